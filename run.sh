@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts the checkout program.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+
+zem_install_missing
+zem_build build-release RelWithDebInfo
+exec build-release/src/zempos "$@"

@@ -1,0 +1,12 @@
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ZemPos"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZEMPOS_VERSION));
+    QTextStream(stdout) << QCoreApplication::applicationName() << ' '
+                        << QCoreApplication::applicationVersion() << Qt::endl;
+    return 0;
+}

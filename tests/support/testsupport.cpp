@@ -1,0 +1,127 @@
+#include "testsupport.h"
+
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace zemtest {
+
+std::optional<QString> pgDsn()
+{
+    const QString dsn = qEnvironmentVariable("ZEMPOS_PG_DSN");
+    if (dsn.isEmpty())
+        return std::nullopt;
+    return dsn;
+}
+
+std::optional<PgServer> pgServer()
+{
+    const auto dsn = pgDsn();
+    if (!dsn)
+        return std::nullopt;
+    PgServer server;
+    for (const QString &part : dsn->split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).trimmed().toLower();
+        const QString value = part.mid(eq + 1).trimmed();
+        if (key == u"server") {
+            const qsizetype colon = value.lastIndexOf(u':');
+            server.host = colon < 0 ? value : value.left(colon);
+            if (colon >= 0)
+                server.port = value.mid(colon + 1).toInt();
+        } else if (key == u"uid") {
+            server.user = value;
+        } else if (key == u"pwd") {
+            server.password = value;
+        } else if (key == u"database") {
+            server.database = value;
+        }
+    }
+    return server;
+}
+
+static QSqlDatabase openPg(const PgServer &server, const QString &database,
+                           const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setUserName(server.user);
+    db.setPassword(server.password);
+    db.setDatabaseName(database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.open();
+    return db;
+}
+
+PgScratchDatabase::PgScratchDatabase()
+{
+    const auto server = pgServer();
+    if (!server)
+        return;
+    m_server = *server;
+    const QString name = QStringLiteral("zt_")
+                         + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    const QString admin = QStringLiteral("zem_admin_") + name;
+    {
+        QSqlDatabase db = openPg(m_server, m_server.database, admin);
+        if (db.isOpen()) {
+            QSqlQuery query(db);
+            // The name is ours (hex digits), never outside input.
+            if (query.exec(QStringLiteral("CREATE DATABASE ") + name))
+                m_name = name;
+            else
+                ADD_FAILURE() << query.lastError().text().toStdString();
+        } else {
+            ADD_FAILURE() << db.lastError().text().toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase(admin);
+}
+
+PgScratchDatabase::~PgScratchDatabase()
+{
+    if (m_name.isEmpty())
+        return;
+    const QString admin = QStringLiteral("zem_admin_drop_") + m_name;
+    {
+        QSqlDatabase db = openPg(m_server, m_server.database, admin);
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name
+                   + QStringLiteral(" WITH (FORCE)"));
+    }
+    QSqlDatabase::removeDatabase(admin);
+}
+
+QString PgScratchDatabase::connectionText() const
+{
+    return QStringLiteral("server=%1:%2;driver={PostgreSQL};uid=%3;pwd=%4;database=%5")
+        .arg(m_server.host)
+        .arg(m_server.port)
+        .arg(m_server.user, m_server.password, m_name);
+}
+
+QSqlDatabase PgScratchDatabase::open(const QString &connectionName) const
+{
+    return openPg(m_server, m_name, connectionName);
+}
+
+TempHome::TempHome()
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("ZEMPOS_HOME");
+    m_previous = qgetenv("ZEMPOS_HOME");
+    qputenv("ZEMPOS_HOME", m_dir.path().toLocal8Bit());
+}
+
+TempHome::~TempHome()
+{
+    if (m_hadPrevious)
+        qputenv("ZEMPOS_HOME", m_previous);
+    else
+        qunsetenv("ZEMPOS_HOME");
+}
+
+} // namespace zemtest

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace zemtest {
+
+// The throw-away PostgreSQL server of ./test.sh, as the five-part connection
+// text "server=host:port;driver={PostgreSQL};uid=...;pwd=...;database=...".
+std::optional<QString> pgDsn();
+
+struct PgServer
+{
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+};
+std::optional<PgServer> pgServer();
+
+// A database of its own for one test on the throw-away server, dropped at the end.
+class PgScratchDatabase
+{
+public:
+    PgScratchDatabase();
+    ~PgScratchDatabase();
+    bool isValid() const { return !m_name.isEmpty(); }
+    const QString &name() const { return m_name; }
+    // The five-part connection text of the scratch database.
+    QString connectionText() const;
+    // Opens a QPSQL connection under the given connection name.
+    QSqlDatabase open(const QString &connectionName) const;
+
+private:
+    PgServer m_server;
+    QString m_name;
+};
+
+// A fresh folder used as ZEMPOS_HOME for the length of one test.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+} // namespace zemtest
+
+// Skips a test that needs PostgreSQL on a developer's quick run; in CI
+// (CI set) a missing server is a failure, never a silent skip.
+#define ZEM_REQUIRE_PG()                                                                   \
+    do {                                                                                   \
+        if (!zemtest::pgDsn()) {                                                           \
+            if (qEnvironmentVariableIsSet("CI"))                                           \
+                FAIL() << "ZEMPOS_PG_DSN is not set in CI";                                \
+            GTEST_SKIP() << "ZEMPOS_PG_DSN is not set: PostgreSQL test skipped";           \
+        }                                                                                  \
+    } while (false)
