@@ -2,36 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // One row per call: what the call gave, what it must give.
-struct TextCase
+template<typename T> struct Case
 {
     const char *call;
-    QString got;
-    QString want;
+    T got;
+    T want;
 };
 
-void expectAll(std::initializer_list<TextCase> cases)
+template<typename T> void expectAll(std::initializer_list<Case<T>> cases)
 {
-    for (const TextCase &c : cases) {
-        EXPECT_EQ(c.got.toStdString(), c.want.toStdString()) << c.call;
-    }
-}
-
-struct TruthCase
-{
-    const char *call;
-    qint64 got;
-    qint64 want;
-};
-
-void expectAll(std::initializer_list<TruthCase> cases)
-{
-    for (const TruthCase &c : cases) {
-        EXPECT_EQ(c.got, c.want) << c.call;
+    for (const Case<T> &c : cases) {
+        if constexpr (std::is_same_v<T, QString>)
+            EXPECT_EQ(c.got.toStdString(), c.want.toStdString()) << c.call;
+        else
+            EXPECT_EQ(c.got, c.want) << c.call;
     }
 }
 
@@ -51,7 +42,7 @@ TEST(KoreanCodePage, EncodesExtendedSyllablesAsWindows949)
 
 TEST(TextHelpers, LengthsAndCharacterCodes)
 {
-    expectAll({
+    expectAll<qint64>({
         {"StrLenB 가a", StrLenB(u"가a"_s), 3},
         {"StrLen 가a", StrLen(u"가a"_s), 2},
         {"StrLenB empty", StrLenB(QString()), 0},
@@ -62,7 +53,7 @@ TEST(TextHelpers, LengthsAndCharacterCodes)
         {"AscVal empty", AscVal(QString()), 0},
         {"AscVal ChrStr 27", AscVal(ChrStr(27)), 27},
     });
-    expectAll({
+    expectAll<QString>({
         {"ChrStr -20319", ChrStr(-20319), u"가"_s},
         {"ChrStr code of 똠", ChrStr(AscVal(u"똠"_s)), u"똠"_s},
         {"ChrStr 65", ChrStr(65), u"A"_s},
@@ -77,7 +68,7 @@ TEST(TextHelpers, LengthsAndCharacterCodes)
 
 TEST(TextHelpers, CutsByCharacters)
 {
-    expectAll({
+    expectAll<QString>({
         {"StrTrim keeps tab and line break", StrTrim(u" \tab\n  "_s), u"\tab\n"_s},
         {"StrTrim blanks only", StrTrim(u"   "_s), QString()},
         {"StrLeft 0", StrLeft(u"abc"_s, 0), QString()},
@@ -97,7 +88,7 @@ TEST(TextHelpers, CutsByCharacters)
 
 TEST(TextHelpers, CutsByBytesBlankASplitCharacter)
 {
-    expectAll({
+    expectAll<QString>({
         {"StrLeftB 3", StrLeftB(Ganada, 3), u"가 "_s},
         {"StrLeftB 4", StrLeftB(Ganada, 4), u"가나"_s},
         {"StrLeftB 1", StrLeftB(Ganada, 1), u" "_s},
@@ -126,7 +117,7 @@ TEST(TextHelpers, ByteCutsTurnNulIntoBlank)
 {
     const QString withNul = u"a"_s + QChar(0) + u"b가"_s;
     const QString asciiNul = u"a"_s + QChar(0) + u"b"_s;
-    expectAll({
+    expectAll<QString>({
         {"StrLeftB Hangul text", StrLeftB(withNul, 5), u"a b가"_s},
         {"StrRightB Hangul text", StrRightB(withNul, 4), u" b가"_s},
         {"StrMidB ascii text", StrMidB(asciiNul, 1, 0), u"a b"_s},
@@ -137,7 +128,7 @@ TEST(TextHelpers, ByteCutsTurnNulIntoBlank)
 TEST(TextHelpers, PadsToAWidth)
 {
     const QString longText = u"가나다라마바사아자차카타파하"_s;
-    expectAll({
+    expectAll<QString>({
         {"StrPadRB 5", StrPadRB(Ganada, 5), u"가나 "_s},
         {"StrPadRB 8", StrPadRB(Ganada, 8), u"가나다  "_s},
         {"StrPadRB 0", StrPadRB(longText, 0), longText},
@@ -160,7 +151,7 @@ TEST(TextHelpers, PadsToAWidth)
 
 TEST(TextHelpers, SearchReplaceAndCase)
 {
-    expectAll({
+    expectAll<QString>({
         {"StrReplace empty find", StrReplace(u"abc"_s, QString(), u"x"_s), QString()},
         {"StrReplace empty text", StrReplace(QString(), u"a"_s, u"x"_s), QString()},
         {"StrReplace", StrReplace(u"aXbXc"_s, u"X"_s, u"--"_s), u"a--b--c"_s},
@@ -169,7 +160,7 @@ TEST(TextHelpers, SearchReplaceAndCase)
         {"StrUCaseAsc", StrUCaseAsc(u"abc가1ａz"_s), u"ABC가1ａZ"_s},
         {"StrUCaseAsc accented", StrUCaseAsc(u"é"_s), u"é"_s},
     });
-    expectAll({
+    expectAll<qint64>({
         {"StrInStr empty find", StrInStr(u"abc"_s, QString()), 0},
         {"StrInStr empty text", StrInStr(QString(), u"a"_s), 0},
         {"StrInStr", StrInStr(u"가나다"_s, u"다"_s), 3},
@@ -183,7 +174,7 @@ TEST(TextHelpers, SearchReplaceAndCase)
 
 TEST(TextHelpers, DigitFiltersAndNumericTest)
 {
-    expectAll({
+    expectAll<QString>({
         {"StrDigits 4", StrDigits(u"12-34-56"_s, 4), u"1234"_s},
         {"StrDigits 0", StrDigits(u"12-34-56"_s, 0), u"123456"_s},
         {"StrDigits full-width", StrDigits(u"1２3"_s, 0), u"13"_s},
@@ -196,7 +187,7 @@ TEST(TextHelpers, DigitFiltersAndNumericTest)
         {"StrNumClean mode 1", StrNumClean(u"1.5"_s, 1), u"15"_s},
         {"StrNumClean empty", StrNumClean(QString(), 0), QString()},
     });
-    expectAll({
+    expectAll<qint64>({
         {"IsNumStr -", IsNumStr(u"-"_s, 0), true},
         {"IsNumStr 1-", IsNumStr(u"1-"_s, 0), false},
         {"IsNumStr 1.2.3", IsNumStr(u"1.2.3"_s, 0), false},
@@ -211,7 +202,7 @@ TEST(TextHelpers, DigitFiltersAndNumericTest)
 
 TEST(TextHelpers, CharacterClasses)
 {
-    expectAll({
+    expectAll<qint64>({
         {"가 between 0 and 9", IsCharBetween(u"가"_s, u"0"_s, u"9"_s), false},
         {"5 between 0 and 9", IsCharBetween(u"5"_s, u"0"_s, u"9"_s), true},
         {"나 between 가 and 다", IsCharBetween(u"나"_s, u"가"_s, u"다"_s), true},
@@ -225,7 +216,7 @@ TEST(TextHelpers, CharacterClasses)
 
 TEST(TextHelpers, SqlSafeTexts)
 {
-    expectAll({
+    expectAll<QString>({
         {"StrNoQuote", StrNoQuote(u"it's \"x\""_s), u"it`s `x`"_s},
         {"StrSqlSafe 3", StrSqlSafe(u"a'bcd"_s, 3), u"a`b"_s},
         {"StrSqlSafe 0", StrSqlSafe(u" a'b "_s, 0), u" a`b "_s},
