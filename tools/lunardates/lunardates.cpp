@@ -57,9 +57,9 @@ int main(int argc, char **argv)
 
     auto lunarOf = [&](UDate when) {
         dangi->setTime(when, status);
-        return LunarDay{dangi->get(UCAL_EXTENDED_YEAR, status) - DangunOffset,
-                        dangi->get(UCAL_MONTH, status) + 1, dangi->get(UCAL_DATE, status),
-                        dangi->get(UCAL_IS_LEAP_MONTH, status) != 0};
+        return LunarDay {dangi->get(UCAL_EXTENDED_YEAR, status) - DangunOffset,
+            dangi->get(UCAL_MONTH, status) + 1, dangi->get(UCAL_DATE, status),
+            dangi->get(UCAL_IS_LEAP_MONTH, status) != 0};
     };
 
     // Start with the first month of the first lunar year that begins in firstYear.
@@ -81,8 +81,8 @@ int main(int argc, char **argv)
         if (lunar.day == 1) {
             solar.setTime(day, status);
             std::fprintf(out, "%04d:%02d:%02d    %04d:%02d%s\n", solar.get(UCAL_YEAR, status),
-                         solar.get(UCAL_MONTH, status) + 1, solar.get(UCAL_DATE, status),
-                         lunar.year, lunar.month, lunar.leap ? "*" : "");
+                solar.get(UCAL_MONTH, status) + 1, solar.get(UCAL_DATE, status), lunar.year,
+                lunar.month, lunar.leap ? "*" : "");
             ++written;
         }
         // A lunar month has at least 29 days: skip ahead to its end.
