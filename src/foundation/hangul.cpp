@@ -1,6 +1,6 @@
-#include "hangul.h"
+#include "foundation/hangul.h"
 
-#include "text.h"
+#include "foundation/text.h"
 
 namespace {
 

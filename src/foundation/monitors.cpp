@@ -1,4 +1,4 @@
-#include "monitors.h"
+#include "foundation/monitors.h"
 
 #include <QGuiApplication>
 #include <QScreen>
