@@ -1,6 +1,10 @@
 #include "media/movie.h"
 
+#include <QDataStream>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -154,12 +158,48 @@ TEST_F(MovieTest, NewFileStartsWithFreshSettings)
     EXPECT_EQ(movie.State(), 0);
 }
 
-TEST(MovieEngine, FileThatCannotBeOpenedHasNeitherSoundNorPicture)
+// The real engine. Debian's GStreamer base plugins cannot decode WAVE; Qt's
+// FFmpeg back end can, so the tests ask for it unless told otherwise.
+class MovieEngine : public testing::Test
 {
-    QTemporaryDir dir;
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    }
+
+    // One second of a 8 kHz mono tone as a WAVE file.
+    QString writeTone()
+    {
+        const quint32 samples = 8000;
+        QByteArray wave;
+        QDataStream out(&wave, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("RIFF", 4);
+        out << quint32(36 + 2 * samples);
+        out.writeRawData("WAVEfmt ", 8);
+        out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000)
+            << quint16(2) << quint16(16);
+        out.writeRawData("data", 4);
+        out << quint32(2 * samples);
+        for (quint32 i = 0; i < samples; ++i)
+            out << qint16(8000 * std::sin(double(i) * 0.1));
+        const QString path = m_dir.filePath(QStringLiteral("tone.wav"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(wave);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(MovieEngine, FileThatCannotBeOpenedHasNeitherSoundNorPicture)
+{
     clsMovie movie;
     movie.setWaitLimit(5000);
-    movie.setFileName(dir.filePath(QStringLiteral("missing.avi")));
+    movie.setFileName(m_dir.filePath(QStringLiteral("missing.avi")));
     EXPECT_FALSE(movie.HasAudio());
     EXPECT_FALSE(movie.HasVideo());
     EXPECT_EQ(movie.Width(), 0);
@@ -169,5 +209,22 @@ TEST(MovieEngine, FileThatCannotBeOpenedHasNeitherSoundNorPicture)
     EXPECT_FALSE(movie.canPlay());
 #endif
 }
+
+#ifdef ZEM_HAVE_MULTIMEDIA
+TEST_F(MovieEngine, SoundFileOpensWithSoundOnly)
+{
+    QWidget host;
+    clsMovie movie;
+    movie.setWindow(&host);
+    movie.setFileName(writeTone());
+    EXPECT_TRUE(movie.HasAudio());
+    EXPECT_FALSE(movie.HasVideo());
+    EXPECT_EQ(movie.Width(), 0);
+    EXPECT_NEAR(movie.Duration(), 1.0, 0.05);
+    EXPECT_TRUE(host.findChildren<QWidget *>().isEmpty());
+    movie.setPosition(0.5);
+    EXPECT_NEAR(movie.Position(), 0.5, 0.05);
+}
+#endif
 
 } // namespace
