@@ -169,5 +169,5 @@ TEST(Scrambler, MalformedOrForeignInputGivesEmptyOrQuestionMark)
     for (const QString &digits : bad)
         EXPECT_EQ(DecodeSetting(digits), QString()) << digits.toStdString();
     // A character the code page lacks is kept as "?".
-    EXPECT_EQ(DecodeSetting(EncodeSetting(QStringLiteral("a😀b"))), u"a?b");
+    EXPECT_EQ(DecodeSetting(EncodeSetting(QStringLiteral("a😀بb"))), u"a??b");
 }
