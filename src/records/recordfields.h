@@ -54,7 +54,7 @@ template<class Record> struct RecordLayout
 
     // The table of that name (compared without regard to case), or nullptr: only
     // known table names ever reach a statement.
-    const RecordTable *table(QStringView tableName) const
+    const RecordTable *table(const QString &tableName) const
     {
         for (const RecordTable &known : tables) {
             if (tableName.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0)
@@ -64,7 +64,7 @@ template<class Record> struct RecordLayout
     }
 
     // The field of that word, or nullptr.
-    const RecordField<Record> *field(QStringView word) const
+    const RecordField<Record> *field(const QString &word) const
     {
         for (const RecordField<Record> &known : fields) {
             if (word.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0)
