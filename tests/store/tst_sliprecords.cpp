@@ -27,13 +27,13 @@ TEST(SlipRecords, FieldWordsAreUnique)
 TEST(SlipRecords, ColumnNamesFollowTheFamilyPrefix)
 {
     const auto &layout = zem::recordLayout<ChitHead>();
-    const auto *table = layout.table(u"temchit");
+    const auto *table = layout.table("temchit");
     ASSERT_NE(table, nullptr);
     EXPECT_STREQ(table->prefix, "Wct");
-    EXPECT_EQ(zem::columnName(*layout.field(u"Card2Msg3"), table->prefix), "WctCard2Msg3");
+    EXPECT_EQ(zem::columnName(*layout.field("Card2Msg3"), table->prefix), "WctCard2Msg3");
     // Joined fields keep their bare alias in every family.
-    EXPECT_EQ(zem::columnName(*layout.field(u"CstEmail"), table->prefix), "CstEmail");
-    EXPECT_EQ(layout.table(u"PanChit"), nullptr);
+    EXPECT_EQ(zem::columnName(*layout.field("CstEmail"), table->prefix), "CstEmail");
+    EXPECT_EQ(layout.table("PanChit"), nullptr);
 }
 
 TEST(SlipRecords, LineClearEmptiesSlotsOneTo210AndLeavesSlotZero)
