@@ -9,6 +9,39 @@
 
 #include <array>
 
+// The parties and amounts that a slip head and a money slip share, in table order.
+#define ZEM_SLIP_PARTY_AND_AMOUNT_COLUMNS(X)                                                       \
+    X(Cur, PsnKey)                                                                                 \
+    X(Cur, CstKey)                                                                                 \
+    X(Cur, TrsKey)                                                                                 \
+    X(Cur, Hab)                                                                                    \
+    X(Cur, Tax)                                                                                    \
+    X(Cur, Gum)                                                                                    \
+    X(Cur, Buga)                                                                                   \
+    X(Cur, NTax)                                                                                   \
+    X(Cur, ZTax)                                                                                   \
+    X(Cur, RGum)                                                                                   \
+    X(Cur, CGum)                                                                                   \
+    X(Cur, Money)                                                                                  \
+    X(Long, MoneyBill)                                                                             \
+    X(Long, MoneyBillNo)                                                                           \
+    X(Text, MoneyBillDate)                                                                         \
+    X(Long, MoneySel)                                                                              \
+    X(Cur, Dc)                                                                                     \
+    X(Cur, Card)                                                                                   \
+    X(Cur, Oisang)                                                                                 \
+    X(Cur, CSobi)
+
+// The columns that end a slip head and a money slip.
+#define ZEM_SLIP_CLOSING_COLUMNS(X)                                                                \
+    X(Text, WrtDate)                                                                               \
+    X(Text, WrtTime)                                                                               \
+    X(Long, Commit)                                                                                \
+    X(Long, Chk)                                                                                   \
+    X(Long, Junsong)                                                                               \
+    X(Long, OnLineChk)                                                                             \
+    ZEM_SSS_FIELDS(X, )
+
 // One card-approval block of a slip head; n is the block number 1, 2 or 3.
 #define ZEM_CHIT_CARD_BLOCK(X, n)                                                                  \
     X(Cur, Card##n)                                                                                \
@@ -37,26 +70,7 @@
     X(Long, ChtNo)                                                                                 \
     X(Long, No)                                                                                    \
     X(Long, PosNo)                                                                                 \
-    X(Cur, PsnKey)                                                                                 \
-    X(Cur, CstKey)                                                                                 \
-    X(Cur, TrsKey)                                                                                 \
-    X(Cur, Hab)                                                                                    \
-    X(Cur, Tax)                                                                                    \
-    X(Cur, Gum)                                                                                    \
-    X(Cur, Buga)                                                                                   \
-    X(Cur, NTax)                                                                                   \
-    X(Cur, ZTax)                                                                                   \
-    X(Cur, RGum)                                                                                   \
-    X(Cur, CGum)                                                                                   \
-    X(Cur, Money)                                                                                  \
-    X(Long, MoneyBill)                                                                             \
-    X(Long, MoneyBillNo)                                                                           \
-    X(Text, MoneyBillDate)                                                                         \
-    X(Long, MoneySel)                                                                              \
-    X(Cur, Dc)                                                                                     \
-    X(Cur, Card)                                                                                   \
-    X(Cur, Oisang)                                                                                 \
-    X(Cur, CSobi)                                                                                  \
+    ZEM_SLIP_PARTY_AND_AMOUNT_COLUMNS(X)                                                           \
     X(Cur, JaSangpum)                                                                              \
     X(Cur, TaSangpum)                                                                              \
     X(Long, GaSel)                                                                                 \
@@ -89,13 +103,7 @@
     X(Long, BdlChtNo)                                                                              \
     X(Text, BdlDate)                                                                               \
     X(Long, BdlPrintCnt)                                                                           \
-    X(Text, WrtDate)                                                                               \
-    X(Text, WrtTime)                                                                               \
-    X(Long, Commit)                                                                                \
-    X(Long, Chk)                                                                                   \
-    X(Long, Junsong)                                                                               \
-    X(Long, OnLineChk)                                                                             \
-    ZEM_SSS_FIELDS(X, )
+    ZEM_SLIP_CLOSING_COLUMNS(X)
 
 // The 44 columns of a slip line, in table order, less the family prefix.
 #define ZEM_CHIT_LINE_COLUMNS(X)                                                                   \
@@ -145,26 +153,7 @@
     X(Long, ChtNo)                                                                                 \
     X(Text, ChtDate)                                                                               \
     X(Long, PosNo)                                                                                 \
-    X(Cur, PsnKey)                                                                                 \
-    X(Cur, CstKey)                                                                                 \
-    X(Cur, TrsKey)                                                                                 \
-    X(Cur, Hab)                                                                                    \
-    X(Cur, Tax)                                                                                    \
-    X(Cur, Gum)                                                                                    \
-    X(Cur, Buga)                                                                                   \
-    X(Cur, NTax)                                                                                   \
-    X(Cur, ZTax)                                                                                   \
-    X(Cur, RGum)                                                                                   \
-    X(Cur, CGum)                                                                                   \
-    X(Cur, Money)                                                                                  \
-    X(Long, MoneyBill)                                                                             \
-    X(Long, MoneyBillNo)                                                                           \
-    X(Text, MoneyBillDate)                                                                         \
-    X(Long, MoneySel)                                                                              \
-    X(Cur, Dc)                                                                                     \
-    X(Cur, Card)                                                                                   \
-    X(Cur, Oisang)                                                                                 \
-    X(Cur, CSobi)                                                                                  \
+    ZEM_SLIP_PARTY_AND_AMOUNT_COLUMNS(X)                                                           \
     X(Text, CardNo)                                                                                \
     X(Text, CardDate)                                                                              \
     X(Text, CdGubun)                                                                               \
@@ -181,13 +170,7 @@
     X(Text, CardMsg1)                                                                              \
     X(Text, CardMsg2)                                                                              \
     X(Text, CardMsg3)                                                                              \
-    X(Text, WrtDate)                                                                               \
-    X(Text, WrtTime)                                                                               \
-    X(Long, Commit)                                                                                \
-    X(Long, Chk)                                                                                   \
-    X(Long, Junsong)                                                                               \
-    X(Long, OnLineChk)                                                                             \
-    ZEM_SSS_FIELDS(X, )
+    ZEM_SLIP_CLOSING_COLUMNS(X)
 
 // The 21 columns of a cash deposit (TemDepsCs), in table order, less the prefix Tmd.
 #define ZEM_TEM_DEPS_COLUMNS(X)                                                                    \
