@@ -8,6 +8,8 @@
 namespace {
 
 const QString saleHeads = QStringLiteral("PanChitCs");
+const zem::NumberedByDay<PanMoneyCsRec> moneySlips {"PanMoneyCs", "Pmo", "No", &PanMoneyCsRec::Year,
+    &PanMoneyCsRec::Mon, &PanMoneyCsRec::Day, &PanMoneyCsRec::No};
 
 bool hasGoods(const ChitLine &line)
 {
@@ -57,8 +59,8 @@ bool DbPanChitInsert(qint32 force)
 
 bool DbPanGodsInsert(qint32 force)
 {
-    return zem::insertLineSlots(PosCn, "PanGodsCs", gPanGodsCs, gPanChitCs.ChtNo,
-        force != 0 ? hasGoods : zem::isDatedLine);
+    return zem::insertLineSlots(
+        PosCn, "PanGodsCs", gPanGodsCs, gPanChitCs.ChtNo, force != 0 ? hasGoods : zem::isDatedLine);
 }
 
 bool DbPanChitUpdate()
@@ -74,18 +76,12 @@ bool DbPanChitUpdate()
 
 bool DbPanMoneyNextNo()
 {
-    PanMoneyCsRec &money = gPanMoneyCs;
-    return zem::nextNumberOfDay(
-        PosCn, "PanMoneyCs", "Pmo", "No", money.Year, money.Mon, money.Day, money.No);
+    return zem::numberWithinDay(moneySlips, gPanMoneyCs);
 }
 
 bool DbPanMoneyInsert()
 {
-    if (!DbPanMoneyNextNo())
-        return false;
-    const PanMoneyCsRec &money = gPanMoneyCs;
-    return !zem::hasSlipDate(money.Year, money.Mon, money.Day)
-        || zem::insertRow(PosCn, "PanMoneyCs", money);
+    return zem::insertWithinDay(moneySlips, gPanMoneyCs);
 }
 
 bool DbPanMoneyChitLink(

@@ -2,34 +2,31 @@
 
 #include "store/slipwrite.h"
 
+namespace {
+
+const zem::NumberedByDay<TemDataRec> closings {"TemDataCs", "Tem", "ChtNo", &TemDataRec::TemYear,
+    &TemDataRec::TemMon, &TemDataRec::TemDay, &TemDataRec::TemChtNo};
+const zem::NumberedByDay<TemDepsCsRec> deposits {"TemDepsCs", "Tmd", "ChtNo", &TemDepsCsRec::Year,
+    &TemDepsCsRec::Mon, &TemDepsCsRec::Day, &TemDepsCsRec::ChtNo};
+
+} // namespace
+
 bool DbTemDataNextNo()
 {
-    TemDataRec &closing = gTemDataCs;
-    return zem::nextNumberOfDay(PosCn, "TemDataCs", "Tem", "ChtNo", closing.TemYear,
-        closing.TemMon, closing.TemDay, closing.TemChtNo);
+    return zem::numberWithinDay(closings, gTemDataCs);
 }
 
 bool DbTemDataInsert()
 {
-    if (!DbTemDataNextNo())
-        return false;
-    const TemDataRec &closing = gTemDataCs;
-    return !zem::hasSlipDate(closing.TemYear, closing.TemMon, closing.TemDay)
-        || zem::insertRow(PosCn, "TemDataCs", closing);
+    return zem::insertWithinDay(closings, gTemDataCs);
 }
 
 bool DbTemDepsNextNo()
 {
-    TemDepsCsRec &deposit = gTemDepsCs;
-    return zem::nextNumberOfDay(PosCn, "TemDepsCs", "Tmd", "ChtNo", deposit.Year, deposit.Mon,
-        deposit.Day, deposit.ChtNo);
+    return zem::numberWithinDay(deposits, gTemDepsCs);
 }
 
 bool DbTemDepsInsert()
 {
-    if (!DbTemDepsNextNo())
-        return false;
-    const TemDepsCsRec &deposit = gTemDepsCs;
-    return !zem::hasSlipDate(deposit.Year, deposit.Mon, deposit.Day)
-        || zem::insertRow(PosCn, "TemDepsCs", deposit);
+    return zem::insertWithinDay(deposits, gTemDepsCs);
 }

@@ -30,20 +30,7 @@ bool writeSharedCopy()
 
 } // namespace
 
-bool DbWatChitNextNo()
-{
-    return zem::numberSlipOfDay(heldHeads, gWatChitCs);
-}
-
-bool DbWatChitInsert()
-{
-    return zem::insertSlipOfDay(heldHeads, gWatChitCs);
-}
-
-bool DbWatGodsInsert()
-{
-    return zem::insertSlipLines("WatGodsCs", gWatChitCs, gWatGodsCs);
-}
+ZEM_SLIP_FAMILY_WRITERS(Wat, heldHeads, "WatGodsCs", gWatChitCs, gWatGodsCs)
 
 bool DbTemChitInsert()
 {
@@ -54,13 +41,8 @@ bool DbTemChitInsert()
 
 bool DbTemGodsInsert()
 {
-    return zem::insertLineSlots(MainCn, "TemGods", gWatGodsCs, gWatChitCs.ChtNo,
-        zem::isDatedLine, {{"WcgPosNo", gWatChitCs.PosNo}});
-}
-
-bool DbWatChitDelMark(qint32 year, qint32 month, qint32 day, qint32 chtNo)
-{
-    return zem::markSlipDeleted(heldHeads, year, month, day, chtNo);
+    return zem::insertLineSlots(MainCn, "TemGods", gWatGodsCs, gWatChitCs.ChtNo, zem::isDatedLine,
+        {{"WcgPosNo", gWatChitCs.PosNo}});
 }
 
 bool DbWatChitDelete(qint32 year, qint32 month, qint32 day, qint32 chtNo)

@@ -74,8 +74,8 @@ void fillLedgerRow(
     row.CwjDay = receipt.day;
     row.CwjDate = date;
     row.CwjGods = StrLeftB("고객점수추가(영수증:" + QString::number(receipt.number) + ")", 30);
-    row.CwjPsn = StrLeftB(
-        StrTrim(StrLeftB(LogID, 10)) + "(" + StrTrim(StrLeftB(PcdName, 10)) + ")", 30);
+    row.CwjPsn
+        = StrLeftB(StrTrim(StrLeftB(LogID, 10)) + "(" + StrTrim(StrLeftB(PcdName, 10)) + ")", 30);
     zem::rereadCustomerTotals(key, row.CwjNPanme, row.CwjNJumsu);
     row.CwjPanme = Money::fromInt(amount);
     row.CwjJumsu = Money::fromInt(points);
@@ -92,8 +92,7 @@ void fillLedgerRow(
 bool insertLedgerRow()
 {
     return zem::insertNumbered(
-               MainCn,
-               [] { return DbCstWnjgNewNo() ? gCstWnjg.CwjChtNo - 1 : -1; },
+               MainCn, [] { return DbCstWnjgNewNo() ? gCstWnjg.CwjChtNo - 1 : -1; },
                [](qint32 number) {
                    gCstWnjg.CwjChtNo = number;
                    QSqlQuery query(MainCn);
@@ -117,8 +116,7 @@ bool DbCstWnjgNewNo()
         "   And   CwjYear=? "
         "   And   CwjMon=? "
         "   And   CwjDay=? ",
-        {zem::moneyParameter(row.CwjKey), row.CwjYear, row.CwjMon, row.CwjDay},
-        gCstWnjg.CwjChtNo);
+        {zem::moneyParameter(row.CwjKey), row.CwjYear, row.CwjMon, row.CwjDay}, gCstWnjg.CwjChtNo);
 }
 
 bool DbCstJumsuAdd(const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points)
@@ -131,7 +129,8 @@ bool DbCstJumsuAdd(const QString &date, qint32 chtNo, Money key, qint32 amount, 
     if (!both.begin())
         return false;
     bool posted = stampCustomer(MainCn, olderTable, key, receipt)
-        && stampCustomer(PosCn, "PanChitCs", key, receipt) && raiseCustomerTotals(key, amount, points);
+        && stampCustomer(PosCn, "PanChitCs", key, receipt)
+        && raiseCustomerTotals(key, amount, points);
     if (posted) {
         fillLedgerRow(receipt, date, key, amount, points);
         posted = insertLedgerRow();

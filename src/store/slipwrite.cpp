@@ -63,8 +63,8 @@ bool nextNumberOfDay(const QSqlDatabase &db, const QString &table, const QString
         {year, month, day}, number);
 }
 
-bool insertLineSlots(const QSqlDatabase &db, const QString &table, ChitLines &lines,
-    qint32 chtNo, bool (*write)(const ChitLine &), const QList<ExtraColumn> &extraColumns)
+bool insertLineSlots(const QSqlDatabase &db, const QString &table, ChitLines &lines, qint32 chtNo,
+    bool (*write)(const ChitLine &), const QList<ExtraColumn> &extraColumns)
 {
     for (int slot = 1; slot <= ChitLineSlots; ++slot)
         lines[slot].ChtNo = chtNo;
@@ -80,17 +80,10 @@ bool isDatedLine(const ChitLine &line)
     return hasSlipDate(line.Year, line.Mon, line.Day);
 }
 
-bool numberSlipOfDay(const QString &headTable, ChitHead &head)
+NumberedByDay<ChitHead> slipNumbering(const QString &headTable)
 {
-    return nextNumberOfDay(
-        PosCn, headTable, headPrefix(headTable), "ChtNo", head.Year, head.Mon, head.Day, head.ChtNo);
-}
-
-bool insertSlipOfDay(const QString &headTable, ChitHead &head)
-{
-    if (!numberSlipOfDay(headTable, head))
-        return false;
-    return !hasSlipDate(head.Year, head.Mon, head.Day) || insertRow(PosCn, headTable, head);
+    return {headTable, headPrefix(headTable), "ChtNo", &ChitHead::Year, &ChitHead::Mon,
+        &ChitHead::Day, &ChitHead::ChtNo};
 }
 
 bool insertSlipLines(const QString &lineTable, const ChitHead &head, ChitLines &lines)
@@ -98,16 +91,15 @@ bool insertSlipLines(const QString &lineTable, const ChitHead &head, ChitLines &
     return insertLineSlots(PosCn, lineTable, lines, head.ChtNo, isDatedLine);
 }
 
-bool markSlipDeleted(
-    const QString &headTable, qint32 year, qint32 month, qint32 day, qint32 chtNo)
+bool markSlipDeleted(const QString &headTable, qint32 year, qint32 month, qint32 day, qint32 chtNo)
 {
     if (!hasSlipDate(year, month, day))
         return true;
     const QString prefix = headPrefix(headTable);
     QVariantList values;
     const QString where = keyConditions(prefix, {year, month, day, chtNo}, values);
-    return executeWrite(
-        PosCn, " Update  " + headTable + " Set " + "         " + prefix + "Sss9=1 " + where, values);
+    return executeWrite(PosCn,
+        " Update  " + headTable + " Set " + "         " + prefix + "Sss9=1 " + where, values);
 }
 
 bool markSlipDelivered(const QString &headTable, const QString &date, qint32 chtNo,
@@ -118,9 +110,9 @@ bool markSlipDelivered(const QString &headTable, const QString &date, qint32 cht
     QVariantList values {deliveryNo, textParameter(deliveryDate)};
     const QString where = keyConditions(prefix, slipKeyOfDate(date, chtNo), values);
     return executeWrite(PosCn,
-        " Update  " + headTable + " Set " + "         " + prefix + "BdlPrintCnt=Coalesce("
-            + prefix + "BdlPrintCnt, 0)+1, " + "         " + prefix + "BdlChtNo=?, " + "         "
-            + prefix + "BdlDate=? " + where,
+        " Update  " + headTable + " Set " + "         " + prefix + "BdlPrintCnt=Coalesce(" + prefix
+            + "BdlPrintCnt, 0)+1, " + "         " + prefix + "BdlChtNo=?, " + "         " + prefix
+            + "BdlDate=? " + where,
         values);
 }
 

@@ -44,7 +44,8 @@ bool nextNumberOfDay(const QSqlDatabase &db, const QString &table, const QString
     const QString &numberWord, qint32 year, qint32 month, qint32 day, qint32 &number);
 
 // A field's value as a statement parameter: money exactly, texts never NULL.
-template<class Record> QVariant fieldParameter(const Record &record, const RecordField<Record> &field)
+template<class Record>
+QVariant fieldParameter(const Record &record, const RecordField<Record> &field)
 {
     return std::visit(
         [&record](auto member) {
@@ -65,11 +66,7 @@ bool insertRow(const QSqlDatabase &db, const QString &table, const Record &recor
     const QList<ExtraColumn> &extraColumns = {})
 {
     QSqlQuery query(db);
-    if (!prepareInsert(query, table, record, extraColumns)) {
-        qWarning("slip store: cannot prepare the insert into %s", qPrintable(table));
-        return false;
-    }
-    if (!query.exec()) {
+    if (!prepareInsert(query, table, record, extraColumns) || !query.exec()) {
         qWarning("slip store: %s", qPrintable(query.lastError().text()));
         return false;
     }
@@ -104,21 +101,49 @@ bool rewriteRow(const QSqlDatabase &db, const QString &table, const Record &reco
 
 // Gives every line slot 1..210 the number chtNo, then inserts into table each slot
 // that write() accepts, in slot order, with the extra columns of the table.
-bool insertLineSlots(const QSqlDatabase &db, const QString &table, ChitLines &lines,
-    qint32 chtNo, bool (*write)(const ChitLine &), const QList<ExtraColumn> &extraColumns = {});
+bool insertLineSlots(const QSqlDatabase &db, const QString &table, ChitLines &lines, qint32 chtNo,
+    bool (*write)(const ChitLine &), const QList<ExtraColumn> &extraColumns = {});
 
 // A slot whose own date is set (not its goods key) is a line.
 bool isDatedLine(const ChitLine &line);
 
-// The held, delivery and screen slips: the highest number of the head's day plus 1,
-// then the head when dated, then the dated line slots, all on PosCn.
-bool numberSlipOfDay(const QString &headTable, ChitHead &head);
-bool insertSlipOfDay(const QString &headTable, ChitHead &head);
+// A table whose rows are numbered 1, 2, 3 ... within their day on PosCn: its columns
+// prefix + Year, Mon, Day and prefix + numberWord, and the record's fields for them.
+template<class Record> struct NumberedByDay
+{
+    QString table;
+    QString prefix;
+    QString numberWord;
+    qint32 Record::*year;
+    qint32 Record::*month;
+    qint32 Record::*day;
+    qint32 Record::*number;
+};
+
+// The highest number of the record's day plus 1 (or 1) into its number field.
+template<class Record> bool numberWithinDay(const NumberedByDay<Record> &numbering, Record &record)
+{
+    return nextNumberOfDay(PosCn, numbering.table, numbering.prefix, numbering.numberWord,
+        record.*numbering.year, record.*numbering.month, record.*numbering.day,
+        record.*numbering.number);
+}
+
+// Numbers the record, then inserts it when its date is set.
+template<class Record> bool insertWithinDay(const NumberedByDay<Record> &numbering, Record &record)
+{
+    return numberWithinDay(numbering, record)
+        && (!hasSlipDate(record.*numbering.year, record.*numbering.month, record.*numbering.day)
+            || insertRow(PosCn, numbering.table, record));
+}
+
+// A slip head table numbered per day (held, delivery and screen slips).
+NumberedByDay<ChitHead> slipNumbering(const QString &headTable);
+
+// The dated line slots of a held, delivery or screen slip, under the head's number.
 bool insertSlipLines(const QString &lineTable, const ChitHead &head, ChitLines &lines);
 
 // Sss9 = 1 on the head of that slip (lines untouched); nothing is sent for a zero date.
-bool markSlipDeleted(const QString &headTable, qint32 year, qint32 month, qint32 day,
-    qint32 chtNo);
+bool markSlipDeleted(const QString &headTable, qint32 year, qint32 month, qint32 day, qint32 chtNo);
 
 // On the source slip of that date text and number: one more delivery print, and the
 // number and date text of the delivery slip made from it.
@@ -126,3 +151,23 @@ bool markSlipDelivered(const QString &headTable, const QString &date, qint32 cht
     const QString &deliveryDate, qint32 deliveryNo);
 
 } // namespace zem
+
+// The four writers of a slip family numbered per day, named as DbWatChitNextNo,
+// DbWatChitInsert, DbWatGodsInsert and DbWatChitDelMark for the family Wat.
+#define ZEM_SLIP_FAMILY_WRITERS(Family, headTable, lineTable, head, lines)                         \
+    bool Db##Family##ChitNextNo()                                                                  \
+    {                                                                                              \
+        return zem::numberWithinDay(zem::slipNumbering(headTable), head);                          \
+    }                                                                                              \
+    bool Db##Family##ChitInsert()                                                                  \
+    {                                                                                              \
+        return zem::insertWithinDay(zem::slipNumbering(headTable), head);                          \
+    }                                                                                              \
+    bool Db##Family##GodsInsert()                                                                  \
+    {                                                                                              \
+        return zem::insertSlipLines(lineTable, head, lines);                                       \
+    }                                                                                              \
+    bool Db##Family##ChitDelMark(qint32 year, qint32 month, qint32 day, qint32 chtNo)              \
+    {                                                                                              \
+        return zem::markSlipDeleted(headTable, year, month, day, chtNo);                           \
+    }

@@ -51,8 +51,8 @@ TEST_P(FreeNumber, SearchesUpwardFromTheGivenNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FreeNumber,
-    ::testing::Values(FreeNumberCase {"Free", {}, 5, 5},
-        FreeNumberCase {"TakenOnce", {5}, 5, 6}, FreeNumberCase {"TakenTwice", {5, 6}, 5, 7},
+    ::testing::Values(FreeNumberCase {"Free", {}, 5, 5}, FreeNumberCase {"TakenOnce", {5}, 5, 6},
+        FreeNumberCase {"TakenTwice", {5, 6}, 5, 7},
         FreeNumberCase {"ThreeInARow", {5, 6, 7}, 5, 8},
         FreeNumberCase {"GapBelowNeverUsed", {3, 5}, 5, 6},
         FreeNumberCase {"GapAboveTaken", {5, 7}, 5, 6}),

@@ -18,29 +18,32 @@ struct Record
     qint32 (*store)(qint32 day, qint32 cashier, bool *stored);
 };
 
+// Clears rec, dates it 2024-01-<day> for that cashier and inserts it; returns its number.
+template<auto Year, auto Mon, auto Day, auto Date, auto PsnKey, auto ChtNo, class Rec>
+qint32 storeRecord(Rec &rec, bool (*insert)(), qint32 day, qint32 cashier, bool *stored)
+{
+    rec = Rec {};
+    rec.*Year = 2024;
+    rec.*Mon = 1;
+    rec.*Day = day;
+    rec.*Date = QString::asprintf("202401%02d", day);
+    rec.*PsnKey = Money::fromInt(cashier);
+    *stored = insert();
+    return rec.*ChtNo;
+}
+
 qint32 storeClosing(qint32 day, qint32 cashier, bool *stored)
 {
-    TemDataCsClear();
-    gTemDataCs.TemYear = 2024;
-    gTemDataCs.TemMon = 1;
-    gTemDataCs.TemDay = day;
-    gTemDataCs.TemDate = QString::asprintf("202401%02d", day);
-    gTemDataCs.TemPsnKey = Money::fromInt(cashier);
-    *stored = DbTemDataInsert();
-    return gTemDataCs.TemChtNo;
+    using R = TemDataRec;
+    return storeRecord<&R::TemYear, &R::TemMon, &R::TemDay, &R::TemDate, &R::TemPsnKey,
+        &R::TemChtNo>(gTemDataCs, DbTemDataInsert, day, cashier, stored);
 }
 
 qint32 storeDeposit(qint32 day, qint32 cashier, bool *stored)
 {
-    TemDepsCsClear();
-    gTemDepsCs.Year = 2024;
-    gTemDepsCs.Mon = 1;
-    gTemDepsCs.Day = day;
-    gTemDepsCs.Date = QString::asprintf("202401%02d", day);
-    gTemDepsCs.PsnKey = Money::fromInt(cashier);
-    gTemDepsCs.Gum = Money::fromInt(100000);
-    *stored = DbTemDepsInsert();
-    return gTemDepsCs.ChtNo;
+    using R = TemDepsCsRec;
+    return storeRecord<&R::Year, &R::Mon, &R::Day, &R::Date, &R::PsnKey, &R::ChtNo>(
+        gTemDepsCs, DbTemDepsInsert, day, cashier, stored);
 }
 
 class ClosingNumbers : public LocalTest, public ::testing::WithParamInterface<Record>
@@ -53,7 +56,10 @@ protected:
         EXPECT_TRUE(stored);
         return no;
     }
-    qint32 rows() { return number(PosCn, QLatin1String("Select count(*) From ") + GetParam().table); }
+    qint32 rows()
+    {
+        return number(PosCn, QLatin1String("Select count(*) From ") + GetParam().table);
+    }
 };
 
 TEST_P(ClosingNumbers, RunPerDayOverEveryCashier)

@@ -34,15 +34,21 @@ void expectLocalHold(qint32 sss9)
     EXPECT_EQ(number(PosCn, "Select count(*) From WatGodsCs Where WcgChtNo=1"), 2);
 }
 
+// Stores the held slip, expects it held locally and tells whether it was shared.
+bool holdLocally(bool withSharedCopy, qint32 sss9)
+{
+    fillHeldSlip(sss9);
+    bool shared = !withSharedCopy;
+    EXPECT_TRUE(zem::storeHeldSlip(withSharedCopy, &shared));
+    expectLocalHold(sss9);
+    return shared;
+}
+
 using HeldStore = MainTest;
 
 TEST_P(HeldStore, HoldOnLineSharesTheSameSlip)
 {
-    fillHeldSlip(0);
-    bool shared = false;
-    ASSERT_TRUE(zem::storeHeldSlip(true, &shared));
-    EXPECT_TRUE(shared);
-    expectLocalHold(0);
+    EXPECT_TRUE(holdLocally(true, 0));
 
     EXPECT_EQ(number(MainCn, "Select count(*) From TemGods Where WcgPosNo=3 And WcgChtNo=1"), 2);
     ASSERT_TRUE(DbWatChitRead(2024, 1, 15, 1));
@@ -55,22 +61,14 @@ TEST_P(HeldStore, HoldOnLineSharesTheSameSlip)
 
 TEST_P(HeldStore, CheckoutCopyStaysLocal)
 {
-    fillHeldSlip(2);
-    bool shared = true;
-    ASSERT_TRUE(zem::storeHeldSlip(false, &shared));
-    EXPECT_FALSE(shared);
-    expectLocalHold(2);
+    EXPECT_FALSE(holdLocally(false, 2));
     EXPECT_EQ(rows(MainCn, "TemChit"), 0);
 }
 
 TEST_P(HeldStore, FailingSharedCopyLeavesTheLocalHold)
 {
     QSqlQuery(MainCn).exec("Drop Table TemGods");
-    fillHeldSlip(0);
-    bool shared = true;
-    ASSERT_TRUE(zem::storeHeldSlip(true, &shared));
-    EXPECT_FALSE(shared);
-    expectLocalHold(0);
+    EXPECT_FALSE(holdLocally(true, 0));
     EXPECT_EQ(rows(MainCn, "TemChit"), 0); // the head went back with the lines
     QSqlDatabase main = MainCn;
     ASSERT_TRUE(main.transaction()); // nothing left open
@@ -95,11 +93,7 @@ TEST(HeldStoreOffLine, HoldHasNoSharedCopy)
 {
     const auto db = openDatabases(zemtest::MainEngine::SQLite, zemtest::Line::Offline);
     ASSERT_TRUE(db);
-    fillHeldSlip(0);
-    bool shared = true;
-    ASSERT_TRUE(zem::storeHeldSlip(true, &shared));
-    EXPECT_FALSE(shared);
-    expectLocalHold(0);
+    EXPECT_FALSE(holdLocally(true, 0));
 }
 
 using HeldDelete = LocalTest;

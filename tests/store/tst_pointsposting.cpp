@@ -56,8 +56,8 @@ protected:
     static qint32 ledgerRows() { return number(MainCn, "Select count(*) From CstWnjg"); }
     static QString ledger(const char *column, qint32 chtNo = 1)
     {
-        return text(MainCn, QLatin1String("Select ") + column + " From CstWnjg Where CwjChtNo=?",
-            {chtNo});
+        return text(
+            MainCn, QLatin1String("Select ") + column + " From CstWnjg Where CwjChtNo=?", {chtNo});
     }
     static qint32 stampedKey(const QSqlDatabase &db, const QString &table)
     {
@@ -88,12 +88,15 @@ TEST_P(PointsPosting, PostsOnLine)
     EXPECT_EQ(whole(ledger("CwjYPanme || '/' || CwjYJumsu || '/' || CwjPanme || '/' || CwjJumsu "
                            "|| '/' || CwjNPanme || '/' || CwjNJumsu || '/' || CwjRPanme")),
         "1000/50/3000/30/4000/80/0");
-    EXPECT_EQ(ledger("CwjYear || '/' || CwjMon || '/' || CwjDay || '/' || CwjDate"), "2024/1/15/20240115");
+    EXPECT_EQ(ledger("CwjYear || '/' || CwjMon || '/' || CwjDay || '/' || CwjDate"),
+        "2024/1/15/20240115");
     EXPECT_EQ(ledger("CwjGods"), "고객점수추가(영수증:7)");
     EXPECT_EQ(ledger("CwjPsn"), "cashier1(홍길동)");
     EXPECT_EQ(ledger("CwjBigo"), "Pos(2)");
     EXPECT_EQ(ledger("CwjWrtDate || '/' || CwjWrtTime"), "20240120/101500");
-    EXPECT_EQ(ledger("CwjSss1 || '/' || CwjSss2 || '/' || CwjSss3 || '/' || CwjSss4 || '/' || CwjSss5"), "1/0/0/0/0");
+    EXPECT_EQ(
+        ledger("CwjSss1 || '/' || CwjSss2 || '/' || CwjSss3 || '/' || CwjSss4 || '/' || CwjSss5"),
+        "1/0/0/0/0");
 }
 
 TEST_P(PointsPosting, LedgerNumbersRunPerCustomerAndDay)
@@ -106,8 +109,8 @@ TEST_P(PointsPosting, LedgerNumbersRunPerCustomerAndDay)
         qint32 key;
         qint32 expected;
     };
-    const QList<Step> steps {{"20240115", 7, 77, 1}, {"20240115", 8, 77, 2},
-        {"20240115", 7, 77, 3}, {"20240116", 7, 77, 1}, {"20240115", 7, 78, 1}};
+    const QList<Step> steps {{"20240115", 7, 77, 1}, {"20240115", 8, 77, 2}, {"20240115", 7, 77, 3},
+        {"20240116", 7, 77, 1}, {"20240115", 7, 78, 1}};
     for (const Step &step : steps) {
         ASSERT_TRUE(DbCstJumsuAdd(step.date, step.chtNo, Money::fromInt(step.key), 10, 1));
         EXPECT_EQ(gCstWnjg.CwjChtNo, step.expected) << step.date << " " << step.key;
@@ -146,7 +149,8 @@ TEST_P(PointsPosting, NegativeAmountsSubtract)
 {
     ASSERT_TRUE(DbCstJumsuAdd("20240115", 7, customer, -400, -20));
     EXPECT_EQ(whole(customerTotals()), "4600/180/600/30/4");
-    EXPECT_EQ(whole(ledger("CwjYPanme || '/' || CwjYJumsu || '/' || CwjNPanme || '/' || CwjNJumsu")),
+    EXPECT_EQ(
+        whole(ledger("CwjYPanme || '/' || CwjYJumsu || '/' || CwjNPanme || '/' || CwjNJumsu")),
         "1000/50/600/30");
 }
 

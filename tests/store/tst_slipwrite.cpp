@@ -31,10 +31,10 @@ struct Family
 const Family families[] = {
     {"Held", "WatChitCs", "Wct", "WatGodsCs", "Wcg", &gWatChitCs, &gWatGodsCs, DbWatChitInsert,
         DbWatGodsInsert, DbWatChitDelMark},
-    {"Delivery", "BdlChitCs", "Bct", "BdlGodsCs", "Bcg", &gBdlChitCs, &gBdlGodsCs,
-        DbBdlChitInsert, DbBdlGodsInsert, DbBdlChitDelMark},
-    {"Screen", "PrtChitCs", "Prt", "PrtGodsCs", "Prg", &gPrtChitCs, &gPrtGodsCs,
-        DbPrtChitInsert, DbPrtGodsInsert, DbPrtChitDelMark},
+    {"Delivery", "BdlChitCs", "Bct", "BdlGodsCs", "Bcg", &gBdlChitCs, &gBdlGodsCs, DbBdlChitInsert,
+        DbBdlGodsInsert, DbBdlChitDelMark},
+    {"Screen", "PrtChitCs", "Prt", "PrtGodsCs", "Prg", &gPrtChitCs, &gPrtGodsCs, DbPrtChitInsert,
+        DbPrtGodsInsert, DbPrtChitDelMark},
 };
 
 class DayNumbering : public LocalTest, public ::testing::WithParamInterface<Family>
@@ -90,6 +90,7 @@ TEST_P(DayNumbering, UndatedHeadIsNumberedButNotWritten)
     const Family &f = GetParam();
     store(15);
     *f.head = head(2024, 0, 15, 0);
+    (*f.lines)[2] = ChitLine {};
     (*f.lines)[1] = line(*f.head, 1);
     ASSERT_TRUE(f.insertHead());
     ASSERT_TRUE(f.insertLines());
@@ -112,10 +113,8 @@ TEST_P(DayNumbering, DeleteMarkTouchesTheHeadOnly)
     EXPECT_EQ(rows(f.lineTable, QString("Where %1Sss9<>0").arg(f.linePrefix)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, DayNumbering, ::testing::ValuesIn(families), [](const auto &info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Families, DayNumbering, ::testing::ValuesIn(families),
+    [](const auto &info) { return std::string(info.param.name); });
 
 using SlipWrite = LocalTest;
 
@@ -143,8 +142,8 @@ protected:
     QString column(const char *word)
     {
         const MarkCase &c = GetParam();
-        return text(PosCn,
-            QString("Select %1%2 From %3 Where %1ChtNo=4").arg(c.prefix, word, c.table));
+        return text(
+            PosCn, QString("Select %1%2 From %3 Where %1ChtNo=4").arg(c.prefix, word, c.table));
     }
 };
 
