@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/dialect.h"
 #include "foundation/runstate.h"
+#include "foundation/sqlrow.h"
 #include "support/dbfixture.h"
 
 #include <QSqlError>
@@ -130,13 +131,14 @@ TEST_P(CreateTablesTest, KeysRefuseDuplicatesAndKeysAboveTwoToTheThirtyOneRoundT
     EXPECT_FALSE(exec("INSERT INTO GdsCode (GcdKey, GcdNo) VALUES (1, 9900000001)"));
     EXPECT_FALSE(exec("INSERT INTO GdsCode (GcdKey) VALUES (2)")); // GcdNo is not null
 
-    QSqlQuery query(MainCn);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // Read as the loaders read: keys and amounts exactly into Money.
+    QSqlQuery query = newQuery(MainCn);
     ASSERT_TRUE(query.exec("SELECT GcdKey, GcdNo, GcdMech FROM GdsCode"));
     ASSERT_TRUE(query.next());
-    EXPECT_EQ(query.value(0).toLongLong(), 2403051430LL);
-    EXPECT_EQ(query.value(1).toLongLong(), 9900000001LL);
-    EXPECT_DOUBLE_EQ(query.value(2).toDouble(), 12345678901.2345);
+    const SqlRow row(query);
+    EXPECT_EQ(row.money("GcdKey"), Money::fromInt(2403051430LL));
+    EXPECT_EQ(row.money("GcdNo"), Money::fromInt(9900000001LL));
+    EXPECT_EQ(row.money("GcdMech"), Money::fromRaw(123456789012345LL));
 
     // ComCode has no key at all; KeyCode's unique key lets a null KeyValue through.
     EXPECT_TRUE(exec("INSERT INTO ComCode (ComName) VALUES ('A')"));
