@@ -2,7 +2,6 @@
 
 #include "store/slipwrite.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -112,10 +111,7 @@ bool DbPanChitCrossLink(
     const QString &date, qint32 chtNo, const QString &linkedDate, qint32 linkedNo)
 {
     // The linked date is stored as the whole number yyyymmdd: anything else is refused.
-    const bool isDate = !linkedDate.isEmpty() && linkedDate.size() <= 8
-        && std::all_of(linkedDate.cbegin(), linkedDate.cend(),
-            [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-    if (!isDate) {
+    if (linkedDate.isEmpty() || linkedDate.size() > 8 || !zem::allDigits(linkedDate)) {
         qWarning("slip store: the linked slip has no date");
         return false;
     }

@@ -9,7 +9,6 @@
 #include "store/customertotals.h"
 #include "store/slipwrite.h"
 
-#include <algorithm>
 #include <array>
 
 template<> const zem::RecordLayout<CstWnjgRec> &zem::recordLayout<CstWnjgRec>()
@@ -29,9 +28,7 @@ namespace {
 QString olderSaleSlipTable(qint32 year, qint32 month)
 {
     const QString suffix = MonthTableSuffix(0, year, month);
-    const bool digits = std::all_of(suffix.cbegin(), suffix.cend(),
-        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-    if (!(suffix.isEmpty() || (suffix.size() == 4 && digits)))
+    if (!(suffix.isEmpty() || (suffix.size() == 4 && zem::allDigits(suffix))))
         return {};
     return QStringLiteral("PanChit") + suffix;
 }

@@ -4,6 +4,7 @@
 #include "foundation/sqlrow.h"
 #include "foundation/text.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zem {
@@ -23,6 +24,12 @@ SlipKey slipKeyOfDate(const QString &date, qint32 number)
 {
     return {StrToLng(StrMid(date, 1, 4)), StrToLng(StrMid(date, 5, 2)),
         StrToLng(StrMid(date, 7, 2)), number};
+}
+
+bool allDigits(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 bool executeWrite(const QSqlDatabase &db, const QString &statement, const QVariantList &values)

@@ -30,6 +30,9 @@ inline bool hasSlipDate(qint32 year, qint32 month, qint32 day)
 // a missing piece or one that is not a number gives 0 and so matches no slip.
 SlipKey slipKeyOfDate(const QString &date, qint32 number);
 
+// Every character is an ASCII digit (true for the empty text).
+bool allDigits(const QString &text);
+
 // Runs statement with bound values on db; the affected rows go to giRecordsAffected.
 bool executeWrite(const QSqlDatabase &db, const QString &statement, const QVariantList &values);
 
