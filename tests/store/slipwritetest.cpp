@@ -98,28 +98,4 @@ void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values
     ASSERT_TRUE(ok) << sql.toStdString() << ": " << query.lastError().text().toStdString();
 }
 
-ChitHead head(qint32 year, qint32 month, qint32 day, qint32 chtNo)
-{
-    ChitHead slip;
-    slip.Year = year;
-    slip.Mon = month;
-    slip.Day = day;
-    slip.Date = QString::asprintf("%04d%02d%02d", year, month, day);
-    slip.ChtNo = chtNo;
-    return slip;
-}
-
-ChitLine line(const ChitHead &head, qint32 seqNo)
-{
-    ChitLine slot;
-    slot.Year = head.Year;
-    slot.Mon = head.Mon;
-    slot.Day = head.Day;
-    slot.Date = head.Date;
-    slot.SeqNo = seqNo;
-    slot.GdsKey = Money::fromInt(100 + seqNo);
-    slot.GdsName = QStringLiteral("상품%1").arg(seqNo);
-    return slot;
-}
-
 } // namespace slipwritetest

@@ -5,13 +5,12 @@
 // table of each, and the slip records cleared.
 
 #include "store/sliprecords.h"
+#include "storedb.h"
 #include "support/dbfixture.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -44,47 +43,5 @@ qint32 number(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 QString text(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Runs a statement with bound values; fails the test on an error.
 void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
-
-// A slip head of that date and number, the rest empty.
-ChitHead head(qint32 year, qint32 month, qint32 day, qint32 chtNo = 0);
-// A line of the head's date in slot seqNo with goods key 100 + seqNo.
-ChitLine line(const ChitHead &head, qint32 seqNo);
-
-// Every column field of record set to a value of its own (seed + its place), texts short
-// enough for every column.
-template<class Record> void fillEveryColumn(Record &record, int seed)
-{
-    int place = seed;
-    for (const auto &field : zem::recordLayout<Record>().fields) {
-        ++place;
-        if (field.joined)
-            continue;
-        std::visit(
-            [&](auto member) {
-                using Value = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<Value, QString>)
-                    record.*member = QString::number(place % 100);
-                else if constexpr (std::is_same_v<Value, qint32>)
-                    record.*member = place;
-                else
-                    record.*member = Money::fromInt(place);
-            },
-            field.member);
-    }
-}
-
-// Every column field of actual equals that of expected (named when not).
-template<class Record> void expectSameColumns(const Record &actual, const Record &expected)
-{
-    for (const auto &field : zem::recordLayout<Record>().fields) {
-        if (field.joined)
-            continue;
-        std::visit(
-            [&](auto member) {
-                EXPECT_TRUE(actual.*member == expected.*member) << "field " << field.name;
-            },
-            field.member);
-    }
-}
 
 } // namespace slipwritetest

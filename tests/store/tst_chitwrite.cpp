@@ -16,7 +16,7 @@ protected:
     // A stored sale slip of 2024-01-15 with that number.
     void storeSlip(qint32 chtNo, qint32 year = 2024, qint32 month = 1, qint32 day = 15)
     {
-        gPanChitCs = head(year, month, day, chtNo);
+        gPanChitCs = slipHead(year, month, day, chtNo);
         ASSERT_TRUE(DbPanChitInsert(0));
         ASSERT_EQ(gPanChitCs.ChtNo, chtNo);
     }
@@ -45,7 +45,7 @@ TEST_P(FreeNumber, SearchesUpwardFromTheGivenNumber)
         storeSlip(taken);
     storeSlip(c.start, 2024, 1, 16); // another day never counts
 
-    gPanChitCs = head(2024, 1, 15, c.start);
+    gPanChitCs = slipHead(2024, 1, 15, c.start);
     ASSERT_TRUE(DbPanChitFreeNo());
     EXPECT_EQ(gPanChitCs.ChtNo, c.expected);
 }
@@ -69,10 +69,10 @@ TEST_F(ChitWrite, BaseTakenTwiceMovesHeadLinesAndMoneySlipLinkTwoUp)
     gPanMoneyCs.Day = 15;
     gPanMoneyCs.Date = "20240115";
     gPanMoneyCs.Money = Money::fromInt(5000);
-    gPanChitCs = head(2024, 1, 15, 40);
+    gPanChitCs = slipHead(2024, 1, 15, 40);
     PanGodsCsClear();
-    gPanGodsCs[1] = line(gPanChitCs, 1);
-    gPanGodsCs[2] = line(gPanChitCs, 2);
+    gPanGodsCs[1] = slipLine(gPanChitCs, 1, 0);
+    gPanGodsCs[2] = slipLine(gPanChitCs, 2, 0);
     ASSERT_TRUE(DbPanMoneyInsert());
     ASSERT_TRUE(DbPanChitInsert(0));
     ASSERT_TRUE(DbPanGodsInsert(0));
@@ -105,9 +105,10 @@ class LineTest : public ChitWrite, public ::testing::WithParamInterface<LineCase
 TEST_P(LineTest, SlotIsWrittenByItsTest)
 {
     const LineCase &c = GetParam();
-    gPanChitCs = head(c.force ? 0 : 2024, c.force ? 0 : 1, c.force ? 0 : 15, 0);
+    gPanChitCs = slipHead(c.force ? 0 : 2024, c.force ? 0 : 1, c.force ? 0 : 15, 0);
     ASSERT_TRUE(DbPanChitInsert(c.force));
-    gPanGodsCs[3] = c.dated ? line(head(2024, 1, 15), 3) : line(head(0, 0, 0), 3);
+    gPanGodsCs[3]
+        = c.dated ? slipLine(slipHead(2024, 1, 15, 0), 3, 0) : slipLine(slipHead(0, 0, 0, 0), 3, 0);
     if (!c.hasGoods)
         gPanGodsCs[3].GdsKey = Money();
     ASSERT_TRUE(DbPanGodsInsert(c.force));
@@ -124,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineTest,
 
 TEST_F(ChitWrite, RecoverySlipIsWrittenWithDateAndNumberZero)
 {
-    gPanChitCs = head(0, 0, 0, 0);
+    gPanChitCs = slipHead(0, 0, 0, 0);
     gPanChitCs.Date.clear();
     gPanChitCs.Card1 = Money::fromInt(12000);
     gPanChitCs.CmitNo1 = "30012345";
-    gPanGodsCs[1] = line(head(0, 0, 0), 1);
+    gPanGodsCs[1] = slipLine(slipHead(0, 0, 0, 0), 1, 0);
     gPanGodsCs[1].Date.clear();
 
     ASSERT_TRUE(DbPanChitInsert(1));
@@ -143,9 +144,9 @@ TEST_F(ChitWrite, RecoverySlipIsWrittenWithDateAndNumberZero)
 
 TEST_F(ChitWrite, UndatedHeadIsNotWrittenButStillNumbered)
 {
-    gPanChitCs = head(0, 0, 0, 0);
+    gPanChitCs = slipHead(0, 0, 0, 0);
     ASSERT_TRUE(DbPanChitInsert(1)); // a recovery slip holds number 0 of date 0
-    gPanChitCs = head(0, 0, 0, 0);
+    gPanChitCs = slipHead(0, 0, 0, 0);
     ASSERT_TRUE(DbPanChitInsert(0));
     EXPECT_EQ(gPanChitCs.ChtNo, 1);
     EXPECT_EQ(saleRows(), 1);
@@ -155,8 +156,8 @@ TEST_F(ChitWrite, UndatedHeadIsNotWrittenButStillNumbered)
 ChitHead filledHead(int seed)
 {
     ChitHead slip;
-    fillEveryColumn(slip, seed);
-    const ChitHead key = head(2024, 1, 15, 7);
+    fillColumns(slip, seed);
+    const ChitHead key = slipHead(2024, 1, 15, 7);
     slip.Year = key.Year;
     slip.Mon = key.Mon;
     slip.Day = key.Day;
@@ -174,23 +175,23 @@ TEST_F(ChitWrite, InsertAndRewriteKeepEveryColumn)
     ASSERT_TRUE(DbPanChitInsert(0));
     PanChitCsClear();
     ASSERT_TRUE(DbPanChitRead(2024, 1, 15, 7));
-    expectSameColumns(gPanChitCs, stored);
+    expectSameFields(gPanChitCs, stored);
 
     const ChitHead rewritten = filledHead(3);
     gPanChitCs = rewritten;
     ASSERT_TRUE(DbPanChitUpdate());
     PanChitCsClear();
     ASSERT_TRUE(DbPanChitRead(2024, 1, 15, 7));
-    expectSameColumns(gPanChitCs, rewritten);
+    expectSameFields(gPanChitCs, rewritten);
     EXPECT_EQ(saleRows(), 1);
 }
 
 TEST_F(ChitWrite, LinesKeepEveryColumnAndFractions)
 {
-    gPanChitCs = head(2024, 1, 15, 9);
+    gPanChitCs = slipHead(2024, 1, 15, 9);
     ChitLine stored;
-    fillEveryColumn(stored, 0);
-    const ChitLine dated = line(gPanChitCs, 4);
+    fillColumns(stored, 0);
+    const ChitLine dated = slipLine(gPanChitCs, 4, 0);
     stored.Year = dated.Year;
     stored.Mon = dated.Mon;
     stored.Day = dated.Day;
@@ -206,14 +207,14 @@ TEST_F(ChitWrite, LinesKeepEveryColumnAndFractions)
     stored.ChtNo = 9;
     PanGodsCsClear();
     ASSERT_TRUE(DbPanGodsRead(2024, 1, 15, 9));
-    expectSameColumns(gPanGodsCs[4], stored);
+    expectSameFields(gPanGodsCs[4], stored);
     EXPECT_EQ(text(PosCn, "Select PcgBigo From PanGodsCs"), "");
     EXPECT_EQ(number(PosCn, "Select count(*) From PanGodsCs Where PcgBigo IS NULL"), 0);
 }
 
 TEST_F(ChitWrite, RewriteNeverCreatesASlip)
 {
-    for (const ChitHead &slip : {head(2024, 1, 15, 3), head(2024, 0, 15, 3)}) {
+    for (const ChitHead &slip : {slipHead(2024, 1, 15, 3), slipHead(2024, 0, 15, 3)}) {
         gPanChitCs = slip;
         gPanChitCs.Hab = Money::fromInt(900);
         EXPECT_TRUE(DbPanChitUpdate());
@@ -223,8 +224,8 @@ TEST_F(ChitWrite, RewriteNeverCreatesASlip)
 
 TEST_F(ChitWrite, RefusedStatementIsReported)
 {
-    gPanChitCs = head(2024, 1, 15, 1);
-    gPanGodsCs[1] = line(gPanChitCs, 1);
+    gPanChitCs = slipHead(2024, 1, 15, 1);
+    gPanGodsCs[1] = slipLine(gPanChitCs, 1, 0);
     ASSERT_TRUE(DbPanChitInsert(0));
     ASSERT_TRUE(DbPanGodsInsert(0));
     EXPECT_FALSE(DbPanGodsInsert(0)); // the same line twice: duplicate key

@@ -107,7 +107,7 @@ using ClosingStore = LocalTest;
 TEST_F(ClosingStore, ClosingKeepsEveryColumn)
 {
     TemDataRec closing;
-    fillEveryColumn(closing, 0);
+    fillColumns(closing, 0);
     closing.TemYear = 2024;
     closing.TemMon = 1;
     closing.TemDay = 15;
@@ -118,7 +118,7 @@ TEST_F(ClosingStore, ClosingKeepsEveryColumn)
     closing.TemChtNo = 1;
     TemDataCsClear();
     ASSERT_TRUE(DbTemDataRead(2024, 1, 15, 1));
-    expectSameColumns(gTemDataCs, closing);
+    expectSameFields(gTemDataCs, closing);
 }
 
 } // namespace

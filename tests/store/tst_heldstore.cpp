@@ -14,12 +14,12 @@ void fillHeldSlip(qint32 sss9)
 {
     WatChitCsClear();
     WatGodsCsClear();
-    gWatChitCs = head(2024, 1, 15);
+    gWatChitCs = slipHead(2024, 1, 15, 0);
     gWatChitCs.PosNo = 3;
     gWatChitCs.Hab = Money::fromInt(4500);
     gWatChitCs.Sss9 = sss9;
-    gWatGodsCs[1] = line(gWatChitCs, 1);
-    gWatGodsCs[2] = line(gWatChitCs, 2);
+    gWatGodsCs[1] = slipLine(gWatChitCs, 1, 0);
+    gWatGodsCs[2] = slipLine(gWatChitCs, 2, 0);
 }
 
 qint32 rows(const QSqlDatabase &db, const char *table)
@@ -56,7 +56,7 @@ TEST_P(HeldStore, HoldOnLineSharesTheSameSlip)
     WatChitCsClear();
     ASSERT_TRUE(DbTemChitRead(2024, 1, 15, 3, 1));
     ASSERT_EQ(giWatChitCnt, 1);
-    expectSameColumns(gWatChitCs, local);
+    expectSameFields(gWatChitCs, local);
 }
 
 TEST_P(HeldStore, CheckoutCopyStaysLocal)

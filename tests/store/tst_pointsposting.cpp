@@ -38,7 +38,7 @@ protected:
     static void receipt(const QString &table, qint32 day, qint32 chtNo)
     {
         if (table == "PanChitCs") {
-            ASSERT_TRUE(zem::insertRow(PosCn, table, head(2024, 1, day, chtNo)));
+            ASSERT_TRUE(zem::insertRow(PosCn, table, slipHead(2024, 1, day, chtNo)));
             return;
         }
         exec(MainCn,

@@ -44,11 +44,11 @@ protected:
     qint32 store(qint32 day, qint32 month = 1)
     {
         const Family &f = GetParam();
-        *f.head = head(2024, month, day);
+        *f.head = slipHead(2024, month, day, 0);
         for (ChitLine &slot : *f.lines)
             slot = ChitLine {};
-        (*f.lines)[1] = line(*f.head, 1);
-        (*f.lines)[2] = line(*f.head, 2);
+        (*f.lines)[1] = slipLine(*f.head, 1, 0);
+        (*f.lines)[2] = slipLine(*f.head, 2, 0);
         EXPECT_TRUE(f.insertHead());
         EXPECT_TRUE(f.insertLines());
         return f.head->ChtNo;
@@ -89,9 +89,9 @@ TEST_P(DayNumbering, UndatedHeadIsNumberedButNotWritten)
 {
     const Family &f = GetParam();
     store(15);
-    *f.head = head(2024, 0, 15, 0);
+    *f.head = slipHead(2024, 0, 15, 0);
     (*f.lines)[2] = ChitLine {};
-    (*f.lines)[1] = line(*f.head, 1);
+    (*f.lines)[1] = slipLine(*f.head, 1, 0);
     ASSERT_TRUE(f.insertHead());
     ASSERT_TRUE(f.insertLines());
     EXPECT_EQ(f.head->ChtNo, 1); // the query ran on month 0
@@ -121,7 +121,7 @@ using SlipWrite = LocalTest;
 TEST_F(SlipWrite, EachFamilyCountsOnItsOwn)
 {
     for (const Family &f : families) {
-        *f.head = head(2024, 1, 15);
+        *f.head = slipHead(2024, 1, 15, 0);
         ASSERT_TRUE(f.insertHead());
         EXPECT_EQ(f.head->ChtNo, 1) << f.name;
     }
@@ -150,7 +150,7 @@ protected:
 TEST_P(DeliveryMark, CountsUpAndKeepsTheLatestDeliverySlip)
 {
     const MarkCase &c = GetParam();
-    ChitHead source = head(2024, 1, 15, 4);
+    ChitHead source = slipHead(2024, 1, 15, 4);
     source.BdlSelt = 1;
     source.Hab = Money::fromInt(7000);
     ASSERT_TRUE(zem::insertRow(PosCn, c.table, source));
