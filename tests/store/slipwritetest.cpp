@@ -11,21 +11,6 @@ namespace slipwritetest {
 
 namespace {
 
-void clearRecords()
-{
-    PanChitCsClear();
-    PanGodsCsClear();
-    WatChitCsClear();
-    WatGodsCsClear();
-    BdlChitCsClear();
-    BdlGodsCsClear();
-    PrtChitCsClear();
-    PrtGodsCsClear();
-    PanMoneyCsClear();
-    TemDepsCsClear();
-    TemDataCsClear();
-}
-
 bool createTables(zemtest::Line line)
 {
     QString error;
@@ -58,7 +43,7 @@ std::unique_ptr<zemtest::DbFixture> openDatabases(zemtest::MainEngine engine, ze
     EXPECT_TRUE(db->isReady());
     if (!db->isReady() || !createTables(line))
         return nullptr;
-    clearRecords();
+    clearSlipRecords();
     return db;
 }
 

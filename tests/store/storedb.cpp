@@ -32,17 +32,7 @@ void StoreDbTest::SetUp()
     PosCn = db;
     MainCn = db;
     OnOffLineSel = 1;
-    PanChitCsClear();
-    PanGodsCsClear();
-    WatChitCsClear();
-    WatGodsCsClear();
-    BdlChitCsClear();
-    BdlGodsCsClear();
-    PrtChitCsClear();
-    PrtGodsCsClear();
-    PanMoneyCsClear();
-    TemDataCsClear();
-    gTemDataCsWork = {};
+    clearSlipRecords();
 }
 
 void StoreDbTest::TearDown()
@@ -93,6 +83,22 @@ void StoreDbTest::insertCustomer(qint32 key, qint32 number, const QString &name)
 void StoreDbTest::insertPartner(qint32 key, qint32 number, const QString &name)
 {
     exec("Insert into TrsCode (TcdKey, TcdNo, TcdName) Values (?, ?, ?)", {key, number, name});
+}
+
+void clearSlipRecords()
+{
+    PanChitCsClear();
+    PanGodsCsClear();
+    WatChitCsClear();
+    WatGodsCsClear();
+    BdlChitCsClear();
+    BdlGodsCsClear();
+    PrtChitCsClear();
+    PrtGodsCsClear();
+    PanMoneyCsClear();
+    TemDepsCsClear();
+    TemDataCsClear();
+    gTemDataCsWork = {};
 }
 
 ChitHead slipHead(qint32 year, qint32 month, qint32 day, qint32 chtNo)

@@ -46,6 +46,9 @@ private:
     std::unique_ptr<zemtest::PgScratchDatabase> m_scratch;
 };
 
+// Empties every slip record of the store, heads and line slots.
+void clearSlipRecords();
+
 // A head or line of that date and number, all else empty.
 ChitHead slipHead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
 ChitLine slipLine(const ChitHead &head, qint32 seqNo, qint32 amount);

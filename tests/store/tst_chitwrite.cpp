@@ -152,11 +152,11 @@ TEST_F(ChitWrite, UndatedHeadIsNotWrittenButStillNumbered)
     EXPECT_EQ(saleRows(), 1);
 }
 
-// A head of 2024-01-15 number 7 with every column set from seed.
-ChitHead filledHead(int seed)
+// A head of 2024-01-15 number 7 with every other column set.
+ChitHead filledHead()
 {
     ChitHead slip;
-    fillColumns(slip, seed);
+    fillColumns(slip);
     const ChitHead key = slipHead(2024, 1, 15, 7);
     slip.Year = key.Year;
     slip.Mon = key.Mon;
@@ -168,16 +168,21 @@ ChitHead filledHead(int seed)
     return slip;
 }
 
-TEST_F(ChitWrite, InsertAndRewriteKeepEveryColumn)
+TEST_F(ChitWrite, InsertKeepsEveryColumn)
 {
-    const ChitHead stored = filledHead(0);
+    const ChitHead stored = filledHead();
     gPanChitCs = stored;
     ASSERT_TRUE(DbPanChitInsert(0));
     PanChitCsClear();
     ASSERT_TRUE(DbPanChitRead(2024, 1, 15, 7));
     expectSameFields(gPanChitCs, stored);
+}
 
-    const ChitHead rewritten = filledHead(3);
+// The stored slip starts empty, so a column left out of the rewrite would still be.
+TEST_F(ChitWrite, RewriteReplacesEveryColumn)
+{
+    storeSlip(7);
+    const ChitHead rewritten = filledHead();
     gPanChitCs = rewritten;
     ASSERT_TRUE(DbPanChitUpdate());
     PanChitCsClear();
@@ -190,7 +195,7 @@ TEST_F(ChitWrite, LinesKeepEveryColumnAndFractions)
 {
     gPanChitCs = slipHead(2024, 1, 15, 9);
     ChitLine stored;
-    fillColumns(stored, 0);
+    fillColumns(stored);
     const ChitLine dated = slipLine(gPanChitCs, 4, 0);
     stored.Year = dated.Year;
     stored.Mon = dated.Mon;

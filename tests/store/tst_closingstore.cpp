@@ -107,7 +107,7 @@ using ClosingStore = LocalTest;
 TEST_F(ClosingStore, ClosingKeepsEveryColumn)
 {
     TemDataRec closing;
-    fillColumns(closing, 0);
+    fillColumns(closing);
     closing.TemYear = 2024;
     closing.TemMon = 1;
     closing.TemDay = 15;
