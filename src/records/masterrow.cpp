@@ -1,0 +1,179 @@
+#include "records/masterrow.h"
+
+#include "foundation/dialect.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/text.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QtDebug>
+
+namespace zem {
+
+QVariant sqlParam(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return QVariant(text.left(end));
+}
+
+QVariant sqlParam(qint32 value)
+{
+    return QVariant(value);
+}
+
+QVariant sqlParam(Money value)
+{
+    // Whole amounts travel as integers; fractions as exact decimal text.
+    if (value.raw() % Money::Scale == 0)
+        return QVariant(qlonglong(value.toInt()));
+    return QVariant(CurToStr(value, 0, 0));
+}
+
+static QVariant columnValue(const QSqlQuery &query, int column)
+{
+    return column < 0 ? QVariant() : query.value(column);
+}
+
+QString readText(const QSqlQuery &query, int column)
+{
+    return VarToStr(columnValue(query, column));
+}
+
+qint32 readLong(const QSqlQuery &query, int column)
+{
+    return VarToLng(columnValue(query, column));
+}
+
+Money readMoney(const QSqlQuery &query, int column)
+{
+    return VarToCur(columnValue(query, column));
+}
+
+std::vector<int> columnPositions(const QSqlQuery &query, std::span<const char *const> names)
+{
+    const QSqlRecord record = query.record();
+    std::vector<int> positions;
+    positions.reserve(names.size());
+    for (const char *name : names)
+        positions.push_back(record.indexOf(QLatin1String(name)));
+    return positions;
+}
+
+static void bindAll(QSqlQuery &query, const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
+}
+
+bool openQuery(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!query.prepare(sql)) {
+        qWarning().noquote() << "master read refused:" << query.lastError().text();
+        return false;
+    }
+    bindAll(query, values);
+    if (!query.exec()) {
+        qWarning().noquote() << "master read failed:" << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool execWrite(QSqlDatabase db, const QString &sql, const QVariantList &values, int *affected,
+               QSqlError *error)
+{
+    QSqlQuery query = zem::newQuery(db);
+    if (affected)
+        *affected = 0;
+    if (!query.prepare(sql)) {
+        qWarning().noquote() << "master write refused:" << query.lastError().text();
+        return false;
+    }
+    bindAll(query, values);
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError();
+        qWarning().noquote() << "master write failed:" << query.lastError().text();
+        return false;
+    }
+    if (affected)
+        *affected = query.numRowsAffected();
+    return true;
+}
+
+bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    int affected = 0;
+    if (!execWrite(db, sql, values, &affected))
+        return false;
+    if (affected < 1)
+        qWarning("master update matched no row");
+    return affected > 0;
+}
+
+bool insertNumbered(QSqlDatabase db, const std::function<bool()> &choose,
+                    const std::function<bool(QSqlError *)> &write)
+{
+    constexpr int attempts = 20;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (!choose())
+            return false;
+        if (!db.transaction())
+            return false;
+        QSqlError error;
+        if (write(&error))
+            return db.commit();
+        db.rollback();
+        if (!isUniqueViolation(error))
+            return false;
+    }
+    return false;
+}
+
+std::optional<Money> largestAtOrAbove(QSqlDatabase db, const QString &table,
+                                      const QString &column, Money from)
+{
+    QSqlQuery query = zem::newQuery(db);
+    const QString sql = QStringLiteral("Select Max(%1) As %1 From %2 Where %1>=?")
+                            .arg(column, table);
+    if (!openQuery(query, sql, {sqlParam(from)}))
+        return std::nullopt;
+    Money highest;
+    while (query.next())
+        highest = readMoney(query, 0);
+    return highest;
+}
+
+KeyState keyIsFree(QSqlDatabase db, const QString &table, const QString &column, Money key)
+{
+    QSqlQuery query = zem::newQuery(db);
+    const QString sql = QStringLiteral("Select %1 From %2 Where %1=?").arg(column, table);
+    if (!openQuery(query, sql, {sqlParam(key)}))
+        return KeyState::Unknown;
+    return query.next() ? KeyState::Taken : KeyState::Free;
+}
+
+Money dateTimeKey()
+{
+    return StrToCur(StrRight(gsPanDay, 6) + StrLeft(gsPanTimeNo, 4));
+}
+
+bool raiseToFreeKey(QSqlDatabase db, const QString &table, const QString &column, Money *key)
+{
+    for (;;) {
+        switch (keyIsFree(db, table, column, *key)) {
+        case KeyState::Free:
+            return true;
+        case KeyState::Unknown:
+            return false;
+        case KeyState::Taken:
+            *key += Money::fromInt(1);
+            break;
+        }
+    }
+}
+
+} // namespace zem

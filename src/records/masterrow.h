@@ -1,0 +1,183 @@
+#pragma once
+
+#include "foundation/money.h"
+#include "foundation/sqlrow.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+// Field tables of the master records: every record is read from and written to
+// the columns of its fields' own names, so the record's order never has to match
+// the table's.
+namespace zem {
+
+template<class Rec>
+struct RecordField
+{
+    const char *name;
+    std::variant<QString Rec::*, qint32 Rec::*, Money Rec::*> member;
+};
+
+// A record's field table; never used to deduce Rec, so std::array tables convert.
+template<class Rec>
+using Fields = std::type_identity_t<std::span<const RecordField<Rec>>>;
+
+// Value of one field as a bound parameter: texts right-trimmed (the old server
+// ignored the padding of its char columns), money exact.
+QVariant sqlParam(const QString &text);
+QVariant sqlParam(qint32 value);
+QVariant sqlParam(Money value);
+
+QString readText(const QSqlQuery &query, int column);
+qint32 readLong(const QSqlQuery &query, int column);
+Money readMoney(const QSqlQuery &query, int column);
+
+// Column positions of a record's fields in one result set, looked up once per
+// statement (names compared without regard to case); a missing column reads as NULL.
+std::vector<int> columnPositions(const QSqlQuery &query, std::span<const char *const> names);
+
+template<class Rec>
+class RowReader
+{
+public:
+    RowReader(const QSqlQuery &query, std::span<const RecordField<Rec>> fields)
+        : m_fields(fields)
+    {
+        std::vector<const char *> names;
+        names.reserve(fields.size());
+        for (const auto &field : fields)
+            names.push_back(field.name);
+        m_columns = columnPositions(query, names);
+    }
+
+    void read(const QSqlQuery &query, Rec &rec) const
+    {
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const int column = m_columns[i];
+            std::visit(
+                [&](auto member) {
+                    using T = std::remove_cvref_t<decltype(rec.*member)>;
+                    if constexpr (std::is_same_v<T, QString>)
+                        rec.*member = readText(query, column);
+                    else if constexpr (std::is_same_v<T, qint32>)
+                        rec.*member = readLong(query, column);
+                    else
+                        rec.*member = readMoney(query, column);
+                },
+                m_fields[i].member);
+        }
+    }
+
+private:
+    std::span<const RecordField<Rec>> m_fields;
+    std::vector<int> m_columns;
+};
+
+template<class Rec>
+QString columnList(Fields<Rec> fields)
+{
+    QStringList names;
+    for (const auto &field : fields)
+        names << QString::fromLatin1(field.name);
+    return names.join(u", ");
+}
+
+template<class Rec>
+QVariantList fieldValues(Fields<Rec> fields, const Rec &rec)
+{
+    QVariantList values;
+    values.reserve(qsizetype(fields.size()));
+    for (const auto &field : fields)
+        std::visit([&](auto member) { values << sqlParam(rec.*member); }, field.member);
+    return values;
+}
+
+// "Insert Into table (columns...) Values (?, ...)" with the record's values.
+template<class Rec>
+bool insertRecord(QSqlDatabase db, const QString &table,
+                  Fields<Rec> fields, const Rec &rec,
+                  QSqlError *error = nullptr);
+
+// Runs a read statement (made by newQuery) with bound values.
+// Returns false (and logs the database's complaint) when it cannot run.
+bool openQuery(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
+
+// A write statement with bound values; false when the database refused it.
+// affected receives the number of rows it changed, error the refusal.
+bool execWrite(QSqlDatabase db, const QString &sql, const QVariantList &values,
+               int *affected = nullptr, QSqlError *error = nullptr);
+
+// One update that must change a row: false when refused or when no row matched.
+bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &values);
+
+// Chooses numbers with choose(), then runs write() in a transaction; when another
+// checkout took the same number meanwhile (unique key refused), chooses again.
+bool insertNumbered(QSqlDatabase db, const std::function<bool()> &choose,
+                    const std::function<bool(QSqlError *)> &write);
+
+// Largest value of a numeric column at or above from (0 when none), or nothing
+// when the query failed. Table and column are names of ours, never outside input.
+std::optional<Money> largestAtOrAbove(QSqlDatabase db, const QString &table,
+                                      const QString &column, Money from);
+
+enum class KeyState { Free, Taken, Unknown };
+KeyState keyIsFree(QSqlDatabase db, const QString &table, const QString &column, Money key);
+
+// The key made from the business date and the clock, "yymmddhhmm".
+Money dateTimeKey();
+
+// Raises *key one by one until keyIsFree says Free; false when the database
+// could not answer.
+bool raiseToFreeKey(QSqlDatabase db, const QString &table, const QString &column, Money *key);
+
+// Reads every row of an opened statement into one record: the last row read
+// stays, as the loaders of the old system did. Returns the number of rows.
+template<class Rec>
+int readAllRows(QSqlQuery &query, Fields<Rec> fields, Rec &rec)
+{
+    const RowReader<Rec> reader(query, fields);
+    int rows = 0;
+    while (query.next()) {
+        reader.read(query, rec);
+        ++rows;
+    }
+    return rows;
+}
+
+// Loads the rows of one statement on db into rec; true when at least one was read.
+template<class Rec>
+bool loadRecord(QSqlDatabase db, const QString &sql, const QVariantList &values,
+                Fields<Rec> fields, Rec &rec)
+{
+    QSqlQuery query = zem::newQuery(db);
+    if (!openQuery(query, sql, values))
+        return false;
+    return readAllRows(query, fields, rec) > 0;
+}
+
+template<class Rec>
+bool insertRecord(QSqlDatabase db, const QString &table,
+                  Fields<Rec> fields, const Rec &rec, QSqlError *error)
+{
+    QString marks;
+    for (size_t i = 0; i < fields.size(); ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    const QString sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (")
+                        + columnList<Rec>(fields) + QStringLiteral(") Values (") + marks
+                        + QStringLiteral(")");
+    return execWrite(db, sql, fieldValues(fields, rec), nullptr, error);
+}
+
+} // namespace zem
+
+#define ZEM_FIELD(Rec, name) zem::RecordField<Rec>{#name, &Rec::name}
