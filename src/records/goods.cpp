@@ -165,16 +165,17 @@ std::span<const RecordField<BssCodeRec>> bssCodeFields()
 
 Money admissibleGdsNo(Money no)
 {
+    constexpr qint64 smallest = 10010001;
     constexpr qint64 largest = 9999999999LL;
-    qint64 n = std::max<qint64>(no.toInt(), 0);
-    if (no.raw() % Money::Scale != 0)
+    qint64 n = no.toInt();
+    if (no.raw() % Money::Scale > 0)
         ++n; // a fraction lies above the whole number below it
-    qint64 head = n / 10000000;       // digits 1-3
+    if (n < smallest)
+        return Money();
+    const qint64 head = n / 10000000; // digits 1-3
     qint64 middle = n / 10000 % 1000; // digits 4-6
     qint64 tail = n % 10000;          // digits 7-10
-    if (head == 0)
-        head = middle = tail = 1;
-    else if (middle == 0)
+    if (middle == 0)
         middle = tail = 1;
     else if (tail == 0)
         tail = 1;

@@ -16,7 +16,8 @@ QVariant sqlParam(const QString &text)
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == u' ')
         --end;
-    return QVariant(text.left(end));
+    // An empty text is written as '' as the old statements did, never as NULL.
+    return end == 0 ? QVariant(QStringLiteral("")) : QVariant(text.left(end));
 }
 
 QVariant sqlParam(qint32 value)
