@@ -220,7 +220,7 @@ bool writeNewCustomer(QSqlError *error)
 
 bool InsertCstCode()
 {
-    return zem::insertNumbered(MainCn, numberNewCustomer, writeNewCustomer);
+    return zem::registerNumbered(MainCn, numberNewCustomer, writeNewCustomer);
 }
 
 bool UpdateCstCode()

@@ -282,7 +282,7 @@ bool writeNewGoods(QSqlError *error)
 
 bool InsertGdsCode()
 {
-    return zem::insertNumbered(MainCn, numberNewGoods, writeNewGoods);
+    return zem::registerNumbered(MainCn, numberNewGoods, writeNewGoods);
 }
 
 bool UpdateGdsCode()

@@ -1,6 +1,6 @@
 #include "records/masterrow.h"
 
-#include "foundation/dialect.h"
+#include "foundation/numbering.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"
@@ -90,6 +90,8 @@ bool execWrite(QSqlDatabase db, const QString &sql, const QVariantList &values, 
     if (affected)
         *affected = 0;
     if (!query.prepare(sql)) {
+        if (error)
+            *error = query.lastError();
         qWarning().noquote() << "master write refused:" << query.lastError().text();
         return false;
     }
@@ -115,23 +117,18 @@ bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &value
     return affected > 0;
 }
 
-bool insertNumbered(QSqlDatabase db, const std::function<bool()> &choose,
-                    const std::function<bool(QSqlError *)> &write)
+bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
+                      const std::function<bool(QSqlError *)> &write)
 {
-    constexpr int attempts = 20;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+    const auto attempt = [&](qint32) {
         if (!choose())
-            return false;
-        if (!db.transaction())
-            return false;
+            return QSqlError(QStringLiteral("no number left"), {}, QSqlError::UnknownError);
         QSqlError error;
-        if (write(&error))
-            return db.commit();
-        db.rollback();
-        if (!isUniqueViolation(error))
-            return false;
-    }
-    return false;
+        if (!write(&error) && error.type() == QSqlError::NoError)
+            error = QSqlError(QStringLiteral("write failed"), {}, QSqlError::UnknownError);
+        return error;
+    };
+    return insertNumbered(db, [] { return 0; }, attempt) != 0;
 }
 
 std::optional<Money> largestAtOrAbove(QSqlDatabase db, const QString &table,

@@ -120,10 +120,13 @@ bool execWrite(QSqlDatabase db, const QString &sql, const QVariantList &values,
 // One update that must change a row: false when refused or when no row matched.
 bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &values);
 
-// Chooses numbers with choose(), then runs write() in a transaction; when another
-// checkout took the same number meanwhile (unique key refused), chooses again.
-bool insertNumbered(QSqlDatabase db, const std::function<bool()> &choose,
-                    const std::function<bool(QSqlError *)> &write);
+// A registration through the shared numbering helper: choose() picks the numbers
+// (false: none left, nothing is written), write() inserts the rows. When another
+// checkout took a number meanwhile, both run again inside the helper's savepoint.
+// Our numbers are ten digits (goods numbers, date-and-minute keys), wider than the
+// helper's own counter, so every attempt chooses them afresh from the database.
+bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
+                      const std::function<bool(QSqlError *)> &write);
 
 // Largest value of a numeric column at or above from (0 when none), or nothing
 // when the query failed. Table and column are names of ours, never outside input.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/testsupport.h"
+#include "support/dbfixture.h"
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
@@ -22,16 +22,9 @@
 
 #include <memory>
 
-// A fresh main database with every master table (BarCode included) behind MainCn
-// and PosCn, on SQLite or on the throw-away PostgreSQL server.
+// The shared database fixture, on-line, with every master table (BarCode
+// included) in the main database and the local tables in the local one.
 namespace zemtest {
-
-enum class Backend { SQLite, PostgreSQL };
-
-inline std::string backendName(const ::testing::TestParamInfo<Backend> &info)
-{
-    return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
-}
 
 inline void clearMasterRecords()
 {
@@ -62,83 +55,57 @@ inline Money won(qint64 units)
 class MasterDb
 {
 public:
-    explicit MasterDb(Backend backend) : m_backend(backend) {}
-    ~MasterDb()
-    {
-        MainCn = QSqlDatabase();
-        PosCn = QSqlDatabase();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName());
-    }
+    explicit MasterDb(MainEngine engine) : m_fixture(engine, Line::Online) {}
 
-    // Opens and provisions; on-line with the BarCode table in use.
     ::testing::AssertionResult open()
     {
-        ResetRunState();
-        clearMasterRecords();
-        if (m_backend == Backend::PostgreSQL) {
-            m_pg = std::make_unique<PgScratchDatabase>();
-            if (!m_pg->isValid())
-                return ::testing::AssertionFailure() << "no scratch database";
-            m_db = m_pg->open(connectionName());
-        } else {
-            m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
-            m_db.setDatabaseName(m_home.file(QStringLiteral("main.db")));
-            m_db.open();
-        }
-        if (!m_db.isOpen())
-            return ::testing::AssertionFailure() << m_db.lastError().text().toStdString();
+        if (!m_fixture.isReady())
+            return ::testing::AssertionFailure() << "connections not ready";
         QString error;
-        if (!zem::provisionMainDatabase(m_db, {}, nullptr, &error))
+        if (!zem::provisionMainDatabase(MainCn, {}, nullptr, &error)
+            || !zem::createLocalTables(PosCn, nullptr, &error))
             return ::testing::AssertionFailure() << error.toStdString();
-        MainCn = m_db;
-        PosCn = m_db;
-        OnOffLineSel = 1;
+        clearMasterRecords();
         giSetZemRbar = 0;
         gsPanDay = QStringLiteral("20240315");
         gsPanTimeNo = QStringLiteral("093012");
         return ::testing::AssertionSuccess();
     }
 
-    QSqlDatabase db() const { return m_db; }
-    const PgScratchDatabase *pg() const { return m_pg.get(); }
+    const DbFixture &fixture() const { return m_fixture; }
 
     template<class Rec>
-    void add(const QString &table, zem::Fields<Rec> fields, const Rec &rec)
+    void add(const QString &table, zem::Fields<Rec> fields, const Rec &rec,
+             QSqlDatabase db = MainCn)
     {
-        ASSERT_TRUE(zem::insertRecord<Rec>(m_db, table, fields, rec)) << table.toStdString();
+        ASSERT_TRUE(zem::insertRecord<Rec>(db, table, fields, rec)) << table.toStdString();
     }
 
-    void exec(const QString &sql, const QVariantList &values = {})
+    void exec(const QString &sql, const QVariantList &values = {}, QSqlDatabase db = MainCn)
     {
-        ASSERT_TRUE(zem::execWrite(m_db, sql, values)) << sql.toStdString();
+        ASSERT_TRUE(zem::execWrite(db, sql, values)) << sql.toStdString();
     }
 
-    // The first column of the first row of a query, or an invalid value.
+    // The first column of the first row of a query on MainCn, or an invalid value.
     QVariant scalar(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query = zem::newQuery(m_db);
+        QSqlQuery query = zem::newQuery(MainCn);
         if (!zem::openQuery(query, sql, values) || !query.next())
             return {};
         return query.value(0);
     }
 
 private:
-    QString connectionName() const { return QStringLiteral("records_master"); }
-
-    Backend m_backend;
-    TempHome m_home;
-    std::unique_ptr<PgScratchDatabase> m_pg;
-    QSqlDatabase m_db;
+    DbFixture m_fixture;
 };
 
-// Base of the tests that run the same cases on both engines.
-class MasterDbTest : public ::testing::TestWithParam<Backend>
+// Base of the tests that run the same cases on both engines (ZEM_DB_ENGINES).
+class MasterDbTest : public ::testing::TestWithParam<MainEngine>
 {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Backend::PostgreSQL)
+        if (GetParam() == MainEngine::PostgreSQL)
             ZEM_REQUIRE_PG();
         m_master = std::make_unique<MasterDb>(GetParam());
         ASSERT_TRUE(m_master->open());
@@ -159,7 +126,7 @@ protected:
     MasterDb &master() { return m_master; }
 
 private:
-    MasterDb m_master{Backend::SQLite};
+    MasterDb m_master{MainEngine::SQLite};
 };
 
 // Another checkout on the same PostgreSQL database: inserts a row in a transaction
@@ -168,11 +135,11 @@ private:
 class OtherCheckout
 {
 public:
-    OtherCheckout(const PgScratchDatabase &pg, const QString &insertSql)
+    OtherCheckout(const QString &connectionText, const QString &insertSql)
     {
-        m_thread.reset(QThread::create([this, &pg, insertSql] {
+        m_thread.reset(QThread::create([this, connectionText, insertSql] {
             {
-                QSqlDatabase db = pg.open(QStringLiteral("other_checkout"));
+                QSqlDatabase db = openPostgres(connectionText);
                 QSqlQuery query(db);
                 const bool ok = db.transaction() && query.exec(insertSql);
                 if (!ok)
@@ -197,6 +164,22 @@ public:
     }
 
 private:
+    static QSqlDatabase openPostgres(const QString &connectionText)
+    {
+        const zem::ConnectionText parts = zem::splitConnectionText(connectionText);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
+                                                    QStringLiteral("other_checkout"));
+        const qsizetype colon = parts.server.lastIndexOf(u':');
+        db.setHostName(colon < 0 ? parts.server : parts.server.left(colon));
+        if (colon >= 0)
+            db.setPort(parts.server.mid(colon + 1).toInt());
+        db.setUserName(parts.user);
+        db.setPassword(parts.password);
+        db.setDatabaseName(parts.database);
+        db.open();
+        return db;
+    }
+
     std::unique_ptr<QThread> m_thread;
     QSemaphore m_inserted;
     QString m_error;
@@ -204,8 +187,3 @@ private:
 
 } // namespace zemtest
 
-#define ZEM_ON_BOTH_ENGINES(Suite)                                                         \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                               \
-                             ::testing::Values(zemtest::Backend::SQLite,                   \
-                                               zemtest::Backend::PostgreSQL),              \
-                             zemtest::backendName)

@@ -50,13 +50,20 @@ TEST_F(Companies, CompanyKeepsTheLastRowAndAnEmptyTableChangesNothing)
     LoadComCode(0);
     EXPECT_EQ(gComCode.ComName, QStringLiteral("그대로"));
 
-    master().exec(QStringLiteral("Insert Into ComCode (ComNo, ComName, ComSaupNo) "
-                                 "Values (2, '둘째 상점', '1234567890')"));
-    master().exec(QStringLiteral("Insert Into ComCode (ComNo, ComName) Values (1, '첫째')"));
+    for (const auto &[db, name] :
+         {std::pair{MainCn, QStringLiteral("본점")}, std::pair{PosCn, QStringLiteral("둘째 상점")}}) {
+        master().exec(QStringLiteral("Insert Into ComCode (ComNo, ComName, ComSaupNo) "
+                                     "Values (2, ?, '1234567890')"),
+                      {name}, db);
+        master().exec(QStringLiteral("Insert Into ComCode (ComNo, ComName) Values (1, '첫째')"),
+                      {}, db);
+    }
     ClearComCode();
-    LoadComCode(1);
+    LoadComCode(1); // the local database
     EXPECT_EQ(gComCode.ComName, QStringLiteral("둘째 상점"));
     EXPECT_EQ(gComCode.ComSaupNo, QStringLiteral("1234567890"));
+    LoadComCode(0);
+    EXPECT_EQ(gComCode.ComName, QStringLiteral("본점"));
 }
 
 TEST_F(Companies, BundleOfferByNumber)

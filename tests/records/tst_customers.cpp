@@ -253,10 +253,10 @@ TEST_F(CustomerRegistration, EditSavesSevenColumnsAndAMissingRowFails)
 TEST(CustomerNumberingRace, SecondCheckoutTakesTheNextNumberAndKey)
 {
     ZEM_REQUIRE_PG();
-    zemtest::MasterDb master(zemtest::Backend::PostgreSQL);
+    zemtest::MasterDb master(zemtest::MainEngine::PostgreSQL);
     ASSERT_TRUE(master.open());
 
-    zemtest::OtherCheckout other(*master.pg(), QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName) Values (2403150930, 1, 'other')"));
+    zemtest::OtherCheckout other(master.fixture().mainText(), QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName) Values (2403150930, 1, 'other')"));
 
     ClearCstCodeEdit();
     gCstCodeEdit.CcdName = QStringLiteral("mine");

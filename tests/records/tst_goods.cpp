@@ -266,10 +266,10 @@ TEST_F(GoodsWrite, UpdateOfAMissingRowReportsFailure)
 TEST(GoodsNumberingRace, SecondCheckoutTakesTheNextNumberAndKey)
 {
     ZEM_REQUIRE_PG();
-    zemtest::MasterDb master(zemtest::Backend::PostgreSQL);
+    zemtest::MasterDb master(zemtest::MainEngine::PostgreSQL);
     ASSERT_TRUE(master.open());
 
-    zemtest::OtherCheckout other(*master.pg(), QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdName) Values (2403150930, 10010001, 'other')"));
+    zemtest::OtherCheckout other(master.fixture().mainText(), QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdName) Values (2403150930, 10010001, 'other')"));
 
     ClearGdsCodeEdit();
     gGdsCodeEdit.GcdName = QStringLiteral("mine");

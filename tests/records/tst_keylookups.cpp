@@ -187,6 +187,6 @@ TEST_P(KeyLookups, CustomerBarcode)
     EXPECT_TRUE(gcFindKey.isZero());
 }
 
-ZEM_ON_BOTH_ENGINES(KeyLookups);
+ZEM_DB_ENGINES(KeyLookups);
 
 } // namespace
