@@ -180,8 +180,8 @@ void LoadComCode(qint32 useLocal)
     // The table has no key: ordered by its first column so every engine keeps
     // the same last row.
     zem::loadRecord(useLocal != 0 ? PosCn : MainCn,
-                    QStringLiteral("Select * From ComCode Order By ComNo, ComName"), {},
-                    comCodeTable, gComCode);
+        QStringLiteral("Select * From ComCode Order By ComNo, ComName"), {}, comCodeTable,
+        gComCode);
 }
 
 void ClearComCode()
@@ -191,8 +191,8 @@ void ClearComCode()
 
 bool LoadBsnCode(qint32 bsnNo)
 {
-    return zem::loadRecord(MainCn, QStringLiteral("Select * From BsnCode Where BsnNo=?"),
-                           {bsnNo}, bsnCodeTable, gBsnCode);
+    return zem::loadRecord(MainCn, QStringLiteral("Select * From BsnCode Where BsnNo=?"), {bsnNo},
+        bsnCodeTable, gBsnCode);
 }
 
 void ClearBsnCode()
@@ -204,21 +204,21 @@ bool LoadPsnCode(Money key, qint32 no)
 {
     if (!key.isZero())
         return zem::loadRecord(MainCn, QStringLiteral("Select * From PsnCode Where PcdKey=?"),
-                               {zem::sqlParam(key)}, psnCodeTable, gPsnCode);
+            {zem::sqlParam(key)}, psnCodeTable, gPsnCode);
     return zem::loadRecord(MainCn, QStringLiteral("Select * From PsnCode Where PcdNo=?"), {no},
-                           psnCodeTable, gPsnCode);
+        psnCodeTable, gPsnCode);
 }
 
 bool LoadExtCode(Money key, qint32 no)
 {
     if (!key.isZero())
         return zem::loadRecord(MainCn,
-                               QStringLiteral("Select * From ExtCode Where EcdIO=401 "
-                                              "And EcdKey=?"),
-                               {zem::sqlParam(key)}, extCodeTable, gExtCode);
+            QStringLiteral("Select * From ExtCode Where EcdIO=401 "
+                           "And EcdKey=?"),
+            {zem::sqlParam(key)}, extCodeTable, gExtCode);
     return zem::loadRecord(MainCn,
-                           QStringLiteral("Select * From ExtCode Where EcdIO=401 And EcdNo=?"),
-                           {no}, extCodeTable, gExtCode);
+        QStringLiteral("Select * From ExtCode Where EcdIO=401 And EcdNo=?"), {no}, extCodeTable,
+        gExtCode);
 }
 
 void ReadComCode(const QSqlQuery &query)

@@ -182,4 +182,4 @@ std::span<const RecordField<ComCodeRec>> comCodeFields();
 std::span<const RecordField<BsnCodeRec>> bsnCodeFields();
 std::span<const RecordField<PsnCodeRec>> psnCodeFields();
 std::span<const RecordField<ExtCodeRec>> extCodeFields();
-}
+} // namespace zem

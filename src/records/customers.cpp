@@ -50,7 +50,8 @@ const auto cstCodeTable = std::to_array<zem::RecordField<CstCodeRec>>({
     ZEM_FIELD(CstCodeRec, CcdSss2),
     ZEM_FIELD(CstCodeRec, CcdSss3),
     ZEM_FIELD(CstCodeRec, CcdSss4),
-    ZEM_FIELD(CstCodeRec, CcdSss5),});
+    ZEM_FIELD(CstCodeRec, CcdSss5),
+});
 
 const QString selectByKey = QStringLiteral("Select * From CstCode Where CcdKey=?");
 
@@ -73,20 +74,20 @@ std::span<const RecordField<CstCodeRec>> cstCodeFields()
 bool LoadCstCode(Money key, Money no)
 {
     return zem::loadRecord(MainCn, QStringLiteral("Select * From CstCode") + keyOrNumberWhere(key),
-                           {zem::sqlParam(key.isZero() ? no : key)}, cstCodeTable, gCstCode);
+        {zem::sqlParam(key.isZero() ? no : key)}, cstCodeTable, gCstCode);
 }
 
 void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &grade,
-                 Money &salesTotal, Money &points)
+    Money &salesTotal, Money &points)
 {
     salesTotal = Money();
     points = Money();
     QSqlQuery query = zem::newQuery(MainCn);
     if (!zem::openQuery(query,
-                        QStringLiteral("Select CcdNo, CcdName, CcdDegree, CcdPanme, CcdJumsu "
-                                       "From CstCode")
-                            + keyOrNumberWhere(key),
-                        {zem::sqlParam(key.isZero() ? no : key)}))
+            QStringLiteral("Select CcdNo, CcdName, CcdDegree, CcdPanme, CcdJumsu "
+                           "From CstCode")
+                + keyOrNumberWhere(key),
+            {zem::sqlParam(key.isZero() ? no : key)}))
         return;
     while (query.next()) {
         custNo = zem::readMoney(query, 0);
@@ -101,7 +102,7 @@ bool StepCstUseCount(Money key, const QString &period, qint32 limit)
 {
     QSqlQuery query = zem::newQuery(MainCn);
     if (!zem::openQuery(query, QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=?"),
-                        {zem::sqlParam(key)}))
+            {zem::sqlParam(key)}))
         return false;
     QString stored = QStringLiteral("000000");
     while (query.next())
@@ -115,7 +116,7 @@ bool StepCstUseCount(Money key, const QString &period, qint32 limit)
     const qint32 next = std::min(count + 1, 99);
     // A key without a row counts nothing, so it grants nothing either.
     return zem::updateOneRow(MainCn, QStringLiteral("Update CstCode Set CcdSss2=? Where CcdKey=?"),
-                             {StrToLng(period + LngFmt2(next, 0)), zem::sqlParam(key)});
+        {StrToLng(period + LngFmt2(next, 0)), zem::sqlParam(key)});
 }
 
 void LoadCstPrintInfo(Money key)
@@ -148,15 +149,16 @@ void LoadCstPrintInfo(Money key)
 bool UpdateCstBank(Money key, const QString &text)
 {
     return zem::updateOneRow(MainCn, QStringLiteral("Update CstCode Set CcdBank=? Where CcdKey=?"),
-                             {zem::sqlParam(StrTrim(StrLeftB(text, 20))), zem::sqlParam(key)});
+        {zem::sqlParam(StrTrim(StrLeftB(text, 20))), zem::sqlParam(key)});
 }
 
 void LoadCstPanmeJumsu(Money key)
 {
     QSqlQuery query = zem::newQuery(MainCn);
-    if (!zem::openQuery(query, QStringLiteral("Select CcdPanme, CcdJumsu From CstCode "
-                                              "Where CcdKey=?"),
-                        {zem::sqlParam(key)}))
+    if (!zem::openQuery(query,
+            QStringLiteral("Select CcdPanme, CcdJumsu From CstCode "
+                           "Where CcdKey=?"),
+            {zem::sqlParam(key)}))
         return;
     while (query.next()) {
         gCstCode.CcdPanme = zem::readMoney(query, 0);
@@ -181,17 +183,17 @@ void ClearCstCodeEdit()
 
 void NextCstNo()
 {
-    const auto highest = zem::largestAtOrAbove(MainCn, QStringLiteral("CstCode"),
-                                               QStringLiteral("CcdNo"), gCstCodeEdit.CcdNo);
+    const auto highest = zem::largestAtOrAbove(
+        MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdNo"), gCstCodeEdit.CcdNo);
     if (highest && !highest->isZero())
         gCstCodeEdit.CcdNo = *highest + Money::fromInt(1);
 }
 
 bool CstKeyIsFree()
 {
-    return zem::keyIsFree(MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdKey"),
-                          gCstCodeEdit.CcdKey)
-           == zem::KeyState::Free;
+    return zem::keyIsFree(
+               MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdKey"), gCstCodeEdit.CcdKey)
+        == zem::KeyState::Free;
 }
 
 namespace {
@@ -202,8 +204,8 @@ bool numberNewCustomer()
     if (gCstCodeEdit.CcdNo < Money::fromInt(1) || gCstCodeEdit.CcdNo > Money::fromInt(999999999))
         return false;
     gCstCodeEdit.CcdKey = zem::dateTimeKey();
-    if (!zem::raiseToFreeKey(MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdKey"),
-                             &gCstCodeEdit.CcdKey))
+    if (!zem::raiseToFreeKey(
+            MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdKey"), &gCstCodeEdit.CcdKey))
         return false;
     gCstCodeEdit.CcdInDate = gsPanDay;
     gCstCodeEdit.CcdUpDate = gsPanDay;
@@ -212,8 +214,7 @@ bool numberNewCustomer()
 
 bool writeNewCustomer(QSqlError *error)
 {
-    return zem::insertRecord(MainCn, QStringLiteral("CstCode"), cstCodeTable, gCstCodeEdit,
-                             error);
+    return zem::insertRecord(MainCn, QStringLiteral("CstCode"), cstCodeTable, gCstCodeEdit, error);
 }
 
 } // namespace
@@ -228,11 +229,10 @@ bool UpdateCstCode()
     gCstCodeEdit.CcdUpDate = gsPanDay;
     const CstCodeRec &e = gCstCodeEdit;
     return zem::updateOneRow(MainCn,
-                             QStringLiteral("Update CstCode Set CcdName=?, CcdEmail=?, CcdTel=?, "
-                                            "CcdHp=?, CcdJuso=?, CcdSss5=?, CcdUpDate=? "
-                                            "Where CcdKey=?"),
-                             {zem::sqlParam(e.CcdName), zem::sqlParam(e.CcdEmail),
-                              zem::sqlParam(e.CcdTel), zem::sqlParam(e.CcdHp),
-                              zem::sqlParam(e.CcdJuso), zem::sqlParam(e.CcdSss5),
-                              zem::sqlParam(e.CcdUpDate), zem::sqlParam(e.CcdKey)});
+        QStringLiteral("Update CstCode Set CcdName=?, CcdEmail=?, CcdTel=?, "
+                       "CcdHp=?, CcdJuso=?, CcdSss5=?, CcdUpDate=? "
+                       "Where CcdKey=?"),
+        {zem::sqlParam(e.CcdName), zem::sqlParam(e.CcdEmail), zem::sqlParam(e.CcdTel),
+            zem::sqlParam(e.CcdHp), zem::sqlParam(e.CcdJuso), zem::sqlParam(e.CcdSss5),
+            zem::sqlParam(e.CcdUpDate), zem::sqlParam(e.CcdKey)});
 }

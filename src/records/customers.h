@@ -53,7 +53,7 @@ struct CstCodeRec
     qint32 CcdSss5 = 0; // status: 0 normal, 1 deleted, 2 stopped, 3 on hold
 };
 
-inline CstCodeRec gCstCode;     // the sale's customer
+inline CstCodeRec gCstCode; // the sale's customer
 inline CstCodeRec gCstCodeSave; // the history window's copy of gCstCode
 inline CstCodeRec gCstCodeEdit; // registration and edit buffer
 
@@ -74,7 +74,7 @@ class QSqlQuery;
 // By key, or by number when key is 0; true when a row was read. Clears nothing.
 bool LoadCstCode(Money key, Money no);
 void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &grade,
-                 Money &salesTotal, Money &points);
+    Money &salesTotal, Money &points);
 // True when the use is granted and counted; false when the limit was reached in
 // this period or the count could not be stored.
 bool StepCstUseCount(Money key, const QString &period, qint32 limit);

@@ -124,7 +124,8 @@ const auto gdsCodeTable = std::to_array<zem::RecordField<GdsCodeRec>>({
     ZEM_FIELD(GdsCodeRec, GcdSss7),
     ZEM_FIELD(GdsCodeRec, GcdSss8),
     ZEM_FIELD(GdsCodeRec, GcdSss9),
-    ZEM_FIELD(GdsCodeRec, GcdSss10),});
+    ZEM_FIELD(GdsCodeRec, GcdSss10),
+});
 
 const auto gdsAbcdTable = std::to_array<zem::RecordField<GdsAbcdRec>>({
     ZEM_FIELD(GdsAbcdRec, GabKey),
@@ -138,11 +139,13 @@ const auto gdsAbcdTable = std::to_array<zem::RecordField<GdsAbcdRec>>({
     ZEM_FIELD(GdsAbcdRec, GabSss2),
     ZEM_FIELD(GdsAbcdRec, GabSss3),
     ZEM_FIELD(GdsAbcdRec, GabSss4),
-    ZEM_FIELD(GdsAbcdRec, GabSss5),});
+    ZEM_FIELD(GdsAbcdRec, GabSss5),
+});
 
 const auto bssCodeTable = std::to_array<zem::RecordField<BssCodeRec>>({
     ZEM_FIELD(BssCodeRec, BssNo),
-    ZEM_FIELD(BssCodeRec, BssNo2),});
+    ZEM_FIELD(BssCodeRec, BssNo2),
+});
 
 } // namespace
 
@@ -174,7 +177,7 @@ Money admissibleGdsNo(Money no)
         return Money();
     const qint64 head = n / 10000000; // digits 1-3
     qint64 middle = n / 10000 % 1000; // digits 4-6
-    qint64 tail = n % 10000;          // digits 7-10
+    qint64 tail = n % 10000; // digits 7-10
     if (middle == 0)
         middle = tail = 1;
     else if (tail == 0)
@@ -188,12 +191,11 @@ Money admissibleGdsNo(Money no)
 bool LoadGdsCode(Money key, Money no)
 {
     const bool byKey = !key.isZero();
-    const QString sql = QStringLiteral(
-                            "Select A.*, B.*, C.* From GdsCode A"
-                            " Left Outer Join GdsAbcd B On A.GcdKey=B.GabKey"
-                            " Left Outer Join BssCode C On A.GcdKey=C.BssNo2 Where ")
-                        + (byKey ? QStringLiteral("A.GcdKey=?") : QStringLiteral("A.GcdNo=?"))
-                        + QStringLiteral(" Order By A.GcdNo, C.BssNo");
+    const QString sql = QStringLiteral("Select A.*, B.*, C.* From GdsCode A"
+                                       " Left Outer Join GdsAbcd B On A.GcdKey=B.GabKey"
+                                       " Left Outer Join BssCode C On A.GcdKey=C.BssNo2 Where ")
+        + (byKey ? QStringLiteral("A.GcdKey=?") : QStringLiteral("A.GcdNo=?"))
+        + QStringLiteral(" Order By A.GcdNo, C.BssNo");
     QSqlQuery query = zem::newQuery(MainCn);
     if (!zem::openQuery(query, sql, {zem::sqlParam(byKey ? key : no)}))
         return false;
@@ -233,17 +235,17 @@ void ClearBssCode()
 
 void NextGdsNo()
 {
-    const auto highest = zem::largestAtOrAbove(MainCn, QStringLiteral("GdsCode"),
-                                               QStringLiteral("GcdNo"), gGdsCodeEdit.GcdNo);
+    const auto highest = zem::largestAtOrAbove(
+        MainCn, QStringLiteral("GdsCode"), QStringLiteral("GcdNo"), gGdsCodeEdit.GcdNo);
     if (highest && !highest->isZero())
         gGdsCodeEdit.GcdNo = *highest + Money::fromInt(1);
 }
 
 bool GdsKeyIsFree()
 {
-    return zem::keyIsFree(MainCn, QStringLiteral("GdsCode"), QStringLiteral("GcdKey"),
-                          gGdsCodeEdit.GcdKey)
-           == zem::KeyState::Free;
+    return zem::keyIsFree(
+               MainCn, QStringLiteral("GdsCode"), QStringLiteral("GcdKey"), gGdsCodeEdit.GcdKey)
+        == zem::KeyState::Free;
 }
 
 namespace {
@@ -257,8 +259,8 @@ bool numberNewGoods()
         return false;
     gGdsCodeEdit.GcdNo = no;
     gGdsCodeEdit.GcdKey = zem::dateTimeKey();
-    if (!zem::raiseToFreeKey(MainCn, QStringLiteral("GdsCode"), QStringLiteral("GcdKey"),
-                             &gGdsCodeEdit.GcdKey))
+    if (!zem::raiseToFreeKey(
+            MainCn, QStringLiteral("GdsCode"), QStringLiteral("GcdKey"), &gGdsCodeEdit.GcdKey))
         return false;
     gGdsCodeEdit.GcdInDate = gsPanDay;
     gGdsCodeEdit.GcdWrtDate = gsPanDay;
@@ -268,14 +270,12 @@ bool numberNewGoods()
 
 bool writeNewGoods(QSqlError *error)
 {
-    return zem::insertRecord(MainCn, QStringLiteral("GdsCode"), gdsCodeTable, gGdsCodeEdit,
-                             error)
-           && zem::execWrite(MainCn,
-                             QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, "
-                                            "BarGdsKey) Values (?, 0, ?)"),
-                             {zem::sqlParam(gGdsCodeEdit.GcdBarcode),
-                              zem::sqlParam(gGdsCodeEdit.GcdKey)},
-                             nullptr, error);
+    return zem::insertRecord(MainCn, QStringLiteral("GdsCode"), gdsCodeTable, gGdsCodeEdit, error)
+        && zem::execWrite(MainCn,
+            QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, "
+                           "BarGdsKey) Values (?, 0, ?)"),
+            {zem::sqlParam(gGdsCodeEdit.GcdBarcode), zem::sqlParam(gGdsCodeEdit.GcdKey)}, nullptr,
+            error);
 }
 
 } // namespace
@@ -290,13 +290,12 @@ bool UpdateGdsCode()
     gGdsCodeEdit.GcdWrtDate = gsPanDay;
     gGdsCodeEdit.GcdWrtTime = gsPanTimeNo;
     const GdsCodeRec &e = gGdsCodeEdit;
-    return zem::updateOneRow(
-        MainCn,
+    return zem::updateOneRow(MainCn,
         QStringLiteral("Update GdsCode Set GcdName=?, GcdKyg=?, GcdBoxSu=?, GcdMech=?, "
                        "GcdMech2=?, GcdSaleSel=?, GcdStDtSale=?, GcdEdDtSale=?, GcdSalega=?, "
                        "GcdWrtDate=?, GcdWrtTime=? Where GcdKey=?"),
         {zem::sqlParam(e.GcdName), zem::sqlParam(e.GcdKyg), zem::sqlParam(e.GcdBoxSu),
-         zem::sqlParam(e.GcdMech), zem::sqlParam(e.GcdMech2), zem::sqlParam(e.GcdSaleSel),
-         zem::sqlParam(e.GcdStDtSale), zem::sqlParam(e.GcdEdDtSale), zem::sqlParam(e.GcdSalega),
-         zem::sqlParam(e.GcdWrtDate), zem::sqlParam(e.GcdWrtTime), zem::sqlParam(e.GcdKey)});
+            zem::sqlParam(e.GcdMech), zem::sqlParam(e.GcdMech2), zem::sqlParam(e.GcdSaleSel),
+            zem::sqlParam(e.GcdStDtSale), zem::sqlParam(e.GcdEdDtSale), zem::sqlParam(e.GcdSalega),
+            zem::sqlParam(e.GcdWrtDate), zem::sqlParam(e.GcdWrtTime), zem::sqlParam(e.GcdKey)});
 }

@@ -150,11 +150,11 @@ struct BssCodeRec
     Money BssNo2;
 };
 
-inline GdsCodeRec gGdsCode;     // goods item of the last load
+inline GdsCodeRec gGdsCode; // goods item of the last load
 inline GdsCodeRec gGdsCodeEdit; // registration and edit buffer
 inline GdsAbcdRec gGdsAbcd;
 inline BssCodeRec gBssCode;
-inline Money gcGdsSaleMech;     // sale price chosen for the loaded goods item
+inline Money gcGdsSaleMech; // sale price chosen for the loaded goods item
 
 // Loads by key, or by goods number when key is 0; true when a row was read.
 // Clears nothing first: callers clear the records they rely on.

@@ -42,21 +42,21 @@ QString rightTrimmed(const QString &text)
 void FindGdsKeyByNo(Money no)
 {
     findKey(QStringLiteral("Select A.GcdKey From GdsCode A Where A.GcdNo=? Order By A.GcdNo"),
-            {zem::sqlParam(no)});
+        {zem::sqlParam(no)});
 }
 
 void FindGdsKeyByBarcode(const QString &barcode, qint32 mode)
 {
     const bool barTable = useBarCodeTable();
-    const QString column = barTable ? QStringLiteral("A.BarBarcode")
-                                    : QStringLiteral("A.GcdBarcode");
+    const QString column
+        = barTable ? QStringLiteral("A.BarBarcode") : QStringLiteral("A.GcdBarcode");
     QString sql = barTable ? QStringLiteral("Select A.BarGdsKey As GcdKey From BarCode A "
                                             "Where (A.BarBarcode=?)")
                            : QStringLiteral("Select A.GcdKey From GdsCode A "
                                             "Where (A.GcdBarcode=? Or A.GcdBoxBarcode=? "
                                             "Or A.GcdMBoxBarcode=? Or A.GcdBBoxBarcode=?)");
     const QVariant code = zem::sqlParam(barcode);
-    QVariantList values{code};
+    QVariantList values {code};
     if (!barTable)
         values << code << code << code;
     if (mode == 1 || mode == 2) {
@@ -79,23 +79,23 @@ void FindGdsKeyByBarcode8(const QString &prefix)
     const auto term = [](const char *column) {
         return QStringLiteral("(substr(%1,1,?)=? And length(%1)=8)").arg(QLatin1String(column));
     };
-    const QVariantList pair{qint32(start.size()), start};
+    const QVariantList pair {qint32(start.size()), start};
     if (useBarCodeTable()) {
         findKey(QStringLiteral("Select A.BarGdsKey As GcdKey From BarCode A Where ")
-                    + term("A.BarBarcode") + QStringLiteral(" Order By A.BarGubun, A.BarGdsKey"),
-                pair);
+                + term("A.BarBarcode") + QStringLiteral(" Order By A.BarGubun, A.BarGdsKey"),
+            pair);
         return;
     }
     findKey(QStringLiteral("Select A.GcdKey From GdsCode A Where ") + term("A.GcdBarcode")
-                + QStringLiteral(" Or ") + term("A.GcdBoxBarcode") + QStringLiteral(" Or ")
-                + term("A.GcdMBoxBarcode") + QStringLiteral(" Or ") + term("A.GcdBBoxBarcode")
-                + QStringLiteral(" Order By A.GcdNo"),
-            pair + pair + pair + pair);
+            + QStringLiteral(" Or ") + term("A.GcdBoxBarcode") + QStringLiteral(" Or ")
+            + term("A.GcdMBoxBarcode") + QStringLiteral(" Or ") + term("A.GcdBBoxBarcode")
+            + QStringLiteral(" Order By A.GcdNo"),
+        pair + pair + pair + pair);
 }
 
 void FindCstKeyByBarcode(const QString &barcode)
 {
     findKey(QStringLiteral("Select A.CcdKey From CstCode A Where A.CcdBarcode=? "
                            "Order By A.CcdNo"),
-            {zem::sqlParam(barcode)});
+        {zem::sqlParam(barcode)});
 }

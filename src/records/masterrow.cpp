@@ -5,6 +5,7 @@
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QtDebug>
@@ -55,11 +56,17 @@ Money readMoney(const QSqlQuery &query, int column)
 
 std::vector<int> columnPositions(const QSqlQuery &query, std::span<const char *const> names)
 {
+    // One pass over the result's columns instead of a search per field: the goods
+    // load asks for 129 fields out of 131 columns on every scan.
     const QSqlRecord record = query.record();
+    QHash<QString, int> byName;
+    byName.reserve(record.count());
+    for (int i = record.count() - 1; i >= 0; --i)
+        byName.insert(record.fieldName(i).toLower(), i); // the first of equal names wins
     std::vector<int> positions;
     positions.reserve(names.size());
     for (const char *name : names)
-        positions.push_back(record.indexOf(QLatin1String(name)));
+        positions.push_back(byName.value(QString::fromLatin1(name).toLower(), -1));
     return positions;
 }
 
@@ -84,7 +91,7 @@ bool openQuery(QSqlQuery &query, const QString &sql, const QVariantList &values)
 }
 
 bool execWrite(QSqlDatabase db, const QString &sql, const QVariantList &values, int *affected,
-               QSqlError *error)
+    QSqlError *error)
 {
     QSqlQuery query = zem::newQuery(db);
     if (affected)
@@ -118,7 +125,7 @@ bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &value
 }
 
 bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
-                      const std::function<bool(QSqlError *)> &write)
+    const std::function<bool(QSqlError *)> &write)
 {
     const auto attempt = [&](qint32) {
         if (!choose())
@@ -128,15 +135,17 @@ bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
             error = QSqlError(QStringLiteral("write failed"), {}, QSqlError::UnknownError);
         return error;
     };
-    return insertNumbered(db, [] { return 0; }, attempt) != 0;
+    return insertNumbered(
+               db, [] { return 0; }, attempt)
+        != 0;
 }
 
-std::optional<Money> largestAtOrAbove(QSqlDatabase db, const QString &table,
-                                      const QString &column, Money from)
+std::optional<Money> largestAtOrAbove(
+    QSqlDatabase db, const QString &table, const QString &column, Money from)
 {
     QSqlQuery query = zem::newQuery(db);
-    const QString sql = QStringLiteral("Select Max(%1) As %1 From %2 Where %1>=?")
-                            .arg(column, table);
+    const QString sql
+        = QStringLiteral("Select Max(%1) As %1 From %2 Where %1>=?").arg(column, table);
     if (!openQuery(query, sql, {sqlParam(from)}))
         return std::nullopt;
     Money highest;

@@ -13,7 +13,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <variant>
 #include <vector>
 
 // Field tables of the master records: every record is read from and written to
@@ -21,16 +20,33 @@
 // the table's.
 namespace zem {
 
-template<class Rec>
-struct RecordField
+template<class Rec> struct RecordField
 {
+    constexpr RecordField(const char *column, QString Rec::*member)
+        : name(column)
+        , text(member)
+    {
+    }
+    constexpr RecordField(const char *column, qint32 Rec::*member)
+        : name(column)
+        , number(member)
+    {
+    }
+    constexpr RecordField(const char *column, Money Rec::*member)
+        : name(column)
+        , money(member)
+    {
+    }
+
     const char *name;
-    std::variant<QString Rec::*, qint32 Rec::*, Money Rec::*> member;
+    // Exactly one of the three is set.
+    QString Rec::*text = nullptr;
+    qint32 Rec::*number = nullptr;
+    Money Rec::*money = nullptr;
 };
 
 // A record's field table; never used to deduce Rec, so std::array tables convert.
-template<class Rec>
-using Fields = std::type_identity_t<std::span<const RecordField<Rec>>>;
+template<class Rec> using Fields = std::type_identity_t<std::span<const RecordField<Rec>>>;
 
 // Value of one field as a bound parameter: texts right-trimmed (the old server
 // ignored the padding of its char columns), money exact.
@@ -46,8 +62,7 @@ Money readMoney(const QSqlQuery &query, int column);
 // statement (names compared without regard to case); a missing column reads as NULL.
 std::vector<int> columnPositions(const QSqlQuery &query, std::span<const char *const> names);
 
-template<class Rec>
-class RowReader
+template<class Rec> class RowReader
 {
 public:
     RowReader(const QSqlQuery &query, std::span<const RecordField<Rec>> fields)
@@ -60,21 +75,18 @@ public:
         m_columns = columnPositions(query, names);
     }
 
-    void read(const QSqlQuery &query, Rec &rec) const
+    // Kept out of line: inlined over a constant field table, GCC 12 warns about
+    // branches that table never takes.
+    [[gnu::noinline]] void read(const QSqlQuery &query, Rec &rec) const
     {
         for (size_t i = 0; i < m_fields.size(); ++i) {
-            const int column = m_columns[i];
-            std::visit(
-                [&](auto member) {
-                    using T = std::remove_cvref_t<decltype(rec.*member)>;
-                    if constexpr (std::is_same_v<T, QString>)
-                        rec.*member = readText(query, column);
-                    else if constexpr (std::is_same_v<T, qint32>)
-                        rec.*member = readLong(query, column);
-                    else
-                        rec.*member = readMoney(query, column);
-                },
-                m_fields[i].member);
+            const RecordField<Rec> &field = m_fields[i];
+            if (field.text)
+                rec.*field.text = readText(query, m_columns[i]);
+            else if (field.number)
+                rec.*field.number = readLong(query, m_columns[i]);
+            else
+                rec.*field.money = readMoney(query, m_columns[i]);
         }
     }
 
@@ -83,8 +95,7 @@ private:
     std::vector<int> m_columns;
 };
 
-template<class Rec>
-QString columnList(Fields<Rec> fields)
+template<class Rec> QString columnList(Fields<Rec> fields)
 {
     QStringList names;
     for (const auto &field : fields)
@@ -92,21 +103,25 @@ QString columnList(Fields<Rec> fields)
     return names.join(u", ");
 }
 
-template<class Rec>
-QVariantList fieldValues(Fields<Rec> fields, const Rec &rec)
+template<class Rec> QVariantList fieldValues(Fields<Rec> fields, const Rec &rec)
 {
     QVariantList values;
     values.reserve(qsizetype(fields.size()));
-    for (const auto &field : fields)
-        std::visit([&](auto member) { values << sqlParam(rec.*member); }, field.member);
+    for (const auto &field : fields) {
+        if (field.text)
+            values << sqlParam(rec.*field.text);
+        else if (field.number)
+            values << sqlParam(rec.*field.number);
+        else
+            values << sqlParam(rec.*field.money);
+    }
     return values;
 }
 
 // "Insert Into table (columns...) Values (?, ...)" with the record's values.
 template<class Rec>
-bool insertRecord(QSqlDatabase db, const QString &table,
-                  Fields<Rec> fields, const Rec &rec,
-                  QSqlError *error = nullptr);
+bool insertRecord(QSqlDatabase db, const QString &table, Fields<Rec> fields, const Rec &rec,
+    QSqlError *error = nullptr);
 
 // Runs a read statement (made by newQuery) with bound values.
 // Returns false (and logs the database's complaint) when it cannot run.
@@ -115,7 +130,7 @@ bool openQuery(QSqlQuery &query, const QString &sql, const QVariantList &values 
 // A write statement with bound values; false when the database refused it.
 // affected receives the number of rows it changed, error the refusal.
 bool execWrite(QSqlDatabase db, const QString &sql, const QVariantList &values,
-               int *affected = nullptr, QSqlError *error = nullptr);
+    int *affected = nullptr, QSqlError *error = nullptr);
 
 // One update that must change a row: false when refused or when no row matched.
 bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &values);
@@ -126,12 +141,12 @@ bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &value
 // Our numbers are ten digits (goods numbers, date-and-minute keys), wider than the
 // helper's own counter, so every attempt chooses them afresh from the database.
 bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
-                      const std::function<bool(QSqlError *)> &write);
+    const std::function<bool(QSqlError *)> &write);
 
 // Largest value of a numeric column at or above from (0 when none), or nothing
 // when the query failed. Table and column are names of ours, never outside input.
-std::optional<Money> largestAtOrAbove(QSqlDatabase db, const QString &table,
-                                      const QString &column, Money from);
+std::optional<Money> largestAtOrAbove(
+    QSqlDatabase db, const QString &table, const QString &column, Money from);
 
 enum class KeyState { Free, Taken, Unknown };
 KeyState keyIsFree(QSqlDatabase db, const QString &table, const QString &column, Money key);
@@ -145,8 +160,7 @@ bool raiseToFreeKey(QSqlDatabase db, const QString &table, const QString &column
 
 // Reads every row of an opened statement into one record: the last row read
 // stays, as the loaders of the old system did. Returns the number of rows.
-template<class Rec>
-int readAllRows(QSqlQuery &query, Fields<Rec> fields, Rec &rec)
+template<class Rec> int readAllRows(QSqlQuery &query, Fields<Rec> fields, Rec &rec)
 {
     const RowReader<Rec> reader(query, fields);
     int rows = 0;
@@ -159,8 +173,8 @@ int readAllRows(QSqlQuery &query, Fields<Rec> fields, Rec &rec)
 
 // Loads the rows of one statement on db into rec; true when at least one was read.
 template<class Rec>
-bool loadRecord(QSqlDatabase db, const QString &sql, const QVariantList &values,
-                Fields<Rec> fields, Rec &rec)
+bool loadRecord(
+    QSqlDatabase db, const QString &sql, const QVariantList &values, Fields<Rec> fields, Rec &rec)
 {
     QSqlQuery query = zem::newQuery(db);
     if (!openQuery(query, sql, values))
@@ -169,18 +183,17 @@ bool loadRecord(QSqlDatabase db, const QString &sql, const QVariantList &values,
 }
 
 template<class Rec>
-bool insertRecord(QSqlDatabase db, const QString &table,
-                  Fields<Rec> fields, const Rec &rec, QSqlError *error)
+bool insertRecord(
+    QSqlDatabase db, const QString &table, Fields<Rec> fields, const Rec &rec, QSqlError *error)
 {
     QString marks;
     for (size_t i = 0; i < fields.size(); ++i)
         marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
     const QString sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (")
-                        + columnList<Rec>(fields) + QStringLiteral(") Values (") + marks
-                        + QStringLiteral(")");
+        + columnList<Rec>(fields) + QStringLiteral(") Values (") + marks + QStringLiteral(")");
     return execWrite(db, sql, fieldValues(fields, rec), nullptr, error);
 }
 
 } // namespace zem
 
-#define ZEM_FIELD(Rec, name) zem::RecordField<Rec>{#name, &Rec::name}
+#define ZEM_FIELD(Rec, name) zem::RecordField<Rec>(#name, &Rec::name)

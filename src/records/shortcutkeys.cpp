@@ -48,9 +48,9 @@ const auto keyCode2Table = std::to_array<zem::RecordField<KeyCode2Rec>>({
     ZEM_FIELD(KeyCode2Rec, GdsMech2),
 });
 
-const QString goodsColumns = QStringLiteral(
-    "Select A.*, B.GcdName As GdsName, B.GcdKyg As GdsKyg, B.GcdMech As GdsMech, "
-    "B.GcdMech2 As GdsMech2 ");
+const QString goodsColumns
+    = QStringLiteral("Select A.*, B.GcdName As GdsName, B.GcdKyg As GdsKyg, B.GcdMech As GdsMech, "
+                     "B.GcdMech2 As GdsMech2 ");
 
 } // namespace
 
@@ -68,23 +68,21 @@ qint32 LoadKeyCode(qint32 keyNo)
     // Several rows may share one key number; the last one read stays, so the
     // order is fixed (NULL values first on both engines).
     if (!zem::loadRecord(MainCn,
-                         goodsColumns
-                             + QStringLiteral(
-                                 "From KeyCode A Left Outer Join GdsCode B On A.KeyGcdKey=B.GcdKey "
+            goodsColumns
+                + QStringLiteral("From KeyCode A Left Outer Join GdsCode B On A.KeyGcdKey=B.GcdKey "
                                  "Where A.KeySel=0 And A.KeyNo=? Order By Case When A.KeyValue "
                                  "Is Null Then 0 Else 1 End, A.KeyValue, A.KeyGcdKey"),
-                         {keyNo}, keyCodeTable, gKeyCode))
+            {keyNo}, keyCodeTable, gKeyCode))
         return 0;
     if (gKeyCode.GcdSss2 != 1)
         return 1;
     QSqlQuery query = zem::newQuery(MainCn);
     if (!zem::openQuery(query,
-                        goodsColumns
-                            + QStringLiteral(
-                                "From KeyCode2 A Left Outer Join GdsCode B "
-                                "On A.Key2GcdKey=B.GcdKey Where A.Key2Sel=0 And A.Key2No=? "
-                                "Order By A.Key2No, A.Key2Pack, A.Key2GcdKey"),
-                        {keyNo}))
+            goodsColumns
+                + QStringLiteral("From KeyCode2 A Left Outer Join GdsCode B "
+                                 "On A.Key2GcdKey=B.GcdKey Where A.Key2Sel=0 And A.Key2No=? "
+                                 "Order By A.Key2No, A.Key2Pack, A.Key2GcdKey"),
+            {keyNo}))
         return 1;
     if (!query.next())
         return 1;

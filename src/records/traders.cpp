@@ -82,7 +82,8 @@ const auto trsCodeTable = std::to_array<zem::RecordField<TrsCodeRec>>({
     ZEM_FIELD(TrsCodeRec, TcdSss7),
     ZEM_FIELD(TrsCodeRec, TcdSss8),
     ZEM_FIELD(TrsCodeRec, TcdSss9),
-    ZEM_FIELD(TrsCodeRec, TcdSss10),});
+    ZEM_FIELD(TrsCodeRec, TcdSss10),
+});
 
 const auto trsPrisTable = std::to_array<zem::RecordField<TrsPrisRec>>({
     ZEM_FIELD(TrsPrisRec, TpsTrsKey),
@@ -104,7 +105,8 @@ const auto trsPrisTable = std::to_array<zem::RecordField<TrsPrisRec>>({
     ZEM_FIELD(TrsPrisRec, TpsSss2),
     ZEM_FIELD(TrsPrisRec, TpsSss3),
     ZEM_FIELD(TrsPrisRec, TpsSss4),
-    ZEM_FIELD(TrsPrisRec, TpsSss5),});
+    ZEM_FIELD(TrsPrisRec, TpsSss5),
+});
 
 } // namespace
 
@@ -126,14 +128,14 @@ bool LoadTrsCode(Money key, qint32 number)
 {
     if (!key.isZero())
         return zem::loadRecord(MainCn,
-                               QStringLiteral("Select * From TrsCode Where TcdIO=1 And TcdKey=? "
-                                              "Order By TcdKey"),
-                               {zem::sqlParam(key)}, trsCodeTable, gTrsCode);
+            QStringLiteral("Select * From TrsCode Where TcdIO=1 And TcdKey=? "
+                           "Order By TcdKey"),
+            {zem::sqlParam(key)}, trsCodeTable, gTrsCode);
     return zem::loadRecord(MainCn,
-                           QStringLiteral("Select * From TrsCode Where TcdIO=1 "
-                                          "And TcdKey<>8800000000 And TcdKey<>8800000001 "
-                                          "And TcdNo=? Order By TcdKey"),
-                           {number}, trsCodeTable, gTrsCode);
+        QStringLiteral("Select * From TrsCode Where TcdIO=1 "
+                       "And TcdKey<>8800000000 And TcdKey<>8800000001 "
+                       "And TcdNo=? Order By TcdKey"),
+        {number}, trsCodeTable, gTrsCode);
 }
 
 void LoadTrsName(Money key)
@@ -142,7 +144,7 @@ void LoadTrsName(Money key)
     gsTrsPrtName.clear();
     TrsCodeRec row;
     if (!zem::loadRecord(MainCn, QStringLiteral("Select * From TrsCode Where TcdKey=?"),
-                         {zem::sqlParam(key)}, trsCodeTable, row))
+            {zem::sqlParam(key)}, trsCodeTable, row))
         return;
     giTrsPrtNo = row.TcdNo;
     gsTrsPrtName = row.TcdName;
@@ -151,10 +153,9 @@ void LoadTrsName(Money key)
 bool LoadTrsPris(Money trsKey, Money gdsKey)
 {
     return zem::loadRecord(MainCn,
-                           QStringLiteral("Select * From TrsPris Where TpsTrsKey=? "
-                                          "And TpsGdsKey=?"),
-                           {zem::sqlParam(trsKey), zem::sqlParam(gdsKey)}, trsPrisTable,
-                           gTrsPris);
+        QStringLiteral("Select * From TrsPris Where TpsTrsKey=? "
+                       "And TpsGdsKey=?"),
+        {zem::sqlParam(trsKey), zem::sqlParam(gdsKey)}, trsPrisTable, gTrsPris);
 }
 
 void ReadTrsCode(const QSqlQuery &query)

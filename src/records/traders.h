@@ -135,4 +135,4 @@ void ClearTrsPris();
 namespace zem {
 std::span<const RecordField<TrsCodeRec>> trsCodeFields();
 std::span<const RecordField<TrsPrisRec>> trsPrisFields();
-}
+} // namespace zem

@@ -55,7 +55,10 @@ inline Money won(qint64 units)
 class MasterDb
 {
 public:
-    explicit MasterDb(MainEngine engine) : m_fixture(engine, Line::Online) {}
+    explicit MasterDb(MainEngine engine)
+        : m_fixture(engine, Line::Online)
+    {
+    }
 
     ::testing::AssertionResult open()
     {
@@ -75,8 +78,8 @@ public:
     const DbFixture &fixture() const { return m_fixture; }
 
     template<class Rec>
-    void add(const QString &table, zem::Fields<Rec> fields, const Rec &rec,
-             QSqlDatabase db = MainCn)
+    void add(
+        const QString &table, zem::Fields<Rec> fields, const Rec &rec, QSqlDatabase db = MainCn)
     {
         ASSERT_TRUE(zem::insertRecord<Rec>(db, table, fields, rec)) << table.toStdString();
     }
@@ -126,7 +129,7 @@ protected:
     MasterDb &master() { return m_master; }
 
 private:
-    MasterDb m_master{MainEngine::SQLite};
+    MasterDb m_master {MainEngine::SQLite};
 };
 
 // Another checkout on the same PostgreSQL database: inserts a row in a transaction
@@ -167,8 +170,8 @@ private:
     static QSqlDatabase openPostgres(const QString &connectionText)
     {
         const zem::ConnectionText parts = zem::splitConnectionText(connectionText);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
-                                                    QStringLiteral("other_checkout"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other_checkout"));
         const qsizetype colon = parts.server.lastIndexOf(u':');
         db.setHostName(colon < 0 ? parts.server : parts.server.left(colon));
         if (colon >= 0)
@@ -186,4 +189,3 @@ private:
 };
 
 } // namespace zemtest
-

@@ -10,7 +10,7 @@ using Companies = zemtest::SqliteMasterTest;
 
 TEST_F(Companies, StaffByKeyOrNumber)
 {
-    for (const auto &[key, no] : {std::pair{301, 0}, std::pair{302, 12}}) {
+    for (const auto &[key, no] : {std::pair {301, 0}, std::pair {302, 12}}) {
         PsnCodeRec rec;
         rec.PcdKey = won(key);
         rec.PcdNo = no;
@@ -30,7 +30,7 @@ TEST_F(Companies, StaffByKeyOrNumber)
 TEST_F(Companies, CardCompaniesAreClassFourHundredOne)
 {
     for (const auto &[kind, key, name] :
-         {std::tuple{401, 1, "국민카드"}, std::tuple{402, 2, "other class"}}) {
+        {std::tuple {401, 1, "국민카드"}, std::tuple {402, 2, "other class"}}) {
         ExtCodeRec rec;
         rec.EcdIO = kind;
         rec.EcdKey = won(key);
@@ -50,13 +50,13 @@ TEST_F(Companies, CompanyKeepsTheLastRowAndAnEmptyTableChangesNothing)
     LoadComCode(0);
     EXPECT_EQ(gComCode.ComName, QStringLiteral("그대로"));
 
-    for (const auto &[db, name] :
-         {std::pair{MainCn, QStringLiteral("본점")}, std::pair{PosCn, QStringLiteral("둘째 상점")}}) {
+    for (const auto &[db, name] : {std::pair {MainCn, QStringLiteral("본점")},
+             std::pair {PosCn, QStringLiteral("둘째 상점")}}) {
         master().exec(QStringLiteral("Insert Into ComCode (ComNo, ComName, ComSaupNo) "
                                      "Values (2, ?, '1234567890')"),
-                      {name}, db);
-        master().exec(QStringLiteral("Insert Into ComCode (ComNo, ComName) Values (1, '첫째')"),
-                      {}, db);
+            {name}, db);
+        master().exec(
+            QStringLiteral("Insert Into ComCode (ComNo, ComName) Values (1, '첫째')"), {}, db);
     }
     ClearComCode();
     LoadComCode(1); // the local database

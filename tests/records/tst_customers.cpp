@@ -29,9 +29,9 @@ protected:
     }
     QVariant column(const char *name, qint64 key)
     {
-        return master().scalar(QStringLiteral("Select %1 From CstCode Where CcdKey=?")
-                                   .arg(QLatin1String(name)),
-                               {qlonglong(key)});
+        return master().scalar(
+            QStringLiteral("Select %1 From CstCode Where CcdKey=?").arg(QLatin1String(name)),
+            {qlonglong(key)});
     }
 };
 
@@ -79,12 +79,12 @@ TEST_F(Customers, UseCounterPerPeriod)
         bool granted;
         qint32 after;
     } cases[] = {
-        {31502, "0315", 2, false, 31502},   // limit reached: nothing written
+        {31502, "0315", 2, false, 31502}, // limit reached: nothing written
         {31501, "0315", 2, true, 31502},
-        {31401, "0315", 2, true, 31501},    // another period starts at 1
+        {31401, "0315", 2, true, 31501}, // another period starts at 1
         {0, "0315", 2, true, 31501},
         {QVariant(), "0315", 2, true, 31501}, // NULL
-        {31599, "0315", 150, true, 31599},  // never above 99
+        {31599, "0315", 150, true, 31599}, // never above 99
         {123405, "1234", 9, true, 123406},
     };
     for (const auto &c : cases) {
@@ -190,7 +190,7 @@ TEST_F(CustomerRegistration, NumberIsLargestPlusOne)
             EXPECT_EQ(gCstCodeEdit.CcdNo, won(c.expected));
         }
         EXPECT_EQ(master().scalar(QStringLiteral("Select Count(*) From CstCode")).toLongLong(),
-                  qint64(c.existing.size()) + (c.expected != 0 ? 1 : 0));
+            qint64(c.existing.size()) + (c.expected != 0 ? 1 : 0));
     }
 }
 
@@ -256,7 +256,9 @@ TEST(CustomerNumberingRace, SecondCheckoutTakesTheNextNumberAndKey)
     zemtest::MasterDb master(zemtest::MainEngine::PostgreSQL);
     ASSERT_TRUE(master.open());
 
-    zemtest::OtherCheckout other(master.fixture().mainText(), QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName) Values (2403150930, 1, 'other')"));
+    zemtest::OtherCheckout other(master.fixture().mainText(),
+        QStringLiteral(
+            "Insert Into CstCode (CcdKey, CcdNo, CcdName) Values (2403150930, 1, 'other')"));
 
     ClearCstCodeEdit();
     gCstCodeEdit.CcdName = QStringLiteral("mine");

@@ -25,8 +25,8 @@ protected:
     }
     void addBundle(qint32 bundle, qint64 goodsKey)
     {
-        master().add<BssCodeRec>(QStringLiteral("BssCode"), zem::bssCodeFields(),
-                                 BssCodeRec{bundle, won(goodsKey)});
+        master().add<BssCodeRec>(
+            QStringLiteral("BssCode"), zem::bssCodeFields(), BssCodeRec {bundle, won(goodsKey)});
     }
 };
 
@@ -87,7 +87,7 @@ TEST_F(GoodsLoad, PaddedTextsReadTrimmedAndNullsReadEmpty)
 {
     master().exec(QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdName, GcdKyg) "
                                  "Values (7, 10010007, ?, NULL)"),
-                  {QStringLiteral("라면   ")});
+        {QStringLiteral("라면   ")});
     ASSERT_TRUE(LoadGdsCode(won(7), Money()));
     EXPECT_EQ(gGdsCode.GcdName, QStringLiteral("라면"));
     EXPECT_EQ(gGdsCode.GcdKyg, QString());
@@ -115,9 +115,15 @@ TEST(GoodsNumbers, ZeroGroupsAreSkippedUpward)
         qint64 in;
         qint64 out; // 0: refused
     } cases[] = {
-        {10010001, 10010001},     {10019999, 10019999},     {10020000, 10020001},
-        {1020000000, 1020010001}, {1000000001, 1000010001}, {9999999999, 9999999999},
-        {10000000000, 0},         {10010000, 0},            {10000001, 0},
+        {10010001, 10010001},
+        {10019999, 10019999},
+        {10020000, 10020001},
+        {1020000000, 1020010001},
+        {1000000001, 1000010001},
+        {9999999999, 9999999999},
+        {10000000000, 0},
+        {10010000, 0},
+        {10000001, 0},
         {5, 0},
     };
     for (const auto &c : cases)
@@ -192,17 +198,19 @@ TEST_F(GoodsWrite, InsertStampsBusinessDateAndWritesTheBarcodeRow)
     EXPECT_EQ(gGdsCode.GcdWrtDate, QStringLiteral("20231231"));
     EXPECT_EQ(gGdsCode.GcdWrtTime, QStringLiteral("235959"));
     EXPECT_EQ(gGdsCode.GcdName, QStringLiteral("새상품"));
-    EXPECT_EQ(master().scalar(QStringLiteral("Select Count(*) From GdsCode Where GcdKey=? "
-                                             "And GcdStTmSale Is Null And GcdEdTmSale Is Null"),
-                              {zem::sqlParam(key)})
+    EXPECT_EQ(master()
+                  .scalar(QStringLiteral("Select Count(*) From GdsCode Where GcdKey=? "
+                                         "And GcdStTmSale Is Null And GcdEdTmSale Is Null"),
+                      {zem::sqlParam(key)})
                   .toInt(),
-              1);
+        1);
     // The barcode row is written even for an empty barcode.
-    EXPECT_EQ(master().scalar(QStringLiteral("Select Count(*) From BarCode Where BarGdsKey=? "
-                                             "And BarGubun=0 And BarBarcode=''"),
-                              {zem::sqlParam(key)})
+    EXPECT_EQ(master()
+                  .scalar(QStringLiteral("Select Count(*) From BarCode Where BarGdsKey=? "
+                                         "And BarGubun=0 And BarBarcode=''"),
+                      {zem::sqlParam(key)})
                   .toInt(),
-              1);
+        1);
 }
 
 TEST_F(GoodsWrite, FailedBarcodeInsertWritesNothingAndReportsFailure)
@@ -269,7 +277,9 @@ TEST(GoodsNumberingRace, SecondCheckoutTakesTheNextNumberAndKey)
     zemtest::MasterDb master(zemtest::MainEngine::PostgreSQL);
     ASSERT_TRUE(master.open());
 
-    zemtest::OtherCheckout other(master.fixture().mainText(), QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdName) Values (2403150930, 10010001, 'other')"));
+    zemtest::OtherCheckout other(master.fixture().mainText(),
+        QStringLiteral(
+            "Insert Into GdsCode (GcdKey, GcdNo, GcdName) Values (2403150930, 10010001, 'other')"));
 
     ClearGdsCodeEdit();
     gGdsCodeEdit.GcdName = QStringLiteral("mine");

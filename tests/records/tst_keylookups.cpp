@@ -19,13 +19,13 @@ struct GoodsRow
 // Goods and barcodes that the cases below look up.
 const GoodsRow goodsRows[] = {
     {101, 10010001, "8801234567890"},
-    {102, 10010002, "", "8801234567890"},   // box barcode of another item
+    {102, 10010002, "", "8801234567890"}, // box barcode of another item
     {103, 10010003, "8805555555555", "8805555555555"}, // unit and box alike
-    {104, 10010004, "8809999"},             // the first 7 of a 13-digit scan
-    {105, 10010005, "8807777000000"},       // those 7 followed by six zeros
-    {106, 10010006, "12345678"},            // 8 characters
-    {107, 10010007, "123456789"},           // 9
-    {108, 10010008, "1234567"},             // 7
+    {104, 10010004, "8809999"}, // the first 7 of a 13-digit scan
+    {105, 10010005, "8807777000000"}, // those 7 followed by six zeros
+    {106, 10010006, "12345678"}, // 8 characters
+    {107, 10010007, "123456789"}, // 9
+    {108, 10010008, "1234567"}, // 7
     {109, 10010009, "", "", "", "ABCD5678"},
 };
 
@@ -53,19 +53,21 @@ protected:
             qint32 kind;
             qint64 key;
         } barRows[] = {
-            {"1111", 0, 201}, {"1111", 0, 201}, {"2222", 1, 202}, {"2222", 0, 203},
-            {"8809999", 0, 204}, {"8807777000000", 0, 205}, {"22223333", 0, 206},
+            {"1111", 0, 201},
+            {"1111", 0, 201},
+            {"2222", 1, 202},
+            {"2222", 0, 203},
+            {"8809999", 0, 204},
+            {"8807777000000", 0, 205},
+            {"22223333", 0, 206},
         };
         for (const auto &bar : barRows)
             master().exec(QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, BarGdsKey) "
                                          "Values (?, ?, ?)"),
-                          {QString::fromLatin1(bar.barcode), bar.kind, qlonglong(bar.key)});
+                {QString::fromLatin1(bar.barcode), bar.kind, qlonglong(bar.key)});
     }
 
-    void useGoodsTable()
-    {
-        giSetZemRbar = 1;
-    }
+    void useGoodsTable() { giSetZemRbar = 1; }
 };
 
 struct BarcodeCase
@@ -83,7 +85,7 @@ TEST_P(KeyLookups, BarcodeInTheGoodsTable)
         {"8801234567890", 0, 2, 102}, // unit of one, box of another: the higher number wins
         {"8805555555555", 0, 1, 103}, // one row although two columns match
         {"8801234567890 ", 0, 2, 102}, // trailing blanks do not count
-        {"ABCD5678", 0, 1, 109},      // big-box barcode
+        {"ABCD5678", 0, 1, 109}, // big-box barcode
         {"8809999123456", 0, 0, 0},
         {"8809999123456", 1, 1, 104},
         {"8809999123456", 2, 0, 0},
@@ -101,11 +103,11 @@ TEST_P(KeyLookups, BarcodeInTheGoodsTable)
 TEST_P(KeyLookups, BarcodeInTheBarCodeTableWhileOnline)
 {
     const BarcodeCase cases[] = {
-        {"1111", 0, 2, 201},          // two rows for one item count twice
-        {"2222", 0, 2, 202},          // ordered by kind, then key
+        {"1111", 0, 2, 201}, // two rows for one item count twice
+        {"2222", 0, 2, 202}, // ordered by kind, then key
         {"8809999123456", 1, 1, 204}, // mode terms apply to BarBarcode
         {"8807777123456", 2, 1, 205},
-        {"8801234567890", 0, 0, 0},   // the goods table's barcodes are not searched
+        {"8801234567890", 0, 0, 0}, // the goods table's barcodes are not searched
     };
     for (const BarcodeCase &c : cases) {
         FindGdsKeyByBarcode(QString::fromLatin1(c.scan), c.mode);
@@ -135,12 +137,12 @@ TEST_P(KeyLookups, EightCharacterPrefix)
         qint32 count;
         qint64 key;
     } cases[] = {
-        {"1234", 1, 106},   // not the 9- or 7-character barcodes
+        {"1234", 1, 106}, // not the 9- or 7-character barcodes
         {"12345678", 1, 106},
         {"123456789", 0, 0},
-        {"ABCD", 1, 109},   // any of the four columns
-        {"abcd", 0, 0},     // letter case counts, on both engines
-        {"12%4", 0, 0},     // pattern characters are plain text
+        {"ABCD", 1, 109}, // any of the four columns
+        {"abcd", 0, 0}, // letter case counts, on both engines
+        {"12%4", 0, 0}, // pattern characters are plain text
         {"9", 0, 0},
     };
     for (const auto &c : cases) {

@@ -27,21 +27,21 @@ protected:
     {
         master().exec(QStringLiteral("Insert Into KeyCode (KeySel, KeyNo, KeyValue, KeyGcdKey, "
                                      "GcdSss2) Values (?, ?, ?, ?, ?)"),
-                      {layout, no, value, qlonglong(goodsKey), pack});
+            {layout, no, value, qlonglong(goodsKey), pack});
     }
     void addItem(qint32 layout, qint32 no, qint32 place, qint64 goodsKey)
     {
         master().exec(QStringLiteral("Insert Into KeyCode2 (Key2Sel, Key2No, Key2Pack, "
                                      "Key2GcdKey) Values (?, ?, ?, ?)"),
-                      {layout, no, place, qlonglong(goodsKey)});
+            {layout, no, place, qlonglong(goodsKey)});
     }
 };
 
 TEST_F(ShortcutKeys, PackItemsLandAtTheirPlacesTwoToSixty)
 {
     addKey(0, 5, 1, 101, 1);
-    for (const auto &[place, goodsKey] : {std::pair{2, 102}, {5, 105}, {60, 106}, {1, 107},
-                                          {61, 108}, {0, 109}})
+    for (const auto &[place, goodsKey] :
+        {std::pair {2, 102}, {5, 105}, {60, 106}, {1, 107}, {61, 108}, {0, 109}})
         addItem(0, 5, place, goodsKey);
     addItem(1, 5, 3, 110); // another keyboard layout
 
@@ -69,9 +69,9 @@ TEST_F(ShortcutKeys, TwoItemsAtOnePlaceKeepTheLastRead)
 
 TEST_F(ShortcutKeys, PlainKeysAndMisses)
 {
-    addKey(0, 7, 1, 101, 1);  // a pack key without items
-    addKey(0, 8, 1, 999, 0);  // goods without a row
-    addKey(1, 9, 1, 101, 0);  // layout 1 only
+    addKey(0, 7, 1, 101, 1); // a pack key without items
+    addKey(0, 8, 1, 999, 0); // goods without a row
+    addKey(1, 9, 1, 101, 0); // layout 1 only
     addItem(0, 9, 2, 102);
     addKey(0, 10, QVariant(), 103, 0); // several rows for one key: the last one read stays
     addKey(0, 10, 2, 102, 0);
