@@ -183,10 +183,8 @@ void ClearCstCodeEdit()
 
 void NextCstNo()
 {
-    const auto highest = zem::largestAtOrAbove(
-        MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdNo"), gCstCodeEdit.CcdNo);
-    if (highest && !highest->isZero())
-        gCstCodeEdit.CcdNo = *highest + Money::fromInt(1);
+    zem::raisePastLargest(
+        MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdNo"), &gCstCodeEdit.CcdNo);
 }
 
 bool CstKeyIsFree()
@@ -203,8 +201,7 @@ bool numberNewCustomer()
     NextCstNo();
     if (gCstCodeEdit.CcdNo < Money::fromInt(1) || gCstCodeEdit.CcdNo > Money::fromInt(999999999))
         return false;
-    gCstCodeEdit.CcdKey = zem::dateTimeKey();
-    if (!zem::raiseToFreeKey(
+    if (!zem::freeDateTimeKey(
             MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdKey"), &gCstCodeEdit.CcdKey))
         return false;
     gCstCodeEdit.CcdInDate = gsPanDay;

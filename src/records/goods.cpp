@@ -235,10 +235,8 @@ void ClearBssCode()
 
 void NextGdsNo()
 {
-    const auto highest = zem::largestAtOrAbove(
-        MainCn, QStringLiteral("GdsCode"), QStringLiteral("GcdNo"), gGdsCodeEdit.GcdNo);
-    if (highest && !highest->isZero())
-        gGdsCodeEdit.GcdNo = *highest + Money::fromInt(1);
+    zem::raisePastLargest(
+        MainCn, QStringLiteral("GdsCode"), QStringLiteral("GcdNo"), &gGdsCodeEdit.GcdNo);
 }
 
 bool GdsKeyIsFree()
@@ -258,8 +256,7 @@ bool numberNewGoods()
     if (no.isZero())
         return false;
     gGdsCodeEdit.GcdNo = no;
-    gGdsCodeEdit.GcdKey = zem::dateTimeKey();
-    if (!zem::raiseToFreeKey(
+    if (!zem::freeDateTimeKey(
             MainCn, QStringLiteral("GdsCode"), QStringLiteral("GcdKey"), &gGdsCodeEdit.GcdKey))
         return false;
     gGdsCodeEdit.GcdInDate = gsPanDay;

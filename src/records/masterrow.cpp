@@ -140,18 +140,18 @@ bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
         != 0;
 }
 
-std::optional<Money> largestAtOrAbove(
-    QSqlDatabase db, const QString &table, const QString &column, Money from)
+void raisePastLargest(QSqlDatabase db, const QString &table, const QString &column, Money *no)
 {
-    QSqlQuery query = zem::newQuery(db);
+    QSqlQuery query = newQuery(db);
     const QString sql
         = QStringLiteral("Select Max(%1) As %1 From %2 Where %1>=?").arg(column, table);
-    if (!openQuery(query, sql, {sqlParam(from)}))
-        return std::nullopt;
+    if (!openQuery(query, sql, {sqlParam(*no)}))
+        return;
     Money highest;
     while (query.next())
         highest = readMoney(query, 0);
-    return highest;
+    if (!highest.isZero())
+        *no = highest + Money::fromInt(1);
 }
 
 KeyState keyIsFree(QSqlDatabase db, const QString &table, const QString &column, Money key)
@@ -163,13 +163,9 @@ KeyState keyIsFree(QSqlDatabase db, const QString &table, const QString &column,
     return query.next() ? KeyState::Taken : KeyState::Free;
 }
 
-Money dateTimeKey()
+bool freeDateTimeKey(QSqlDatabase db, const QString &table, const QString &column, Money *key)
 {
-    return StrToCur(StrRight(gsPanDay, 6) + StrLeft(gsPanTimeNo, 4));
-}
-
-bool raiseToFreeKey(QSqlDatabase db, const QString &table, const QString &column, Money *key)
-{
+    *key = StrToCur(StrRight(gsPanDay, 6) + StrLeft(gsPanTimeNo, 4));
     for (;;) {
         switch (keyIsFree(db, table, column, *key)) {
         case KeyState::Free:

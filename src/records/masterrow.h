@@ -11,7 +11,6 @@
 #include <QVariantList>
 
 #include <functional>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -143,20 +142,16 @@ bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &value
 bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
     const std::function<bool(QSqlError *)> &write);
 
-// Largest value of a numeric column at or above from (0 when none), or nothing
-// when the query failed. Table and column are names of ours, never outside input.
-std::optional<Money> largestAtOrAbove(
-    QSqlDatabase db, const QString &table, const QString &column, Money from);
+// Raises *no past the largest value of a numeric column at or above it, when there
+// is one. Table and column are names of ours, never outside input.
+void raisePastLargest(QSqlDatabase db, const QString &table, const QString &column, Money *no);
 
 enum class KeyState { Free, Taken, Unknown };
 KeyState keyIsFree(QSqlDatabase db, const QString &table, const QString &column, Money key);
 
-// The key made from the business date and the clock, "yymmddhhmm".
-Money dateTimeKey();
-
-// Raises *key one by one until keyIsFree says Free; false when the database
-// could not answer.
-bool raiseToFreeKey(QSqlDatabase db, const QString &table, const QString &column, Money *key);
+// The first free key at or above the business date and minute, "yymmddhhmm";
+// false when the database could not answer.
+bool freeDateTimeKey(QSqlDatabase db, const QString &table, const QString &column, Money *key);
 
 // Reads every row of an opened statement into one record: the last row read
 // stays, as the loaders of the old system did. Returns the number of rows.

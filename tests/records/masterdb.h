@@ -188,4 +188,18 @@ private:
     QString m_error;
 };
 
+// A registration made while another checkout holds, not yet committed, a row with
+// the number and key this one is about to choose; true when it wrote its row.
+inline ::testing::AssertionResult registerBesideOtherCheckout(
+    const MasterDb &master, const QString &otherInsert, bool (*registration)())
+{
+    OtherCheckout other(master.fixture().mainText(), otherInsert);
+    const bool written = registration();
+    const QString otherError = other.finish();
+    if (!otherError.isEmpty())
+        return ::testing::AssertionFailure() << otherError.toStdString();
+    return written ? ::testing::AssertionSuccess()
+                   : ::testing::AssertionFailure() << "registration refused";
+}
+
 } // namespace zemtest

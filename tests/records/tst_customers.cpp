@@ -256,16 +256,13 @@ TEST(CustomerNumberingRace, SecondCheckoutTakesTheNextNumberAndKey)
     zemtest::MasterDb master(zemtest::MainEngine::PostgreSQL);
     ASSERT_TRUE(master.open());
 
-    zemtest::OtherCheckout other(master.fixture().mainText(),
-        QStringLiteral(
-            "Insert Into CstCode (CcdKey, CcdNo, CcdName) Values (2403150930, 1, 'other')"));
-
     ClearCstCodeEdit();
     gCstCodeEdit.CcdName = QStringLiteral("mine");
     gCstCodeEdit.CcdNo = won(1);
-    const bool written = InsertCstCode();
-    ASSERT_EQ(other.finish(), QString());
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(zemtest::registerBesideOtherCheckout(master,
+        QStringLiteral(
+            "Insert Into CstCode (CcdKey, CcdNo, CcdName) Values (2403150930, 1, 'other')"),
+        InsertCstCode));
     EXPECT_EQ(gCstCodeEdit.CcdNo, won(2));
     EXPECT_EQ(gCstCodeEdit.CcdKey, won(2403150931));
     EXPECT_EQ(master.scalar(QStringLiteral("Select Count(*) From CstCode")).toInt(), 2);

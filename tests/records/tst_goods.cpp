@@ -277,16 +277,13 @@ TEST(GoodsNumberingRace, SecondCheckoutTakesTheNextNumberAndKey)
     zemtest::MasterDb master(zemtest::MainEngine::PostgreSQL);
     ASSERT_TRUE(master.open());
 
-    zemtest::OtherCheckout other(master.fixture().mainText(),
-        QStringLiteral(
-            "Insert Into GdsCode (GcdKey, GcdNo, GcdName) Values (2403150930, 10010001, 'other')"));
-
     ClearGdsCodeEdit();
     gGdsCodeEdit.GcdName = QStringLiteral("mine");
     gGdsCodeEdit.GcdNo = won(10010001);
-    const bool written = InsertGdsCode();
-    ASSERT_EQ(other.finish(), QString());
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(zemtest::registerBesideOtherCheckout(master,
+        QStringLiteral(
+            "Insert Into GdsCode (GcdKey, GcdNo, GcdName) Values (2403150930, 10010001, 'other')"),
+        InsertGdsCode));
     EXPECT_EQ(gGdsCodeEdit.GcdNo, won(10010002));
     EXPECT_EQ(gGdsCodeEdit.GcdKey, won(2403150931));
     EXPECT_EQ(master.scalar(QStringLiteral("Select Count(*) From GdsCode")).toInt(), 2);
