@@ -49,7 +49,7 @@ QStringList shuffledBarcodes(QSqlDatabase db, const QString &sql)
 }
 
 // Fills a provisioned database once; the shop lives until the program ends.
-bool fillShop(Shop &shop, const QString &barcodeSql)
+void fillShop(Shop &shop, const QString &barcodeSql)
 {
     QString error;
     zem::demo::ShopSize size;
@@ -60,9 +60,13 @@ bool fillShop(Shop &shop, const QString &barcodeSql)
         || !zem::demo::fillMasterData(shop.db, size, &error))
         error = QStringLiteral("demo shop: ") + error;
     shop.error = error;
-    if (error.isEmpty())
-        shop.barcodes = shuffledBarcodes(shop.db, barcodeSql);
-    return error.isEmpty();
+    if (!error.isEmpty())
+        return;
+    // A shop's server has statistics on its tables; gather them now rather than let
+    // the background analyser do it in the middle of the measurement.
+    if (shop.db.driverName() == QLatin1String("QPSQL"))
+        QSqlQuery(shop.db).exec(QStringLiteral("ANALYZE"));
+    shop.barcodes = shuffledBarcodes(shop.db, barcodeSql);
 }
 
 // The two shops, made on first use and dropped before the program ends.

@@ -177,11 +177,11 @@ std::span<const RecordField<ExtCodeRec>> extCodeFields()
 
 void LoadComCode(qint32 useLocal)
 {
-    // The table has no key: ordered by its first column so every engine keeps
-    // the same last row.
+    // The table has no key: ordered by its first columns, NULL first as the old
+    // server sorted, so every engine keeps the same last row.
     zem::loadRecord(useLocal != 0 ? PosCn : MainCn,
-        QStringLiteral("Select * From ComCode Order By ComNo, ComName"), {}, comCodeTable,
-        gComCode);
+        QStringLiteral("Select * From ComCode Order By ComNo Nulls First, ComName Nulls First"), {},
+        comCodeTable, gComCode);
 }
 
 void ClearComCode()

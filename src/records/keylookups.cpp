@@ -66,7 +66,7 @@ void FindGdsKeyByBarcode(const QString &barcode, qint32 mode)
         sql += QStringLiteral(" Or (") + column + QStringLiteral("=?)");
         values << zem::sqlParam(widened);
     }
-    sql += barTable ? QStringLiteral(" Order By A.BarGubun, A.BarGdsKey")
+    sql += barTable ? QStringLiteral(" Order By A.BarGubun Nulls First, A.BarGdsKey")
                     : QStringLiteral(" Order By A.GcdNo");
     findKey(sql, values);
 }
@@ -82,7 +82,8 @@ void FindGdsKeyByBarcode8(const QString &prefix)
     const QVariantList pair {qint32(start.size()), start};
     if (useBarCodeTable()) {
         findKey(QStringLiteral("Select A.BarGdsKey As GcdKey From BarCode A Where ")
-                + term("A.BarBarcode") + QStringLiteral(" Order By A.BarGubun, A.BarGdsKey"),
+                + term("A.BarBarcode")
+                + QStringLiteral(" Order By A.BarGubun Nulls First, A.BarGdsKey"),
             pair);
         return;
     }

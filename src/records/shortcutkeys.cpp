@@ -66,12 +66,12 @@ std::span<const RecordField<KeyCodeRec>> keyCodeFields()
 qint32 LoadKeyCode(qint32 keyNo)
 {
     // Several rows may share one key number; the last one read stays, so the
-    // order is fixed (NULL values first on both engines).
+    // order is fixed (NULL first, as the old server sorted).
     if (!zem::loadRecord(MainCn,
             goodsColumns
                 + QStringLiteral("From KeyCode A Left Outer Join GdsCode B On A.KeyGcdKey=B.GcdKey "
-                                 "Where A.KeySel=0 And A.KeyNo=? Order By Case When A.KeyValue "
-                                 "Is Null Then 0 Else 1 End, A.KeyValue, A.KeyGcdKey"),
+                                 "Where A.KeySel=0 And A.KeyNo=? "
+                                 "Order By A.KeyValue Nulls First, A.KeyGcdKey"),
             {keyNo}, keyCodeTable, gKeyCode))
         return 0;
     if (gKeyCode.GcdSss2 != 1)

@@ -50,16 +50,12 @@ protected:
         const struct
         {
             const char *barcode;
-            qint32 kind;
+            QVariant kind;
             qint64 key;
         } barRows[] = {
-            {"1111", 0, 201},
-            {"1111", 0, 201},
-            {"2222", 1, 202},
-            {"2222", 0, 203},
-            {"8809999", 0, 204},
-            {"8807777000000", 0, 205},
-            {"22223333", 0, 206},
+            {"1111", 0, 201}, {"1111", 0, 201}, {"2222", 1, 202}, {"2222", 0, 203},
+            {"8809999", 0, 204}, {"8807777000000", 0, 205}, {"22223333", 0, 206}, {"3333", 0, 208},
+            {"3333", QVariant(), 207}, // no kind: sorts first on both engines
         };
         for (const auto &bar : barRows)
             master().exec(QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, BarGdsKey) "
@@ -105,6 +101,7 @@ TEST_P(KeyLookups, BarcodeInTheBarCodeTableWhileOnline)
     const BarcodeCase cases[] = {
         {"1111", 0, 2, 201}, // two rows for one item count twice
         {"2222", 0, 2, 202}, // ordered by kind, then key
+        {"3333", 0, 2, 208}, // a kind of NULL sorts first
         {"8809999123456", 1, 1, 204}, // mode terms apply to BarBarcode
         {"8807777123456", 2, 1, 205},
         {"8801234567890", 0, 0, 0}, // the goods table's barcodes are not searched
