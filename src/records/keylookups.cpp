@@ -32,11 +32,6 @@ bool useBarCodeTable()
     return giSetZemRbar == 0 && OnOffLineSel == 1;
 }
 
-QString rightTrimmed(const QString &text)
-{
-    return zem::sqlParam(text).toString();
-}
-
 } // namespace
 
 void FindGdsKeyByNo(Money no)
@@ -75,7 +70,7 @@ void FindGdsKeyByBarcode8(const QString &prefix)
 {
     // A prefix compare rather than LIKE: the same on both engines whatever the
     // case, and no pattern characters to escape.
-    const QString start = rightTrimmed(prefix);
+    const QString start = zem::sqlParam(prefix).toString(); // right-trimmed
     const auto term = [](const char *column) {
         return QStringLiteral("(substr(%1,1,?)=? And length(%1)=8)").arg(QLatin1String(column));
     };

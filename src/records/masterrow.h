@@ -117,11 +117,6 @@ template<class Rec> QVariantList fieldValues(Fields<Rec> fields, const Rec &rec)
     return values;
 }
 
-// "Insert Into table (columns...) Values (?, ...)" with the record's values.
-template<class Rec>
-bool insertRecord(QSqlDatabase db, const QString &table, Fields<Rec> fields, const Rec &rec,
-    QSqlError *error = nullptr);
-
 // Runs a read statement (made by newQuery) with bound values.
 // Returns false (and logs the database's complaint) when it cannot run.
 bool openQuery(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
@@ -153,20 +148,8 @@ KeyState keyIsFree(QSqlDatabase db, const QString &table, const QString &column,
 // false when the database could not answer.
 bool freeDateTimeKey(QSqlDatabase db, const QString &table, const QString &column, Money *key);
 
-// Reads every row of an opened statement into one record: the last row read
-// stays, as the loaders of the old system did. Returns the number of rows.
-template<class Rec> int readAllRows(QSqlQuery &query, Fields<Rec> fields, Rec &rec)
-{
-    const RowReader<Rec> reader(query, fields);
-    int rows = 0;
-    while (query.next()) {
-        reader.read(query, rec);
-        ++rows;
-    }
-    return rows;
-}
-
 // Loads the rows of one statement on db into rec; true when at least one was read.
+// With several rows the last one read stays, as the loaders of the old system did.
 template<class Rec>
 bool loadRecord(
     QSqlDatabase db, const QString &sql, const QVariantList &values, Fields<Rec> fields, Rec &rec)
@@ -174,12 +157,19 @@ bool loadRecord(
     QSqlQuery query = zem::newQuery(db);
     if (!openQuery(query, sql, values))
         return false;
-    return readAllRows(query, fields, rec) > 0;
+    const RowReader<Rec> reader(query, fields);
+    bool found = false;
+    while (query.next()) {
+        reader.read(query, rec);
+        found = true;
+    }
+    return found;
 }
 
+// "Insert Into table (columns...) Values (?, ...)" with the record's values.
 template<class Rec>
-bool insertRecord(
-    QSqlDatabase db, const QString &table, Fields<Rec> fields, const Rec &rec, QSqlError *error)
+bool insertRecord(QSqlDatabase db, const QString &table, Fields<Rec> fields, const Rec &rec,
+    QSqlError *error = nullptr)
 {
     QString marks;
     for (size_t i = 0; i < fields.size(); ++i)
