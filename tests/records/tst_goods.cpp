@@ -16,7 +16,7 @@ GdsCodeRec goods(qint64 key, qint64 no, const QString &name = QStringLiteral("�
     return rec;
 }
 
-class GoodsLoad : public zemtest::SqliteMasterTest
+class GoodsLoad : public zemtest::MasterDbTest
 {
 protected:
     void addGoods(const GdsCodeRec &rec)
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(GoodsLoad, ByKeyIgnoresNumberAndByNumberWhenKeyIsZero)
+TEST_P(GoodsLoad, ByKeyIgnoresNumberAndByNumberWhenKeyIsZero)
 {
     addGoods(goods(101, 10010001, QStringLiteral("우유")));
     addGoods(goods(102, 10010002, QStringLiteral("빵")));
@@ -42,7 +42,7 @@ TEST_F(GoodsLoad, ByKeyIgnoresNumberAndByNumberWhenKeyIsZero)
     EXPECT_FALSE(LoadGdsCode(won(999), Money()));
 }
 
-TEST_F(GoodsLoad, HighestBundleWinsAndMissingJoinsReadEmpty)
+TEST_P(GoodsLoad, HighestBundleWinsAndMissingJoinsReadEmpty)
 {
     GdsCodeRec rec = goods(101, 10010001);
     rec.GcdBoxChk = 1;
@@ -70,7 +70,7 @@ TEST_F(GoodsLoad, HighestBundleWinsAndMissingJoinsReadEmpty)
     EXPECT_EQ(gGdsAbcd.GabDegree, QString());
 }
 
-TEST_F(GoodsLoad, SalePriceResetsOnlyWhenARowIsRead)
+TEST_P(GoodsLoad, SalePriceResetsOnlyWhenARowIsRead)
 {
     addGoods(goods(101, 10010001));
     gcGdsSaleMech = won(900);
@@ -83,7 +83,7 @@ TEST_F(GoodsLoad, SalePriceResetsOnlyWhenARowIsRead)
     EXPECT_EQ(gGdsCode.GcdKey, won(101)); // a miss leaves the record as it was
 }
 
-TEST_F(GoodsLoad, PaddedTextsReadTrimmedAndNullsReadEmpty)
+TEST_P(GoodsLoad, PaddedTextsReadTrimmedAndNullsReadEmpty)
 {
     master().exec(QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdName, GcdKyg) "
                                  "Values (7, 10010007, ?, NULL)"),
@@ -94,7 +94,7 @@ TEST_F(GoodsLoad, PaddedTextsReadTrimmedAndNullsReadEmpty)
     EXPECT_TRUE(gGdsCode.GcdMech.isZero());
 }
 
-TEST_F(GoodsLoad, ClearRoutinesTouchOnlyTheirOwnRecord)
+TEST_P(GoodsLoad, ClearRoutinesTouchOnlyTheirOwnRecord)
 {
     gGdsCode.GcdName = QStringLiteral("a");
     gGdsCodeEdit.GcdName = QStringLiteral("b");
@@ -106,6 +106,8 @@ TEST_F(GoodsLoad, ClearRoutinesTouchOnlyTheirOwnRecord)
     EXPECT_EQ(gGdsCode.GcdName, QStringLiteral("a"));
     EXPECT_EQ(gcGdsSaleMech, won(5));
 }
+
+ZEM_DB_ENGINES(GoodsLoad);
 
 // Admissible goods numbers: three groups of 3, 3 and 4 digits, none all zeros.
 TEST(GoodsNumbers, ZeroGroupsAreSkippedUpward)
@@ -148,7 +150,7 @@ protected:
     }
 };
 
-TEST_F(GoodsWrite, NumberIsHighestPlusOneSkippingNumbersEndingInZeros)
+TEST_P(GoodsWrite, NumberIsHighestPlusOneSkippingNumbersEndingInZeros)
 {
     const struct
     {
@@ -174,7 +176,7 @@ TEST_F(GoodsWrite, NumberIsHighestPlusOneSkippingNumbersEndingInZeros)
     }
 }
 
-TEST_F(GoodsWrite, KeyIsBusinessDateAndMinuteRaisedPastTakenKeys)
+TEST_P(GoodsWrite, KeyIsBusinessDateAndMinuteRaisedPastTakenKeys)
 {
     gsPanDay = QStringLiteral("20240315");
     gsPanTimeNo = QStringLiteral("093012");
@@ -185,7 +187,7 @@ TEST_F(GoodsWrite, KeyIsBusinessDateAndMinuteRaisedPastTakenKeys)
     EXPECT_EQ(gGdsCodeEdit.GcdNo, won(10010002));
 }
 
-TEST_F(GoodsWrite, InsertStampsBusinessDateAndWritesTheBarcodeRow)
+TEST_P(GoodsWrite, InsertStampsBusinessDateAndWritesTheBarcodeRow)
 {
     gsPanDay = QStringLiteral("20231231"); // business date, not the clock's
     gsPanTimeNo = QStringLiteral("235959");
@@ -213,14 +215,14 @@ TEST_F(GoodsWrite, InsertStampsBusinessDateAndWritesTheBarcodeRow)
         1);
 }
 
-TEST_F(GoodsWrite, FailedBarcodeInsertWritesNothingAndReportsFailure)
+TEST_P(GoodsWrite, FailedBarcodeInsertWritesNothingAndReportsFailure)
 {
-    master().exec(QStringLiteral("Drop Table BarCode"));
+    zemtest::DbFixture::exec(MainCn, {QStringLiteral("Drop Table BarCode")});
     EXPECT_FALSE(registerGoods(QStringLiteral("880")));
     EXPECT_EQ(rows(QStringLiteral("GdsCode")), 0);
 }
 
-TEST_F(GoodsWrite, UpdateChangesTheElevenColumnsOnly)
+TEST_P(GoodsWrite, UpdateChangesTheElevenColumnsOnly)
 {
     GdsCodeRec rec = goods(101, 10010001, QStringLiteral("옛이름"));
     rec.GcdBarcode = QStringLiteral("8801");
@@ -261,12 +263,14 @@ TEST_F(GoodsWrite, UpdateChangesTheElevenColumnsOnly)
     EXPECT_EQ(gGdsCode.GcdInDate, QStringLiteral("20200101"));
 }
 
-TEST_F(GoodsWrite, UpdateOfAMissingRowReportsFailure)
+TEST_P(GoodsWrite, UpdateOfAMissingRowReportsFailure)
 {
     ClearGdsCodeEdit();
     gGdsCodeEdit.GcdKey = won(404);
     EXPECT_FALSE(UpdateGdsCode());
 }
+
+ZEM_DB_ENGINES(GoodsWrite);
 
 // Another checkout holds an uncommitted goods row with the number and key this one
 // is about to choose, and commits while this one's insert waits on the unique key:
