@@ -2,161 +2,163 @@
 
 #include "foundation/money.h"
 #include "records/masterrow.h"
+#include "records/recordfields.h"
 
 #include <QString>
 
 #include <span>
 
 // The shop's own company row (the table's ComNo is not held).
+#define ZEM_COM_CODE_COLUMNS(X)                                                                    \
+    X(Text, ComName)                                                                               \
+    X(Text, ComPsn)                                                                                \
+    X(Text, ComSaupNo)                                                                             \
+    X(Text, ComSaupChk)                                                                            \
+    X(Text, ComUptae)                                                                              \
+    X(Text, ComJongmok)                                                                            \
+    X(Text, ComGubun)                                                                              \
+    X(Text, ComPost)                                                                               \
+    X(Text, ComAddr)                                                                               \
+    X(Text, ComTel)                                                                                \
+    X(Text, ComFax)                                                                                \
+    X(Text, ComHomePage)                                                                           \
+    X(Text, ComEMail)                                                                              \
+    X(Text, ComHp)                                                                                 \
+    X(Text, ComBank)                                                                               \
+    X(Text, ComBankNo)                                                                             \
+    X(Text, ComBankPsn)                                                                            \
+    X(Text, ComPrtName)                                                                            \
+    X(Text, ComDay)                                                                                \
+    X(Text, ComBigo1)                                                                              \
+    X(Text, ComBigo2)
+
 struct ComCodeRec
 {
-    QString ComName;
-    QString ComPsn;
-    QString ComSaupNo;
-    QString ComSaupChk;
-    QString ComUptae;
-    QString ComJongmok;
-    QString ComGubun;
-    QString ComPost;
-    QString ComAddr;
-    QString ComTel;
-    QString ComFax;
-    QString ComHomePage;
-    QString ComEMail;
-    QString ComHp;
-    QString ComBank;
-    QString ComBankNo;
-    QString ComBankPsn;
-    QString ComPrtName;
-    QString ComDay;
-    QString ComBigo1;
-    QString ComBigo2;
+    ZEM_COM_CODE_COLUMNS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<ComCodeRec> &zem::recordLayout<ComCodeRec>();
 
 // A bundle-sale offer.
+#define ZEM_BSN_CODE_COLUMNS(X)                                                                    \
+    X(Long, BsnNo)                                                                                 \
+    X(Long, BsnSu)                                                                                 \
+    X(Cur, BsnMech)                                                                                \
+    X(Long, BsnSaleSel)                                                                            \
+    X(Text, BsnStDate)                                                                             \
+    X(Text, BsnEdDate)                                                                             \
+    X(Long, BsnYoil)                                                                               \
+    X(Long, BsnSaleGbn1)                                                                           \
+    X(Long, BsnSaleGbn2)                                                                           \
+    X(Text, BsnStTime1)                                                                            \
+    X(Text, BsnEdTime1)                                                                            \
+    X(Long, BsnSaleGbn11)                                                                          \
+    X(Long, BsnSaleGbn12)                                                                          \
+    X(Text, BsnStTime2)                                                                            \
+    X(Text, BsnEdTime2)                                                                            \
+    X(Long, BsnSaleGbn21)                                                                          \
+    X(Long, BsnSaleGbn22)                                                                          \
+    X(Text, BsnStTime3)                                                                            \
+    X(Text, BsnEdTime3)                                                                            \
+    X(Long, BsnSaleGbn31)                                                                          \
+    X(Long, BsnSaleGbn32)                                                                          \
+    X(Text, BsnBigo)                                                                               \
+    X(Text, BsnGu1)                                                                                \
+    X(Text, BsnGu2)                                                                                \
+    X(Text, BsnGu3)                                                                                \
+    X(Text, BsnGu4)                                                                                \
+    X(Text, BsnGu5)
+
+// BsnNo: 0: no offer in force
+// BsnSaleSel: 9 switches the offer off
+// BsnYoil: 0 every day, 1 Monday .. 7 Sunday
 struct BsnCodeRec
 {
-    qint32 BsnNo = 0; // 0: no offer in force
-    qint32 BsnSu = 0;
-    Money BsnMech;
-    qint32 BsnSaleSel = 0; // 9 switches the offer off
-    QString BsnStDate;
-    QString BsnEdDate;
-    qint32 BsnYoil = 0; // 0 every day, 1 Monday .. 7 Sunday
-    qint32 BsnSaleGbn1 = 0;
-    qint32 BsnSaleGbn2 = 0;
-    QString BsnStTime1;
-    QString BsnEdTime1;
-    qint32 BsnSaleGbn11 = 0;
-    qint32 BsnSaleGbn12 = 0;
-    QString BsnStTime2;
-    QString BsnEdTime2;
-    qint32 BsnSaleGbn21 = 0;
-    qint32 BsnSaleGbn22 = 0;
-    QString BsnStTime3;
-    QString BsnEdTime3;
-    qint32 BsnSaleGbn31 = 0;
-    qint32 BsnSaleGbn32 = 0;
-    QString BsnBigo;
-    QString BsnGu1;
-    QString BsnGu2;
-    QString BsnGu3;
-    QString BsnGu4;
-    QString BsnGu5;
+    ZEM_BSN_CODE_COLUMNS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<BsnCodeRec> &zem::recordLayout<BsnCodeRec>();
 
 // A staff member.
+#define ZEM_PSN_CODE_COLUMNS(X)                                                                    \
+    X(Cur, PcdKey)                                                                                 \
+    X(Long, PcdNo)                                                                                 \
+    X(Text, PcdName)                                                                               \
+    X(Text, PcdHanja)                                                                              \
+    X(Text, PcdJumin)                                                                              \
+    X(Text, PcdJuminChk)                                                                           \
+    X(Text, PcdEmail)                                                                              \
+    X(Text, PcdBirthSel)                                                                           \
+    X(Text, PcdBirth)                                                                              \
+    X(Text, PcdWife)                                                                               \
+    X(Text, PcdWifeBirthSel)                                                                       \
+    X(Text, PcdWifeBirth)                                                                          \
+    X(Text, PcdMarryDate)                                                                          \
+    X(Text, PcdBuseo)                                                                              \
+    X(Text, PcdJickCheck)                                                                          \
+    X(Text, PcdPost)                                                                               \
+    X(Text, PcdJuso)                                                                               \
+    X(Text, PcdOrgJuso)                                                                            \
+    X(Text, PcdTele1)                                                                              \
+    X(Text, PcdTele2)                                                                              \
+    X(Text, PcdMbTele)                                                                             \
+    X(Text, PcdYcomp)                                                                              \
+    X(Text, PcdHakryuk)                                                                            \
+    X(Text, PcdJungong)                                                                            \
+    X(Text, PcdMyonho)                                                                             \
+    X(Text, PcdBlood)                                                                              \
+    X(Text, PcdLive)                                                                               \
+    X(Long, PcdFamily)                                                                             \
+    X(Text, PcdCarNumber)                                                                          \
+    X(Long, PcdSangcha)                                                                            \
+    X(Text, PcdBank)                                                                               \
+    X(Text, PcdBankNo)                                                                             \
+    X(Text, PcdBankPsn)                                                                            \
+    X(Long, PcdSel1)                                                                               \
+    X(Long, PcdSel2)                                                                               \
+    X(Long, PcdSel3)                                                                               \
+    X(Cur, PcdGrubKey)                                                                             \
+    X(Cur, PcdBuru1Key)                                                                            \
+    X(Cur, PcdBuru2Key)                                                                            \
+    X(Cur, PcdBuru3Key)                                                                            \
+    X(Text, PcdStDate)                                                                             \
+    X(Text, PcdEdDate)                                                                             \
+    X(Text, PcdOutBigo)                                                                            \
+    X(Text, PcdInDate)                                                                             \
+    X(Text, PcdUpDate)                                                                             \
+    X(Text, PcdBigo1)                                                                              \
+    X(Text, PcdBigo2)                                                                              \
+    X(Text, PcdWrtDate)                                                                            \
+    X(Text, PcdWrtTime)                                                                            \
+    ZEM_SSS_FIELDS(X, Pcd)
+
 struct PsnCodeRec
 {
-    Money PcdKey;
-    qint32 PcdNo = 0;
-    QString PcdName;
-    QString PcdHanja;
-    QString PcdJumin;
-    QString PcdJuminChk;
-    QString PcdEmail;
-    QString PcdBirthSel;
-    QString PcdBirth;
-    QString PcdWife;
-    QString PcdWifeBirthSel;
-    QString PcdWifeBirth;
-    QString PcdMarryDate;
-    QString PcdBuseo;
-    QString PcdJickCheck;
-    QString PcdPost;
-    QString PcdJuso;
-    QString PcdOrgJuso;
-    QString PcdTele1;
-    QString PcdTele2;
-    QString PcdMbTele;
-    QString PcdYcomp;
-    QString PcdHakryuk;
-    QString PcdJungong;
-    QString PcdMyonho;
-    QString PcdBlood;
-    QString PcdLive;
-    qint32 PcdFamily = 0;
-    QString PcdCarNumber;
-    qint32 PcdSangcha = 0;
-    QString PcdBank;
-    QString PcdBankNo;
-    QString PcdBankPsn;
-    qint32 PcdSel1 = 0;
-    qint32 PcdSel2 = 0;
-    qint32 PcdSel3 = 0;
-    Money PcdGrubKey;
-    Money PcdBuru1Key;
-    Money PcdBuru2Key;
-    Money PcdBuru3Key;
-    QString PcdStDate;
-    QString PcdEdDate;
-    QString PcdOutBigo;
-    QString PcdInDate;
-    QString PcdUpDate;
-    QString PcdBigo1;
-    QString PcdBigo2;
-    QString PcdWrtDate;
-    QString PcdWrtTime;
-    qint32 PcdSss1 = 0;
-    qint32 PcdSss2 = 0;
-    qint32 PcdSss3 = 0;
-    qint32 PcdSss4 = 0;
-    qint32 PcdSss5 = 0;
-    qint32 PcdSss6 = 0;
-    qint32 PcdSss7 = 0;
-    qint32 PcdSss8 = 0;
-    qint32 PcdSss9 = 0;
-    qint32 PcdSss10 = 0;
+    ZEM_PSN_CODE_COLUMNS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<PsnCodeRec> &zem::recordLayout<PsnCodeRec>();
 
 // An outside party; the checkout reads only class 401, the card companies.
+#define ZEM_EXT_CODE_COLUMNS(X)                                                                    \
+    X(Cur, EcdKey)                                                                                 \
+    X(Long, EcdIO)                                                                                 \
+    X(Cur, EcdNo)                                                                                  \
+    X(Text, EcdName)                                                                               \
+    X(Cur, EcdYsIrt)                                                                               \
+    X(Cur, EcdSusu)                                                                                \
+    X(Long, EcdJata)                                                                               \
+    X(Long, EcdGrub)                                                                               \
+    X(Long, EcdSel1)                                                                               \
+    X(Long, EcdSel2)                                                                               \
+    X(Long, EcdSel3)                                                                               \
+    X(Text, EcdBigo)                                                                               \
+    X(Text, EcdWrtDate)                                                                            \
+    X(Text, EcdWrtTime)                                                                            \
+    ZEM_SSS_FIELDS(X, Ecd)
+
 struct ExtCodeRec
 {
-    Money EcdKey;
-    qint32 EcdIO = 0;
-    Money EcdNo;
-    QString EcdName;
-    Money EcdYsIrt;
-    Money EcdSusu;
-    qint32 EcdJata = 0;
-    qint32 EcdGrub = 0;
-    qint32 EcdSel1 = 0;
-    qint32 EcdSel2 = 0;
-    qint32 EcdSel3 = 0;
-    QString EcdBigo;
-    QString EcdWrtDate;
-    QString EcdWrtTime;
-    qint32 EcdSss1 = 0;
-    qint32 EcdSss2 = 0;
-    qint32 EcdSss3 = 0;
-    qint32 EcdSss4 = 0;
-    qint32 EcdSss5 = 0;
-    qint32 EcdSss6 = 0;
-    qint32 EcdSss7 = 0;
-    qint32 EcdSss8 = 0;
-    qint32 EcdSss9 = 0;
-    qint32 EcdSss10 = 0;
+    ZEM_EXT_CODE_COLUMNS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<ExtCodeRec> &zem::recordLayout<ExtCodeRec>();
 
 inline ComCodeRec gComCode;
 inline BsnCodeRec gBsnCode;
@@ -176,10 +178,3 @@ void ReadComCode(const QSqlQuery &query);
 void ReadBsnCode(const QSqlQuery &query);
 void ReadPsnCode(const QSqlQuery &query);
 void ReadExtCode(const QSqlQuery &query);
-
-namespace zem {
-std::span<const RecordField<ComCodeRec>> comCodeFields();
-std::span<const RecordField<BsnCodeRec>> bsnCodeFields();
-std::span<const RecordField<PsnCodeRec>> psnCodeFields();
-std::span<const RecordField<ExtCodeRec>> extCodeFields();
-} // namespace zem

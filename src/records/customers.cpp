@@ -7,51 +7,9 @@
 
 #include <array>
 
-namespace {
+ZEM_MASTER_LAYOUT(CstCodeRec, "CstCode", ZEM_CST_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 
-const auto cstCodeTable = std::to_array<zem::RecordField<CstCodeRec>>({
-    ZEM_FIELD(CstCodeRec, CcdKey),
-    ZEM_FIELD(CstCodeRec, CcdNo),
-    ZEM_FIELD(CstCodeRec, CcdName),
-    ZEM_FIELD(CstCodeRec, CcdBarcode),
-    ZEM_FIELD(CstCodeRec, CcdBarcdChk),
-    ZEM_FIELD(CstCodeRec, CcdSex),
-    ZEM_FIELD(CstCodeRec, CcdDegree),
-    ZEM_FIELD(CstCodeRec, CcdJumin),
-    ZEM_FIELD(CstCodeRec, CcdJuminChk),
-    ZEM_FIELD(CstCodeRec, CcdBirth),
-    ZEM_FIELD(CstCodeRec, CcdBirthSel),
-    ZEM_FIELD(CstCodeRec, CcdPost),
-    ZEM_FIELD(CstCodeRec, CcdJuso),
-    ZEM_FIELD(CstCodeRec, CcdTel),
-    ZEM_FIELD(CstCodeRec, CcdHp),
-    ZEM_FIELD(CstCodeRec, CcdEmail),
-    ZEM_FIELD(CstCodeRec, CcdSaupNo),
-    ZEM_FIELD(CstCodeRec, CcdSaupChk),
-    ZEM_FIELD(CstCodeRec, CcdUpte),
-    ZEM_FIELD(CstCodeRec, CcdJongmok),
-    ZEM_FIELD(CstCodeRec, CcdBank),
-    ZEM_FIELD(CstCodeRec, CcdBankNo),
-    ZEM_FIELD(CstCodeRec, CcdBankPsn),
-    ZEM_FIELD(CstCodeRec, CcdBruKey),
-    ZEM_FIELD(CstCodeRec, CcdBruName),
-    ZEM_FIELD(CstCodeRec, CcdLpDate),
-    ZEM_FIELD(CstCodeRec, CcdTCnt),
-    ZEM_FIELD(CstCodeRec, CcdTPanme),
-    ZEM_FIELD(CstCodeRec, CcdTJumsu),
-    ZEM_FIELD(CstCodeRec, CcdCnt),
-    ZEM_FIELD(CstCodeRec, CcdPanme),
-    ZEM_FIELD(CstCodeRec, CcdJumsu),
-    ZEM_FIELD(CstCodeRec, CcdInDate),
-    ZEM_FIELD(CstCodeRec, CcdUpDate),
-    ZEM_FIELD(CstCodeRec, CcdTrsKey),
-    ZEM_FIELD(CstCodeRec, CcdBigo),
-    ZEM_FIELD(CstCodeRec, CcdSss1),
-    ZEM_FIELD(CstCodeRec, CcdSss2),
-    ZEM_FIELD(CstCodeRec, CcdSss3),
-    ZEM_FIELD(CstCodeRec, CcdSss4),
-    ZEM_FIELD(CstCodeRec, CcdSss5),
-});
+namespace {
 
 const QString selectByKey = QStringLiteral("Select * From CstCode Where CcdKey=?");
 
@@ -62,19 +20,10 @@ QString keyOrNumberWhere(Money key)
 
 } // namespace
 
-namespace zem {
-
-std::span<const RecordField<CstCodeRec>> cstCodeFields()
-{
-    return cstCodeTable;
-}
-
-} // namespace zem
-
 bool LoadCstCode(Money key, Money no)
 {
-    return zem::loadRecord(MainCn, QStringLiteral("Select * From CstCode") + keyOrNumberWhere(key),
-        {zem::sqlParam(key.isZero() ? no : key)}, cstCodeTable, gCstCode);
+    return zem::loadRows(MainCn, QStringLiteral("Select * From CstCode") + keyOrNumberWhere(key),
+        {zem::sqlParam(key.isZero() ? no : key)}, gCstCode);
 }
 
 void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &grade,
@@ -132,7 +81,7 @@ void LoadCstPrintInfo(Money key)
     gsCstPrtPost.clear();
     gsCstPrtBank.clear();
     CstCodeRec row;
-    if (!zem::loadRecord(MainCn, selectByKey, {zem::sqlParam(key)}, cstCodeTable, row))
+    if (!zem::loadRows(MainCn, selectByKey, {zem::sqlParam(key)}, row))
         return;
     gcCstPrtNo = row.CcdNo;
     gsCstPrtName = row.CcdName;
@@ -168,7 +117,7 @@ void LoadCstPanmeJumsu(Money key)
 
 void ReadCstCode(const QSqlQuery &query)
 {
-    zem::RowReader<CstCodeRec>(query, cstCodeTable).read(query, gCstCode);
+    zem::RowReader<CstCodeRec>(query).read(query, gCstCode);
 }
 
 void ClearCstCode()
@@ -211,7 +160,7 @@ bool numberNewCustomer()
 
 bool writeNewCustomer(QSqlError *error)
 {
-    return zem::insertRecord(MainCn, QStringLiteral("CstCode"), cstCodeTable, gCstCodeEdit, error);
+    return zem::insertRow(MainCn, QStringLiteral("CstCode"), gCstCodeEdit, error);
 }
 
 } // namespace

@@ -2,56 +2,63 @@
 
 #include "foundation/money.h"
 #include "records/masterrow.h"
+#include "records/recordfields.h"
 
 #include <QString>
 
 #include <span>
 
 // One row of CstCode (the table's CcdEMail is the field CcdEmail).
+#define ZEM_CST_CODE_COLUMNS(X)                                                                    \
+    X(Cur, CcdKey)                                                                                 \
+    X(Cur, CcdNo)                                                                                  \
+    X(Text, CcdName)                                                                               \
+    X(Text, CcdBarcode)                                                                            \
+    X(Text, CcdBarcdChk)                                                                           \
+    X(Long, CcdSex)                                                                                \
+    X(Long, CcdDegree)                                                                             \
+    X(Text, CcdJumin)                                                                              \
+    X(Text, CcdJuminChk)                                                                           \
+    X(Text, CcdBirth)                                                                              \
+    X(Text, CcdBirthSel)                                                                           \
+    X(Text, CcdPost)                                                                               \
+    X(Text, CcdJuso)                                                                               \
+    X(Text, CcdTel)                                                                                \
+    X(Text, CcdHp)                                                                                 \
+    X(Text, CcdEmail)                                                                              \
+    X(Text, CcdSaupNo)                                                                             \
+    X(Text, CcdSaupChk)                                                                            \
+    X(Text, CcdUpte)                                                                               \
+    X(Text, CcdJongmok)                                                                            \
+    X(Text, CcdBank)                                                                               \
+    X(Text, CcdBankNo)                                                                             \
+    X(Text, CcdBankPsn)                                                                            \
+    X(Cur, CcdBruKey)                                                                              \
+    X(Text, CcdBruName)                                                                            \
+    X(Text, CcdLpDate)                                                                             \
+    X(Long, CcdTCnt)                                                                               \
+    X(Cur, CcdTPanme)                                                                              \
+    X(Cur, CcdTJumsu)                                                                              \
+    X(Long, CcdCnt)                                                                                \
+    X(Cur, CcdPanme)                                                                               \
+    X(Cur, CcdJumsu)                                                                               \
+    X(Text, CcdInDate)                                                                             \
+    X(Text, CcdUpDate)                                                                             \
+    X(Cur, CcdTrsKey)                                                                              \
+    X(Text, CcdBigo)                                                                               \
+    X(Long, CcdSss1)                                                                               \
+    X(Long, CcdSss2)                                                                               \
+    X(Long, CcdSss3)                                                                               \
+    X(Long, CcdSss4)                                                                               \
+    X(Long, CcdSss5)
+
+// CcdSss2: use counter: period (4 digits) and count (2 digits)
+// CcdSss5: status: 0 normal, 1 deleted, 2 stopped, 3 on hold
 struct CstCodeRec
 {
-    Money CcdKey;
-    Money CcdNo;
-    QString CcdName;
-    QString CcdBarcode;
-    QString CcdBarcdChk;
-    qint32 CcdSex = 0;
-    qint32 CcdDegree = 0;
-    QString CcdJumin;
-    QString CcdJuminChk;
-    QString CcdBirth;
-    QString CcdBirthSel;
-    QString CcdPost;
-    QString CcdJuso;
-    QString CcdTel;
-    QString CcdHp;
-    QString CcdEmail;
-    QString CcdSaupNo;
-    QString CcdSaupChk;
-    QString CcdUpte;
-    QString CcdJongmok;
-    QString CcdBank;
-    QString CcdBankNo;
-    QString CcdBankPsn;
-    Money CcdBruKey;
-    QString CcdBruName;
-    QString CcdLpDate;
-    qint32 CcdTCnt = 0;
-    Money CcdTPanme;
-    Money CcdTJumsu;
-    qint32 CcdCnt = 0;
-    Money CcdPanme;
-    Money CcdJumsu;
-    QString CcdInDate;
-    QString CcdUpDate;
-    Money CcdTrsKey;
-    QString CcdBigo;
-    qint32 CcdSss1 = 0;
-    qint32 CcdSss2 = 0; // use counter: period (4 digits) and count (2 digits)
-    qint32 CcdSss3 = 0;
-    qint32 CcdSss4 = 0;
-    qint32 CcdSss5 = 0; // status: 0 normal, 1 deleted, 2 stopped, 3 on hold
+    ZEM_CST_CODE_COLUMNS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<CstCodeRec> &zem::recordLayout<CstCodeRec>();
 
 inline CstCodeRec gCstCode; // the sale's customer
 inline CstCodeRec gCstCodeSave; // the history window's copy of gCstCode
@@ -91,7 +98,3 @@ void NextCstNo();
 bool CstKeyIsFree();
 bool InsertCstCode();
 bool UpdateCstCode();
-
-namespace zem {
-std::span<const RecordField<CstCodeRec>> cstCodeFields();
-}

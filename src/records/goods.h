@@ -2,6 +2,7 @@
 
 #include "foundation/money.h"
 #include "records/masterrow.h"
+#include "records/recordfields.h"
 
 #include <QString>
 
@@ -9,146 +10,149 @@
 
 // One row of GdsCode. The field order differs from the table's in places; every
 // read and write goes by column name, so that never reaches the database.
+#define ZEM_GDS_CODE_COLUMNS(X)                                                                    \
+    X(Cur, GcdKey)                                                                                 \
+    X(Cur, GcdNo)                                                                                  \
+    X(Text, GcdName)                                                                               \
+    X(Text, GcdKyg)                                                                                \
+    X(Text, GcdDanwi)                                                                              \
+    X(Cur, GcdJung)                                                                                \
+    X(Text, GcdLabel)                                                                              \
+    X(Text, GcdBarcode)                                                                            \
+    X(Text, GcdBarcdChk)                                                                           \
+    X(Text, GcdBoxBarcode)                                                                         \
+    X(Text, GcdBoxBarcdChk)                                                                        \
+    X(Text, GcdMBoxBarcode)                                                                        \
+    X(Text, GcdMBoxBarcdChk)                                                                       \
+    X(Text, GcdBBoxBarcode)                                                                        \
+    X(Text, GcdBBoxBarcdChk)                                                                       \
+    X(Cur, GcdBoxSu)                                                                               \
+    X(Cur, GcdMBoxSu)                                                                              \
+    X(Cur, GcdBBoxSu)                                                                              \
+    X(Long, GcdBoxChk)                                                                             \
+    X(Long, GcdMBoxChk)                                                                            \
+    X(Long, GcdBBoxChk)                                                                            \
+    X(Text, GcdCompNo)                                                                             \
+    X(Text, GcdPBoxNo)                                                                             \
+    X(Long, GcdPBoxSel)                                                                            \
+    X(Cur, GcdMeip)                                                                                \
+    X(Cur, GcdDanga)                                                                               \
+    X(Cur, GcdMeip2)                                                                               \
+    X(Cur, GcdDanga2)                                                                              \
+    X(Cur, GcdMeip3)                                                                               \
+    X(Cur, GcdDanga3)                                                                              \
+    X(Cur, GcdBoxDanga)                                                                            \
+    X(Cur, GcdMBoxDanga)                                                                           \
+    X(Cur, GcdBBoxDanga)                                                                           \
+    X(Long, GcdSaleDGSel)                                                                          \
+    X(Cur, GcdSaleDanga)                                                                           \
+    X(Long, GcdTax)                                                                                \
+    X(Long, GcdZTax)                                                                               \
+    X(Cur, GcdYsIrt)                                                                               \
+    X(Cur, GcdMech)                                                                                \
+    X(Cur, GcdMech2)                                                                               \
+    X(Cur, GcdMech3)                                                                               \
+    X(Cur, GcdBoxMech)                                                                             \
+    X(Cur, GcdMBoxMech)                                                                            \
+    X(Cur, GcdBBoxMech)                                                                            \
+    X(Cur, GcdSpMech)                                                                              \
+    X(Cur, GcdSpMech2)                                                                             \
+    X(Cur, GcdSpMech3)                                                                             \
+    X(Cur, GcdSome)                                                                                \
+    X(Cur, GcdSome2)                                                                               \
+    X(Long, GcdMulryu)                                                                             \
+    X(Cur, GcdAvJego)                                                                              \
+    X(Cur, GcdAvBank)                                                                              \
+    X(Cur, GcdAvMejang)                                                                            \
+    X(Long, GcdSel1)                                                                               \
+    X(Long, GcdSel2)                                                                               \
+    X(Long, GcdSel3)                                                                               \
+    X(Long, GcdPSel1)                                                                              \
+    X(Long, GcdPSel2)                                                                              \
+    X(Long, GcdPSel3)                                                                              \
+    X(Long, GcdPSel4)                                                                              \
+    X(Long, GcdCmsSu)                                                                              \
+    X(Cur, GcdMeipKey)                                                                             \
+    X(Cur, GcdJejoKey)                                                                             \
+    X(Cur, GcdBmn1Key)                                                                             \
+    X(Cur, GcdBmn2Key)                                                                             \
+    X(Cur, GcdBmn3Key)                                                                             \
+    X(Cur, GcdLocateKey)                                                                           \
+    X(Cur, GcdManageKey)                                                                           \
+    X(Cur, GcdBankKey)                                                                             \
+    X(Text, GcdStDate)                                                                             \
+    X(Text, GcdEdDate)                                                                             \
+    X(Text, GcdInDate)                                                                             \
+    X(Text, GcdUpDate)                                                                             \
+    X(Long, GcdSaleSel)                                                                            \
+    X(Text, GcdStDtSale)                                                                           \
+    X(Text, GcdEdDtSale)                                                                           \
+    X(Long, GcdSaleGbn1)                                                                           \
+    X(Long, GcdSaleGbn2)                                                                           \
+    X(Text, GcdStTmSale1)                                                                          \
+    X(Text, GcdEdTmSale1)                                                                          \
+    X(Long, GcdSaleGbn11)                                                                          \
+    X(Long, GcdSaleGbn12)                                                                          \
+    X(Text, GcdStTmSale2)                                                                          \
+    X(Text, GcdEdTmSale2)                                                                          \
+    X(Long, GcdSaleGbn21)                                                                          \
+    X(Long, GcdSaleGbn22)                                                                          \
+    X(Text, GcdStTmSale3)                                                                          \
+    X(Text, GcdEdTmSale3)                                                                          \
+    X(Long, GcdSaleGbn31)                                                                          \
+    X(Long, GcdSaleGbn32)                                                                          \
+    X(Cur, GcdSalega)                                                                              \
+    X(Cur, GcdBoxSalega)                                                                           \
+    X(Cur, GcdMBoxSalega)                                                                          \
+    X(Cur, GcdBBoxSalega)                                                                          \
+    X(Cur, GcdGongBng)                                                                             \
+    X(Text, GcdFirstIn)                                                                            \
+    X(Text, GcdFirstOut)                                                                           \
+    X(Text, GcdLastIn)                                                                             \
+    X(Text, GcdLastOut)                                                                            \
+    X(Text, GcdLastMiChg)                                                                          \
+    X(Text, GcdLastMcChg)                                                                          \
+    X(Text, GcdWrtDate)                                                                            \
+    X(Text, GcdWrtTime)                                                                            \
+    X(Text, GcdBigo1)                                                                              \
+    X(Text, GcdBigo2)                                                                              \
+    ZEM_SSS_FIELDS(X, Gcd)
+
 struct GdsCodeRec
 {
-    Money GcdKey;
-    Money GcdNo;
-    QString GcdName;
-    QString GcdKyg;
-    QString GcdDanwi;
-    Money GcdJung;
-    QString GcdLabel;
-    QString GcdBarcode;
-    QString GcdBarcdChk;
-    QString GcdBoxBarcode;
-    QString GcdBoxBarcdChk;
-    QString GcdMBoxBarcode;
-    QString GcdMBoxBarcdChk;
-    QString GcdBBoxBarcode;
-    QString GcdBBoxBarcdChk;
-    Money GcdBoxSu;
-    Money GcdMBoxSu;
-    Money GcdBBoxSu;
-    qint32 GcdBoxChk = 0;
-    qint32 GcdMBoxChk = 0;
-    qint32 GcdBBoxChk = 0;
-    QString GcdCompNo;
-    QString GcdPBoxNo;
-    qint32 GcdPBoxSel = 0;
-    Money GcdMeip;
-    Money GcdDanga;
-    Money GcdMeip2;
-    Money GcdDanga2;
-    Money GcdMeip3;
-    Money GcdDanga3;
-    Money GcdBoxDanga;
-    Money GcdMBoxDanga;
-    Money GcdBBoxDanga;
-    qint32 GcdSaleDGSel = 0;
-    Money GcdSaleDanga;
-    qint32 GcdTax = 0;
-    qint32 GcdZTax = 0;
-    Money GcdYsIrt;
-    Money GcdMech;
-    Money GcdMech2;
-    Money GcdMech3;
-    Money GcdBoxMech;
-    Money GcdMBoxMech;
-    Money GcdBBoxMech;
-    Money GcdSpMech;
-    Money GcdSpMech2;
-    Money GcdSpMech3;
-    Money GcdSome;
-    Money GcdSome2;
-    qint32 GcdMulryu = 0;
-    Money GcdAvJego;
-    Money GcdAvBank;
-    Money GcdAvMejang;
-    qint32 GcdSel1 = 0;
-    qint32 GcdSel2 = 0;
-    qint32 GcdSel3 = 0;
-    qint32 GcdPSel1 = 0;
-    qint32 GcdPSel2 = 0;
-    qint32 GcdPSel3 = 0;
-    qint32 GcdPSel4 = 0;
-    qint32 GcdCmsSu = 0;
-    Money GcdMeipKey;
-    Money GcdJejoKey;
-    Money GcdBmn1Key;
-    Money GcdBmn2Key;
-    Money GcdBmn3Key;
-    Money GcdLocateKey;
-    Money GcdManageKey;
-    Money GcdBankKey;
-    QString GcdStDate;
-    QString GcdEdDate;
-    QString GcdInDate;
-    QString GcdUpDate;
-    qint32 GcdSaleSel = 0;
-    QString GcdStDtSale;
-    QString GcdEdDtSale;
-    qint32 GcdSaleGbn1 = 0;
-    qint32 GcdSaleGbn2 = 0;
-    QString GcdStTmSale1;
-    QString GcdEdTmSale1;
-    qint32 GcdSaleGbn11 = 0;
-    qint32 GcdSaleGbn12 = 0;
-    QString GcdStTmSale2;
-    QString GcdEdTmSale2;
-    qint32 GcdSaleGbn21 = 0;
-    qint32 GcdSaleGbn22 = 0;
-    QString GcdStTmSale3;
-    QString GcdEdTmSale3;
-    qint32 GcdSaleGbn31 = 0;
-    qint32 GcdSaleGbn32 = 0;
-    Money GcdSalega;
-    Money GcdBoxSalega;
-    Money GcdMBoxSalega;
-    Money GcdBBoxSalega;
-    Money GcdGongBng;
-    QString GcdFirstIn;
-    QString GcdFirstOut;
-    QString GcdLastIn;
-    QString GcdLastOut;
-    QString GcdLastMiChg;
-    QString GcdLastMcChg;
-    QString GcdWrtDate;
-    QString GcdWrtTime;
-    QString GcdBigo1;
-    QString GcdBigo2;
-    qint32 GcdSss1 = 0;
-    qint32 GcdSss2 = 0;
-    qint32 GcdSss3 = 0;
-    qint32 GcdSss4 = 0;
-    qint32 GcdSss5 = 0;
-    qint32 GcdSss6 = 0;
-    qint32 GcdSss7 = 0;
-    qint32 GcdSss8 = 0;
-    qint32 GcdSss9 = 0;
-    qint32 GcdSss10 = 0;
+    ZEM_GDS_CODE_COLUMNS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<GdsCodeRec> &zem::recordLayout<GdsCodeRec>();
+
+#define ZEM_GDS_ABCD_COLUMNS(X)                                                                    \
+    X(Cur, GabKey)                                                                                 \
+    X(Text, GabDegree)                                                                             \
+    X(Cur, GabOdr1)                                                                                \
+    X(Cur, GabOdr2)                                                                                \
+    X(Cur, GabPSu)                                                                                 \
+    X(Cur, GabPGum)                                                                                \
+    X(Cur, GabPIik)                                                                                \
+    X(Long, GabSss1)                                                                               \
+    X(Long, GabSss2)                                                                               \
+    X(Long, GabSss3)                                                                               \
+    X(Long, GabSss4)                                                                               \
+    X(Long, GabSss5)
 
 struct GdsAbcdRec
 {
-    Money GabKey;
-    QString GabDegree;
-    Money GabOdr1;
-    Money GabOdr2;
-    Money GabPSu;
-    Money GabPGum;
-    Money GabPIik;
-    qint32 GabSss1 = 0;
-    qint32 GabSss2 = 0;
-    qint32 GabSss3 = 0;
-    qint32 GabSss4 = 0;
-    qint32 GabSss5 = 0;
+    ZEM_GDS_ABCD_COLUMNS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<GdsAbcdRec> &zem::recordLayout<GdsAbcdRec>();
+
+#define ZEM_BSS_CODE_COLUMNS(X)                                                                    \
+    X(Long, BssNo)                                                                                 \
+    X(Cur, BssNo2)
 
 struct BssCodeRec
 {
-    qint32 BssNo = 0;
-    Money BssNo2;
+    ZEM_BSS_CODE_COLUMNS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<BssCodeRec> &zem::recordLayout<BssCodeRec>();
 
 inline GdsCodeRec gGdsCode; // goods item of the last load
 inline GdsCodeRec gGdsCodeEdit; // registration and edit buffer
@@ -171,10 +175,6 @@ bool InsertGdsCode();
 bool UpdateGdsCode();
 
 namespace zem {
-
-std::span<const RecordField<GdsCodeRec>> gdsCodeFields();
-std::span<const RecordField<GdsAbcdRec>> gdsAbcdFields();
-std::span<const RecordField<BssCodeRec>> bssCodeFields();
 
 // Smallest goods number at or above no whose three groups (digits 1-3, 4-6 and
 // 7-10 of ten) are none all zeros; 0 when there is none up to 9999999999.

@@ -17,8 +17,7 @@ QVariant sqlParam(const QString &text)
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1) == u' ')
         --end;
-    // An empty text is written as '' as the old statements did, never as NULL.
-    return end == 0 ? QVariant(QStringLiteral("")) : QVariant(text.left(end));
+    return textParameter(text.left(end));
 }
 
 QVariant sqlParam(qint32 value)
@@ -28,10 +27,7 @@ QVariant sqlParam(qint32 value)
 
 QVariant sqlParam(Money value)
 {
-    // Whole amounts travel as integers; fractions as exact decimal text.
-    if (value.raw() % Money::Scale == 0)
-        return QVariant(qlonglong(value.toInt()));
-    return QVariant(CurToStr(value, 0, 0));
+    return moneyParameter(value);
 }
 
 static QVariant columnValue(const QSqlQuery &query, int column)
@@ -54,7 +50,7 @@ Money readMoney(const QSqlQuery &query, int column)
     return VarToCur(columnValue(query, column));
 }
 
-std::vector<int> columnPositions(const QSqlQuery &query, std::span<const char *const> names)
+std::vector<int> columnPositions(const QSqlQuery &query, const std::vector<QString> &names)
 {
     // One pass over the result's columns instead of a search per field: the goods
     // load asks for 129 fields out of 131 columns on every scan.
@@ -65,8 +61,8 @@ std::vector<int> columnPositions(const QSqlQuery &query, std::span<const char *c
         byName.insert(record.fieldName(i).toLower(), i); // the first of equal names wins
     std::vector<int> positions;
     positions.reserve(names.size());
-    for (const char *name : names)
-        positions.push_back(byName.value(QString::fromLatin1(name).toLower(), -1));
+    for (const QString &name : names)
+        positions.push_back(byName.value(name.toLower(), -1));
     return positions;
 }
 

@@ -2,6 +2,8 @@
 
 #include "foundation/money.h"
 #include "foundation/sqlrow.h"
+#include "records/recordfields.h"
+#include "records/recordsql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -9,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QtDebug>
 
 #include <functional>
 #include <span>
@@ -18,34 +21,6 @@
 // the columns of its fields' own names, so the record's order never has to match
 // the table's.
 namespace zem {
-
-template<class Rec> struct RecordField
-{
-    constexpr RecordField(const char *column, QString Rec::*member)
-        : name(column)
-        , text(member)
-    {
-    }
-    constexpr RecordField(const char *column, qint32 Rec::*member)
-        : name(column)
-        , number(member)
-    {
-    }
-    constexpr RecordField(const char *column, Money Rec::*member)
-        : name(column)
-        , money(member)
-    {
-    }
-
-    const char *name;
-    // Exactly one of the three is set.
-    QString Rec::*text = nullptr;
-    qint32 Rec::*number = nullptr;
-    Money Rec::*money = nullptr;
-};
-
-// A record's field table; never used to deduce Rec, so std::array tables convert.
-template<class Rec> using Fields = std::type_identity_t<std::span<const RecordField<Rec>>>;
 
 // Value of one field as a bound parameter: texts right-trimmed (the old server
 // ignored the padding of its char columns), money exact.
@@ -59,18 +34,21 @@ Money readMoney(const QSqlQuery &query, int column);
 
 // Column positions of a record's fields in one result set, looked up once per
 // statement (names compared without regard to case); a missing column reads as NULL.
-std::vector<int> columnPositions(const QSqlQuery &query, std::span<const char *const> names);
+std::vector<int> columnPositions(const QSqlQuery &query, const std::vector<QString> &names);
 
+// Reads rows into a record by its field table (recordfields.h), the column of each
+// field looked up once per statement rather than once per row and field: the goods
+// load reads 129 fields out of 131 columns on every scan.
 template<class Rec> class RowReader
 {
 public:
-    RowReader(const QSqlQuery &query, std::span<const RecordField<Rec>> fields)
-        : m_fields(fields)
+    explicit RowReader(const QSqlQuery &query)
+        : m_fields(recordLayout<Rec>().fields)
     {
-        std::vector<const char *> names;
-        names.reserve(fields.size());
-        for (const auto &field : fields)
-            names.push_back(field.name);
+        std::vector<QString> names;
+        names.reserve(m_fields.size());
+        for (const auto &field : m_fields)
+            names.push_back(columnName(field, ""));
         m_columns = columnPositions(query, names);
     }
 
@@ -79,13 +57,18 @@ public:
     [[gnu::noinline]] void read(const QSqlQuery &query, Rec &rec) const
     {
         for (size_t i = 0; i < m_fields.size(); ++i) {
-            const RecordField<Rec> &field = m_fields[i];
-            if (field.text)
-                rec.*field.text = readText(query, m_columns[i]);
-            else if (field.number)
-                rec.*field.number = readLong(query, m_columns[i]);
-            else
-                rec.*field.money = readMoney(query, m_columns[i]);
+            const int column = m_columns[i];
+            std::visit(
+                [&](auto member) {
+                    using Value = std::remove_cvref_t<decltype(rec.*member)>;
+                    if constexpr (std::is_same_v<Value, QString>)
+                        rec.*member = readText(query, column);
+                    else if constexpr (std::is_same_v<Value, qint32>)
+                        rec.*member = readLong(query, column);
+                    else
+                        rec.*member = readMoney(query, column);
+                },
+                m_fields[i].member);
         }
     }
 
@@ -93,29 +76,6 @@ private:
     std::span<const RecordField<Rec>> m_fields;
     std::vector<int> m_columns;
 };
-
-template<class Rec> QString columnList(Fields<Rec> fields)
-{
-    QStringList names;
-    for (const auto &field : fields)
-        names << QString::fromLatin1(field.name);
-    return names.join(u", ");
-}
-
-template<class Rec> QVariantList fieldValues(Fields<Rec> fields, const Rec &rec)
-{
-    QVariantList values;
-    values.reserve(qsizetype(fields.size()));
-    for (const auto &field : fields) {
-        if (field.text)
-            values << sqlParam(rec.*field.text);
-        else if (field.number)
-            values << sqlParam(rec.*field.number);
-        else
-            values << sqlParam(rec.*field.money);
-    }
-    return values;
-}
 
 // Runs a read statement (made by newQuery) with bound values.
 // Returns false (and logs the database's complaint) when it cannot run.
@@ -151,13 +111,12 @@ bool freeDateTimeKey(QSqlDatabase db, const QString &table, const QString &colum
 // Loads the rows of one statement on db into rec; true when at least one was read.
 // With several rows the last one read stays, as the loaders of the old system did.
 template<class Rec>
-bool loadRecord(
-    QSqlDatabase db, const QString &sql, const QVariantList &values, Fields<Rec> fields, Rec &rec)
+bool loadRows(QSqlDatabase db, const QString &sql, const QVariantList &values, Rec &rec)
 {
     QSqlQuery query = zem::newQuery(db);
     if (!openQuery(query, sql, values))
         return false;
-    const RowReader<Rec> reader(query, fields);
+    const RowReader<Rec> reader(query);
     bool found = false;
     while (query.next()) {
         reader.read(query, rec);
@@ -166,19 +125,34 @@ bool loadRecord(
     return found;
 }
 
-// "Insert Into table (columns...) Values (?, ...)" with the record's values.
+// Inserts rec as a row of table, its texts right-trimmed; false (and the refusal in
+// *error) when the database refused it.
 template<class Rec>
-bool insertRecord(QSqlDatabase db, const QString &table, Fields<Rec> fields, const Rec &rec,
-    QSqlError *error = nullptr)
+bool insertRow(QSqlDatabase db, const QString &table, Rec rec, QSqlError *error = nullptr)
 {
-    QString marks;
-    for (size_t i = 0; i < fields.size(); ++i)
-        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-    const QString sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (")
-        + columnList<Rec>(fields) + QStringLiteral(") Values (") + marks + QStringLiteral(")");
-    return execWrite(db, sql, fieldValues(fields, rec), nullptr, error);
+    for (const auto &field : recordLayout<Rec>().fields) {
+        if (const auto *text = std::get_if<QString Rec::*>(&field.member))
+            rec.**text = sqlParam(rec.**text).toString();
+    }
+    QSqlQuery query(db);
+    if (prepareInsert(query, table, rec) && query.exec())
+        return true;
+    if (error)
+        *error = query.lastError();
+    qWarning().noquote() << "master insert failed:" << query.lastError().text();
+    return false;
 }
 
 } // namespace zem
 
-#define ZEM_FIELD(Rec, name) zem::RecordField<Rec>(#name, &Rec::name)
+// The field table of a master record: its fields bear their whole column names
+// (no prefix) and it is a row of one table.
+#define ZEM_MASTER_LAYOUT(Rec, tableName, ...)                                                     \
+    template<> const zem::RecordLayout<Rec> &zem::recordLayout<Rec>()                              \
+    {                                                                                              \
+        using ZemRecord = Rec;                                                                     \
+        static const std::array fields {__VA_ARGS__};                                              \
+        static const std::array tables {zem::RecordTable {tableName, ""}};                         \
+        static const zem::RecordLayout<Rec> layout {fields, tables};                               \
+        return layout;                                                                             \
+    }

@@ -2,57 +2,45 @@
 
 #include "foundation/money.h"
 #include "records/masterrow.h"
+#include "records/recordfields.h"
 
 #include <QString>
 
 #include <array>
 #include <span>
 
+// The name, spec and prices of a key's goods, joined in under these aliases.
+#define ZEM_KEY_GOODS_FIELDS(X) X(Text, GdsName) X(Text, GdsKyg) X(Cur, GdsMech) X(Cur, GdsMech2)
+
 // A shortcut key (KeyCode row) with the name, spec and prices of its goods.
+#define ZEM_KEY_CODE_COLUMNS(X)                                                                    \
+    X(Long, KeySel)                                                                                \
+    X(Cur, KeyNo)                                                                                  \
+    X(Cur, KeyValue)                                                                               \
+    X(Cur, KeyGcdKey)                                                                              \
+    ZEM_SSS_FIELDS(X, Gcd)
+
+// KeySel: keyboard layout; only 0 is loaded
+// GcdSss2: 1 marks a pack key
 struct KeyCodeRec
 {
-    qint32 KeySel = 0; // keyboard layout; only 0 is loaded
-    Money KeyNo;
-    Money KeyValue;
-    Money KeyGcdKey;
-    qint32 GcdSss1 = 0;
-    qint32 GcdSss2 = 0; // 1 marks a pack key
-    qint32 GcdSss3 = 0;
-    qint32 GcdSss4 = 0;
-    qint32 GcdSss5 = 0;
-    qint32 GcdSss6 = 0;
-    qint32 GcdSss7 = 0;
-    qint32 GcdSss8 = 0;
-    qint32 GcdSss9 = 0;
-    qint32 GcdSss10 = 0;
-    QString GdsName;
-    QString GdsKyg;
-    Money GdsMech;
-    Money GdsMech2;
+    ZEM_KEY_CODE_COLUMNS(ZEM_DECLARE_FIELD) ZEM_KEY_GOODS_FIELDS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<KeyCodeRec> &zem::recordLayout<KeyCodeRec>();
 
 // One item of a pack key (KeyCode2 row), at its place 2..60 of the choice.
+#define ZEM_KEY_CODE2_COLUMNS(X)                                                                   \
+    X(Long, Key2Sel)                                                                               \
+    X(Cur, Key2No)                                                                                 \
+    X(Long, Key2Pack)                                                                              \
+    X(Cur, Key2GcdKey)                                                                             \
+    ZEM_SSS_FIELDS(X, Key2)
+
 struct KeyCode2Rec
 {
-    qint32 Key2Sel = 0;
-    Money Key2No;
-    qint32 Key2Pack = 0;
-    Money Key2GcdKey;
-    qint32 Key2Sss1 = 0;
-    qint32 Key2Sss2 = 0;
-    qint32 Key2Sss3 = 0;
-    qint32 Key2Sss4 = 0;
-    qint32 Key2Sss5 = 0;
-    qint32 Key2Sss6 = 0;
-    qint32 Key2Sss7 = 0;
-    qint32 Key2Sss8 = 0;
-    qint32 Key2Sss9 = 0;
-    qint32 Key2Sss10 = 0;
-    QString GdsName;
-    QString GdsKyg;
-    Money GdsMech;
-    Money GdsMech2;
+    ZEM_KEY_CODE2_COLUMNS(ZEM_DECLARE_FIELD) ZEM_KEY_GOODS_FIELDS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<KeyCode2Rec> &zem::recordLayout<KeyCode2Rec>();
 
 inline KeyCodeRec gKeyCode;
 // Indexed by Key2Pack; only 2..60 are filled (item 1 is gKeyCode itself).
@@ -68,7 +56,3 @@ void ClearKeyCode2();
 void ReadKeyCode(const QSqlQuery &query);
 // Places the current row and every row after it by its Key2Pack.
 void ReadKeyCode2(QSqlQuery &query);
-
-namespace zem {
-std::span<const RecordField<KeyCodeRec>> keyCodeFields();
-}

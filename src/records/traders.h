@@ -2,116 +2,119 @@
 
 #include "foundation/money.h"
 #include "records/masterrow.h"
+#include "records/recordfields.h"
 
 #include <QString>
 
 #include <span>
 
 // One row of TrsCode, a trading partner attached to a sale.
+#define ZEM_TRS_CODE_COLUMNS(X)                                                                    \
+    X(Cur, TcdKey)                                                                                 \
+    X(Long, TcdIO)                                                                                 \
+    X(Long, TcdNo)                                                                                 \
+    X(Text, TcdName)                                                                               \
+    X(Text, TcdPsn)                                                                                \
+    X(Text, TcdHanja)                                                                              \
+    X(Text, TcdJumin)                                                                              \
+    X(Text, TcdJuminChk)                                                                           \
+    X(Text, TcdDepyo)                                                                              \
+    X(Text, TcdHomePage)                                                                           \
+    X(Text, TcdEmail)                                                                              \
+    X(Text, TcdUpjong)                                                                             \
+    X(Long, TcdTax)                                                                                \
+    X(Text, TcdBirthSel)                                                                           \
+    X(Text, TcdBirth)                                                                              \
+    X(Text, TcdSaupNo)                                                                             \
+    X(Text, TcdSaupChk)                                                                            \
+    X(Text, TcdUpte)                                                                               \
+    X(Text, TcdJongmok)                                                                            \
+    X(Text, TcdPost)                                                                               \
+    X(Text, TcdJuso)                                                                               \
+    X(Text, TcdTele1)                                                                              \
+    X(Text, TcdTele2)                                                                              \
+    X(Text, TcdMbTele)                                                                             \
+    X(Text, TcdFax)                                                                                \
+    X(Text, TcdHPost)                                                                              \
+    X(Text, TcdHJuso)                                                                              \
+    X(Text, TcdHTele1)                                                                             \
+    X(Text, TcdHTele2)                                                                             \
+    X(Text, TcdDamdang)                                                                            \
+    X(Text, TcdDamTele)                                                                            \
+    X(Text, TcdCompNo)                                                                             \
+    X(Text, TcdJangbi)                                                                             \
+    X(Long, TcdDegree)                                                                             \
+    X(Cur, TcdPanme)                                                                               \
+    X(Cur, TcdBonusKey)                                                                            \
+    X(Cur, TcdPrisKey)                                                                             \
+    X(Cur, TcdKyoljeKey)                                                                           \
+    X(Text, TcdBank)                                                                               \
+    X(Text, TcdBankNo)                                                                             \
+    X(Text, TcdBankPsn)                                                                            \
+    X(Text, TcdKyolSel)                                                                            \
+    X(Text, TcdJangryo)                                                                            \
+    X(Long, TcdSugumDay)                                                                           \
+    X(Long, TcdSugumDcGbn)                                                                         \
+    X(Cur, TcdSugumDc)                                                                             \
+    X(Long, TcdSel1)                                                                               \
+    X(Long, TcdSel2)                                                                               \
+    X(Long, TcdSel3)                                                                               \
+    X(Cur, TcdPsnKey)                                                                              \
+    X(Cur, TcdGrubKey)                                                                             \
+    X(Cur, TcdJiyokKey)                                                                            \
+    X(Cur, TcdUpjongKey)                                                                           \
+    X(Cur, TcdBuru1Key)                                                                            \
+    X(Cur, TcdBuru2Key)                                                                            \
+    X(Cur, TcdBuru3Key)                                                                            \
+    X(Text, TcdStDate)                                                                             \
+    X(Text, TcdEdDate)                                                                             \
+    X(Text, TcdFirst)                                                                              \
+    X(Text, TcdLast)                                                                               \
+    X(Text, TcdInDate)                                                                             \
+    X(Text, TcdUpDate)                                                                             \
+    X(Text, TcdBigo1)                                                                              \
+    X(Text, TcdBigo2)                                                                              \
+    X(Text, TcdWrtDate)                                                                            \
+    X(Text, TcdWrtTime)                                                                            \
+    ZEM_SSS_FIELDS(X, Tcd)
+
+// TcdIO: only kind 1 is loaded
+// TcdDegree: status: 0, 91, 92, 99
+// TcdSel2: price level 1..7
 struct TrsCodeRec
 {
-    Money TcdKey;
-    qint32 TcdIO = 0; // only kind 1 is loaded
-    qint32 TcdNo = 0;
-    QString TcdName;
-    QString TcdPsn;
-    QString TcdHanja;
-    QString TcdJumin;
-    QString TcdJuminChk;
-    QString TcdDepyo;
-    QString TcdHomePage;
-    QString TcdEmail;
-    QString TcdUpjong;
-    qint32 TcdTax = 0;
-    QString TcdBirthSel;
-    QString TcdBirth;
-    QString TcdSaupNo;
-    QString TcdSaupChk;
-    QString TcdUpte;
-    QString TcdJongmok;
-    QString TcdPost;
-    QString TcdJuso;
-    QString TcdTele1;
-    QString TcdTele2;
-    QString TcdMbTele;
-    QString TcdFax;
-    QString TcdHPost;
-    QString TcdHJuso;
-    QString TcdHTele1;
-    QString TcdHTele2;
-    QString TcdDamdang;
-    QString TcdDamTele;
-    QString TcdCompNo;
-    QString TcdJangbi;
-    qint32 TcdDegree = 0; // status: 0, 91, 92, 99
-    Money TcdPanme;
-    Money TcdBonusKey;
-    Money TcdPrisKey;
-    Money TcdKyoljeKey;
-    QString TcdBank;
-    QString TcdBankNo;
-    QString TcdBankPsn;
-    QString TcdKyolSel;
-    QString TcdJangryo;
-    qint32 TcdSugumDay = 0;
-    qint32 TcdSugumDcGbn = 0;
-    Money TcdSugumDc;
-    qint32 TcdSel1 = 0;
-    qint32 TcdSel2 = 0; // price level 1..7
-    qint32 TcdSel3 = 0;
-    Money TcdPsnKey;
-    Money TcdGrubKey;
-    Money TcdJiyokKey;
-    Money TcdUpjongKey;
-    Money TcdBuru1Key;
-    Money TcdBuru2Key;
-    Money TcdBuru3Key;
-    QString TcdStDate;
-    QString TcdEdDate;
-    QString TcdFirst;
-    QString TcdLast;
-    QString TcdInDate;
-    QString TcdUpDate;
-    QString TcdBigo1;
-    QString TcdBigo2;
-    QString TcdWrtDate;
-    QString TcdWrtTime;
-    qint32 TcdSss1 = 0;
-    qint32 TcdSss2 = 0;
-    qint32 TcdSss3 = 0;
-    qint32 TcdSss4 = 0;
-    qint32 TcdSss5 = 0;
-    qint32 TcdSss6 = 0;
-    qint32 TcdSss7 = 0;
-    qint32 TcdSss8 = 0;
-    qint32 TcdSss9 = 0;
-    qint32 TcdSss10 = 0;
+    ZEM_TRS_CODE_COLUMNS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<TrsCodeRec> &zem::recordLayout<TrsCodeRec>();
 
 // One row of TrsPris: a trading partner's price of one goods item.
+#define ZEM_TRS_PRIS_COLUMNS(X)                                                                    \
+    X(Cur, TpsTrsKey)                                                                              \
+    X(Cur, TpsGdsKey)                                                                              \
+    X(Cur, TpsMeip1)                                                                               \
+    X(Cur, TpsMeip2)                                                                               \
+    X(Text, TpsMipDate)                                                                            \
+    X(Cur, TpsMech1)                                                                               \
+    X(Cur, TpsMech2)                                                                               \
+    X(Text, TpsMchDate)                                                                            \
+    X(Cur, TpsSu)                                                                                  \
+    X(Long, TpsKigan)                                                                              \
+    X(Text, TpsBarcode)                                                                            \
+    X(Text, TpsBarcdChk)                                                                           \
+    X(Text, TpsBigo)                                                                               \
+    X(Text, TpsWrtDate)                                                                            \
+    X(Text, TpsWrtTime)                                                                            \
+    X(Long, TpsSss1)                                                                               \
+    X(Long, TpsSss2)                                                                               \
+    X(Long, TpsSss3)                                                                               \
+    X(Long, TpsSss4)                                                                               \
+    X(Long, TpsSss5)
+
 struct TrsPrisRec
 {
-    Money TpsTrsKey;
-    Money TpsGdsKey;
-    Money TpsMeip1;
-    Money TpsMeip2;
-    QString TpsMipDate;
-    Money TpsMech1;
-    Money TpsMech2;
-    QString TpsMchDate;
-    Money TpsSu;
-    qint32 TpsKigan = 0;
-    QString TpsBarcode;
-    QString TpsBarcdChk;
-    QString TpsBigo;
-    QString TpsWrtDate;
-    QString TpsWrtTime;
-    qint32 TpsSss1 = 0;
-    qint32 TpsSss2 = 0;
-    qint32 TpsSss3 = 0;
-    qint32 TpsSss4 = 0;
-    qint32 TpsSss5 = 0;
+    ZEM_TRS_PRIS_COLUMNS(ZEM_DECLARE_FIELD)
 };
+template<> const zem::RecordLayout<TrsPrisRec> &zem::recordLayout<TrsPrisRec>();
 
 inline TrsCodeRec gTrsCode;
 inline TrsPrisRec gTrsPris;
@@ -131,8 +134,3 @@ void ReadTrsCode(const QSqlQuery &query);
 void ReadTrsPris(const QSqlQuery &query);
 void ClearTrsCode();
 void ClearTrsPris();
-
-namespace zem {
-std::span<const RecordField<TrsCodeRec>> trsCodeFields();
-std::span<const RecordField<TrsPrisRec>> trsPrisFields();
-} // namespace zem

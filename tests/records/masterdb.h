@@ -77,11 +77,9 @@ public:
 
     const DbFixture &fixture() const { return m_fixture; }
 
-    template<class Rec>
-    void add(
-        const QString &table, zem::Fields<Rec> fields, const Rec &rec, QSqlDatabase db = MainCn)
+    template<class Rec> void add(const QString &table, const Rec &rec, QSqlDatabase db = MainCn)
     {
-        ASSERT_TRUE(zem::insertRecord<Rec>(db, table, fields, rec)) << table.toStdString();
+        ASSERT_TRUE(zem::insertRow(db, table, rec)) << table.toStdString();
     }
 
     void exec(const QString &sql, const QVariantList &values = {}, QSqlDatabase db = MainCn)

@@ -16,7 +16,7 @@ TEST_F(Companies, StaffByKeyOrNumber)
         rec.PcdNo = no;
         rec.PcdName = QStringLiteral("직원%1").arg(no);
         rec.PcdSangcha = 1;
-        master().add<PsnCodeRec>(QStringLiteral("PsnCode"), zem::psnCodeFields(), rec);
+        master().add(QStringLiteral("PsnCode"), rec);
     }
     ASSERT_TRUE(LoadPsnCode(won(302), 0)); // the number is ignored
     EXPECT_EQ(gPsnCode.PcdNo, 12);
@@ -36,7 +36,7 @@ TEST_F(Companies, CardCompaniesAreClassFourHundredOne)
         rec.EcdKey = won(key);
         rec.EcdNo = won(5);
         rec.EcdName = QString::fromUtf8(name);
-        master().add<ExtCodeRec>(QStringLiteral("ExtCode"), zem::extCodeFields(), rec);
+        master().add(QStringLiteral("ExtCode"), rec);
     }
     ASSERT_TRUE(LoadExtCode(Money(), 5));
     EXPECT_EQ(gExtCode.EcdName, QStringLiteral("국민카드"));
@@ -73,7 +73,7 @@ TEST_F(Companies, BundleOfferByNumber)
     rec.BsnSu = 3;
     rec.BsnMech = won(5000);
     rec.BsnStTime1 = QStringLiteral("0900");
-    master().add<BsnCodeRec>(QStringLiteral("BsnCode"), zem::bsnCodeFields(), rec);
+    master().add(QStringLiteral("BsnCode"), rec);
     ClearBsnCode();
     EXPECT_FALSE(LoadBsnCode(8));
     EXPECT_EQ(gBsnCode.BsnNo, 0);

@@ -23,10 +23,7 @@ CstCodeRec customer(qint64 key, qint64 no)
 class Customers : public zemtest::SqliteMasterTest
 {
 protected:
-    void addCustomer(const CstCodeRec &rec)
-    {
-        master().add<CstCodeRec>(QStringLiteral("CstCode"), zem::cstCodeFields(), rec);
-    }
+    void addCustomer(const CstCodeRec &rec) { master().add(QStringLiteral("CstCode"), rec); }
     QVariant column(const char *name, qint64 key)
     {
         return master().scalar(

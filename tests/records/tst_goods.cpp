@@ -19,14 +19,10 @@ GdsCodeRec goods(qint64 key, qint64 no, const QString &name = QStringLiteral("ìš
 class GoodsLoad : public zemtest::MasterDbTest
 {
 protected:
-    void addGoods(const GdsCodeRec &rec)
-    {
-        master().add<GdsCodeRec>(QStringLiteral("GdsCode"), zem::gdsCodeFields(), rec);
-    }
+    void addGoods(const GdsCodeRec &rec) { master().add(QStringLiteral("GdsCode"), rec); }
     void addBundle(qint32 bundle, qint64 goodsKey)
     {
-        master().add<BssCodeRec>(
-            QStringLiteral("BssCode"), zem::bssCodeFields(), BssCodeRec {bundle, won(goodsKey)});
+        master().add(QStringLiteral("BssCode"), BssCodeRec {bundle, won(goodsKey)});
     }
 };
 
@@ -53,7 +49,7 @@ TEST_P(GoodsLoad, HighestBundleWinsAndMissingJoinsReadEmpty)
     GdsAbcdRec abcd;
     abcd.GabKey = won(101);
     abcd.GabDegree = QStringLiteral("A");
-    master().add<GdsAbcdRec>(QStringLiteral("GdsAbcd"), zem::gdsAbcdFields(), abcd);
+    master().add(QStringLiteral("GdsAbcd"), abcd);
 
     ASSERT_TRUE(LoadGdsCode(won(101), Money()));
     EXPECT_EQ(gBssCode.BssNo, 7);

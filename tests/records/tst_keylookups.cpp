@@ -45,7 +45,7 @@ protected:
             rec.GcdBoxBarcode = QString::fromLatin1(row.box);
             rec.GcdMBoxBarcode = QString::fromLatin1(row.middleBox);
             rec.GcdBBoxBarcode = QString::fromLatin1(row.bigBox);
-            master().add<GdsCodeRec>(QStringLiteral("GdsCode"), zem::gdsCodeFields(), rec);
+            master().add(QStringLiteral("GdsCode"), rec);
         }
         const struct
         {
@@ -176,7 +176,7 @@ TEST_P(KeyLookups, CustomerBarcode)
         rec.CcdNo = won(no);
         rec.CcdName = QStringLiteral("홍길동");
         rec.CcdBarcode = QStringLiteral("2900000000017");
-        master().add<CstCodeRec>(QStringLiteral("CstCode"), zem::cstCodeFields(), rec);
+        master().add(QStringLiteral("CstCode"), rec);
     }
     FindCstKeyByBarcode(QStringLiteral("2900000000017"));
     EXPECT_EQ(giFindCnt, 2);

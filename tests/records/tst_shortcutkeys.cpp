@@ -20,7 +20,7 @@ protected:
             rec.GcdKyg = QStringLiteral("1개");
             rec.GcdMech = won(key * 10);
             rec.GcdMech2 = won(key * 9);
-            master().add<GdsCodeRec>(QStringLiteral("GdsCode"), zem::gdsCodeFields(), rec);
+            master().add(QStringLiteral("GdsCode"), rec);
         }
     }
     void addKey(qint32 layout, qint32 no, QVariant value, qint64 goodsKey, qint32 pack)

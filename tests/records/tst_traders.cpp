@@ -32,7 +32,7 @@ protected:
             rec.TcdNo = row.no;
             rec.TcdName = QString::fromLatin1(row.name);
             rec.TcdSel2 = 4;
-            master().add<TrsCodeRec>(QStringLiteral("TrsCode"), zem::trsCodeFields(), rec);
+            master().add(QStringLiteral("TrsCode"), rec);
         }
     }
 };
@@ -75,7 +75,7 @@ TEST_F(Traders, PriceRowByTraderAndGoods)
     rec.TpsGdsKey = won(101);
     rec.TpsMech1 = Money::fromRaw(12345000); // 1234.5
     rec.TpsKigan = 30;
-    master().add<TrsPrisRec>(QStringLiteral("TrsPris"), zem::trsPrisFields(), rec);
+    master().add(QStringLiteral("TrsPris"), rec);
 
     ClearTrsPris();
     EXPECT_FALSE(LoadTrsPris(won(501), won(102)));
