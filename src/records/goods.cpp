@@ -50,9 +50,10 @@ bool LoadGdsCode(Money key, Money no)
     QSqlQuery query = zem::newQuery(MainCn);
     if (!zem::openQuery(query, sql, {zem::sqlParam(byKey ? key : no)}))
         return false;
-    const zem::RowReader<GdsCodeRec> goods(query);
-    const zem::RowReader<GdsAbcdRec> abcd(query);
-    const zem::RowReader<BssCodeRec> bundle(query);
+    const zem::ColumnIndex columns(query);
+    const zem::RowReader<GdsCodeRec> goods(columns);
+    const zem::RowReader<GdsAbcdRec> abcd(columns);
+    const zem::RowReader<BssCodeRec> bundle(columns);
     bool found = false;
     while (query.next()) {
         goods.read(query, gGdsCode);

@@ -5,7 +5,6 @@
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 
-#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QtDebug>
@@ -50,20 +49,12 @@ Money readMoney(const QSqlQuery &query, int column)
     return VarToCur(columnValue(query, column));
 }
 
-std::vector<int> columnPositions(const QSqlQuery &query, const std::vector<QString> &names)
+ColumnIndex::ColumnIndex(const QSqlQuery &query)
 {
-    // One pass over the result's columns instead of a search per field: the goods
-    // load asks for 129 fields out of 131 columns on every scan.
     const QSqlRecord record = query.record();
-    QHash<QString, int> byName;
-    byName.reserve(record.count());
+    m_byName.reserve(record.count());
     for (int i = record.count() - 1; i >= 0; --i)
-        byName.insert(record.fieldName(i).toLower(), i); // the first of equal names wins
-    std::vector<int> positions;
-    positions.reserve(names.size());
-    for (const QString &name : names)
-        positions.push_back(byName.value(name.toLower(), -1));
-    return positions;
+        m_byName.insert(record.fieldName(i).toLower(), i); // the first of equal names wins
 }
 
 static void bindAll(QSqlQuery &query, const QVariantList &values)

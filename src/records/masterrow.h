@@ -5,6 +5,7 @@
 #include "records/recordfields.h"
 #include "records/recordsql.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,9 +33,17 @@ QString readText(const QSqlQuery &query, int column);
 qint32 readLong(const QSqlQuery &query, int column);
 Money readMoney(const QSqlQuery &query, int column);
 
-// Column positions of a record's fields in one result set, looked up once per
-// statement (names compared without regard to case); a missing column reads as NULL.
-std::vector<int> columnPositions(const QSqlQuery &query, const std::vector<QString> &names);
+// The columns of one result set by name (letter case ignored), gathered once per
+// statement; -1 for a name the result lacks, which then reads as NULL.
+class ColumnIndex
+{
+public:
+    explicit ColumnIndex(const QSqlQuery &query);
+    int operator()(const QString &name) const { return m_byName.value(name.toLower(), -1); }
+
+private:
+    QHash<QString, int> m_byName;
+};
 
 // Reads rows into a record by its field table (recordfields.h), the column of each
 // field looked up once per statement rather than once per row and field: the goods
@@ -43,13 +52,15 @@ template<class Rec> class RowReader
 {
 public:
     explicit RowReader(const QSqlQuery &query)
+        : RowReader(ColumnIndex(query))
+    {
+    }
+    explicit RowReader(const ColumnIndex &columns)
         : m_fields(recordLayout<Rec>().fields)
     {
-        std::vector<QString> names;
-        names.reserve(m_fields.size());
+        m_columns.reserve(m_fields.size());
         for (const auto &field : m_fields)
-            names.push_back(columnName(field, ""));
-        m_columns = columnPositions(query, names);
+            m_columns.push_back(columns(columnName(field, "")));
     }
 
     // Kept out of line: inlined over a constant field table, GCC 12 warns about
