@@ -2,16 +2,10 @@
 
 #include "foundation/connections.h"
 
-#include <array>
-
 ZEM_MASTER_LAYOUT(ComCodeRec, "ComCode", ZEM_COM_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 ZEM_MASTER_LAYOUT(BsnCodeRec, "BsnCode", ZEM_BSN_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 ZEM_MASTER_LAYOUT(PsnCodeRec, "PsnCode", ZEM_PSN_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 ZEM_MASTER_LAYOUT(ExtCodeRec, "ExtCode", ZEM_EXT_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
-
-namespace {
-
-} // namespace
 
 void LoadComCode(qint32 useLocal)
 {

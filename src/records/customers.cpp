@@ -5,8 +5,6 @@
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 
-#include <array>
-
 ZEM_MASTER_LAYOUT(CstCodeRec, "CstCode", ZEM_CST_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 
 namespace {

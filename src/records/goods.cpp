@@ -1,19 +1,11 @@
 #include "records/goods.h"
 
 #include "foundation/connections.h"
-#include "foundation/numbers.h"
 #include "foundation/runstate.h"
-#include "foundation/text.h"
-
-#include <array>
 
 ZEM_MASTER_LAYOUT(GdsCodeRec, "GdsCode", ZEM_GDS_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 ZEM_MASTER_LAYOUT(GdsAbcdRec, "GdsAbcd", ZEM_GDS_ABCD_COLUMNS(ZEM_DESCRIBE_COLUMN))
 ZEM_MASTER_LAYOUT(BssCodeRec, "BssCode", ZEM_BSS_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
-
-namespace {
-
-} // namespace
 
 namespace zem {
 

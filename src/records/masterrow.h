@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <QtDebug>
 
+#include <array>
 #include <functional>
 #include <span>
 #include <vector>

@@ -2,14 +2,8 @@
 
 #include "foundation/connections.h"
 
-#include <array>
-
 ZEM_MASTER_LAYOUT(TrsCodeRec, "TrsCode", ZEM_TRS_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 ZEM_MASTER_LAYOUT(TrsPrisRec, "TrsPris", ZEM_TRS_PRIS_COLUMNS(ZEM_DESCRIBE_COLUMN))
-
-namespace {
-
-} // namespace
 
 bool LoadTrsCode(Money key, qint32 number)
 {
