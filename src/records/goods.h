@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <span>
 
 // One row of GdsCode. The field order differs from the table's in places; every
 // read and write goes by column name, so that never reaches the database.
@@ -176,8 +175,9 @@ bool UpdateGdsCode();
 
 namespace zem {
 
-// Smallest goods number at or above no whose three groups (digits 1-3, 4-6 and
-// 7-10 of ten) are none all zeros; 0 when there is none up to 9999999999.
+// The smallest admissible goods number at or above no: none of its three groups
+// (digits 1-3, 4-6 and 7-10 of ten) all zeros, at most 9999999999. 0 when no lies
+// below 10010001 or no number is left.
 Money admissibleGdsNo(Money no);
 
 } // namespace zem

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <array>
-#include <span>
 
 // The name, spec and prices of a key's goods, joined in under these aliases.
 #define ZEM_KEY_GOODS_FIELDS(X) X(Text, GdsName) X(Text, GdsKyg) X(Cur, GdsMech) X(Cur, GdsMech2)
