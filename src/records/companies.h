@@ -6,7 +6,6 @@
 
 #include <QString>
 
-
 // The shop's own company row (the table's ComNo is not held).
 #define ZEM_COM_CODE_COLUMNS(X)                                                                    \
     X(Text, ComName)                                                                               \

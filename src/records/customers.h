@@ -6,7 +6,6 @@
 
 #include <QString>
 
-
 // One row of CstCode (the table's CcdEMail is the field CcdEmail).
 #define ZEM_CST_CODE_COLUMNS(X)                                                                    \
     X(Cur, CcdKey)                                                                                 \

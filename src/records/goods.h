@@ -6,7 +6,6 @@
 
 #include <QString>
 
-
 // One row of GdsCode. The field order differs from the table's in places; every
 // read and write goes by column name, so that never reaches the database.
 #define ZEM_GDS_CODE_COLUMNS(X)                                                                    \

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-
 // One row of TrsCode, a trading partner attached to a sale.
 #define ZEM_TRS_CODE_COLUMNS(X)                                                                    \
     X(Cur, TcdKey)                                                                                 \
