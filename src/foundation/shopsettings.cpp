@@ -13,6 +13,8 @@
 #include <array>
 #include <variant>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString tableOf(qint32 selector)
@@ -92,9 +94,11 @@ bool writeRow(const QString &key, qint32 selector, Column column, const QVariant
                                          "Values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                               .arg(tableOf(selector)));
         }
+        // Empty texts are stored as "", never as NULL.
+        const QString empty(u""_s);
         query.addBindValue(row.regInt);
-        query.addBindValue(row.regChar);
-        query.addBindValue(row.regText);
+        query.addBindValue(row.regChar.isNull() ? empty : row.regChar);
+        query.addBindValue(row.regText.isNull() ? empty : row.regText);
         for (qint32 spare : row.regSss)
             query.addBindValue(spare);
         query.addBindValue(key);
@@ -307,7 +311,7 @@ template<std::size_t N> void loadKeys(const ShopKey (&keys)[N])
                                                 : Money::fromInt(row.regInt);
                        },
                    },
-                   k.variable);
+            k.variable);
     }
 }
 
@@ -359,8 +363,8 @@ void GetSetupPrnCst()
     // A business date not yet set lies in no period.
     giSaleDayOn = SldSaleSel != 9 && day > 0 && start <= day && day <= end ? 1 : 0;
     gsSaleDayText = start == 0 && end == 0
-                        ? QString()
-                        : FormatYmd(SldStDate) + QStringLiteral("~") + FormatYmd(SldEdDate);
+        ? QString()
+        : FormatYmd(SldStDate) + QStringLiteral("~") + FormatYmd(SldEdDate);
     loadKeys(setupPrnCstKeys);
 }
 
@@ -439,7 +443,7 @@ const QString VersionKey = QStringLiteral("gsSetPosVersion");
 bool isPassword(const BackupKey &k)
 {
     return std::holds_alternative<QString *>(k.variable)
-           && std::get<QString *>(k.variable) == &gsSetPWD;
+        && std::get<QString *>(k.variable) == &gsSetPWD;
 }
 
 } // namespace
