@@ -2,6 +2,10 @@
 
 #include "schema/tablesql.h"
 
+#include "foundation/connections.h"
+#include "foundation/dialect.h"
+#include "foundation/runstate.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,6 +13,16 @@
 void InitGlobals()
 {
     gsDbCreateTable = QStringLiteral("#TemCardCs");
+}
+
+qint32 DbCreateTables()
+{
+    QString error;
+    if (zem::createLocalTables(PosCn, nullptr, &error))
+        return 0;
+    LastErrMark = QStringLiteral("?");
+    qWarning("DbCreateTables: %s", qUtf8Printable(error));
+    return 1;
 }
 
 namespace zem {
@@ -35,9 +49,10 @@ bool fail(QString *error, const QString &table, const QSqlError &sqlError)
 
 QString cardWorkTableName()
 {
-    static const QRegularExpression plainName(QStringLiteral("^#?([A-Za-z][A-Za-z0-9_]*)$"));
-    const QRegularExpressionMatch match = plainName.match(gsDbCreateTable);
-    return match.hasMatch() ? match.captured(1) : cardWorkTable().name;
+    // The name goes into SQL as it is: only a plain name will do.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    const QString name = tempTableName(gsDbCreateTable);
+    return plainName.match(name).hasMatch() ? name : cardWorkTable().name;
 }
 
 bool createTable(QSqlDatabase db, const TableDef &def, QString *error)
@@ -65,10 +80,8 @@ bool createTable(QSqlDatabase db, const TableDef &def, QString *error)
 bool createMissingTables(
     QSqlDatabase db, const QList<TableDef> &tables, QStringList *created, QString *error)
 {
-    // Only this pass adds tables, so one look at the catalogue serves every entry.
-    const QStringList existing = db.tables(QSql::Tables);
     for (const TableDef &def : tables) {
-        if (!def.temporary && existing.contains(def.name, Qt::CaseInsensitive))
+        if (def.temporary ? tempTableExists(db, def.name) : tableExists(db, def.name))
             continue;
         if (!createTable(db, def, error))
             return false;

@@ -13,6 +13,12 @@ inline QString gsDbCreateTable;
 // Resets the program's global state when the log-on window loads, before anything else.
 void InitGlobals();
 
+// At every start: creates each missing table of the local database (PosCn) in the
+// creation order, each with its keys in one transaction, and the card work table.
+// 0 when every table stands; 1 at the first table that fails (LastErrMark "?", the
+// cause in the log), leaving the tables made before it.
+qint32 DbCreateTables();
+
 namespace zem {
 
 // The card work table's name in SQL: gsDbCreateTable without its "#" (a TEMP table of

@@ -1,28 +1,29 @@
 #include "schema/tablesql.h"
 
+#include "foundation/dialect.h"
+
 namespace zem {
 
 namespace {
 
 QString columnType(const ColumnDef &column, const QSqlDatabase &db)
 {
-    const bool postgres = db.driverName() == QLatin1String("QPSQL");
     switch (column.kind) {
     case ColumnKind::Int:
-        return QStringLiteral("integer");
+        return columnTypeName(db, ColumnType::Int);
     case ColumnKind::Bit:
-        return postgres ? QStringLiteral("smallint") : QStringLiteral("integer");
+        return columnTypeName(db, ColumnType::Bit);
     case ColumnKind::Money:
-        return postgres ? QStringLiteral("numeric(19,4)") : QStringLiteral("NUMERIC");
+        return columnTypeName(db, ColumnType::Money);
     case ColumnKind::SmallMoney:
-        return postgres ? QStringLiteral("numeric(10,4)") : QStringLiteral("NUMERIC");
+        // smallmoney: four decimals, at most 214,748.3647
+        return columnTypeName(db, ColumnType::Decimal, 10, 4);
     case ColumnKind::Decimal:
-        return postgres ? QStringLiteral("numeric(%1,0)").arg(column.width)
-                        : QStringLiteral("NUMERIC");
+        return columnTypeName(db, ColumnType::Decimal, column.width, 0);
     case ColumnKind::Char:
-        return QStringLiteral("varchar(%1)").arg(column.width);
+        return columnTypeName(db, ColumnType::Char, column.width);
     case ColumnKind::Text:
-        return QStringLiteral("text");
+        return QStringLiteral("text"); // the same on both engines
     }
     return {};
 }
@@ -52,10 +53,8 @@ QStringList createTableStatements(const TableDef &def, const QSqlDatabase &db)
             break;
         }
     }
-    const QString create = def.temporary ? QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ")
-                                         : QStringLiteral("CREATE TABLE ");
-    return QStringList {
-               create + def.name + QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')'}
+    return QStringList {createTableKeyword(def.temporary) + def.name + QStringLiteral(" (")
+               + parts.join(QStringLiteral(", ")) + u')'}
     + indexes;
 }
 

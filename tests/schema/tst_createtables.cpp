@@ -1,73 +1,58 @@
 #include "schema/createtables.h"
 
-#include "support/testsupport.h"
+#include "foundation/connections.h"
+#include "foundation/dialect.h"
+#include "foundation/runstate.h"
+#include "foundation/sqlrow.h"
+#include "support/dbfixture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <memory>
-
 using namespace zem;
 
 namespace {
 
-enum class Engine { Sqlite, Postgres };
-
-// One scratch database per test on the engine of the parameter; open() gives a new
-// connection to it, as a new start of the program would.
-class CreateTablesTest : public ::testing::TestWithParam<Engine>
+// The tables are made on MainCn, which stands on the engine of the parameter; next()
+// opens a second connection to the same database, as the next start of the program.
+class CreateTablesTest : public zemtest::DbTest
 {
 protected:
     void SetUp() override
     {
+        DbTest::SetUp();
         InitGlobals();
-        if (GetParam() == Engine::Postgres) {
-            ZEM_REQUIRE_PG();
-            m_pg = std::make_unique<zemtest::PgScratchDatabase>();
-            ASSERT_TRUE(m_pg->isValid());
-        } else {
-            m_home = std::make_unique<zemtest::TempHome>();
-        }
-        db = open();
-        ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
     }
 
     void TearDown() override
     {
-        db = QSqlDatabase();
-        for (const QString &name : std::as_const(m_connections))
-            QSqlDatabase::removeDatabase(name);
+        if (m_next) {
+            QSqlDatabase::database(NextName, false).close();
+            QSqlDatabase::removeDatabase(NextName);
+        }
+        DbTest::TearDown();
     }
 
-    QSqlDatabase open()
+    QSqlDatabase next()
     {
-        const QString name = QStringLiteral("schema%1").arg(m_connections.size());
-        m_connections << name;
-        if (m_pg)
-            return m_pg->open(name);
-        QSqlDatabase sqlite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        sqlite.setDatabaseName(m_home->file(QStringLiteral("local.db")));
-        sqlite.open();
-        return sqlite;
+        m_next = true;
+        QSqlDatabase again = QSqlDatabase::cloneDatabase(MainCn, NextName);
+        again.open();
+        return again;
     }
 
-    bool exec(const QString &sql, QSqlDatabase on = {})
+    static bool exec(const QString &sql, const QSqlDatabase &on = MainCn)
     {
-        QSqlQuery query(on.isValid() ? on : db);
-        const bool ok = query.exec(sql);
-        EXPECT_TRUE(ok || !sql.isEmpty()) << query.lastError().text().toStdString();
-        return ok;
+        QSqlQuery query(on);
+        return query.exec(sql);
     }
 
-    bool hasTable(const QString &name) { return db.tables().contains(name, Qt::CaseInsensitive); }
-
-    QSqlDatabase db;
+    static bool hasTable(const QString &name) { return tableExists(MainCn, name); }
 
 private:
-    std::unique_ptr<zemtest::PgScratchDatabase> m_pg;
-    std::unique_ptr<zemtest::TempHome> m_home;
-    QStringList m_connections;
+    static inline const QString NextName = QStringLiteral("nextStart");
+    bool m_next = false;
 };
 
 QStringList permanentNames()
@@ -86,14 +71,14 @@ TEST_P(CreateTablesTest, FreshDatabaseGetsEveryTableWithItsColumnsInOrder)
 {
     QStringList created;
     QString error;
-    ASSERT_TRUE(createLocalTables(db, &created, &error)) << error.toStdString();
+    ASSERT_TRUE(createLocalTables(MainCn, &created, &error)) << error.toStdString();
     QStringList expected = permanentNames();
     expected.insert(52, QStringLiteral("TemCardCs"));
     EXPECT_EQ(created, expected);
 
     for (const TableDef &def : localTables()) {
         // Unquoted names fold to lower case on PostgreSQL.
-        const QSqlRecord record = db.record(def.name.toLower());
+        const QSqlRecord record = MainCn.record(def.name.toLower());
         ASSERT_EQ(record.count(), def.columns.size()) << def.name.toStdString();
         for (int i = 0; i < record.count(); ++i) {
             EXPECT_EQ(record.fieldName(i).toLower(), def.columns[i].name.toLower())
@@ -104,16 +89,16 @@ TEST_P(CreateTablesTest, FreshDatabaseGetsEveryTableWithItsColumnsInOrder)
 
 TEST_P(CreateTablesTest, NextStartCreatesOnlyTheWorkTableAndKeepsRows)
 {
-    ASSERT_TRUE(createLocalTables(db));
+    ASSERT_TRUE(createLocalTables(MainCn));
     ASSERT_TRUE(exec("INSERT INTO ComCode (ComName) VALUES ('우리마트')"));
     ASSERT_TRUE(exec("CREATE TABLE Extra (x integer)"));
     ASSERT_TRUE(exec("DROP TABLE PanGodsCs"));
 
-    QSqlDatabase next = open();
+    QSqlDatabase again = next();
     QStringList created;
-    ASSERT_TRUE(createLocalTables(next, &created));
+    ASSERT_TRUE(createLocalTables(again, &created));
     EXPECT_EQ(created, QStringList({"PanGodsCs", "TemCardCs"}));
-    QSqlQuery query(next);
+    QSqlQuery query(again);
     ASSERT_TRUE(query.exec("SELECT ComName FROM ComCode"));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("우리마트"));
@@ -121,10 +106,10 @@ TEST_P(CreateTablesTest, NextStartCreatesOnlyTheWorkTableAndKeepsRows)
     // The work table belongs to its connection and is there for the closing to use.
     EXPECT_TRUE(exec("INSERT INTO TemCardCs (TmcComSel, TmcComNo, TmcComName, TmcGum) "
                      "VALUES (0, 12, '비씨', 5000)",
-        next));
+        again));
     created.clear();
-    ASSERT_TRUE(createLocalTables(next, &created));
-    EXPECT_EQ(created, QStringList({"TemCardCs"})); // a second pass on one connection is harmless
+    ASSERT_TRUE(createLocalTables(again, &created));
+    EXPECT_TRUE(created.isEmpty()); // a second pass on one connection keeps the work table
     ASSERT_TRUE(query.exec("SELECT COUNT(*) FROM TemCardCs"));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toInt(), 1);
@@ -133,26 +118,27 @@ TEST_P(CreateTablesTest, NextStartCreatesOnlyTheWorkTableAndKeepsRows)
 TEST_P(CreateTablesTest, ExistingTableIsLeftAsItIs)
 {
     ASSERT_TRUE(exec("CREATE TABLE LogOn (LogID varchar(10))"));
-    ASSERT_TRUE(createLocalTables(db));
-    EXPECT_EQ(db.record("logon").count(), 1);
+    ASSERT_TRUE(createLocalTables(MainCn));
+    EXPECT_EQ(MainCn.record("logon").count(), 1);
 }
 
 TEST_P(CreateTablesTest, KeysRefuseDuplicatesAndKeysAboveTwoToTheThirtyOneRoundTrip)
 {
-    ASSERT_TRUE(createLocalTables(db));
+    ASSERT_TRUE(createLocalTables(MainCn));
     ASSERT_TRUE(exec("INSERT INTO GdsCode (GcdKey, GcdNo, GcdMech) "
                      "VALUES (2403051430, 9900000001, 12345678901.2345)"));
     EXPECT_FALSE(exec("INSERT INTO GdsCode (GcdKey, GcdNo) VALUES (2403051430, 1)"));
     EXPECT_FALSE(exec("INSERT INTO GdsCode (GcdKey, GcdNo) VALUES (1, 9900000001)"));
     EXPECT_FALSE(exec("INSERT INTO GdsCode (GcdKey) VALUES (2)")); // GcdNo is not null
 
-    QSqlQuery query(db);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // Read as the loaders read: keys and amounts exactly into Money.
+    QSqlQuery query = newQuery(MainCn);
     ASSERT_TRUE(query.exec("SELECT GcdKey, GcdNo, GcdMech FROM GdsCode"));
     ASSERT_TRUE(query.next());
-    EXPECT_EQ(query.value(0).toLongLong(), 2403051430LL);
-    EXPECT_EQ(query.value(1).toLongLong(), 9900000001LL);
-    EXPECT_DOUBLE_EQ(query.value(2).toDouble(), 12345678901.2345);
+    const SqlRow row(query);
+    EXPECT_EQ(row.money("GcdKey"), Money::fromInt(2403051430LL));
+    EXPECT_EQ(row.money("GcdNo"), Money::fromInt(9900000001LL));
+    EXPECT_EQ(row.money("GcdMech"), Money::fromRaw(123456789012345LL));
 
     // ComCode has no key at all; KeyCode's unique key lets a null KeyValue through.
     EXPECT_TRUE(exec("INSERT INTO ComCode (ComName) VALUES ('A')"));
@@ -190,9 +176,9 @@ TEST_P(CreateTablesTest, FailingTableIsRolledBackAndReported)
         ASSERT_TRUE(exec("CREATE TABLE Blocker (x integer)"));
         ASSERT_TRUE(exec(QString::fromLatin1(c.blocker)));
         QString error;
-        EXPECT_FALSE(createLocalTables(db, nullptr, &error));
+        EXPECT_FALSE(createLocalTables(MainCn, nullptr, &error));
         EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.failing) + u':')) << error.toStdString();
-        EXPECT_FALSE(db.tables().contains(c.failing, Qt::CaseInsensitive));
+        EXPECT_FALSE(hasTable(c.failing));
         EXPECT_FALSE(hasTable(c.next));
         EXPECT_TRUE(hasTable("ComCode"));
 
@@ -200,7 +186,7 @@ TEST_P(CreateTablesTest, FailingTableIsRolledBackAndReported)
         if (hasTable("Blocker")) {
             ASSERT_TRUE(exec("DROP TABLE Blocker"));
         }
-        ASSERT_TRUE(createLocalTables(db, nullptr, &error)) << error.toStdString();
+        ASSERT_TRUE(createLocalTables(MainCn, nullptr, &error)) << error.toStdString();
         for (const QString &name : permanentNames())
             EXPECT_TRUE(hasTable(name)) << name.toStdString();
         for (const QString &name : permanentNames())
@@ -212,7 +198,7 @@ TEST_P(CreateTablesTest, MainDatabaseGetsSharedAndMonthlyTables)
 {
     QStringList created;
     QString error;
-    ASSERT_TRUE(provisionMainDatabase(db, {"2402", "2403"}, &created, &error))
+    ASSERT_TRUE(provisionMainDatabase(MainCn, {"2402", "2403"}, &created, &error))
         << error.toStdString();
     EXPECT_EQ(created.size(), 53 + 3 + 2 * 9);
     for (const char *name : {"BarCode", "TemChit", "TemGods", "PanChit2402", "TrsMast2403",
@@ -230,12 +216,25 @@ TEST_P(CreateTablesTest, MainDatabaseGetsSharedAndMonthlyTables)
     EXPECT_FALSE(exec(QString::fromLatin1(held).arg(2)));
 
     created.clear();
-    ASSERT_TRUE(provisionMainDatabase(db, {"2403", "2404"}, &created));
+    ASSERT_TRUE(provisionMainDatabase(MainCn, {"2403", "2404"}, &created));
     EXPECT_EQ(created.size(), 9);
-    EXPECT_FALSE(provisionMainDatabase(db, {"24-4"}, nullptr, &error));
+    EXPECT_FALSE(provisionMainDatabase(MainCn, {"24-4"}, nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, CreateTablesTest,
-    ::testing::Values(Engine::Sqlite, Engine::Postgres),
-    [](const auto &info) { return info.param == Engine::Sqlite ? "Sqlite" : "Postgres"; });
+// At start-up on the local connection: 0 when all stands, 1 with the error mark when not.
+TEST_P(CreateTablesTest, StartUpCreationReportsItsOutcome)
+{
+    ASSERT_TRUE(exec("CREATE TABLE Blocker (x integer)", PosCn));
+    ASSERT_TRUE(exec("CREATE VIEW KzbCardCs AS SELECT x FROM Blocker", PosCn));
+    LastErrMark.clear();
+    EXPECT_EQ(DbCreateTables(), 1);
+    EXPECT_EQ(LastErrMark, QStringLiteral("?"));
+    EXPECT_TRUE(tempTableExists(PosCn, "TemCardCs"));
+    ASSERT_TRUE(exec("DROP VIEW KzbCardCs", PosCn));
+    EXPECT_EQ(DbCreateTables(), 0);
+    for (const QString &name : permanentNames())
+        EXPECT_TRUE(tableExists(PosCn, name)) << name.toStdString();
+}
+
+ZEM_DB_ENGINES(CreateTablesTest);
