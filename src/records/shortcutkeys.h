@@ -8,10 +8,10 @@
 
 #include <array>
 
-// The name, spec and prices of a key's goods, joined in under these aliases.
+// The name, size (규격) and prices of a key's goods, joined in under these aliases.
 #define ZEM_KEY_GOODS_FIELDS(X) X(Text, GdsName) X(Text, GdsKyg) X(Cur, GdsMech) X(Cur, GdsMech2)
 
-// A shortcut key (KeyCode row) with the name, spec and prices of its goods.
+// A shortcut key (KeyCode row) with the name, size and prices of its goods.
 #define ZEM_KEY_CODE_COLUMNS(X)                                                                    \
     X(Long, KeySel)                                                                                \
     X(Cur, KeyNo)                                                                                  \

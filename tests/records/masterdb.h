@@ -75,8 +75,6 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    const DbFixture &fixture() const { return m_fixture; }
-
     template<class Rec> void add(const QString &table, const Rec &rec, QSqlDatabase db = MainCn)
     {
         ASSERT_TRUE(zem::insertRow(db, table, rec)) << table.toStdString();
@@ -136,11 +134,14 @@ private:
 class OtherCheckout
 {
 public:
-    OtherCheckout(const QString &connectionText, const QString &insertSql)
+    explicit OtherCheckout(const QString &insertSql)
     {
-        m_thread.reset(QThread::create([this, connectionText, insertSql] {
+        m_thread.reset(QThread::create([this, insertSql] {
             {
-                QSqlDatabase db = openPostgres(connectionText);
+                // A connection of this thread, to the same database as MainCn.
+                QSqlDatabase db = QSqlDatabase::cloneDatabase(
+                    MainCn.connectionName(), QStringLiteral("other_checkout"));
+                db.open();
                 QSqlQuery query(db);
                 const bool ok = db.transaction() && query.exec(insertSql);
                 if (!ok)
@@ -165,22 +166,6 @@ public:
     }
 
 private:
-    static QSqlDatabase openPostgres(const QString &connectionText)
-    {
-        const zem::ConnectionText parts = zem::splitConnectionText(connectionText);
-        QSqlDatabase db
-            = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other_checkout"));
-        const qsizetype colon = parts.server.lastIndexOf(u':');
-        db.setHostName(colon < 0 ? parts.server : parts.server.left(colon));
-        if (colon >= 0)
-            db.setPort(parts.server.mid(colon + 1).toInt());
-        db.setUserName(parts.user);
-        db.setPassword(parts.password);
-        db.setDatabaseName(parts.database);
-        db.open();
-        return db;
-    }
-
     std::unique_ptr<QThread> m_thread;
     QSemaphore m_inserted;
     QString m_error;
@@ -189,9 +174,9 @@ private:
 // A registration made while another checkout holds, not yet committed, a row with
 // the number and key this one is about to choose; true when it wrote its row.
 inline ::testing::AssertionResult registerBesideOtherCheckout(
-    const MasterDb &master, const QString &otherInsert, bool (*registration)())
+    const QString &otherInsert, bool (*registration)())
 {
-    OtherCheckout other(master.fixture().mainText(), otherInsert);
+    OtherCheckout other(otherInsert);
     const bool written = registration();
     const QString otherError = other.finish();
     if (!otherError.isEmpty())

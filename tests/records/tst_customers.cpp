@@ -256,7 +256,7 @@ TEST(CustomerNumberingRace, SecondCheckoutTakesTheNextNumberAndKey)
     ClearCstCodeEdit();
     gCstCodeEdit.CcdName = QStringLiteral("mine");
     gCstCodeEdit.CcdNo = won(1);
-    ASSERT_TRUE(zemtest::registerBesideOtherCheckout(master,
+    ASSERT_TRUE(zemtest::registerBesideOtherCheckout(
         QStringLiteral(
             "Insert Into CstCode (CcdKey, CcdNo, CcdName) Values (2403150930, 1, 'other')"),
         InsertCstCode));

@@ -280,7 +280,7 @@ TEST(GoodsNumberingRace, SecondCheckoutTakesTheNextNumberAndKey)
     ClearGdsCodeEdit();
     gGdsCodeEdit.GcdName = QStringLiteral("mine");
     gGdsCodeEdit.GcdNo = won(10010001);
-    ASSERT_TRUE(zemtest::registerBesideOtherCheckout(master,
+    ASSERT_TRUE(zemtest::registerBesideOtherCheckout(
         QStringLiteral(
             "Insert Into GdsCode (GcdKey, GcdNo, GcdName) Values (2403150930, 10010001, 'other')"),
         InsertGdsCode));
