@@ -18,11 +18,12 @@ struct Record
     qint32 (*store)(qint32 day, qint32 cashier, bool *stored);
 };
 
-// Clears rec, dates it 2024-01-<day> for that cashier and inserts it; returns its number.
+// Sets rec to base dated 2024-01-<day> for that cashier and inserts it; returns its number.
 template<auto Year, auto Mon, auto Day, auto Date, auto PsnKey, auto ChtNo, class Rec>
-qint32 storeRecord(Rec &rec, bool (*insert)(), qint32 day, qint32 cashier, bool *stored)
+qint32 storeRecord(
+    Rec &rec, bool (*insert)(), qint32 day, qint32 cashier, bool *stored, const Rec &base = {})
 {
-    rec = Rec {};
+    rec = base;
     rec.*Year = 2024;
     rec.*Mon = 1;
     rec.*Day = day;
@@ -32,11 +33,11 @@ qint32 storeRecord(Rec &rec, bool (*insert)(), qint32 day, qint32 cashier, bool 
     return rec.*ChtNo;
 }
 
-qint32 storeClosing(qint32 day, qint32 cashier, bool *stored)
+qint32 storeClosing(qint32 day, qint32 cashier, bool *stored, const TemDataRec &base = {})
 {
     using R = TemDataRec;
     return storeRecord<&R::TemYear, &R::TemMon, &R::TemDay, &R::TemDate, &R::TemPsnKey,
-        &R::TemChtNo>(gTemDataCs, DbTemDataInsert, day, cashier, stored);
+        &R::TemChtNo>(gTemDataCs, DbTemDataInsert, day, cashier, stored, base);
 }
 
 qint32 storeDeposit(qint32 day, qint32 cashier, bool *stored)
@@ -98,7 +99,10 @@ TEST_P(ClosingNumbers, RepeatedWriteKeepsTheFirstNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, ClosingNumbers,
-    ::testing::Values(Record {"Closing", "TemDataCs", storeClosing},
+    ::testing::Values(Record {"Closing", "TemDataCs",
+                          [](qint32 day, qint32 cashier, bool *stored) {
+                              return storeClosing(day, cashier, stored);
+                          }},
         Record {"Deposit", "TemDepsCs", storeDeposit}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -106,16 +110,13 @@ using ClosingStore = LocalTest;
 
 TEST_F(ClosingStore, ClosingKeepsEveryColumn)
 {
-    TemDataRec closing;
-    fillColumns(closing);
-    closing.TemYear = 2024;
-    closing.TemMon = 1;
-    closing.TemDay = 15;
-    closing.TemDate = "20240115";
-    closing.TemText1 = QString(42 * 3, QLatin1Char('x')); // blocks of 42-byte rows
-    gTemDataCs = closing;
-    ASSERT_TRUE(DbTemDataInsert());
-    closing.TemChtNo = 1;
+    TemDataRec filled;
+    fillColumns(filled);
+    filled.TemText1 = QString(42 * 3, QLatin1Char('x')); // blocks of 42-byte rows
+    bool stored = false;
+    ASSERT_EQ(storeClosing(15, 1, &stored, filled), 1);
+    ASSERT_TRUE(stored);
+    const TemDataRec closing = gTemDataCs;
     TemDataCsClear();
     ASSERT_TRUE(DbTemDataRead(2024, 1, 15, 1));
     expectSameFields(gTemDataCs, closing);
