@@ -1,8 +1,15 @@
 #include "sale/points.h"
 
+#include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/shopsettings.h"
+#include "records/customers.h"
+#include "records/masterrow.h"
+#include "schema/createtables.h"
 #include "store/sliprecords.h"
+#include "support/dbfixture.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -451,6 +458,52 @@ TEST_F(PointsTest, GradeBonusAddsTheFixedPoints)
     gPanChitCs.CstKey = won(501);
     CstPointCalc();
     EXPECT_EQ(gPanChitCs.CstPntUpCnt, won(2 + 5));
+}
+
+TEST_F(PointsTest, LimitedGradePremiumIsGivenOncePerDay)
+{
+    zemtest::DbFixture db;
+    ASSERT_TRUE(db.isReady());
+    QString error;
+    ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}, nullptr, &error)) << error.toStdString();
+    CstCodeRec customer;
+    customer.CcdKey = won(501);
+    customer.CcdNo = won(7);
+    ASSERT_TRUE(zem::insertRecord<CstCodeRec>(MainCn, QStringLiteral("CstCode"),
+                                              zem::cstCodeFields(), customer));
+    const auto storedCount = [] {
+        QSqlQuery query(MainCn);
+        query.exec(QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=501"));
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+
+    const struct
+    {
+        const char *name;
+        const char *date;
+        qint64 extra;
+        qint32 stored; // mmdd and the count of that day
+    } sales[] = {
+        {"first sale of the day", "20240120", 6, 12001},
+        {"second sale of the day", "20240120", 0, 12001},
+        {"next day", "20240121", 6, 12101},
+    };
+    for (const auto &s : sales) {
+        SCOPED_TRACE(s.name);
+        clearPointSettings();
+        PosCstPointUpSelt00 = 1;
+        PosCstPointUpMulti00 = 10;
+        PosCstPointUpSelt02 = 1;
+        PosCstPointUpMulti02 = 50;
+        PosCstPointUpCnt02 = 1;
+        giCstDegree = 2;
+        sale(11000, 11000);
+        gPanChitCs.WrtDate = QString::fromLatin1(s.date);
+        gPanChitCs.CstKey = won(501);
+        CstPointCalc();
+        EXPECT_EQ(gPanChitCs.CstPntUpCnt, won(s.extra));
+        EXPECT_EQ(storedCount(), s.stored);
+    }
 }
 
 } // namespace
