@@ -23,7 +23,7 @@ bool priceCarriedByCode(const QString &code)
     if (prefix.isEmpty())
         return false;
     for (const QString *scale : {&gsJulBarcode1, &gsJulBarcode2, &gsJulBarcode3, &gsJulBarcode4,
-                                 &gsJulBarcode5, &gsJulBarcode6}) {
+             &gsJulBarcode5, &gsJulBarcode6}) {
         if (prefix == *scale)
             return true;
     }
@@ -121,15 +121,12 @@ void PanChitBuild()
 void PanChitNegate()
 {
     ChitHead &head = gPanChitCs;
-    for (Money *amount :
-         {&head.Hab,           &head.Tax,           &head.Gum,           &head.Buga,
-          &head.NTax,          &head.ZTax,          &head.RGum,          &head.CGum,
-          &head.Money,         &head.Dc,            &head.Card,          &head.Oisang,
-          &head.CSobi,         &head.JaSangpum,     &head.TaSangpum,     &head.CstAddGum,
-          &head.CstAddPnt,     &head.CstAddGdsGum,  &head.CstAddGdsPnt,  &head.CstPntToMoney,
-          &head.CstMoneySubGum, &head.CstMoneySubPnt, &head.CstCoinToMoney, &head.CstCoinAddGum,
-          &head.CstCoinAddPnt, &head.CstPntUpMulti, &head.CstPntUpAdd,   &head.CstPntUpCnt,
-          &head.Card1,         &head.Card2,         &head.Card3}) {
+    for (Money *amount : {&head.Hab, &head.Tax, &head.Gum, &head.Buga, &head.NTax, &head.ZTax,
+             &head.RGum, &head.CGum, &head.Money, &head.Dc, &head.Card, &head.Oisang, &head.CSobi,
+             &head.JaSangpum, &head.TaSangpum, &head.CstAddGum, &head.CstAddPnt, &head.CstAddGdsGum,
+             &head.CstAddGdsPnt, &head.CstPntToMoney, &head.CstMoneySubGum, &head.CstMoneySubPnt,
+             &head.CstCoinToMoney, &head.CstCoinAddGum, &head.CstCoinAddPnt, &head.CstPntUpMulti,
+             &head.CstPntUpAdd, &head.CstPntUpCnt, &head.Card1, &head.Card2, &head.Card3}) {
         *amount = -*amount;
     }
     head.CstUp = -head.CstUp;
@@ -140,7 +137,7 @@ void PanChitNegate()
         if (line.GdsKey.isZero())
             continue;
         for (Money *amount : {&line.Su, &line.MoneySu, &line.CardSu, &line.Hab, &line.MoneyGum,
-                              &line.CardGum, &line.Dc})
+                 &line.CardGum, &line.Dc})
             *amount = -*amount;
     }
 }

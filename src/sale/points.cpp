@@ -62,8 +62,8 @@ bool inWindow(const QString &window, qint32 width, qint32 value)
 bool weekdayTakesPart(const QString &date)
 {
     static const QString weekdays = QStringLiteral("일월화수목금토");
-    const QString name = WeekdayName(StrToLng(StrLeft(date, 4)), StrToLng(StrMid(date, 5, 2)),
-                                     StrToLng(StrMid(date, 7, 2)));
+    const QString name = WeekdayName(
+        StrToLng(StrLeft(date, 4)), StrToLng(StrMid(date, 5, 2)), StrToLng(StrMid(date, 7, 2)));
     const qint32 position = qint32(weekdays.indexOf(name)) + 1;
     // "0", a blank, a missing place or a non-number lets the day take part.
     return StrToLng(StrMid(PosCstJumYoil, position, 1)) == 0;
@@ -115,14 +115,14 @@ void CstPointCalc()
 
     // PosBnsMoney 0 switches the conversion of points used off: division by 0 gives 0.
     const Money pointsUsedPer = Money::fromInt(PosBnsMoney);
-    head.CstMoneySubGum = CurDiv(CurMul(head.CstPntToMoney, settingOr(PosBnsGum, 1000), 1),
-                                 pointsUsedPer, 1);
-    head.CstMoneySubPnt = CurDiv(CurMul(head.CstPntToMoney, settingOr(PosBnsJumsu, 1000), 1),
-                                 pointsUsedPer, 1);
+    head.CstMoneySubGum
+        = CurDiv(CurMul(head.CstPntToMoney, settingOr(PosBnsGum, 1000), 1), pointsUsedPer, 1);
+    head.CstMoneySubPnt
+        = CurDiv(CurMul(head.CstPntToMoney, settingOr(PosBnsJumsu, 1000), 1), pointsUsedPer, 1);
 
     head.CstCoinAddGum = head.CstCoinToMoney;
-    head.CstCoinAddPnt = CurMul(head.CstCoinToMoney,
-                                settingOr(wholeHalfEven(PosBnsMoneyPoint), 1), 1);
+    head.CstCoinAddPnt
+        = CurMul(head.CstCoinToMoney, settingOr(wholeHalfEven(PosBnsMoneyPoint), 1), 1);
 
     head.CstPntUpMulti = Money();
     if (head.Hab > Money())
@@ -132,8 +132,8 @@ void CstPointCalc()
         CstPointDegreeAdd();
 
     head.CstAddGum = head.CstAddGdsGum + head.CstCoinAddGum - head.CstMoneySubGum;
-    head.CstAddPnt = head.CstAddGdsPnt + head.CstCoinAddPnt - head.CstMoneySubPnt
-                     + head.CstPntUpAdd + head.CstPntUpMulti + head.CstPntUpCnt;
+    head.CstAddPnt = head.CstAddGdsPnt + head.CstCoinAddPnt - head.CstMoneySubPnt + head.CstPntUpAdd
+        + head.CstPntUpMulti + head.CstPntUpCnt;
     head.CstUp = wholeHalfEven(head.CstAddGum);
     head.Chk = wholeHalfEven(head.CstAddPnt);
 }
@@ -147,10 +147,9 @@ void CstPointDayMulti()
         return;
 
     qint32 multiplier = tierMultiplier(head.Hab,
-                                       {{{PosCstJumGumD1, PosCstJumMulD1},
-                                         {PosCstJumGumD2, PosCstJumMulD2},
-                                         {PosCstJumGumD3, PosCstJumMulD3}}},
-                                       PosCstJumMul);
+        {{{PosCstJumGumD1, PosCstJumMulD1}, {PosCstJumGumD2, PosCstJumMulD2},
+            {PosCstJumGumD3, PosCstJumMulD3}}},
+        PosCstJumMul);
 
     struct TimeSlot
     {
@@ -159,21 +158,15 @@ void CstPointDayMulti()
         std::array<Tier, 3> tiers;
     };
     const TimeSlot timeSlots[] = {
-        {PosCstJumTime1,
-         PosCstJumMul1,
-         {{{PosCstJumGumT11, PosCstJumMulT11},
-           {PosCstJumGumT12, PosCstJumMulT12},
-           {PosCstJumGumT13, PosCstJumMulT13}}}},
-        {PosCstJumTime2,
-         PosCstJumMul2,
-         {{{PosCstJumGumT21, PosCstJumMulT21},
-           {PosCstJumGumT22, PosCstJumMulT22},
-           {PosCstJumGumT23, PosCstJumMulT23}}}},
-        {PosCstJumTime3,
-         PosCstJumMul3,
-         {{{PosCstJumGumT31, PosCstJumMulT31},
-           {PosCstJumGumT32, PosCstJumMulT32},
-           {PosCstJumGumT33, PosCstJumMulT33}}}},
+        {PosCstJumTime1, PosCstJumMul1,
+            {{{PosCstJumGumT11, PosCstJumMulT11}, {PosCstJumGumT12, PosCstJumMulT12},
+                {PosCstJumGumT13, PosCstJumMulT13}}}},
+        {PosCstJumTime2, PosCstJumMul2,
+            {{{PosCstJumGumT21, PosCstJumMulT21}, {PosCstJumGumT22, PosCstJumMulT22},
+                {PosCstJumGumT23, PosCstJumMulT23}}}},
+        {PosCstJumTime3, PosCstJumMul3,
+            {{{PosCstJumGumT31, PosCstJumMulT31}, {PosCstJumGumT32, PosCstJumMulT32},
+                {PosCstJumGumT33, PosCstJumMulT33}}}},
     };
     const qint32 time = StrToLng(StrLeft(head.WrtTime, 4));
     for (const TimeSlot &slot : timeSlots) {
@@ -183,8 +176,8 @@ void CstPointDayMulti()
 
     // Only the points beyond the plain ones: an m-fold day adds (m - 1) times.
     if (multiplier >= 2)
-        head.CstPntUpMulti = CurMul(head.CstAddGdsPnt, Money::fromInt(multiplier), 1)
-                             - head.CstAddGdsPnt;
+        head.CstPntUpMulti
+            = CurMul(head.CstAddGdsPnt, Money::fromInt(multiplier), 1) - head.CstAddGdsPnt;
 }
 
 void CstPointDegreeAdd()
@@ -205,7 +198,7 @@ void CstPointDegreeAdd()
         {PosCstPointUpSelt04, PosCstPointUpMulti04, PosCstPointUpAdd04, PosCstPointUpCnt04},
     };
     // The highest enabled rule at or below the grade wins.
-    GradeRule rule{0, 0, 0, 0};
+    GradeRule rule {0, 0, 0, 0};
     for (qint32 k = 0; k < 5; ++k) {
         if (giCstDegree >= k && rules[k].selected == 1)
             rule = rules[k];
@@ -213,8 +206,8 @@ void CstPointDegreeAdd()
 
     Money bonus;
     if (rule.percent > 0) {
-        const Money share = CurDiv(CurMul(head.CstAddGdsPnt, Money::fromInt(rule.percent), 1),
-                                   Money::fromInt(100), 0);
+        const Money share = CurDiv(
+            CurMul(head.CstAddGdsPnt, Money::fromInt(rule.percent), 1), Money::fromInt(100), 0);
         bonus = CurAdd(share, roundingStep(), 1);
     }
     if (rule.add > 0)

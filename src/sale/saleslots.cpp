@@ -6,8 +6,7 @@
 
 namespace {
 
-template<typename Visit>
-void forEachSaleArray(Visit &&visit)
+template<typename Visit> void forEachSaleArray(Visit &&visit)
 {
     visit(gcLinGdsKey);
     visit(gcLinGdsNo);

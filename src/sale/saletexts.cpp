@@ -10,8 +10,7 @@
 
 namespace {
 
-template<typename Lines>
-QString linesText(const Lines &lines)
+template<typename Lines> QString linesText(const Lines &lines)
 {
     QString text;
     for (qint32 slot = 1; slot <= zem::SaleLineMax; ++slot) {
@@ -19,8 +18,8 @@ QString linesText(const Lines &lines)
         if (line.GdsKey.isZero())
             continue;
         text += LngToStr(slot, 0, 0) + u',' + CurToStr(line.GdsKey, 0, 0) + u','
-                + CurToStr(line.Su, 0, 0) + u',' + CurToStr(line.Danga, 0, 0) + u','
-                + CurToStr(line.Hab, 0, 0) + u';';
+            + CurToStr(line.Su, 0, 0) + u',' + CurToStr(line.Danga, 0, 0) + u','
+            + CurToStr(line.Hab, 0, 0) + u';';
     }
     return text;
 }
@@ -50,11 +49,11 @@ QString PrtLinesText()
 QString PanKeyHelpText()
 {
     const QString saleDay = QStringLiteral("행사-->") + gsSaleDayText + QStringLiteral(" : ")
-                            + (giSaleDayOn == 1 ? QStringLiteral("설정") : QStringLiteral("해제"));
-    const QString scalePrefixes = QStringList{gsJulBarcode1, gsJulBarcode2, gsJulBarcode3,
-                                              gsJulBarcode4, gsJulBarcode5, gsJulBarcode6}
+        + (giSaleDayOn == 1 ? QStringLiteral("설정") : QStringLiteral("해제"));
+    const QString scalePrefixes = QStringList {gsJulBarcode1, gsJulBarcode2, gsJulBarcode3,
+        gsJulBarcode4, gsJulBarcode5, gsJulBarcode6}
                                       .join(u',');
-    const QStringList lines{
+    const QStringList lines {
         QStringLiteral("( 단축 번호 설명서 )"),
         QString(),
         QStringLiteral("F1  -->상품 조회창 호출"),
@@ -87,7 +86,8 @@ QString PanKeyHelpText()
         QStringLiteral("++  -->상품 수량 전체 (+) 변경 ((+) 없을 경우)"),
         QStringLiteral("--  -->상품 수량 전체 (-) 변경 ((-) 없을 경우)"),
         QStringLiteral("+-  -->상품 수량 전체 (+),(-) 바꾸기"),
-        QStringLiteral("바코드는 13자리, 8자리 사용 - 12자리,7자리는 앞에 '0' 붙음, 14자리는 끝 잘림"),
+        QStringLiteral(
+            "바코드는 13자리, 8자리 사용 - 12자리,7자리는 앞에 '0' 붙음, 14자리는 끝 잘림"),
         QStringLiteral("수량,단가,금액 에서 '.'->000, '='->00"),
         QString(),
         QStringLiteral("비고-->(과세상품무표시),N:면세상품,Z:영세상품,M:묶음판매,X:고객점수제외"),
@@ -105,7 +105,7 @@ QString PanKeyHelpText()
 
 QString AboutText()
 {
-    const QStringList lines{
+    const QStringList lines {
         QStringLiteral("( 프로그램 정보 )"),
         QString(),
         QStringLiteral("프로그램명 : 든든(iii) 용 계산대용 POS 프로그램"),

@@ -29,7 +29,7 @@ qint32 PanChtNoBase(const QString &time)
     // same minute start apart.
     const QString posDigit = StrRight(LngFmt2(giSetPosNo, 0), 1);
     const QString text = StrLeft(time, 4) + posDigit
-                         + (giSetPosNo > 10 ? QStringLiteral("5") : QStringLiteral("0"));
+        + (giSetPosNo > 10 ? QStringLiteral("5") : QStringLiteral("0"));
     const qint32 base = StrToLng2(text);
     return base == 0 ? 1 : base;
 }
@@ -71,6 +71,5 @@ QString SaleSlipId(const QString &date, qint32 chtNo, Money total)
 
 QString ShortSlipId(const QString &date, qint32 chtNo, qint32 kind)
 {
-    return StrMid(date, 3, 6) + LngFmt2(giSetPosNo, 0) + LngFmt4(chtNo, 0)
-           + LngToStr(kind, 0, 0);
+    return StrMid(date, 3, 6) + LngFmt2(giSetPosNo, 0) + LngFmt4(chtNo, 0) + LngToStr(kind, 0, 0);
 }

@@ -67,8 +67,8 @@ protected:
         gsPanTimeNo = QStringLiteral("143205");
         LogPsnKey = won(77);
         gsJulBarcode1 = QStringLiteral("55");
-        for (QString *prefix : {&gsJulBarcode2, &gsJulBarcode3, &gsJulBarcode4, &gsJulBarcode5,
-                                &gsJulBarcode6})
+        for (QString *prefix :
+            {&gsJulBarcode2, &gsJulBarcode3, &gsJulBarcode4, &gsJulBarcode5, &gsJulBarcode6})
             *prefix = QStringLiteral("XX");
     }
     void TearDown() override { giSetPosNo = 0; }
@@ -77,8 +77,14 @@ protected:
 TEST_F(ChitBuildTest, SupplyValueOfTaxInclusiveAmounts)
 {
     const std::pair<qint64, qint64> cases[] = {
-        {11000, 10000},         {1000, 909},  {1006, 915},   {1, 1},
-        {-1100, -1000},         {0, 0},       {-1, -1},      {-1006, -915},
+        {11000, 10000},
+        {1000, 909},
+        {1006, 915},
+        {1, 1},
+        {-1100, -1000},
+        {0, 0},
+        {-1, -1},
+        {-1006, -915},
         {110000000000, 100000000000},
     };
     for (const auto &[amount, supply] : cases) {
@@ -124,8 +130,12 @@ TEST_F(ChitBuildTest, LinesAreNumberedWithoutGaps)
 {
     setSlot(1, {.key = 11, .price = 100});
     setSlot(2, {.key = 12, .price = 200});
-    setSlot(4, {.key = 14, .code = QStringLiteral("28012345"), .quantity = 3, .price = 1500,
-                .regular = 2000});
+    setSlot(4,
+        {.key = 14,
+            .code = QStringLiteral("28012345"),
+            .quantity = 3,
+            .price = 1500,
+            .regular = 2000});
     gsLinBarcode[5] = QStringLiteral("8800000000000"); // a code without goods is skipped
     PanChitBuild();
 
@@ -167,15 +177,15 @@ TEST_F(ChitBuildTest, TaxSplitByKindOfGoods)
     };
     const Case cases[] = {
         {"taxed, tax-free and zero-rated",
-         {{.price = 5000}, {.price = 6000}, {.price = 3000, .tax = 1},
-          {.price = 2000, .tax = 1, .zeroRated = 1}},
-         11000, 10000, 1000, 3000, 2000, 16000},
-        {"all tax-free", {{.price = 3000, .tax = 1}, {.price = 700, .tax = 1}},
-         0, 0, 0, 3700, 0, 3700},
-        {"a line returned within the sale",
-         {{.price = 2100}, {.quantity = -1, .price = 1000}}, 1100, 1000, 100, 0, 0, 1100},
+            {{.price = 5000}, {.price = 6000}, {.price = 3000, .tax = 1},
+                {.price = 2000, .tax = 1, .zeroRated = 1}},
+            11000, 10000, 1000, 3000, 2000, 16000},
+        {"all tax-free", {{.price = 3000, .tax = 1}, {.price = 700, .tax = 1}}, 0, 0, 0, 3700, 0,
+            3700},
+        {"a line returned within the sale", {{.price = 2100}, {.quantity = -1, .price = 1000}},
+            1100, 1000, 100, 0, 0, 1100},
         {"taxed total below zero", {{.quantity = -1, .price = 1100}}, -1100, -1000, -100, 0, 0,
-         -1100},
+            -1100},
         {"rounding leaves the tax", {{.price = 1006}}, 1006, 915, 91, 0, 0, 1006},
     };
     for (const Case &c : cases) {
@@ -203,25 +213,28 @@ TEST_F(ChitBuildTest, DiscountOnlyBelowTheRegularPriceOfAnOrdinaryCode)
         qint64 quantity, price, regular, discount;
     };
     const Case cases[] = {
-        {"28012345", 3, 1500, 2000, 1500},       // eight characters: no code price
-        {"8801234567890", 3, 1500, 2000, 1500},  // ordinary 13-character barcode
-        {"2801234567890", 3, 1500, 2000, 0},     // in-store code beginning with 2
-        {"1801234567890", 3, 1500, 2000, 0},     // in-store code beginning with 1
-        {"5512345678901", 3, 1500, 2000, 0},     // scale prefix 55
-        {"5512345", 3, 1500, 2000, 0},           // seven-character scale code
-        {"8812345", 1, 1500, 2000, 500},         // seven characters, no prefix
-        {"  01234567890", 1, 1500, 2000, 500},   // blank prefix counts as none
-        {"8801234567890", 1, 2000, 2000, 0},     // equal to the regular price
-        {"8801234567890", 1, 2500, 2000, 0},     // above it
-        {"8801234567890", 1, 1500, 0, 0},        // no regular price
+        {"28012345", 3, 1500, 2000, 1500}, // eight characters: no code price
+        {"8801234567890", 3, 1500, 2000, 1500}, // ordinary 13-character barcode
+        {"2801234567890", 3, 1500, 2000, 0}, // in-store code beginning with 2
+        {"1801234567890", 3, 1500, 2000, 0}, // in-store code beginning with 1
+        {"5512345678901", 3, 1500, 2000, 0}, // scale prefix 55
+        {"5512345", 3, 1500, 2000, 0}, // seven-character scale code
+        {"8812345", 1, 1500, 2000, 500}, // seven characters, no prefix
+        {"  01234567890", 1, 1500, 2000, 500}, // blank prefix counts as none
+        {"8801234567890", 1, 2000, 2000, 0}, // equal to the regular price
+        {"8801234567890", 1, 2500, 2000, 0}, // above it
+        {"8801234567890", 1, 1500, 0, 0}, // no regular price
         {"8801234567890", -1, 1500, 2000, -500}, // returned line
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         PanLineClear(0);
         gcPanHab = Money();
-        setSlot(1, {.code = QString::fromLatin1(c.code), .quantity = c.quantity, .price = c.price,
-                    .regular = c.regular});
+        setSlot(1,
+            {.code = QString::fromLatin1(c.code),
+                .quantity = c.quantity,
+                .price = c.price,
+                .regular = c.regular});
         PanChitBuild();
         EXPECT_EQ(gPanGodsCs[1].Dc, won(c.discount));
         EXPECT_EQ(gPanChitCs.Dc, won(c.discount));

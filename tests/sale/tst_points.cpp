@@ -22,26 +22,23 @@ Money won(qint64 units)
 
 void clearPointSettings()
 {
-    for (qint32 *setting :
-         {&PosGdsBnsPoint,       &PosBnsSangpumJa,      &PosBnsSangpumTa,      &PosCstJumsu,
-          &PosCstJumsu2,         &PosCstJumsuPoint,     &PosBnsMoneyCard,      &ZemSetCstIrt,
-          &PosCstCard,           &PosBnsGum,            &PosBnsJumsu,          &PosBnsMoney,
-          &PosCstJumSel,         &PosCstJumMul,         &PosCstJumGumD1,       &PosCstJumGumD2,
-          &PosCstJumGumD3,       &PosCstJumMulD1,       &PosCstJumMulD2,       &PosCstJumMulD3,
-          &PosCstJumMul1,        &PosCstJumMul2,        &PosCstJumMul3,        &PosCstJumGumT11,
-          &PosCstJumGumT12,      &PosCstJumGumT13,      &PosCstJumGumT21,      &PosCstJumGumT22,
-          &PosCstJumGumT23,      &PosCstJumGumT31,      &PosCstJumGumT32,      &PosCstJumGumT33,
-          &PosCstJumMulT11,      &PosCstJumMulT12,      &PosCstJumMulT13,      &PosCstJumMulT21,
-          &PosCstJumMulT22,      &PosCstJumMulT23,      &PosCstJumMulT31,      &PosCstJumMulT32,
-          &PosCstJumMulT33,      &PosCstPointUpSelt00,  &PosCstPointUpMulti00, &PosCstPointUpAdd00,
-          &PosCstPointUpCnt00,   &PosCstPointUpSelt01,  &PosCstPointUpMulti01, &PosCstPointUpAdd01,
-          &PosCstPointUpCnt01,   &PosCstPointUpSelt02,  &PosCstPointUpMulti02, &PosCstPointUpAdd02,
-          &PosCstPointUpCnt02,   &PosCstPointUpSelt03,  &PosCstPointUpMulti03, &PosCstPointUpAdd03,
-          &PosCstPointUpCnt03,   &PosCstPointUpSelt04,  &PosCstPointUpMulti04, &PosCstPointUpAdd04,
-          &PosCstPointUpCnt04})
+    for (qint32 *setting : {&PosGdsBnsPoint, &PosBnsSangpumJa, &PosBnsSangpumTa, &PosCstJumsu,
+             &PosCstJumsu2, &PosCstJumsuPoint, &PosBnsMoneyCard, &ZemSetCstIrt, &PosCstCard,
+             &PosBnsGum, &PosBnsJumsu, &PosBnsMoney, &PosCstJumSel, &PosCstJumMul, &PosCstJumGumD1,
+             &PosCstJumGumD2, &PosCstJumGumD3, &PosCstJumMulD1, &PosCstJumMulD2, &PosCstJumMulD3,
+             &PosCstJumMul1, &PosCstJumMul2, &PosCstJumMul3, &PosCstJumGumT11, &PosCstJumGumT12,
+             &PosCstJumGumT13, &PosCstJumGumT21, &PosCstJumGumT22, &PosCstJumGumT23,
+             &PosCstJumGumT31, &PosCstJumGumT32, &PosCstJumGumT33, &PosCstJumMulT11,
+             &PosCstJumMulT12, &PosCstJumMulT13, &PosCstJumMulT21, &PosCstJumMulT22,
+             &PosCstJumMulT23, &PosCstJumMulT31, &PosCstJumMulT32, &PosCstJumMulT33,
+             &PosCstPointUpSelt00, &PosCstPointUpMulti00, &PosCstPointUpAdd00, &PosCstPointUpCnt00,
+             &PosCstPointUpSelt01, &PosCstPointUpMulti01, &PosCstPointUpAdd01, &PosCstPointUpCnt01,
+             &PosCstPointUpSelt02, &PosCstPointUpMulti02, &PosCstPointUpAdd02, &PosCstPointUpCnt02,
+             &PosCstPointUpSelt03, &PosCstPointUpMulti03, &PosCstPointUpAdd03, &PosCstPointUpCnt03,
+             &PosCstPointUpSelt04, &PosCstPointUpMulti04, &PosCstPointUpAdd04, &PosCstPointUpCnt04})
         *setting = 0;
-    for (QString *setting : {&PosCstJumDate, &PosCstJumYoil, &PosCstJumTime1, &PosCstJumTime2,
-                             &PosCstJumTime3})
+    for (QString *setting :
+        {&PosCstJumDate, &PosCstJumYoil, &PosCstJumTime1, &PosCstJumTime2, &PosCstJumTime3})
         setting->clear();
     PosBnsMoneyPoint = Money();
 }
@@ -87,9 +84,21 @@ TEST_F(PointsTest, RoundingOfGoodsPoints)
         qint64 points;
     };
     const Case cases[] = {
-        {12345, 0, 13},  {12345, 1, 12},  {12345, 2, 12},  {12000, 0, 12},  {12000, 1, 12},
-        {12000, 2, 12},  {12600, 1, 13},  {12050, 0, 12},  {999, 0, 1},     {999, 2, 0},
-        {-5000, 0, -5},  {-5000, 1, -5},  {-5450, 0, -6},  {-5450, 1, -5},  {-5450, 2, -5},
+        {12345, 0, 13},
+        {12345, 1, 12},
+        {12345, 2, 12},
+        {12000, 0, 12},
+        {12000, 1, 12},
+        {12000, 2, 12},
+        {12600, 1, 13},
+        {12050, 0, 12},
+        {999, 0, 1},
+        {999, 2, 0},
+        {-5000, 0, -5},
+        {-5000, 1, -5},
+        {-5450, 0, -6},
+        {-5450, 1, -5},
+        {-5450, 2, -5},
         {0, 0, 0},
     };
     for (const Case &c : cases) {
@@ -328,49 +337,81 @@ TEST_F(PointsTest, PremiumMultipliersByAmountAndTime)
     const Case cases[] = {
         {"day figure 2 doubles", [] { dayPremium(2); }, 10},
         {"day figure 1 adds nothing", [] { dayPremium(1); }, 0},
-        {"schedule off", [] { dayPremium(3); PosCstJumSel = 0; }, 0},
+        {"schedule off",
+            [] {
+                dayPremium(3);
+                PosCstJumSel = 0;
+            },
+            0},
         {"amount above the first tier",
-         [] { dayPremium(2); PosCstJumGumD1 = 5000; PosCstJumMulD1 = 3; }, 20},
+            [] {
+                dayPremium(2);
+                PosCstJumGumD1 = 5000;
+                PosCstJumMulD1 = 3;
+            },
+            20},
         {"amount not above the tier",
-         [] { dayPremium(2); PosCstJumGumD1 = 50000; PosCstJumMulD1 = 3; }, 10},
+            [] {
+                dayPremium(2);
+                PosCstJumGumD1 = 50000;
+                PosCstJumMulD1 = 3;
+            },
+            10},
         {"later tier replaces an earlier one",
-         [] {
-             dayPremium(2);
-             PosCstJumGumD1 = 1000;
-             PosCstJumMulD1 = 5;
-             PosCstJumGumD2 = 2000;
-             PosCstJumMulD2 = 3;
-         },
-         20},
+            [] {
+                dayPremium(2);
+                PosCstJumGumD1 = 1000;
+                PosCstJumMulD1 = 5;
+                PosCstJumGumD2 = 2000;
+                PosCstJumMulD2 = 3;
+            },
+            20},
         {"tier without multiplier is skipped",
-         [] { dayPremium(2); PosCstJumGumD1 = 1000; PosCstJumMulD1 = 0; }, 10},
+            [] {
+                dayPremium(2);
+                PosCstJumGumD1 = 1000;
+                PosCstJumMulD1 = 0;
+            },
+            10},
         {"time slot replaces the day figure",
-         [] { dayPremium(2); PosCstJumTime1 = QStringLiteral("10001200"); PosCstJumMul1 = 4; },
-         30},
+            [] {
+                dayPremium(2);
+                PosCstJumTime1 = QStringLiteral("10001200");
+                PosCstJumMul1 = 4;
+            },
+            30},
         {"time slot bounds are inclusive",
-         [] { dayPremium(2); PosCstJumTime2 = QStringLiteral("09001130"); PosCstJumMul2 = 3; },
-         20},
+            [] {
+                dayPremium(2);
+                PosCstJumTime2 = QStringLiteral("09001130");
+                PosCstJumMul2 = 3;
+            },
+            20},
         {"time outside the slot",
-         [] { dayPremium(2); PosCstJumTime1 = QStringLiteral("12001300"); PosCstJumMul1 = 4; },
-         10},
+            [] {
+                dayPremium(2);
+                PosCstJumTime1 = QStringLiteral("12001300");
+                PosCstJumMul1 = 4;
+            },
+            10},
         {"time slot tier",
-         [] {
-             dayPremium(2);
-             PosCstJumTime3 = QStringLiteral("11001159");
-             PosCstJumMul3 = 2;
-             PosCstJumGumT31 = 9000;
-             PosCstJumMulT31 = 5;
-         },
-         40},
+            [] {
+                dayPremium(2);
+                PosCstJumTime3 = QStringLiteral("11001159");
+                PosCstJumMul3 = 2;
+                PosCstJumGumT31 = 9000;
+                PosCstJumMulT31 = 5;
+            },
+            40},
         {"later slot wins",
-         [] {
-             dayPremium(0);
-             PosCstJumTime1 = QStringLiteral("11001200");
-             PosCstJumMul1 = 4;
-             PosCstJumTime2 = QStringLiteral("11301130");
-             PosCstJumMul2 = 1;
-         },
-         0},
+            [] {
+                dayPremium(0);
+                PosCstJumTime1 = QStringLiteral("11001200");
+                PosCstJumMul1 = 4;
+                PosCstJumTime2 = QStringLiteral("11301130");
+                PosCstJumMul2 = 1;
+            },
+            0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,11 +450,11 @@ TEST_F(PointsTest, GradePremiumTakesTheHighestRuleAtOrBelowTheGrade)
         qint64 extra;
     };
     const Case cases[] = {
-        {"grade 2: rule 02 applies", 2, 1, 501, 0, 6},     // 50 % of 11 = 5.5 + 0.9
+        {"grade 2: rule 02 applies", 2, 1, 501, 0, 6}, // 50 % of 11 = 5.5 + 0.9
         {"grade 4: still rule 02", 4, 1, 501, 0, 6},
-        {"rounding by a half", 2, 1, 501, 1, 6},           // 5.5 + 0.5
+        {"rounding by a half", 2, 1, 501, 1, 6}, // 5.5 + 0.5
         {"cut only", 2, 1, 501, 2, 5},
-        {"grade 1: rule 00 applies", 1, 1, 501, 0, 2},     // 10 % of 11 = 1.1 + 0.9
+        {"grade 1: rule 00 applies", 1, 1, 501, 0, 2}, // 10 % of 11 = 1.1 + 0.9
         {"off-line: none", 2, 2, 501, 0, 0},
         {"no customer: none", 2, 1, 0, 0, 0},
     };
@@ -469,8 +510,8 @@ TEST_F(PointsTest, LimitedGradePremiumIsGivenOncePerDay)
     CstCodeRec customer;
     customer.CcdKey = won(501);
     customer.CcdNo = won(7);
-    ASSERT_TRUE(zem::insertRecord<CstCodeRec>(MainCn, QStringLiteral("CstCode"),
-                                              zem::cstCodeFields(), customer));
+    ASSERT_TRUE(zem::insertRecord<CstCodeRec>(
+        MainCn, QStringLiteral("CstCode"), zem::cstCodeFields(), customer));
     const auto storedCount = [] {
         QSqlQuery query(MainCn);
         query.exec(QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=501"));

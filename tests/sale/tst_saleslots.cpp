@@ -1,7 +1,7 @@
 #include "sale/saleslots.h"
 
-#include "records/goods.h"
 #include "records/companies.h"
+#include "records/goods.h"
 
 #include <gtest/gtest.h>
 
@@ -92,11 +92,10 @@ TEST_F(SaleSlotsTest, CodeTextOfTheLine)
     const Case cases[] = {
         {"no barcode: goods number in ten digits", {}, {}, QStringLiteral("0000001234")},
         {"registered barcode", QStringLiteral("8801111222233"), {},
-         QStringLiteral("8801111222233")},
-        {"scanned code wins", {}, QStringLiteral("8809999000011"),
-         QStringLiteral("8809999000011")},
+            QStringLiteral("8801111222233")},
+        {"scanned code wins", {}, QStringLiteral("8809999000011"), QStringLiteral("8809999000011")},
         {"scanned code wins over registered", QStringLiteral("8801111222233"),
-         QStringLiteral("2012345"), QStringLiteral("2012345")},
+            QStringLiteral("2012345"), QStringLiteral("2012345")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,10 +113,14 @@ TEST_F(SaleSlotsTest, MarkLettersInFixedOrder)
         QString marks;
     };
     const Case cases[] = {
-        {1, 0, 7, 1, QStringLiteral("NMX")}, {1, 1, 0, 0, QStringLiteral("Z")},
-        {0, 0, 7, 0, QStringLiteral("M")},   {0, 0, 0, 0, QString()},
-        {0, 0, 0, 1, QStringLiteral("X")},   {1, 0, 0, 0, QStringLiteral("N")},
-        {1, 1, 7, 1, QStringLiteral("ZMX")}, {0, 1, 0, 0, QString()},
+        {1, 0, 7, 1, QStringLiteral("NMX")},
+        {1, 1, 0, 0, QStringLiteral("Z")},
+        {0, 0, 7, 0, QStringLiteral("M")},
+        {0, 0, 0, 0, QString()},
+        {0, 0, 0, 1, QStringLiteral("X")},
+        {1, 0, 0, 0, QStringLiteral("N")},
+        {1, 1, 7, 1, QStringLiteral("ZMX")},
+        {0, 1, 0, 0, QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.marks.toStdString());

@@ -15,8 +15,7 @@ Money won(qint64 units)
     return Money::fromInt(units);
 }
 
-void setLine(ChitLines &lines, qint32 slot, qint64 key, Money quantity, qint64 price,
-             Money amount)
+void setLine(ChitLines &lines, qint32 slot, qint64 key, Money quantity, qint64 price, Money amount)
 {
     lines[slot].GdsKey = won(key);
     lines[slot].Su = quantity;
@@ -65,7 +64,7 @@ TEST_F(SaleTextsTest, LineTextsOfEverySlipFamily)
         setLine(*family.lines, 1, 1001, won(-1), 700, won(-700));
         setLine(*family.lines, 210, 3003, Money::fromRaw(5000), 1000, won(500));
         EXPECT_EQ(family.text(),
-                  QStringLiteral("1,1001,-1,700,-700;3,2002,2,700,1400;210,3003,0.5,1000,500;"));
+            QStringLiteral("1,1001,-1,700,-700;3,2002,2,700,1400;210,3003,0.5,1000,500;"));
     }
 }
 
@@ -80,17 +79,19 @@ TEST_F(SaleTextsTest, KeyHelpShowsSaleDayAndScalePrefixes)
     ASSERT_EQ(lines.size(), 41);
     EXPECT_EQ(lines[0], QStringLiteral("( 단축 번호 설명서 )"));
     EXPECT_EQ(lines[1], QString());
-    EXPECT_EQ(lines[13], QStringLiteral(
-                             "F12 -->반품 | 메인전체전표(반품,전표불러오기(판매),영수증재발행(출력M))"));
-    EXPECT_EQ(lines[20], QStringLiteral("End -->전표번호로 불러오기 (젼표번호 또는 일자6-전표번호), "
-                                        "식별번호14자리가능(판매전표), "
-                                        "식별번호13자리가능(대기/배달/화면전표)"));
+    EXPECT_EQ(lines[13],
+        QStringLiteral("F12 -->반품 | 메인전체전표(반품,전표불러오기(판매),영수증재발행(출력M))"));
+    EXPECT_EQ(lines[20],
+        QStringLiteral("End -->전표번호로 불러오기 (젼표번호 또는 일자6-전표번호), "
+                       "식별번호14자리가능(판매전표), "
+                       "식별번호13자리가능(대기/배달/화면전표)"));
     EXPECT_EQ(lines[33],
-              QStringLiteral("비고-->(과세상품무표시),N:면세상품,Z:영세상품,M:묶음판매,X:고객점수제외"));
+        QStringLiteral("비고-->(과세상품무표시),N:면세상품,Z:영세상품,M:묶음판매,X:고객점수제외"));
     EXPECT_EQ(lines[34], QStringLiteral("행사--> : 해제"));
     EXPECT_EQ(lines[36],
-              QStringLiteral("( 전자저울식별번호: 20,21,XX,XX,XX,XX / 고객바코드식별번호: 27 )"));
-    EXPECT_EQ(lines[40], QStringLiteral("       상품코드에 등록된 바코드 사용시는 바13+'0' 또는 바7 입력"));
+        QStringLiteral("( 전자저울식별번호: 20,21,XX,XX,XX,XX / 고객바코드식별번호: 27 )"));
+    EXPECT_EQ(lines[40],
+        QStringLiteral("       상품코드에 등록된 바코드 사용시는 바13+'0' 또는 바7 입력"));
     for (qint32 empty : {1, 14, 22, 32, 35})
         EXPECT_TRUE(lines[empty].isEmpty()) << empty;
 

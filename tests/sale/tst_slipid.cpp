@@ -36,9 +36,15 @@ TEST_F(SlipIdTest, NumberBaseFromTimeAndPos)
         qint32 base;
     };
     const Case cases[] = {
-        {2, "143200", 143220},  {12, "143259", 143225}, {7, "235959", 235970},
-        {10, "000000", 1},      {20, "090500", 90505},  {1, "000000", 10},
-        {11, "000000", 15},     {10, "143200", 143200}, {20, "143200", 143205},
+        {2, "143200", 143220},
+        {12, "143259", 143225},
+        {7, "235959", 235970},
+        {10, "000000", 1},
+        {20, "090500", 90505},
+        {1, "000000", 10},
+        {11, "000000", 15},
+        {10, "143200", 143200},
+        {20, "143200", 143205},
         {3, "0930", 93030},
     };
     for (const Case &c : cases) {
@@ -91,8 +97,8 @@ TEST_F(SlipIdTest, SaleSlipIdentifier)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(SaleSlipId(QString::fromLatin1(c.date), c.number, c.total),
-                  QString::fromLatin1(c.id));
+        EXPECT_EQ(
+            SaleSlipId(QString::fromLatin1(c.date), c.number, c.total), QString::fromLatin1(c.id));
     }
 }
 
@@ -100,12 +106,12 @@ TEST_F(SlipIdTest, ShortIdentifierCarriesThisPosAndTheKind)
 {
     giSetPosNo = 3;
     EXPECT_EQ(ShortSlipId(QStringLiteral("20240115"), 12, zem::HeldSlipKind),
-              QStringLiteral("2401150300123"));
+        QStringLiteral("2401150300123"));
     EXPECT_EQ(ShortSlipId(QStringLiteral("20240115"), 12345, zem::DeliverySlipKind),
-              QStringLiteral("2401150323451"));
+        QStringLiteral("2401150323451"));
     giSetPosNo = 12;
     EXPECT_EQ(ShortSlipId(QStringLiteral("20240115"), 9, zem::ScreenSlipKind),
-              QStringLiteral("2401151200092"));
+        QStringLiteral("2401151200092"));
 }
 
 TEST_F(SlipIdTest, SixDigitDatesGetTheBusinessCentury)
@@ -131,9 +137,12 @@ TEST_F(SlipIdTest, CenturyOfATwoDigitYear)
         const char *century;
     };
     const Case cases[] = {
-        {"20240320", "250101", "19"}, {"20240320", "240101", "20"},
-        {"20240320", "090101", "20"}, {"20000101", "991231", "19"},
-        {"20000101", "000101", "20"}, {"21010101", "990101", "20"},
+        {"20240320", "250101", "19"},
+        {"20240320", "240101", "20"},
+        {"20240320", "090101", "20"},
+        {"20000101", "991231", "19"},
+        {"20000101", "000101", "20"},
+        {"21010101", "990101", "20"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.businessDay << " " << c.text);
