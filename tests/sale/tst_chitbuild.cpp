@@ -5,6 +5,7 @@
 #include "records/customers.h"
 #include "records/traders.h"
 #include "sale/saleslots.h"
+#include "sale/saletest.h"
 #include "sale/slipid.h"
 #include "store/sliprecords.h"
 
@@ -12,10 +13,7 @@
 
 namespace {
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using saletest::won;
 
 struct SlotLine
 {

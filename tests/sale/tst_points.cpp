@@ -5,20 +5,22 @@
 #include "foundation/shopsettings.h"
 #include "records/customers.h"
 #include "records/masterrow.h"
+#include "sale/saletest.h"
 #include "schema/createtables.h"
 #include "store/sliprecords.h"
 #include "support/dbfixture.h"
 
 #include <QSqlQuery>
 
+#include <array>
+#include <tuple>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using saletest::won;
 
 void clearPointSettings()
 {
@@ -326,101 +328,94 @@ TEST_F(PointsTest, DayAndWeekdayPremium)
     }
 }
 
-TEST_F(PointsTest, PremiumMultipliersByAmountAndTime)
+TEST_F(PointsTest, DayFigureAndAmountTiers)
 {
     struct Case
     {
         const char *name;
-        void (*configure)();
+        qint32 select;
+        qint32 dayFigure;
+        std::array<std::pair<qint32, qint32>, 3> tiers; // threshold, multiplier
         qint64 extra;
     };
     const Case cases[] = {
-        {"day figure 2 doubles", [] { dayPremium(2); }, 10},
-        {"day figure 1 adds nothing", [] { dayPremium(1); }, 0},
-        {"schedule off",
-            [] {
-                dayPremium(3);
-                PosCstJumSel = 0;
-            },
-            0},
-        {"amount above the first tier",
-            [] {
-                dayPremium(2);
-                PosCstJumGumD1 = 5000;
-                PosCstJumMulD1 = 3;
-            },
-            20},
-        {"amount not above the tier",
-            [] {
-                dayPremium(2);
-                PosCstJumGumD1 = 50000;
-                PosCstJumMulD1 = 3;
-            },
-            10},
-        {"later tier replaces an earlier one",
-            [] {
-                dayPremium(2);
-                PosCstJumGumD1 = 1000;
-                PosCstJumMulD1 = 5;
-                PosCstJumGumD2 = 2000;
-                PosCstJumMulD2 = 3;
-            },
-            20},
-        {"tier without multiplier is skipped",
-            [] {
-                dayPremium(2);
-                PosCstJumGumD1 = 1000;
-                PosCstJumMulD1 = 0;
-            },
-            10},
-        {"time slot replaces the day figure",
-            [] {
-                dayPremium(2);
-                PosCstJumTime1 = QStringLiteral("10001200");
-                PosCstJumMul1 = 4;
-            },
-            30},
-        {"time slot bounds are inclusive",
-            [] {
-                dayPremium(2);
-                PosCstJumTime2 = QStringLiteral("09001130");
-                PosCstJumMul2 = 3;
-            },
-            20},
-        {"time outside the slot",
-            [] {
-                dayPremium(2);
-                PosCstJumTime1 = QStringLiteral("12001300");
-                PosCstJumMul1 = 4;
-            },
-            10},
-        {"time slot tier",
-            [] {
-                dayPremium(2);
-                PosCstJumTime3 = QStringLiteral("11001159");
-                PosCstJumMul3 = 2;
-                PosCstJumGumT31 = 9000;
-                PosCstJumMulT31 = 5;
-            },
-            40},
-        {"later slot wins",
-            [] {
-                dayPremium(0);
-                PosCstJumTime1 = QStringLiteral("11001200");
-                PosCstJumMul1 = 4;
-                PosCstJumTime2 = QStringLiteral("11301130");
-                PosCstJumMul2 = 1;
-            },
-            0},
+        {"day figure 2 doubles", 1, 2, {}, 10},
+        {"day figure 1 adds nothing", 1, 1, {}, 0},
+        {"schedule off", 0, 3, {}, 0},
+        {"amount above the first tier", 1, 2, {{{5000, 3}}}, 20},
+        {"amount not above the tier", 1, 2, {{{10000, 3}}}, 10},
+        {"later tier replaces an earlier one", 1, 2, {{{1000, 5}, {2000, 3}}}, 20},
+        {"tier without multiplier is skipped", 1, 2, {{{1000, 0}}}, 10},
+        {"third tier alone", 1, 0, {{{0, 0}, {0, 0}, {9999, 4}}}, 30},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         clearPointSettings();
         sale(10000, 10000);
-        c.configure();
+        dayPremium(c.dayFigure);
+        PosCstJumSel = c.select;
+        std::tie(PosCstJumGumD1, PosCstJumMulD1) = c.tiers[0];
+        std::tie(PosCstJumGumD2, PosCstJumMulD2) = c.tiers[1];
+        std::tie(PosCstJumGumD3, PosCstJumMulD3) = c.tiers[2];
         CstPointCalc();
         EXPECT_EQ(gPanChitCs.CstPntUpMulti, won(c.extra));
     }
+}
+
+TEST_F(PointsTest, TimeSlotsOverTheDayFigure)
+{
+    struct Slot
+    {
+        QString *window;
+        qint32 *multiplier;
+        qint32 *firstThreshold;
+        qint32 *firstTierMultiplier;
+    };
+    const Slot slotVariables[] = {
+        {&PosCstJumTime1, &PosCstJumMul1, &PosCstJumGumT11, &PosCstJumMulT11},
+        {&PosCstJumTime2, &PosCstJumMul2, &PosCstJumGumT21, &PosCstJumMulT21},
+        {&PosCstJumTime3, &PosCstJumMul3, &PosCstJumGumT31, &PosCstJumMulT31},
+    };
+    struct Case
+    {
+        const char *name;
+        qint32 slot;
+        const char *window;
+        qint32 multiplier;
+        std::pair<qint32, qint32> tier;
+        qint64 extra; // sale at 11:30 with a day figure of 2
+    };
+    const Case cases[] = {
+        {"slot replaces the day figure", 0, "10001200", 4, {}, 30},
+        {"bounds are inclusive", 1, "09001130", 3, {}, 20},
+        {"time outside the slot", 0, "12001300", 4, {}, 10},
+        {"slot figure 1 cancels the day figure", 2, "11301130", 1, {}, 0},
+        {"tier of the slot", 2, "11001159", 2, {9000, 5}, 40},
+        {"tier of the slot not reached", 1, "11001159", 2, {20000, 5}, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearPointSettings();
+        sale(10000, 10000);
+        dayPremium(2);
+        const Slot &slot = slotVariables[c.slot];
+        *slot.window = QString::fromLatin1(c.window);
+        *slot.multiplier = c.multiplier;
+        std::tie(*slot.firstThreshold, *slot.firstTierMultiplier) = c.tier;
+        CstPointCalc();
+        EXPECT_EQ(gPanChitCs.CstPntUpMulti, won(c.extra));
+    }
+
+    // Of two matching slots the later one wins.
+    clearPointSettings();
+    sale(10000, 10000);
+    dayPremium(0);
+    PosCstJumTime1 = QStringLiteral("11001200");
+    PosCstJumMul1 = 4;
+    PosCstJumTime3 = QStringLiteral("11301130");
+    PosCstJumMul3 = 2;
+    CstPointCalc();
+    EXPECT_EQ(gPanChitCs.CstPntUpMulti, won(10));
 }
 
 TEST_F(PointsTest, NoPremiumsOnAZeroOrNegativeTotal)

@@ -2,6 +2,7 @@
 
 #include "records/companies.h"
 #include "records/goods.h"
+#include "sale/saletest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@
 
 namespace {
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using saletest::won;
 
 class SaleSlotsTest : public ::testing::Test
 {

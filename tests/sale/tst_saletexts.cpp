@@ -2,6 +2,7 @@
 
 #include "foundation/runstate.h"
 #include "foundation/shopsettings.h"
+#include "sale/saletest.h"
 #include "store/sliprecords.h"
 
 #include <QStringList>
@@ -10,10 +11,7 @@
 
 namespace {
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using saletest::won;
 
 void setLine(ChitLines &lines, qint32 slot, qint64 key, Money quantity, qint64 price, Money amount)
 {

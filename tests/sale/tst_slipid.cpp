@@ -2,6 +2,7 @@
 
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "sale/saletest.h"
 #include "store/sliprecords.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,7 @@
 
 namespace {
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using saletest::won;
 
 class SlipIdTest : public ::testing::Test
 {
