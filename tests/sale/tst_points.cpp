@@ -505,8 +505,7 @@ TEST_F(PointsTest, LimitedGradePremiumIsGivenOncePerDay)
     CstCodeRec customer;
     customer.CcdKey = won(501);
     customer.CcdNo = won(7);
-    ASSERT_TRUE(zem::insertRecord<CstCodeRec>(
-        MainCn, QStringLiteral("CstCode"), zem::cstCodeFields(), customer));
+    ASSERT_TRUE(zem::insertRow(MainCn, QStringLiteral("CstCode"), customer));
     const auto storedCount = [] {
         QSqlQuery query(MainCn);
         query.exec(QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=501"));
