@@ -496,9 +496,17 @@ TEST_F(PointsTest, GradeBonusAddsTheFixedPoints)
     EXPECT_EQ(gPanChitCs.CstPntUpCnt, won(2 + 5));
 }
 
-TEST_F(PointsTest, LimitedGradePremiumIsGivenOncePerDay)
+// The daily count of the grade premium lives in the customer row of the main database.
+class PointsOnMainDbTest : public PointsTest,
+                           public ::testing::WithParamInterface<zemtest::MainEngine>
 {
-    zemtest::DbFixture db;
+};
+
+TEST_P(PointsOnMainDbTest, LimitedGradePremiumIsGivenOncePerDay)
+{
+    if (GetParam() == zemtest::MainEngine::PostgreSQL)
+        ZEM_REQUIRE_PG();
+    zemtest::DbFixture db(GetParam());
     ASSERT_TRUE(db.isReady());
     QString error;
     ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}, nullptr, &error)) << error.toStdString();
@@ -540,5 +548,7 @@ TEST_F(PointsTest, LimitedGradePremiumIsGivenOncePerDay)
         EXPECT_EQ(storedCount(), s.stored);
     }
 }
+
+ZEM_DB_ENGINES(PointsOnMainDbTest);
 
 } // namespace
