@@ -22,36 +22,13 @@ namespace {
 
 using saletest::won;
 
-void clearPointSettings()
-{
-    for (qint32 *setting : {&PosGdsBnsPoint, &PosBnsSangpumJa, &PosBnsSangpumTa, &PosCstJumsu,
-             &PosCstJumsu2, &PosCstJumsuPoint, &PosBnsMoneyCard, &ZemSetCstIrt, &PosCstCard,
-             &PosBnsGum, &PosBnsJumsu, &PosBnsMoney, &PosCstJumSel, &PosCstJumMul, &PosCstJumGumD1,
-             &PosCstJumGumD2, &PosCstJumGumD3, &PosCstJumMulD1, &PosCstJumMulD2, &PosCstJumMulD3,
-             &PosCstJumMul1, &PosCstJumMul2, &PosCstJumMul3, &PosCstJumGumT11, &PosCstJumGumT12,
-             &PosCstJumGumT13, &PosCstJumGumT21, &PosCstJumGumT22, &PosCstJumGumT23,
-             &PosCstJumGumT31, &PosCstJumGumT32, &PosCstJumGumT33, &PosCstJumMulT11,
-             &PosCstJumMulT12, &PosCstJumMulT13, &PosCstJumMulT21, &PosCstJumMulT22,
-             &PosCstJumMulT23, &PosCstJumMulT31, &PosCstJumMulT32, &PosCstJumMulT33,
-             &PosCstPointUpSelt00, &PosCstPointUpMulti00, &PosCstPointUpAdd00, &PosCstPointUpCnt00,
-             &PosCstPointUpSelt01, &PosCstPointUpMulti01, &PosCstPointUpAdd01, &PosCstPointUpCnt01,
-             &PosCstPointUpSelt02, &PosCstPointUpMulti02, &PosCstPointUpAdd02, &PosCstPointUpCnt02,
-             &PosCstPointUpSelt03, &PosCstPointUpMulti03, &PosCstPointUpAdd03, &PosCstPointUpCnt03,
-             &PosCstPointUpSelt04, &PosCstPointUpMulti04, &PosCstPointUpAdd04, &PosCstPointUpCnt04})
-        *setting = 0;
-    for (QString *setting :
-        {&PosCstJumDate, &PosCstJumYoil, &PosCstJumTime1, &PosCstJumTime2, &PosCstJumTime3})
-        setting->clear();
-    PosBnsMoneyPoint = Money();
-}
-
 class PointsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ResetRunState();
-        clearPointSettings();
+        zem::resetShopSettings();
         giCstDegree = 0;
         OnOffLineSel = 1;
         sale(10000, 10000);
@@ -350,7 +327,7 @@ TEST_F(PointsTest, DayFigureAndAmountTiers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        clearPointSettings();
+        zem::resetShopSettings();
         sale(10000, 10000);
         dayPremium(c.dayFigure);
         PosCstJumSel = c.select;
@@ -395,7 +372,7 @@ TEST_F(PointsTest, TimeSlotsOverTheDayFigure)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        clearPointSettings();
+        zem::resetShopSettings();
         sale(10000, 10000);
         dayPremium(2);
         const Slot &slot = slotVariables[c.slot];
@@ -407,7 +384,7 @@ TEST_F(PointsTest, TimeSlotsOverTheDayFigure)
     }
 
     // Of two matching slots the later one wins.
-    clearPointSettings();
+    zem::resetShopSettings();
     sale(10000, 10000);
     dayPremium(0);
     PosCstJumTime1 = QStringLiteral("11001200");
@@ -533,7 +510,7 @@ TEST_P(PointsOnMainDbTest, LimitedGradePremiumIsGivenOncePerDay)
     };
     for (const auto &s : sales) {
         SCOPED_TRACE(s.name);
-        clearPointSettings();
+        zem::resetShopSettings();
         PosCstPointUpSelt00 = 1;
         PosCstPointUpMulti00 = 10;
         PosCstPointUpSelt02 = 1;
