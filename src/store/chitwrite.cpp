@@ -53,7 +53,7 @@ bool DbPanChitInsert(qint32 force)
     const ChitHead &head = gPanChitCs;
     if (force == 0 && !zem::hasSlipDate(head.Year, head.Mon, head.Day))
         return true;
-    return zem::insertRow(PosCn, saleHeads, head);
+    return zem::insertStoreRow(PosCn, saleHeads, head);
 }
 
 bool DbPanGodsInsert(qint32 force)

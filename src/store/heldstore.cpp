@@ -36,7 +36,7 @@ bool DbTemChitInsert()
 {
     const ChitHead &head = gWatChitCs;
     return !zem::hasSlipDate(head.Year, head.Mon, head.Day)
-        || zem::insertRow(MainCn, "TemChit", head);
+        || zem::insertStoreRow(MainCn, "TemChit", head);
 }
 
 bool DbTemGodsInsert()

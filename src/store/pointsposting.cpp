@@ -6,7 +6,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
-#include "store/customertotals.h"
+#include "records/customers.h"
 #include "store/slipwrite.h"
 
 #include <array>
@@ -73,7 +73,10 @@ void fillLedgerRow(
     row.CwjGods = StrLeftB("고객점수추가(영수증:" + QString::number(receipt.number) + ")", 30);
     row.CwjPsn
         = StrLeftB(StrTrim(StrLeftB(LogID, 10)) + "(" + StrTrim(StrLeftB(PcdName, 10)) + ")", 30);
-    zem::rereadCustomerTotals(key, row.CwjNPanme, row.CwjNJumsu);
+    // The totals after the posting, reread inside the transaction.
+    LoadCstPanmeJumsu(key);
+    row.CwjNPanme = gCstCode.CcdPanme;
+    row.CwjNJumsu = gCstCode.CcdJumsu;
     row.CwjPanme = Money::fromInt(amount);
     row.CwjJumsu = Money::fromInt(points);
     row.CwjYPanme = row.CwjNPanme - row.CwjPanme;

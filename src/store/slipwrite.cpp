@@ -76,7 +76,7 @@ bool insertLineSlots(const QSqlDatabase &db, const QString &table, ChitLines &li
     for (int slot = 1; slot <= ChitLineSlots; ++slot)
         lines[slot].ChtNo = chtNo;
     for (int slot = 1; slot <= ChitLineSlots; ++slot) {
-        if (write(lines[slot]) && !insertRow(db, table, lines[slot], extraColumns))
+        if (write(lines[slot]) && !insertStoreRow(db, table, lines[slot], extraColumns))
             return false;
     }
     return true;

@@ -65,7 +65,7 @@ QVariant fieldParameter(const Record &record, const RecordField<Record> &field)
 
 // Inserts record's columns as one row of table, one of the record's known tables.
 template<class Record>
-bool insertRow(const QSqlDatabase &db, const QString &table, const Record &record,
+bool insertStoreRow(const QSqlDatabase &db, const QString &table, const Record &record,
     const QList<ExtraColumn> &extraColumns = {})
 {
     QSqlQuery query(db);
@@ -136,7 +136,7 @@ template<class Record> bool insertWithinDay(const NumberedByDay<Record> &numberi
 {
     return numberWithinDay(numbering, record)
         && (!hasSlipDate(record.*numbering.year, record.*numbering.month, record.*numbering.day)
-            || insertRow(PosCn, numbering.table, record));
+            || insertStoreRow(PosCn, numbering.table, record));
 }
 
 // A slip head table numbered per day (held, delivery and screen slips).

@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "records/customers.h"
 #include "store/pointsposting.h"
 #include "store/slipwrite.h"
 
@@ -38,7 +39,7 @@ protected:
     static void receipt(const QString &table, qint32 day, qint32 chtNo)
     {
         if (table == "PanChitCs") {
-            ASSERT_TRUE(zem::insertRow(PosCn, table, slipHead(2024, 1, day, chtNo)));
+            ASSERT_TRUE(zem::insertStoreRow(PosCn, table, slipHead(2024, 1, day, chtNo)));
             return;
         }
         exec(MainCn,
@@ -81,8 +82,8 @@ TEST_P(PointsPosting, PostsOnLine)
     EXPECT_EQ(whole(customerTotals()), "8000/230/4000/80/4"); // visits untouched
     EXPECT_EQ(stampedKey(MainCn, "PanChit"), 77);
     EXPECT_EQ(stampedKey(PosCn, "PanChitCs"), 77);
-    EXPECT_EQ(gCstWnjg.CwjNPanme, Money::fromInt(4000));
-    EXPECT_EQ(gCstWnjg.CwjNJumsu, Money::fromInt(80));
+    EXPECT_EQ(gCstCode.CcdPanme, Money::fromInt(4000));
+    EXPECT_EQ(gCstCode.CcdJumsu, Money::fromInt(80));
 
     ASSERT_EQ(ledgerRows(), 1);
     EXPECT_EQ(whole(ledger("CwjYPanme || '/' || CwjYJumsu || '/' || CwjPanme || '/' || CwjJumsu "

@@ -153,7 +153,7 @@ TEST_P(DeliveryMark, CountsUpAndKeepsTheLatestDeliverySlip)
     ChitHead source = slipHead(2024, 1, 15, 4);
     source.BdlSelt = 1;
     source.Hab = Money::fromInt(7000);
-    ASSERT_TRUE(zem::insertRow(PosCn, c.table, source));
+    ASSERT_TRUE(zem::insertStoreRow(PosCn, c.table, source));
 
     ASSERT_TRUE(c.mark("20240115", 4, "20240116", 2));
     EXPECT_EQ(column("BdlPrintCnt"), "1");
