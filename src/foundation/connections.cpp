@@ -1,0 +1,340 @@
+#include "foundation/connections.h"
+
+#include "foundation/dialect.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/sqlrow.h"
+#include "foundation/text.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The checkout must never hang on a dead network: opening gives up after 10 s, and a
+// connection whose packets go unanswered for 5 s fails instead of waiting for ever.
+const QString PostgresOptions
+    = QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=5;keepalives_interval=2;"
+                     "keepalives_count=2;tcp_user_timeout=5000");
+// Writers queue for the SQLite lock up to this long rather than fail at once.
+const QString SqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+
+zem::FatalNotice fatalNotice;
+
+void failed(const char *what, const QSqlError &error)
+{
+    LastErrMark = QStringLiteral("?");
+    qWarning("%s: %s", what, qPrintable(error.text()));
+}
+
+// The named handle with the given driver; a closed handle of another driver is replaced.
+QSqlDatabase handleFor(const QString &name, const QString &driver)
+{
+    if (QSqlDatabase::contains(name)) {
+        if (QSqlDatabase::database(name, false).driverName() == driver)
+            return QSqlDatabase::database(name, false);
+        if (MainCn.connectionName() == name)
+            MainCn = QSqlDatabase();
+        if (PosCn.connectionName() == name)
+            PosCn = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    return QSqlDatabase::addDatabase(driver, name);
+}
+
+bool openSqlite(const QString &name, const QString &file, bool local)
+{
+    if (file.isEmpty())
+        return false;
+    const QString path = zem::homeFilePath(file);
+    // The local database is made on first use; a missing main file is a main database that
+    // cannot be reached, never one to create empty.
+    if (local ? !zem::createPrivateFile(path) : !QFileInfo::exists(path)) {
+        LastErrMark = QStringLiteral("?");
+        qWarning("DbOpen: the SQLite database file is missing or cannot be made");
+        return false;
+    }
+    QSqlDatabase db = handleFor(name, QStringLiteral("QSQLITE"));
+    db.setDatabaseName(path);
+    db.setConnectOptions(SqliteOptions);
+    if (!db.open()) {
+        failed("DbOpen", db.lastError());
+        return false;
+    }
+    // WAL with full syncs: a committed sale survives a power cut.
+    QSqlQuery query(db);
+    const bool ready = query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && query.next()
+        && query.value(0).toString().compare(u"wal", Qt::CaseInsensitive) == 0
+        && query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    if (!ready) {
+        failed("DbOpen", query.lastError());
+        query.finish();
+        db.close();
+    }
+    return ready;
+}
+
+bool openPostgres(const QString &name, const zem::ConnectionText &parts)
+{
+    QSqlDatabase db = handleFor(name, QStringLiteral("QPSQL"));
+    const qsizetype colon = parts.server.indexOf(u':');
+    const bool hasPort = colon >= 0 && colon == parts.server.lastIndexOf(u':');
+    db.setHostName(hasPort ? parts.server.left(colon) : parts.server);
+    db.setPort(hasPort ? parts.server.mid(colon + 1).toInt() : -1);
+    db.setUserName(parts.user);
+    db.setPassword(parts.password);
+    db.setDatabaseName(parts.database);
+    db.setConnectOptions(PostgresOptions);
+    if (!db.open()) {
+        failed("DbOpen", db.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool openHandle(const QString &name, const QString &text, bool local)
+{
+    const zem::ConnectionText parts = zem::splitConnectionText(text);
+    if (parts.complete && parts.driver.compare(zem::SqliteDriver, Qt::CaseInsensitive) == 0)
+        return openSqlite(name, parts.database, local);
+    if (parts.complete && parts.driver.compare(zem::PostgresDriver, Qt::CaseInsensitive) == 0)
+        return openPostgres(name, parts);
+    LastErrMark = QStringLiteral("?");
+    qWarning("DbOpen: the connection setting is incomplete or names an unknown driver");
+    return false;
+}
+
+// Off-line MainCn shares the local handle: closing it must not close PosCn under its user.
+void closeMain()
+{
+    const bool localInUse = zem::mainSharesLocal() && PosCn.isOpen()
+        && PosCn.connectionName() == zem::PosConnectionName;
+    if (!localInUse)
+        MainCn.close();
+    MainCn = QSqlDatabase();
+}
+
+// The probe is bounded: a few seconds on PostgreSQL, the busy time-out on SQLite.
+bool probeMain()
+{
+    if (!MainCn.isOpen())
+        return false;
+    const bool postgres = zem::isPostgres(MainCn);
+    QSqlQuery query = zem::newQuery(MainCn);
+    bool answered = !postgres || query.exec(QStringLiteral("SET statement_timeout = 5000"));
+    answered = answered
+        && query.exec(
+            QStringLiteral(" Select SldSaleSel from SleDate Where SldNo=1 Order by SldNo "));
+    while (answered && query.next())
+        query.value(0);
+    if (answered && postgres)
+        answered = query.exec(QStringLiteral("RESET statement_timeout"));
+    if (!answered)
+        qWarning("CheckMainDb: %s", qPrintable(query.lastError().text()));
+    return answered;
+}
+
+} // namespace
+
+qint32 DbOpen(qint32 connection, qint32 database)
+{
+    const bool main = connection == 0;
+    if ((main ? MainCn : PosCn).isOpen()) {
+        LastErrMark = QStringLiteral("?");
+        return 1;
+    }
+    if (main && database == 0) {
+        if (!openHandle(zem::MainConnectionName, gsSetMainDB, false))
+            return 1;
+        MainCn = QSqlDatabase::database(zem::MainConnectionName, false);
+        return 0;
+    }
+    // The local database: one handle, shared by MainCn off-line.
+    QSqlDatabase local = QSqlDatabase::database(zem::PosConnectionName, false);
+    if (!local.isOpen()) {
+        if (!openHandle(zem::PosConnectionName, gsSetPosDB, true))
+            return 1;
+        local = QSqlDatabase::database(zem::PosConnectionName, false);
+    }
+    (main ? MainCn : PosCn) = local;
+    return 0;
+}
+
+qint32 DbConnectAll()
+{
+    if (OnOffLineSel == 1) {
+        if (DbOpen(0, 0) == 0) {
+            const qint32 result = DbOpen(1, 1);
+            if (result != 0)
+                closeMain(); // so that the next attempt can open it again
+            return result;
+        }
+        OnOffLineSel = 2;
+    }
+    if (DbOpen(0, 1) != 0)
+        return 1;
+    const qint32 result = DbOpen(1, 1);
+    if (result != 0)
+        closeMain();
+    return result;
+}
+
+qint32 LogOnCheck(const QString &id, const QString &password)
+{
+    // Both columns are 10 wide: a longer id or password can never match.
+    constexpr qint32 Width = 10;
+    if (StrLen(StrTrim(id)) > Width || StrLen(StrTrim(password)) > Width)
+        return 1;
+    QSqlQuery query = zem::newQuery(MainCn);
+    const bool prepared
+        = query.prepare(QStringLiteral("SELECT A.LogID, A.LogPsnKey, B.PcdNo, B.PcdName"
+                                       " FROM LogOn A"
+                                       " LEFT OUTER JOIN PsnCode B ON A.LogPsnKey = B.PcdKey"
+                                       " WHERE ")
+            + zem::equalsIgnoringCaseSql(QStringLiteral("A.LogID")) + QStringLiteral(" AND ")
+            + zem::equalsIgnoringCaseSql(QStringLiteral("A.LogPwd")));
+    query.addBindValue(id);
+    query.addBindValue(password);
+    if (!prepared || !query.exec()) {
+        failed("LogOnCheck", query.lastError());
+        return 1;
+    }
+    qint32 result = 1;
+    const zem::SqlRow row(query);
+    while (query.next()) {
+        LogID = row.text(QStringLiteral("LogID"));
+        PcdNo = row.number(QStringLiteral("PcdNo"));
+        LogPsnKey = row.money(QStringLiteral("LogPsnKey"));
+        PcdName = row.text(QStringLiteral("PcdName"));
+        result = 0;
+    }
+    return result;
+}
+
+qint32 CheckMainDb()
+{
+    if (probeMain())
+        return 0;
+    LastErrMark = QStringLiteral("?");
+    closeMain();
+    OnOffLineSel = 2;
+    if (DbOpen(0, 1) != 0) {
+        const QString text = QStringLiteral("* 오프라인 전환 중 오류발생 !");
+        const QString title = QStringLiteral("연결오류");
+        if (fatalNotice)
+            fatalNotice(text, title);
+        else
+            std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
+        std::fflush(stderr);
+        // Ends at once, as a lost main and local database leave nothing safe to do.
+        std::_Exit(EXIT_FAILURE);
+    }
+    return 1;
+}
+
+namespace zem {
+
+ConnectionText splitConnectionText(const QString &text)
+{
+    static const char *const prefixes[] = {"server=", "driver=", "uid=", "pwd=", "database="};
+    const QStringList parts = text.split(u';');
+    ConnectionText result;
+    QString *fields[]
+        = {&result.server, &result.driver, &result.user, &result.password, &result.database};
+    for (int i = 0; i < 5 && i < parts.size(); ++i) {
+        const QLatin1String prefix(prefixes[i]);
+        const QString &part = parts.at(i);
+        *fields[i] = part.startsWith(prefix, Qt::CaseInsensitive) ? part.mid(prefix.size()) : part;
+    }
+    result.complete = parts.size() >= 5;
+    return result;
+}
+
+QString joinConnectionText(const QString &server, const QString &driver, const QString &user,
+    const QString &password, const QString &database)
+{
+    return QStringLiteral("server=") + server + QStringLiteral(";driver=") + driver
+        + QStringLiteral(";uid=") + user + QStringLiteral(";pwd=") + password
+        + QStringLiteral(";database=") + database;
+}
+
+bool mainSharesLocal()
+{
+    return MainCn.isValid() && MainCn.connectionName() == PosConnectionName;
+}
+
+void closeConnections()
+{
+    MainCn.close();
+    PosCn.close();
+    MainCn = QSqlDatabase();
+    PosCn = QSqlDatabase();
+    for (const QString &name : {MainConnectionName, PosConnectionName}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+void setFatalNotice(FatalNotice notice)
+{
+    fatalNotice = std::move(notice);
+}
+
+BothTransaction::~BothTransaction()
+{
+    rollback();
+}
+
+bool BothTransaction::begin()
+{
+    if (isActive())
+        return false;
+    m_main = MainCn;
+    m_local = PosCn;
+    m_mainActive = m_main.isOpen() && m_main.transaction();
+    const bool oneHandle = m_main.connectionName() == m_local.connectionName();
+    m_localActive = m_mainActive && !oneHandle && m_local.isOpen() && m_local.transaction();
+    if (m_mainActive && (oneHandle || m_localActive))
+        return true;
+    failed("BothTransaction::begin", m_mainActive ? m_local.lastError() : m_main.lastError());
+    rollback();
+    return false;
+}
+
+bool BothTransaction::commit()
+{
+    if (!isActive())
+        return false;
+    const std::pair<QSqlDatabase *, bool *> order[]
+        = {{&m_main, &m_mainActive}, {&m_local, &m_localActive}};
+    for (const auto &[db, active] : order) {
+        if (!*active)
+            continue;
+        if (!db->commit()) {
+            failed("BothTransaction::commit", db->lastError());
+            rollback();
+            return false;
+        }
+        *active = false;
+    }
+    return true;
+}
+
+void BothTransaction::rollback()
+{
+    if (m_mainActive && m_main.isOpen())
+        m_main.rollback();
+    if (m_localActive && m_local.isOpen())
+        m_local.rollback();
+    m_mainActive = false;
+    m_localActive = false;
+}
+
+} // namespace zem

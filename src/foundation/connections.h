@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+// The two connections of the run. On-line MainCn is the main database; off-line it is a
+// copy of the very same handle as PosCn (SQLite has one writer: two handles on one file
+// in two write transactions would wait on each other).
+inline QSqlDatabase MainCn;
+inline QSqlDatabase PosCn;
+
+// Affected-row counts that statements may leave here; nothing reads them.
+inline qint32 giRecordsAffected = 0;
+inline qint32 giRegAffected = 0;
+
+// 0 success, 1 failure (LastErrMark "?"), as everywhere in this module.
+qint32 DbConnectAll();
+qint32 DbOpen(qint32 connection, qint32 database);
+qint32 LogOnCheck(const QString &id, const QString &password);
+qint32 CheckMainDb();
+
+namespace zem {
+
+inline const QString MainConnectionName = QStringLiteral("MainCn");
+inline const QString PosConnectionName = QStringLiteral("PosCn");
+
+// The five parts of a connection text
+// "server=...;driver={SQLite}|{PostgreSQL};uid=...;pwd=...;database=...".
+struct ConnectionText
+{
+    QString server; // host[:port]; unused for SQLite
+    QString driver; // "{SQLite}" or "{PostgreSQL}"
+    QString user;
+    QString password;
+    QString database; // SQLite: the file path, relative to the home folder when not absolute
+    bool complete = false; // all five parts were there
+};
+ConnectionText splitConnectionText(const QString &text);
+QString joinConnectionText(const QString &server, const QString &driver, const QString &user,
+    const QString &password, const QString &database);
+inline const QString SqliteDriver = QStringLiteral("{SQLite}");
+inline const QString PostgresDriver = QStringLiteral("{PostgreSQL}");
+
+// MainCn and PosCn are the one local handle (off-line).
+bool mainSharesLocal();
+// Closes MainCn, then PosCn, and lets go of both handles.
+void closeConnections();
+
+// Shown when the switch to off-line fails, just before the program ends; the window layer
+// puts up its message box here. Without one the text goes to stderr.
+using FatalNotice = std::function<void(const QString &text, const QString &title)>;
+void setFatalNotice(FatalNotice notice);
+
+// A transaction on both connections: begun on main then local, committed on main then
+// local, rolled back on both on any failure. Off-line (one handle) it is one transaction.
+// Still open when destroyed: rolled back.
+class BothTransaction
+{
+public:
+    BothTransaction() = default;
+    ~BothTransaction();
+    BothTransaction(const BothTransaction &) = delete;
+    BothTransaction &operator=(const BothTransaction &) = delete;
+
+    bool begin();
+    bool commit();
+    void rollback();
+    bool isActive() const { return m_mainActive || m_localActive; }
+
+private:
+    QSqlDatabase m_main;
+    QSqlDatabase m_local;
+    bool m_mainActive = false;
+    bool m_localActive = false;
+};
+
+} // namespace zem

@@ -1,0 +1,112 @@
+#include "foundation/dialect.h"
+
+#include "foundation/sqlrow.h"
+
+#include <QSqlQuery>
+
+namespace zem {
+
+Engine engineOf(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite;
+}
+
+static bool anyRow(const QSqlDatabase &db, const QString &sql, const QString &table)
+{
+    QSqlQuery query = newQuery(db);
+    query.prepare(sql);
+    query.addBindValue(table);
+    return query.exec() && query.next();
+}
+
+bool tableExists(const QSqlDatabase &db, const QString &table)
+{
+    if (isPostgres(db))
+        return anyRow(db,
+            QStringLiteral("SELECT 1 FROM pg_catalog.pg_tables"
+                           " WHERE schemaname = current_schema() AND tablename = lower(?)"),
+            table);
+    return anyRow(db,
+        QStringLiteral("SELECT 1 FROM sqlite_master"
+                       " WHERE type = 'table' AND lower(name) = lower(?)"),
+        table);
+}
+
+bool tempTableExists(const QSqlDatabase &db, const QString &table)
+{
+    if (isPostgres(db))
+        return anyRow(db,
+            QStringLiteral("SELECT 1 FROM pg_catalog.pg_class"
+                           " WHERE relnamespace = pg_my_temp_schema()"
+                           " AND relkind = 'r' AND relname = lower(?)"),
+            tempTableName(table));
+    return anyRow(db,
+        QStringLiteral("SELECT 1 FROM sqlite_temp_master"
+                       " WHERE type = 'table' AND lower(name) = lower(?)"),
+        tempTableName(table));
+}
+
+QString tempTableName(const QString &table)
+{
+    return table.startsWith(u'#') ? table.mid(1) : table;
+}
+
+QString createTableKeyword(bool temporary)
+{
+    return temporary ? QStringLiteral("CREATE TEMP TABLE ") : QStringLiteral("CREATE TABLE ");
+}
+
+QString columnTypeName(const QSqlDatabase &db, ColumnType type, int length, int scale)
+{
+    const bool pg = isPostgres(db);
+    switch (type) {
+    case ColumnType::Money:
+        return pg ? QStringLiteral("numeric(19,4)") : QStringLiteral("NUMERIC");
+    case ColumnType::Decimal:
+        return pg ? QStringLiteral("numeric(%1,%2)").arg(length).arg(scale)
+                  : QStringLiteral("NUMERIC");
+    case ColumnType::Char:
+    case ColumnType::VarChar:
+        // Texts are stored right-trimmed, so the padding of char(n) buys nothing.
+        return QStringLiteral("varchar(%1)").arg(length);
+    case ColumnType::Int:
+        return pg ? QStringLiteral("integer") : QStringLiteral("INTEGER");
+    case ColumnType::SmallInt:
+    case ColumnType::Bit:
+        // A bit stays a number on both engines, so it reads back as 0 or 1 everywhere.
+        return pg ? QStringLiteral("smallint") : QStringLiteral("INTEGER");
+    case ColumnType::DateTime:
+        // The program writes its own date-time texts; compared as texts on both.
+        return pg ? QStringLiteral("varchar(23)") : QStringLiteral("TEXT");
+    }
+    return {};
+}
+
+QString equalsIgnoringCaseSql(const QString &column)
+{
+    return QStringLiteral("upper(rtrim(%1)) = upper(rtrim(?))").arg(column);
+}
+
+QString upsertSql(const QString &table, const QStringList &columns, const QStringList &keys)
+{
+    QStringList marks, updates;
+    for (const QString &column : columns) {
+        marks << QStringLiteral("?");
+        if (!keys.contains(column, Qt::CaseInsensitive))
+            updates << column + QStringLiteral(" = excluded.") + column;
+    }
+    const QString action = updates.isEmpty() ? QStringLiteral("NOTHING")
+                                             : QStringLiteral("UPDATE SET ") + updates.join(u", ");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO %5")
+        .arg(table, columns.join(u", "), marks.join(u", "), keys.join(u", "), action);
+}
+
+bool isUniqueViolation(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    // PostgreSQL's SQLSTATE; SQLite's extended codes for UNIQUE and PRIMARY KEY.
+    return code == QLatin1String("23505") || code == QLatin1String("2067")
+        || code == QLatin1String("1555");
+}
+
+} // namespace zem

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Per-POS settings, one variable per key of the store (application "ZemPanme",
+// section "ZemPosSet"), in the order they are loaded and saved.
+inline qint32 giSetDalmaru = 0;
+inline qint32 giSetZemSave = 0;
+inline qint32 giSetZemWdel = 0;
+inline qint32 giSetZemRbar = 0;
+inline QString gsSetMainDB; // held in plain, stored scrambled
+inline QString gsSetPosDB; // held in plain, stored scrambled
+inline qint32 giSetPosNo = 0;
+inline QString gsSetID;
+inline QString gsSetPWD; // a secret: stored scrambled, never logged or printed
+inline QString gsSetScan;
+inline qint32 giSetScanPort = 0;
+inline qint32 giSetHandScaner = 0;
+inline qint32 giSetVan = 0;
+inline qint32 giSetVanDan = 0;
+inline qint32 giSetSignPortNo = 0;
+inline qint32 giSetSign0 = 0;
+inline qint32 giSetPos = 0;
+inline qint32 giSetKey = 0;
+inline qint32 giSetPrint = 0;
+inline QString gsSetPrnPort;
+inline qint32 giSetPrnBarcode = 0;
+inline qint32 giSetDisp = 0;
+inline qint32 giSetCoin = 0;
+inline qint32 giSetCoinPortNo = 0;
+inline qint32 giSetDraw = 0;
+inline QString gsSaupNo;
+inline QString gsSetDanId;
+inline qint32 giSetCcNot = 0;
+inline qint32 giSetVb6Ic = 0;
+inline qint32 giSetPanmeLimit = 0;
+inline qint32 giSetGdsAddNot = 0;
+inline qint32 giSetDrawAuto = 0;
+inline qint32 giSetPrintMenu = 0;
+inline qint32 giSetSoundOff = 0;
+inline qint32 giBadalPrintSu = 0;
+inline qint32 giSetOiPrnSu = 0;
+inline qint32 giSetTrsSel = 0;
+inline qint32 giSetTrsTps = 0;
+inline qint32 giSetTrsPrs = 0;
+
+// Never stored.
+inline qint32 giTrsPrsNow = 0;
+inline qint32 giWatPrintSu = 0;
+inline qint32 giPrtPrintSu = 0;
+
+void GetSetupPos();
+void GetSetupDb();
+void SaveSetupPos();
+QString GetSetupValue(const QString &application, const QString &section, const QString &key);
+void SaveSetupValue(
+    const QString &application, const QString &section, const QString &key, const QString &value);
+QString EncodeSetting(const QString &text);
+QString DecodeSetting(const QString &digits);
+
+namespace zem {
+
+inline const QString SetupApplication = QStringLiteral("ZemPanme");
+inline const QString SetupSection = QStringLiteral("ZemPosSet");
+
+// The folder that holds everything the program keeps on disk: $ZEMPOS_HOME, else
+// "ZemPanme" in the user's config location. Created (mode 0700) when missing.
+QString homePath();
+// A path given relative is taken inside the home folder.
+QString homeFilePath(const QString &path);
+// The settings file of one application name, inside the home folder.
+QString settingsFilePath(const QString &application);
+// Creates the file empty with mode 0600 when it does not exist, and makes an existing
+// one 0600; false when it can be neither created nor restricted.
+bool createPrivateFile(const QString &path);
+// Empties every per-POS setting variable, as before the first load.
+void resetSetupPos();
+
+} // namespace zem

@@ -1,0 +1,119 @@
+#include "foundation/connections.h"
+#include "foundation/numbering.h"
+#include "foundation/runstate.h"
+#include "support/dbfixture.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using zemtest::DbFixture;
+
+namespace {
+
+qint32 largestSlip()
+{
+    QSqlQuery query(MainCn);
+    return query.exec(QStringLiteral("SELECT COALESCE(MAX(SlipNo), 0) FROM Slip")) && query.next()
+        ? query.value(0).toInt()
+        : -1;
+}
+
+// A slip of one header and one line; the line goes first, so a taken number leaves a line
+// behind unless the savepoint takes it back.
+QSqlError insertSlip(qint32 number, qint32 lineValue = 1)
+{
+    QSqlQuery query(MainCn);
+    query.prepare(QStringLiteral("INSERT INTO SlipLine (SlipNo, Val) VALUES (?, ?)"));
+    query.addBindValue(number);
+    query.addBindValue(lineValue);
+    if (!query.exec())
+        return query.lastError();
+    query.prepare(QStringLiteral("INSERT INTO Slip (SlipNo) VALUES (?)"));
+    query.addBindValue(number);
+    return query.exec() ? QSqlError() : query.lastError();
+}
+
+qint32 count(const QString &sql)
+{
+    QSqlQuery query(MainCn);
+    return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace
+
+class Numbering : public zemtest::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        zemtest::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        DbFixture::exec(MainCn,
+            {QStringLiteral("CREATE TABLE Slip (SlipNo integer PRIMARY KEY)"),
+                QStringLiteral("CREATE TABLE SlipLine (SlipNo integer,"
+                               " Val integer NOT NULL)")});
+    }
+};
+
+TEST_P(Numbering, NumbersFollowTheLargestWithoutATransactionOfTheCaller)
+{
+    for (qint32 expected = 1; expected <= 3; ++expected)
+        EXPECT_EQ(zem::insertNumbered(MainCn, largestSlip, [](qint32 n) { return insertSlip(n); }),
+            expected);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SlipLine")), 3);
+}
+
+TEST_P(Numbering, TakenNumberIsSkippedInsideTheCallersTransaction)
+{
+    DbFixture::exec(MainCn,
+        {QStringLiteral("INSERT INTO Slip VALUES (1)"),
+            QStringLiteral("INSERT INTO Slip VALUES (2)")});
+    zem::BothTransaction both;
+    ASSERT_TRUE(both.begin());
+    // Another checkout took 1 and 2 after this one read the largest number.
+    const auto stale = [] { return 0; };
+    EXPECT_EQ(zem::insertNumbered(MainCn, stale, [](qint32 n) { return insertSlip(n); }), 3);
+    EXPECT_EQ(zem::insertNumbered(MainCn, largestSlip, [](qint32 n) { return insertSlip(n); }), 4);
+    ASSERT_TRUE(both.commit()) << LastErrMark.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Slip")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SlipLine")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT min(SlipNo) FROM SlipLine")), 3);
+}
+
+TEST_P(Numbering, OtherFailureGivesZeroAndLeavesTheTransactionUsable)
+{
+    zem::BothTransaction both;
+    ASSERT_TRUE(both.begin());
+    EXPECT_EQ(zem::insertNumbered(MainCn, largestSlip, [](qint32 n) { return insertSlip(n); }), 1);
+    LastErrMark.clear();
+    // A NOT NULL failure is no taken number: no retry, nothing of it stays.
+    const auto failing = [](qint32 n) {
+        QSqlQuery query(MainCn);
+        query.prepare(QStringLiteral("INSERT INTO SlipLine (SlipNo, Val) VALUES (?, NULL)"));
+        query.addBindValue(n);
+        return query.exec() ? QSqlError() : query.lastError();
+    };
+    EXPECT_EQ(zem::insertNumbered(MainCn, largestSlip, failing), 0);
+    EXPECT_EQ(LastErrMark, u"?");
+    DbFixture::exec(MainCn, {QStringLiteral("INSERT INTO Slip VALUES (500)")});
+    ASSERT_TRUE(both.commit());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Slip")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SlipLine")), 1);
+}
+
+TEST_P(Numbering, AViolationThatNeverGoesAwayEndsTheRetries)
+{
+    DbFixture::exec(MainCn, {QStringLiteral("INSERT INTO Slip VALUES (7)")});
+    int attempts = 0;
+    const auto alwaysSeven = [&attempts](qint32) {
+        ++attempts;
+        return insertSlip(7);
+    };
+    EXPECT_EQ(zem::insertNumbered(MainCn, largestSlip, alwaysSeven), 0);
+    EXPECT_GT(attempts, 1);
+    EXPECT_LE(attempts, 100);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SlipLine")), 0);
+}
+
+ZEM_DB_ENGINES(Numbering);

@@ -1,0 +1,173 @@
+#include "foundation/settings.h"
+#include "support/dbfixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+void store(const char *key, const QString &value)
+{
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key), value);
+}
+
+QString stored(const char *key)
+{
+    return GetSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key));
+}
+
+QByteArray settingsFileBytes()
+{
+    QFile file(zem::settingsFilePath(zem::SetupApplication));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Settings : public ::testing::Test
+{
+protected:
+    void SetUp() override { zem::resetSetupPos(); }
+    void TearDown() override { zem::resetSetupPos(); }
+    zemtest::TempHome home;
+};
+
+} // namespace
+
+TEST_F(Settings, EmptyStoreLoadsTheDefaults)
+{
+    GetSetupPos();
+    EXPECT_EQ(giSetPosNo, 1);
+    EXPECT_EQ(gsSetScan, u"9600,N,8,1");
+    EXPECT_EQ(giSetScanPort, 1);
+    EXPECT_EQ(giSetSignPortNo, 3);
+    EXPECT_EQ(gsSetPrnPort, u"LPT1");
+    EXPECT_EQ(giSetCoinPortNo, 2);
+    EXPECT_EQ(giBadalPrintSu, 2);
+    EXPECT_EQ(giSetOiPrnSu, 2);
+    EXPECT_EQ(gsSetMainDB, QString());
+    EXPECT_EQ(gsSetPosDB, QString());
+    EXPECT_EQ(gsSetPWD, QString());
+    EXPECT_EQ(giSetVan, 0);
+    EXPECT_EQ(giSetTrsPrs, 0);
+    EXPECT_EQ(giTrsPrsNow, 0);
+    EXPECT_TRUE(home.path() == zem::homePath());
+}
+
+TEST_F(Settings, LoadRulesReplaceOnlyWhatTheyName)
+{
+    struct Case
+    {
+        const char *key;
+        const char *text;
+        qint32 *variable;
+        qint32 loaded;
+    };
+    const Case cases[] = {
+        {"giBadalPrintSu", "3", &giBadalPrintSu, 3},
+        {"giBadalPrintSu", "0", &giBadalPrintSu, 2},
+        {"giBadalPrintSu", "4", &giBadalPrintSu, 2},
+        {"giBadalPrintSu", "-1", &giBadalPrintSu, 2},
+        {"giSetOiPrnSu", "1", &giSetOiPrnSu, 1},
+        {"giSetOiPrnSu", "7", &giSetOiPrnSu, 2},
+        {"giSetScanPort", "-1", &giSetScanPort, -1},
+        {"giSetPosNo", "0", &giSetPosNo, 1},
+        {"giSetPosNo", " 7 ", &giSetPosNo, 7},
+        {"giSetCoinPortNo", "x", &giSetCoinPortNo, 2},
+        {"giSetTrsPrs", "5", &giTrsPrsNow, 5},
+    };
+    for (const Case &c : cases) {
+        store(c.key, QString::fromUtf8(c.text));
+        GetSetupPos();
+        EXPECT_EQ(*c.variable, c.loaded) << c.key << " = " << c.text;
+    }
+}
+
+TEST_F(Settings, ValuesAreTrimmedWhenStoredAndRead)
+{
+    store("gsSetID", QStringLiteral("  kim  "));
+    EXPECT_EQ(stored("gsSetID"), u"kim");
+    EXPECT_EQ(stored("neverWritten"), QString());
+
+    GetSetupPos();
+    gsSetPWD = QStringLiteral("  s3cret ");
+    SaveSetupPos();
+    gsSetPWD.clear();
+    GetSetupPos();
+    EXPECT_EQ(gsSetPWD, u"s3cret");
+}
+
+TEST_F(Settings, SecretsNeverStandInTheFileInPlain)
+{
+    gsSetPWD = QStringLiteral("s3cret");
+    gsSetMainDB = QStringLiteral("server=h;driver={PostgreSQL};uid=u;pwd=hunter2;database=d");
+    SaveSetupPos();
+    const QByteArray bytes = settingsFileBytes();
+    EXPECT_FALSE(bytes.contains("s3cret"));
+    EXPECT_FALSE(bytes.contains("hunter2"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\ngsSetPWD=[0-9]{36}\n"))
+                    .match(QString::fromLatin1(bytes))
+                    .hasMatch());
+    EXPECT_TRUE(zemtest::isPrivateFile(zem::settingsFilePath(zem::SetupApplication)));
+}
+
+TEST_F(Settings, SavingAfterALoadWritesTheDefaultsExplicitly)
+{
+    GetSetupPos();
+    SaveSetupPos();
+    EXPECT_EQ(stored("giSetPosNo"), u"1");
+    EXPECT_EQ(stored("gsSetPrnPort"), u"LPT1");
+    EXPECT_EQ(stored("gsSetScan"), u"9600,N,8,1");
+    EXPECT_EQ(stored("giSetVan"), u"0");
+    EXPECT_EQ(stored("gsSetMainDB"), QString());
+    const QByteArray bytes = settingsFileBytes();
+    EXPECT_TRUE(bytes.startsWith("[ZemPosSet]\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\ngiSetPosNo=1\n"));
+}
+
+TEST_F(Settings, HandEditedConnectionStringLoadsEmptyAndTheOtherStillLoads)
+{
+    gsSetMainDB = QStringLiteral("server=a;driver={SQLite};uid=;pwd=;database=main.db");
+    gsSetPosDB = QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=pos.db");
+    SaveSetupPos();
+    store("gsSetMainDB", stored("gsSetMainDB") + u'1');
+    GetSetupPos();
+    EXPECT_EQ(gsSetMainDB, QString());
+    EXPECT_EQ(gsSetPosDB, u"server=;driver={SQLite};uid=;pwd=;database=pos.db");
+}
+
+TEST(Scrambler, RoundTripsEveryTextOfTheCodePage)
+{
+    const QString texts[] = {
+        QStringLiteral("a"),
+        QStringLiteral("server=본점서버;driver={PostgreSQL};uid=계산대;pwd=비밀 번호;database=zem"),
+        QStringLiteral("똠방각하 햏 ~!@#$%^&*()_+`-=[]{}|\\:\";'<>?,./ 0123456789"),
+        QStringLiteral("x").repeated(40),
+    };
+    for (const QString &text : texts) {
+        const QString digits = EncodeSetting(text);
+        EXPECT_EQ(digits.size(), text.size() * 6);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]*$")).match(digits).hasMatch());
+        EXPECT_EQ(DecodeSetting(digits).toStdString(), text.toStdString());
+    }
+    EXPECT_EQ(EncodeSetting(QString()), QString());
+    EXPECT_EQ(DecodeSetting(QString()), QString());
+    // Repeated characters do not show as repeated groups.
+    const QString repeated = EncodeSetting(QStringLiteral("aa"));
+    EXPECT_NE(repeated.left(6), repeated.mid(6));
+}
+
+TEST(Scrambler, StoredFormNeverChanges)
+{
+    // Connection strings already stored can only be read back with these very constants.
+    EXPECT_EQ(
+        EncodeSetting(QStringLiteral("pwd=한")).toStdString(), "488635402116638519021745086270");
+}
+
+TEST(Scrambler, MalformedOrForeignInputGivesEmptyOrQuestionMark)
+{
+    const QString bad[] = {QStringLiteral("12345"), QStringLiteral("12345a"),
+        QStringLiteral("999999"), QStringLiteral("server")};
+    for (const QString &digits : bad)
+        EXPECT_EQ(DecodeSetting(digits), QString()) << digits.toStdString();
+    // A character the code page lacks is kept as "?".
+    EXPECT_EQ(DecodeSetting(EncodeSetting(QStringLiteral("a😀بb"))), u"a??b");
+}

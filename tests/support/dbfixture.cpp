@@ -1,0 +1,77 @@
+#include "support/dbfixture.h"
+
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zemtest {
+
+DbFixture::DbFixture(MainEngine engine, Line line)
+    : m_engine(engine)
+{
+    ResetRunState();
+    zem::resetSetupPos();
+    m_localText = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, m_home.file("pos.db"));
+    if (engine == MainEngine::PostgreSQL) {
+        m_scratch = std::make_unique<PgScratchDatabase>();
+        if (!m_scratch->isValid())
+            return;
+        m_mainText = m_scratch->connectionText();
+    } else {
+        const QString file = m_home.file("main.db");
+        if (!zem::createPrivateFile(file))
+            return;
+        m_mainText = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, file);
+    }
+    gsSetMainDB = m_mainText;
+    gsSetPosDB = m_localText;
+    OnOffLineSel = line == Line::Online ? 1 : 2;
+    m_ready = DbConnectAll() == 0 && OnOffLineSel == (line == Line::Online ? 1 : 2);
+}
+
+DbFixture::~DbFixture()
+{
+    zem::closeConnections();
+    ResetRunState();
+    zem::resetSetupPos();
+}
+
+void DbFixture::exec(const QSqlDatabase &db, const QStringList &statements)
+{
+    QSqlQuery query(db);
+    for (const QString &sql : statements)
+        ASSERT_TRUE(query.exec(sql))
+            << sql.toStdString() << ": " << query.lastError().text().toStdString();
+}
+
+void DbTest::SetUp()
+{
+    if (GetParam() == MainEngine::PostgreSQL)
+        ZEM_REQUIRE_PG();
+    db = std::make_unique<DbFixture>(GetParam(), line());
+    ASSERT_TRUE(db->isReady());
+}
+
+void DbTest::TearDown()
+{
+    db.reset();
+}
+
+bool isPrivateFile(const QString &path)
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions mode = QFile::permissions(path);
+    return QFile::exists(path) && (mode & QFile::ReadOwner) && !(mode & others);
+}
+
+std::string engineName(const ::testing::TestParamInfo<MainEngine> &info)
+{
+    return info.param == MainEngine::PostgreSQL ? "PostgreSQL" : "SQLite";
+}
+
+} // namespace zemtest
