@@ -14,17 +14,15 @@ using zem::salesConnection;
 using zem::salesTable;
 
 // Rows of PanChit with that day and number, or nothing when the table could not be read.
-std::optional<qint32> countPanChit(qint32 useLocal, qint32 year, qint32 month, qint32 day,
-                                   qint32 slipNo)
+std::optional<qint32> countPanChit(
+    qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
     QSqlQuery query = zem::newQuery(salesConnection(useLocal));
     QVariantList values;
     const QString sql = QLatin1String(" Select  PctChtNo ") + QLatin1String(" From    ")
-                        + salesTable(QStringLiteral("PanChit"), useLocal, year, month)
-                        + QLatin1String(" ")
-                        + zem::slipKeyWhere(QStringLiteral("Pct"), year, month, day, slipNo,
-                                            values)
-                        + QLatin1String(" Order by PctYear, PctMon, PctDay, PctChtNo ");
+        + salesTable(QStringLiteral("PanChit"), useLocal, year, month) + QLatin1String(" ")
+        + zem::slipKeyWhere(QStringLiteral("Pct"), year, month, day, slipNo, values)
+        + QLatin1String(" Order by PctYear, PctMon, PctDay, PctChtNo ");
     if (!zem::openSales(query, sql, values))
         return std::nullopt;
     qint32 rows = 0;
@@ -34,13 +32,13 @@ std::optional<qint32> countPanChit(qint32 useLocal, qint32 year, qint32 month, q
 }
 
 template<class Record>
-QSqlError writeRow(qint32 useLocal, const char *base, const Record &row, qint32 year,
-                   qint32 month, qint32 day)
+QSqlError writeRow(
+    qint32 useLocal, const char *base, const Record &row, qint32 year, qint32 month, qint32 day)
 {
     if (!zem::isDated(year, month, day))
         return {};
-    return zem::insertRecord(salesConnection(useLocal),
-                             salesTable(QLatin1String(base), useLocal, year, month), row);
+    return zem::insertRecord(
+        salesConnection(useLocal), salesTable(QLatin1String(base), useLocal, year, month), row);
 }
 
 QSqlError writeHead(qint32 useLocal)
@@ -59,8 +57,8 @@ QSqlError writeLines(qint32 useLocal)
 {
     for (qint32 slot = 1; slot <= zem::PanGodsSlots; ++slot) {
         const PanGodsRec &line = gPanGodsW[size_t(slot)];
-        const QSqlError error =
-            writeRow(useLocal, "PanGods", line, line.PcgYear, line.PcgMon, line.PcgDay);
+        const QSqlError error
+            = writeRow(useLocal, "PanGods", line, line.PcgYear, line.PcgMon, line.PcgDay);
         if (error.type() != QSqlError::NoError)
             return error;
     }
@@ -70,8 +68,8 @@ QSqlError writeLines(qint32 useLocal)
 QSqlError writeCards(qint32 useLocal)
 {
     for (const PanCardRec &card : gPanCardW) {
-        const QSqlError error =
-            writeRow(useLocal, "PanCard", card, card.PcdYear, card.PcdMon, card.PcdDay);
+        const QSqlError error
+            = writeRow(useLocal, "PanCard", card, card.PcdYear, card.PcdMon, card.PcdDay);
         if (error.type() != QSqlError::NoError)
             return error;
     }
@@ -84,10 +82,8 @@ bool deleteSlipRows(const char *base, const QString &prefix)
     const PanChitRec &head = gPanChitW;
     QVariantList values;
     const QString sql = QLatin1String(" Delete  ") + QLatin1String(" From    ")
-                        + salesTable(QLatin1String(base), 0, head.PctYear, head.PctMon)
-                        + QLatin1String(" ")
-                        + zem::slipKeyWhere(prefix, head.PctYear, head.PctMon, head.PctDay,
-                                            head.PctChtNo, values);
+        + salesTable(QLatin1String(base), 0, head.PctYear, head.PctMon) + QLatin1String(" ")
+        + zem::slipKeyWhere(prefix, head.PctYear, head.PctMon, head.PctDay, head.PctChtNo, values);
     return zem::reported(zem::execSales(salesConnection(0), sql, values));
 }
 
@@ -96,10 +92,10 @@ bool updateHead(const QString &assignments, QVariantList values)
 {
     const PanChitRec &head = gPanChitW;
     const QString sql = QLatin1String(" Update  ")
-                        + salesTable(QStringLiteral("PanChit"), 0, head.PctYear, head.PctMon)
-                        + QLatin1String(" Set ") + assignments
-                        + zem::slipKeyWhere(QStringLiteral("Pct"), head.PctYear, head.PctMon,
-                                            head.PctDay, head.PctChtNo, values);
+        + salesTable(QStringLiteral("PanChit"), 0, head.PctYear, head.PctMon)
+        + QLatin1String(" Set ") + assignments
+        + zem::slipKeyWhere(
+            QStringLiteral("Pct"), head.PctYear, head.PctMon, head.PctDay, head.PctChtNo, values);
     return zem::reported(zem::execSales(salesConnection(0), sql, values));
 }
 
@@ -117,9 +113,8 @@ void setSlipNumber(qint32 number)
 
 qint32 PanChitExists(qint32 useLocal, const QString &date, qint32 slipNo)
 {
-    const std::optional<qint32> rows =
-        countPanChit(useLocal, StrToLng(StrMid(date, 1, 4)), StrToLng(StrMid(date, 5, 2)),
-                     StrToLng(StrMid(date, 7, 2)), slipNo);
+    const std::optional<qint32> rows = countPanChit(useLocal, StrToLng(StrMid(date, 1, 4)),
+        StrToLng(StrMid(date, 5, 2)), StrToLng(StrMid(date, 7, 2)), slipNo);
     return rows.value_or(0);
 }
 
@@ -127,8 +122,8 @@ bool NextFreeChtNo(qint32 useLocal)
 {
     PanChitRec &head = gPanChitW;
     for (;;) {
-        const std::optional<qint32> rows =
-            countPanChit(useLocal, head.PctYear, head.PctMon, head.PctDay, head.PctChtNo);
+        const std::optional<qint32> rows
+            = countPanChit(useLocal, head.PctYear, head.PctMon, head.PctDay, head.PctChtNo);
         if (!rows)
             return false;
         if (*rows < 1)
@@ -163,30 +158,26 @@ bool AddCstTotals(qint32 useLocal)
         return true;
     const QVariant sales = zem::moneyParameter(gPanListW.PclGum01);
     const QVariant points = zem::moneyParameter(gPanListW.PclGum02);
-    const QString sql =
-        QLatin1String(" Update  CstCode Set ") + QLatin1String("CcdTCnt=CcdTCnt+1, ")
-        + QLatin1String("CcdTPanme=CcdTPanme+?, ") + QLatin1String("CcdTJumsu=CcdTJumsu+?, ")
-        + QLatin1String("CcdCnt=CcdCnt+1, ") + QLatin1String("CcdPanme=CcdPanme+?, ")
-        + QLatin1String("CcdJumsu=CcdJumsu+?, ") + QLatin1String("CcdLpDate=? ")
-        + QLatin1String(" Where   CcdKey=? ");
-    return zem::reported(zem::execSales(
-        salesConnection(useLocal), sql,
+    const QString sql = QLatin1String(" Update  CstCode Set ")
+        + QLatin1String("CcdTCnt=CcdTCnt+1, ") + QLatin1String("CcdTPanme=CcdTPanme+?, ")
+        + QLatin1String("CcdTJumsu=CcdTJumsu+?, ") + QLatin1String("CcdCnt=CcdCnt+1, ")
+        + QLatin1String("CcdPanme=CcdPanme+?, ") + QLatin1String("CcdJumsu=CcdJumsu+?, ")
+        + QLatin1String("CcdLpDate=? ") + QLatin1String(" Where   CcdKey=? ");
+    return zem::reported(zem::execSales(salesConnection(useLocal), sql,
         {sales, points, sales, points, zem::textParameter(gPanListW.PclDate),
-         zem::moneyParameter(gPanChitW.PctCstKey)}));
+            zem::moneyParameter(gPanChitW.PctCstKey)}));
 }
 
 bool UpdatePanChit()
 {
     const QStringList key {QStringLiteral("PctYear"), QStringLiteral("PctMon"),
-                           QStringLiteral("PctDay"), QStringLiteral("PctDate"),
-                           QStringLiteral("PctChtNo")};
+        QStringLiteral("PctDay"), QStringLiteral("PctDate"), QStringLiteral("PctChtNo")};
     QStringList assignments;
     for (const QString &column : zem::recordColumns<PanChitRec>()) {
         if (!key.contains(column))
             assignments << column + QLatin1String("=?");
     }
-    return updateHead(assignments.join(QLatin1String(", ")),
-                      zem::recordValues(gPanChitW, key));
+    return updateHead(assignments.join(QLatin1String(", ")), zem::recordValues(gPanChitW, key));
 }
 
 bool ReplacePanList()
@@ -232,7 +223,7 @@ bool insertPanSlipAtFreeNo(qint32 useLocal)
                    }
                    return QSqlError();
                })
-           != 0;
+        != 0;
 }
 
 } // namespace zem

@@ -8,13 +8,11 @@ ZEM_SALES_LAYOUT(DlvChitRec, ZEM_DLV_CHIT_COLUMNS, "DlvChit")
 
 namespace {
 
-const zem::DayNumbering<PanMoneyRec> panMoneyNumbering {
-    "PanMoney",          "Pmo",           "PmoNo",           &PanMoneyRec::PmoYear,
-    &PanMoneyRec::PmoMon, &PanMoneyRec::PmoDay, &PanMoneyRec::PmoNo};
+const zem::DayNumbering<PanMoneyRec> panMoneyNumbering {"PanMoney", "Pmo", "PmoNo",
+    &PanMoneyRec::PmoYear, &PanMoneyRec::PmoMon, &PanMoneyRec::PmoDay, &PanMoneyRec::PmoNo};
 
-const zem::DayNumbering<DlvChitRec> dlvChitNumbering {
-    "DlvChit",          "Dlv",           "DlvNo",           &DlvChitRec::DlvYear,
-    &DlvChitRec::DlvMon, &DlvChitRec::DlvDay, &DlvChitRec::DlvNo};
+const zem::DayNumbering<DlvChitRec> dlvChitNumbering {"DlvChit", "Dlv", "DlvNo",
+    &DlvChitRec::DlvYear, &DlvChitRec::DlvMon, &DlvChitRec::DlvDay, &DlvChitRec::DlvNo};
 
 } // namespace
 
@@ -30,26 +28,24 @@ bool ReadDlvChit(const QSqlQuery &rs)
 
 bool NextPmoNo(qint32 useLocal)
 {
-    return zem::numberOfDay(zem::salesConnection(useLocal), useLocal, panMoneyNumbering,
-                            gPanMoneyW);
+    return zem::numberOfDay(
+        zem::salesConnection(useLocal), useLocal, panMoneyNumbering, gPanMoneyW);
 }
 
 bool NextDlvNo(qint32 useLocal)
 {
-    return zem::numberOfDay(zem::salesConnection(useLocal), useLocal, dlvChitNumbering,
-                            gDlvChitW);
+    return zem::numberOfDay(zem::salesConnection(useLocal), useLocal, dlvChitNumbering, gDlvChitW);
 }
 
 bool InsertPanMoney(qint32 useLocal)
 {
-    return zem::insertOfDay(zem::salesConnection(useLocal), useLocal, panMoneyNumbering,
-                            gPanMoneyW);
+    return zem::insertOfDay(
+        zem::salesConnection(useLocal), useLocal, panMoneyNumbering, gPanMoneyW);
 }
 
 bool InsertDlvChit(qint32 useLocal)
 {
-    return zem::insertOfDay(zem::salesConnection(useLocal), useLocal, dlvChitNumbering,
-                            gDlvChitW);
+    return zem::insertOfDay(zem::salesConnection(useLocal), useLocal, dlvChitNumbering, gDlvChitW);
 }
 
 void ClearPanMoney()
@@ -74,9 +70,8 @@ void ClearDlvChitInst()
 
 namespace zem {
 
-void setDlvCustomer(Money customerKey, Money customerNo, const QString &name,
-                    const QString &tele, const QString &post, const QString &juso,
-                    qint32 grade)
+void setDlvCustomer(Money customerKey, Money customerNo, const QString &name, const QString &tele,
+    const QString &post, const QString &juso, qint32 grade)
 {
     DlvChitRec &row = gDlvChitW;
     const bool hasCustomer = !customerKey.isZero();

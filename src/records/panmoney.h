@@ -108,8 +108,7 @@ namespace zem {
 // Fills the customer part of gDlvChitW from the customer's print fields, cut to the
 // column widths: with a customer (key not 0) its number, key, grade and name, "*신규*"
 // for a blank name; without one 0 and empty texts.
-void setDlvCustomer(Money customerKey, Money customerNo, const QString &name,
-                    const QString &tele, const QString &post, const QString &juso,
-                    qint32 grade);
+void setDlvCustomer(Money customerKey, Money customerNo, const QString &name, const QString &tele,
+    const QString &post, const QString &juso, qint32 grade);
 
 } // namespace zem

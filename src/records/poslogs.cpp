@@ -8,8 +8,8 @@ namespace {
 
 QString posLogsTable(qint32 useLocal)
 {
-    return zem::salesTable(QStringLiteral("PosLogs"), useLocal, gPosLogsW.PlgYear,
-                           gPosLogsW.PlgMon);
+    return zem::salesTable(
+        QStringLiteral("PosLogs"), useLocal, gPosLogsW.PlgYear, gPosLogsW.PlgMon);
 }
 
 // " From PosLogs... Where <the row's key group>", with its values appended.
@@ -19,9 +19,9 @@ QString groupFromWhere(qint32 useLocal, QVariantList &values)
     values << row.PlgYear << row.PlgMon << row.PlgDay << row.PlgChtNo << row.PlgNo
            << zem::textParameter(row.PlgTime);
     return QLatin1String(" From    ") + posLogsTable(useLocal) + QLatin1String(" ")
-           + QLatin1String(" Where   PlgYear=? ") + QLatin1String("   And   PlgMon=? ")
-           + QLatin1String("   And   PlgDay=? ") + QLatin1String("   And   PlgChtNo=? ")
-           + QLatin1String("   And   PlgNo=? ") + QLatin1String("   And   PlgTime=? ");
+        + QLatin1String(" Where   PlgYear=? ") + QLatin1String("   And   PlgMon=? ")
+        + QLatin1String("   And   PlgDay=? ") + QLatin1String("   And   PlgChtNo=? ")
+        + QLatin1String("   And   PlgNo=? ") + QLatin1String("   And   PlgTime=? ");
 }
 
 // The first sequence number of the group that no row holds yet.
@@ -50,8 +50,8 @@ bool NextPlgSeq(qint32 useLocal)
 {
     QSqlQuery query = zem::newQuery(zem::salesConnection(useLocal));
     QVariantList values;
-    const QString sql =
-        QLatin1String(" Select  Max(PlgSeq) As PlgSeq ") + groupFromWhere(useLocal, values);
+    const QString sql
+        = QLatin1String(" Select  Max(PlgSeq) As PlgSeq ") + groupFromWhere(useLocal, values);
     if (!zem::openSales(query, sql, values))
         return false;
     gPosLogsW.PlgSeq = (query.next() ? zem::SqlRow(query).number(QStringLiteral("PlgSeq")) : 0) + 1;
@@ -63,7 +63,7 @@ qint32 PlgSeqCount(qint32 useLocal)
     QSqlQuery query = zem::newQuery(zem::salesConnection(useLocal));
     QVariantList values;
     const QString sql = QLatin1String(" Select  PlgSeq ") + groupFromWhere(useLocal, values)
-                        + QLatin1String("   And   PlgSeq=? ");
+        + QLatin1String("   And   PlgSeq=? ");
     values << gPosLogsW.PlgSeq;
     if (!zem::openSales(query, sql, values))
         return -1;
@@ -80,8 +80,8 @@ bool InsertPosLogs(qint32 useLocal)
         return false;
     if (!zem::isDated(row.PlgYear, row.PlgMon, row.PlgDay))
         return true;
-    return zem::insertFrom(zem::salesConnection(useLocal), posLogsTable(useLocal), row,
-                           &PosLogsRec::PlgSeq);
+    return zem::insertFrom(
+        zem::salesConnection(useLocal), posLogsTable(useLocal), row, &PosLogsRec::PlgSeq);
 }
 
 void ClearPosLogs()

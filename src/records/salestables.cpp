@@ -61,18 +61,18 @@ bool reported(const QSqlError &error)
     return false;
 }
 
-QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 day,
-                     qint32 slipNo, QVariantList &values)
+QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 slipNo,
+    QVariantList &values)
 {
     values << year << month << day << slipNo;
-    return QLatin1String(" Where   ") + prefix + QLatin1String("Year=? ") + QLatin1String("   And   ")
-           + prefix + QLatin1String("Mon=? ") + QLatin1String("   And   ") + prefix
-           + QLatin1String("Day=? ") + QLatin1String("   And   ") + prefix
-           + QLatin1String("ChtNo=? ");
+    return QLatin1String(" Where   ") + prefix + QLatin1String("Year=? ")
+        + QLatin1String("   And   ") + prefix + QLatin1String("Mon=? ") + QLatin1String("   And   ")
+        + prefix + QLatin1String("Day=? ") + QLatin1String("   And   ") + prefix
+        + QLatin1String("ChtNo=? ");
 }
 
 qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,
-                    const QString &numberColumn, qint32 year, qint32 month, qint32 day)
+    const QString &numberColumn, qint32 year, qint32 month, qint32 day)
 {
     if (table.isEmpty()) {
         reported(QSqlError(QStringLiteral("no such table"), {}));
@@ -80,10 +80,9 @@ qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString 
     }
     QSqlQuery query = newQuery(db);
     const QString sql = QLatin1String(" Select  Max(") + numberColumn + QLatin1String(") As ")
-                        + numberColumn + QLatin1String(" From    ") + table
-                        + QLatin1String(" Where   ") + prefix + QLatin1String("Year=? ")
-                        + QLatin1String("   And   ") + prefix + QLatin1String("Mon=? ")
-                        + QLatin1String("   And   ") + prefix + QLatin1String("Day=? ");
+        + numberColumn + QLatin1String(" From    ") + table + QLatin1String(" Where   ") + prefix
+        + QLatin1String("Year=? ") + QLatin1String("   And   ") + prefix + QLatin1String("Mon=? ")
+        + QLatin1String("   And   ") + prefix + QLatin1String("Day=? ");
     if (!openSales(query, sql, {year, month, day}))
         return -1;
     // No row or a NULL maximum: the day has no number yet.

@@ -53,8 +53,8 @@ bool reported(const QSqlError &error);
 
 // The condition on a slip's date parts and number, as prefix + Year/Mon/Day/ChtNo, with
 // the four values appended; the slip tables share it.
-QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 day,
-                     qint32 slipNo, QVariantList &values);
+QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 slipNo,
+    QVariantList &values);
 
 // Year, month and day all set: rows dated 0 are never written.
 inline bool isDated(qint32 year, qint32 month, qint32 day)
@@ -63,8 +63,7 @@ inline bool isDated(qint32 year, qint32 month, qint32 day)
 }
 
 // Column names and bound values of a record's table columns (never its joined fields).
-template<class Record>
-QStringList recordColumns()
+template<class Record> QStringList recordColumns()
 {
     QStringList columns;
     for (const RecordField<Record> &field : recordLayout<Record>().fields) {
@@ -74,8 +73,7 @@ QStringList recordColumns()
     return columns;
 }
 
-template<class Record>
-QVariantList recordValues(const Record &record, const QStringList &skip = {})
+template<class Record> QVariantList recordValues(const Record &record, const QStringList &skip = {})
 {
     QVariantList values;
     for (const RecordField<Record> &field : recordLayout<Record>().fields) {
@@ -104,17 +102,16 @@ QSqlError insertRecord(const QSqlDatabase &db, const QString &table, const Recor
     QStringList marks;
     marks.fill(QStringLiteral("?"), columns.size());
     return execSales(db,
-                     QLatin1String(" Insert  into ") + table + QLatin1String(" ( ")
-                         + columns.join(QLatin1String(", ")) + QLatin1String(" ) Values  ( ")
-                         + marks.join(QLatin1String(", ")) + QLatin1String(" ) "),
-                     recordValues(record));
+        QLatin1String(" Insert  into ") + table + QLatin1String(" ( ")
+            + columns.join(QLatin1String(", ")) + QLatin1String(" ) Values  ( ")
+            + marks.join(QLatin1String(", ")) + QLatin1String(" ) "),
+        recordValues(record));
 }
 
 // Copies the current row of rs into the table column fields of record by column name
 // (any order or case), NULL-safe; joined look-up fields are left alone. False at the
 // first column the row lacks.
-template<class Record>
-bool readColumns(Record &record, const QSqlQuery &rs)
+template<class Record> bool readColumns(Record &record, const QSqlQuery &rs)
 {
     const SqlRow row(rs);
     const QSqlRecord columns = rs.record();
@@ -144,7 +141,7 @@ bool readColumns(Record &record, const QSqlQuery &rs)
 // one of the record's columns.
 template<class Record, size_t Slots>
 bool readSlots(QSqlQuery &rs, std::array<Record, Slots> &rows, const QString &seqColumn,
-               qint32 first, qint32 last)
+    qint32 first, qint32 last)
 {
     if (!rs.isValid())
         return true;
@@ -167,8 +164,7 @@ void clearSlots(std::array<Record, Slots> &rows, size_t from, size_t to)
 // Inserts row into table under the number it holds, or under the next free one when
 // another checkout takes that number at the same moment; the number used stays in row.
 template<class Record>
-bool insertFrom(const QSqlDatabase &db, const QString &table, Record &row,
-                qint32 Record::*number)
+bool insertFrom(const QSqlDatabase &db, const QString &table, Record &row, qint32 Record::*number)
 {
     const qint32 first = row.*number;
     return insertNumbered(
@@ -177,12 +173,11 @@ bool insertFrom(const QSqlDatabase &db, const QString &table, Record &row,
                    row.*number = next;
                    return insertRecord(db, table, row);
                })
-           != 0;
+        != 0;
 }
 
 // A table whose rows are numbered within their day: "largest of the day plus one".
-template<class Record>
-struct DayNumbering
+template<class Record> struct DayNumbering
 {
     const char *base; // table name before any monthly suffix
     const char *prefix; // column prefix: prefix + "Year", "Mon", "Day"
@@ -195,19 +190,18 @@ struct DayNumbering
 
 // The largest number of the row's day in table, or -1 when the query failed.
 qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,
-                    const QString &numberColumn, qint32 year, qint32 month, qint32 day);
+    const QString &numberColumn, qint32 year, qint32 month, qint32 day);
 
 // Sets the row's number to the next of its day; false when the table could not be read.
 template<class Record>
-bool numberOfDay(const QSqlDatabase &db, qint32 useLocal, const DayNumbering<Record> &numbering,
-                 Record &row)
+bool numberOfDay(
+    const QSqlDatabase &db, qint32 useLocal, const DayNumbering<Record> &numbering, Record &row)
 {
-    const QString table = salesTable(QLatin1String(numbering.base), useLocal,
-                                     row.*numbering.year, row.*numbering.month);
-    const qint32 largest =
-        largestOfDay(db, table, QLatin1String(numbering.prefix),
-                     QLatin1String(numbering.numberColumn), row.*numbering.year,
-                     row.*numbering.month, row.*numbering.day);
+    const QString table = salesTable(
+        QLatin1String(numbering.base), useLocal, row.*numbering.year, row.*numbering.month);
+    const qint32 largest = largestOfDay(db, table, QLatin1String(numbering.prefix),
+        QLatin1String(numbering.numberColumn), row.*numbering.year, row.*numbering.month,
+        row.*numbering.day);
     if (largest < 0)
         return false;
     row.*numbering.number = largest + 1;
@@ -217,17 +211,17 @@ bool numberOfDay(const QSqlDatabase &db, qint32 useLocal, const DayNumbering<Rec
 // Numbers the row within its day and inserts it, taking the next number whenever
 // another checkout got there first. A row dated 0 is numbered but not written.
 template<class Record>
-bool insertOfDay(const QSqlDatabase &db, qint32 useLocal, const DayNumbering<Record> &numbering,
-                 Record &row)
+bool insertOfDay(
+    const QSqlDatabase &db, qint32 useLocal, const DayNumbering<Record> &numbering, Record &row)
 {
     if (!numberOfDay(db, useLocal, numbering, row))
         return false;
     if (!isDated(row.*numbering.year, row.*numbering.month, row.*numbering.day))
         return true;
     return insertFrom(db,
-                      salesTable(QLatin1String(numbering.base), useLocal, row.*numbering.year,
-                                 row.*numbering.month),
-                      row, numbering.number);
+        salesTable(
+            QLatin1String(numbering.base), useLocal, row.*numbering.year, row.*numbering.month),
+        row, numbering.number);
 }
 
 } // namespace zem

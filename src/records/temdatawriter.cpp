@@ -4,9 +4,8 @@
 
 namespace {
 
-const zem::DayNumbering<TemDataRec> temDataNumbering {
-    "TemData",          "Tem",           "TemChtNo",          &TemDataRec::TemYear,
-    &TemDataRec::TemMon, &TemDataRec::TemDay, &TemDataRec::TemChtNo};
+const zem::DayNumbering<TemDataRec> temDataNumbering {"TemData", "Tem", "TemChtNo",
+    &TemDataRec::TemYear, &TemDataRec::TemMon, &TemDataRec::TemDay, &TemDataRec::TemChtNo};
 
 } // namespace
 

@@ -5,8 +5,8 @@
 
 #include "foundation/connections.h"
 #include "foundation/numbers.h"
-#include "foundation/sqlrow.h"
 #include "foundation/runstate.h"
+#include "foundation/sqlrow.h"
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 
@@ -27,8 +27,8 @@ protected:
         QString error;
         ASSERT_TRUE(zem::createLocalTables(PosCn, nullptr, &error)) << error.toStdString();
         if (!zem::mainSharesLocal()) {
-            ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {QStringLiteral("2403")}, nullptr,
-                                                   &error))
+            ASSERT_TRUE(
+                zem::provisionMainDatabase(MainCn, {QStringLiteral("2403")}, nullptr, &error))
                 << error.toStdString();
         }
         MonthTableSel = 1;
@@ -82,6 +82,6 @@ inline int rowCount(const QSqlDatabase &db, const QString &table)
 } // namespace zemtest
 
 // Off-line the main connection is the local SQLite database whatever the main engine.
-#define ZEM_OFFLINE_ENGINE(Suite)                                                           \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(zemtest::MainEngine::SQLite), \
-                             zemtest::engineName)
+#define ZEM_OFFLINE_ENGINE(Suite)                                                                  \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        Engines, Suite, ::testing::Values(zemtest::MainEngine::SQLite), zemtest::engineName)

@@ -90,7 +90,7 @@ bool writeSlip()
 bool loadSlip(qint32 useLocal, qint32 no)
 {
     return LoadPanChit(useLocal, 2024, 3, 5, no) && LoadPanGods(useLocal, 2024, 3, 5, no)
-           && LoadPanList(useLocal, 2024, 3, 5, no) && LoadPanCard(useLocal, 2024, 3, 5, no);
+        && LoadPanList(useLocal, 2024, 3, 5, no) && LoadPanCard(useLocal, 2024, 3, 5, no);
 }
 
 void clearReadSet()
@@ -102,11 +102,13 @@ void clearReadSet()
 }
 
 class PanChitTest : public SalesDbTest
-{};
+{
+};
 ZEM_DB_ENGINES(PanChitTest);
 
 class OfflinePanChitTest : public OfflineSalesDbTest
-{};
+{
+};
 ZEM_OFFLINE_ENGINE(OfflinePanChitTest);
 
 TEST_P(PanChitTest, SlipReadsBackAsWritten)
@@ -119,14 +121,12 @@ TEST_P(PanChitTest, SlipReadsBackAsWritten)
     EXPECT_EQ(gPanChitR.PctTrsKey, won(8800000000));
     EXPECT_EQ(gPanChitR.PctCdComName, QStringLiteral("O'Neil 카드"));
     for (size_t slot = 0; slot < gPanGodsW.size(); ++slot)
-        EXPECT_EQ(zem::recordValues(gPanGodsR[slot]), zem::recordValues(gPanGodsW[slot]))
-            << slot;
+        EXPECT_EQ(zem::recordValues(gPanGodsR[slot]), zem::recordValues(gPanGodsW[slot])) << slot;
     EXPECT_EQ(zem::recordValues(gPanListR), zem::recordValues(gPanListW));
     for (size_t slot = 0; slot < gPanCardW.size(); ++slot)
-        EXPECT_EQ(zem::recordValues(gPanCardR[slot]), zem::recordValues(gPanCardW[slot]))
-            << slot;
+        EXPECT_EQ(zem::recordValues(gPanCardR[slot]), zem::recordValues(gPanCardW[slot])) << slot;
     EXPECT_EQ(column(MainCn, "Select PcgSeqNo From PanGods2403 Order By PcgSeqNo"),
-              QStringList({"1", "2", "5"}));
+        QStringList({"1", "2", "5"}));
 }
 
 TEST_P(PanChitTest, RowsDatedZeroAreSkipped)
@@ -141,7 +141,7 @@ TEST_P(PanChitTest, RowsDatedZeroAreSkipped)
     EXPECT_EQ(rowCount(MainCn, "PanList2403"), 0);
     EXPECT_EQ(column(MainCn, "Select PcdSeqNo From PanCard2403"), QStringList({"2"}));
     EXPECT_EQ(column(MainCn, "Select PcgSeqNo From PanGods2403 Order By PcgSeqNo"),
-              QStringList({"1", "5"}));
+        QStringList({"1", "5"}));
 }
 
 TEST_P(PanChitTest, LoadersPlaceRowsBySlotAndKeepTheRest)
@@ -192,11 +192,12 @@ TEST_P(PanChitTest, MonthlyTablesOnlyOnlineOnTheMainConnection)
         qint64 total;
     } copies[] {{MainCn, "PanChit", 1}, {MainCn, "PanChit2403", 2}, {PosCn, "PanChit", 3}};
     for (const auto &copy : copies)
-        DbFixture::exec(copy.db, {QStringLiteral("Insert Into %1 (PctYear, PctMon, PctDay, "
-                                                 "PctDate, PctChtNo, PctPosNo, PctPsnKey, PctHab)"
-                                                 " Values (2024, 3, 5, '20240305', 110, 1, 1, %2)")
-                                      .arg(QLatin1String(copy.table))
-                                      .arg(copy.total)});
+        DbFixture::exec(copy.db,
+            {QStringLiteral("Insert Into %1 (PctYear, PctMon, PctDay, "
+                            "PctDate, PctChtNo, PctPosNo, PctPsnKey, PctHab)"
+                            " Values (2024, 3, 5, '20240305', 110, 1, 1, %2)")
+                    .arg(QLatin1String(copy.table))
+                    .arg(copy.total)});
     const struct
     {
         qint32 monthly;
@@ -262,9 +263,10 @@ TEST_P(PanChitTest, SlipAtFreeNumberCarriesTheNumberEverywhere)
 
 TEST_P(PanChitTest, AddCstTotalsAddsTheSaleToItsCustomer)
 {
-    DbFixture::exec(MainCn, {"Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdTCnt, CcdTPanme, "
-                             "CcdTJumsu, CcdCnt, CcdPanme, CcdJumsu, CcdLpDate) Values "
-                             "(8800000001, 7, '손님', 10, 100000, 1000, 2, 20000, 200, '20240101')"});
+    DbFixture::exec(MainCn,
+        {"Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdTCnt, CcdTPanme, "
+         "CcdTJumsu, CcdCnt, CcdPanme, CcdJumsu, CcdLpDate) Values "
+         "(8800000001, 7, '손님', 10, 100000, 1000, 2, 20000, 200, '20240101')"});
     const struct
     {
         qint64 key;
@@ -277,8 +279,9 @@ TEST_P(PanChitTest, AddCstTotalsAddsTheSaleToItsCustomer)
     for (const auto &c : cases) {
         fillSlip(110, won(c.key));
         ASSERT_TRUE(AddCstTotals(0));
-        const QStringList row = wholeRow(MainCn, "Select CcdTCnt, CcdTPanme, CcdTJumsu, CcdCnt, "
-                                                  "CcdPanme, CcdJumsu, CcdLpDate From CstCode");
+        const QStringList row = wholeRow(MainCn,
+            "Select CcdTCnt, CcdTPanme, CcdTJumsu, CcdCnt, "
+            "CcdPanme, CcdJumsu, CcdLpDate From CstCode");
         EXPECT_EQ(row, c.expected) << c.key;
     }
 }
@@ -307,7 +310,7 @@ TEST_P(PanChitTest, RewriteSentFlags)
         ASSERT_TRUE(SetPanChitJunsong(flag, 1));
         if (c.stored >= 0) {
             EXPECT_EQ(column(MainCn, "Select PctJunsong || '/' || PctSss5 From PanChit2403"),
-                      QStringList({QStringLiteral("%1/1").arg(flag)}));
+                QStringList({QStringLiteral("%1/1").arg(flag)}));
         }
     }
 }
@@ -316,9 +319,10 @@ TEST_P(PanChitTest, CreditRepaymentRewritesHeadSummaryAndCards)
 {
     fillSlip(110);
     ASSERT_TRUE(writeSlip());
-    DbFixture::exec(MainCn, {"Insert Into PanList2403 (PclYear, PclMon, PclDay, PclDate, "
-                             "PclChtNo, PclPosNo, PclPsnKey, PclSel) Values "
-                             "(2024, 3, 5, '20240305', 110, 2, 1, 1)"});
+    DbFixture::exec(MainCn,
+        {"Insert Into PanList2403 (PclYear, PclMon, PclDay, PclDate, "
+         "PclChtNo, PclPosNo, PclPsnKey, PclSel) Values "
+         "(2024, 3, 5, '20240305', 110, 2, 1, 1)"});
     fillSlip(110);
     gPanChitW.PctHab = won(20000);
     gPanChitW.PctJunsong = 10;

@@ -54,11 +54,13 @@ const Kind kinds[] {
 };
 
 class PanMoneyTest : public SalesDbTest
-{};
+{
+};
 ZEM_DB_ENGINES(PanMoneyTest);
 
 class OfflinePanMoneyTest : public OfflineSalesDbTest
-{};
+{
+};
 ZEM_OFFLINE_ENGINE(OfflinePanMoneyTest);
 
 TEST_P(PanMoneyTest, RowsAreNumberedWithinTheirDayAcrossPos)
@@ -91,6 +93,18 @@ TEST_P(PanMoneyTest, RowDatedZeroIsNumberedButNotWritten)
     }
 }
 
+TEST_P(PanMoneyTest, MissingMonthTableIsReportedAsFailure)
+{
+    for (const Kind &kind : kinds) {
+        kind.fill(5, 1);
+        gPanMoneyW.PmoMon = 4; // April has no tables on this main database
+        gDlvChitW.DlvMon = 4;
+        LastErrMark.clear();
+        EXPECT_FALSE(kind.insert()) << kind.table;
+        EXPECT_EQ(LastErrMark, QStringLiteral("?"));
+    }
+}
+
 TEST_P(OfflinePanMoneyTest, OfflineRowsWaitInTheLocalTables)
 {
     for (const Kind &kind : kinds) {
@@ -110,7 +124,7 @@ TEST_P(PanMoneyTest, RowsReadBackAsWritten)
     ASSERT_TRUE(InsertPanMoney(0));
     fillDelivery(5, 1);
     zem::setDlvCustomer(Money::fromInt(8800000001), Money::fromInt(7), "김 손님", "010-1234",
-                        "12345", "서울 O'Street", 3);
+        "12345", "서울 O'Street", 3);
     ASSERT_TRUE(InsertDlvChit(0));
 
     const struct
@@ -121,9 +135,9 @@ TEST_P(PanMoneyTest, RowsReadBackAsWritten)
         std::function<QVariantList()> writtenValues;
     } cases[] {
         {"PanMoney2403", ReadPanMoney, [] { return zem::recordValues(gPanMoneyR); },
-         [] { return zem::recordValues(gPanMoneyW); }},
+            [] { return zem::recordValues(gPanMoneyW); }},
         {"DlvChit2403", ReadDlvChit, [] { return zem::recordValues(gDlvChitR); },
-         [] { return zem::recordValues(gDlvChitW); }},
+            [] { return zem::recordValues(gDlvChitW); }},
     };
     for (const auto &c : cases) {
         QSqlQuery query = zem::newQuery(MainCn);
@@ -153,7 +167,7 @@ TEST(DlvCustomer, NameAndTextsOfTheDeliveryCustomer)
     for (const auto &c : cases) {
         ClearDlvChitInst();
         zem::setDlvCustomer(Money::fromInt(c.key), Money::fromInt(7), c.name,
-                            "010-1234-5678-9999-0000", "1234567", "주소", 3);
+            "010-1234-5678-9999-0000", "1234567", "주소", 3);
         EXPECT_EQ(gDlvChitW.DlvName, c.shown) << c.name.toStdString();
         EXPECT_EQ(gDlvChitW.DlvCstKey, Money::fromInt(c.key));
         EXPECT_EQ(gDlvChitW.DlvBdlKey, c.key ? Money::fromInt(7) : Money());

@@ -26,11 +26,13 @@ void fillLog(qint32 chtNo, const QString &time, qint32 plgNo, qint32 posNo, qint
 }
 
 class PosLogsTest : public SalesDbTest
-{};
+{
+};
 ZEM_DB_ENGINES(PosLogsTest);
 
 class OfflinePosLogsTest : public OfflineSalesDbTest
-{};
+{
+};
 ZEM_OFFLINE_ENGINE(OfflinePosLogsTest);
 
 TEST_P(PosLogsTest, SequenceCountsWithinTheKeyGroup)
@@ -44,8 +46,7 @@ TEST_P(PosLogsTest, SequenceCountsWithinTheKeyGroup)
         qint64 psnKey;
         qint32 seq;
     } steps[] {
-        {0, "101500", 1, 1, 11, 1},
-        {0, "101500", 1, 1, 11, 2}, // same second, same group
+        {0, "101500", 1, 1, 11, 1}, {0, "101500", 1, 1, 11, 2}, // same second, same group
         {0, "101500", 1, 2, 22, 3}, // another POS and cashier: still the group
         {0, "101500", 2, 1, 11, 1}, // another PlgNo
         {0, "101501", 1, 1, 11, 1}, // another time
@@ -93,8 +94,7 @@ TEST_P(OfflinePosLogsTest, OfflineRowsGoToTheLocalTable)
     gPosLogsW.PlgSss1 = 0;
     ASSERT_TRUE(InsertPosLogs(0));
     ASSERT_TRUE(InsertPosLogs(0));
-    EXPECT_EQ(column(PosCn, "Select PlgSeq From PosLogs Order By PlgSeq"),
-              QStringList({"1", "2"}));
+    EXPECT_EQ(column(PosCn, "Select PlgSeq From PosLogs Order By PlgSeq"), QStringList({"1", "2"}));
 }
 
 } // namespace

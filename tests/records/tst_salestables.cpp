@@ -48,9 +48,10 @@ TEST(SalesTable, MonthlyNamesOnlyOnlineOnTheMainConnection)
 // the table is taken before the first one writes, as when both read the largest number
 // before either inserts; its insert then meets the first one's row on the key.
 class NumberRaceTest : public SalesDbTest
-{};
-INSTANTIATE_TEST_SUITE_P(Engines, NumberRaceTest,
-                         ::testing::Values(zemtest::MainEngine::PostgreSQL), engineName);
+{
+};
+INSTANTIATE_TEST_SUITE_P(
+    Engines, NumberRaceTest, ::testing::Values(zemtest::MainEngine::PostgreSQL), engineName);
 
 struct RaceCase
 {
@@ -62,42 +63,42 @@ struct RaceCase
 
 const RaceCase raceCases[] {
     {"PanMoney2403",
-     [] {
-         ClearPanMoneyInst();
-         gPanMoneyW = {2024, 3, 5, "20240305"};
-     },
-     [] { return InsertPanMoney(0); }, [] { return gPanMoneyW.PmoNo; }},
+        [] {
+            ClearPanMoneyInst();
+            gPanMoneyW = {2024, 3, 5, "20240305"};
+        },
+        [] { return InsertPanMoney(0); }, [] { return gPanMoneyW.PmoNo; }},
     {"DlvChit2403",
-     [] {
-         ClearDlvChitInst();
-         gDlvChitW = {2024, 3, 5, "20240305"};
-     },
-     [] { return InsertDlvChit(0); }, [] { return gDlvChitW.DlvNo; }},
+        [] {
+            ClearDlvChitInst();
+            gDlvChitW = {2024, 3, 5, "20240305"};
+        },
+        [] { return InsertDlvChit(0); }, [] { return gDlvChitW.DlvNo; }},
     {"TemData",
-     [] {
-         ClearTemDataInst();
-         gTemDataW.TemYear = 2024;
-         gTemDataW.TemMon = 3;
-         gTemDataW.TemDay = 5;
-         gTemDataW.TemDate = "20240305";
-     },
-     [] { return InsertTemData(); }, [] { return gTemDataW.TemChtNo; }},
+        [] {
+            ClearTemDataInst();
+            gTemDataW.TemYear = 2024;
+            gTemDataW.TemMon = 3;
+            gTemDataW.TemDay = 5;
+            gTemDataW.TemDate = "20240305";
+        },
+        [] { return InsertTemData(); }, [] { return gTemDataW.TemChtNo; }},
     {"PosLogs2403",
-     [] {
-         ClearPosLogsInst();
-         gPosLogsW = {2024, 3, 5, "20240305", 0, "101500", 1};
-     },
-     [] { return InsertPosLogs(0); }, [] { return gPosLogsW.PlgSeq; }},
+        [] {
+            ClearPosLogsInst();
+            gPosLogsW = {2024, 3, 5, "20240305", 0, "101500", 1};
+        },
+        [] { return InsertPosLogs(0); }, [] { return gPosLogsW.PlgSeq; }},
     {"PanChit2403",
-     [] {
-         ClearPanChitInst();
-         ClearPanGodsInst();
-         ClearPanListInst();
-         ClearPanCardInst();
-         gPanChitW = {2024, 3, 5, "20240305", 110};
-         gPanGodsW[1] = {2024, 3, 5, "20240305", 110, 1, Money::fromInt(1001)};
-     },
-     [] { return zem::insertPanSlipAtFreeNo(0); }, [] { return gPanChitW.PctChtNo; }},
+        [] {
+            ClearPanChitInst();
+            ClearPanGodsInst();
+            ClearPanListInst();
+            ClearPanCardInst();
+            gPanChitW = {2024, 3, 5, "20240305", 110};
+            gPanGodsW[1] = {2024, 3, 5, "20240305", 110, 1, Money::fromInt(1001)};
+        },
+        [] { return zem::insertPanSlipAtFreeNo(0); }, [] { return gPanChitW.PctChtNo; }},
 };
 
 TEST_P(NumberRaceTest, BothInsertsLandUnderDifferentNumbers)
@@ -107,8 +108,9 @@ TEST_P(NumberRaceTest, BothInsertsLandUnderDifferentNumbers)
         {
             QSqlDatabase second = QSqlDatabase::cloneDatabase(first, "secondCheckout");
             ASSERT_TRUE(second.open());
-            DbFixture::exec(second, {"Begin Transaction Isolation Level Repeatable Read",
-                                     QStringLiteral("Select Count(*) From ") + race.table});
+            DbFixture::exec(second,
+                {"Begin Transaction Isolation Level Repeatable Read",
+                    QStringLiteral("Select Count(*) From ") + race.table});
             race.fill();
             ASSERT_TRUE(race.insert()) << race.table;
             const qint32 firstNumber = race.number();

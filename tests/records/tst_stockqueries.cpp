@@ -22,21 +22,20 @@ protected:
         QStringList rows;
         // Goods 1001: day 0 opens the month; day 6 lies after the business day.
         const char *ledger[] {"0, '20240300', 100, 10", "1, '20240301', 4, 0",
-                              "3, '20240303', 20, 5",   "5, '20240305', 7, 0",
-                              "6, '20240306', 1000, 0"};
+            "3, '20240303', 20, 5", "5, '20240305', 7, 0", "6, '20240306', 1000, 0"};
         for (const char *row : ledger)
             rows << QStringLiteral("Insert Into GdsMast2403 (GmsYear, GmsMon, GmsGdsKey, GmsDay, "
                                    "GmsDate, GmsMiSu, GmsMcSu) Values (2024, 3, 1001, %1)")
                         .arg(QLatin1String(row));
         // Sale slips: 110 sent, 111 not sent, 112 sent after the business day.
-        for (const char *slip : {"4, '20240304', 110, 1", "5, '20240305', 111, 0",
-                                 "6, '20240306', 112, 1"})
+        for (const char *slip :
+            {"4, '20240304', 110, 1", "5, '20240305', 111, 0", "6, '20240306', 112, 1"})
             rows << QStringLiteral("Insert Into PanChit2403 (PctYear, PctMon, PctDay, PctDate, "
                                    "PctChtNo, PctJunsong, PctPosNo, PctPsnKey) "
                                    "Values (2024, 3, %1, 1, 1)")
                         .arg(QLatin1String(slip));
         const char *lines[] {"4, '20240304', 110, 1, 1001, 2", "4, '20240304', 110, 2, 1002, 9",
-                             "5, '20240305', 111, 1, 1001, 30", "6, '20240306', 112, 1, 1001, 3"};
+            "5, '20240305', 111, 1, 1001, 30", "6, '20240306', 112, 1, 1001, 3"};
         for (const char *line : lines)
             rows << QStringLiteral("Insert Into PanGods2403 (PcgYear, PcgMon, PcgDay, PcgDate, "
                                    "PcgChtNo, PcgSeqNo, PcgGdsKey, PcgSu) Values (2024, 3, %1)")
@@ -50,9 +49,10 @@ protected:
             "501, 0, '20240300', 400, 100, 0, 0, 0, 0, 0, 0",
         };
         for (const char *row : partners)
-            rows << QStringLiteral("Insert Into TrsMast2403 (TmsTrsKey, TmsDay, TmsDate, TmsMcMisu, "
-                                   "TmsMiMiji, TmsMech, TmsMeip, TmsMcDc, TmsMiDc, TmsMcSugum, "
-                                   "TmsMiJikup, TmsYear, TmsMon) Values (%1, 2024, 3)")
+            rows << QStringLiteral(
+                "Insert Into TrsMast2403 (TmsTrsKey, TmsDay, TmsDate, TmsMcMisu, "
+                "TmsMiMiji, TmsMech, TmsMeip, TmsMcDc, TmsMiDc, TmsMcSugum, "
+                "TmsMiJikup, TmsYear, TmsMon) Values (%1, 2024, 3)")
                         .arg(QLatin1String(row));
         DbFixture::exec(MainCn, rows);
     }

@@ -28,7 +28,8 @@ void fillClosing(qint32 day, qint32 posNo)
 }
 
 class TemDataTest : public SalesDbTest
-{};
+{
+};
 ZEM_DB_ENGINES(TemDataTest);
 
 TEST_P(TemDataTest, ClosingsTakeTheNextNumberOfTheirDayNeverMonthly)
