@@ -47,6 +47,12 @@ protected:
     Line line() const override { return Line::Offline; }
 };
 
+// "yyyymmdd" of that day of March 2024.
+inline QString dayOfMarch(qint32 day)
+{
+    return QStringLiteral("202403%1").arg(day, 2, 10, QLatin1Char('0'));
+}
+
 // The first column of every row of a query, as texts.
 inline QStringList column(const QSqlDatabase &db, const QString &sql)
 {

@@ -20,65 +20,62 @@ void fillSlip(qint32 no, Money customerKey = {})
     ClearPanGodsInst();
     ClearPanListInst();
     ClearPanCardInst();
-    PanChitRec &head = gPanChitW;
-    head.PctYear = 2024;
-    head.PctMon = 3;
-    head.PctDay = 5;
-    head.PctDate = QStringLiteral("20240305");
-    head.PctChtNo = no;
-    head.PctPosNo = 2;
-    head.PctPsnKey = won(2403051234);
-    head.PctTrsKey = won(8800000000); // above 32 bits
-    head.PctHab = won(15500);
-    head.PctCard = won(15500);
-    head.PctCstKey = customerKey;
-    head.PctCdComNo = QStringLiteral("9999");
-    head.PctCardNo = QStringLiteral("*카드2건승인*");
-    head.PctCdGubun = QStringLiteral("00");
-    head.PctGamyNo = QStringLiteral("0100+0200");
-    head.PctCdComName = QStringLiteral("O'Neil 카드");
-    head.PctWrtDate = QStringLiteral("20240305");
-    head.PctWrtTime = QStringLiteral("101500");
-    head.PctChk = 155;
-    head.PctJunsong = 1;
+    const QString date = QStringLiteral("20240305");
+    gPanChitW = {.PctYear = 2024,
+        .PctMon = 3,
+        .PctDay = 5,
+        .PctDate = date,
+        .PctChtNo = no,
+        .PctPosNo = 2,
+        .PctPsnKey = won(2403051234),
+        .PctTrsKey = won(8800000000), // above 32 bits
+        .PctHab = won(15500),
+        .PctCard = won(15500),
+        .PctCstKey = customerKey,
+        .PctCdComNo = "9999",
+        .PctCdComName = "O'Neil 카드",
+        .PctCardNo = "*카드2건승인*",
+        .PctCdGubun = "00",
+        .PctGamyNo = "0100+0200",
+        .PctWrtDate = date,
+        .PctWrtTime = "101500",
+        .PctChk = 155,
+        .PctJunsong = 1};
     for (qint32 slot : {1, 2, 5}) {
-        PanGodsRec &line = gPanGodsW[size_t(slot)];
-        line.PcgYear = 2024;
-        line.PcgMon = 3;
-        line.PcgDay = 5;
-        line.PcgDate = head.PctDate;
-        line.PcgChtNo = no;
-        line.PcgSeqNo = slot;
-        line.PcgGdsKey = won(1000 + slot);
-        line.PcgSu = Money::fromRaw(15000); // 1.5
-        line.PcgDanga = won(1000);
-        line.PcgGum = won(1500);
-        line.PcgGDanga2 = won(700);
-        line.PcgGMech = won(1100);
+        gPanGodsW[size_t(slot)] = {.PcgYear = 2024,
+            .PcgMon = 3,
+            .PcgDay = 5,
+            .PcgDate = date,
+            .PcgChtNo = no,
+            .PcgSeqNo = slot,
+            .PcgGdsKey = won(1000 + slot),
+            .PcgSu = Money::fromRaw(15000), // 1.5
+            .PcgDanga = won(1000),
+            .PcgGum = won(1500),
+            .PcgGDanga2 = won(700),
+            .PcgGMech = won(1100)};
     }
-    PanListRec &list = gPanListW;
-    list.PclYear = 2024;
-    list.PclMon = 3;
-    list.PclDay = 5;
-    list.PclDate = head.PctDate;
-    list.PclChtNo = no;
-    list.PclPosNo = 2;
-    list.PclPsnKey = head.PctPsnKey;
-    list.PclGum01 = won(15500);
-    list.PclGum02 = won(155);
+    gPanListW = {.PclYear = 2024,
+        .PclMon = 3,
+        .PclDay = 5,
+        .PclDate = date,
+        .PclChtNo = no,
+        .PclPosNo = 2,
+        .PclPsnKey = won(2403051234),
+        .PclGum01 = won(15500),
+        .PclGum02 = won(155)};
     for (qint32 slot : {1, 2}) {
-        PanCardRec &card = gPanCardW[size_t(slot)];
-        card.PcdYear = 2024;
-        card.PcdMon = 3;
-        card.PcdDay = 5;
-        card.PcdDate = head.PctDate;
-        card.PcdChtNo = no;
-        card.PcdPosNo = 2;
-        card.PcdSeqNo = slot;
-        card.PcdCardNo = QStringLiteral("943116******1234");
-        card.PcdHalbu = QStringLiteral("00");
-        card.PcdCardGum = won(slot == 1 ? 10000 : 5500);
-        card.PcdCDComNo = slot == 1 ? QStringLiteral("0100") : QStringLiteral("0200");
+        gPanCardW[size_t(slot)] = {.PcdYear = 2024,
+            .PcdMon = 3,
+            .PcdDay = 5,
+            .PcdDate = date,
+            .PcdChtNo = no,
+            .PcdPosNo = 2,
+            .PcdSeqNo = slot,
+            .PcdCardNo = "943116******1234",
+            .PcdHalbu = "00",
+            .PcdCardGum = won(slot == 1 ? 10000 : 5500),
+            .PcdCDComNo = slot == 1 ? "0100" : "0200"};
     }
 }
 

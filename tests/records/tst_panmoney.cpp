@@ -9,34 +9,33 @@ using namespace zemtest;
 
 namespace {
 
+// PmoNo and DlvNo hold 99: the insert replaces them.
 void fillMoney(qint32 day, qint32 posNo)
 {
-    ClearPanMoneyInst();
-    gPanMoneyW.PmoYear = 2024;
-    gPanMoneyW.PmoMon = 3;
-    gPanMoneyW.PmoDay = day;
-    gPanMoneyW.PmoDate = QStringLiteral("202403%1").arg(day, 2, 10, QLatin1Char('0'));
-    gPanMoneyW.PmoNo = 99; // replaced by the insert
-    gPanMoneyW.PmoChtNo = 110;
-    gPanMoneyW.PmoPosNo = posNo;
-    gPanMoneyW.PmoPsnKey = Money::fromInt(2403051234);
-    gPanMoneyW.PmoHab = Money::fromInt(11000);
-    gPanMoneyW.PmoCardNo = QStringLiteral("010-1234-5678");
-    gPanMoneyW.PmoJunsong = 1;
+    gPanMoneyW = {.PmoYear = 2024,
+        .PmoMon = 3,
+        .PmoDay = day,
+        .PmoDate = dayOfMarch(day),
+        .PmoNo = 99,
+        .PmoChtNo = 110,
+        .PmoPosNo = posNo,
+        .PmoPsnKey = Money::fromInt(2403051234),
+        .PmoHab = Money::fromInt(11000),
+        .PmoCardNo = "010-1234-5678",
+        .PmoJunsong = 1};
 }
 
 void fillDelivery(qint32 day, qint32 posNo)
 {
-    ClearDlvChitInst();
-    gDlvChitW.DlvYear = 2024;
-    gDlvChitW.DlvMon = 3;
-    gDlvChitW.DlvDay = day;
-    gDlvChitW.DlvDate = QStringLiteral("202403%1").arg(day, 2, 10, QLatin1Char('0'));
-    gDlvChitW.DlvNo = 99;
-    gDlvChitW.DlvChtNo = 7;
-    gDlvChitW.DlvPosNo = posNo;
-    gDlvChitW.DlvHab = Money::fromInt(32000);
-    gDlvChitW.DlvJunsong = 1;
+    gDlvChitW = {.DlvYear = 2024,
+        .DlvMon = 3,
+        .DlvDay = day,
+        .DlvDate = dayOfMarch(day),
+        .DlvNo = 99,
+        .DlvChtNo = 7,
+        .DlvPosNo = posNo,
+        .DlvHab = Money::fromInt(32000),
+        .DlvJunsong = 1};
 }
 
 // The two day-numbered kinds, driven alike.

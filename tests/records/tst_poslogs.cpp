@@ -9,20 +9,18 @@ namespace {
 
 void fillLog(qint32 chtNo, const QString &time, qint32 plgNo, qint32 posNo, qint64 psnKey)
 {
-    ClearPosLogsInst();
-    PosLogsRec &row = gPosLogsW;
-    row.PlgYear = 2024;
-    row.PlgMon = 3;
-    row.PlgDay = 5;
-    row.PlgDate = QStringLiteral("20240305");
-    row.PlgChtNo = chtNo;
-    row.PlgTime = time;
-    row.PlgNo = plgNo;
-    row.PlgPosNo = posNo;
-    row.PlgPsnKey = Money::fromInt(psnKey);
-    row.PlgSel = zem::PlgSale;
-    row.PlgText2 = QStringLiteral("판매");
-    row.PlgSss1 = 1;
+    gPosLogsW = {.PlgYear = 2024,
+        .PlgMon = 3,
+        .PlgDay = 5,
+        .PlgDate = "20240305",
+        .PlgChtNo = chtNo,
+        .PlgTime = time,
+        .PlgNo = plgNo,
+        .PlgPosNo = posNo,
+        .PlgPsnKey = Money::fromInt(psnKey),
+        .PlgSel = zem::PlgSale,
+        .PlgText2 = "판매",
+        .PlgSss1 = 1};
 }
 
 class PosLogsTest : public SalesDbTest

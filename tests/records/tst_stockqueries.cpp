@@ -74,7 +74,7 @@ TEST_P(StockQueriesTest, StockIsTheLedgerToTheDayLessTheMonthsSentSales)
     };
     for (const auto &c : cases) {
         giPanDay = c.day;
-        gsPanDay = QStringLiteral("202403%1").arg(c.day, 2, 10, QLatin1Char('0'));
+        gsPanDay = dayOfMarch(c.day);
         EXPECT_EQ(GetGdsStock(won(c.goodsKey)), won(c.stock)) << c.day << " " << c.goodsKey;
     }
     MonthTableSel = 0; // the plain tables hold nothing

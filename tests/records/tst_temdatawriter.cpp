@@ -9,22 +9,19 @@ namespace {
 
 void fillClosing(qint32 day, qint32 posNo)
 {
-    ClearTemDataInst();
-    TemDataRec &row = gTemDataW;
-    row.TemYear = 2024;
-    row.TemMon = 3;
-    row.TemDay = day;
-    row.TemDate = QStringLiteral("202403%1").arg(day, 2, 10, QLatin1Char('0'));
-    row.TemChtNo = 0;
-    row.TemPosNo = posNo;
-    row.TemPsnKey = Money::fromInt(2403051234);
-    row.TemCnt = 3;
-    row.TemHab = Money::fromInt(45500);
-    row.TemText1 = QStringLiteral("비씨 O'Card 10,000");
-    row.TemBigo = QStringLiteral("ab");
-    row.TemStDate = QStringLiteral("00000000");
-    row.TemWrtDate = row.TemDate;
-    row.TemWrtTime = QStringLiteral("211500");
+    gTemDataW = {.TemYear = 2024,
+        .TemMon = 3,
+        .TemDay = day,
+        .TemDate = dayOfMarch(day),
+        .TemPosNo = posNo,
+        .TemPsnKey = Money::fromInt(2403051234),
+        .TemCnt = 3,
+        .TemHab = Money::fromInt(45500),
+        .TemText1 = "비씨 O'Card 10,000",
+        .TemBigo = "ab",
+        .TemStDate = "00000000",
+        .TemWrtDate = dayOfMarch(day),
+        .TemWrtTime = "211500"};
 }
 
 class TemDataTest : public SalesDbTest
