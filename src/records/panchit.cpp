@@ -9,26 +9,6 @@ ZEM_SALES_LAYOUT(PanCardRec, ZEM_PAN_CARD_COLUMNS, "PanCard")
 
 namespace {
 
-// Opens query on the rows of one slip: table base (monthly where it applies), columns
-// of prefix, extra conditions, ordered by the slip key and then by seqColumn if given.
-bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base, const QString &prefix,
-    qint32 year, qint32 month, qint32 day, qint32 slipNo, const QString &extra = {},
-    const QString &seqColumn = {})
-{
-    query = zem::newQuery(zem::salesConnection(useLocal));
-    QVariantList values;
-    QString order = QLatin1String(" Order By ") + prefix + QLatin1String("Year, ") + prefix
-        + QLatin1String("Mon, ") + prefix + QLatin1String("Day, ") + prefix
-        + QLatin1String("ChtNo");
-    if (!seqColumn.isEmpty())
-        order += QLatin1String(", ") + seqColumn;
-    const QString sql = QLatin1String(" Select  * ") + QLatin1String(" From    ")
-        + zem::salesTable(QLatin1String(base), useLocal, year, month) + QLatin1String(" ")
-        + zem::slipKeyWhere(prefix, year, month, day, slipNo, values) + extra + order
-        + QLatin1String(" ");
-    return zem::openSales(query, sql, values);
-}
-
 // Every row in turn into one record: the last one read stays.
 template<class Read> bool readEachRow(QSqlQuery &query, Read read)
 {
@@ -44,31 +24,32 @@ template<class Read> bool readEachRow(QSqlQuery &query, Read read)
 bool LoadPanChit(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
     QSqlQuery query;
-    return openSlip(query, useLocal, "PanChit", QStringLiteral("Pct"), year, month, day, slipNo)
+    return zem::openSlip(
+               query, useLocal, "PanChit", QStringLiteral("Pct"), year, month, day, slipNo)
         && readEachRow(query, ReadPanChit);
 }
 
 bool LoadPanGods(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
     QSqlQuery query;
-    return openSlip(query, useLocal, "PanGods", QStringLiteral("Pcg"), year, month, day, slipNo, {},
-               QStringLiteral("PcgSeqNo"))
+    return zem::openSlip(query, useLocal, "PanGods", QStringLiteral("Pcg"), year, month, day,
+               slipNo, {}, QStringLiteral("PcgSeqNo"))
         && (!query.next() || ReadPanGods(query));
 }
 
 bool LoadPanList(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
     QSqlQuery query;
-    return openSlip(query, useLocal, "PanList", QStringLiteral("Pcl"), year, month, day, slipNo,
-               QStringLiteral("   And   PclSel=0 "))
+    return zem::openSlip(query, useLocal, "PanList", QStringLiteral("Pcl"), year, month, day,
+               slipNo, QStringLiteral("   And   PclSel=0 "))
         && readEachRow(query, ReadPanList);
 }
 
 bool LoadPanCard(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
     QSqlQuery query;
-    return openSlip(query, useLocal, "PanCard", QStringLiteral("Pcd"), year, month, day, slipNo, {},
-               QStringLiteral("PcdSeqNo"))
+    return zem::openSlip(query, useLocal, "PanCard", QStringLiteral("Pcd"), year, month, day,
+               slipNo, {}, QStringLiteral("PcdSeqNo"))
         && (!query.next() || ReadPanCard(query));
 }
 

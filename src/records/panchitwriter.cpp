@@ -17,13 +17,8 @@ using zem::salesTable;
 std::optional<qint32> countPanChit(
     qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
-    QSqlQuery query = zem::newQuery(salesConnection(useLocal));
-    QVariantList values;
-    const QString sql = QLatin1String(" Select  PctChtNo ") + QLatin1String(" From    ")
-        + salesTable(QStringLiteral("PanChit"), useLocal, year, month) + QLatin1String(" ")
-        + zem::slipKeyWhere(QStringLiteral("Pct"), year, month, day, slipNo, values)
-        + QLatin1String(" Order by PctYear, PctMon, PctDay, PctChtNo ");
-    if (!zem::openSales(query, sql, values))
+    QSqlQuery query;
+    if (!zem::openSlip(query, useLocal, "PanChit", QStringLiteral("Pct"), year, month, day, slipNo))
         return std::nullopt;
     qint32 rows = 0;
     while (query.next())
@@ -76,26 +71,14 @@ QSqlError writeCards(qint32 useLocal)
     return {};
 }
 
-// Deletes every row of the write head's slip from a table of the slip family.
-bool deleteSlipRows(const char *base, const QString &prefix)
+// Runs verb + table + rest on every row of the write head's slip in one table of the
+// slip family, on the main connection; values are those of rest.
+bool onHeadSlip(const QString &verb, const char *base, const QString &prefix, const QString &rest,
+    QVariantList values = {})
 {
     const PanChitRec &head = gPanChitW;
-    QVariantList values;
-    const QString sql = QLatin1String(" Delete  ") + QLatin1String(" From    ")
-        + salesTable(QLatin1String(base), 0, head.PctYear, head.PctMon) + QLatin1String(" ")
+    const QString sql = verb + salesTable(QLatin1String(base), 0, head.PctYear, head.PctMon) + rest
         + zem::slipKeyWhere(prefix, head.PctYear, head.PctMon, head.PctDay, head.PctChtNo, values);
-    return zem::reported(zem::execSales(salesConnection(0), sql, values));
-}
-
-// An UPDATE of the write head's slip on the main connection: assignments then values.
-bool updateHead(const QString &assignments, QVariantList values)
-{
-    const PanChitRec &head = gPanChitW;
-    const QString sql = QLatin1String(" Update  ")
-        + salesTable(QStringLiteral("PanChit"), 0, head.PctYear, head.PctMon)
-        + QLatin1String(" Set ") + assignments
-        + zem::slipKeyWhere(
-            QStringLiteral("Pct"), head.PctYear, head.PctMon, head.PctDay, head.PctChtNo, values);
     return zem::reported(zem::execSales(salesConnection(0), sql, values));
 }
 
@@ -158,11 +141,11 @@ bool AddCstTotals(qint32 useLocal)
         return true;
     const QVariant sales = zem::moneyParameter(gPanListW.PclGum01);
     const QVariant points = zem::moneyParameter(gPanListW.PclGum02);
-    const QString sql = QLatin1String(" Update  CstCode Set ")
-        + QLatin1String("CcdTCnt=CcdTCnt+1, ") + QLatin1String("CcdTPanme=CcdTPanme+?, ")
-        + QLatin1String("CcdTJumsu=CcdTJumsu+?, ") + QLatin1String("CcdCnt=CcdCnt+1, ")
-        + QLatin1String("CcdPanme=CcdPanme+?, ") + QLatin1String("CcdJumsu=CcdJumsu+?, ")
-        + QLatin1String("CcdLpDate=? ") + QLatin1String(" Where   CcdKey=? ");
+    const QString sql = QStringLiteral(" Update  CstCode Set "
+                                       "CcdTCnt=CcdTCnt+1, CcdTPanme=CcdTPanme+?, "
+                                       "CcdTJumsu=CcdTJumsu+?, CcdCnt=CcdCnt+1, "
+                                       "CcdPanme=CcdPanme+?, CcdJumsu=CcdJumsu+?, CcdLpDate=? "
+                                       " Where   CcdKey=? ");
     return zem::reported(zem::execSales(salesConnection(useLocal), sql,
         {sales, points, sales, points, zem::textParameter(gPanListW.PclDate),
             zem::moneyParameter(gPanChitW.PctCstKey)}));
@@ -177,22 +160,29 @@ bool UpdatePanChit()
         if (!key.contains(column))
             assignments << column + QLatin1String("=?");
     }
-    return updateHead(assignments.join(QLatin1String(", ")), zem::recordValues(gPanChitW, key));
+    return onHeadSlip(QStringLiteral(" Update  "), "PanChit", QStringLiteral("Pct"),
+        QLatin1String(" Set ") + assignments.join(QLatin1String(", ")),
+        zem::recordValues(gPanChitW, key));
 }
 
 bool ReplacePanList()
 {
-    return deleteSlipRows("PanList", QStringLiteral("Pcl")) && InsertPanList(0);
+    return onHeadSlip(QStringLiteral(" Delete  From    "), "PanList", QStringLiteral("Pcl"),
+               QStringLiteral(" "))
+        && InsertPanList(0);
 }
 
 bool ReplacePanCard()
 {
-    return deleteSlipRows("PanCard", QStringLiteral("Pcd")) && InsertPanCard(0);
+    return onHeadSlip(QStringLiteral(" Delete  From    "), "PanCard", QStringLiteral("Pcd"),
+               QStringLiteral(" "))
+        && InsertPanCard(0);
 }
 
 bool SetPanChitJunsong(qint32 junsong, qint32 sss5)
 {
-    return updateHead(QStringLiteral("PctJunsong=?, PctSss5=? "), {junsong, sss5});
+    return onHeadSlip(QStringLiteral(" Update  "), "PanChit", QStringLiteral("Pct"),
+        QStringLiteral(" Set PctJunsong=?, PctSss5=? "), {junsong, sss5});
 }
 
 namespace zem {

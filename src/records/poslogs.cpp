@@ -18,10 +18,14 @@ QString groupFromWhere(qint32 useLocal, QVariantList &values)
     const PosLogsRec &row = gPosLogsW;
     values << row.PlgYear << row.PlgMon << row.PlgDay << row.PlgChtNo << row.PlgNo
            << zem::textParameter(row.PlgTime);
-    return QLatin1String(" From    ") + posLogsTable(useLocal) + QLatin1String(" ")
-        + QLatin1String(" Where   PlgYear=? ") + QLatin1String("   And   PlgMon=? ")
-        + QLatin1String("   And   PlgDay=? ") + QLatin1String("   And   PlgChtNo=? ")
-        + QLatin1String("   And   PlgNo=? ") + QLatin1String("   And   PlgTime=? ");
+    return QStringLiteral(" From    %1 "
+                          " Where   PlgYear=? "
+                          "   And   PlgMon=? "
+                          "   And   PlgDay=? "
+                          "   And   PlgChtNo=? "
+                          "   And   PlgNo=? "
+                          "   And   PlgTime=? ")
+        .arg(posLogsTable(useLocal));
 }
 
 // The first sequence number of the group that no row holds yet.

@@ -65,10 +65,27 @@ QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 da
     QVariantList &values)
 {
     values << year << month << day << slipNo;
-    return QLatin1String(" Where   ") + prefix + QLatin1String("Year=? ")
-        + QLatin1String("   And   ") + prefix + QLatin1String("Mon=? ") + QLatin1String("   And   ")
-        + prefix + QLatin1String("Day=? ") + QLatin1String("   And   ") + prefix
-        + QLatin1String("ChtNo=? ");
+    return QStringLiteral(" Where   %1Year=? "
+                          "   And   %1Mon=? "
+                          "   And   %1Day=? "
+                          "   And   %1ChtNo=? ")
+        .arg(prefix);
+}
+
+bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base, const QString &prefix,
+    qint32 year, qint32 month, qint32 day, qint32 slipNo, const QString &extra,
+    const QString &seqColumn)
+{
+    query = newQuery(salesConnection(useLocal));
+    QVariantList values;
+    const QString where = slipKeyWhere(prefix, year, month, day, slipNo, values);
+    const QString sql
+        = QStringLiteral(" Select  * "
+                         " From    %1 %2%3"
+                         " Order By %4Year, %4Mon, %4Day, %4ChtNo%5 ")
+              .arg(salesTable(QLatin1String(base), useLocal, year, month), where, extra, prefix,
+                  seqColumn.isEmpty() ? QString() : QLatin1String(", ") + seqColumn);
+    return openSales(query, sql, values);
 }
 
 qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,
@@ -79,10 +96,12 @@ qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString 
         return -1;
     }
     QSqlQuery query = newQuery(db);
-    const QString sql = QLatin1String(" Select  Max(") + numberColumn + QLatin1String(") As ")
-        + numberColumn + QLatin1String(" From    ") + table + QLatin1String(" Where   ") + prefix
-        + QLatin1String("Year=? ") + QLatin1String("   And   ") + prefix + QLatin1String("Mon=? ")
-        + QLatin1String("   And   ") + prefix + QLatin1String("Day=? ");
+    const QString sql = QStringLiteral(" Select  Max(%3) As %3 "
+                                       " From    %1 "
+                                       " Where   %2Year=? "
+                                       "   And   %2Mon=? "
+                                       "   And   %2Day=? ")
+                            .arg(table, prefix, numberColumn);
     if (!openSales(query, sql, {year, month, day}))
         return -1;
     // No row or a NULL maximum: the day has no number yet.

@@ -56,6 +56,13 @@ bool reported(const QSqlError &error);
 QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 slipNo,
     QVariantList &values);
 
+// Opens query (made here) on the rows of one slip in table base (monthly where it
+// applies), columns of prefix, with extra conditions, ordered by the slip key and then
+// by seqColumn when given.
+bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base, const QString &prefix,
+    qint32 year, qint32 month, qint32 day, qint32 slipNo, const QString &extra = {},
+    const QString &seqColumn = {});
+
 // Year, month and day all set: rows dated 0 are never written.
 inline bool isDated(qint32 year, qint32 month, qint32 day)
 {

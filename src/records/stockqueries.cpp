@@ -12,18 +12,15 @@ namespace {
 QString monthUpToDay(const QString &prefix, qint32 year, qint32 month, qint32 day,
     const QString &date, QVariantList &values)
 {
-    const QString y = prefix + QLatin1String("Year");
-    const QString m = prefix + QLatin1String("Mon");
-    const QString d = prefix + QLatin1String("Day");
     values << StrLeft(date, 6) + QLatin1String("00") << date;
     values << year << year << month << year << month;
     values << year << year << month << year << month << day;
-    return QLatin1String(" ") + prefix + QLatin1String("Date Between ? And ? ")
-        + QLatin1String("   And   (") + y + QLatin1String(">? Or (") + y + QLatin1String("=? And ")
-        + m + QLatin1String(">?) Or (") + y + QLatin1String("=? And ") + m
-        + QLatin1String("=? And ") + d + QLatin1String(">=0)) ") + QLatin1String("   And   (") + y
-        + QLatin1String("<? Or (") + y + QLatin1String("=? And ") + m + QLatin1String("<?) Or (")
-        + y + QLatin1String("=? And ") + m + QLatin1String("=? And ") + d + QLatin1String("<=?)) ");
+    return QStringLiteral(" %1Date Between ? And ? "
+                          "   And   (%1Year>? Or (%1Year=? And %1Mon>?) "
+                          "Or (%1Year=? And %1Mon=? And %1Day>=0)) "
+                          "   And   (%1Year<? Or (%1Year=? And %1Mon<?) "
+                          "Or (%1Year=? And %1Mon=? And %1Day<=?)) ")
+        .arg(prefix);
 }
 
 // Runs a grouped sum (at most one row) and hands the row, if any, to read.
@@ -49,25 +46,33 @@ Money GetGdsStock(Money goodsKey)
     const QVariant key = zem::moneyParameter(goodsKey);
     Money stock;
     QVariantList values;
-    QString sql = QLatin1String(" Select  GmsGdsKey, Sum(GmsMiSu) As tMiSu, Sum(GmsMcSu) As tMcSu ")
-        + QLatin1String(" From    ") + table("GdsMast", giPanYear, giPanMon)
-        + QLatin1String(" Where ")
-        + monthUpToDay(QStringLiteral("Gms"), giPanYear, giPanMon, giPanDay, gsPanDay, values)
-        + QLatin1String("   And   GmsGdsKey=? ") + QLatin1String(" Group By GmsGdsKey ");
+    const QString month
+        = monthUpToDay(QStringLiteral("Gms"), giPanYear, giPanMon, giPanDay, gsPanDay, values);
     values << key;
-    const bool ledger = sumRow(sql, values, [&](const zem::SqlRow &row) {
-        stock = row.money(QStringLiteral("tMiSu")) - row.money(QStringLiteral("tMcSu"));
-    });
-    sql = QLatin1String(" Select  B.PcgGdsKey, Sum(B.PcgSu) As PcgSu ") + QLatin1String(" From    ")
-        + table("PanChit", giPanYear, giPanMon) + QLatin1String(" A Inner Join ")
-        + table("PanGods", giPanYear, giPanMon)
-        + QLatin1String(" B On A.PctDate=B.PcgDate And A.PctYear=B.PcgYear ")
-        + QLatin1String("And A.PctMon=B.PcgMon And A.PctDay=B.PcgDay ")
-        + QLatin1String("And A.PctChtNo=B.PcgChtNo ") + QLatin1String(" Where   A.PctJunsong=1 ")
-        + QLatin1String("   And   A.PctYear=? ") + QLatin1String("   And   A.PctMon=? ")
-        + QLatin1String("   And   B.PcgGdsKey=? ") + QLatin1String(" Group By B.PcgGdsKey ");
+    const bool ledger
+        = sumRow(QStringLiteral(" Select  GmsGdsKey, Sum(GmsMiSu) As tMiSu, Sum(GmsMcSu) As tMcSu "
+                                " From    %1 "
+                                " Where %2"
+                                "   And   GmsGdsKey=? "
+                                " Group By GmsGdsKey ")
+                     .arg(table("GdsMast", giPanYear, giPanMon), month),
+            values, [&](const zem::SqlRow &row) {
+                stock = row.money(QStringLiteral("tMiSu")) - row.money(QStringLiteral("tMcSu"));
+            });
     const bool sold = ledger
-        && sumRow(sql, {giPanYear, giPanMon, key},
+        && sumRow(
+            QStringLiteral(" Select  B.PcgGdsKey, Sum(B.PcgSu) As PcgSu "
+                           " From    %1 A Inner Join %2 B "
+                           "On A.PctDate=B.PcgDate And A.PctYear=B.PcgYear "
+                           "And A.PctMon=B.PcgMon And A.PctDay=B.PcgDay "
+                           "And A.PctChtNo=B.PcgChtNo "
+                           " Where   A.PctJunsong=1 "
+                           "   And   A.PctYear=? "
+                           "   And   A.PctMon=? "
+                           "   And   B.PcgGdsKey=? "
+                           " Group By B.PcgGdsKey ")
+                .arg(table("PanChit", giPanYear, giPanMon), table("PanGods", giPanYear, giPanMon)),
+            {giPanYear, giPanMon, key},
             [&](const zem::SqlRow &row) { stock -= row.money(QStringLiteral("PcgSu")); });
     return sold ? stock : Money();
 }
@@ -77,19 +82,20 @@ bool GetTrsBalance(Money traderKey, qint32 year, qint32 month, qint32 day)
     TmsCarry = Money();
     TmsNow = Money();
     const QString date = MakeYmd(year, month, day);
-    // The date texts compare as texts: both are "yyyymmdd", so the order is the same.
-    const QString carried
-        = QLatin1String("(Case When T.TmsDate < ? Then T.TmsMcMisu - T.TmsMiMiji Else 0 End)");
+    // The date is compared as text: both sides are "yyyymmdd", so text order is date order.
     QVariantList values {date, date, date, zem::moneyParameter(traderKey)};
-    const QString sql = QLatin1String(" Select  T.TmsTrsKey, Sum") + carried
-        + QLatin1String(" As TmsCarry, ") + QLatin1String("Sum(") + carried
-        + QLatin1String(" + (Case When T.TmsDate >= ? And T.TmsDay > 0 ")
-        + QLatin1String("Then (T.TmsMech - T.TmsMeip) - (T.TmsMcDc - T.TmsMiDc) ")
-        + QLatin1String("- (T.TmsMcSugum - T.TmsMiJikup) Else 0 End)) As TmsNow ")
-        + QLatin1String(" From    ") + table("TrsMast", year, month) + QLatin1String(" T ")
-        + QLatin1String(" Where   T.TmsTrsKey=? ") + QLatin1String("   And ")
-        + monthUpToDay(QStringLiteral("T.Tms"), year, month, day, date, values)
-        + QLatin1String(" Group By T.TmsTrsKey ");
+    const QString range = monthUpToDay(QStringLiteral("T.Tms"), year, month, day, date, values);
+    const QString carried
+        = QStringLiteral("(Case When T.TmsDate < ? Then T.TmsMcMisu - T.TmsMiMiji Else 0 End)");
+    const QString sql = QStringLiteral(" Select  T.TmsTrsKey, Sum%1 As TmsCarry, "
+                                       "Sum(%1 + (Case When T.TmsDate >= ? And T.TmsDay > 0 "
+                                       "Then (T.TmsMech - T.TmsMeip) - (T.TmsMcDc - T.TmsMiDc) "
+                                       "- (T.TmsMcSugum - T.TmsMiJikup) Else 0 End)) As TmsNow "
+                                       " From    %2 T "
+                                       " Where   T.TmsTrsKey=? "
+                                       "   And %3"
+                                       " Group By T.TmsTrsKey ")
+                            .arg(carried, table("TrsMast", year, month), range);
     return sumRow(sql, values, [](const zem::SqlRow &row) {
         TmsCarry = row.money(QStringLiteral("TmsCarry"));
         TmsNow = row.money(QStringLiteral("TmsNow"));
