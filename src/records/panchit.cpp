@@ -55,12 +55,12 @@ bool LoadPanCard(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 
 
 bool ReadPanChit(const QSqlQuery &rs)
 {
-    return zem::readColumns(gPanChitR, rs);
+    return zem::loadRecord(gPanChitR, rs, "");
 }
 
 bool ReadPanList(const QSqlQuery &rs)
 {
-    return zem::readColumns(gPanListR, rs);
+    return zem::loadRecord(gPanListR, rs, "");
 }
 
 bool ReadPanGods(QSqlQuery &rs)

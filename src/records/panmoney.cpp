@@ -18,12 +18,12 @@ const zem::DayNumbering<DlvChitRec> dlvChitNumbering {"DlvChit", "Dlv", "DlvNo",
 
 bool ReadPanMoney(const QSqlQuery &rs)
 {
-    return zem::readColumns(gPanMoneyR, rs);
+    return zem::loadRecord(gPanMoneyR, rs, "");
 }
 
 bool ReadDlvChit(const QSqlQuery &rs)
 {
-    return zem::readColumns(gDlvChitR, rs);
+    return zem::loadRecord(gDlvChitR, rs, "");
 }
 
 bool NextPmoNo(qint32 useLocal)

@@ -47,7 +47,7 @@ bool freeSequence(qint32 useLocal)
 
 bool ReadPosLogs(const QSqlQuery &rs)
 {
-    return zem::readColumns(gPosLogsR, rs);
+    return zem::loadRecord(gPosLogsR, rs, "");
 }
 
 bool NextPlgSeq(qint32 useLocal)

@@ -84,19 +84,8 @@ template<class Record> QVariantList recordValues(const Record &record, const QSt
 {
     QVariantList values;
     for (const RecordField<Record> &field : recordLayout<Record>().fields) {
-        if (field.joined || skip.contains(QLatin1String(field.name)))
-            continue;
-        std::visit(
-            [&](auto member) {
-                using Value = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<Value, QString>)
-                    values << textParameter(record.*member);
-                else if constexpr (std::is_same_v<Value, qint32>)
-                    values << QVariant(record.*member);
-                else
-                    values << moneyParameter(record.*member);
-            },
-            field.member);
+        if (!field.joined && !skip.contains(QLatin1String(field.name)))
+            values << fieldParameter(record, field);
     }
     return values;
 }
@@ -115,34 +104,6 @@ QSqlError insertRecord(const QSqlDatabase &db, const QString &table, const Recor
         recordValues(record));
 }
 
-// Copies the current row of rs into the table column fields of record by column name
-// (any order or case), NULL-safe; joined look-up fields are left alone. False at the
-// first column the row lacks.
-template<class Record> bool readColumns(Record &record, const QSqlQuery &rs)
-{
-    const SqlRow row(rs);
-    const QSqlRecord columns = rs.record();
-    for (const RecordField<Record> &field : recordLayout<Record>().fields) {
-        const QString column = QLatin1String(field.name);
-        if (field.joined)
-            continue;
-        if (columns.indexOf(column) < 0)
-            return false;
-        std::visit(
-            [&](auto member) {
-                using Value = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<Value, QString>)
-                    record.*member = row.text(column);
-                else if constexpr (std::is_same_v<Value, qint32>)
-                    record.*member = row.number(column);
-                else
-                    record.*member = row.money(column);
-            },
-            field.member);
-    }
-    return true;
-}
-
 // Reads from the current row to the end of rs into the slot named by each row's
 // seqColumn; rows numbered outside first..last are skipped. False when a row lacks
 // one of the record's columns.
@@ -154,7 +115,7 @@ bool readSlots(QSqlQuery &rs, std::array<Record, Slots> &rows, const QString &se
         return true;
     do {
         const qint32 seq = SqlRow(rs).number(seqColumn);
-        if (seq >= first && seq <= last && !readColumns(rows[size_t(seq)], rs))
+        if (seq >= first && seq <= last && !loadRecord(rows[size_t(seq)], rs, ""))
             return false;
     } while (rs.next());
     return true;

@@ -21,7 +21,7 @@ void ClearTemDataInst()
 
 bool ReadTemData(const QSqlQuery &rs)
 {
-    return zem::readColumns(gTemDataR, rs);
+    return zem::loadRecord(gTemDataR, rs, "", zem::JoinedFields::Left);
 }
 
 bool NextTemChtNo()
