@@ -21,15 +21,40 @@ QVariant moneyParameter(Money value);
 // A statement parameter for a text: never NULL, so an empty text is stored as such.
 QVariant textParameter(const QString &value);
 
+// The bound value of one field of record: texts never NULL, money exact.
+template<class Record>
+QVariant fieldParameter(const Record &record, const RecordField<Record> &field)
+{
+    return std::visit(
+        [&](auto member) {
+            using Value = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<Value, QString>)
+                return textParameter(record.*member);
+            else if constexpr (std::is_same_v<Value, qint32>)
+                return QVariant(record.*member);
+            else
+                return moneyParameter(record.*member);
+        },
+        field.member);
+}
+
+// Whether a load reads the joined look-up fields too, or leaves them as they are (a
+// row of the table alone, as the older-format closing table's).
+enum class JoinedFields { Read, Left };
+
 // Copies the current row of query into record, each field from its column
 // (prefix + field word; a joined field by its alias), converted NULL-safe by the
 // field's type. Columns are found by name, in any order and case. Returns false
 // at the first column the row lacks; the fields before it already hold the row.
-template<class Record> bool loadRecord(Record &record, const QSqlQuery &query, const char *prefix)
+template<class Record>
+bool loadRecord(Record &record, const QSqlQuery &query, const char *prefix,
+    JoinedFields joined = JoinedFields::Read)
 {
     const QSqlRecord columns = query.record();
     const SqlRow row(query);
     for (const RecordField<Record> &field : recordLayout<Record>().fields) {
+        if (field.joined && joined == JoinedFields::Left)
+            continue;
         const QString column = columnName(field, prefix);
         if (columns.indexOf(column) < 0)
             return false;
@@ -73,17 +98,7 @@ bool prepareInsert(QSqlQuery &query, const QString &tableName, const Record &rec
         if (field.joined)
             continue;
         columns << columnName(field, table->prefix);
-        std::visit(
-            [&](auto member) {
-                using Value = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<Value, QString>)
-                    values << textParameter(record.*member);
-                else if constexpr (std::is_same_v<Value, qint32>)
-                    values << QVariant(record.*member);
-                else
-                    values << moneyParameter(record.*member);
-            },
-            field.member);
+        values << fieldParameter(record, field);
     }
     for (const ExtraColumn &extra : extraColumns) {
         columns << extra.name;
