@@ -46,23 +46,6 @@ bool nextNumber(
 bool nextNumberOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,
     const QString &numberWord, qint32 year, qint32 month, qint32 day, qint32 &number);
 
-// A field's value as a statement parameter: money exactly, texts never NULL.
-template<class Record>
-QVariant fieldParameter(const Record &record, const RecordField<Record> &field)
-{
-    return std::visit(
-        [&record](auto member) {
-            using Value = std::remove_cvref_t<decltype(record.*member)>;
-            if constexpr (std::is_same_v<Value, QString>)
-                return textParameter(record.*member);
-            else if constexpr (std::is_same_v<Value, qint32>)
-                return QVariant(record.*member);
-            else
-                return moneyParameter(record.*member);
-        },
-        field.member);
-}
-
 // Inserts record's columns as one row of table, one of the record's known tables.
 template<class Record>
 bool insertStoreRow(const QSqlDatabase &db, const QString &table, const Record &record,
