@@ -1,0 +1,114 @@
+#include "records/panchit.h"
+
+#include "records/salestables.h"
+
+ZEM_SALES_LAYOUT(PanChitRec, ZEM_PAN_CHIT_COLUMNS, "PanChit")
+ZEM_SALES_LAYOUT(PanGodsRec, ZEM_PAN_GODS_COLUMNS, "PanGods")
+ZEM_SALES_LAYOUT(PanListRec, ZEM_PAN_LIST_COLUMNS, "PanList")
+ZEM_SALES_LAYOUT(PanCardRec, ZEM_PAN_CARD_COLUMNS, "PanCard")
+
+namespace {
+
+// Every row in turn into one record: the last one read stays.
+template<class Read> bool readEachRow(QSqlQuery &query, Read read)
+{
+    while (query.next()) {
+        if (!read(std::as_const(query)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool LoadPanChit(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
+{
+    QSqlQuery query;
+    return zem::openSlip(
+               query, useLocal, "PanChit", QStringLiteral("Pct"), year, month, day, slipNo)
+        && readEachRow(query, ReadPanChit);
+}
+
+bool LoadPanGods(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
+{
+    QSqlQuery query;
+    return zem::openSlip(query, useLocal, "PanGods", QStringLiteral("Pcg"), year, month, day,
+               slipNo, {}, QStringLiteral("PcgSeqNo"))
+        && (!query.next() || ReadPanGods(query));
+}
+
+bool LoadPanList(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
+{
+    QSqlQuery query;
+    return zem::openSlip(query, useLocal, "PanList", QStringLiteral("Pcl"), year, month, day,
+               slipNo, QStringLiteral("   And   PclSel=0 "))
+        && readEachRow(query, ReadPanList);
+}
+
+bool LoadPanCard(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
+{
+    QSqlQuery query;
+    return zem::openSlip(query, useLocal, "PanCard", QStringLiteral("Pcd"), year, month, day,
+               slipNo, {}, QStringLiteral("PcdSeqNo"))
+        && (!query.next() || ReadPanCard(query));
+}
+
+bool ReadPanChit(const QSqlQuery &rs)
+{
+    return zem::readColumns(gPanChitR, rs);
+}
+
+bool ReadPanList(const QSqlQuery &rs)
+{
+    return zem::readColumns(gPanListR, rs);
+}
+
+bool ReadPanGods(QSqlQuery &rs)
+{
+    return zem::readSlots(rs, gPanGodsR, QStringLiteral("PcgSeqNo"), 1, zem::PanGodsSlots);
+}
+
+bool ReadPanCard(QSqlQuery &rs)
+{
+    return zem::readSlots(rs, gPanCardR, QStringLiteral("PcdSeqNo"), 0, zem::PanCardSlots);
+}
+
+void ClearPanChit()
+{
+    zem::clearColumns(gPanChitR);
+}
+
+void ClearPanGods()
+{
+    zem::clearSlots(gPanGodsR, 1, zem::PanGodsSlots);
+}
+
+void ClearPanList()
+{
+    zem::clearColumns(gPanListR);
+}
+
+void ClearPanCard()
+{
+    zem::clearSlots(gPanCardR, 0, zem::PanCardSlots);
+}
+
+void ClearPanChitInst()
+{
+    zem::clearColumns(gPanChitW);
+}
+
+void ClearPanGodsInst()
+{
+    zem::clearSlots(gPanGodsW, 1, zem::PanGodsSlots);
+}
+
+void ClearPanListInst()
+{
+    zem::clearColumns(gPanListW);
+}
+
+void ClearPanCardInst()
+{
+    zem::clearSlots(gPanCardW, 0, zem::PanCardSlots);
+}

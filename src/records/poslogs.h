@@ -1,0 +1,96 @@
+#pragma once
+
+// The action log: one PosLogs row per operator action. The writer of the sale engine
+// fills gPosLogsW and calls InsertPosLogs(0); the transfer reads waiting local rows
+// with ReadPosLogs.
+
+#include "records/recordfields.h"
+
+#include <QSqlQuery>
+
+#define ZEM_POS_LOGS_COLUMNS(X)                                                                    \
+    X(Long, PlgYear)                                                                               \
+    X(Long, PlgMon)                                                                                \
+    X(Long, PlgDay)                                                                                \
+    X(Text, PlgDate)                                                                               \
+    X(Long, PlgChtNo)                                                                              \
+    X(Text, PlgTime)                                                                               \
+    X(Long, PlgNo)                                                                                 \
+    X(Long, PlgSeq)                                                                                \
+    X(Long, PlgPosNo)                                                                              \
+    X(Cur, PlgPsnKey)                                                                              \
+    X(Long, PlgSel)                                                                                \
+    X(Text, PlgText1)                                                                              \
+    X(Text, PlgText2)                                                                              \
+    X(Text, PlgText3)                                                                              \
+    X(Text, PlgSetDate)                                                                            \
+    X(Long, PlgSss1)                                                                               \
+    X(Long, PlgSss2)                                                                               \
+    X(Long, PlgSss3)                                                                               \
+    X(Long, PlgSss4)                                                                               \
+    X(Long, PlgSss5)
+
+// One action. PlgSss1 is the sent flag: 1 written on-line, 0 waiting for the transfer.
+struct PosLogsRec
+{
+    ZEM_POS_LOGS_COLUMNS(ZEM_DECLARE_FIELD)
+};
+
+template<> const zem::RecordLayout<PosLogsRec> &zem::recordLayout<PosLogsRec>();
+
+inline PosLogsRec gPosLogsR; // read set
+inline PosLogsRec gPosLogsW; // write set
+
+// Copies the current row of rs by column name; rs is not moved.
+bool ReadPosLogs(const QSqlQuery &rs);
+
+// Sets PlgSeq of gPosLogsW to the group's largest plus one; the group is date, slip
+// number, time and PlgNo, whichever POS or cashier wrote it. False when unreadable.
+bool NextPlgSeq(qint32 useLocal);
+
+// Rows holding the group and the PlgSeq of gPosLogsW; -1 when unreadable.
+qint32 PlgSeqCount(qint32 useLocal);
+
+// Numbers gPosLogsW within its group (past every sequence taken, and past one another
+// checkout takes at the same moment) and inserts it. A row dated 0 is numbered but not
+// written. False when the database refused.
+bool InsertPosLogs(qint32 useLocal);
+
+void ClearPosLogs();
+void ClearPosLogsInst();
+
+namespace zem {
+
+// Action kinds (PlgSel) that the action-log writers use.
+enum PlgKind : qint32 {
+    PlgSale = 1, // "판매"
+    PlgChange = 2, // "변경", "합체"
+    PlgDelete = 3, // "삭제"
+    PlgHold = 4, // "대기저장"
+    PlgHoldRestore = 5, // "대기복원"
+    PlgDrawer = 6, // "동전인출", "돈통열기"
+    PlgClosingHoldDelete = 7, // "대기삭제" by the closing
+    PlgClosing = 8, // "정산"
+    PlgCheckout = 9, // "계산시작", "계산완결", "계산취소"
+    PlgSlipDelete = 10, // "배달삭제", "화면삭제", "대기삭제"
+    PlgHoldAutoDelete = 11, // "대기삭제(Auto)", "대기삭제"
+    PlgStart = 91, // "시작Kassenor(...)", "전환(OffLine)"
+    PlgExit = 92, // "종료(...)"
+    PlgCustomer = 101, // "고객", "고객삭제", "고객거래삭제"
+    PlgPoints = 102, // "점수추가"
+    PlgTrader = 103, // "거래", "거래삭제"
+    PlgCashReceipt = 108, // "현금영수", "현금취소"
+    PlgSaleRestore = 110, // "판매복원", "판매복원M"
+    PlgScreen = 201, // "화면출력"
+    PlgScreenRestore = 202, // "화면복원"
+    PlgDelivery = 301, // "배달전표"
+    PlgDeliveryRestore = 302, // "배달복원"
+    PlgState = 901, // "상태"
+    PlgSetting = 902, // "설정", "설정자동"
+    PlgPrint = 903, // "영수증출력" ...
+    PlgLoad = 904, // "로드판매" ...
+    PlgDeposit = 905, // "중간입금"
+    PlgOpeningFloat = 906, // "초기잔액"
+};
+
+} // namespace zem

@@ -1,0 +1,111 @@
+#include "records/salestables.h"
+
+#include "foundation/connections.h"
+#include "foundation/dates.h"
+#include "foundation/runstate.h"
+#include "schema/catalogue.h"
+
+#include <QRegularExpression>
+
+namespace zem {
+
+QSqlDatabase salesConnection(qint32 useLocal)
+{
+    return useLocal != 0 ? PosCn : MainCn;
+}
+
+QString salesTable(const QString &base, qint32 useLocal, qint32 year, qint32 month)
+{
+    const TableDef *known = findTable(base);
+    if (!known)
+        return {};
+    if (!monthlyTableNames().contains(known->name))
+        return known->name;
+    const QString suffix = MonthTableSuffix(useLocal, year, month);
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (!suffix.isEmpty() && !fourDigits.match(suffix).hasMatch())
+        return {};
+    return known->name + suffix;
+}
+
+QSqlError execSales(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        return query.lastError();
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        return query.lastError();
+    giRecordsAffected = query.numRowsAffected();
+    return {};
+}
+
+bool openSales(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (query.prepare(sql)) {
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (query.exec())
+            return true;
+    }
+    return reported(query.lastError());
+}
+
+bool reported(const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return true;
+    qWarning("sales tables: %s", qPrintable(error.text()));
+    LastErrMark = QStringLiteral("?");
+    return false;
+}
+
+QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 slipNo,
+    QVariantList &values)
+{
+    values << year << month << day << slipNo;
+    return QStringLiteral(" Where   %1Year=? "
+                          "   And   %1Mon=? "
+                          "   And   %1Day=? "
+                          "   And   %1ChtNo=? ")
+        .arg(prefix);
+}
+
+bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base, const QString &prefix,
+    qint32 year, qint32 month, qint32 day, qint32 slipNo, const QString &extra,
+    const QString &seqColumn)
+{
+    query = newQuery(salesConnection(useLocal));
+    QVariantList values;
+    const QString where = slipKeyWhere(prefix, year, month, day, slipNo, values);
+    const QString sql
+        = QStringLiteral(" Select  * "
+                         " From    %1 %2%3"
+                         " Order By %4Year, %4Mon, %4Day, %4ChtNo%5 ")
+              .arg(salesTable(QLatin1String(base), useLocal, year, month), where, extra, prefix,
+                  seqColumn.isEmpty() ? QString() : QLatin1String(", ") + seqColumn);
+    return openSales(query, sql, values);
+}
+
+qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,
+    const QString &numberColumn, qint32 year, qint32 month, qint32 day)
+{
+    if (table.isEmpty()) {
+        reported(QSqlError(QStringLiteral("no such table"), {}));
+        return -1;
+    }
+    QSqlQuery query = newQuery(db);
+    const QString sql = QStringLiteral(" Select  Max(%3) As %3 "
+                                       " From    %1 "
+                                       " Where   %2Year=? "
+                                       "   And   %2Mon=? "
+                                       "   And   %2Day=? ")
+                            .arg(table, prefix, numberColumn);
+    if (!openSales(query, sql, {year, month, day}))
+        return -1;
+    // No row or a NULL maximum: the day has no number yet.
+    return query.next() ? SqlRow(query).number(numberColumn) : 0;
+}
+
+} // namespace zem

@@ -1,0 +1,234 @@
+#pragma once
+
+// Statement plumbing shared by the older-format sales tables: which connection and
+// which (monthly) table a row goes to, running statements with bound values, reading
+// and inserting whole records through their field tables, and day numbering.
+
+#include "foundation/numbering.h"
+#include "foundation/sqlrow.h"
+#include "records/recordfields.h"
+#include "records/recordsql.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <array>
+
+// The field table of a record that is a row of one table, its columns named with their
+// prefix; used once per record, in its source file.
+#define ZEM_SALES_LAYOUT(Record, columns, tableName)                                               \
+    template<> const zem::RecordLayout<Record> &zem::recordLayout<Record>()                        \
+    {                                                                                              \
+        using ZemRecord = Record;                                                                  \
+        static const std::array fields {columns(ZEM_DESCRIBE_COLUMN)};                             \
+        static const std::array tables {RecordTable {tableName, ""}};                              \
+        static const RecordLayout<Record> layout {fields, tables};                                 \
+        return layout;                                                                             \
+    }
+
+namespace zem {
+
+// Selector 0: the main connection; any other value: the local one.
+QSqlDatabase salesConnection(qint32 useLocal);
+
+// The table for a row of that year and month: the base name, followed on the main
+// connection by the month's "yymm" when the table is one of the monthly ones and
+// monthly tables are on. Empty when base is no table of ours or the suffix is not four
+// digits, so nothing but known names and digits ever reaches a statement.
+QString salesTable(const QString &base, qint32 useLocal, qint32 year, qint32 month);
+
+// Runs a statement with bound values; the affected-row count goes to giRecordsAffected.
+// Returns the database's refusal (no error on success).
+QSqlError execSales(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
+
+// Prepares and runs a SELECT on query (made by newQuery); false when it cannot run.
+bool openSales(QSqlQuery &query, const QString &sql, const QVariantList &values);
+
+// True for success; otherwise warns with the refusal and sets LastErrMark "?".
+bool reported(const QSqlError &error);
+
+// The condition on a slip's date parts and number, as prefix + Year/Mon/Day/ChtNo, with
+// the four values appended; the slip tables share it.
+QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 slipNo,
+    QVariantList &values);
+
+// Opens query (made here) on the rows of one slip in table base (monthly where it
+// applies), columns of prefix, with extra conditions, ordered by the slip key and then
+// by seqColumn when given.
+bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base, const QString &prefix,
+    qint32 year, qint32 month, qint32 day, qint32 slipNo, const QString &extra = {},
+    const QString &seqColumn = {});
+
+// Year, month and day all set: rows dated 0 are never written.
+inline bool isDated(qint32 year, qint32 month, qint32 day)
+{
+    return year != 0 && month != 0 && day != 0;
+}
+
+// Column names and bound values of a record's table columns (never its joined fields).
+template<class Record> QStringList recordColumns()
+{
+    QStringList columns;
+    for (const RecordField<Record> &field : recordLayout<Record>().fields) {
+        if (!field.joined)
+            columns << QLatin1String(field.name);
+    }
+    return columns;
+}
+
+template<class Record> QVariantList recordValues(const Record &record, const QStringList &skip = {})
+{
+    QVariantList values;
+    for (const RecordField<Record> &field : recordLayout<Record>().fields) {
+        if (field.joined || skip.contains(QLatin1String(field.name)))
+            continue;
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<Value, QString>)
+                    values << textParameter(record.*member);
+                else if constexpr (std::is_same_v<Value, qint32>)
+                    values << QVariant(record.*member);
+                else
+                    values << moneyParameter(record.*member);
+            },
+            field.member);
+    }
+    return values;
+}
+
+// INSERT of every table column of record into table (a name made by salesTable).
+template<class Record>
+QSqlError insertRecord(const QSqlDatabase &db, const QString &table, const Record &record)
+{
+    const QStringList columns = recordColumns<Record>();
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    return execSales(db,
+        QLatin1String(" Insert  into ") + table + QLatin1String(" ( ")
+            + columns.join(QLatin1String(", ")) + QLatin1String(" ) Values  ( ")
+            + marks.join(QLatin1String(", ")) + QLatin1String(" ) "),
+        recordValues(record));
+}
+
+// Copies the current row of rs into the table column fields of record by column name
+// (any order or case), NULL-safe; joined look-up fields are left alone. False at the
+// first column the row lacks.
+template<class Record> bool readColumns(Record &record, const QSqlQuery &rs)
+{
+    const SqlRow row(rs);
+    const QSqlRecord columns = rs.record();
+    for (const RecordField<Record> &field : recordLayout<Record>().fields) {
+        const QString column = QLatin1String(field.name);
+        if (field.joined)
+            continue;
+        if (columns.indexOf(column) < 0)
+            return false;
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<Value, QString>)
+                    record.*member = row.text(column);
+                else if constexpr (std::is_same_v<Value, qint32>)
+                    record.*member = row.number(column);
+                else
+                    record.*member = row.money(column);
+            },
+            field.member);
+    }
+    return true;
+}
+
+// Reads from the current row to the end of rs into the slot named by each row's
+// seqColumn; rows numbered outside first..last are skipped. False when a row lacks
+// one of the record's columns.
+template<class Record, size_t Slots>
+bool readSlots(QSqlQuery &rs, std::array<Record, Slots> &rows, const QString &seqColumn,
+    qint32 first, qint32 last)
+{
+    if (!rs.isValid())
+        return true;
+    do {
+        const qint32 seq = SqlRow(rs).number(seqColumn);
+        if (seq >= first && seq <= last && !readColumns(rows[size_t(seq)], rs))
+            return false;
+    } while (rs.next());
+    return true;
+}
+
+// Clears every table column of the slots from..to.
+template<class Record, size_t Slots>
+void clearSlots(std::array<Record, Slots> &rows, size_t from, size_t to)
+{
+    for (size_t slot = from; slot <= to && slot < Slots; ++slot)
+        clearColumns(rows[slot]);
+}
+
+// Inserts row into table under the number it holds, or under the next free one when
+// another checkout takes that number at the same moment; the number used stays in row.
+template<class Record>
+bool insertFrom(const QSqlDatabase &db, const QString &table, Record &row, qint32 Record::*number)
+{
+    const qint32 first = row.*number;
+    return insertNumbered(
+               db, [first] { return first - 1; },
+               [&](qint32 next) {
+                   row.*number = next;
+                   return insertRecord(db, table, row);
+               })
+        != 0;
+}
+
+// A table whose rows are numbered within their day: "largest of the day plus one".
+template<class Record> struct DayNumbering
+{
+    const char *base; // table name before any monthly suffix
+    const char *prefix; // column prefix: prefix + "Year", "Mon", "Day"
+    const char *numberColumn;
+    qint32 Record::*year;
+    qint32 Record::*month;
+    qint32 Record::*day;
+    qint32 Record::*number;
+};
+
+// The largest number of the row's day in table, or -1 when the query failed.
+qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,
+    const QString &numberColumn, qint32 year, qint32 month, qint32 day);
+
+// Sets the row's number to the next of its day; false when the table could not be read.
+template<class Record>
+bool numberOfDay(
+    const QSqlDatabase &db, qint32 useLocal, const DayNumbering<Record> &numbering, Record &row)
+{
+    const QString table = salesTable(
+        QLatin1String(numbering.base), useLocal, row.*numbering.year, row.*numbering.month);
+    const qint32 largest = largestOfDay(db, table, QLatin1String(numbering.prefix),
+        QLatin1String(numbering.numberColumn), row.*numbering.year, row.*numbering.month,
+        row.*numbering.day);
+    if (largest < 0)
+        return false;
+    row.*numbering.number = largest + 1;
+    return true;
+}
+
+// Numbers the row within its day and inserts it, taking the next number whenever
+// another checkout got there first. A row dated 0 is numbered but not written.
+template<class Record>
+bool insertOfDay(
+    const QSqlDatabase &db, qint32 useLocal, const DayNumbering<Record> &numbering, Record &row)
+{
+    if (!numberOfDay(db, useLocal, numbering, row))
+        return false;
+    if (!isDated(row.*numbering.year, row.*numbering.month, row.*numbering.day))
+        return true;
+    return insertFrom(db,
+        salesTable(
+            QLatin1String(numbering.base), useLocal, row.*numbering.year, row.*numbering.month),
+        row, numbering.number);
+}
+
+} // namespace zem
