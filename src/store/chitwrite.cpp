@@ -1,0 +1,132 @@
+#include "chitwrite.h"
+
+#include "store/slipwrite.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString saleHeads = QStringLiteral("PanChitCs");
+const zem::NumberedByDay<PanMoneyCsRec> moneySlips {"PanMoneyCs", "Pmo", "No", &PanMoneyCsRec::Year,
+    &PanMoneyCsRec::Mon, &PanMoneyCsRec::Day, &PanMoneyCsRec::No};
+
+bool hasGoods(const ChitLine &line)
+{
+    return !line.GdsKey.isZero();
+}
+
+// Sets assignments (already holding their bound values) on the sale slip of that date
+// text and number.
+bool updateSaleSlip(
+    const QString &assignments, QVariantList values, const QString &date, qint32 chtNo)
+{
+    const QString where = zem::keyConditions("Pct", zem::slipKeyOfDate(date, chtNo), values);
+    return zem::executeWrite(PosCn, " Update  PanChitCs Set " + assignments + where, values);
+}
+
+} // namespace
+
+bool DbPanChitFreeNo()
+{
+    ChitHead &head = gPanChitCs;
+    for (;;) {
+        QVariantList values;
+        const QString statement = " Select  PctChtNo  From    PanChitCs "
+            + zem::keyConditions("Pct", {head.Year, head.Mon, head.Day, head.ChtNo}, values);
+        qint32 taken = 0;
+        if (!zem::readRows(PosCn, statement, values, taken, [](const QSqlQuery &) { return true; }))
+            return false;
+        if (taken < 1)
+            return true;
+        if (head.ChtNo == std::numeric_limits<qint32>::max()) {
+            qWarning("slip store: no free sale-slip number left");
+            return false;
+        }
+        ++head.ChtNo;
+    }
+}
+
+bool DbPanChitInsert(qint32 force)
+{
+    if (!DbPanChitFreeNo())
+        return false;
+    const ChitHead &head = gPanChitCs;
+    if (force == 0 && !zem::hasSlipDate(head.Year, head.Mon, head.Day))
+        return true;
+    return zem::insertRow(PosCn, saleHeads, head);
+}
+
+bool DbPanGodsInsert(qint32 force)
+{
+    return zem::insertLineSlots(
+        PosCn, "PanGodsCs", gPanGodsCs, gPanChitCs.ChtNo, force != 0 ? hasGoods : zem::isDatedLine);
+}
+
+bool DbPanChitUpdate()
+{
+    const ChitHead &head = gPanChitCs;
+    if (!zem::hasSlipDate(head.Year, head.Mon, head.Day))
+        return true;
+    QVariantList values;
+    const QString where
+        = zem::keyConditions("Pct", {head.Year, head.Mon, head.Day, head.ChtNo}, values);
+    return zem::rewriteRow(PosCn, saleHeads, head, where, values);
+}
+
+bool DbPanMoneyNextNo()
+{
+    return zem::numberWithinDay(moneySlips, gPanMoneyCs);
+}
+
+bool DbPanMoneyInsert()
+{
+    return zem::insertWithinDay(moneySlips, gPanMoneyCs);
+}
+
+bool DbPanMoneyChitLink(
+    const QString &moneyDate, qint32 moneyNo, const QString &chitDate, qint32 chitNo)
+{
+    const zem::SlipKey key = zem::slipKeyOfDate(moneyDate, moneyNo);
+    return zem::executeWrite(PosCn,
+        " Update  PanMoneyCs Set "
+        "         PmoChtNo=?, "
+        "         PmoChtDate=? "
+        " Where   PmoYear=? "
+        "   And   PmoMon=? "
+        "   And   PmoDay=? "
+        "   And   PmoNo=? ",
+        {chitNo, zem::textParameter(chitDate), key.year, key.month, key.day, key.number});
+}
+
+bool DbPanChitBillUpdate(const QString &chitDate, qint32 chitNo, const QString &billDate,
+    qint32 billNo, const QString &danNo3)
+{
+    return updateSaleSlip("         PctDanNo3=?, "
+                          "         PctMoneyBillNo=?, "
+                          "         PctMoneyBillDate=? ",
+        {zem::textParameter(danNo3), billNo, zem::textParameter(billDate)}, chitDate, chitNo);
+}
+
+bool DbPanChitCrossLink(
+    const QString &date, qint32 chtNo, const QString &linkedDate, qint32 linkedNo)
+{
+    // The linked date is stored as the whole number yyyymmdd: anything else is refused.
+    const bool isDate = !linkedDate.isEmpty() && linkedDate.size() <= 8
+        && std::all_of(linkedDate.cbegin(), linkedDate.cend(),
+            [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (!isDate) {
+        qWarning("slip store: the linked slip has no date");
+        return false;
+    }
+    const qint32 linkedDay = linkedDate.toInt();
+    return updateSaleSlip("         PctSss6=?, "
+                          "         PctSss7=? ",
+        {linkedNo, linkedDay}, date, chtNo);
+}
+
+bool DbPanChitBdlMark(
+    const QString &date, qint32 chtNo, const QString &deliveryDate, qint32 deliveryNo)
+{
+    return zem::markSlipDelivered(saleHeads, date, chtNo, deliveryDate, deliveryNo);
+}

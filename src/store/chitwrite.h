@@ -1,0 +1,46 @@
+#pragma once
+
+// Writers of the local sale slips (PanChitCs, PanGodsCs) and money slips (PanMoneyCs):
+// numbering, inserts, the rewrite of a stored slip, links and marks. They run inside
+// the caller's transaction on PosCn and open none; each returns false when the
+// database refused a statement, and the caller rolls its transaction back.
+
+#include <QString>
+#include <QtGlobal>
+
+// Raises ChtNo of gPanChitCs by 1 until no sale slip of the head's day has it.
+bool DbPanChitFreeNo();
+
+// Numbers gPanChitCs from its ChtNo upward and inserts it: force 0 only when dated;
+// any other force value (the recovery slip, date and number 0) always.
+bool DbPanChitInsert(qint32 force);
+
+// Gives every slot 1..210 of gPanGodsCs the head's ChtNo and inserts each line: force 0
+// the slots whose own date is set; any other value the slots with a goods key.
+bool DbPanGodsInsert(qint32 force);
+
+// Rewrites every column of the stored slip of gPanChitCs (dated heads only); a slip
+// that is not stored is not created.
+bool DbPanChitUpdate();
+
+// The money slip gPanMoneyCs: the next No of its day, then the row when dated.
+bool DbPanMoneyNextNo();
+bool DbPanMoneyInsert();
+
+// The sale slip that a money slip belongs to, on that money slip.
+bool DbPanMoneyChitLink(
+    const QString &moneyDate, qint32 moneyNo, const QString &chitDate, qint32 chitNo);
+
+// The cash receipt (money slip date text and number, "" and 0 when cancelled) and the
+// DanNo3 text on a sale slip.
+bool DbPanChitBillUpdate(const QString &chitDate, qint32 chitNo, const QString &billDate,
+    qint32 billNo, const QString &danNo3);
+
+// On a sale slip, the slip it is paired with (a return and the slip it returns): Sss6 the
+// number, Sss7 the date as the number yyyymmdd. False for a linked date that is no number.
+bool DbPanChitCrossLink(
+    const QString &date, qint32 chtNo, const QString &linkedDate, qint32 linkedNo);
+
+// The delivery slip made from a sale slip; its delivery print count rises by one.
+bool DbPanChitBdlMark(
+    const QString &date, qint32 chtNo, const QString &deliveryDate, qint32 deliveryNo);

@@ -1,0 +1,43 @@
+#pragma once
+
+// Held slips (waiting sales): the local tables WatChitCs/WatGodsCs on PosCn and the copy
+// that every checkout of the shop shares, TemChit/TemGods on MainCn. The writers run
+// inside the caller's transactions and return false when the database refused a
+// statement.
+
+#include <QString>
+#include <QtGlobal>
+
+// gWatChitCs: the highest held-slip number of its day plus 1 (marked slips count).
+bool DbWatChitNextNo();
+// Numbers gWatChitCs, then inserts it when dated.
+bool DbWatChitInsert();
+// Gives every slot 1..210 of gWatGodsCs the head's number and inserts the dated slots.
+bool DbWatGodsInsert();
+
+// The shared copy, on MainCn, under the number DbWatChitInsert gave: the head when dated,
+// the dated line slots with the head's PosNo.
+bool DbTemChitInsert();
+bool DbTemGodsInsert();
+
+// WctSss9 = 1 on that held slip (lines and shared copy untouched); nothing for a zero date.
+bool DbWatChitDelMark(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+
+// Remove that held slip's head, or all its lines, from the local tables.
+bool DbWatChitDelete(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+bool DbWatGodsDelete(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+
+// The delivery slip made from a held slip; its delivery print count rises by one.
+bool DbWatChitBdlMark(
+    const QString &date, qint32 chtNo, const QString &deliveryDate, qint32 deliveryNo);
+
+namespace zem {
+
+// Stores gWatChitCs/gWatGodsCs in one local transaction and, when withSharedCopy and
+// on-line, the shared copy in a transaction of its own on MainCn, committed first.
+// The shared copy is a convenience for the other checkouts: when it fails it is rolled
+// back, *sharedCopyWritten says so, and the local hold still stands. Returns false
+// (everything rolled back) only when the local hold could not be stored.
+bool storeHeldSlip(bool withSharedCopy, bool *sharedCopyWritten = nullptr);
+
+} // namespace zem

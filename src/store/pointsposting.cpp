@@ -1,0 +1,144 @@
+#include "pointsposting.h"
+
+#include "foundation/connections.h"
+#include "foundation/dates.h"
+#include "foundation/numbering.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "store/customertotals.h"
+#include "store/slipwrite.h"
+
+#include <algorithm>
+#include <array>
+
+template<> const zem::RecordLayout<CstWnjgRec> &zem::recordLayout<CstWnjgRec>()
+{
+    using ZemRecord = CstWnjgRec;
+    static const std::array fields {ZEM_CST_WNJG_COLUMNS(ZEM_DESCRIBE_COLUMN)};
+    static_assert(fields.size() == 24);
+    static const std::array tables {RecordTable {"CstWnjg", ""}};
+    static const RecordLayout<CstWnjgRec> layout {fields, tables};
+    return layout;
+}
+
+namespace {
+
+// The older-format sale-slip table of that month on the main connection; empty when
+// the monthly suffix is not four digits, so only a known name reaches the statement.
+QString olderSaleSlipTable(qint32 year, qint32 month)
+{
+    const QString suffix = MonthTableSuffix(0, year, month);
+    const bool digits = std::all_of(suffix.cbegin(), suffix.cend(),
+        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (!(suffix.isEmpty() || (suffix.size() == 4 && digits)))
+        return {};
+    return QStringLiteral("PanChit") + suffix;
+}
+
+bool stampCustomer(
+    const QSqlDatabase &db, const QString &table, Money key, const zem::SlipKey &receipt)
+{
+    QVariantList values {zem::moneyParameter(key)};
+    const QString where = zem::keyConditions("Pct", receipt, values);
+    return zem::executeWrite(
+        db, " Update  " + table + " Set " + "         PctCstKey=? " + where, values);
+}
+
+// False also when no customer row has that key.
+bool raiseCustomerTotals(Money key, qint32 amount, qint32 points)
+{
+    const bool done = zem::executeWrite(MainCn,
+        " Update  CstCode Set "
+        "         CcdTpanme=CcdTpanme+?, "
+        "         CcdTjumsu=CcdTjumsu+?, "
+        "         CcdPanme=CcdPanme+?, "
+        "         CcdJumsu=CcdJumsu+? "
+        " Where   CcdKey=? ",
+        {amount, points, amount, points, zem::moneyParameter(key)});
+    if (done && giRecordsAffected < 1) {
+        qWarning("slip store: no customer to post points to");
+        return false;
+    }
+    return done;
+}
+
+void fillLedgerRow(
+    const zem::SlipKey &receipt, const QString &date, Money key, qint32 amount, qint32 points)
+{
+    CstWnjgRec &row = gCstWnjg;
+    row = CstWnjgRec {};
+    row.CwjKey = key;
+    row.CwjYear = receipt.year;
+    row.CwjMon = receipt.month;
+    row.CwjDay = receipt.day;
+    row.CwjDate = date;
+    row.CwjGods = StrLeftB("고객점수추가(영수증:" + QString::number(receipt.number) + ")", 30);
+    row.CwjPsn
+        = StrLeftB(StrTrim(StrLeftB(LogID, 10)) + "(" + StrTrim(StrLeftB(PcdName, 10)) + ")", 30);
+    zem::rereadCustomerTotals(key, row.CwjNPanme, row.CwjNJumsu);
+    row.CwjPanme = Money::fromInt(amount);
+    row.CwjJumsu = Money::fromInt(points);
+    row.CwjYPanme = row.CwjNPanme - row.CwjPanme;
+    row.CwjYJumsu = row.CwjNJumsu - row.CwjJumsu;
+    row.CwjWrtDate = gsPanDay;
+    row.CwjWrtTime = gsPanTimeNo;
+    row.CwjBigo = StrLeftB("Pos(" + QString::number(giSetPosNo) + ")", 30);
+    row.CwjSss1 = 1;
+}
+
+// The ledger is shared by every checkout: the next number is taken again when another
+// one got there first.
+bool insertLedgerRow()
+{
+    return zem::insertNumbered(
+               MainCn, [] { return DbCstWnjgNewNo() ? gCstWnjg.CwjChtNo - 1 : -1; },
+               [](qint32 number) {
+                   gCstWnjg.CwjChtNo = number;
+                   QSqlQuery query(MainCn);
+                   if (!zem::prepareInsert(query, "CstWnjg", gCstWnjg))
+                       return QSqlError("no ledger insert", {}, QSqlError::StatementError);
+                   query.exec();
+                   return query.lastError();
+               })
+        != 0;
+}
+
+} // namespace
+
+bool DbCstWnjgNewNo()
+{
+    const CstWnjgRec &row = gCstWnjg;
+    return zem::nextNumber(MainCn,
+        " Select  Max(CwjChtNo) As CwjChtNo "
+        " From    CstWnjg "
+        " Where   CwjKey=? "
+        "   And   CwjYear=? "
+        "   And   CwjMon=? "
+        "   And   CwjDay=? ",
+        {zem::moneyParameter(row.CwjKey), row.CwjYear, row.CwjMon, row.CwjDay}, gCstWnjg.CwjChtNo);
+}
+
+bool DbCstJumsuAdd(const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points)
+{
+    const zem::SlipKey receipt = zem::slipKeyOfDate(date, chtNo);
+    const QString olderTable = olderSaleSlipTable(receipt.year, receipt.month);
+    if (olderTable.isEmpty())
+        return false;
+    zem::BothTransaction both;
+    if (!both.begin())
+        return false;
+    bool posted = stampCustomer(MainCn, olderTable, key, receipt)
+        && stampCustomer(PosCn, "PanChitCs", key, receipt)
+        && raiseCustomerTotals(key, amount, points);
+    if (posted) {
+        fillLedgerRow(receipt, date, key, amount, points);
+        posted = insertLedgerRow();
+    }
+    // A main connection that fell back to the local database meanwhile undoes it all.
+    if (!posted || OnOffLineSel != 1) {
+        both.rollback();
+        return false;
+    }
+    return both.commit();
+}

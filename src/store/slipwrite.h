@@ -1,0 +1,173 @@
+#pragma once
+
+// What the slip store's writers share: bound statements that count their rows,
+// numbers of the day, and inserts and rewrites driven by the records' field tables.
+// Every writer returns false when the database refused a statement (with a warning);
+// none opens a transaction unless it says so, so the caller rolls back its own.
+
+#include "foundation/connections.h"
+#include "records/recordsql.h"
+#include "store/sliprecords.h"
+#include "store/storequery.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace zem {
+
+// Rows dated 0 (empty slots, cleared records) are never written; only the recovery
+// slip is, through the force flag of the sale-slip inserts.
+inline bool hasSlipDate(qint32 year, qint32 month, qint32 day)
+{
+    return year != 0 && month != 0 && day != 0;
+}
+
+// The slip key of a date text "yyyymmdd" and a number: characters 1-4, 5-6 and 7-8;
+// a missing piece or one that is not a number gives 0 and so matches no slip.
+SlipKey slipKeyOfDate(const QString &date, qint32 number);
+
+// Runs statement with bound values on db; the affected rows go to giRecordsAffected.
+bool executeWrite(const QSqlDatabase &db, const QString &statement, const QVariantList &values);
+
+// One more than the largest number that statement selects (0 when none), into number.
+// False when it cannot be read or the next number would pass the largest whole number.
+bool nextNumber(
+    const QSqlDatabase &db, const QString &statement, const QVariantList &values, qint32 &number);
+
+// The next number of a day in a table whose columns are prefix + Year, Mon, Day and
+// prefix + numberWord.
+bool nextNumberOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,
+    const QString &numberWord, qint32 year, qint32 month, qint32 day, qint32 &number);
+
+// A field's value as a statement parameter: money exactly, texts never NULL.
+template<class Record>
+QVariant fieldParameter(const Record &record, const RecordField<Record> &field)
+{
+    return std::visit(
+        [&record](auto member) {
+            using Value = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<Value, QString>)
+                return textParameter(record.*member);
+            else if constexpr (std::is_same_v<Value, qint32>)
+                return QVariant(record.*member);
+            else
+                return moneyParameter(record.*member);
+        },
+        field.member);
+}
+
+// Inserts record's columns as one row of table, one of the record's known tables.
+template<class Record>
+bool insertRow(const QSqlDatabase &db, const QString &table, const Record &record,
+    const QList<ExtraColumn> &extraColumns = {})
+{
+    QSqlQuery query(db);
+    if (!prepareInsert(query, table, record, extraColumns) || !query.exec()) {
+        qWarning("slip store: %s", qPrintable(query.lastError().text()));
+        return false;
+    }
+    giRecordsAffected = query.numRowsAffected();
+    return true;
+}
+
+// Rewrites every column of the row of table selected by where (with its values);
+// a row that is not there is not created.
+template<class Record>
+bool rewriteRow(const QSqlDatabase &db, const QString &table, const Record &record,
+    const QString &where, const QVariantList &whereValues)
+{
+    const RecordLayout<Record> &layout = recordLayout<Record>();
+    const RecordTable *known = layout.table(table);
+    if (!known)
+        return false;
+    QStringList assignments;
+    QVariantList values;
+    for (const RecordField<Record> &field : layout.fields) {
+        if (field.joined)
+            continue;
+        assignments << columnName(field, known->prefix) + QLatin1String("=?");
+        values << fieldParameter(record, field);
+    }
+    values << whereValues;
+    return executeWrite(db,
+        QLatin1String(" Update  ") + QLatin1String(known->name) + QLatin1String(" Set ")
+            + assignments.join(QLatin1String(", ")) + where,
+        values);
+}
+
+// Gives every line slot 1..210 the number chtNo, then inserts into table each slot
+// that write() accepts, in slot order, with the extra columns of the table.
+bool insertLineSlots(const QSqlDatabase &db, const QString &table, ChitLines &lines, qint32 chtNo,
+    bool (*write)(const ChitLine &), const QList<ExtraColumn> &extraColumns = {});
+
+// A slot whose own date is set (not its goods key) is a line.
+bool isDatedLine(const ChitLine &line);
+
+// A table whose rows are numbered 1, 2, 3 ... within their day on PosCn: its columns
+// prefix + Year, Mon, Day and prefix + numberWord, and the record's fields for them.
+template<class Record> struct NumberedByDay
+{
+    QString table;
+    QString prefix;
+    QString numberWord;
+    qint32 Record::*year;
+    qint32 Record::*month;
+    qint32 Record::*day;
+    qint32 Record::*number;
+};
+
+// The highest number of the record's day plus 1 (or 1) into its number field.
+template<class Record> bool numberWithinDay(const NumberedByDay<Record> &numbering, Record &record)
+{
+    return nextNumberOfDay(PosCn, numbering.table, numbering.prefix, numbering.numberWord,
+        record.*numbering.year, record.*numbering.month, record.*numbering.day,
+        record.*numbering.number);
+}
+
+// Numbers the record, then inserts it when its date is set.
+template<class Record> bool insertWithinDay(const NumberedByDay<Record> &numbering, Record &record)
+{
+    return numberWithinDay(numbering, record)
+        && (!hasSlipDate(record.*numbering.year, record.*numbering.month, record.*numbering.day)
+            || insertRow(PosCn, numbering.table, record));
+}
+
+// A slip head table numbered per day (held, delivery and screen slips).
+NumberedByDay<ChitHead> slipNumbering(const QString &headTable);
+
+// The dated line slots of a held, delivery or screen slip, under the head's number.
+bool insertSlipLines(const QString &lineTable, const ChitHead &head, ChitLines &lines);
+
+// Sss9 = 1 on the head of that slip (lines untouched); nothing is sent for a zero date.
+bool markSlipDeleted(const QString &headTable, qint32 year, qint32 month, qint32 day, qint32 chtNo);
+
+// On the source slip of that date text and number: one more delivery print, and the
+// number and date text of the delivery slip made from it.
+bool markSlipDelivered(const QString &headTable, const QString &date, qint32 chtNo,
+    const QString &deliveryDate, qint32 deliveryNo);
+
+} // namespace zem
+
+// The four writers of a slip family numbered per day, named as DbWatChitNextNo,
+// DbWatChitInsert, DbWatGodsInsert and DbWatChitDelMark for the family Wat.
+#define ZEM_SLIP_FAMILY_WRITERS(Family, headTable, lineTable, head, lines)                         \
+    bool Db##Family##ChitNextNo()                                                                  \
+    {                                                                                              \
+        return zem::numberWithinDay(zem::slipNumbering(headTable), head);                          \
+    }                                                                                              \
+    bool Db##Family##ChitInsert()                                                                  \
+    {                                                                                              \
+        return zem::insertWithinDay(zem::slipNumbering(headTable), head);                          \
+    }                                                                                              \
+    bool Db##Family##GodsInsert()                                                                  \
+    {                                                                                              \
+        return zem::insertSlipLines(lineTable, head, lines);                                       \
+    }                                                                                              \
+    bool Db##Family##ChitDelMark(qint32 year, qint32 month, qint32 day, qint32 chtNo)              \
+    {                                                                                              \
+        return zem::markSlipDeleted(headTable, year, month, day, chtNo);                           \
+    }
