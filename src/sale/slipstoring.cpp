@@ -1,0 +1,129 @@
+#include "sale/slipstoring.h"
+
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "records/customers.h"
+#include "records/traders.h"
+#include "sale/oldformatcopy.h"
+#include "sale/saleslots.h"
+#include "sale/slipid.h"
+#include "store/deliverystore.h"
+#include "store/heldstore.h"
+#include "store/screenstore.h"
+#include "store/sliprecords.h"
+#include "store/slipwrite.h"
+
+namespace {
+
+bool failed()
+{
+    LastErrMark = QStringLiteral("?");
+    return false;
+}
+
+// Head and gap-free lines of a held, delivery or screen slip from the sale slots; no tax
+// split, payment or points field.
+void buildSlip(ChitHead &head, ChitLines &lines, void (*clearHead)(), void (*clearLines)())
+{
+    ChtDateTake();
+    clearHead();
+    clearLines();
+    head.Year = giChtYear;
+    head.Mon = giChtMon;
+    head.Day = giChtDay;
+    head.Date = gsChtDate;
+    head.ChtNo = 0;
+    head.PosNo = giSetPosNo;
+    head.PsnKey = LogPsnKey;
+    head.CstKey = gCstCode.CcdKey;
+    head.TrsKey = gTrsCode.TcdKey;
+    head.Hab = gcPanHab;
+    head.WrtDate = gsChtDate;
+    head.WrtTime = gsChtTime;
+
+    size_t seqNo = 0;
+    for (size_t slot = 1; slot <= size_t(zem::SaleLineMax); ++slot) {
+        if (gcLinGdsKey[slot].isZero())
+            continue;
+        ChitLine &line = lines[++seqNo];
+        line.Year = head.Year;
+        line.Mon = head.Mon;
+        line.Day = head.Day;
+        line.Date = head.Date;
+        line.ChtNo = head.ChtNo;
+        line.SeqNo = qint32(seqNo);
+        line.GdsKey = gcLinGdsKey[slot];
+        line.GdsNo = gcLinGdsNo[slot];
+        line.GdsBarcode = gsLinBarcode[slot];
+        line.GdsName = gsLinGdsName[slot];
+        line.GdsKyg = gsLinGdsKyg[slot];
+        line.Su = gcLinSu[slot];
+        line.Danga = gcLinDanga[slot];
+        line.Hab = gcLinHab[slot];
+        line.Panme = gcLinPanme[slot];
+        line.Bigo = gsLinBigo[slot];
+        line.Tax = giLinTax[slot];
+        line.ZTax = giLinZTax[slot];
+        line.GdsCstNot = giLinCstNot[slot];
+        line.BsnNo = giLinBsnNo[slot];
+        line.BsnSu = giLinBsnSu[slot];
+        line.BsnGum = gcLinBsnGum[slot];
+        line.GdsDanga = gcLinGdsDanga[slot];
+        line.GdsMech = gcLinGdsMech[slot];
+        line.GdsDanga2 = gcLinGdsDanga2[slot];
+        line.GdsMech2 = gcLinGdsMech2[slot];
+        line.Sss5 = giLinSss5[slot];
+    }
+}
+
+// Runs writes in one transaction on the local connection; rolled back when one fails.
+template<class Writes> bool inLocalTransaction(Writes writes)
+{
+    QSqlDatabase local = PosCn;
+    if (!local.transaction())
+        return failed();
+    if (writes() && local.commit())
+        return true;
+    local.rollback();
+    return failed();
+}
+
+} // namespace
+
+bool WatChitSave(qint32 checkout)
+{
+    buildSlip(gWatChitCs, gWatGodsCs, WatChitCsClear, WatGodsCsClear);
+    gWatChitCs.Sss9 = checkout == 0 ? 0 : 2;
+    return zem::storeHeldSlip(checkout == 0) || failed();
+}
+
+bool BdlChitSave()
+{
+    buildSlip(gBdlChitCs, gBdlGodsCs, BdlChitCsClear, BdlGodsCsClear);
+    for (;;) {
+        giBdlOnOffSel = OnOffLineSel;
+        zem::BothTransaction both;
+        if (!both.begin() || !DbBdlChitInsert() || !DbBdlGodsInsert() || !BdlCstFill())
+            return failed();
+        // The main connection fell back to the local database meanwhile: write it again.
+        if (OnOffLineSel != giBdlOnOffSel)
+            continue;
+        return both.commit() || failed();
+    }
+}
+
+bool PrtChitSave()
+{
+    buildSlip(gPrtChitCs, gPrtGodsCs, PrtChitCsClear, PrtGodsCsClear);
+    return inLocalTransaction([] { return DbPrtChitInsert() && DbPrtGodsInsert(); });
+}
+
+bool WatChitDelete(const QString &date, qint32 chtNo)
+{
+    const zem::SlipKey key = zem::slipKeyOfDate(date, chtNo);
+    return inLocalTransaction([&key] {
+        return DbWatChitDelete(key.year, key.month, key.day, key.number)
+            && DbWatGodsDelete(key.year, key.month, key.day, key.number);
+    });
+}
