@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint32 CreditRepayment = -2;
@@ -293,13 +295,18 @@ bool PanSaleSave()
     gPanMoneyCs.OnLineChk = OnOffLineSel;
     if (!writeLocalSale(mode, hasMoney) || !writeMainSale(mode, hasMoney))
         return failed();
-    if (OnOffLineSel != giSaveOnOffLine)
-        return false;
     // Two databases cannot commit as one: the journal lets the local side finish a sale
     // whose main commit went through when the local one did not.
     const bool twoDatabases = !zem::mainSharesLocal();
     if (twoDatabases && !writeJournal(mode))
         return failed();
+    if (zem::saleSaveBeforeCommit)
+        zem::saleSaveBeforeCommit();
+    if (OnOffLineSel != giSaveOnOffLine) {
+        both.rollback();
+        removeJournal();
+        return false;
+    }
     if (both.commit()) {
         removeJournal();
         return true;

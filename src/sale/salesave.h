@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // Saving a finished sale on both connections, the cash receipt of a stored slip, the
 // recovery slip kept while a payment is under way, and the older-format closing copy.
 
@@ -54,5 +56,9 @@ SaveRecovery finishInterruptedSave();
 
 // Where that journal is kept.
 QString saleJournalPath();
+
+// Called by PanSaleSave when both writes are done, just before the on-line check and the
+// commits; lets tests change the on-line flag or stop a save there.
+inline std::function<void()> saleSaveBeforeCommit;
 
 } // namespace zem

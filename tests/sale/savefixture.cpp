@@ -1,6 +1,7 @@
 #include "savefixture.h"
 
 #include "foundation/connections.h"
+#include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "sale/chitbuild.h"
@@ -128,6 +129,12 @@ QString text(const QSqlDatabase &db, const QString &sql, const QVariantList &val
 {
     QSqlQuery query = run(db, sql, values);
     return query.next() ? query.value(0).toString().trimmed() : QString();
+}
+
+Money money(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = run(db, sql, values);
+    return query.next() ? VarToCur(query.value(0)) : -won(1);
 }
 
 void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)

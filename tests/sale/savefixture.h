@@ -46,6 +46,7 @@ void buildSale(std::initializer_list<qint32> goodsSlots, qint64 price = 1000);
 // First column of the first row as a whole number (-1 on failure) or as trimmed text.
 qint32 number(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 QString text(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+Money money(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Runs a statement; fails the test on an error.
 void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
