@@ -114,6 +114,11 @@ void fillSale(std::initializer_list<qint32> goodsSlots, qint64 price)
 void buildSale(std::initializer_list<qint32> goodsSlots, qint64 price)
 {
     fillSale(goodsSlots, price);
+    buildFromSlots();
+}
+
+void buildFromSlots()
+{
     PanChitBuild();
     gPanChitCs.Money = gPanChitCs.Hab;
     gPanChitCsOrg = gPanChitCs;

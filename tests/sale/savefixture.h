@@ -40,7 +40,9 @@ std::string setupName(const ::testing::TestParamInfo<Setup> &info);
 // The sale in progress: goods in the given goodsSlots (key 1000 + slot, one of each at
 // price + slot won), the total in gcPanHab. Other goodsSlots empty.
 void fillSale(std::initializer_list<qint32> goodsSlots, qint64 price = 1000);
-// fillSale, then the sale slip gPanChitCs / gPanGodsCs built from it, paid in cash.
+// The sale slip gPanChitCs / gPanGodsCs built from the slots, paid in cash.
+void buildFromSlots();
+// fillSale, then buildFromSlots.
 void buildSale(std::initializer_list<qint32> goodsSlots, qint64 price = 1000);
 
 // First column of the first row as a whole number (-1 on failure) or as trimmed text.
