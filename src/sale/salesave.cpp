@@ -300,8 +300,8 @@ bool PanSaleSave()
     const bool twoDatabases = !zem::mainSharesLocal();
     if (twoDatabases && !writeJournal(mode))
         return failed();
-    if (zem::saleSaveBeforeCommit)
-        zem::saleSaveBeforeCommit();
+    if (zem::beforeOnLineCheck)
+        zem::beforeOnLineCheck();
     if (OnOffLineSel != giSaveOnOffLine) {
         both.rollback();
         removeJournal();

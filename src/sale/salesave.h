@@ -57,8 +57,9 @@ SaveRecovery finishInterruptedSave();
 // Where that journal is kept.
 QString saleJournalPath();
 
-// Called by PanSaleSave when both writes are done, just before the on-line check and the
-// commits; lets tests change the on-line flag or stop a save there.
-inline std::function<void()> saleSaveBeforeCommit;
+// Called by the writes on both connections (sale save, delivery slip) when their rows are
+// written, just before the on-line check and the commits; lets tests change the on-line
+// flag or stop a save there.
+inline std::function<void()> beforeOnLineCheck;
 
 } // namespace zem

@@ -6,6 +6,7 @@
 #include "records/customers.h"
 #include "records/traders.h"
 #include "sale/oldformatcopy.h"
+#include "sale/salesave.h"
 #include "sale/saleslots.h"
 #include "sale/slipid.h"
 #include "store/deliverystore.h"
@@ -106,6 +107,8 @@ bool BdlChitSave()
         zem::BothTransaction both;
         if (!both.begin() || !DbBdlChitInsert() || !DbBdlGodsInsert() || !BdlCstFill())
             return failed();
+        if (zem::beforeOnLineCheck)
+            zem::beforeOnLineCheck();
         // The main connection fell back to the local database meanwhile: write it again.
         if (OnOffLineSel != giBdlOnOffSel)
             continue;

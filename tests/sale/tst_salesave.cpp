@@ -25,7 +25,7 @@ class SaleSave : public SaveTest
 protected:
     void TearDown() override
     {
-        zem::saleSaveBeforeCommit = nullptr;
+        zem::beforeOnLineCheck = nullptr;
         SaveTest::TearDown();
     }
     // A cash sale of three lines (slots 1, 2, 5) with a cash receipt of 5000 on a split of
@@ -141,7 +141,7 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
 {
     cashSaleWithReceipt();
     const qint32 flag = OnOffLineSel;
-    zem::saleSaveBeforeCommit = [] { OnOffLineSel = OnOffLineSel == 1 ? 2 : 1; };
+    zem::beforeOnLineCheck = [] { OnOffLineSel = OnOffLineSel == 1 ? 2 : 1; };
     EXPECT_FALSE(PanSaleSave());
     EXPECT_EQ(number(PosCn, LocalSlips), 0);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 0);
@@ -150,7 +150,7 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 0);
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 
-    zem::saleSaveBeforeCommit = nullptr;
+    zem::beforeOnLineCheck = nullptr;
     OnOffLineSel = flag;
     ASSERT_TRUE(PanSaleSave());
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
@@ -222,7 +222,7 @@ class InterruptedSave : public SaleSave
 TEST_P(InterruptedSave, MainCommittedLocalLostIsFinishedLocally)
 {
     cashSaleWithReceipt();
-    zem::saleSaveBeforeCommit = [] {
+    zem::beforeOnLineCheck = [] {
         QSqlDatabase(MainCn).commit();
         QSqlDatabase(PosCn).rollback();
     };
@@ -239,7 +239,7 @@ TEST_P(InterruptedSave, MainCommittedLocalLostIsFinishedLocally)
 TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
 {
     cashSaleWithReceipt();
-    zem::saleSaveBeforeCommit = [] {
+    zem::beforeOnLineCheck = [] {
         QSqlDatabase(MainCn).rollback();
         QSqlDatabase(PosCn).rollback();
     };
@@ -249,7 +249,7 @@ TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
     EXPECT_EQ(number(PosCn, "Select PctCommit From PanChitCs Where PctYear=0"), 10);
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 
-    zem::saleSaveBeforeCommit = nullptr;
+    zem::beforeOnLineCheck = nullptr;
     EXPECT_TRUE(PanSaleSave());
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
     EXPECT_EQ(number(MainCn, MainSlips), 1);
