@@ -185,6 +185,50 @@ TEST_P(SaleSave, RecoverySlipCarriesModeApprovalsAndPlace)
     EXPECT_EQ(number(PosCn, LocalLines, {0}), 0);
 }
 
+TEST_P(SaleSave, CashReceiptIssuedAndCancelledForAStoredSlip)
+{
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 chtNo = gPanChitCs.ChtNo;
+    const QString mark = QStringLiteral("Select PctSss5 From PanChit Where PctChtNo=?");
+
+    PanMoneyCsClear();
+    gPanMoneyCs.Money = gPanChitCs.Hab;
+    gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+    ASSERT_TRUE(PanMoneySave(QString(), 0));
+    const qint32 issued = gPanMoneyCs.No;
+    EXPECT_EQ(number(PosCn, "Select PctMoneyBillNo From PanChitCs Where PctChtNo=?", {chtNo}),
+        issued);
+    EXPECT_EQ(number(MainCn, mark, {chtNo}), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", {chtNo}), 1);
+
+    PanMoneyCsClear();
+    gPanMoneyCs.Money = -gPanChitCs.Hab;
+    ASSERT_TRUE(PanMoneySave(QString(), 0));
+    EXPECT_EQ(number(PosCn,
+                  "Select count(*) From PanChitCs Where PctChtNo=? And PctMoneyBillNo=0 "
+                  "And PctSss8=0",
+                  {chtNo}),
+        1);
+    EXPECT_EQ(number(MainCn, mark, {chtNo}), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoMoney<0"), 1);
+}
+
+TEST_P(SaleSave, ClosingCopyNumberedOnTheMainDatabase)
+{
+    for (int closing = 1; closing <= 2; ++closing) {
+        TemDataCsClear();
+        gTemDataCs.TemYear = 2024;
+        gTemDataCs.TemMon = 1;
+        gTemDataCs.TemDay = 15;
+        gTemDataCs.TemDate = QStringLiteral("20240115");
+        gTemDataCs.TemChtNo = 7;
+        gTemDataCs.TemHab = won(1000 * closing);
+        ASSERT_TRUE(TerminateDepositSave());
+    }
+    EXPECT_EQ(money(MainCn, "Select TemHab From TemData Where TemChtNo=2"), won(2000));
+}
+
 TEST(SaleSaveTaxFit, SplitFollowsTheCashAmount)
 {
     struct Case
