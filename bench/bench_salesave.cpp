@@ -56,7 +56,8 @@ void buildSale(qint64 n, qint64 lines)
         gsLinBarcode[slot] = QStringLiteral("880100000%1").arg(slot);
         gsLinGdsName[slot] = QStringLiteral("상품 이름");
         gcLinSu[slot] = Money::fromInt(1);
-        gcLinDanga[slot] = gcLinHab[slot] = gcLinGdsMech[slot] = Money::fromInt(1000 + qint64(slot));
+        gcLinDanga[slot] = gcLinHab[slot] = gcLinGdsMech[slot]
+            = Money::fromInt(1000 + qint64(slot));
         gcPanHab += gcLinHab[slot];
     }
     PanChitBuild();

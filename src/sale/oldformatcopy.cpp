@@ -31,8 +31,8 @@ CardBlock cardBlock(const ChitHead &head, int block)
     if (block == 1)
         return {head.Card1, head.CardNo1, head.CdGubun1, head.CmitNo1, head.CmitDate1,
             head.CdComName1, head.GamyNo1, head.CdComNo1};
-    return {head.Card2, head.CardNo2, head.CdGubun2, head.CmitNo2, head.CmitDate2,
-        head.CdComName2, head.GamyNo2, head.CdComNo2};
+    return {head.Card2, head.CardNo2, head.CdGubun2, head.CmitNo2, head.CmitDate2, head.CdComName2,
+        head.GamyNo2, head.CdComNo2};
 }
 
 void fillCardSummary(PanChitRec &row, const ChitHead &head)
@@ -133,8 +133,8 @@ void PanOldChitFill(qint32 sss5)
     row.PctGum = head.Gum + head.ZTax;
     row.PctBuga = head.Buga;
     row.PctNtx = head.NTax;
-    row.PctRGum = head.Money + head.Card + head.Oisang + head.CSobi + head.CGum
-        + head.CstCoinToMoney;
+    row.PctRGum
+        = head.Money + head.Card + head.Oisang + head.CSobi + head.CGum + head.CstCoinToMoney;
     row.PctCGum = head.CGum;
     row.PctMoney = head.Money - head.CstPntToMoney + head.CGum;
     row.PctDc = head.Dc;

@@ -37,8 +37,8 @@ QString KzbBarsGet(qint32 kind, const QString &approvalDate, const QString &appr
     return zem::SqlRow(query).text(QStringLiteral("KzbBars"));
 }
 
-bool KzbBarsPut(qint32 kind, const QString &approvalDate, const QString &approvalNo,
-    const QString &barcode)
+bool KzbBarsPut(
+    qint32 kind, const QString &approvalDate, const QString &approvalNo, const QString &barcode)
 {
     if (barcode.isEmpty())
         return true;

@@ -89,20 +89,20 @@ qint32 PanChitLoadById(const QString &date, qint32 chtNo, qint32 source)
 
 qint32 WatChitLoadById(const QString &date, qint32 chtNo)
 {
-    return loadFamily(date, chtNo, WatChitCsClear, WatGodsCsClear, DbWatChitRead, DbWatGodsRead,
-        giWatChitCnt);
+    return loadFamily(
+        date, chtNo, WatChitCsClear, WatGodsCsClear, DbWatChitRead, DbWatGodsRead, giWatChitCnt);
 }
 
 qint32 BdlChitLoadById(const QString &date, qint32 chtNo)
 {
-    return loadFamily(date, chtNo, BdlChitCsClear, BdlGodsCsClear, DbBdlChitRead, DbBdlGodsRead,
-        giBdlChitCnt);
+    return loadFamily(
+        date, chtNo, BdlChitCsClear, BdlGodsCsClear, DbBdlChitRead, DbBdlGodsRead, giBdlChitCnt);
 }
 
 qint32 PrtChitLoadById(const QString &date, qint32 chtNo)
 {
-    return loadFamily(date, chtNo, PrtChitCsClear, PrtGodsCsClear, DbPrtChitRead, DbPrtGodsRead,
-        giPrtChitCnt);
+    return loadFamily(
+        date, chtNo, PrtChitCsClear, PrtGodsCsClear, DbPrtChitRead, DbPrtGodsRead, giPrtChitCnt);
 }
 
 qint32 PanMoneyLoadById(const QString &date, qint32 number, qint32 byChit)

@@ -18,9 +18,9 @@ namespace {
 
 void clearRecords()
 {
-    for (auto clear : {PanChitCsClear, PanGodsCsClear, WatChitCsClear, WatGodsCsClear,
-             BdlChitCsClear, BdlGodsCsClear, PrtChitCsClear, PrtGodsCsClear, PanMoneyCsClear,
-             TemDataCsClear})
+    for (auto clear :
+        {PanChitCsClear, PanGodsCsClear, WatChitCsClear, WatGodsCsClear, BdlChitCsClear,
+            BdlGodsCsClear, PrtChitCsClear, PrtGodsCsClear, PanMoneyCsClear, TemDataCsClear})
         clear();
     gPanChitCsOrg = {};
     PanLineClear(0);
@@ -122,6 +122,23 @@ void buildFromSlots()
     PanChitBuild();
     gPanChitCs.Money = gPanChitCs.Hab;
     gPanChitCsOrg = gPanChitCs;
+}
+
+void dateHead(ChitHead &head, qint32 chtNo)
+{
+    head.Year = 2024;
+    head.Mon = 1;
+    head.Day = 15;
+    head.Date = QStringLiteral("20240115");
+    head.ChtNo = chtNo;
+}
+
+void dateClosing(TemDataRec &closing)
+{
+    closing.TemYear = 2024;
+    closing.TemMon = 1;
+    closing.TemDay = 15;
+    closing.TemDate = QStringLiteral("20240115");
 }
 
 qint32 number(const QSqlDatabase &db, const QString &sql, const QVariantList &values)

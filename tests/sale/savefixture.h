@@ -16,6 +16,9 @@
 #include <memory>
 #include <string>
 
+struct ChitHead;
+struct TemDataRec;
+
 namespace savetest {
 
 enum class Setup { SqliteMain, PostgresMain, Offline };
@@ -44,6 +47,10 @@ void fillSale(std::initializer_list<qint32> goodsSlots, qint64 price = 1000);
 void buildFromSlots();
 // fillSale, then buildFromSlots.
 void buildSale(std::initializer_list<qint32> goodsSlots, qint64 price = 1000);
+
+// The head dated on the business day 2024-01-15, with that number.
+void dateHead(ChitHead &head, qint32 chtNo);
+void dateClosing(TemDataRec &closing);
 
 // First column of the first row as a whole number (-1 on failure) or as trimmed text.
 qint32 number(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});

@@ -41,10 +41,10 @@ TEST_P(ActionLog, RowCarriesKindTextsAndOnLineMark)
 TEST_P(ActionLog, SameSecondSameSlipTakesTheNextSequence)
 {
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(PosLogWrite(zem::PlgSale, QStringLiteral("판매"), QString(), QString(), 7, 0,
-            QString()));
-    ASSERT_TRUE(PosLogWrite(zem::PlgSale, QStringLiteral("판매"), QString(), QString(), 7, 1,
-        QString()));
+        ASSERT_TRUE(PosLogWrite(
+            zem::PlgSale, QStringLiteral("판매"), QString(), QString(), 7, 0, QString()));
+    ASSERT_TRUE(
+        PosLogWrite(zem::PlgSale, QStringLiteral("판매"), QString(), QString(), 7, 1, QString()));
     EXPECT_EQ(text(MainCn,
                   QStringLiteral("Select min(PlgSeq) || '-' || max(PlgSeq) From PosLogs "
                                  "Where PlgChtNo=7 And PlgNo=0")),
@@ -55,8 +55,8 @@ TEST_P(ActionLog, SameSecondSameSlipTakesTheNextSequence)
 TEST_P(ActionLog, NoBusinessDayNoRow)
 {
     giPanDay = 0;
-    EXPECT_TRUE(PosLogWrite(zem::PlgStart, QStringLiteral("시작"), QString(), QString(), 0, 0,
-        QString()));
+    EXPECT_TRUE(
+        PosLogWrite(zem::PlgStart, QStringLiteral("시작"), QString(), QString(), 0, 0, QString()));
     EXPECT_EQ(number(MainCn, QStringLiteral("Select count(*) From PosLogs")), 0);
 }
 

@@ -38,11 +38,7 @@ void saleHead()
 {
     PanChitCsClear();
     PanGodsCsClear();
-    gPanChitCs.Year = 2024;
-    gPanChitCs.Mon = 1;
-    gPanChitCs.Day = 15;
-    gPanChitCs.Date = QStringLiteral("20240115");
-    gPanChitCs.ChtNo = 1015300;
+    dateHead(gPanChitCs, 1015300);
     gPanChitCs.PosNo = 3;
     gPanChitCs.Hab = won(6000);
 }
@@ -132,8 +128,9 @@ TEST_P(OldFormatCopy, LinesWithoutGapsAndCustomerTotals)
         gPanGodsCs[size_t(slot)].Hab = won(100 * slot);
     }
     ASSERT_TRUE(PanOldCopyInsert(0));
-    EXPECT_EQ(text(MainCn, "Select min(PcgSeqNo) || '-' || max(PcgSeqNo) || '-' || count(*) "
-                           "From PanGods Where PcgChtNo=1015300"),
+    EXPECT_EQ(text(MainCn,
+                  "Select min(PcgSeqNo) || '-' || max(PcgSeqNo) || '-' || count(*) "
+                  "From PanGods Where PcgChtNo=1015300"),
         QStringLiteral("1-3-3"));
     EXPECT_EQ(money(MainCn, "Select PcgGum From PanGods Where PcgSeqNo=3"), won(500));
     EXPECT_EQ(money(MainCn, "Select PclGum01 From PanList Where PclChtNo=1015300"), won(12000));
@@ -165,10 +162,7 @@ TEST_P(OldFormatCopy, DeliveryRowWithAndWithoutCustomerData)
 {
     customer(41);
     BdlChitCsClear();
-    gBdlChitCs.Year = 2024;
-    gBdlChitCs.Mon = 1;
-    gBdlChitCs.Day = 15;
-    gBdlChitCs.Date = QStringLiteral("20240115");
+    dateHead(gBdlChitCs, 0);
     gBdlChitCs.BdlChtNo = 1015300;
     gBdlChitCs.CstKey = won(41);
     gBdlChitCs.ZTax = won(700);

@@ -197,8 +197,8 @@ TEST_P(SaleSave, CashReceiptIssuedAndCancelledForAStoredSlip)
     gPanMoneyCs.CardNo = QStringLiteral("01099998888");
     ASSERT_TRUE(PanMoneySave(QString(), 0));
     const qint32 issued = gPanMoneyCs.No;
-    EXPECT_EQ(number(PosCn, "Select PctMoneyBillNo From PanChitCs Where PctChtNo=?", {chtNo}),
-        issued);
+    EXPECT_EQ(
+        number(PosCn, "Select PctMoneyBillNo From PanChitCs Where PctChtNo=?", {chtNo}), issued);
     EXPECT_EQ(number(MainCn, mark, {chtNo}), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", {chtNo}), 1);
 
@@ -218,10 +218,7 @@ TEST_P(SaleSave, ClosingCopyNumberedOnTheMainDatabase)
 {
     for (int closing = 1; closing <= 2; ++closing) {
         TemDataCsClear();
-        gTemDataCs.TemYear = 2024;
-        gTemDataCs.TemMon = 1;
-        gTemDataCs.TemDay = 15;
-        gTemDataCs.TemDate = QStringLiteral("20240115");
+        dateClosing(gTemDataCs);
         gTemDataCs.TemChtNo = 7;
         gTemDataCs.TemHab = won(1000 * closing);
         ASSERT_TRUE(TerminateDepositSave());
@@ -238,8 +235,7 @@ TEST(SaleSaveTaxFit, SplitFollowsTheCashAmount)
     };
     const Case cases[] = {
         {10000, 6000, 4000, 0, 6000, 4000, 0, 0, 0}, // already adds up: left alone
-        {5000, 6000, 4000, 0, 3000, 2000, 0, 2727, 273},
-        {1000, 0, 0, 0, 1000, 0, 0, 909, 91},
+        {5000, 6000, 4000, 0, 3000, 2000, 0, 2727, 273}, {1000, 0, 0, 0, 1000, 0, 0, 909, 91},
         {1000, 300, 300, 300, 334, 333, 333, 304, 30}, // remainder lands on Tax
         {-5000, 6000, 4000, 0, -3000, -2000, 0, -2727, -273}, // cancelled receipt
     };

@@ -18,8 +18,8 @@ QList<qint64> totals(const QSqlDatabase &db, const QString &table, const QString
 {
     QSqlQuery query(db);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    EXPECT_TRUE(query.exec(QStringLiteral("Select %1Hab From %2 Where %1Year<>0 Order By %1Hab")
-                               .arg(prefix, table)));
+    EXPECT_TRUE(query.exec(
+        QStringLiteral("Select %1Hab From %2 Where %1Year<>0 Order By %1Hab").arg(prefix, table)));
     QList<qint64> values;
     while (query.next())
         values << query.value(0).toString().split(u'.').first().toLongLong();
@@ -51,8 +51,8 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
         child.kill();
         ASSERT_TRUE(child.waitForFinished());
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child stopped on its own";
-        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput())
-                                      .split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines
+            = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         for (const QString &line : lines) {
             if (line.startsWith(QStringLiteral("saving "))) {
                 lastSaving = line.mid(7);
@@ -69,8 +69,7 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
     EXPECT_NE(recovery, zem::SaveRecovery::Failed);
     const QList<qint64> local = totals(PosCn, QStringLiteral("PanChitCs"), QStringLiteral("Pct"));
     EXPECT_EQ(local, totals(MainCn, QStringLiteral("PanChit"), QStringLiteral("Pct")));
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanGodsCs Where PcgYear<>0"),
-        20 * local.size());
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanGodsCs Where PcgYear<>0"), 20 * local.size());
     EXPECT_EQ(number(MainCn, "Select count(*) From PanGods"), 20 * local.size());
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"),
         number(MainCn, "Select count(*) From PanMoney"));
@@ -86,8 +85,8 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
             lastSaving);
         EXPECT_EQ(number(PosCn, "Select PctCommit From PanChitCs Where PctYear=0"), 10);
     }
-    std::printf("%d rounds, %lld sales stored, %d finished at a restart, last recovery %d\n",
-        round, static_cast<long long>(local.size()), finished, int(recovery));
+    std::printf("%d rounds, %lld sales stored, %d finished at a restart, last recovery %d\n", round,
+        static_cast<long long>(local.size()), finished, int(recovery));
 }
 
 } // namespace

@@ -32,16 +32,16 @@ TEST_P(SlipChecks, BarcodeOfAnApprovalKeptForItsCancellation)
         QStringLiteral("2812345678901234  ")));
     EXPECT_EQ(KzbBarsGet(2, QStringLiteral("20240115"), QStringLiteral("778899")),
         QStringLiteral("2812345678901234"));
-    EXPECT_EQ(KzbBarsGet(1, QStringLiteral("20240115"), QStringLiteral("778899")),
-        QStringLiteral("?"));
-    EXPECT_EQ(KzbBarsGet(2, QStringLiteral("240115"), QStringLiteral("778899")),
-        QStringLiteral("?"));
+    EXPECT_EQ(
+        KzbBarsGet(1, QStringLiteral("20240115"), QStringLiteral("778899")), QStringLiteral("?"));
+    EXPECT_EQ(
+        KzbBarsGet(2, QStringLiteral("240115"), QStringLiteral("778899")), QStringLiteral("?"));
 
     // Nothing kept for an empty barcode; a second row for the same approval is refused.
     EXPECT_TRUE(KzbBarsPut(1, QStringLiteral("20240115"), QStringLiteral("1"), QString()));
     EXPECT_EQ(KzbBarsGet(1, QStringLiteral("20240115"), QStringLiteral("1")), QStringLiteral("?"));
-    EXPECT_FALSE(KzbBarsPut(2, QStringLiteral("20240115"), QStringLiteral("778899"),
-        QStringLiteral("other")));
+    EXPECT_FALSE(KzbBarsPut(
+        2, QStringLiteral("20240115"), QStringLiteral("778899"), QStringLiteral("other")));
     EXPECT_EQ(KzbBarsGet(2, QStringLiteral("20240115"), QStringLiteral("778899")),
         QStringLiteral("2812345678901234"));
 }

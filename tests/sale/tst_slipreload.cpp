@@ -91,10 +91,7 @@ TEST_P(SlipReload, MoneySlipByItsSaleAndClosing)
     EXPECT_EQ(PanMoneyLoadById(QStringLiteral("20240115"), plain, 1), 0);
 
     TemDataCsClear();
-    gTemDataCs.TemYear = 2024;
-    gTemDataCs.TemMon = 1;
-    gTemDataCs.TemDay = 15;
-    gTemDataCs.TemDate = QStringLiteral("20240115");
+    dateClosing(gTemDataCs);
     ASSERT_TRUE(DbTemDataInsert());
     EXPECT_EQ(TemDataLoadById(QStringLiteral("240115"), gTemDataCs.TemChtNo), -1);
     EXPECT_EQ(TemDataLoadById(QStringLiteral("240115"), gTemDataCs.TemChtNo + 1), 0);

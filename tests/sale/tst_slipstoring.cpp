@@ -26,8 +26,9 @@ TEST_P(SlipStoring, HeldSlipLinesWithoutGapsAndItsSharedCopy)
     ASSERT_TRUE(WatChitSave(0));
     EXPECT_EQ(gWatChitCs.ChtNo, 1) << "the first held slip of the day";
     EXPECT_EQ(gWatGodsCs[3].ChtNo, 1);
-    EXPECT_EQ(text(PosCn, "Select min(WcgSeqNo) || '-' || max(WcgSeqNo) || '-' || count(*) "
-                          "From WatGodsCs Where WcgChtNo=1"),
+    EXPECT_EQ(text(PosCn,
+                  "Select min(WcgSeqNo) || '-' || max(WcgSeqNo) || '-' || count(*) "
+                  "From WatGodsCs Where WcgChtNo=1"),
         QStringLiteral("1-3-3"));
     EXPECT_EQ(number(PosCn,
                   "Select count(*) From WatChitCs Where WctChtNo=1 And WctSss9=0 And WctTax=0 "
@@ -36,8 +37,8 @@ TEST_P(SlipStoring, HeldSlipLinesWithoutGapsAndItsSharedCopy)
         1);
     // The shared copy exists on-line only, under the same number and this POS.
     if (online()) {
-        EXPECT_EQ(number(MainCn, "Select count(*) From TemChit Where WctChtNo=1 And WctPosNo=3"),
-            1);
+        EXPECT_EQ(
+            number(MainCn, "Select count(*) From TemChit Where WctChtNo=1 And WctPosNo=3"), 1);
         EXPECT_EQ(number(MainCn, "Select count(*) From TemGods Where WcgChtNo=1"), 3);
     }
 

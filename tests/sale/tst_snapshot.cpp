@@ -6,33 +6,18 @@
 #include "sale/actionlog.h"
 #include "sale/snapshot.h"
 #include "store/sliprecords.h"
+#include "store/storedb.h"
 
 using namespace savetest;
 
 namespace {
-
-// Every field, joined look-ups included, alike in both records.
-template<class Record> void expectSameFields(const Record &actual, const Record &expected)
-{
-    for (const auto &field : zem::recordLayout<Record>().fields) {
-        std::visit(
-            [&](auto member) {
-                EXPECT_TRUE(actual.*member == expected.*member) << "field " << field.name;
-            },
-            field.member);
-    }
-}
 
 // A sale with lines in slots 1, 2 and 5, a price with a fraction and negative values.
 void sampleSale()
 {
     PanChitCsClear();
     PanGodsCsClear();
-    gPanChitCs.Year = 2024;
-    gPanChitCs.Mon = 1;
-    gPanChitCs.Day = 15;
-    gPanChitCs.Date = QStringLiteral("20240115");
-    gPanChitCs.ChtNo = 7;
+    dateHead(gPanChitCs, 7);
     gPanChitCs.Hab = won(3000) + Money::fromRaw(5000);
     gPanChitCs.Dc = -won(150);
     gPanChitCs.CstName = QStringLiteral("김{철}수");

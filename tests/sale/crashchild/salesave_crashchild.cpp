@@ -1,7 +1,8 @@
 // Saves sales over and over until it is killed, as a checkout that loses its power in the
-// middle of a sale would; half of the saves wait a little between their two commits. Each round writes the recovery slip of one card approval, says
-// "saving <total>", saves until the save commits and says "saved <total>". At start it
-// first settles a save that a previous run left between its commits, as the program does.
+// middle of a sale would; half of the saves wait a little between their two commits. Each round
+// writes the recovery slip of one card approval, says "saving <total>", saves until the save
+// commits and says "saved <total>". At start it first settles a save that a previous run left
+// between its commits, as the program does.
 //
 // Environment: ZEM_CHILD_MAIN, ZEM_CHILD_LOCAL (connection texts), ZEM_CHILD_FIRST (the
 // first round's number, which makes every total unique).
