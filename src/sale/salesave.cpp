@@ -150,7 +150,8 @@ struct Journal
 bool writeJournal(qint32 mode)
 {
     QSaveFile file(zem::saleJournalPath());
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     QDataStream out(&file);
     out << JournalVersion << mode << gPanChitCsOrg.Date << gPanChitCsOrg.ChtNo
@@ -260,15 +261,18 @@ zem::SaveRecovery zem::finishInterruptedSave()
     bool main = false;
     const bool read = storedLocally(head, local) && (local || storedOnMain(head, hasMoney, main));
     restoreSale(journal, head);
-    if (!read)
-        return failed(), SaveRecovery::Failed;
+    if (!read) {
+        failed();
+        return SaveRecovery::Failed;
+    }
     if (!local && main) {
         QSqlDatabase db = PosCn;
         const bool written = db.transaction() && writeLocalSale(journal.mode, hasMoney)
             && gPanChitCs.ChtNo == head.ChtNo && db.commit();
         if (!written) {
             db.rollback();
-            return failed(), SaveRecovery::Failed;
+            failed();
+            return SaveRecovery::Failed;
         }
     }
     removeJournal();
@@ -311,7 +315,10 @@ bool PanSaleSave()
         removeJournal();
         return true;
     }
-    return twoDatabases && zem::finishInterruptedSave() == zem::SaveRecovery::Finished;
+    // The main commit may have gone through: the journal tells, and finishes the sale.
+    if (twoDatabases && zem::finishInterruptedSave() == zem::SaveRecovery::Finished)
+        return true;
+    return failed();
 }
 
 bool PanMoneySave(const QString &, qint32)
