@@ -43,38 +43,12 @@ void buildSlip(ChitHead &head, ChitLines &lines, void (*clearHead)(), void (*cle
     head.WrtDate = gsChtDate;
     head.WrtTime = gsChtTime;
 
-    size_t seqNo = 0;
-    for (size_t slot = 1; slot <= size_t(zem::SaleLineMax); ++slot) {
-        if (gcLinGdsKey[slot].isZero())
+    qint32 seqNo = 0;
+    for (qint32 slot = 1; slot <= zem::SaleLineMax; ++slot) {
+        if (gcLinGdsKey[size_t(slot)].isZero())
             continue;
-        ChitLine &line = lines[++seqNo];
-        line.Year = head.Year;
-        line.Mon = head.Mon;
-        line.Day = head.Day;
-        line.Date = head.Date;
-        line.ChtNo = head.ChtNo;
-        line.SeqNo = qint32(seqNo);
-        line.GdsKey = gcLinGdsKey[slot];
-        line.GdsNo = gcLinGdsNo[slot];
-        line.GdsBarcode = gsLinBarcode[slot];
-        line.GdsName = gsLinGdsName[slot];
-        line.GdsKyg = gsLinGdsKyg[slot];
-        line.Su = gcLinSu[slot];
-        line.Danga = gcLinDanga[slot];
-        line.Hab = gcLinHab[slot];
-        line.Panme = gcLinPanme[slot];
-        line.Bigo = gsLinBigo[slot];
-        line.Tax = giLinTax[slot];
-        line.ZTax = giLinZTax[slot];
-        line.GdsCstNot = giLinCstNot[slot];
-        line.BsnNo = giLinBsnNo[slot];
-        line.BsnSu = giLinBsnSu[slot];
-        line.BsnGum = gcLinBsnGum[slot];
-        line.GdsDanga = gcLinGdsDanga[slot];
-        line.GdsMech = gcLinGdsMech[slot];
-        line.GdsDanga2 = gcLinGdsDanga2[slot];
-        line.GdsMech2 = gcLinGdsMech2[slot];
-        line.Sss5 = giLinSss5[slot];
+        ++seqNo;
+        zem::lineFromSaleSlot(lines[size_t(seqNo)], head, seqNo, slot);
     }
 }
 
@@ -91,6 +65,38 @@ template<class Writes> bool inLocalTransaction(Writes writes)
 }
 
 } // namespace
+
+void zem::lineFromSaleSlot(ChitLine &line, const ChitHead &head, qint32 seqNo, qint32 slot)
+{
+    const size_t i = size_t(slot);
+    line.Year = head.Year;
+    line.Mon = head.Mon;
+    line.Day = head.Day;
+    line.Date = head.Date;
+    line.ChtNo = head.ChtNo;
+    line.SeqNo = seqNo;
+    line.GdsKey = gcLinGdsKey[i];
+    line.GdsNo = gcLinGdsNo[i];
+    line.GdsBarcode = gsLinBarcode[i];
+    line.GdsName = gsLinGdsName[i];
+    line.GdsKyg = gsLinGdsKyg[i];
+    line.Su = gcLinSu[i];
+    line.Danga = gcLinDanga[i];
+    line.Hab = gcLinHab[i];
+    line.Panme = gcLinPanme[i];
+    line.Bigo = gsLinBigo[i];
+    line.Tax = giLinTax[i];
+    line.ZTax = giLinZTax[i];
+    line.GdsCstNot = giLinCstNot[i];
+    line.BsnNo = giLinBsnNo[i];
+    line.BsnSu = giLinBsnSu[i];
+    line.BsnGum = gcLinBsnGum[i];
+    line.GdsDanga = gcLinGdsDanga[i];
+    line.GdsMech = gcLinGdsMech[i];
+    line.GdsDanga2 = gcLinGdsDanga2[i];
+    line.GdsMech2 = gcLinGdsMech2[i];
+    line.Sss5 = giLinSss5[i];
+}
 
 bool WatChitSave(qint32 checkout)
 {

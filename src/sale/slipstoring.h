@@ -16,5 +16,13 @@ bool PrtChitSave();
 // Removes that held slip ("yyyymmdd", taken as it is) and its lines locally.
 bool WatChitDelete(const QString &date, qint32 chtNo);
 
+struct ChitHead;
+struct ChitLine;
+
+namespace zem {
+// Slip line seqNo from sale slot `slot`, under the date and number of head.
+void lineFromSaleSlot(ChitLine &line, const ChitHead &head, qint32 seqNo, qint32 slot);
+} // namespace zem
+
 // The on-line flag as the current attempt of the delivery-slip write began.
 inline qint32 giBdlOnOffSel = 0;
