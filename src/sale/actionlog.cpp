@@ -1,0 +1,29 @@
+#include "sale/actionlog.h"
+
+#include "foundation/dates.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "records/poslogs.h"
+
+bool PosLogWrite(qint32 kind, const QString &action, const QString &detail, const QString &date,
+    qint32 chtNo, qint32 number, const QString &longText)
+{
+    ClearPosLogsInst();
+    gPosLogsW.PlgYear = giPanYear;
+    gPosLogsW.PlgMon = giPanMon;
+    gPosLogsW.PlgDay = giPanDay;
+    gPosLogsW.PlgDate = MakeYmd(giPanYear, giPanMon, giPanDay);
+    gPosLogsW.PlgChtNo = chtNo;
+    gPosLogsW.PlgTime = gsPanTimeNo;
+    gPosLogsW.PlgNo = number;
+    gPosLogsW.PlgSeq = 0;
+    gPosLogsW.PlgPosNo = giSetPosNo;
+    gPosLogsW.PlgPsnKey = LogPsnKey;
+    gPosLogsW.PlgSel = kind;
+    gPosLogsW.PlgText1 = detail;
+    gPosLogsW.PlgText2 = action;
+    gPosLogsW.PlgText3 = longText;
+    gPosLogsW.PlgSetDate = date;
+    gPosLogsW.PlgSss1 = OnOffLineSel == 1 ? 1 : 0;
+    return InsertPosLogs(0);
+}

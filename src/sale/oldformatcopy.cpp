@@ -1,0 +1,261 @@
+#include "sale/oldformatcopy.h"
+
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "records/customers.h"
+#include "records/panchit.h"
+#include "records/panchitwriter.h"
+#include "records/panmoney.h"
+#include "store/sliprecords.h"
+
+namespace {
+
+// The sent flag of a row written now: 0 waits for the transfer.
+qint32 sentFlag()
+{
+    return OnOffLineSel == 1 ? 1 : 0;
+}
+
+// A supplier-less sale is booked on the shop's general account.
+const Money NoTraderKey = Money::fromInt(8800000000);
+
+struct CardBlock
+{
+    Money amount;
+    QString cardNo, gubun, cmitNo, cmitDate, comName, gamyNo;
+    qint32 comNo;
+};
+
+CardBlock cardBlock(const ChitHead &head, int block)
+{
+    if (block == 1)
+        return {head.Card1, head.CardNo1, head.CdGubun1, head.CmitNo1, head.CmitDate1,
+            head.CdComName1, head.GamyNo1, head.CdComNo1};
+    return {head.Card2, head.CardNo2, head.CdGubun2, head.CmitNo2, head.CmitDate2, head.CdComName2,
+        head.GamyNo2, head.CdComNo2};
+}
+
+void fillCardSummary(PanChitRec &row, const ChitHead &head)
+{
+    const CardBlock first = cardBlock(head, 1);
+    const CardBlock second = cardBlock(head, 2);
+    if (!first.amount.isZero() && !second.amount.isZero()) {
+        row.PctCardNo = QStringLiteral("*카드2건승인*");
+        row.PctCdComNo = QStringLiteral("9999");
+        row.PctGamyNo = LngFmt4(first.comNo, 0) + u'+' + LngFmt4(second.comNo, 0);
+        return;
+    }
+    if (first.amount.isZero() && second.amount.isZero())
+        return;
+    const CardBlock &card = first.amount.isZero() ? second : first;
+    row.PctCdComNo = LngFmt4(card.comNo, 0);
+    row.PctCdComName = card.comName;
+    row.PctGaSel = 0;
+    row.PctHalSel = 0;
+    row.PctCardNo = card.cardNo;
+    row.PctCardDate = QString();
+    row.PctCdGubun = card.gubun;
+    row.PctCmitNo = card.cmitNo;
+    row.PctCmitDate = card.cmitDate;
+    row.PctGamyNo = card.gamyNo;
+}
+
+void fillCardRow(PanCardRec &row, const ChitHead &head, qint32 block)
+{
+    const CardBlock card = cardBlock(head, block);
+    row.PcdYear = gPanChitW.PctYear;
+    row.PcdMon = gPanChitW.PctMon;
+    row.PcdDay = gPanChitW.PctDay;
+    row.PcdDate = gPanChitW.PctDate;
+    row.PcdChtNo = gPanChitW.PctChtNo;
+    row.PcdPosNo = gPanChitW.PctPosNo;
+    row.PcdSeqNo = block;
+    row.PcdCardNo = card.cardNo;
+    row.PcdHalbu = card.gubun;
+    row.PcdCardGum = card.amount;
+    row.PcdCmitNo = card.cmitNo;
+    row.PcdCmitDate = card.cmitDate;
+    row.PcdCDComNo = LngFmt4(card.comNo, 0);
+    row.PcdCDComName = card.comName;
+    row.PcdGamyNo = card.gamyNo;
+    row.PcdWrtDate = gPanChitW.PctWrtDate;
+    row.PcdWrtTime = gPanChitW.PctWrtTime;
+}
+
+void fillGodsRow(PanGodsRec &row, const ChitLine &line, qint32 seqNo)
+{
+    row.PcgYear = gPanChitW.PctYear;
+    row.PcgMon = gPanChitW.PctMon;
+    row.PcgDay = gPanChitW.PctDay;
+    row.PcgDate = gPanChitW.PctDate;
+    row.PcgChtNo = gPanChitW.PctChtNo;
+    row.PcgSeqNo = seqNo;
+    row.PcgGdsKey = line.GdsKey;
+    row.PcgSu = line.Su;
+    row.PcgMoneySu = line.MoneySu;
+    row.PcgCardSu = line.CardSu;
+    row.PcgDanga = line.Danga;
+    row.PcgGum = line.Hab;
+    row.PcgMoneyGum = line.MoneyGum;
+    row.PcgCardGum = line.CardGum;
+    row.PcgDc = line.Dc;
+    row.PcgTax = line.Tax;
+    row.PcgGDanga = line.GdsDanga;
+    row.PcgGDanga2 = line.GdsDanga2;
+    row.PcgGMech = line.GdsMech;
+    row.PcgGMech2 = line.GdsMech2;
+}
+
+void clearWriteSet()
+{
+    ClearPanChitInst();
+    ClearPanListInst();
+    ClearPanCardInst();
+}
+
+} // namespace
+
+void PanOldChitFill(qint32 sss5)
+{
+    const ChitHead &head = gPanChitCs;
+    PanChitRec &row = gPanChitW;
+    row.PctYear = head.Year;
+    row.PctMon = head.Mon;
+    row.PctDay = head.Day;
+    row.PctDate = head.Date;
+    row.PctChtNo = head.ChtNo;
+    row.PctPosNo = head.PosNo;
+    row.PctPsnKey = head.PsnKey;
+    row.PctTrsKey = head.TrsKey.isZero() ? NoTraderKey : head.TrsKey;
+    row.PctHab = head.Hab;
+    // The older format has no zero-rated column: that part counts as taxed.
+    row.PctTax = head.Tax + head.ZTax;
+    row.PctGum = head.Gum + head.ZTax;
+    row.PctBuga = head.Buga;
+    row.PctNtx = head.NTax;
+    row.PctRGum
+        = head.Money + head.Card + head.Oisang + head.CSobi + head.CGum + head.CstCoinToMoney;
+    row.PctCGum = head.CGum;
+    row.PctMoney = head.Money - head.CstPntToMoney + head.CGum;
+    row.PctDc = head.Dc;
+    row.PctCard = head.Card;
+    row.PctOisang = head.Oisang;
+    row.PctCSobi = head.CSobi;
+    row.PctCstKey = head.CstKey;
+    row.PctCdKey = 0;
+    fillCardSummary(row, head);
+    row.PctWrtDate = head.WrtDate;
+    row.PctWrtTime = head.WrtTime;
+    row.PctChk = head.Chk;
+    row.PctJunsong = sentFlag();
+    row.PctSss1 = row.PctSss2 = row.PctSss3 = row.PctSss4 = 0;
+    row.PctSss5 = sss5;
+}
+
+void PanOldListFill()
+{
+    const ChitHead &head = gPanChitCs;
+    PanListRec &row = gPanListW;
+    row.PclYear = gPanChitW.PctYear;
+    row.PclMon = gPanChitW.PctMon;
+    row.PclDay = gPanChitW.PctDay;
+    row.PclDate = gPanChitW.PctDate;
+    row.PclChtNo = gPanChitW.PctChtNo;
+    row.PclPosNo = gPanChitW.PctPosNo;
+    row.PclPsnKey = gPanChitW.PctPsnKey;
+    row.PclSel = 0;
+    row.PclJaSangPum = head.JaSangpum;
+    row.PclTaSangPum = head.TaSangpum;
+    row.PclGum01 = head.CstAddGum;
+    row.PclGum02 = head.CstAddPnt;
+    row.PclGum03 = head.CstNGum;
+    row.PclGum04 = head.CstNPnt;
+    row.PclGum05 = head.CstPntToMoney;
+    row.PclGum06 = head.CstCoinAddGum;
+    row.PclGum07 = head.CstCoinAddPnt;
+    row.PclGum08 = head.CstPntUpMulti;
+    row.PclGum09 = head.CstPntUpAdd;
+    row.PclGum10 = head.CstPntUpCnt;
+    if (!head.Card1.isZero() && !head.Card2.isZero()) {
+        fillCardRow(gPanCardW[1], head, 1);
+        fillCardRow(gPanCardW[2], head, 2);
+    }
+}
+
+bool PanOldCopyInsert(qint32 hasMoney)
+{
+    clearWriteSet();
+    ClearPanGodsInst();
+    PanOldChitFill(hasMoney);
+    if (!InsertPanChit(0))
+        return false;
+    PanOldListFill();
+    if (!InsertPanList(0) || !AddCstTotals(0) || !InsertPanCard(0))
+        return false;
+    // Older-format lines are numbered without gaps, whatever the sale's slots were.
+    qint32 seqNo = 0;
+    for (size_t slot = 1; slot <= size_t(ChitLineSlots); ++slot) {
+        if (gPanGodsCs[slot].GdsKey.isZero())
+            continue;
+        ++seqNo;
+        fillGodsRow(gPanGodsW[size_t(seqNo)], gPanGodsCs[slot], seqNo);
+    }
+    return InsertPanGods(0);
+}
+
+bool PanOldCopyUpdate(qint32 hasMoney)
+{
+    const qint32 sent = zem::sentFlagForRewrite(
+        gPanChitCs.Year, gPanChitCs.Mon, gPanChitCs.Day, gPanChitCs.ChtNo);
+    clearWriteSet();
+    PanOldChitFill(hasMoney);
+    gPanChitW.PctJunsong = sent;
+    if (!UpdatePanChit())
+        return false;
+    PanOldListFill();
+    return ReplacePanList() && AddCstTotals(0) && ReplacePanCard();
+}
+
+bool PanOldBillMark(qint32 mark)
+{
+    const qint32 sent = zem::sentFlagForRewrite(
+        gPanChitCs.Year, gPanChitCs.Mon, gPanChitCs.Day, gPanChitCs.ChtNo);
+    gPanChitW.PctYear = gPanChitCs.Year;
+    gPanChitW.PctMon = gPanChitCs.Mon;
+    gPanChitW.PctDay = gPanChitCs.Day;
+    gPanChitW.PctChtNo = gPanChitCs.ChtNo;
+    gPanChitW.PctJunsong = sent;
+    gPanChitW.PctSss5 = mark;
+    return SetPanChitJunsong(sent, mark);
+}
+
+bool BdlCstFill()
+{
+    const ChitHead &head = gBdlChitCs;
+    ClearDlvChitInst();
+    DlvChitRec &row = gDlvChitW;
+    row.DlvYear = head.Year;
+    row.DlvMon = head.Mon;
+    row.DlvDay = head.Day;
+    row.DlvDate = head.Date;
+    row.DlvNo = 0;
+    row.DlvChtNo = head.BdlChtNo;
+    row.DlvPosNo = head.PosNo;
+    row.DlvPsnKey = head.PsnKey;
+    row.DlvHab = head.Hab;
+    row.DlvMoney = head.Money;
+    row.DlvCard = head.Card;
+    row.DlvTax = head.Tax;
+    row.DlvGum = head.Gum;
+    row.DlvBuga = head.Buga;
+    row.DlvNtx = head.NTax;
+    row.DlvZTax = head.ZTax;
+    row.DlvWrtDate = head.WrtDate;
+    row.DlvWrtTime = head.WrtTime;
+    row.DlvJunsong = sentFlag();
+    if (!head.CstKey.isZero())
+        LoadCstPrintInfo(head.CstKey);
+    zem::setDlvCustomer(head.CstKey, gcCstPrtNo, gsCstPrtName, gsCstPrtBarcode, gsCstPrtPost,
+        gsCstPrtJuso, giCstPrtDegree);
+    return InsertDlvChit(0);
+}

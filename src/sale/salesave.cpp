@@ -1,0 +1,439 @@
+#include "sale/salesave.h"
+
+#include "foundation/connections.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "records/panchit.h"
+#include "records/panmoney.h"
+#include "records/temdatawriter.h"
+#include "sale/chitbuild.h"
+#include "sale/oldformatcopy.h"
+#include "sale/snapshot.h"
+#include "store/chitwrite.h"
+#include "store/slippurge.h"
+#include "store/slipreaders.h"
+#include "store/sliprecords.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint32 CreditRepayment = -2;
+constexpr qint32 Return = -1;
+constexpr quint32 JournalVersion = 1;
+
+bool failed()
+{
+    LastErrMark = QStringLiteral("?");
+    return false;
+}
+
+bool hasMoneySlip()
+{
+    return !gPanMoneyCs.Money.isZero();
+}
+
+// The money slip takes the sale's date, number and parties.
+void moneySlipFromHead()
+{
+    const ChitHead &head = gPanChitCs;
+    PanMoneyCsRec &money = gPanMoneyCs;
+    money.Hab = head.Hab;
+    money.Year = head.Year;
+    money.Mon = head.Mon;
+    money.Day = head.Day;
+    money.Date = head.Date;
+    money.No = 0;
+    money.ChtNo = head.ChtNo;
+    money.ChtDate = head.Date;
+    money.PosNo = head.PosNo;
+    money.PsnKey = head.PsnKey;
+    money.CstKey = head.CstKey;
+    money.TrsKey = head.TrsKey;
+    money.WrtDate = head.WrtDate;
+    money.WrtTime = head.WrtTime;
+}
+
+// Numbers and stores the money slip locally; the head learns its identification text.
+bool storeMoneySlip()
+{
+    moneySlipFromHead();
+    PanMoneyTaxFit();
+    if (!DbPanMoneyInsert())
+        return false;
+    gPanChitCs.DanNo3 = StrLeft(gPanMoneyCs.CardNo, 15);
+    return true;
+}
+
+// Everything the sale writes on the local connection. Run again from the journal after
+// an interrupted save, so it only depends on the records and the mode.
+bool writeLocalSale(qint32 mode, bool hasMoney)
+{
+    ChitHead &head = gPanChitCs;
+    PanMoneyCsRec &money = gPanMoneyCs;
+    if (hasMoney) {
+        if (!storeMoneySlip())
+            return false;
+        if (money.Money > Money()) {
+            head.MoneyBillDate = money.Date;
+            head.MoneyBillNo = money.No;
+        } else {
+            head.MoneyBillDate = QString();
+            head.MoneyBillNo = 0;
+            head.Sss8 = money.No;
+        }
+    }
+    head.PosNo = giSetPosNo;
+    head.PsnKey = LogPsnKey;
+    head.Sss3 = 0;
+    if (mode == CreditRepayment) {
+        head.Sss10 = 1;
+        if (!DbPanChitUpdate())
+            return false;
+    } else {
+        if (!DbPanChitInsert(0) || !DbPanGodsInsert(0))
+            return false;
+        if (hasMoney) {
+            if (!DbPanMoneyChitLink(money.Date, money.No, head.Date, head.ChtNo))
+                return false;
+            money.ChtDate = head.Date;
+            money.ChtNo = head.ChtNo;
+        }
+    }
+    if (mode == Return) {
+        const ChitHead &returned = gPanChitCsOrg;
+        if (!DbPanChitCrossLink(head.Date, head.ChtNo, returned.Date, returned.ChtNo)
+            || !DbPanChitCrossLink(returned.Date, returned.ChtNo, head.Date, head.ChtNo))
+            return false;
+        head.Sss6 = returned.ChtNo;
+        head.Sss7 = StrToLng(returned.Date);
+    }
+    // The approvals are spent with the save: the recovery slip goes in the same commit.
+    return DbZeroChitDelete();
+}
+
+// The older-format rows, written after the local ones so they carry the final number.
+bool writeMainSale(qint32 mode, bool hasMoney)
+{
+    if (hasMoney && !PanOldMoneySave())
+        return false;
+    return mode == CreditRepayment ? PanOldCopyUpdate(hasMoney) : PanOldCopyInsert(hasMoney);
+}
+
+// Ends a write begun with both: false (rolled back) when the on-line flag moved.
+bool commitWhenFlagHeld(zem::BothTransaction &both)
+{
+    if (OnOffLineSel != giSaveOnOffLine) {
+        both.rollback();
+        return false;
+    }
+    return both.commit() || failed();
+}
+
+// --- The journal of a save between its two commits ---------------------------------
+
+struct Journal
+{
+    qint32 mode = 0;
+    QString returnedDate;
+    qint32 returnedNo = 0;
+    QString sale; // snapshot text of head and lines
+    QString moneySlip;
+};
+
+bool writeJournal(qint32 mode)
+{
+    QSaveFile file(zem::saleJournalPath());
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    QDataStream out(&file);
+    out << JournalVersion << mode << gPanChitCsOrg.Date << gPanChitCsOrg.ChtNo
+        << zem::saleText(gPanChitCs, gPanGodsCs) << zem::recordText(gPanMoneyCs);
+    return out.status() == QDataStream::Ok && file.commit();
+}
+
+bool readJournal(Journal &journal)
+{
+    QFile file(zem::saleJournalPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    quint32 version = 0;
+    in >> version >> journal.mode >> journal.returnedDate >> journal.returnedNo >> journal.sale
+        >> journal.moneySlip;
+    return version == JournalVersion && in.status() == QDataStream::Ok;
+}
+
+void removeJournal()
+{
+    QFile::remove(zem::saleJournalPath());
+}
+
+// Every column of two rows alike (texts without their padding), but the ones skipped.
+template<class Record>
+bool sameColumns(const Record &a, const Record &b, std::initializer_list<const char *> skip = {})
+{
+    for (const zem::RecordField<Record> &field : zem::recordLayout<Record>().fields) {
+        const bool skipped = std::any_of(skip.begin(), skip.end(),
+            [&field](const char *name) { return qstrcmp(name, field.name) == 0; });
+        if (field.joined || skipped)
+            continue;
+        const bool same = std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(a.*member)>;
+                if constexpr (std::is_same_v<Value, QString>)
+                    return StrTrim(a.*member) == StrTrim(b.*member);
+                else
+                    return a.*member == b.*member;
+            },
+            field.member);
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+// The journal's head as stored: on the local connection, and as the older-format row on
+// the main one. Both read through the shared records, which the caller restores after.
+bool storedLocally(const ChitHead &head, bool &found)
+{
+    PanChitCsClear();
+    if (!DbPanChitRead(head.Year, head.Mon, head.Day, head.ChtNo))
+        return false;
+    found = giPanChitCnt == 1 && sameColumns(gPanChitCs, head);
+    return true;
+}
+
+bool storedOnMain(const ChitHead &head, qint32 hasMoney, bool &found)
+{
+    gPanChitCs = head;
+    PanOldChitFill(hasMoney);
+    ClearPanChit();
+    if (!LoadPanChit(0, head.Year, head.Mon, head.Day, head.ChtNo))
+        return false;
+    found = sameColumns(gPanChitR, gPanChitW, {"PctJunsong"});
+    return true;
+}
+
+// Puts the journal's sale back into the records the save writes from.
+void restoreSale(const Journal &journal, ChitHead &head)
+{
+    PanChitCsClear();
+    PanGodsCsClear();
+    PanMoneyCsClear();
+    zem::saleFromText(journal.sale, gPanChitCs, gPanGodsCs);
+    zem::recordFromPieces(gPanMoneyCs, journal.moneySlip.split(u'}'));
+    gPanChitCsOrg.Date = journal.returnedDate;
+    gPanChitCsOrg.ChtNo = journal.returnedNo;
+    head = gPanChitCs;
+}
+
+} // namespace
+
+QString zem::saleJournalPath()
+{
+    return PosCn.databaseName() + QStringLiteral(".salesave");
+}
+
+zem::SaveRecovery zem::finishInterruptedSave()
+{
+    if (!QFile::exists(saleJournalPath()))
+        return SaveRecovery::None;
+    if (OnOffLineSel != 1 || mainSharesLocal())
+        return SaveRecovery::Pending;
+    Journal journal;
+    if (!readJournal(journal)) {
+        // Written only once complete (atomic rename): an unreadable one was never used.
+        removeJournal();
+        return SaveRecovery::Dropped;
+    }
+    ChitHead head;
+    restoreSale(journal, head);
+    const qint32 hasMoney = gPanMoneyCs.Money.isZero() ? 0 : 1;
+    bool local = false;
+    bool main = false;
+    const bool read = storedLocally(head, local) && (local || storedOnMain(head, hasMoney, main));
+    restoreSale(journal, head);
+    if (!read) {
+        failed();
+        return SaveRecovery::Failed;
+    }
+    if (!local && main) {
+        QSqlDatabase db = PosCn;
+        const bool written = db.transaction() && writeLocalSale(journal.mode, hasMoney)
+            && gPanChitCs.ChtNo == head.ChtNo && db.commit();
+        if (!written) {
+            db.rollback();
+            failed();
+            return SaveRecovery::Failed;
+        }
+    }
+    removeJournal();
+    return local || main ? SaveRecovery::Finished : SaveRecovery::Dropped;
+}
+
+bool PanSaleSave()
+{
+    // A journal left by an interrupted save is settled before a new one may be written.
+    const zem::SaveRecovery earlier = zem::finishInterruptedSave();
+    if (earlier == zem::SaveRecovery::Failed)
+        return false;
+
+    giSaveOnOffLine = OnOffLineSel;
+    zem::BothTransaction both;
+    if (!both.begin())
+        return failed();
+    const qint32 mode = giCashMode;
+    const bool hasMoney = hasMoneySlip();
+    gPanChitCs.OnLineChk = OnOffLineSel;
+    gPanChitCs.DanNo3 = QString();
+    gPanChitCs.MoneyBillDate = QString();
+    gPanChitCs.MoneyBillNo = 0;
+    gPanMoneyCs.OnLineChk = OnOffLineSel;
+    if (!writeLocalSale(mode, hasMoney) || !writeMainSale(mode, hasMoney))
+        return failed();
+    // Two databases cannot commit as one: the journal lets the local side finish a sale
+    // whose main commit went through when the local one did not.
+    const bool twoDatabases = !zem::mainSharesLocal();
+    if (twoDatabases && !writeJournal(mode))
+        return failed();
+    if (zem::beforeOnLineCheck)
+        zem::beforeOnLineCheck();
+    if (OnOffLineSel != giSaveOnOffLine) {
+        both.rollback();
+        removeJournal();
+        return false;
+    }
+    if (both.commit()) {
+        removeJournal();
+        return true;
+    }
+    // The main commit may have gone through: the journal tells, and finishes the sale.
+    if (twoDatabases && zem::finishInterruptedSave() == zem::SaveRecovery::Finished)
+        return true;
+    return failed();
+}
+
+bool PanMoneySave(const QString &, qint32)
+{
+    giSaveOnOffLine = OnOffLineSel;
+    zem::BothTransaction both;
+    if (!both.begin())
+        return failed();
+    ChitHead &head = gPanChitCs;
+    PanMoneyCsRec &money = gPanMoneyCs;
+    money.OnLineChk = OnOffLineSel;
+    qint32 mark = 0;
+    if (hasMoneySlip()) {
+        if (!storeMoneySlip() || !PanOldMoneySave())
+            return failed();
+        if (money.Money > Money())
+            mark = 1;
+        head.MoneyBillDate = mark ? money.Date : QString();
+        head.MoneyBillNo = mark ? money.No : 0;
+        if (!DbPanChitBillUpdate(
+                head.Date, head.ChtNo, head.MoneyBillDate, head.MoneyBillNo, head.DanNo3))
+            return failed();
+    }
+    if (!PanOldBillMark(mark))
+        return failed();
+    return commitWhenFlagHeld(both);
+}
+
+void PanMoneyTaxFit()
+{
+    PanMoneyCsRec &money = gPanMoneyCs;
+    const Money parts = money.Tax + money.NTax + money.ZTax;
+    if (money.Money.isZero() || money.Money == parts)
+        return;
+    // Same for a cancelled receipt: the ratio carries the sign of Money into every part.
+    const Money ratio = CurDiv(money.Money, parts, 0);
+    money.Tax = CurMul(money.Tax, ratio, 1);
+    money.NTax = CurMul(money.NTax, ratio, 1);
+    money.ZTax = CurMul(money.ZTax, ratio, 1);
+    money.Tax += money.Money - (money.Tax + money.NTax + money.ZTax);
+    money.Gum = CalcSupply(money.Tax);
+    money.Buga = money.Tax - money.Gum;
+}
+
+bool PanOldMoneySave()
+{
+    const PanMoneyCsRec &money = gPanMoneyCs;
+    ClearPanMoneyInst();
+    if (!money.Money.isZero()) {
+        PanMoneyRec &row = gPanMoneyW;
+        row.PmoYear = money.Year;
+        row.PmoMon = money.Mon;
+        row.PmoDay = money.Day;
+        row.PmoDate = money.Date;
+        row.PmoNo = 0;
+        row.PmoChtNo = money.ChtNo;
+        row.PmoPosNo = money.PosNo;
+        row.PmoPsnKey = money.PsnKey;
+        row.PmoHab = money.Money;
+        row.PmoTax = money.Tax + money.ZTax;
+        row.PmoGum = money.Gum + money.ZTax;
+        row.PmoBuga = money.Buga;
+        row.PmoNtx = money.NTax;
+        row.PmoCardNo = StrLeftB(money.CardNo, 40);
+        row.PmoCmitNo = StrLeftB(money.CmitNo, 10);
+        row.PmoCmitDate = StrLeftB(money.CmitDate, 10);
+        row.PmoWrtDate = money.WrtDate;
+        row.PmoWrtTime = money.WrtTime;
+        row.PmoJunsong = OnOffLineSel == 1 ? 1 : 0;
+    }
+    return InsertPanMoney(0);
+}
+
+bool ZeroChitSave(qint32 mode, qint32 a, qint32 b)
+{
+    QSqlDatabase local = PosCn;
+    if (!local.transaction())
+        return failed();
+    bool written = DbZeroChitDelete();
+    if (written && mode == 1) {
+        gPanChitCsBak = gPanChitCs;
+        ChitHead &head = gPanChitCs;
+        head.Year = head.Mon = head.Day = 0;
+        head.Date = QStringLiteral("00000000");
+        head.ChtNo = 0;
+        head.Junsong = giCashMode;
+        head.WrtDate = gPanChitCsOrg.Date;
+        head.OnLineChk = gPanChitCsOrg.ChtNo;
+        head.Commit = 10 * a + b;
+        const auto stampLines = [] {
+            for (ChitLine &line : gPanGodsCs) {
+                if (line.GdsKey.isZero())
+                    continue;
+                line.Year = gPanChitCs.Year;
+                line.Mon = gPanChitCs.Mon;
+                line.Day = gPanChitCs.Day;
+                line.Date = gPanChitCs.Date;
+                line.ChtNo = gPanChitCs.ChtNo;
+            }
+        };
+        stampLines();
+        written = DbPanChitInsert(1) && DbPanGodsInsert(1);
+        gPanChitCs = gPanChitCsBak;
+        stampLines();
+    }
+    if (written && local.commit())
+        return true;
+    local.rollback();
+    return failed();
+}
+
+bool TerminateDepositSave()
+{
+    ClearTemDataInst();
+    gTemDataW = gTemDataCs;
+    gTemDataW.TemChtNo = 0;
+    return InsertTemData();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+// Saving a finished sale on both connections, the cash receipt of a stored slip, the
+// recovery slip kept while a payment is under way, and the older-format closing copy.
+
+// OnOffLineSel as the last PanSaleSave or PanMoneySave began.
+inline qint32 giSaveOnOffLine = 0;
+
+// Writes gPanChitCs / gPanGodsCs and, when its Money is not 0, gPanMoneyCs as giCashMode
+// asks (0 sale, -1 return of gPanChitCsOrg, -2 payment of a recalled credit slip), with
+// the older-format copy, and deletes the recovery slip, all in one transaction on each
+// connection. True when both were committed. False when both were rolled back: the
+// on-line flag changed under the write (the caller repeats) or the database refused a
+// statement (LastErrMark "?").
+bool PanSaleSave();
+
+// The cash receipt (or its cancellation) in gPanMoneyCs for the stored slip loaded in
+// gPanChitCs; the arguments are not used. True / false as PanSaleSave.
+bool PanMoneySave(const QString &date, qint32 chtNo);
+
+// Mode 1: the sale in progress becomes the recovery slip (slip 0 of date 0), with the
+// payment mode and card blocks a (first) and b (second) approved; any other mode only
+// deletes it. False, with the old recovery slip kept, when the database refused.
+bool ZeroChitSave(qint32 mode, qint32 a, qint32 b);
+
+// The older-format copy of the closing in gTemDataCs, numbered on the main connection;
+// runs inside the closing's own transactions.
+bool TerminateDepositSave();
+
+// Fits Tax, NTax and ZTax of gPanMoneyCs to its Money (the remainder on Tax), with Gum and
+// Buga from Tax; a split that already adds up is left as it is.
+void PanMoneyTaxFit();
+// The older-format PanMoney row of gPanMoneyCs on the main connection.
+bool PanOldMoneySave();
+
+namespace zem {
+
+enum class SaveRecovery {
+    None, // no save was interrupted
+    Finished, // the sale reached the main database and is now stored locally too
+    Dropped, // the sale never reached the main database: nothing of it is stored
+    Pending, // off-line: left until the main database can be asked
+    Failed, // the database refused; the journal stays for the next attempt
+};
+
+// A sale save interrupted between the commit on the main database and the one on the
+// local database (a crash, a failed local commit) left its journal beside the local
+// database. Finishes that sale locally when the main database has it, else drops the
+// journal. Run at start-up before the recovery slip is looked at; PanSaleSave runs it too.
+SaveRecovery finishInterruptedSave();
+
+// Where that journal is kept.
+QString saleJournalPath();
+
+// Called by the writes on both connections (sale save, delivery slip) when their rows are
+// written, just before the on-line check and the commits; lets tests change the on-line
+// flag or stop a save there.
+inline std::function<void()> beforeOnLineCheck;
+
+} // namespace zem

@@ -1,0 +1,167 @@
+#include "savefixture.h"
+
+#include "foundation/connections.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "sale/chitbuild.h"
+#include "sale/saleslots.h"
+#include "schema/createtables.h"
+#include "store/sliprecords.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace savetest {
+
+namespace {
+
+void clearRecords()
+{
+    for (auto clear :
+        {PanChitCsClear, PanGodsCsClear, WatChitCsClear, WatGodsCsClear, BdlChitCsClear,
+            BdlGodsCsClear, PrtChitCsClear, PrtGodsCsClear, PanMoneyCsClear, TemDataCsClear})
+        clear();
+    gPanChitCsOrg = {};
+    PanLineClear(0);
+    gcPanHab = Money();
+}
+
+QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    ok = ok && query.exec();
+    EXPECT_TRUE(ok) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    return query;
+}
+
+} // namespace
+
+std::unique_ptr<zemtest::DbFixture> openSetup(Setup setup)
+{
+    const auto engine = setup == Setup::PostgresMain ? zemtest::MainEngine::PostgreSQL
+                                                     : zemtest::MainEngine::SQLite;
+    const auto line = setup == Setup::Offline ? zemtest::Line::Offline : zemtest::Line::Online;
+    auto db = std::make_unique<zemtest::DbFixture>(engine, line);
+    QString error;
+    const bool ready = db->isReady() && zem::createLocalTables(PosCn, nullptr, &error)
+        && (line == zemtest::Line::Offline
+            || zem::provisionMainDatabase(MainCn, {}, nullptr, &error));
+    EXPECT_TRUE(ready) << error.toStdString();
+    if (!ready)
+        return nullptr;
+    clearRecords();
+    giSetPosNo = 3;
+    LogPsnKey = won(77);
+    giPanYear = 2024;
+    giPanMon = 1;
+    giPanDay = 15;
+    gsPanDay = QStringLiteral("20240115");
+    gsPanTimeNo = QStringLiteral("101500");
+    giCashMode = 0;
+    return db;
+}
+
+void SaveTest::SetUp()
+{
+    if (GetParam() == Setup::PostgresMain)
+        ZEM_REQUIRE_PG();
+    db = openSetup(GetParam());
+    ASSERT_TRUE(db);
+}
+
+void SaveTest::TearDown()
+{
+    db.reset();
+}
+
+std::string setupName(const ::testing::TestParamInfo<Setup> &info)
+{
+    switch (info.param) {
+    case Setup::SqliteMain:
+        return "SqliteMain";
+    case Setup::PostgresMain:
+        return "PostgresMain";
+    case Setup::Offline:
+        return "Offline";
+    }
+    return {};
+}
+
+void fillSale(std::initializer_list<qint32> goodsSlots, qint64 price)
+{
+    PanLineClear(0);
+    gcPanHab = Money();
+    for (const qint32 slot : goodsSlots) {
+        const size_t i = size_t(slot);
+        gcLinGdsKey[i] = won(1000 + slot);
+        gcLinGdsNo[i] = won(slot);
+        gsLinBarcode[i] = QStringLiteral("88000%1").arg(slot);
+        gsLinGdsName[i] = QStringLiteral("상품%1").arg(slot);
+        gcLinSu[i] = won(1);
+        gcLinDanga[i] = won(price + slot);
+        gcLinHab[i] = won(price + slot);
+        gcLinPanme[i] = won(price + slot);
+        gcLinGdsMech[i] = won(price + slot);
+        gcPanHab += gcLinHab[i];
+    }
+}
+
+void buildSale(std::initializer_list<qint32> goodsSlots, qint64 price)
+{
+    fillSale(goodsSlots, price);
+    buildFromSlots();
+}
+
+void buildFromSlots()
+{
+    PanChitBuild();
+    gPanChitCs.Money = gPanChitCs.Hab;
+    gPanChitCsOrg = gPanChitCs;
+}
+
+void dateHead(ChitHead &head, qint32 chtNo)
+{
+    head.Year = 2024;
+    head.Mon = 1;
+    head.Day = 15;
+    head.Date = QStringLiteral("20240115");
+    head.ChtNo = chtNo;
+}
+
+void dateClosing(TemDataRec &closing)
+{
+    closing.TemYear = 2024;
+    closing.TemMon = 1;
+    closing.TemDay = 15;
+    closing.TemDate = QStringLiteral("20240115");
+}
+
+qint32 number(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = run(db, sql, values);
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+QString text(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = run(db, sql, values);
+    return query.next() ? query.value(0).toString().trimmed() : QString();
+}
+
+Money money(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = run(db, sql, values);
+    return query.next() ? VarToCur(query.value(0)) : -won(1);
+}
+
+void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    run(db, sql, values);
+}
+
+} // namespace savetest

@@ -1,0 +1,303 @@
+#include "savefixture.h"
+
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "sale/chitbuild.h"
+#include "sale/salesave.h"
+#include "sale/slipreload.h"
+#include "store/sliprecords.h"
+
+#include <QFile>
+
+using namespace savetest;
+
+namespace {
+
+const QString LocalSlips = QStringLiteral("Select count(*) From PanChitCs Where PctYear<>0");
+const QString LocalLines = QStringLiteral("Select count(*) From PanGodsCs Where PcgChtNo=?");
+const QString RecoverySlips = QStringLiteral("Select count(*) From PanChitCs Where PctYear=0");
+const QString MainSlips = QStringLiteral("Select count(*) From PanChit");
+const QString MainLines = QStringLiteral("Select count(*) From PanGods Where PcgChtNo=?");
+
+class SaleSave : public SaveTest
+{
+protected:
+    void TearDown() override
+    {
+        zem::beforeOnLineCheck = nullptr;
+        SaveTest::TearDown();
+    }
+    // A cash sale of three lines (slots 1, 2, 5) with a cash receipt of 5000 on a split of
+    // 6000 taxed and 4000 tax-free, and a recovery slip of one card approval.
+    static void cashSaleWithReceipt()
+    {
+        buildSale({1, 2, 5});
+        PanMoneyCsClear();
+        gPanMoneyCs.Money = won(5000);
+        gPanMoneyCs.Tax = won(6000);
+        gPanMoneyCs.NTax = won(4000);
+        gPanMoneyCs.CardNo = QStringLiteral("01012345678901234567");
+        gPanMoneyCs.CmitNo = QStringLiteral("123456789012");
+        ASSERT_TRUE(ZeroChitSave(1, 1, 0));
+    }
+    qint32 sentFlag() const { return online() ? 1 : 0; }
+};
+
+TEST_P(SaleSave, SaleWithCashReceiptTakesTheRaisedNumberEverywhere)
+{
+    buildSale({1});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 first = gPanChitCs.ChtNo;
+
+    // Same minute, same base number: the second sale moves to the next free one.
+    cashSaleWithReceipt();
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 raised = gPanChitCs.ChtNo;
+    EXPECT_EQ(raised, first + 1);
+
+    EXPECT_EQ(number(PosCn, LocalSlips), 2);
+    EXPECT_EQ(number(PosCn, LocalLines, {raised}), 3);
+    EXPECT_EQ(number(PosCn, RecoverySlips), 0) << "the recovery slip goes with the save";
+    EXPECT_EQ(number(PosCn,
+                  "Select count(*) From PanMoneyCs Where PmoChtNo=? And PmoChtDate='20240115' "
+                  "And PmoMoney=5000 And PmoTax=3000 And PmoNTax=2000",
+                  {raised}),
+        1);
+    EXPECT_EQ(text(PosCn, "Select PctDanNo3 From PanChitCs Where PctChtNo=?", {raised}),
+        QStringLiteral("010123456789012"));
+    EXPECT_EQ(number(PosCn, "Select PctMoneyBillNo From PanChitCs Where PctChtNo=?", {raised}),
+        gPanMoneyCs.No);
+
+    EXPECT_EQ(number(MainCn, MainSlips), 2);
+    EXPECT_EQ(number(MainCn,
+                  "Select count(*) From PanChit Where PctChtNo=? And PctJunsong=? And PctSss5=1",
+                  {raised, sentFlag()}),
+        1);
+    EXPECT_EQ(number(MainCn, MainLines, {raised}), 3);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanList Where PclChtNo=?", {raised}), 1);
+    // The older-format money row names the sale's final number.
+    EXPECT_EQ(number(MainCn,
+                  "Select count(*) From PanMoney Where PmoChtNo=? And PmoHab=5000 "
+                  "And PmoTax=3000 And PmoNtx=2000 And PmoCmitNo='1234567890' And PmoJunsong=?",
+                  {raised, sentFlag()}),
+        1);
+}
+
+TEST_P(SaleSave, ReturnAndReturnedSlipPointAtEachOther)
+{
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 sold = gPanChitCs.ChtNo;
+
+    gPanChitCsOrg = gPanChitCs;
+    buildSale({1, 2});
+    gPanChitCsOrg.ChtNo = sold;
+    PanChitNegate();
+    giCashMode = -1;
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 returned = gPanChitCs.ChtNo;
+    EXPECT_EQ(gPanChitCs.Sss6, sold);
+    EXPECT_EQ(gPanChitCs.Sss7, 20240115);
+
+    const QString link = QStringLiteral(
+        "Select count(*) From PanChitCs Where PctChtNo=? And PctSss6=? And PctSss7=20240115");
+    EXPECT_EQ(number(PosCn, link, {returned, sold}), 1);
+    EXPECT_EQ(number(PosCn, link, {sold, returned}), 1);
+    EXPECT_EQ(money(MainCn, "Select PctHab From PanChit Where PctChtNo=?", {returned}),
+        -gPanChitCsOrg.Hab);
+}
+
+TEST_P(SaleSave, CreditRepaymentRewritesTheSlipInPlace)
+{
+    buildSale({1, 2, 3});
+    gPanChitCs.Money = Money();
+    gPanChitCs.Oisang = gPanChitCs.Hab;
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 credit = gPanChitCs.ChtNo;
+
+    ASSERT_EQ(PanChitLoadById(QStringLiteral("20240115"), credit, 0), -1);
+    gPanChitCsOrg = gPanChitCs;
+    gPanChitCs.Oisang = Money();
+    gPanChitCs.Money = gPanChitCs.Hab;
+    LogPsnKey = won(88);
+    giCashMode = -2;
+    ASSERT_TRUE(PanSaleSave());
+
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(number(PosCn, LocalLines, {credit}), 3);
+    EXPECT_EQ(number(PosCn,
+                  "Select count(*) From PanChitCs Where PctChtNo=? And PctSss10=1 "
+                  "And PctSss3=0 And PctPsnKey=88 And PctPosNo=3 And PctOisang=0",
+                  {credit}),
+        1);
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+    EXPECT_EQ(number(MainCn, MainLines, {credit}), 3);
+    EXPECT_EQ(money(MainCn, "Select PctMoney From PanChit Where PctPsnKey=88"), gPanChitCs.Hab);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanList"), 1);
+}
+
+TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
+{
+    cashSaleWithReceipt();
+    const qint32 flag = OnOffLineSel;
+    zem::beforeOnLineCheck = [] { OnOffLineSel = OnOffLineSel == 1 ? 2 : 1; };
+    EXPECT_FALSE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 0);
+    EXPECT_EQ(number(PosCn, RecoverySlips), 1);
+    EXPECT_EQ(number(MainCn, MainSlips), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 0);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+
+    zem::beforeOnLineCheck = nullptr;
+    OnOffLineSel = flag;
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
+}
+
+TEST_P(SaleSave, RecoverySlipCarriesModeApprovalsAndPlace)
+{
+    buildSale({1, 2, 5});
+    gPanChitCsOrg.Date = QStringLiteral("20240110");
+    gPanChitCsOrg.ChtNo = 4321;
+    giCashMode = -1;
+    const ChitHead head = gPanChitCs;
+    const QString recovery = QStringLiteral(
+        "Select PctCommit From PanChitCs Where PctYear=0 And PctMon=0 And PctDay=0 "
+        "And PctChtNo=0 And PctDate='00000000' And PctJunsong=-1 And PctWrtDate='20240110' "
+        "And PctOnLineChk=4321");
+    for (const auto &[a, b, commit] : {std::tuple {1, 0, 10}, {1, 1, 11}, {0, 1, 1}}) {
+        ASSERT_TRUE(ZeroChitSave(1, a, b));
+        EXPECT_EQ(number(PosCn, recovery), commit);
+        EXPECT_EQ(number(PosCn, RecoverySlips), 1);
+        EXPECT_EQ(number(PosCn, LocalLines, {0}), 3);
+        // The sale in memory keeps its own date and number.
+        EXPECT_EQ(gPanChitCs.ChtNo, head.ChtNo);
+        EXPECT_EQ(gPanChitCs.WrtDate, head.WrtDate);
+        EXPECT_EQ(gPanGodsCs[3].Year, 2024);
+        EXPECT_EQ(gPanGodsCs[3].ChtNo, head.ChtNo);
+    }
+    ASSERT_TRUE(ZeroChitSave(0, 0, 0));
+    EXPECT_EQ(number(PosCn, RecoverySlips), 0);
+    EXPECT_EQ(number(PosCn, LocalLines, {0}), 0);
+}
+
+TEST_P(SaleSave, CashReceiptIssuedAndCancelledForAStoredSlip)
+{
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 chtNo = gPanChitCs.ChtNo;
+    const QString mark = QStringLiteral("Select PctSss5 From PanChit Where PctChtNo=?");
+
+    PanMoneyCsClear();
+    gPanMoneyCs.Money = gPanChitCs.Hab;
+    gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+    ASSERT_TRUE(PanMoneySave(QString(), 0));
+    const qint32 issued = gPanMoneyCs.No;
+    EXPECT_EQ(
+        number(PosCn, "Select PctMoneyBillNo From PanChitCs Where PctChtNo=?", {chtNo}), issued);
+    EXPECT_EQ(number(MainCn, mark, {chtNo}), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", {chtNo}), 1);
+
+    PanMoneyCsClear();
+    gPanMoneyCs.Money = -gPanChitCs.Hab;
+    ASSERT_TRUE(PanMoneySave(QString(), 0));
+    EXPECT_EQ(number(PosCn,
+                  "Select count(*) From PanChitCs Where PctChtNo=? And PctMoneyBillNo=0 "
+                  "And PctSss8=0",
+                  {chtNo}),
+        1);
+    EXPECT_EQ(number(MainCn, mark, {chtNo}), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoMoney<0"), 1);
+}
+
+TEST_P(SaleSave, ClosingCopyNumberedOnTheMainDatabase)
+{
+    for (int closing = 1; closing <= 2; ++closing) {
+        TemDataCsClear();
+        dateClosing(gTemDataCs);
+        gTemDataCs.TemChtNo = 7;
+        gTemDataCs.TemHab = won(1000 * closing);
+        ASSERT_TRUE(TerminateDepositSave());
+    }
+    EXPECT_EQ(money(MainCn, "Select TemHab From TemData Where TemChtNo=2"), won(2000));
+}
+
+TEST(SaleSaveTaxFit, SplitFollowsTheCashAmount)
+{
+    struct Case
+    {
+        qint64 money, tax, ntax, ztax;
+        qint64 fitTax, fitNtax, fitZtax, gum, buga;
+    };
+    const Case cases[] = {
+        {10000, 6000, 4000, 0, 6000, 4000, 0, 0, 0}, // already adds up: left alone
+        {5000, 6000, 4000, 0, 3000, 2000, 0, 2727, 273}, {1000, 0, 0, 0, 1000, 0, 0, 909, 91},
+        {1000, 300, 300, 300, 334, 333, 333, 304, 30}, // remainder lands on Tax
+        {-5000, 6000, 4000, 0, -3000, -2000, 0, -2727, -273}, // cancelled receipt
+    };
+    for (const Case &c : cases) {
+        PanMoneyCsClear();
+        gPanMoneyCs.Money = won(c.money);
+        gPanMoneyCs.Tax = won(c.tax);
+        gPanMoneyCs.NTax = won(c.ntax);
+        gPanMoneyCs.ZTax = won(c.ztax);
+        PanMoneyTaxFit();
+        EXPECT_EQ(gPanMoneyCs.Tax, won(c.fitTax)) << c.money << "/" << c.tax;
+        EXPECT_EQ(gPanMoneyCs.NTax, won(c.fitNtax)) << c.money;
+        EXPECT_EQ(gPanMoneyCs.ZTax, won(c.fitZtax)) << c.money;
+        EXPECT_EQ(gPanMoneyCs.Gum, won(c.gum)) << c.money;
+        EXPECT_EQ(gPanMoneyCs.Buga, won(c.buga)) << c.money;
+    }
+}
+
+// A save stopped between its two commits, on two databases.
+class InterruptedSave : public SaleSave
+{
+};
+
+TEST_P(InterruptedSave, MainCommittedLocalLostIsFinishedLocally)
+{
+    cashSaleWithReceipt();
+    zem::beforeOnLineCheck = [] {
+        QSqlDatabase(MainCn).commit();
+        QSqlDatabase(PosCn).rollback();
+    };
+    EXPECT_TRUE(PanSaleSave());
+    const qint32 saved = gPanChitCs.ChtNo;
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(number(PosCn, LocalLines, {saved}), 3);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoChtNo=?", {saved}), 1);
+    EXPECT_EQ(number(PosCn, RecoverySlips), 0);
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+}
+
+TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
+{
+    cashSaleWithReceipt();
+    zem::beforeOnLineCheck = [] {
+        QSqlDatabase(MainCn).rollback();
+        QSqlDatabase(PosCn).rollback();
+    };
+    EXPECT_FALSE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 0);
+    EXPECT_EQ(number(MainCn, MainSlips), 0);
+    EXPECT_EQ(number(PosCn, "Select PctCommit From PanChitCs Where PctYear=0"), 10);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+
+    zem::beforeOnLineCheck = nullptr;
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+}
+
+} // namespace
+
+SAVE_SETUPS(SaleSave);
+INSTANTIATE_TEST_SUITE_P(TwoDatabases, InterruptedSave,
+    ::testing::Values(savetest::Setup::SqliteMain, savetest::Setup::PostgresMain),
+    savetest::setupName);
