@@ -210,6 +210,15 @@ bool zem::printerPrintsDocuments()
     return giSetPrint == 4 || giSetPrint == 5;
 }
 
+bool zem::slipPrintAllowed(qint32 mode, const std::function<qint32()> &reload)
+{
+    if (!printerPrintsDocuments())
+        return false;
+    if (mode == 0)
+        return SelectPrintOnOff != 1;
+    return reload() == -1;
+}
+
 void zem::refreshSlipCustomer(ChitHead &head)
 {
     LoadCstPrintInfo(head.CstKey);
@@ -237,11 +246,7 @@ void zem::buildDeliveryForm()
 
 void PrtDlvSlipById(const QString &date, qint32 chtNo, qint32 mode)
 {
-    if (!zem::printerPrintsDocuments())
-        return;
-    if (mode == 0 && SelectPrintOnOff == 1)
-        return;
-    if (mode == 1 && BdlChitLoadById(date, chtNo) != -1)
+    if (!zem::slipPrintAllowed(mode, [&] { return BdlChitLoadById(date, chtNo); }))
         return;
     // The slip shows the customer master's current data.
     zem::refreshSlipCustomer(gBdlChitCs);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // Delivery slips on the receipt printer: copy 1 for the delivery person, copy 2 the
 // customer's receipt, copy 3 the file copy; giBadalPrintSu copies (1 to 3) in one document.
 
@@ -18,6 +20,9 @@ namespace zem {
 
 // Whether the printer model prints documents at all (models 4 and 5).
 bool printerPrintsDocuments();
+// Whether a slip document is printed now: the printer model prints documents, mode 0
+// honours the receipt switch, mode 1 needs the slip reloaded (reload answers -1).
+bool slipPrintAllowed(qint32 mode, const std::function<qint32()> &reload);
 // Copies the customer master's current name, phones and address into a slip head.
 void refreshSlipCustomer(ChitHead &head);
 

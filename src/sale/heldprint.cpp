@@ -66,11 +66,7 @@ using Reload = qint32 (*)(const QString &date, qint32 chtNo);
 void printGoods(const QString &date, qint32 chtNo, qint32 mode, Reload reload, ChitHead &head,
     const ChitLines &lines, qint32 kind)
 {
-    if (!zem::printerPrintsDocuments())
-        return;
-    if (mode == 0 && SelectPrintOnOff == 1)
-        return;
-    if (mode == 1 && reload(date, chtNo) != -1)
+    if (!zem::slipPrintAllowed(mode, [&] { return reload(date, chtNo); }))
         return;
     zem::refreshSlipCustomer(head);
     zem::buildGoodsPrint(head, lines, kind, mode);

@@ -91,8 +91,10 @@ TEST_F(DeliverySlipTest, EmptyFormMatchesGolden)
     expectGolden(QStringLiteral("deliveryform"));
 }
 
-// The number line names the slip it was made from; the date only when it is another day.
-TEST_F(DeliverySlipTest, SourceSlipMarks)
+// The number line names the slip it was made from (its date only when it is another day),
+// and the file copy's second barcode is that slip's identifier on this POS; a sale slip's
+// check number comes from the delivery slip's own total.
+TEST_F(DeliverySlipTest, SourceSlip)
 {
     struct Case
     {
@@ -101,57 +103,35 @@ TEST_F(DeliverySlipTest, SourceSlipMarks)
         qint32 number;
         const char *line;
         const char *content;
+        const char *source; // identifier of the source slip, "" for none
     };
     const Case cases[] = {
-        {0, "", 0, "전 표 번 호: 000012", "내용: "},
-        {1, "20240116", 143220, "전 표 번 호: 000012 (판매:143220)", "내용: "},
-        {2, "20240114", 12, "전 표 번 호: 000012 (대기:240114-12)", "내용: 카드미수"},
-        {3, "20240115", 7, "전 표 번 호: 000012 (화면:240115-7)", "내용: "},
+        {0, "", 0, "전 표 번 호: 000012", "내용: ", ""},
+        {1, "20240116", 143220, "전 표 번 호: 000012 (판매:143220)",
+            "내용: ", "24011614322030"}, // total 12,340: check 30
+        {2, "20240114", 12, "전 표 번 호: 000012 (대기:240114-12)", "내용: 카드미수",
+            "2401140300123"},
+        {3, "20240115", 7, "전 표 번 호: 000012 (화면:240115-7)", "내용: ", "2401150300072"},
     };
     fillSlip();
-    giBadalPrintSu = 1;
+    gBdlChitCs.Hab = Money::fromInt(12340);
+    giBadalPrintSu = 3;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         gBdlChitCs.BdlSelt = c.kind;
         gBdlChitCs.BdlDate = QString::fromUtf8(c.date);
         gBdlChitCs.BdlChtNo = c.number;
         zem::buildDeliverySlip(0, nullptr);
-        EXPECT_TRUE(PrtDoc.contains(QString::fromUtf8(c.line) + PrtLf));
-        EXPECT_TRUE(PrtDoc.contains(PrtWideOn + QString::fromUtf8(c.content) + PrtLf));
-    }
-}
-
-// The file copy's second barcode is the source slip's identifier on this POS; a sale slip's
-// check number comes from the delivery slip's own total.
-TEST_F(DeliverySlipTest, FileCopyIdentifiers)
-{
-    struct Case
-    {
-        qint32 kind;
-        const char *date;
-        qint32 number;
-        const char *source;
-    };
-    const Case cases[] = {
-        {1, "20240115", 143220, "24011514322030"}, // total 12,340: check 30
-        {2, "20240114", 12, "2401140300123"},
-        {3, "20240115", 7, "2401150300072"},
-    };
-    fillSlip();
-    gBdlChitCs.Hab = Money::fromInt(12340);
-    giBadalPrintSu = 3;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.source);
-        gBdlChitCs.BdlSelt = c.kind;
-        gBdlChitCs.BdlDate = QString::fromUtf8(c.date);
-        gBdlChitCs.BdlChtNo = c.number;
-        zem::buildDeliverySlip(0, nullptr);
+        EXPECT_EQ(PrtDoc.count(QString::fromUtf8(c.line) + PrtLf), 3);
+        EXPECT_EQ(PrtDoc.count(PrtWideOn + QString::fromUtf8(c.content) + PrtLf), 3);
+        const QString source = QString::fromUtf8(c.source);
         const QString fileCopy = PrtDoc.mid(PrtDoc.lastIndexOf(QStringLiteral("(보관용)")));
         const qsizetype own = fileCopy.indexOf(QStringLiteral("식별번호: 2401160300121"));
-        const qsizetype source = fileCopy.indexOf(QStringLiteral("식별번호: ") + c.source);
         EXPECT_NE(own, -1);
-        EXPECT_GT(source, own);
-        EXPECT_EQ(PrtDoc.count(QStringLiteral("식별번호: ")), 2);
+        EXPECT_EQ(PrtDoc.count(QStringLiteral("식별번호: ")), source.isEmpty() ? 1 : 2);
+        if (!source.isEmpty()) {
+            EXPECT_GT(fileCopy.indexOf(QStringLiteral("식별번호: ") + source), own);
+        }
     }
 }
 
