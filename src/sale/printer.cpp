@@ -6,6 +6,7 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "records/companies.h"
+#include "sale/chitbuild.h"
 #include "sale/notifier.h"
 
 #include <QDeadlineTimer>
@@ -114,6 +115,30 @@ void sendTo(zem::PrinterTarget::Kind kind, const QString &document)
                 : writeFile(target.device, bytes, target.createFile));
     if (!written)
         reportPortFailure();
+}
+
+// In-store codes (scale and store barcodes) carry their own price, so a price below
+// the regular one is no discount there.
+bool isInStoreCode(const QString &code)
+{
+    const qint32 length = StrLen(code);
+    const QString prefix = StrTrim(StrLeft(code, 2));
+    if ((length != 13 && length != 7) || prefix.isEmpty())
+        return false;
+    for (const QString *scale : {&gsJulBarcode1, &gsJulBarcode2, &gsJulBarcode3, &gsJulBarcode4,
+             &gsJulBarcode5, &gsJulBarcode6}) {
+        if (prefix == *scale)
+            return true;
+    }
+    return prefix.startsWith(u'1') || prefix.startsWith(u'2');
+}
+
+QString discountLine(const ChitLine &line)
+{
+    const Money off = line.GdsMech - line.Danga;
+    return QStringLiteral("     정상:") + StrPadLB(zem::prtAmount(line.GdsMech), 7)
+        + QStringLiteral("할인:") + StrPadLB(zem::prtAmount(off), 6) + QStringLiteral("할인액:")
+        + StrPadLB(zem::prtAmount(CurMul(off, CurAbs(line.Su), 1)), 7) + PrtLf;
 }
 
 QString barcodeLength(qint32 length)
@@ -342,4 +367,37 @@ QString zem::prtSlipRef(const QString &date, const QString &referenceDate, qint3
     const QString prefix
         = date != referenceDate ? StrMid(date, 3, 6) + QStringLiteral("-") : QString();
     return prefix + LngToStr2(number, 0, 0);
+}
+
+QString zem::prtGoodsLines(const ChitLines &lines, PrtGoodsTotals &totals, bool withDiscounts)
+{
+    QString text;
+    PrtLineNo = 0;
+    for (qint32 slot = 1; slot <= ChitLineSlots; ++slot) {
+        const ChitLine &line = lines[slot];
+        if (line.GdsKey.isZero())
+            continue;
+        ++PrtLineNo;
+        text += PrtGoodsLine(PrtLineNo, line.Tax, line.ZTax, line.GdsCstNot, line.GdsName,
+            line.GdsKyg, line.GdsBarcode, line.Su, line.Danga, line.Hab);
+        if (withDiscounts && !line.GdsMech.isZero() && line.Danga < line.GdsMech
+            && !isInStoreCode(line.GdsBarcode))
+            text += discountLine(line);
+        totals.quantity += line.Su;
+        totals.amount += line.Hab;
+        if (line.Tax == 0)
+            totals.taxed += line.Hab;
+        else if (line.ZTax != 0)
+            totals.zeroRated += line.Hab;
+        else
+            totals.taxFree += line.Hab;
+    }
+    return text;
+}
+
+QString zem::prtTotals(const PrtGoodsTotals &totals)
+{
+    const Money supply = CalcSupply(totals.taxed);
+    return PrtTotalLines(totals.quantity, totals.amount, supply, totals.taxed - supply,
+        totals.taxFree, totals.zeroRated);
 }

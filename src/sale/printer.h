@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/money.h"
+#include "store/sliprecords.h"
 
 #include <QByteArray>
 #include <QString>
@@ -84,6 +85,19 @@ QString prtLabelLine(const QString &label, const QString &value);
 QString prtAmount(Money value); // integer part with thousands commas; 0 gives "0"
 QString prtWideText(const QString &text); // ESC ! 32, the text, line end, ESC ! 0
 QString prtCopyEnd(); // five empty lines and the partial cut ESC i
+// Sums of the printed goods lines of one document.
+struct PrtGoodsTotals
+{
+    Money quantity, amount, taxed, taxFree, zeroRated;
+};
+// PrtGoodsLine of every slot 1..210 with a goods key, numbered from 1 in PrtLineNo, summed
+// into totals (tax 0 taxed, else zero-rate not 0 zero-rated, else tax-free). withDiscounts
+// adds the discount line of a line sold below its regular price, except for in-store codes
+// (scale prefixes gsJulBarcode1..6, or 13 or 7 characters beginning with 1 or 2).
+QString prtGoodsLines(const ChitLines &lines, PrtGoodsTotals &totals, bool withDiscounts);
+// PrtTotalLines of the sums, with the supply value and tax of the taxed total.
+QString prtTotals(const PrtGoodsTotals &totals);
+
 // A slip number as plain digits, after "yymmdd-" of its date when that date is not
 // the reference date ("yyyymmdd" texts).
 QString prtSlipRef(const QString &date, const QString &referenceDate, qint32 number);

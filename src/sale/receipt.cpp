@@ -7,7 +7,6 @@
 #include "foundation/text.h"
 #include "records/customers.h"
 #include "records/traders.h"
-#include "sale/chitbuild.h"
 #include "sale/printer.h"
 #include "sale/slipid.h"
 #include "sale/slipreload.h"
@@ -50,57 +49,6 @@ QString presentLines(std::initializer_list<QString> texts)
             result += text + PrtLf;
     }
     return result;
-}
-
-// In-store codes (scale and store barcodes) carry their own price, so a price below
-// the regular one is no discount there.
-bool isInStoreCode(const QString &code)
-{
-    const qint32 length = StrLen(code);
-    const QString prefix = StrTrim(StrLeft(code, 2));
-    if ((length != 13 && length != 7) || prefix.isEmpty())
-        return false;
-    for (const QString *scale : {&gsJulBarcode1, &gsJulBarcode2, &gsJulBarcode3, &gsJulBarcode4,
-             &gsJulBarcode5, &gsJulBarcode6}) {
-        if (prefix == *scale)
-            return true;
-    }
-    return prefix.startsWith(u'1') || prefix.startsWith(u'2');
-}
-
-struct Totals
-{
-    Money quantity, amount, taxed, taxFree, zeroRated;
-};
-
-QString goodsLines(const ChitLines &lines, Totals &totals)
-{
-    QString text;
-    PrtLineNo = 0;
-    for (qint32 slot = 1; slot <= ChitLineSlots; ++slot) {
-        const ChitLine &line = lines[slot];
-        if (line.GdsKey.isZero())
-            continue;
-        ++PrtLineNo;
-        text += PrtGoodsLine(PrtLineNo, line.Tax, line.ZTax, line.GdsCstNot, line.GdsName,
-            line.GdsKyg, line.GdsBarcode, line.Su, line.Danga, line.Hab);
-        if (!line.GdsMech.isZero() && line.Danga < line.GdsMech
-            && !isInStoreCode(line.GdsBarcode)) {
-            const Money off = line.GdsMech - line.Danga;
-            text += QStringLiteral("     정상:") + StrPadLB(prtAmount(line.GdsMech), 7)
-                + QStringLiteral("할인:") + StrPadLB(prtAmount(off), 6) + QStringLiteral("할인액:")
-                + StrPadLB(prtAmount(CurMul(off, CurAbs(line.Su), 1)), 7) + PrtLf;
-        }
-        totals.quantity += line.Su;
-        totals.amount += line.Hab;
-        if (line.Tax == 0)
-            totals.taxed += line.Hab;
-        else if (line.ZTax != 0)
-            totals.zeroRated += line.Hab;
-        else
-            totals.taxFree += line.Hab;
-    }
-    return text;
 }
 
 QString paymentLines(const ChitHead &h)
@@ -237,13 +185,9 @@ void buildReceipt(const ChitHead &h, const ChitLines &lines, qint32 mode, const 
             + PrtWideOff;
     doc += prtSeparator();
 
-    Totals totals;
-    doc += goodsLines(lines, totals);
-    const Money supply = CalcSupply(totals.taxed);
-    doc += prtSeparator()
-        + PrtTotalLines(totals.quantity, totals.amount, supply, totals.taxed - supply,
-            totals.taxFree, totals.zeroRated)
-        + paymentLines(h);
+    zem::PrtGoodsTotals totals;
+    doc += zem::prtGoodsLines(lines, totals, true); // the sums first, then their lines
+    doc += prtSeparator() + zem::prtTotals(totals) + paymentLines(h);
 
     if (!h.CstKey.isZero()) {
         PrtPointDoc = pointsBlock(h);
