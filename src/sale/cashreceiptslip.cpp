@@ -5,6 +5,7 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "records/customers.h"
+#include "sale/deliveryslip.h"
 #include "sale/printer.h"
 #include "sale/slipreload.h"
 
@@ -13,11 +14,6 @@ namespace {
 using zem::prtAmount;
 using zem::prtLabelLine;
 using zem::prtSeparator;
-
-bool printerReady()
-{
-    return giSetPrint == 4 || giSetPrint == 5;
-}
 
 // The slip's title, a leading blank first.
 QString slipTitle(const QString &title)
@@ -36,11 +32,7 @@ QString slipFoot(const QString &saleRef, qint32 mode)
 
 void PrtMoneySlip(const QString &date, qint32 number, qint32 mode)
 {
-    if (!printerReady())
-        return;
-    if (mode == 0 && SelectPrintOnOff == 1)
-        return;
-    if (mode == 1 && PanMoneyLoadById(date, number, 0) != -1)
+    if (!zem::slipPrintAllowed(mode, [&] { return PanMoneyLoadById(date, number, 0); }))
         return;
     PanMoneyCsRec &slip = gPanMoneyCs;
     LoadCstPrintInfo(slip.CstKey);
@@ -70,7 +62,7 @@ void zem::printMoneySlip(const PanMoneyCsRec &slip, qint32 mode)
 
 void PrtPointSlip(Money before, Money added, Money now)
 {
-    if (!printerReady() || SelectPrintOnOff == 1)
+    if (!zem::printerPrintsDocuments() || SelectPrintOnOff == 1)
         return;
     PrtDoc = slipTitle(QStringLiteral("(고객점수추가영수증)")) + prtSeparator()
         + prtLabelLine(QStringLiteral("고 객 번 호 : "), CurToStr(gCstCode.CcdNo, 0, 0))

@@ -5,8 +5,8 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "foundation/text.h"
-#include "records/customers.h"
 #include "records/traders.h"
+#include "sale/deliveryslip.h"
 #include "sale/printer.h"
 #include "sale/slipid.h"
 #include "sale/slipreload.h"
@@ -244,22 +244,13 @@ void buildReceipt(const ChitHead &h, const ChitLines &lines, qint32 mode, const 
 void PrtReceipt(const QString &date, qint32 chtNo, qint32 mode)
 {
     const auto clearOverride = qScopeGuard([] { gsPanHelpWhere.clear(); });
-    if (giSetPrint != 4 && giSetPrint != 5)
-        return;
-    if (mode == 0 && SelectPrintOnOff == 1)
-        return;
-    if (mode == 1 && PanChitLoadById(date, chtNo, 0) != -1)
+    const auto reload = [&] { return mode == 1 ? PanChitLoadById(date, chtNo, 0) : -1; };
+    if (!zem::slipPrintAllowed(mode, reload))
         return;
 
     ChitHead &head = gPanChitCs;
-    LoadCstPrintInfo(head.CstKey);
+    zem::refreshSlipCustomer(head);
     LoadTrsName(head.TrsKey);
-    head.CstNo = gcCstPrtNo;
-    head.CstName = gsCstPrtName;
-    head.CstJuso = gsCstPrtJuso;
-    head.CstTel = gsCstPrtTel;
-    head.CstHp = gsCstPrtHp;
-    head.CstEmail = gsCstPrtEmail;
     head.TrsNo = giTrsPrtNo;
     head.TrsName = gsTrsPrtName;
     // A slip put in memory by the caller prints as a reprint too.
