@@ -3,6 +3,7 @@
 #include "platform/coindispenser.h"
 #include "sale/coin.h"
 #include "sale/notifier.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,15 @@ TEST(CoinDispenserChoice, SettingPicksTheStandInBehaviour)
         ASSERT_NE(standIn, nullptr);
         EXPECT_EQ(standIn->behaviour(), behaviour) << setting;
     }
+}
+
+TEST(CoinDispenserChoice, TheInstalledDispenserFollowsTheSetting)
+{
+    zemtest::TempHome home;
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection, u"gsSetCoinDevice"_s, u"none"_s);
+    zem::setCoinDispenser(nullptr);
+    const auto *standIn = dynamic_cast<StandIn *>(&zem::coinDispenser());
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->behaviour(), StandIn::Missing);
+    zem::setCoinDispenser(nullptr);
 }

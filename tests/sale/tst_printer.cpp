@@ -2,6 +2,7 @@
 
 #include "foundation/money.h"
 #include "foundation/text.h"
+#include "support/testsupport.h"
 
 #include <QSerialPort>
 
@@ -273,4 +274,23 @@ TEST(PrinterPieces, LabelSeparatorAndCopyEnd)
     EXPECT_EQ(bytesOf(zem::prtCopyEnd()), QByteArray("\r\n\r\n\r\n\r\n\r\n\x1Bi"));
     EXPECT_EQ(zem::prtSlipRef(u"20240314"_s, u"20240315"_s, 12), u"240314-12"_s);
     EXPECT_EQ(zem::prtSlipRef(u"20240315"_s, u"20240315"_s, 12), u"12"_s);
+}
+
+TEST(DeviceSetup, ReadFromThePerPosStore)
+{
+    zemtest::TempHome home;
+    const auto save = [](const char *key, const QString &value) {
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key), value);
+    };
+    zem::loadDeviceSetup();
+    EXPECT_TRUE(zem::gsSetPrnDevice.isEmpty());
+    EXPECT_EQ(zem::giSetDeviceWait, 120);
+
+    save("gsSetPrnDevice", u"/dev/usb/lp2"_s);
+    save("giSetDeviceWait", u"15"_s);
+    zem::loadDeviceSetup();
+    EXPECT_EQ(zem::gsSetPrnDevice, u"/dev/usb/lp2"_s);
+    EXPECT_EQ(zem::giSetDeviceWait, 15);
+    zem::gsSetPrnDevice.clear();
+    zem::giSetDeviceWait = 120;
 }
