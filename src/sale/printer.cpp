@@ -362,6 +362,12 @@ QString zem::prtCopyEnd()
     return StrRepeat(PrtLf, 5) + Esc + QStringLiteral("i");
 }
 
+QString zem::prtMarkLegend()
+{
+    return QStringLiteral("상품명 앞 *표시는 면세 상품임. x표시 영세.") + PrtLf
+        + QStringLiteral("상품명 앞 @표시는 고객점수 제외 상품임.") + PrtLf;
+}
+
 QString zem::prtSlipRef(const QString &date, const QString &referenceDate, qint32 number)
 {
     const QString prefix

@@ -98,6 +98,8 @@ QString prtGoodsLines(const ChitLines &lines, PrtGoodsTotals &totals, bool withD
 // PrtTotalLines of the sums, with the supply value and tax of the taxed total.
 QString prtTotals(const PrtGoodsTotals &totals);
 
+// The legend of the goods-line marks, two lines.
+QString prtMarkLegend();
 // A slip number as plain digits, after "yymmdd-" of its date when that date is not
 // the reference date ("yyyymmdd" texts).
 QString prtSlipRef(const QString &date, const QString &referenceDate, qint32 number);

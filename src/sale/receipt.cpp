@@ -211,10 +211,7 @@ void buildReceipt(const ChitHead &h, const ChitLines &lines, qint32 mode, const 
         }
     }
 
-    doc += PrtCardDoc + prtSeparator()
-        + QStringLiteral("상품명 앞 *표시는 면세 상품임. x표시 영세.") + PrtLf
-        + QStringLiteral("상품명 앞 @표시는 고객점수 제외 상품임.") + PrtLf
-        + PrtCashierLine(mode, printDate);
+    doc += PrtCardDoc + prtSeparator() + zem::prtMarkLegend() + PrtCashierLine(mode, printDate);
     if (h.OnLineChk == 2)
         doc += QStringLiteral("오프라인에서 계산한 영수증") + PrtLf;
     if (h.PosNo != giSetPosNo)
