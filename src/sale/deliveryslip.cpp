@@ -219,17 +219,6 @@ bool zem::slipPrintAllowed(qint32 mode, const std::function<qint32()> &reload)
     return reload() == -1;
 }
 
-void zem::refreshSlipCustomer(ChitHead &head)
-{
-    LoadCstPrintInfo(head.CstKey);
-    head.CstNo = gcCstPrtNo;
-    head.CstName = gsCstPrtName;
-    head.CstJuso = gsCstPrtJuso;
-    head.CstTel = gsCstPrtTel;
-    head.CstHp = gsCstPrtHp;
-    head.CstEmail = gsCstPrtEmail;
-}
-
 void zem::buildDeliverySlip(qint32 mode, const ChitLines *sourceLines)
 {
     PrtDoc.clear();

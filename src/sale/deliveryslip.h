@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/customers.h"
 #include "store/sliprecords.h"
 
 #include <QString>
@@ -23,8 +24,18 @@ bool printerPrintsDocuments();
 // Whether a slip document is printed now: the printer model prints documents, mode 0
 // honours the receipt switch, mode 1 needs the slip reloaded (reload answers -1).
 bool slipPrintAllowed(qint32 mode, const std::function<qint32()> &reload);
-// Copies the customer master's current name, phones and address into a slip head.
-void refreshSlipCustomer(ChitHead &head);
+// Copies the customer master's current name, phones and address into a slip head or a
+// money slip, by the slip's customer key.
+template<class Slip> void refreshSlipCustomer(Slip &slip)
+{
+    LoadCstPrintInfo(slip.CstKey);
+    slip.CstNo = gcCstPrtNo;
+    slip.CstName = gsCstPrtName;
+    slip.CstJuso = gsCstPrtJuso;
+    slip.CstTel = gsCstPrtTel;
+    slip.CstHp = gsCstPrtHp;
+    slip.CstEmail = gsCstPrtEmail;
+}
 
 // The copies of the slip in gBdlChitCs/gBdlGodsCs into PrtDoc, as they stand. sourceLines
 // are the goods of the slip it was made from, priced on copy 1; nullptr prints no table.
