@@ -34,15 +34,8 @@ void PrtMoneySlip(const QString &date, qint32 number, qint32 mode)
 {
     if (!zem::slipPrintAllowed(mode, [&] { return PanMoneyLoadById(date, number, 0); }))
         return;
-    PanMoneyCsRec &slip = gPanMoneyCs;
-    LoadCstPrintInfo(slip.CstKey);
-    slip.CstNo = gcCstPrtNo;
-    slip.CstName = gsCstPrtName;
-    slip.CstJuso = gsCstPrtJuso;
-    slip.CstTel = gsCstPrtTel;
-    slip.CstHp = gsCstPrtHp;
-    slip.CstEmail = gsCstPrtEmail;
-    zem::printMoneySlip(slip, mode);
+    zem::refreshSlipCustomer(gPanMoneyCs);
+    zem::printMoneySlip(gPanMoneyCs, mode);
 }
 
 void zem::printMoneySlip(const PanMoneyCsRec &slip, qint32 mode)
