@@ -1,0 +1,127 @@
+#include "schema/createtables.h"
+
+#include "schema/tablesql.h"
+
+#include "foundation/connections.h"
+#include "foundation/dialect.h"
+#include "foundation/runstate.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+void InitGlobals()
+{
+    gsDbCreateTable = QStringLiteral("#TemCardCs");
+}
+
+qint32 DbCreateTables()
+{
+    QString error;
+    if (zem::createLocalTables(PosCn, nullptr, &error))
+        return 0;
+    LastErrMark = QStringLiteral("?");
+    qWarning("DbCreateTables: %s", qUtf8Printable(error));
+    return 1;
+}
+
+namespace zem {
+
+namespace {
+
+const TableDef &cardWorkTable()
+{
+    for (const TableDef &def : localTables()) {
+        if (def.temporary)
+            return def;
+    }
+    Q_UNREACHABLE();
+}
+
+bool fail(QString *error, const QString &table, const QSqlError &sqlError)
+{
+    if (error)
+        *error = table + QStringLiteral(": ") + sqlError.text();
+    return false;
+}
+
+} // namespace
+
+QString cardWorkTableName()
+{
+    // The name goes into SQL as it is: only a plain name will do.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    const QString name = tempTableName(gsDbCreateTable);
+    return plainName.match(name).hasMatch() ? name : cardWorkTable().name;
+}
+
+bool createTable(QSqlDatabase db, const TableDef &def, QString *error)
+{
+    if (!db.transaction())
+        return fail(error, def.name, db.lastError());
+    QSqlQuery query(db);
+    for (const QString &statement : createTableStatements(def, db)) {
+        if (!query.exec(statement)) {
+            const QSqlError sqlError = query.lastError();
+            query.finish();
+            db.rollback();
+            return fail(error, def.name, sqlError);
+        }
+    }
+    query.finish();
+    if (!db.commit()) {
+        const QSqlError sqlError = db.lastError();
+        db.rollback();
+        return fail(error, def.name, sqlError);
+    }
+    return true;
+}
+
+bool createMissingTables(
+    QSqlDatabase db, const QList<TableDef> &tables, QStringList *created, QString *error)
+{
+    for (const TableDef &def : tables) {
+        if (def.temporary ? tempTableExists(db, def.name) : tableExists(db, def.name))
+            continue;
+        if (!createTable(db, def, error))
+            return false;
+        if (created)
+            *created << def.name;
+    }
+    return true;
+}
+
+bool createLocalTables(QSqlDatabase db, QStringList *created, QString *error)
+{
+    QList<TableDef> tables = localTables();
+    for (TableDef &def : tables) {
+        if (def.temporary)
+            def.name = cardWorkTableName();
+    }
+    return createMissingTables(db, tables, created, error);
+}
+
+bool provisionMainDatabase(
+    QSqlDatabase db, const QStringList &monthSuffixes, QStringList *created, QString *error)
+{
+    QList<TableDef> tables;
+    for (const TableDef &def : localTables()) {
+        if (!def.temporary)
+            tables << def;
+    }
+    tables << mainOnlyTables();
+    for (const QString &suffix : monthSuffixes) {
+        for (const QString &name : monthlyTableNames()) {
+            const TableDef monthly = monthlyTable(name, suffix);
+            if (monthly.name.isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("not a month suffix (yymm): ") + suffix;
+                return false;
+            }
+            tables << monthly;
+        }
+    }
+    return createMissingTables(db, tables, created, error);
+}
+
+} // namespace zem

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "schema/catalogue.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Name of the closing's card work table as the program holds it, with the leading "#"
+// of a connection-private table; InitGlobals sets it and it never changes afterwards.
+inline QString gsDbCreateTable;
+
+// Resets the program's global state when the log-on window loads, before anything else.
+void InitGlobals();
+
+// At every start: creates each missing table of the local database (PosCn) in the
+// creation order, each with its keys in one transaction, and the card work table.
+// 0 when every table stands; 1 at the first table that fails (LastErrMark "?", the
+// cause in the log), leaving the tables made before it.
+qint32 DbCreateTables();
+
+namespace zem {
+
+// The card work table's name in SQL: gsDbCreateTable without its "#" (a TEMP table of
+// the local connection), or the catalogue's name before InitGlobals has run.
+QString cardWorkTableName();
+
+// Creates one catalogue table with all its keys and indexes in one transaction: either
+// the whole table stands afterwards or nothing of it. On failure *error tells which
+// table and why.
+bool createTable(QSqlDatabase db, const TableDef &def, QString *error = nullptr);
+
+// Creates, in the given order, each table of the list that db does not hold yet; a
+// table that exists is left as it is. Stops at the first failure; what was created
+// before it stays. Temporary tables are created whenever the connection lacks them.
+bool createMissingTables(QSqlDatabase db, const QList<TableDef> &tables,
+    QStringList *created = nullptr, QString *error = nullptr);
+
+// Every table of the local database, in the creation order, with the card work table
+// under cardWorkTableName(). What a test calls to get a complete local database.
+bool createLocalTables(QSqlDatabase db, QStringList *created = nullptr, QString *error = nullptr);
+
+// Every table a shop's main database needs: the permanent tables of the local layout,
+// BarCode, TemChit and TemGods, and the monthly copies for each "yymm" suffix given.
+bool provisionMainDatabase(QSqlDatabase db, const QStringList &monthSuffixes,
+    QStringList *created = nullptr, QString *error = nullptr);
+
+} // namespace zem

@@ -1,0 +1,61 @@
+#include "schema/tablesql.h"
+
+#include "foundation/dialect.h"
+
+namespace zem {
+
+namespace {
+
+QString columnType(const ColumnDef &column, const QSqlDatabase &db)
+{
+    switch (column.kind) {
+    case ColumnKind::Int:
+        return columnTypeName(db, ColumnType::Int);
+    case ColumnKind::Bit:
+        return columnTypeName(db, ColumnType::Bit);
+    case ColumnKind::Money:
+        return columnTypeName(db, ColumnType::Money);
+    case ColumnKind::SmallMoney:
+        // smallmoney: four decimals, at most 214,748.3647
+        return columnTypeName(db, ColumnType::Decimal, 10, 4);
+    case ColumnKind::Decimal:
+        return columnTypeName(db, ColumnType::Decimal, column.width, 0);
+    case ColumnKind::Char:
+        return columnTypeName(db, ColumnType::Char, column.width);
+    case ColumnKind::Text:
+        return QStringLiteral("text"); // the same on both engines
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList createTableStatements(const TableDef &def, const QSqlDatabase &db)
+{
+    QStringList parts;
+    for (const ColumnDef &column : def.columns) {
+        parts << column.name + u' ' + columnType(column, db)
+                + (column.notNull ? QStringLiteral(" NOT NULL") : QString());
+    }
+    QStringList indexes;
+    for (const KeyDef &key : def.keys) {
+        const QString columns = key.columns.join(QStringLiteral(", "));
+        switch (key.kind) {
+        case KeyDef::Primary:
+            parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(key.name, columns);
+            break;
+        case KeyDef::Unique:
+            parts << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)").arg(key.name, columns);
+            break;
+        case KeyDef::Index:
+            indexes
+                << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(key.name, def.name, columns);
+            break;
+        }
+    }
+    return QStringList {createTableKeyword(def.temporary) + def.name + QStringLiteral(" (")
+               + parts.join(QStringLiteral(", ")) + u')'}
+    + indexes;
+}
+
+} // namespace zem

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "schema/catalogue.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace zem {
+
+// The statements that create one catalogue table on the engine of db: the CREATE TABLE
+// with its primary and unique keys inline (SQLite cannot add them afterwards), then one
+// CREATE INDEX per plain index. A temporary table becomes a TEMP table of the connection.
+QStringList createTableStatements(const TableDef &def, const QSqlDatabase &db);
+
+} // namespace zem
