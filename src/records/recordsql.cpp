@@ -1,0 +1,17 @@
+#include "recordsql.h"
+
+QVariant zem::moneyParameter(Money value)
+{
+    const qint64 raw = value.raw();
+    if (raw % Money::Scale == 0)
+        return QVariant(qlonglong(raw / Money::Scale));
+    // Exact decimal text; a double could not carry every four-decimal value.
+    const quint64 magnitude = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
+    return QVariant(QString::asprintf(
+        "%s%llu.%04llu", raw < 0 ? "-" : "", magnitude / Money::Scale, magnitude % Money::Scale));
+}
+
+QVariant zem::textParameter(const QString &value)
+{
+    return QVariant(value.isNull() ? QString::fromLatin1("") : value);
+}

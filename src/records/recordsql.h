@@ -1,0 +1,104 @@
+#pragma once
+
+// Loading a wide record from a result row and binding it into an INSERT, both
+// driven by the record's field table (recordfields.h).
+
+#include "foundation/sqlrow.h"
+#include "records/recordfields.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+
+namespace zem {
+
+// A statement parameter for a money value: exact decimal text, which both
+// engines turn into their numeric type.
+QVariant moneyParameter(Money value);
+
+// A statement parameter for a text: never NULL, so an empty text is stored as such.
+QVariant textParameter(const QString &value);
+
+// Copies the current row of query into record, each field from its column
+// (prefix + field word; a joined field by its alias), converted NULL-safe by the
+// field's type. Columns are found by name, in any order and case. Returns false
+// at the first column the row lacks; the fields before it already hold the row.
+template<class Record> bool loadRecord(Record &record, const QSqlQuery &query, const char *prefix)
+{
+    const QSqlRecord columns = query.record();
+    const SqlRow row(query);
+    for (const RecordField<Record> &field : recordLayout<Record>().fields) {
+        const QString column = columnName(field, prefix);
+        if (columns.indexOf(column) < 0)
+            return false;
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<Value, QString>)
+                    record.*member = row.text(column);
+                else if constexpr (std::is_same_v<Value, qint32>)
+                    record.*member = row.number(column);
+                else
+                    record.*member = row.money(column);
+            },
+            field.member);
+    }
+    return true;
+}
+
+// A column that a table carries beyond the record (the POS number of the shared
+// copy of held-slip lines).
+struct ExtraColumn
+{
+    QString name;
+    QVariant value;
+};
+
+// Prepares query as an INSERT of record's columns (never its joined fields) into
+// tableName, one of the tables the record's layout knows, with every value bound.
+// The caller executes it. False for an unknown table or a failed prepare.
+template<class Record>
+bool prepareInsert(QSqlQuery &query, const QString &tableName, const Record &record,
+    const QList<ExtraColumn> &extraColumns = {})
+{
+    const RecordLayout<Record> &layout = recordLayout<Record>();
+    const RecordTable *table = layout.table(tableName);
+    if (!table)
+        return false;
+    QStringList columns;
+    QVariantList values;
+    for (const RecordField<Record> &field : layout.fields) {
+        if (field.joined)
+            continue;
+        columns << columnName(field, table->prefix);
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<Value, QString>)
+                    values << textParameter(record.*member);
+                else if constexpr (std::is_same_v<Value, qint32>)
+                    values << QVariant(record.*member);
+                else
+                    values << moneyParameter(record.*member);
+            },
+            field.member);
+    }
+    for (const ExtraColumn &extra : extraColumns) {
+        columns << extra.name;
+        values << extra.value;
+    }
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    const QString statement = QLatin1String(" Insert  into ") + QLatin1String(table->name)
+        + QLatin1String(" ( ") + columns.join(QLatin1String(", ")) + QLatin1String(" ) Values  ( ")
+        + marks.join(QLatin1String(", ")) + QLatin1String(" ) ");
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant &value : std::as_const(values))
+        query.addBindValue(value);
+    return true;
+}
+
+} // namespace zem
