@@ -6,4 +6,6 @@ source scripts/common.sh
 
 zem_install_missing
 zem_build build-release RelWithDebInfo
+# First use: a demo shop in the home folder ($ZEMPOS_HOME, else ~/.config/ZemPanme).
+build-release/tools/demoshop/zem-demoshop --if-missing
 exec build-release/src/zempos "$@"

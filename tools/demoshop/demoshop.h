@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A one-checkout demo shop: the main database's master data and the per-POS settings
+// that point the program at it. The same code makes the large benchmark fixtures.
+namespace zem::demo {
+
+struct ShopSize
+{
+    int goods = 300;
+    int customers = 200;
+};
+
+// Fills the master tables of a main database whose tables already stand (see
+// provisionMainDatabase) with Korean demo data, in one transaction.
+bool fillMasterData(QSqlDatabase db, const ShopSize &size, QString *error = nullptr);
+
+// Under the home folder (ZEMPOS_HOME): main.db, provisioned and filled; local.db, empty
+// (the program creates its tables at start); the per-POS settings of POS 1 pointing at
+// both.
+bool createDemoShop(const ShopSize &size, QString *error = nullptr);
+
+// A shop already stands in the home folder: the settings name a main database, or
+// main.db is there.
+bool demoShopExists();
+
+// The log-on account the demo data holds.
+inline const QString DemoUser = QStringLiteral("demo");
+inline const QString DemoPassword = QStringLiteral("1234");
+
+} // namespace zem::demo
