@@ -1,0 +1,196 @@
+// One scan at the checkout: the barcode lookup and the goods load that follows it,
+// on a demo shop of 200,000 goods. Off-line the main connection is the local SQLite
+// database and the goods table's barcode columns are searched; on-line it is the
+// PostgreSQL main database (loopback) and its BarCode table is searched.
+#include "demoshop.h"
+
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "records/goods.h"
+#include "records/keylookups.h"
+#include "schema/createtables.h"
+#include "support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr int ShopGoods = 200000;
+
+struct Shop
+{
+    QSqlDatabase db;
+    QStringList barcodes; // in a fixed random order
+    QString error;
+};
+
+QStringList shuffledBarcodes(QSqlDatabase db, const QString &sql)
+{
+    QStringList codes;
+    QSqlQuery query(db);
+    if (query.exec(sql)) {
+        while (query.next())
+            codes << query.value(0).toString().trimmed();
+    }
+    QRandomGenerator random(20240315);
+    for (qsizetype i = codes.size() - 1; i > 0; --i)
+        codes.swapItemsAt(i, random.bounded(i + 1));
+    return codes;
+}
+
+// Fills a provisioned database once; the shop lives until the program ends.
+void fillShop(Shop &shop, const QString &barcodeSql)
+{
+    QString error;
+    zem::demo::ShopSize size;
+    size.goods = ShopGoods;
+    if (!shop.db.isOpen())
+        error = shop.db.lastError().text();
+    else if (!zem::provisionMainDatabase(shop.db, {}, nullptr, &error)
+        || !zem::demo::fillMasterData(shop.db, size, &error))
+        error = QStringLiteral("demo shop: ") + error;
+    shop.error = error;
+    if (!error.isEmpty())
+        return;
+    // A shop's server has statistics on its tables; gather them now rather than let
+    // the background analyser do it in the middle of the measurement.
+    if (shop.db.driverName() == QLatin1String("QPSQL"))
+        QSqlQuery(shop.db).exec(QStringLiteral("ANALYZE"));
+    shop.barcodes = shuffledBarcodes(shop.db, barcodeSql);
+}
+
+// The two shops, made on first use and dropped before the program ends.
+class Shops
+{
+public:
+    ~Shops()
+    {
+        MainCn = QSqlDatabase();
+        PosCn = QSqlDatabase();
+        m_sqlite.reset();
+        m_postgres.reset();
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_local"));
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_main"));
+        m_scratch.reset();
+    }
+
+    Shop &sqlite()
+    {
+        if (!m_sqlite) {
+            m_sqlite = std::make_unique<Shop>();
+            m_sqlite->db = QSqlDatabase::addDatabase(
+                QStringLiteral("QSQLITE"), QStringLiteral("bench_local"));
+            m_sqlite->db.setDatabaseName(m_home.file(QStringLiteral("local.db")));
+            m_sqlite->db.open();
+            fillShop(*m_sqlite, QStringLiteral("Select GcdBarcode From GdsCode"));
+        }
+        return *m_sqlite;
+    }
+
+    Shop &postgres()
+    {
+        if (!m_postgres) {
+            m_postgres = std::make_unique<Shop>();
+            if (!zemtest::pgDsn()) {
+                m_postgres->error = QStringLiteral("ZEMPOS_PG_DSN is not set");
+                return *m_postgres;
+            }
+            m_scratch = std::make_unique<zemtest::PgScratchDatabase>();
+            m_postgres->db = m_scratch->open(QStringLiteral("bench_main"));
+            fillShop(*m_postgres, QStringLiteral("Select BarBarcode From BarCode"));
+        }
+        return *m_postgres;
+    }
+
+private:
+    zemtest::TempHome m_home;
+    std::unique_ptr<zemtest::PgScratchDatabase> m_scratch;
+    std::unique_ptr<Shop> m_sqlite;
+    std::unique_ptr<Shop> m_postgres;
+};
+
+Shops *shops = nullptr;
+
+// Times each scan; reports the median and the 99th percentile in milliseconds.
+void runScans(benchmark::State &state, Shop &shop)
+{
+    if (!shop.error.isEmpty() || shop.barcodes.isEmpty()) {
+        state.SkipWithError(
+            qPrintable(shop.error.isEmpty() ? QStringLiteral("no barcodes") : shop.error));
+        return;
+    }
+    std::vector<double> samples;
+    samples.reserve(size_t(state.max_iterations));
+    qsizetype next = 0;
+    qint64 misses = 0;
+    for (auto _ : state) {
+        const QString &code = shop.barcodes.at(next++ % shop.barcodes.size());
+        const auto start = std::chrono::steady_clock::now();
+        FindGdsKeyByBarcode(code, 0);
+        bool loaded = false;
+        if (giFindCnt > 0) {
+            ClearGdsCode();
+            ClearGdsAbcd();
+            ClearBssCode();
+            loaded = LoadGdsCode(gcFindKey, Money());
+        }
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        samples.push_back(elapsed.count() * 1000.0);
+        if (!loaded)
+            ++misses;
+        benchmark::DoNotOptimize(gGdsCode.GcdMech);
+    }
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double share) {
+        return samples[std::min(samples.size() - 1, size_t(share * double(samples.size())))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["misses"] = double(misses);
+}
+
+void BM_ScanOfflineSqlite(benchmark::State &state)
+{
+    Shop &shop = shops->sqlite();
+    MainCn = shop.db;
+    PosCn = shop.db;
+    OnOffLineSel = 2;
+    giSetZemRbar = 0;
+    runScans(state, shop);
+}
+
+void BM_ScanOnlinePostgres(benchmark::State &state)
+{
+    Shop &shop = shops->postgres();
+    MainCn = shop.db;
+    OnOffLineSel = 1;
+    giSetZemRbar = 0;
+    runScans(state, shop);
+}
+
+} // namespace
+
+BENCHMARK(BM_ScanOfflineSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
+BENCHMARK(BM_ScanOnlinePostgres)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Shops owned;
+    shops = &owned;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

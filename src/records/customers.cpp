@@ -1,0 +1,182 @@
+#include "records/customers.h"
+
+#include "foundation/connections.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/text.h"
+
+ZEM_MASTER_LAYOUT(CstCodeRec, "CstCode", ZEM_CST_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
+
+namespace {
+
+const QString selectByKey = QStringLiteral("Select * From CstCode Where CcdKey=?");
+
+QString keyOrNumberWhere(Money key)
+{
+    return key.isZero() ? QStringLiteral(" Where CcdNo=?") : QStringLiteral(" Where CcdKey=?");
+}
+
+} // namespace
+
+bool LoadCstCode(Money key, Money no)
+{
+    return zem::loadRows(MainCn, QStringLiteral("Select * From CstCode") + keyOrNumberWhere(key),
+        {zem::sqlParam(key.isZero() ? no : key)}, gCstCode);
+}
+
+void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &grade,
+    Money &salesTotal, Money &points)
+{
+    salesTotal = Money();
+    points = Money();
+    QSqlQuery query = zem::newQuery(MainCn);
+    if (!zem::openQuery(query,
+            QStringLiteral("Select CcdNo, CcdName, CcdDegree, CcdPanme, CcdJumsu "
+                           "From CstCode")
+                + keyOrNumberWhere(key),
+            {zem::sqlParam(key.isZero() ? no : key)}))
+        return;
+    while (query.next()) {
+        custNo = zem::readMoney(query, 0);
+        custName = zem::readText(query, 1);
+        grade = zem::readLong(query, 2);
+        salesTotal = zem::readMoney(query, 3);
+        points = zem::readMoney(query, 4);
+    }
+}
+
+bool StepCstUseCount(Money key, const QString &period, qint32 limit)
+{
+    QSqlQuery query = zem::newQuery(MainCn);
+    if (!zem::openQuery(query, QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=?"),
+            {zem::sqlParam(key)}))
+        return false;
+    QString stored = QStringLiteral("000000");
+    while (query.next())
+        stored = LngFmt6(zem::readLong(query, 0), 0);
+    qint32 count = 0;
+    if (StrLeft(stored, 4) == period) {
+        count = StrToLng(StrRight(stored, 2));
+        if (count >= limit)
+            return false;
+    }
+    const qint32 next = std::min(count + 1, 99);
+    // A key without a row counts nothing, so it grants nothing either.
+    return zem::updateOneRow(MainCn, QStringLiteral("Update CstCode Set CcdSss2=? Where CcdKey=?"),
+        {StrToLng(period + LngFmt2(next, 0)), zem::sqlParam(key)});
+}
+
+void LoadCstPrintInfo(Money key)
+{
+    gcCstPrtNo = Money();
+    gsCstPrtName.clear();
+    gsCstPrtJuso.clear();
+    gsCstPrtTel.clear();
+    gsCstPrtHp.clear();
+    gsCstPrtEmail.clear();
+    giCstPrtDegree = 0;
+    gsCstPrtBarcode.clear();
+    gsCstPrtPost.clear();
+    gsCstPrtBank.clear();
+    CstCodeRec row;
+    if (!zem::loadRows(MainCn, selectByKey, {zem::sqlParam(key)}, row))
+        return;
+    gcCstPrtNo = row.CcdNo;
+    gsCstPrtName = row.CcdName;
+    gsCstPrtJuso = row.CcdJuso;
+    gsCstPrtTel = row.CcdTel;
+    gsCstPrtHp = row.CcdHp;
+    gsCstPrtEmail = row.CcdEmail;
+    giCstPrtDegree = row.CcdDegree;
+    gsCstPrtBarcode = row.CcdBarcode;
+    gsCstPrtPost = row.CcdPost;
+    gsCstPrtBank = row.CcdBank;
+}
+
+bool UpdateCstBank(Money key, const QString &text)
+{
+    return zem::updateOneRow(MainCn, QStringLiteral("Update CstCode Set CcdBank=? Where CcdKey=?"),
+        {zem::sqlParam(StrTrim(StrLeftB(text, 20))), zem::sqlParam(key)});
+}
+
+void LoadCstPanmeJumsu(Money key)
+{
+    QSqlQuery query = zem::newQuery(MainCn);
+    if (!zem::openQuery(query,
+            QStringLiteral("Select CcdPanme, CcdJumsu From CstCode "
+                           "Where CcdKey=?"),
+            {zem::sqlParam(key)}))
+        return;
+    while (query.next()) {
+        gCstCode.CcdPanme = zem::readMoney(query, 0);
+        gCstCode.CcdJumsu = zem::readMoney(query, 1);
+    }
+}
+
+void ReadCstCode(const QSqlQuery &query)
+{
+    zem::RowReader<CstCodeRec>(query).read(query, gCstCode);
+}
+
+void ClearCstCode()
+{
+    gCstCode = CstCodeRec();
+}
+
+void ClearCstCodeEdit()
+{
+    gCstCodeEdit = CstCodeRec();
+}
+
+void NextCstNo()
+{
+    zem::raisePastLargest(
+        MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdNo"), &gCstCodeEdit.CcdNo);
+}
+
+bool CstKeyIsFree()
+{
+    return zem::keyIsFree(
+               MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdKey"), gCstCodeEdit.CcdKey)
+        == zem::KeyState::Free;
+}
+
+namespace {
+
+bool numberNewCustomer()
+{
+    NextCstNo();
+    if (gCstCodeEdit.CcdNo < Money::fromInt(1) || gCstCodeEdit.CcdNo > Money::fromInt(999999999))
+        return false;
+    if (!zem::freeDateTimeKey(
+            MainCn, QStringLiteral("CstCode"), QStringLiteral("CcdKey"), &gCstCodeEdit.CcdKey))
+        return false;
+    gCstCodeEdit.CcdInDate = gsPanDay;
+    gCstCodeEdit.CcdUpDate = gsPanDay;
+    return true;
+}
+
+bool writeNewCustomer(QSqlError *error)
+{
+    return zem::insertRow(MainCn, QStringLiteral("CstCode"), gCstCodeEdit, error);
+}
+
+} // namespace
+
+bool InsertCstCode()
+{
+    return zem::registerNumbered(MainCn, numberNewCustomer, writeNewCustomer);
+}
+
+bool UpdateCstCode()
+{
+    gCstCodeEdit.CcdUpDate = gsPanDay;
+    const CstCodeRec &e = gCstCodeEdit;
+    return zem::updateOneRow(MainCn,
+        QStringLiteral("Update CstCode Set CcdName=?, CcdEmail=?, CcdTel=?, "
+                       "CcdHp=?, CcdJuso=?, CcdSss5=?, CcdUpDate=? "
+                       "Where CcdKey=?"),
+        {zem::sqlParam(e.CcdName), zem::sqlParam(e.CcdEmail), zem::sqlParam(e.CcdTel),
+            zem::sqlParam(e.CcdHp), zem::sqlParam(e.CcdJuso), zem::sqlParam(e.CcdSss5),
+            zem::sqlParam(e.CcdUpDate), zem::sqlParam(e.CcdKey)});
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "foundation/money.h"
+#include "records/masterrow.h"
+#include "records/recordfields.h"
+
+#include <QString>
+
+// One row of CstCode (the table's CcdEMail is the field CcdEmail).
+#define ZEM_CST_CODE_COLUMNS(X)                                                                    \
+    X(Cur, CcdKey)                                                                                 \
+    X(Cur, CcdNo)                                                                                  \
+    X(Text, CcdName)                                                                               \
+    X(Text, CcdBarcode)                                                                            \
+    X(Text, CcdBarcdChk)                                                                           \
+    X(Long, CcdSex)                                                                                \
+    X(Long, CcdDegree)                                                                             \
+    X(Text, CcdJumin)                                                                              \
+    X(Text, CcdJuminChk)                                                                           \
+    X(Text, CcdBirth)                                                                              \
+    X(Text, CcdBirthSel)                                                                           \
+    X(Text, CcdPost)                                                                               \
+    X(Text, CcdJuso)                                                                               \
+    X(Text, CcdTel)                                                                                \
+    X(Text, CcdHp)                                                                                 \
+    X(Text, CcdEmail)                                                                              \
+    X(Text, CcdSaupNo)                                                                             \
+    X(Text, CcdSaupChk)                                                                            \
+    X(Text, CcdUpte)                                                                               \
+    X(Text, CcdJongmok)                                                                            \
+    X(Text, CcdBank)                                                                               \
+    X(Text, CcdBankNo)                                                                             \
+    X(Text, CcdBankPsn)                                                                            \
+    X(Cur, CcdBruKey)                                                                              \
+    X(Text, CcdBruName)                                                                            \
+    X(Text, CcdLpDate)                                                                             \
+    X(Long, CcdTCnt)                                                                               \
+    X(Cur, CcdTPanme)                                                                              \
+    X(Cur, CcdTJumsu)                                                                              \
+    X(Long, CcdCnt)                                                                                \
+    X(Cur, CcdPanme)                                                                               \
+    X(Cur, CcdJumsu)                                                                               \
+    X(Text, CcdInDate)                                                                             \
+    X(Text, CcdUpDate)                                                                             \
+    X(Cur, CcdTrsKey)                                                                              \
+    X(Text, CcdBigo)                                                                               \
+    X(Long, CcdSss1)                                                                               \
+    X(Long, CcdSss2)                                                                               \
+    X(Long, CcdSss3)                                                                               \
+    X(Long, CcdSss4)                                                                               \
+    X(Long, CcdSss5)
+
+// CcdSss2: use counter: period (4 digits) and count (2 digits)
+// CcdSss5: status: 0 normal, 1 deleted, 2 stopped, 3 on hold
+struct CstCodeRec
+{
+    ZEM_CST_CODE_COLUMNS(ZEM_DECLARE_FIELD)
+};
+template<> const zem::RecordLayout<CstCodeRec> &zem::recordLayout<CstCodeRec>();
+
+inline CstCodeRec gCstCode; // the sale's customer
+inline CstCodeRec gCstCodeSave; // the history window's copy of gCstCode
+inline CstCodeRec gCstCodeEdit; // registration and edit buffer
+
+// Print fields of one customer.
+inline Money gcCstPrtNo;
+inline QString gsCstPrtName;
+inline QString gsCstPrtJuso;
+inline QString gsCstPrtTel;
+inline QString gsCstPrtHp;
+inline QString gsCstPrtEmail;
+inline qint32 giCstPrtDegree = 0;
+inline QString gsCstPrtBarcode;
+inline QString gsCstPrtPost;
+inline QString gsCstPrtBank;
+
+class QSqlQuery;
+
+// By key, or by number when key is 0; true when a row was read. Clears nothing.
+bool LoadCstCode(Money key, Money no);
+void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &grade,
+    Money &salesTotal, Money &points);
+// True when the use is granted and counted; false when the limit was reached in
+// this period or the count could not be stored.
+bool StepCstUseCount(Money key, const QString &period, qint32 limit);
+void LoadCstPrintInfo(Money key);
+// Stores the first 20 bytes of text as the customer's cash-receipt number.
+bool UpdateCstBank(Money key, const QString &text);
+void LoadCstPanmeJumsu(Money key);
+void ReadCstCode(const QSqlQuery &query);
+void ClearCstCode();
+void ClearCstCodeEdit();
+
+// Registration writes, on the edit buffer and MainCn.
+void NextCstNo();
+bool CstKeyIsFree();
+bool InsertCstCode();
+bool UpdateCstCode();
