@@ -257,7 +257,9 @@ QList<TableDef> buildLocalTables()
 
     // Goods of a bundle.
     const TableDef bssCode = table("BssCode", {{"BssNo", Int, NN}, {"BssNo2", Dec10, NN}},
-        {primaryKey("PK_BssCode", {"BssNo", "BssNo2"})});
+        {primaryKey("PK_BssCode", {"BssNo", "BssNo2"}),
+            // The goods load joins on the second column.
+            index("IX_BssCodeNo2", {"BssNo2"})});
 
     // Stock documents and their lines, created only.
     const TableDef mipChit = table("MipChit",
