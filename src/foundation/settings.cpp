@@ -15,13 +15,7 @@
 
 namespace {
 
-// One stored key and the variable it loads into. Secrets go through the scrambler.
-struct SetupKey
-{
-    const char *name;
-    std::variant<qint32 *, QString *> value;
-    bool scrambled = false;
-};
+using zem::SetupKey;
 
 // Table order is load and save order; the connection strings follow giSetZemRbar.
 const SetupKey keysBeforeDb[] = {
@@ -293,6 +287,11 @@ bool createPrivateFile(const QString &path)
         return false;
     file.close();
     return file.setPermissions(ownerOnly);
+}
+
+std::span<const SetupKey> perPosSetupKeys()
+{
+    return keysAfterDb;
 }
 
 void resetSetupPos()

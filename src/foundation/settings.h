@@ -3,6 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <span>
+#include <variant>
+
 // Per-POS settings, one variable per key of the store (application "ZemPanme",
 // section "ZemPosSet"), in the order they are loaded and saved.
 inline qint32 giSetDalmaru = 0;
@@ -74,6 +77,16 @@ QString settingsFilePath(const QString &application);
 // Creates the file empty with mode 0600 when it does not exist, and makes an existing
 // one 0600; false when it can be neither created nor restricted.
 bool createPrivateFile(const QString &path);
+// One stored key and the variable it loads into. Secrets go through the scrambler.
+struct SetupKey
+{
+    const char *name;
+    std::variant<qint32 *, QString *> value;
+    bool scrambled = false;
+};
+
+// The keys stored after the two connection strings, in load and save order.
+std::span<const SetupKey> perPosSetupKeys();
 // Empties every per-POS setting variable, as before the first load.
 void resetSetupPos();
 

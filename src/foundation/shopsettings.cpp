@@ -12,6 +12,7 @@
 
 #include <array>
 #include <variant>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -391,50 +392,28 @@ namespace {
 
 constexpr qint32 BackupTable = 1;
 
-// The copied settings after the two connection strings, in the order of the copy.
-// giSetPrnWait has no setting: it is only ever blanked.
+// The copied settings after the two connection strings, in the order of the copy:
+// the per-POS keys, with giSetPrnWait (no setting: only ever blanked) after gsSetPrnPort.
 struct BackupKey
 {
     const char *name;
-    std::variant<std::monostate, qint32 *, QString *> variable;
+    const zem::SetupKey *setting = nullptr;
 };
 
-const BackupKey backupKeys[] = {
-    {"giSetPosNo", &giSetPosNo},
-    {"gsSetID", &gsSetID},
-    {"gsSetPWD", &gsSetPWD},
-    {"gsSetScan", &gsSetScan},
-    {"giSetScanPort", &giSetScanPort},
-    {"giSetHandScaner", &giSetHandScaner},
-    {"giSetVan", &giSetVan},
-    {"giSetVanDan", &giSetVanDan},
-    {"giSetSignPortNo", &giSetSignPortNo},
-    {"giSetSign0", &giSetSign0},
-    {"giSetPos", &giSetPos},
-    {"giSetKey", &giSetKey},
-    {"giSetPrint", &giSetPrint},
-    {"gsSetPrnPort", &gsSetPrnPort},
-    {"giSetPrnWait", std::monostate()},
-    {"giSetPrnBarcode", &giSetPrnBarcode},
-    {"giSetDisp", &giSetDisp},
-    {"giSetCoin", &giSetCoin},
-    {"giSetCoinPortNo", &giSetCoinPortNo},
-    {"giSetDraw", &giSetDraw},
-    {"gsSaupNo", &gsSaupNo},
-    {"gsSetDanId", &gsSetDanId},
-    {"giSetCcNot", &giSetCcNot},
-    {"giSetVb6Ic", &giSetVb6Ic},
-    {"giSetPanmeLimit", &giSetPanmeLimit},
-    {"giSetGdsAddNot", &giSetGdsAddNot},
-    {"giSetDrawAuto", &giSetDrawAuto},
-    {"giSetPrintMenu", &giSetPrintMenu},
-    {"giSetSoundOff", &giSetSoundOff},
-    {"giBadalPrintSu", &giBadalPrintSu},
-    {"giSetOiPrnSu", &giSetOiPrnSu},
-    {"giSetTrsSel", &giSetTrsSel},
-    {"giSetTrsTps", &giSetTrsTps},
-    {"giSetTrsPrs", &giSetTrsPrs},
-};
+const std::vector<BackupKey> &backupKeys()
+{
+    static const std::vector<BackupKey> keys = [] {
+        std::vector<BackupKey> list;
+        for (const zem::SetupKey &key : zem::perPosSetupKeys()) {
+            list.push_back({key.name, &key});
+            const auto *text = std::get_if<QString *>(&key.value);
+            if (text && *text == &gsSetPrnPort)
+                list.push_back({"giSetPrnWait"});
+        }
+        return list;
+    }();
+    return keys;
+}
 
 const QString MainDbKey = QStringLiteral("gsSetMainDB");
 const QString PosDbKey = QStringLiteral("gsSetPosDB");
@@ -442,8 +421,8 @@ const QString VersionKey = QStringLiteral("gsSetPosVersion");
 
 bool isPassword(const BackupKey &k)
 {
-    return std::holds_alternative<QString *>(k.variable)
-        && std::get<QString *>(k.variable) == &gsSetPWD;
+    const auto *text = std::get_if<QString *>(&k.setting->value);
+    return text && *text == &gsSetPWD;
 }
 
 } // namespace
@@ -453,14 +432,14 @@ void SetupBackupSave(const QString &prefix)
     if (!writeRow(prefix + MainDbKey, BackupTable, Column::Text, EncodeSetting(gsSetMainDB))
         || !writeRow(prefix + PosDbKey, BackupTable, Column::Text, EncodeSetting(gsSetPosDB)))
         return;
-    for (const BackupKey &k : backupKeys) {
+    for (const BackupKey &k : backupKeys()) {
         QString value;
-        if (std::holds_alternative<std::monostate>(k.variable))
+        if (!k.setting)
             continue;
-        if (auto *number = std::get_if<qint32 *>(&k.variable))
+        if (auto *number = std::get_if<qint32 *>(&k.setting->value))
             value = LngToStr(**number, 0, 0);
         else if (!isPassword(k)) // the password stays on this PC only
-            value = *std::get<QString *>(k.variable);
+            value = *std::get<QString *>(k.setting->value);
         if (!writeChar(prefix + QString::fromLatin1(k.name), value, BackupTable))
             return;
     }
@@ -482,7 +461,7 @@ void SetupBackupLoad(const QString &prefix)
         || readRow(prefix + PosDbKey, BackupTable, &posDb) == Found::Failed)
         return;
     std::vector<QString> values;
-    for (const BackupKey &k : backupKeys) {
+    for (const BackupKey &k : backupKeys()) {
         RegRow row;
         if (readRow(prefix + QString::fromLatin1(k.name), BackupTable, &row) == Found::Failed)
             return;
@@ -491,11 +470,13 @@ void SetupBackupLoad(const QString &prefix)
     gsSetMainDB = DecodeSetting(mainDb.regText);
     gsSetPosDB = DecodeSetting(posDb.regText);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const BackupKey &k = backupKeys[i];
-        if (auto *number = std::get_if<qint32 *>(&k.variable))
+        const BackupKey &k = backupKeys()[i];
+        if (!k.setting)
+            continue;
+        if (auto *number = std::get_if<qint32 *>(&k.setting->value))
             **number = StrToLng(values[i]);
-        else if (auto *text = std::get_if<QString *>(&k.variable); text && !isPassword(k))
-            **text = values[i];
+        else if (!isPassword(k))
+            *std::get<QString *>(k.setting->value) = values[i];
     }
 }
 
@@ -504,7 +485,7 @@ void SetupBackupClear(const QString &prefix)
     if (!writeRow(prefix + MainDbKey, BackupTable, Column::Text, QString())
         || !writeRow(prefix + PosDbKey, BackupTable, Column::Text, QString()))
         return;
-    for (const BackupKey &k : backupKeys) {
+    for (const BackupKey &k : backupKeys()) {
         if (!writeChar(prefix + QString::fromLatin1(k.name), QString(), BackupTable))
             return;
     }
