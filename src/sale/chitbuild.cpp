@@ -8,58 +8,10 @@
 #include "records/traders.h"
 #include "sale/saleslots.h"
 #include "sale/slipid.h"
+#include "sale/slipstoring.h"
 #include "store/sliprecords.h"
 
 namespace {
-
-// Weighed goods and in-store codes carry their own price, so a price below the
-// regular one is no discount there.
-bool priceCarriedByCode(const QString &code)
-{
-    const qint32 length = StrLen(code);
-    if (length != 13 && length != 7)
-        return false;
-    const QString prefix = StrTrim(StrLeft(code, 2));
-    if (prefix.isEmpty())
-        return false;
-    for (const QString *scale : {&gsJulBarcode1, &gsJulBarcode2, &gsJulBarcode3, &gsJulBarcode4,
-             &gsJulBarcode5, &gsJulBarcode6}) {
-        if (prefix == *scale)
-            return true;
-    }
-    return prefix.startsWith(u'1') || prefix.startsWith(u'2');
-}
-
-void fillLine(ChitLine &line, qint32 seqNo, qint32 slot)
-{
-    line.Year = gPanChitCs.Year;
-    line.Mon = gPanChitCs.Mon;
-    line.Day = gPanChitCs.Day;
-    line.Date = gPanChitCs.Date;
-    line.ChtNo = gPanChitCs.ChtNo;
-    line.SeqNo = seqNo;
-    line.GdsKey = gcLinGdsKey[slot];
-    line.GdsNo = gcLinGdsNo[slot];
-    line.GdsBarcode = gsLinBarcode[slot];
-    line.GdsName = gsLinGdsName[slot];
-    line.GdsKyg = gsLinGdsKyg[slot];
-    line.Su = gcLinSu[slot];
-    line.Danga = gcLinDanga[slot];
-    line.Hab = gcLinHab[slot];
-    line.Panme = gcLinPanme[slot];
-    line.Bigo = gsLinBigo[slot];
-    line.Tax = giLinTax[slot];
-    line.ZTax = giLinZTax[slot];
-    line.GdsCstNot = giLinCstNot[slot];
-    line.BsnNo = giLinBsnNo[slot];
-    line.BsnSu = giLinBsnSu[slot];
-    line.BsnGum = gcLinBsnGum[slot];
-    line.GdsDanga = gcLinGdsDanga[slot];
-    line.GdsMech = gcLinGdsMech[slot];
-    line.GdsDanga2 = gcLinGdsDanga2[slot];
-    line.GdsMech2 = gcLinGdsMech2[slot];
-    line.Sss5 = giLinSss5[slot];
-}
 
 void addLineToHead(ChitLine &line)
 {
@@ -74,7 +26,7 @@ void addLineToHead(ChitLine &line)
         gPanChitCs.CstAddGdsGum += line.Hab;
 
     const bool belowRegular = !line.GdsMech.isZero() && line.Danga < line.GdsMech;
-    if (belowRegular && !priceCarriedByCode(line.GdsBarcode)) {
+    if (belowRegular && !zem::priceCarriedByCode(line.GdsBarcode)) {
         line.Dc = CurMul(line.GdsMech - line.Danga, line.Su, 1);
         gPanChitCs.Dc += line.Dc;
     }
@@ -83,6 +35,24 @@ void addLineToHead(ChitLine &line)
 }
 
 } // namespace
+
+// Weighed goods and in-store codes carry their own price, so a price below the
+// regular one is no discount there.
+bool zem::priceCarriedByCode(const QString &code)
+{
+    const qint32 length = StrLen(code);
+    if (length != 13 && length != 7)
+        return false;
+    const QString prefix = StrTrim(StrLeft(code, 2));
+    if (prefix.isEmpty())
+        return false;
+    for (const QString *scale : {&gsJulBarcode1, &gsJulBarcode2, &gsJulBarcode3, &gsJulBarcode4,
+             &gsJulBarcode5, &gsJulBarcode6}) {
+        if (prefix == *scale)
+            return true;
+    }
+    return prefix.startsWith(u'1') || prefix.startsWith(u'2');
+}
 
 void PanChitBuild()
 {
@@ -110,7 +80,7 @@ void PanChitBuild()
             continue;
         ++seqNo;
         ChitLine &line = gPanGodsCs[seqNo];
-        fillLine(line, seqNo, slot);
+        zem::lineFromSaleSlot(line, gPanChitCs, seqNo, slot);
         addLineToHead(line);
     }
 

@@ -117,22 +117,6 @@ void sendTo(zem::PrinterTarget::Kind kind, const QString &document)
         reportPortFailure();
 }
 
-// In-store codes (scale and store barcodes) carry their own price, so a price below
-// the regular one is no discount there.
-bool isInStoreCode(const QString &code)
-{
-    const qint32 length = StrLen(code);
-    const QString prefix = StrTrim(StrLeft(code, 2));
-    if ((length != 13 && length != 7) || prefix.isEmpty())
-        return false;
-    for (const QString *scale : {&gsJulBarcode1, &gsJulBarcode2, &gsJulBarcode3, &gsJulBarcode4,
-             &gsJulBarcode5, &gsJulBarcode6}) {
-        if (prefix == *scale)
-            return true;
-    }
-    return prefix.startsWith(u'1') || prefix.startsWith(u'2');
-}
-
 QString discountLine(const ChitLine &line)
 {
     const Money off = line.GdsMech - line.Danga;
@@ -387,7 +371,7 @@ QString zem::prtGoodsLines(const ChitLines &lines, PrtGoodsTotals &totals, bool 
         text += PrtGoodsLine(PrtLineNo, line.Tax, line.ZTax, line.GdsCstNot, line.GdsName,
             line.GdsKyg, line.GdsBarcode, line.Su, line.Danga, line.Hab);
         if (withDiscounts && !line.GdsMech.isZero() && line.Danga < line.GdsMech
-            && !isInStoreCode(line.GdsBarcode))
+            && !zem::priceCarriedByCode(line.GdsBarcode))
             text += discountLine(line);
         totals.quantity += line.Su;
         totals.amount += line.Hab;
