@@ -69,12 +69,7 @@ template<class Writes> bool inLocalTransaction(Writes writes)
 void zem::lineFromSaleSlot(ChitLine &line, const ChitHead &head, qint32 seqNo, qint32 slot)
 {
     const size_t i = size_t(slot);
-    line.Year = head.Year;
-    line.Mon = head.Mon;
-    line.Day = head.Day;
-    line.Date = head.Date;
-    line.ChtNo = head.ChtNo;
-    line.SeqNo = seqNo;
+    stampLine(line, head, seqNo);
     line.GdsKey = gcLinGdsKey[i];
     line.GdsNo = gcLinGdsNo[i];
     line.GdsBarcode = gsLinBarcode[i];

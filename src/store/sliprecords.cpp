@@ -103,3 +103,13 @@ void TemDataCsClear()
 {
     gTemDataCs = TemDataRec {};
 }
+
+void zem::stampLine(ChitLine &line, const ChitHead &head, qint32 seqNo)
+{
+    line.Year = head.Year;
+    line.Mon = head.Mon;
+    line.Day = head.Day;
+    line.Date = head.Date;
+    line.ChtNo = head.ChtNo;
+    line.SeqNo = seqNo;
+}

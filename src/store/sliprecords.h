@@ -144,7 +144,7 @@
     ZEM_SSS_FIELDS(X, )
 
 // The 60 columns of a money slip (PanMoneyCs), in table order, less the prefix Pmo.
-#define ZEM_PAN_MONEY_CS_COLUMNS(X)                                                                   \
+#define ZEM_PAN_MONEY_CS_COLUMNS(X)                                                                \
     X(Long, Year)                                                                                  \
     X(Long, Mon)                                                                                   \
     X(Long, Day)                                                                                   \
@@ -250,3 +250,8 @@ void PrtGodsCsClear();
 void PanMoneyCsClear();
 void TemDepsCsClear();
 void TemDataCsClear();
+
+namespace zem {
+// Puts line seqNo under the date and number of head.
+void stampLine(ChitLine &line, const ChitHead &head, qint32 seqNo);
+} // namespace zem

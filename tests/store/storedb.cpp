@@ -115,12 +115,7 @@ ChitHead slipHead(qint32 year, qint32 month, qint32 day, qint32 chtNo)
 ChitLine slipLine(const ChitHead &head, qint32 seqNo, qint32 amount)
 {
     ChitLine line;
-    line.Year = head.Year;
-    line.Mon = head.Mon;
-    line.Day = head.Day;
-    line.Date = head.Date;
-    line.ChtNo = head.ChtNo;
-    line.SeqNo = seqNo;
+    zem::stampLine(line, head, seqNo);
     line.GdsKey = Money::fromInt(100 + seqNo);
     line.Hab = Money::fromInt(amount);
     return line;
