@@ -81,6 +81,31 @@ struct ExtraColumn
     QVariant value;
 };
 
+// The columns a table stores of a record (never its joined fields), each with its value
+// as a bound parameter; table is null when the record's layout does not know the table.
+struct StoredColumns
+{
+    const RecordTable *table = nullptr;
+    QStringList columns;
+    QVariantList values;
+};
+
+template<class Record> StoredColumns storedColumns(const QString &tableName, const Record &record)
+{
+    const RecordLayout<Record> &layout = recordLayout<Record>();
+    StoredColumns stored;
+    stored.table = layout.table(tableName);
+    if (!stored.table)
+        return stored;
+    for (const RecordField<Record> &field : layout.fields) {
+        if (field.joined)
+            continue;
+        stored.columns << columnName(field, stored.table->prefix);
+        stored.values << fieldParameter(record, field);
+    }
+    return stored;
+}
+
 // Prepares query as an INSERT of record's columns (never its joined fields) into
 // tableName, one of the tables the record's layout knows, with every value bound.
 // The caller executes it. False for an unknown table or a failed prepare.
@@ -88,18 +113,9 @@ template<class Record>
 bool prepareInsert(QSqlQuery &query, const QString &tableName, const Record &record,
     const QList<ExtraColumn> &extraColumns = {})
 {
-    const RecordLayout<Record> &layout = recordLayout<Record>();
-    const RecordTable *table = layout.table(tableName);
+    auto [table, columns, values] = storedColumns(tableName, record);
     if (!table)
         return false;
-    QStringList columns;
-    QVariantList values;
-    for (const RecordField<Record> &field : layout.fields) {
-        if (field.joined)
-            continue;
-        columns << columnName(field, table->prefix);
-        values << fieldParameter(record, field);
-    }
     for (const ExtraColumn &extra : extraColumns) {
         columns << extra.name;
         values << extra.value;

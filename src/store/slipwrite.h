@@ -66,22 +66,13 @@ template<class Record>
 bool rewriteRow(const QSqlDatabase &db, const QString &table, const Record &record,
     const QString &where, const QVariantList &whereValues)
 {
-    const RecordLayout<Record> &layout = recordLayout<Record>();
-    const RecordTable *known = layout.table(table);
+    auto [known, columns, values] = storedColumns(table, record);
     if (!known)
         return false;
-    QStringList assignments;
-    QVariantList values;
-    for (const RecordField<Record> &field : layout.fields) {
-        if (field.joined)
-            continue;
-        assignments << columnName(field, known->prefix) + QLatin1String("=?");
-        values << fieldParameter(record, field);
-    }
     values << whereValues;
     return executeWrite(db,
         QLatin1String(" Update  ") + QLatin1String(known->name) + QLatin1String(" Set ")
-            + assignments.join(QLatin1String(", ")) + where,
+            + columns.join(QLatin1String("=?, ")) + QLatin1String("=?") + where,
         values);
 }
 
