@@ -1,10 +1,8 @@
 #include "media/movie.h"
+#include "tonewave.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -172,23 +170,10 @@ protected:
     // One second of a 8 kHz mono tone as a WAVE file.
     QString writeTone()
     {
-        const quint32 samples = 8000;
-        QByteArray wave;
-        QDataStream out(&wave, QIODevice::WriteOnly);
-        out.setByteOrder(QDataStream::LittleEndian);
-        out.writeRawData("RIFF", 4);
-        out << quint32(36 + 2 * samples);
-        out.writeRawData("WAVEfmt ", 8);
-        out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000)
-            << quint16(2) << quint16(16);
-        out.writeRawData("data", 4);
-        out << quint32(2 * samples);
-        for (quint32 i = 0; i < samples; ++i)
-            out << qint16(8000 * std::sin(double(i) * 0.1));
         const QString path = m_dir.filePath(QStringLiteral("tone.wav"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(wave);
+            file.write(zemtest::toneWave(8000));
         return path;
     }
 
