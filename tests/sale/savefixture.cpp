@@ -27,18 +27,6 @@ void clearRecords()
     gcPanHab = Money();
 }
 
-QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(db);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    ok = ok && query.exec();
-    EXPECT_TRUE(ok) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-    return query;
-}
-
 } // namespace
 
 std::unique_ptr<zemtest::DbFixture> openSetup(Setup setup)
@@ -143,25 +131,25 @@ void dateClosing(TemDataRec &closing)
 
 qint32 number(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = run(db, sql, values);
+    QSqlQuery query = zemtest::runSql(db, sql, values);
     return query.next() ? query.value(0).toInt() : -1;
 }
 
 QString text(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = run(db, sql, values);
+    QSqlQuery query = zemtest::runSql(db, sql, values);
     return query.next() ? query.value(0).toString().trimmed() : QString();
 }
 
 Money money(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = run(db, sql, values);
+    QSqlQuery query = zemtest::runSql(db, sql, values);
     return query.next() ? VarToCur(query.value(0)) : -won(1);
 }
 
 void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    run(db, sql, values);
+    zemtest::runSql(db, sql, values);
 }
 
 } // namespace savetest

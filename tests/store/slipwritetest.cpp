@@ -25,13 +25,8 @@ bool createTables(zemtest::Line line)
 
 QSqlQuery select(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(db);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    ok = ok && query.exec() && query.next();
-    EXPECT_TRUE(ok) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    QSqlQuery query = zemtest::runSql(db, sql, values);
+    EXPECT_TRUE(query.next()) << sql.toStdString() << ": no row";
     return query;
 }
 
@@ -75,12 +70,7 @@ QString text(const QSqlDatabase &db, const QString &sql, const QVariantList &val
 
 void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(db);
-    bool ok = query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    ok = ok && query.exec();
-    ASSERT_TRUE(ok) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    zemtest::runSql(db, sql, values);
 }
 
 } // namespace slipwritetest

@@ -40,6 +40,18 @@ DbFixture::~DbFixture()
     zem::resetSetupPos();
 }
 
+QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    ok = ok && query.exec();
+    EXPECT_TRUE(ok) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+    return query;
+}
+
 void DbFixture::exec(const QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery query(db);

@@ -2,7 +2,9 @@
 
 #include "support/testsupport.h"
 
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,9 @@ protected:
     virtual Line line() const { return Line::Online; }
     std::unique_ptr<DbFixture> db;
 };
+
+// Runs sql with values bound, numbers read exactly; fails the test on an error.
+QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 // Only the owner may read or write the file.
 bool isPrivateFile(const QString &path);
