@@ -96,11 +96,15 @@ template<class Record> void clearColumns(Record &record)
 
 } // namespace zem
 
+// The cashier's number and name joined in from the staff table.
+#define ZEM_STAFF_LOOKUP_FIELDS(X)                                                                 \
+    X(Long, PsnNo)                                                                                 \
+    X(Text, PsnName)
+
 // The ten look-up fields that the slip and money-slip readers join in from the
 // staff, customer and trading partner tables, by their SELECT aliases.
 #define ZEM_LOOKUP_FIELDS(X)                                                                       \
-    X(Long, PsnNo)                                                                                 \
-    X(Text, PsnName)                                                                               \
+    ZEM_STAFF_LOOKUP_FIELDS(X)                                                                     \
     X(Cur, CstNo)                                                                                  \
     X(Text, CstName)                                                                               \
     X(Text, CstJuso)                                                                               \
@@ -109,11 +113,6 @@ template<class Record> void clearColumns(Record &record)
     X(Text, CstEmail)                                                                              \
     X(Long, TrsNo)                                                                                 \
     X(Text, TrsName)
-
-// The cashier's number and name joined in from the staff table.
-#define ZEM_STAFF_LOOKUP_FIELDS(X)                                                                 \
-    X(Long, PsnNo)                                                                                 \
-    X(Text, PsnName)
 
 // Spare integer columns Sss1 to Sss10 that end most tables.
 #define ZEM_SSS_FIELDS(X, prefix)                                                                  \
