@@ -2,10 +2,7 @@
 
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
-#include "foundation/settings.h"
 #include "foundation/text.h"
-#include "records/customers.h"
-#include "records/traders.h"
 #include "sale/saleslots.h"
 #include "sale/slipid.h"
 #include "sale/slipstoring.h"
@@ -60,18 +57,7 @@ void PanChitBuild()
     PanChitCsClear();
     PanGodsCsClear();
 
-    gPanChitCs.Year = giChtYear;
-    gPanChitCs.Mon = giChtMon;
-    gPanChitCs.Day = giChtDay;
-    gPanChitCs.Date = gsChtDate;
-    gPanChitCs.ChtNo = PanChtNoBase(gsChtTime);
-    gPanChitCs.PosNo = giSetPosNo;
-    gPanChitCs.PsnKey = LogPsnKey;
-    gPanChitCs.CstKey = gCstCode.CcdKey;
-    gPanChitCs.TrsKey = gTrsCode.TcdKey;
-    gPanChitCs.Hab = gcPanHab;
-    gPanChitCs.WrtDate = gsChtDate;
-    gPanChitCs.WrtTime = gsChtTime;
+    zem::headFromSale(gPanChitCs, PanChtNoBase(gsChtTime));
 
     // Lines are numbered without gaps even where the sale has empty slots.
     qint32 seqNo = 0;

@@ -30,18 +30,7 @@ void buildSlip(ChitHead &head, ChitLines &lines, void (*clearHead)(), void (*cle
     ChtDateTake();
     clearHead();
     clearLines();
-    head.Year = giChtYear;
-    head.Mon = giChtMon;
-    head.Day = giChtDay;
-    head.Date = gsChtDate;
-    head.ChtNo = 0;
-    head.PosNo = giSetPosNo;
-    head.PsnKey = LogPsnKey;
-    head.CstKey = gCstCode.CcdKey;
-    head.TrsKey = gTrsCode.TcdKey;
-    head.Hab = gcPanHab;
-    head.WrtDate = gsChtDate;
-    head.WrtTime = gsChtTime;
+    zem::headFromSale(head, 0);
 
     qint32 seqNo = 0;
     for (qint32 slot = 1; slot <= zem::SaleLineMax; ++slot) {
@@ -65,6 +54,22 @@ template<class Writes> bool inLocalTransaction(Writes writes)
 }
 
 } // namespace
+
+void zem::headFromSale(ChitHead &head, qint32 chtNo)
+{
+    head.Year = giChtYear;
+    head.Mon = giChtMon;
+    head.Day = giChtDay;
+    head.Date = gsChtDate;
+    head.ChtNo = chtNo;
+    head.PosNo = giSetPosNo;
+    head.PsnKey = LogPsnKey;
+    head.CstKey = gCstCode.CcdKey;
+    head.TrsKey = gTrsCode.TcdKey;
+    head.Hab = gcPanHab;
+    head.WrtDate = gsChtDate;
+    head.WrtTime = gsChtTime;
+}
 
 void zem::lineFromSaleSlot(ChitLine &line, const ChitHead &head, qint32 seqNo, qint32 slot)
 {

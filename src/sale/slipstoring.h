@@ -20,6 +20,9 @@ struct ChitHead;
 struct ChitLine;
 
 namespace zem {
+// Head of slip number chtNo from the sale in progress: the slip date and time taken last,
+// this POS, the cashier, customer, trading partner and total.
+void headFromSale(ChitHead &head, qint32 chtNo);
 // Slip line seqNo from sale slot `slot`, under the date and number of head.
 void lineFromSaleSlot(ChitLine &line, const ChitHead &head, qint32 seqNo, qint32 slot);
 } // namespace zem
