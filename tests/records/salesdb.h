@@ -32,11 +32,7 @@ protected:
                 << error.toStdString();
         }
         MonthTableSel = 1;
-        giPanYear = 2024;
-        giPanMon = 3;
-        giPanDay = 5;
-        gsPanDay = QStringLiteral("20240305");
-        gsPanTimeNo = QStringLiteral("101500");
+        setBusinessDay(2024, 3, 5, QStringLiteral("101500"));
     }
 };
 

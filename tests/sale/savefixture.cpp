@@ -45,11 +45,7 @@ std::unique_ptr<zemtest::DbFixture> openSetup(Setup setup)
     clearRecords();
     giSetPosNo = 3;
     LogPsnKey = won(77);
-    giPanYear = 2024;
-    giPanMon = 1;
-    giPanDay = 15;
-    gsPanDay = QStringLiteral("20240115");
-    gsPanTimeNo = QStringLiteral("101500");
+    zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("101500"));
     giCashMode = 0;
     return db;
 }

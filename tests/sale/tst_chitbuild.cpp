@@ -8,6 +8,7 @@
 #include "sale/saletest.h"
 #include "sale/slipid.h"
 #include "store/sliprecords.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,7 @@ protected:
         ClearCstCode();
         ClearTrsCode();
         giSetPosNo = 2;
-        giPanYear = 2024;
-        giPanMon = 1;
-        giPanDay = 15;
-        gsPanDay = QStringLiteral("20240115");
-        gsPanTimeNo = QStringLiteral("143205");
+        zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("143205"));
         LogPsnKey = won(77);
         gsJulBarcode1 = QStringLiteral("55");
         for (QString *prefix :

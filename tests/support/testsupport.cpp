@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "foundation/runstate.h"
+
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,8 +45,8 @@ std::optional<PgServer> pgServer()
     return server;
 }
 
-static QSqlDatabase openPg(const PgServer &server, const QString &database,
-                           const QString &connectionName)
+static QSqlDatabase openPg(
+    const PgServer &server, const QString &database, const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     db.setHostName(server.host);
@@ -63,8 +65,8 @@ PgScratchDatabase::PgScratchDatabase()
     if (!server)
         return;
     m_server = *server;
-    const QString name = QStringLiteral("zt_")
-                         + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    const QString name
+        = QStringLiteral("zt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
     const QString admin = QStringLiteral("zem_admin_") + name;
     {
         QSqlDatabase db = openPg(m_server, m_server.database, admin);
@@ -90,8 +92,8 @@ PgScratchDatabase::~PgScratchDatabase()
     {
         QSqlDatabase db = openPg(m_server, m_server.database, admin);
         QSqlQuery query(db);
-        query.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name
-                   + QStringLiteral(" WITH (FORCE)"));
+        query.exec(
+            QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
     }
     QSqlDatabase::removeDatabase(admin);
 }
@@ -125,3 +127,12 @@ TempHome::~TempHome()
 }
 
 } // namespace zemtest
+
+void zemtest::setBusinessDay(qint32 year, qint32 month, qint32 day, const QString &time)
+{
+    giPanYear = year;
+    giPanMon = month;
+    giPanDay = day;
+    gsPanDay = QString::asprintf("%04d%02d%02d", year, month, day);
+    gsPanTimeNo = time;
+}

@@ -58,15 +58,19 @@ private:
     bool m_hadPrevious = false;
 };
 
+// Sets the business day (giPanYear, giPanMon, giPanDay, gsPanDay) and the time
+// gsPanTimeNo ("hhmmss") as the log-on would.
+void setBusinessDay(qint32 year, qint32 month, qint32 day, const QString &time);
+
 } // namespace zemtest
 
 // Skips a test that needs PostgreSQL on a developer's quick run; in CI
 // (CI set) a missing server is a failure, never a silent skip.
-#define ZEM_REQUIRE_PG()                                                                   \
-    do {                                                                                   \
-        if (!zemtest::pgDsn()) {                                                           \
-            if (qEnvironmentVariableIsSet("CI"))                                           \
-                FAIL() << "ZEMPOS_PG_DSN is not set in CI";                                \
-            GTEST_SKIP() << "ZEMPOS_PG_DSN is not set: PostgreSQL test skipped";           \
-        }                                                                                  \
+#define ZEM_REQUIRE_PG()                                                                           \
+    do {                                                                                           \
+        if (!zemtest::pgDsn()) {                                                                   \
+            if (qEnvironmentVariableIsSet("CI"))                                                   \
+                FAIL() << "ZEMPOS_PG_DSN is not set in CI";                                        \
+            GTEST_SKIP() << "ZEMPOS_PG_DSN is not set: PostgreSQL test skipped";                   \
+        }                                                                                          \
     } while (false)
