@@ -30,7 +30,7 @@ template<> const zem::RecordLayout<PanMoneyCsRec> &zem::recordLayout<PanMoneyCsR
 {
     using ZemRecord = PanMoneyCsRec;
     static const std::array fields {
-        ZEM_PAN_MONEY_COLUMNS(ZEM_DESCRIBE_COLUMN) ZEM_LOOKUP_FIELDS(ZEM_DESCRIBE_JOINED)};
+        ZEM_PAN_MONEY_CS_COLUMNS(ZEM_DESCRIBE_COLUMN) ZEM_LOOKUP_FIELDS(ZEM_DESCRIBE_JOINED)};
     static_assert(fields.size() == 70);
     static const std::array tables {RecordTable {"PanMoneyCs", "Pmo"}};
     static const RecordLayout<PanMoneyCsRec> layout {fields, tables};

@@ -144,7 +144,7 @@
     ZEM_SSS_FIELDS(X, )
 
 // The 60 columns of a money slip (PanMoneyCs), in table order, less the prefix Pmo.
-#define ZEM_PAN_MONEY_COLUMNS(X)                                                                   \
+#define ZEM_PAN_MONEY_CS_COLUMNS(X)                                                                   \
     X(Long, Year)                                                                                  \
     X(Long, Mon)                                                                                   \
     X(Long, Day)                                                                                   \
@@ -203,7 +203,7 @@ struct ChitLine
 // One money slip (cash receipt or its cancellation): 60 columns and 10 joined fields.
 struct PanMoneyCsRec
 {
-    ZEM_PAN_MONEY_COLUMNS(ZEM_DECLARE_FIELD)
+    ZEM_PAN_MONEY_CS_COLUMNS(ZEM_DECLARE_FIELD)
     ZEM_LOOKUP_FIELDS(ZEM_DECLARE_FIELD)
 };
 
