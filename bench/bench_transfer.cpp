@@ -15,7 +15,6 @@
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -220,11 +219,3 @@ BENCHMARK(BM_DataSend)->Unit(benchmark::kSecond)->Iterations(2);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
