@@ -295,6 +295,45 @@ TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
     EXPECT_EQ(number(MainCn, MainSlips), 1);
 }
 
+// A crash after the main commit of a cash receipt for a stored slip: the journal is all
+// that is left, and the start-up finishes the receipt locally under its number.
+TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
+{
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 chtNo = gPanChitCs.ChtNo;
+    PanMoneyCsClear();
+    gPanMoneyCs.Money = gPanChitCs.Hab;
+    gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+    const QString kept = zem::saleJournalPath() + QStringLiteral(".kept");
+    zem::beforeOnLineCheck = [&kept] {
+        QSqlDatabase(MainCn).commit();
+        QSqlDatabase(PosCn).rollback();
+        QFile::rename(zem::saleJournalPath(), kept); // the save cannot repair itself
+    };
+    EXPECT_FALSE(PanMoneySave(QString(), 0));
+    const qint32 issued = gPanMoneyCs.No;
+    const QString localReceipts = QStringLiteral("Select count(*) From PanMoneyCs");
+    const QString mainReceipts = QStringLiteral("Select count(*) From PanMoney Where PmoChtNo=?");
+    const QString billNo = QStringLiteral("Select PctMoneyBillNo From PanChitCs Where PctChtNo=?");
+    EXPECT_EQ(number(PosCn, localReceipts), 0);
+    EXPECT_EQ(number(PosCn, billNo, {chtNo}), 0);
+    EXPECT_EQ(number(MainCn, mainReceipts, {chtNo}), 1);
+
+    // The program starts again.
+    zem::beforeOnLineCheck = nullptr;
+    ASSERT_TRUE(QFile::rename(kept, zem::saleJournalPath()));
+    PanChitCsClear();
+    PanMoneyCsClear();
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoNo=? And PmoChtNo=?",
+                  {issued, chtNo}),
+        1);
+    EXPECT_EQ(number(PosCn, billNo, {chtNo}), issued);
+    EXPECT_EQ(number(MainCn, mainReceipts, {chtNo}), 1);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+}
+
 } // namespace
 
 SAVE_SETUPS(SaleSave);
