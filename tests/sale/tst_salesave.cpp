@@ -158,6 +158,19 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
 }
 
+// A journal found off-line waits for the main database; the off-line save leaves it.
+TEST_P(SaleSave, OfflineSaveKeepsAJournalItCannotSettle)
+{
+    if (online())
+        GTEST_SKIP() << "off-line only";
+    QFile journal(zem::saleJournalPath());
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    buildSale({1});
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+}
+
 TEST_P(SaleSave, RecoverySlipCarriesModeApprovalsAndPlace)
 {
     buildSale({1, 2, 5});
@@ -322,6 +335,8 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
 
     // The program starts again.
     zem::beforeOnLineCheck = nullptr;
+    const QString again = kept + QStringLiteral(".again");
+    ASSERT_TRUE(QFile::copy(kept, again));
     ASSERT_TRUE(QFile::rename(kept, zem::saleJournalPath()));
     PanChitCsClear();
     PanMoneyCsClear();
@@ -331,6 +346,12 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
         1);
     EXPECT_EQ(number(PosCn, billNo, {chtNo}), issued);
     EXPECT_EQ(number(MainCn, mainReceipts, {chtNo}), 1);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+
+    // A journal of a receipt that both sides have (a crash after both commits) only goes.
+    ASSERT_TRUE(QFile::rename(again, zem::saleJournalPath()));
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, localReceipts), 1);
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 }
 
