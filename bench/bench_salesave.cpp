@@ -13,7 +13,6 @@
 #include "store/sliprecords.h"
 #include "support/dbfixture.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -119,11 +118,3 @@ BENCHMARK(BM_SaveSqliteMain)->Arg(50)->Arg(210)->UseManualTime()->Unit(benchmark
 BENCHMARK(BM_SavePostgresMain)->Arg(50)->Arg(210)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOffline)->Arg(50)->Arg(210)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

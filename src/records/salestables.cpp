@@ -92,7 +92,7 @@ qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString 
     const QString &numberColumn, qint32 year, qint32 month, qint32 day)
 {
     if (table.isEmpty()) {
-        reported(QSqlError(QStringLiteral("no such table"), {}));
+        reported(QSqlError(QStringLiteral("no such table"), {}, QSqlError::StatementError));
         return -1;
     }
     QSqlQuery query = newQuery(db);

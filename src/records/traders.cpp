@@ -1,6 +1,8 @@
 #include "records/traders.h"
 
 #include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "records/stockqueries.h"
 
 ZEM_MASTER_LAYOUT(TrsCodeRec, "TrsCode", ZEM_TRS_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 ZEM_MASTER_LAYOUT(TrsPrisRec, "TrsPris", ZEM_TRS_PRIS_COLUMNS(ZEM_DESCRIBE_COLUMN))
@@ -29,6 +31,25 @@ void LoadTrsName(Money key)
         return;
     giTrsPrtNo = row.TcdNo;
     gsTrsPrtName = row.TcdName;
+}
+
+bool LoadTrsBalance(
+    Money key, qint32 number, qint32 &trsNo, QString &trsName, Money &carry, Money &now)
+{
+    TrsCodeRec row;
+    const bool found = key.isZero()
+        ? zem::loadRows(MainCn, QStringLiteral("Select TcdNo, TcdName From TrsCode Where TcdNo=?"),
+            {number}, row)
+        : zem::loadRows(MainCn, QStringLiteral("Select TcdNo, TcdName From TrsCode Where TcdKey=?"),
+            {zem::sqlParam(key)}, row);
+    if (found) {
+        trsNo = row.TcdNo;
+        trsName = row.TcdName;
+    }
+    const bool read = GetTrsBalance(key, giPanYear, giPanMon, giPanDay);
+    carry = TmsCarry;
+    now = TmsNow;
+    return read;
 }
 
 bool LoadTrsPris(Money trsKey, Money gdsKey)

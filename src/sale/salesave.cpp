@@ -7,6 +7,7 @@
 #include "foundation/text.h"
 #include "records/panchit.h"
 #include "records/panmoney.h"
+#include "records/salestables.h"
 #include "records/temdatawriter.h"
 #include "sale/chitbuild.h"
 #include "sale/oldformatcopy.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr qint32 CreditRepayment = -2;
 constexpr qint32 Return = -1;
 constexpr quint32 JournalVersion = 1;
+// Journal mode of a cash receipt for a stored slip; a sale's mode is giCashMode.
+constexpr qint32 CashReceipt = 100;
 
 bool failed()
 {
@@ -118,6 +121,21 @@ bool writeLocalSale(qint32 mode, bool hasMoney)
     return DbZeroChitDelete();
 }
 
+// The local part of a cash receipt for the stored slip: the money slip and the slip's
+// bill mark. Run again from the journal like writeLocalSale.
+bool writeLocalReceipt(qint32 &mark)
+{
+    ChitHead &head = gPanChitCs;
+    const PanMoneyCsRec &money = gPanMoneyCs;
+    if (!storeMoneySlip())
+        return false;
+    mark = money.Money > Money() ? 1 : 0;
+    head.MoneyBillDate = mark ? money.Date : QString();
+    head.MoneyBillNo = mark ? money.No : 0;
+    return DbPanChitBillUpdate(
+        head.Date, head.ChtNo, head.MoneyBillDate, head.MoneyBillNo, head.DanNo3);
+}
+
 // The older-format rows, written after the local ones so they carry the final number.
 bool writeMainSale(qint32 mode, bool hasMoney)
 {
@@ -126,14 +144,33 @@ bool writeMainSale(qint32 mode, bool hasMoney)
     return mode == CreditRepayment ? PanOldCopyUpdate(hasMoney) : PanOldCopyInsert(hasMoney);
 }
 
-// Ends a write begun with both: false (rolled back) when the on-line flag moved.
-bool commitWhenFlagHeld(zem::BothTransaction &both)
+// gPanMoneyW from gPanMoneyCs (cleared when its Money is 0).
+void oldMoneyFill()
 {
-    if (OnOffLineSel != giSaveOnOffLine) {
-        both.rollback();
-        return false;
+    const PanMoneyCsRec &money = gPanMoneyCs;
+    ClearPanMoneyInst();
+    if (!money.Money.isZero()) {
+        PanMoneyRec &row = gPanMoneyW;
+        row.PmoYear = money.Year;
+        row.PmoMon = money.Mon;
+        row.PmoDay = money.Day;
+        row.PmoDate = money.Date;
+        row.PmoNo = 0;
+        row.PmoChtNo = money.ChtNo;
+        row.PmoPosNo = money.PosNo;
+        row.PmoPsnKey = money.PsnKey;
+        row.PmoHab = money.Money;
+        row.PmoTax = money.Tax + money.ZTax;
+        row.PmoGum = money.Gum + money.ZTax;
+        row.PmoBuga = money.Buga;
+        row.PmoNtx = money.NTax;
+        row.PmoCardNo = StrLeftB(money.CardNo, 40);
+        row.PmoCmitNo = StrLeftB(money.CmitNo, 10);
+        row.PmoCmitDate = StrLeftB(money.CmitDate, 10);
+        row.PmoWrtDate = money.WrtDate;
+        row.PmoWrtTime = money.WrtTime;
+        row.PmoJunsong = OnOffLineSel == 1 ? 1 : 0;
     }
-    return both.commit() || failed();
 }
 
 // --- The journal of a save between its two commits ---------------------------------
@@ -211,6 +248,28 @@ bool storedLocally(const ChitHead &head, bool &found)
     return true;
 }
 
+// The journal's money slip as stored: locally under its number, and as the older-format
+// row among the main database's money rows of the slip.
+bool receiptStored(bool &local, bool &main)
+{
+    const PanMoneyCsRec money = gPanMoneyCs;
+    PanMoneyCsClear();
+    if (!DbPanMoneyRead(money.Year, money.Mon, money.Day, money.No, 0))
+        return false;
+    local = giPanMoneyCnt == 1 && sameColumns(gPanMoneyCs, money);
+    if (local)
+        return true;
+    gPanMoneyCs = money;
+    oldMoneyFill();
+    QSqlQuery query;
+    if (!zem::openSlip(query, 0, "PanMoney", QStringLiteral("Pmo"), money.Year, money.Mon,
+            money.Day, money.ChtNo))
+        return false;
+    while (!main && query.next())
+        main = ReadPanMoney(query) && sameColumns(gPanMoneyR, gPanMoneyW, {"PmoNo", "PmoJunsong"});
+    return true;
+}
+
 bool storedOnMain(const ChitHead &head, qint32 hasMoney, bool &found)
 {
     gPanChitCs = head;
@@ -235,6 +294,33 @@ void restoreSale(const Journal &journal, ChitHead &head)
     head = gPanChitCs;
 }
 
+// Commits both, main then local, when the on-line flag held (else rolls both back: false).
+// Two databases cannot commit as one: with journaled, the journal lets the local side
+// finish a save whose main commit went through when the local one did not.
+bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
+{
+    const bool journal = journaled && !zem::mainSharesLocal();
+    if (journal && !writeJournal(mode))
+        return failed();
+    if (zem::beforeOnLineCheck)
+        zem::beforeOnLineCheck();
+    if (OnOffLineSel != giSaveOnOffLine) {
+        both.rollback();
+        if (journal)
+            removeJournal();
+        return false;
+    }
+    if (both.commit()) {
+        if (journal)
+            removeJournal();
+        return true;
+    }
+    // The main commit may have gone through: the journal tells, and finishes the save.
+    if (journal && zem::finishInterruptedSave() == zem::SaveRecovery::Finished)
+        return true;
+    return failed();
+}
+
 } // namespace
 
 QString zem::saleJournalPath()
@@ -257,18 +343,28 @@ zem::SaveRecovery zem::finishInterruptedSave()
     ChitHead head;
     restoreSale(journal, head);
     const qint32 hasMoney = gPanMoneyCs.Money.isZero() ? 0 : 1;
+    const qint32 moneyNo = gPanMoneyCs.No;
+    const bool receipt = journal.mode == CashReceipt;
     bool local = false;
     bool main = false;
-    const bool read = storedLocally(head, local) && (local || storedOnMain(head, hasMoney, main));
+    const bool read = receipt
+        ? receiptStored(local, main)
+        : storedLocally(head, local) && (local || storedOnMain(head, hasMoney, main));
     restoreSale(journal, head);
     if (!read) {
         failed();
         return SaveRecovery::Failed;
     }
     if (!local && main) {
+        // Written again under the same numbers: the local side never kept them.
         QSqlDatabase db = PosCn;
-        const bool written = db.transaction() && writeLocalSale(journal.mode, hasMoney)
-            && gPanChitCs.ChtNo == head.ChtNo && db.commit();
+        const auto rewrite = [&] {
+            qint32 mark = 0;
+            return receipt
+                ? writeLocalReceipt(mark) && gPanMoneyCs.No == moneyNo
+                : writeLocalSale(journal.mode, hasMoney) && gPanChitCs.ChtNo == head.ChtNo;
+        };
+        const bool written = db.transaction() && rewrite() && db.commit();
         if (!written) {
             db.rollback();
             failed();
@@ -299,52 +395,26 @@ bool PanSaleSave()
     gPanMoneyCs.OnLineChk = OnOffLineSel;
     if (!writeLocalSale(mode, hasMoney) || !writeMainSale(mode, hasMoney))
         return failed();
-    // Two databases cannot commit as one: the journal lets the local side finish a sale
-    // whose main commit went through when the local one did not.
-    const bool twoDatabases = !zem::mainSharesLocal();
-    if (twoDatabases && !writeJournal(mode))
-        return failed();
-    if (zem::beforeOnLineCheck)
-        zem::beforeOnLineCheck();
-    if (OnOffLineSel != giSaveOnOffLine) {
-        both.rollback();
-        removeJournal();
-        return false;
-    }
-    if (both.commit()) {
-        removeJournal();
-        return true;
-    }
-    // The main commit may have gone through: the journal tells, and finishes the sale.
-    if (twoDatabases && zem::finishInterruptedSave() == zem::SaveRecovery::Finished)
-        return true;
-    return failed();
+    return commitJournaled(both, mode, true);
 }
 
 bool PanMoneySave(const QString &, qint32)
 {
+    if (zem::finishInterruptedSave() == zem::SaveRecovery::Failed)
+        return false;
     giSaveOnOffLine = OnOffLineSel;
     zem::BothTransaction both;
     if (!both.begin())
         return failed();
-    ChitHead &head = gPanChitCs;
-    PanMoneyCsRec &money = gPanMoneyCs;
-    money.OnLineChk = OnOffLineSel;
+    gPanMoneyCs.OnLineChk = OnOffLineSel;
+    const bool hasMoney = hasMoneySlip();
     qint32 mark = 0;
-    if (hasMoneySlip()) {
-        if (!storeMoneySlip() || !PanOldMoneySave())
-            return failed();
-        if (money.Money > Money())
-            mark = 1;
-        head.MoneyBillDate = mark ? money.Date : QString();
-        head.MoneyBillNo = mark ? money.No : 0;
-        if (!DbPanChitBillUpdate(
-                head.Date, head.ChtNo, head.MoneyBillDate, head.MoneyBillNo, head.DanNo3))
-            return failed();
-    }
+    if (hasMoney && (!writeLocalReceipt(mark) || !PanOldMoneySave()))
+        return failed();
     if (!PanOldBillMark(mark))
         return failed();
-    return commitWhenFlagHeld(both);
+    // Without a money slip nothing local was written: no journal is needed.
+    return commitJournaled(both, CashReceipt, hasMoney);
 }
 
 void PanMoneyTaxFit()
@@ -365,30 +435,7 @@ void PanMoneyTaxFit()
 
 bool PanOldMoneySave()
 {
-    const PanMoneyCsRec &money = gPanMoneyCs;
-    ClearPanMoneyInst();
-    if (!money.Money.isZero()) {
-        PanMoneyRec &row = gPanMoneyW;
-        row.PmoYear = money.Year;
-        row.PmoMon = money.Mon;
-        row.PmoDay = money.Day;
-        row.PmoDate = money.Date;
-        row.PmoNo = 0;
-        row.PmoChtNo = money.ChtNo;
-        row.PmoPosNo = money.PosNo;
-        row.PmoPsnKey = money.PsnKey;
-        row.PmoHab = money.Money;
-        row.PmoTax = money.Tax + money.ZTax;
-        row.PmoGum = money.Gum + money.ZTax;
-        row.PmoBuga = money.Buga;
-        row.PmoNtx = money.NTax;
-        row.PmoCardNo = StrLeftB(money.CardNo, 40);
-        row.PmoCmitNo = StrLeftB(money.CmitNo, 10);
-        row.PmoCmitDate = StrLeftB(money.CmitDate, 10);
-        row.PmoWrtDate = money.WrtDate;
-        row.PmoWrtTime = money.WrtTime;
-        row.PmoJunsong = OnOffLineSel == 1 ? 1 : 0;
-    }
+    oldMoneyFill();
     return InsertPanMoney(0);
 }
 

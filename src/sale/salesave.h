@@ -20,7 +20,8 @@ inline qint32 giSaveOnOffLine = 0;
 bool PanSaleSave();
 
 // The cash receipt (or its cancellation) in gPanMoneyCs for the stored slip loaded in
-// gPanChitCs; the arguments are not used. True / false as PanSaleSave.
+// gPanChitCs; the arguments are not used. True / false as PanSaleSave, and covered by the
+// same journal between its two commits.
 bool PanMoneySave(const QString &date, qint32 chtNo);
 
 // Mode 1: the sale in progress becomes the recovery slip (slip 0 of date 0), with the
@@ -48,18 +49,19 @@ enum class SaveRecovery {
     Failed, // the database refused; the journal stays for the next attempt
 };
 
-// A sale save interrupted between the commit on the main database and the one on the
-// local database (a crash, a failed local commit) left its journal beside the local
-// database. Finishes that sale locally when the main database has it, else drops the
-// journal. Run at start-up before the recovery slip is looked at; PanSaleSave runs it too.
+// A sale save or cash receipt interrupted between the commit on the main database and the
+// one on the local database (a crash, a failed local commit) left its journal beside the
+// local database. Finishes it locally when the main database has it, else drops the
+// journal. Run at start-up before the recovery slip is looked at; PanSaleSave and
+// PanMoneySave run it too.
 SaveRecovery finishInterruptedSave();
 
 // Where that journal is kept.
 QString saleJournalPath();
 
-// Called by the writes on both connections (sale save, delivery slip) when their rows are
-// written, just before the on-line check and the commits; lets tests change the on-line
-// flag or stop a save there.
+// Called by the writes on both connections (sale save, cash receipt, delivery slip) when their rows
+// are written, just before the on-line check and the commits; lets tests change the on-line flag or
+// stop a save there.
 inline std::function<void()> beforeOnLineCheck;
 
 } // namespace zem

@@ -158,6 +158,19 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
 }
 
+// A journal found off-line waits for the main database; the off-line save leaves it.
+TEST_P(SaleSave, OfflineSaveKeepsAJournalItCannotSettle)
+{
+    if (online())
+        GTEST_SKIP() << "off-line only";
+    QFile journal(zem::saleJournalPath());
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    buildSale({1});
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+}
+
 TEST_P(SaleSave, RecoverySlipCarriesModeApprovalsAndPlace)
 {
     buildSale({1, 2, 5});
@@ -293,6 +306,53 @@ TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
     EXPECT_TRUE(PanSaleSave());
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
     EXPECT_EQ(number(MainCn, MainSlips), 1);
+}
+
+// A crash after the main commit of a cash receipt for a stored slip: the journal is all
+// that is left, and the start-up finishes the receipt locally under its number.
+TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
+{
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 chtNo = gPanChitCs.ChtNo;
+    PanMoneyCsClear();
+    gPanMoneyCs.Money = gPanChitCs.Hab;
+    gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+    const QString kept = zem::saleJournalPath() + QStringLiteral(".kept");
+    zem::beforeOnLineCheck = [&kept] {
+        QSqlDatabase(MainCn).commit();
+        QSqlDatabase(PosCn).rollback();
+        QFile::rename(zem::saleJournalPath(), kept); // the save cannot repair itself
+    };
+    EXPECT_FALSE(PanMoneySave(QString(), 0));
+    const qint32 issued = gPanMoneyCs.No;
+    const QString localReceipts = QStringLiteral("Select count(*) From PanMoneyCs");
+    const QString mainReceipts = QStringLiteral("Select count(*) From PanMoney Where PmoChtNo=?");
+    const QString billNo = QStringLiteral("Select PctMoneyBillNo From PanChitCs Where PctChtNo=?");
+    EXPECT_EQ(number(PosCn, localReceipts), 0);
+    EXPECT_EQ(number(PosCn, billNo, {chtNo}), 0);
+    EXPECT_EQ(number(MainCn, mainReceipts, {chtNo}), 1);
+
+    // The program starts again.
+    zem::beforeOnLineCheck = nullptr;
+    const QString again = kept + QStringLiteral(".again");
+    ASSERT_TRUE(QFile::copy(kept, again));
+    ASSERT_TRUE(QFile::rename(kept, zem::saleJournalPath()));
+    PanChitCsClear();
+    PanMoneyCsClear();
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoNo=? And PmoChtNo=?",
+                  {issued, chtNo}),
+        1);
+    EXPECT_EQ(number(PosCn, billNo, {chtNo}), issued);
+    EXPECT_EQ(number(MainCn, mainReceipts, {chtNo}), 1);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+
+    // A journal of a receipt that both sides have (a crash after both commits) only goes.
+    ASSERT_TRUE(QFile::rename(again, zem::saleJournalPath()));
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, localReceipts), 1);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 }
 
 } // namespace

@@ -1,0 +1,458 @@
+#include "records/transfer.h"
+
+#include "foundation/connections.h"
+#include "foundation/dates.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "records/panchit.h"
+#include "records/panchitwriter.h"
+#include "records/panmoney.h"
+#include "records/poslogs.h"
+#include "records/salestables.h"
+#include "records/temdatawriter.h"
+#include "schema/catalogue.h"
+
+#include <QSet>
+
+namespace {
+
+using zem::transferProgress;
+
+void showTable(const QString &table)
+{
+    gsDataRecTable = table;
+    if (transferProgress.showTable)
+        transferProgress.showTable(table);
+}
+
+void yieldToEvents()
+{
+    if (transferProgress.yield)
+        transferProgress.yield();
+}
+
+bool refused(const QString &why)
+{
+    return zem::reported(QSqlError(QStringLiteral("transfer"), why, QSqlError::UnknownError));
+}
+
+// " Where a=? And b=? " over the columns.
+QString allEqual(const QStringList &columns)
+{
+    return QLatin1String(" Where   ") + columns.join(QLatin1String("=? And "))
+        + QLatin1String("=? ");
+}
+
+template<class Record> QVariantList valuesOf(const Record &row, const QStringList &columns)
+{
+    const QStringList all = zem::recordColumns<Record>();
+    const QVariantList values = zem::recordValues(row);
+    QVariantList picked;
+    for (const QString &column : columns) {
+        Q_ASSERT(all.contains(column)); // a missing column would bind NULL and match nothing
+        picked << values.value(all.indexOf(column));
+    }
+    return picked;
+}
+
+// ---- Sending -------------------------------------------------------------------------
+
+struct FamilyTable
+{
+    const char *name;
+    const char *prefix;
+};
+
+// One family of rows written off-line; columns are named by their words after the prefix.
+struct Family
+{
+    QList<FamilyTable> tables; // the head table first; a sent row leaves each of them
+    const char *unsent; // local test of a waiting row
+    const char *order;
+    QString number; // the column the main database numbers the row by
+    QStringList keys; // the columns of the local delete
+    // The columns that tell a copy already on the main database: one left there by a send
+    // that stopped between the main commit and the local one.
+    QStringList identity;
+
+    const char *head() const { return tables.first().name; }
+};
+
+// The columns of table prefix + each of the space-separated words.
+QStringList columns(const char *prefix, const char *words)
+{
+    QStringList named;
+    for (const QString &word : QString::fromLatin1(words).split(u' '))
+        named << QLatin1String(prefix) + word;
+    return named;
+}
+
+Family family(const QList<FamilyTable> &tables, const char *unsent, const char *order,
+    const char *number, const char *keys, const char *identity)
+{
+    const char *prefix = tables.first().prefix;
+    return {tables, unsent, order, QLatin1String(prefix) + QLatin1String(number),
+        columns(prefix, keys), columns(prefix, identity)};
+}
+
+const Family &panChitFamily()
+{
+    static const Family slips
+        = family({{"PanChit", "Pct"}, {"PanGods", "Pcg"}, {"PanList", "Pcl"}, {"PanCard", "Pcd"}},
+            "PctDay > 0 And PctChtNo > 0 And PctJunsong = 0", "PctYear, PctMon, PctDay, PctChtNo",
+            "ChtNo", "Year Mon Day ChtNo", "Year Mon Day PosNo WrtDate WrtTime PsnKey Gum");
+    return slips;
+}
+
+const Family &panMoneyFamily()
+{
+    static const Family money = family({{"PanMoney", "Pmo"}},
+        "PmoDay > 0 And PmoNo > 0 And PmoJunsong = 0", "PmoYear, PmoMon, PmoDay, PmoNo", "No",
+        "Year Mon Day No", "Year Mon Day ChtNo PosNo WrtDate WrtTime PsnKey Gum");
+    return money;
+}
+
+const Family &dlvChitFamily()
+{
+    static const Family deliveries = family({{"DlvChit", "Dlv"}},
+        "DlvDay > 0 And DlvNo > 0 And DlvJunsong = 0", "DlvYear, DlvMon, DlvDay, DlvNo", "No",
+        "Year Mon Day No", "Year Mon Day ChtNo PosNo WrtDate WrtTime PsnKey Gum");
+    return deliveries;
+}
+
+// An action has no amount or write time of its own: its columns but the sequence tell it.
+const Family &posLogsFamily()
+{
+    static const Family actions = family({{"PosLogs", "Plg"}}, "PlgDay > 0 And PlgSss1 = 0",
+        "PlgYear, PlgMon, PlgDay, PlgChtNo, PlgTime, PlgNo, PlgSeq", "Seq",
+        "Year Mon Day ChtNo Time No Seq",
+        "Year Mon Day Date ChtNo Time No PosNo PsnKey Sel Text1 Text2 Text3 SetDate");
+    return actions;
+}
+
+const Family &temDataFamily()
+{
+    static const Family closings = family({{"TemData", "Tem"}},
+        "TemDay > 0 And TemChtNo > 0 And TemSss1 = 0", "TemYear, TemMon, TemDay, TemChtNo", "ChtNo",
+        "Year Mon Day ChtNo", "Year Mon Day PosNo PsnKey WrtDate WrtTime Hab");
+    return closings;
+}
+
+// The waiting rows of a family, read into records in the family's order. The walk runs
+// over this copy, so the local deletes never touch a result still being read.
+template<class Record>
+bool waitingRows(
+    const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &), QList<Record> &rows)
+{
+    QSqlQuery rs = zem::newQuery(PosCn);
+    gsDataRecSql = QLatin1String(" Select  * From    ") + QLatin1String(family.head())
+        + QLatin1String(" Where   ") + QLatin1String(family.unsent) + QLatin1String(" Order By ")
+        + QLatin1String(family.order);
+    if (!rs.exec(gsDataRecSql))
+        return zem::reported(rs.lastError());
+    while (rs.next()) {
+        zem::clearColumns(readSet);
+        if (!readRow(rs))
+            return refused(QLatin1String("a column is missing in ") + QLatin1String(family.head()));
+        rows << readSet;
+    }
+    return true;
+}
+
+// The number of the copy of row that already stands on the main database; 0 when there
+// is none, -1 when the table could not be read.
+template<class Record> qint32 copyOnMain(const Family &family, const Record &row)
+{
+    const QVariantList month = valuesOf(row, family.keys.mid(0, 2)); // year and month
+    const QString table
+        = zem::salesTable(QLatin1String(family.head()), 0, month[0].toInt(), month[1].toInt());
+    QSqlQuery query = zem::newQuery(MainCn);
+    const QString sql = QLatin1String(" Select  ") + family.number + QLatin1String(" From    ")
+        + table + allEqual(family.identity);
+    if (table.isEmpty() || !zem::openSales(query, sql, valuesOf(row, family.identity)))
+        return -1;
+    return query.next() ? zem::SqlRow(query).number(family.number) : 0;
+}
+
+// Deletes the row from each table of its family, by its key as it was read.
+template<class Record> bool deleteLocal(const Family &family, const Record &row)
+{
+    const QVariantList values = valuesOf(row, family.keys);
+    const qsizetype prefixLength = qstrlen(family.tables.first().prefix);
+    for (const FamilyTable &table : family.tables) {
+        QStringList keys;
+        for (const QString &key : family.keys)
+            keys << QLatin1String(table.prefix) + key.mid(prefixLength);
+        const QString sql
+            = QLatin1String(" Delete  From    ") + QLatin1String(table.name) + allEqual(keys);
+        if (!zem::reported(zem::execSales(PosCn, sql, values)))
+            return false;
+    }
+    return true;
+}
+
+template<class Record> using MoveRow = std::function<bool(qsizetype index, const QList<Record> &)>;
+
+// Moves every waiting row of a family: each in its own transaction on both connections,
+// moved (move) and deleted locally, or rolled back on both sides; stops at the first failure.
+template<class Record>
+bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &),
+    const MoveRow<Record> &move)
+{
+    QList<Record> rows;
+    if (!waitingRows(family, readSet, readRow, rows))
+        return false;
+    if (rows.isEmpty())
+        return true;
+    showTable(QLatin1String(family.head()));
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        readSet = rows[index];
+        zem::BothTransaction both;
+        if (!both.begin() || !move(index, rows) || !deleteLocal(family, readSet)
+            || !both.commit()) {
+            LastErrMark = QStringLiteral("?");
+            return false;
+        }
+    }
+    return true;
+}
+
+// A family whose writer numbers the row on the main database by itself.
+template<class Record>
+bool sendRows(const Family &family, Record &readSet, Record &writeSet,
+    bool (*readRow)(const QSqlQuery &), bool (*insert)())
+{
+    return sendFamily<Record>(family, readSet, readRow, [&](qsizetype, const QList<Record> &) {
+        const qint32 copy = copyOnMain(family, readSet);
+        if (copy != 0)
+            return copy > 0;
+        writeSet = readSet;
+        return insert();
+    });
+}
+
+// Raises PctChtNo of the write set past the numbers taken on the main database and past
+// those of the slips of the day still waiting here, so that rows re-pointed to this
+// slip's new number never mix with the rows of a slip sent after it.
+bool skipTakenNumbers(const QSet<qint32> &waiting)
+{
+    for (;;) {
+        if (!NextFreeChtNo(0))
+            return false;
+        if (!waiting.contains(gPanChitW.PctChtNo))
+            return true;
+        ++gPanChitW.PctChtNo;
+    }
+}
+
+// The waiting money slips and actions of the slip's checkout follow it to its number.
+bool repoint(const PanChitRec &slip, qint32 number)
+{
+    const struct
+    {
+        const char *table;
+        const char *prefix;
+        const char *sentFlag;
+    } followers[] = {{"PanMoney", "Pmo", "PmoJunsong"}, {"PosLogs", "Plg", "PlgSss1"}};
+    for (const auto &follower : followers) {
+        const QString sql = QStringLiteral(" Update  %1 Set %2ChtNo=? "
+                                           " Where   %2Year=? And %2Mon=? And %2Day=? "
+                                           "   And   %2PosNo=? And %2ChtNo=? And %3=0 ")
+                                .arg(QLatin1String(follower.table), QLatin1String(follower.prefix),
+                                    QLatin1String(follower.sentFlag));
+        if (!zem::reported(zem::execSales(PosCn, sql,
+                {number, slip.PctYear, slip.PctMon, slip.PctDay, slip.PctPosNo, slip.PctChtNo})))
+            return false;
+    }
+    return true;
+}
+
+bool moveSlip(qsizetype index, const QList<PanChitRec> &slips)
+{
+    PanChitRec &slip = gPanChitR;
+    const qint32 year = slip.PctYear, month = slip.PctMon, day = slip.PctDay;
+    slip.PctJunsong = 1;
+    ClearPanGods();
+    ClearPanList();
+    ClearPanCard();
+    if (!LoadPanGods(1, year, month, day, slip.PctChtNo)
+        || !LoadPanList(1, year, month, day, slip.PctChtNo)
+        || !LoadPanCard(1, year, month, day, slip.PctChtNo))
+        return false;
+    for (qint32 slot = 1; slot <= zem::PanGodsSlots; ++slot) {
+        PanGodsRec &line = gPanGodsR[size_t(slot)];
+        if (!line.PcgGdsKey.isZero())
+            line.PcgJunsong = 1;
+    }
+    qint32 number = copyOnMain(panChitFamily(), slip);
+    if (number < 0)
+        return false;
+    if (number == 0) {
+        QSet<qint32> waiting;
+        for (qsizetype later = index + 1; later < slips.size(); ++later) {
+            const PanChitRec &other = slips[later];
+            if (other.PctYear == year && other.PctMon == month && other.PctDay == day)
+                waiting.insert(other.PctChtNo);
+        }
+        gPanChitW = slip;
+        gPanGodsW = gPanGodsR;
+        gPanListW = gPanListR;
+        gPanCardW = gPanCardR;
+        if (!skipTakenNumbers(waiting) || !zem::insertPanSlipAtFreeNo(0) || !AddCstTotals(0))
+            return false;
+        number = gPanChitW.PctChtNo;
+    }
+    return number == slip.PctChtNo || repoint(slip, number);
+}
+
+// ---- Receiving -----------------------------------------------------------------------
+
+// Rows copied between two yields to the event loop.
+constexpr qint64 RowsPerYield = 2000;
+
+// Empties the local table and fills it from rows; columns of the table that rows lacks
+// (fetched names the ones it has, in its order) are written as 0.
+bool fillTable(const zem::TableDef &def, const QStringList &fetched, QSqlQuery &rows)
+{
+    QSqlQuery clear(PosCn);
+    if (!clear.exec(QLatin1String(" Delete  From    ") + def.name))
+        return zem::reported(clear.lastError());
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), def.columns.size());
+    QSqlQuery insert(PosCn);
+    if (!insert.prepare(QLatin1String(" Insert  into ") + def.name + QLatin1String(" ( ")
+            + def.columnNames().join(QLatin1String(", ")) + QLatin1String(" ) Values  ( ")
+            + marks.join(QLatin1String(", ")) + QLatin1String(" ) ")))
+        return zem::reported(insert.lastError());
+    QList<int> source;
+    for (const zem::ColumnDef &column : def.columns)
+        source << fetched.indexOf(column.name);
+    for (qint64 count = 1; rows.next(); ++count) {
+        for (int index = 0; index < source.size(); ++index)
+            insert.bindValue(index, source[index] < 0 ? QVariant(0) : rows.value(source[index]));
+        if (!insert.exec())
+            return zem::reported(insert.lastError());
+        if (count % RowsPerYield == 0)
+            yieldToEvents();
+    }
+    // A fetch that breaks off ends the walk as the last row would.
+    return zem::reported(rows.lastError());
+}
+
+// Replaces the local table by the rows of mainTable (condition with its values appended),
+// in one local transaction: a copy that fails at any row leaves the old rows. The columns
+// named in zeroed are not read and arrive as 0.
+bool copyTable(const QString &table, const QString &mainTable, const QString &condition = {},
+    const QVariantList &values = {}, const QStringList &zeroed = {})
+{
+    showTable(table);
+    const zem::TableDef *def = zem::findTable(table);
+    if (!def || mainTable.isEmpty())
+        return refused(QLatin1String("no table to copy for ") + table);
+    QStringList fetched;
+    for (const zem::ColumnDef &column : def->columns) {
+        if (!zeroed.contains(column.name, Qt::CaseInsensitive))
+            fetched << column.name;
+    }
+    yieldToEvents();
+    QSqlQuery rows = zem::newQuery(MainCn);
+    gsDataRecSql = QLatin1String(" Select  ") + fetched.join(QLatin1String(", "))
+        + QLatin1String(" From    ") + mainTable + condition;
+    if (!zem::openSales(rows, gsDataRecSql, values))
+        return false;
+    QSqlDatabase local = PosCn;
+    if (!local.transaction())
+        return zem::reported(local.lastError());
+    if (fillTable(*def, fetched, rows) && (local.commit() || !zem::reported(local.lastError())))
+        return true;
+    local.rollback();
+    return false;
+}
+
+// Off-line the main connection is the local database itself: a row would be found "on the
+// main database" and deleted, a table emptied while it is read.
+bool reachesMainDatabase()
+{
+    return !zem::mainSharesLocal() || refused(QStringLiteral("the main database is not open"));
+}
+
+} // namespace
+
+bool DataSend()
+{
+    return reachesMainDatabase()
+        && sendFamily<PanChitRec>(panChitFamily(), gPanChitR, ReadPanChit, moveSlip)
+        && sendRows(panMoneyFamily(), gPanMoneyR, gPanMoneyW, ReadPanMoney,
+            [] { return InsertPanMoney(0); })
+        && sendRows(
+            dlvChitFamily(), gDlvChitR, gDlvChitW, ReadDlvChit, [] { return InsertDlvChit(0); })
+        && sendRows(
+            posLogsFamily(), gPosLogsR, gPosLogsW, ReadPosLogs, [] { return InsertPosLogs(0); })
+        && sendRows(temDataFamily(), gTemDataR, gTemDataW, ReadTemData, InsertTemData);
+}
+
+bool DataReceive()
+{
+    static const char *const plainTables[] = {"ComCode", "ZemKorea", "ZemRegistry", "LogOn",
+        "Manage", "GdsCode", "GdsAbcd", "PsnCode", "TrsCode", "ExtCode", "SleDate", "KeyCode",
+        "KeyCode2", "BsnCode", "BssCode", "TrsPris"};
+    if (!reachesMainDatabase())
+        return false;
+    for (const char *table : plainTables) {
+        if (!TableCopy(QLatin1String(table)))
+            return false;
+    }
+    // The trading partners' ledger of this month only, from its monthly table when the
+    // main database keeps them.
+    SetToday();
+    return TableCopy(QStringLiteral("TrsMast"), MonthTableSuffix(0, giNowYear, giNowMon),
+               QStringLiteral(" Where   TmsYear=? And TmsMon=? "), {giNowYear, giNowMon})
+        && CstCodeCopy();
+}
+
+bool TableCopy(const QString &table, const QString &suffix, const QString &condition,
+    const QVariantList &values)
+{
+    const QString mainTable = suffix.isEmpty() ? table : zem::monthlyTable(table, suffix).name;
+    return copyTable(table, mainTable, condition, values);
+}
+
+bool CstCodeCopy()
+{
+    // A customer's running totals are counted on the main database only.
+    static const QStringList totals {QStringLiteral("CcdTCnt"), QStringLiteral("CcdTPanme"),
+        QStringLiteral("CcdTJumsu"), QStringLiteral("CcdCnt"), QStringLiteral("CcdPanme"),
+        QStringLiteral("CcdJumsu")};
+    return copyTable(QStringLiteral("CstCode"), QStringLiteral("CstCode"), {}, {}, totals);
+}
+
+namespace zem {
+
+bool runTransfer()
+{
+    if (OnOffLineSel != 1)
+        return true;
+    const auto showStep = [](const QString &text) {
+        if (transferProgress.showStep)
+            transferProgress.showStep(text);
+        yieldToEvents();
+    };
+    const QString application = QStringLiteral("ZemPanme");
+    const QString section = QStringLiteral("ZemPosSet");
+    const QString dayKey = QStringLiteral("gsCodeDate");
+    const QString today = TodayYmd();
+    bool done = true;
+    if (giCodeReceiveOnly == 0) {
+        showStep(QStringLiteral("자료 전송 작업 !"));
+        done = DataSend();
+        if (giSetCcNot != 0 || GetSetupValue(application, section, dayKey) == today)
+            return done;
+    }
+    showStep(QStringLiteral("자료 수신 작업 !"));
+    if (!DataReceive())
+        return false;
+    SaveSetupValue(application, section, dayKey, today);
+    return done;
+}
+
+} // namespace zem

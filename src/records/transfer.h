@@ -1,0 +1,53 @@
+#pragma once
+
+// Keeping the local database and the shop's main database in step at an on-line start:
+// the rows written off-line go up (DataSend), the master tables come down (DataReceive).
+
+#include <QString>
+#include <QVariantList>
+#include <QtGlobal>
+
+#include <functional>
+
+// Name of the table being sent or received, for the progress window.
+inline QString gsDataRecTable;
+// Text of the statement being run.
+inline QString gsDataRecSql;
+
+// Moves every row written off-line (sent flag 0) to the main database, family by family,
+// renumbered as each family is numbered there, and deletes it locally. Each row moves in
+// one transaction on both connections; a row that already stands on the main database (a
+// send cut short between the two commits) is only deleted locally. Stops at the first
+// failure, with both transactions of that row rolled back: false and LastErrMark "?".
+bool DataSend();
+
+// Replaces the local master tables and shop-wide settings by the main database's rows,
+// each table in one local transaction, so a table whose copy fails keeps its old rows.
+// Stops at the first table that fails: false and LastErrMark "?".
+bool DataReceive();
+
+// Replaces one local table by the main database's rows of table + suffix (a monthly table's
+// "yymm", checked) that meet condition, a text of our own whose "?" take values.
+bool TableCopy(const QString &table, const QString &suffix = {}, const QString &condition = {},
+    const QVariantList &values = {});
+// The same for CstCode, with the customers' running totals at 0.
+bool CstCodeCopy();
+
+namespace zem {
+
+// How the progress window follows the transfer; empty hooks are skipped.
+struct TransferProgress
+{
+    std::function<void(const QString &text)> showStep; // message label
+    std::function<void(const QString &table)> showTable; // gsDataRecTable changed
+    std::function<void()> yield; // let the event loop run
+};
+inline TransferProgress transferProgress;
+
+// The transfer of the progress window, after the tables were created; on-line only.
+// Start-up run (giCodeReceiveOnly 0): DataSend, then DataReceive on the first start of a
+// clock day unless giSetCcNot is set. Receive-only run: DataReceive at once. The day is
+// stored in "gsCodeDate" only when every table was copied. False when a step failed.
+bool runTransfer();
+
+} // namespace zem
