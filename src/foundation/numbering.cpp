@@ -48,6 +48,8 @@ qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &lar
                 && (!ownTransaction || connection.commit());
             if (kept)
                 return number;
+            // Not kept: take the rows back, so a failure leaves nothing behind.
+            run(connection, QStringLiteral("ROLLBACK TO SAVEPOINT zem_number"));
             break;
         }
         run(connection, QStringLiteral("ROLLBACK TO SAVEPOINT zem_number"));

@@ -116,4 +116,30 @@ TEST_P(Numbering, AViolationThatNeverGoesAwayEndsTheRetries)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SlipLine")), 0);
 }
 
+// A write that cannot be kept (here a deferred check that fails when the savepoint is
+// released) is reported as failed and leaves neither its rows nor an open transaction.
+TEST(NumberingSqlite, AWriteThatCannotBeKeptIsTakenBack)
+{
+    DbFixture fixture(zemtest::MainEngine::SQLite, zemtest::Line::Offline);
+    ASSERT_TRUE(fixture.isReady());
+    DbFixture::exec(MainCn,
+        {QStringLiteral("PRAGMA foreign_keys = ON"),
+            QStringLiteral("CREATE TABLE Slip (SlipNo integer PRIMARY KEY)"),
+            QStringLiteral("CREATE TABLE SlipLine (SlipNo integer REFERENCES Slip (SlipNo)"
+                           " DEFERRABLE INITIALLY DEFERRED, Val integer NOT NULL)")});
+    const auto orphanLine = [](qint32 n) {
+        QSqlQuery query(MainCn);
+        query.prepare(QStringLiteral("INSERT INTO SlipLine (SlipNo, Val) VALUES (?, 1)"));
+        query.addBindValue(n);
+        return query.exec() ? QSqlError() : query.lastError();
+    };
+    LastErrMark.clear();
+    EXPECT_EQ(zem::insertNumbered(MainCn, largestSlip, orphanLine), 0);
+    EXPECT_EQ(LastErrMark, u"?");
+    QSqlQuery begin(MainCn);
+    EXPECT_TRUE(begin.exec(QStringLiteral("BEGIN"))) << begin.lastError().text().toStdString();
+    begin.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SlipLine")), 0);
+}
+
 ZEM_DB_ENGINES(Numbering);
