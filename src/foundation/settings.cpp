@@ -190,7 +190,11 @@ void SaveSetupPos()
 QString GetSetupValue(const QString &application, const QString &section, const QString &key)
 {
     const QSettings store(zem::settingsFilePath(application), QSettings::IniFormat);
-    return StrTrim(store.value(section + u'/' + key).toString());
+    // A value written by hand or by another program without quotes, such as
+    // 9600,N,8,1, reads as a list: it is still the one text that was stored.
+    const QVariant value = store.value(section + u'/' + key);
+    return StrTrim(value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',')
+                                                            : value.toString());
 }
 
 void SaveSetupValue(

@@ -95,6 +95,17 @@ TEST_F(Settings, ValuesAreTrimmedWhenStoredAndRead)
     EXPECT_EQ(gsSetPWD, u"s3cret");
 }
 
+TEST_F(Settings, ValuesWrittenWithoutQuotesReadAsTheirText)
+{
+    QFile file(zem::settingsFilePath(zem::SetupApplication));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[ZemPosSet]\ngsSetScan=19200,E,7,1\ngsSetPrnPort=COM3\n");
+    file.close();
+    GetSetupPos();
+    EXPECT_EQ(gsSetScan, u"19200,E,7,1");
+    EXPECT_EQ(gsSetPrnPort, u"COM3");
+}
+
 TEST_F(Settings, SecretsNeverStandInTheFileInPlain)
 {
     gsSetPWD = QStringLiteral("s3cret");
