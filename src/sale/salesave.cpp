@@ -244,7 +244,8 @@ bool storedLocally(const ChitHead &head, bool &found)
     PanChitCsClear();
     if (!DbPanChitRead(head.Year, head.Mon, head.Day, head.ChtNo))
         return false;
-    found = giPanChitCnt == 1 && sameColumns(gPanChitCs, head);
+    // A repeat of the save made off-line meanwhile stored it with its own on-line mark.
+    found = giPanChitCnt == 1 && sameColumns(gPanChitCs, head, {"OnLineChk"});
     return true;
 }
 

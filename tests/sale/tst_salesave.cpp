@@ -336,6 +336,29 @@ TEST_P(InterruptedSave, RepeatedSaveAfterMainCommitStoresTheSaleOnce)
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 }
 
+// The main connection drops at the commit: the repeat saves the sale off-line, under the
+// same number. Back on-line, the journal finds it stored locally and saves go on.
+TEST_P(InterruptedSave, SaleRepeatedOffLineSettlesItsJournalOnceOnLine)
+{
+    buildSale({1, 2});
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    const qint32 saved = gPanChitCs.ChtNo;
+    const QSqlDatabase main = MainCn;
+    MainCn = PosCn;
+    OnOffLineSel = 2;
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(gPanChitCs.ChtNo, saved);
+    EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+
+    MainCn = main;
+    OnOffLineSel = 1;
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    buildSale({3});
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 2);
+}
+
 // A journal of an earlier sale settled by the next save: the next sale is the one saved.
 TEST_P(InterruptedSave, NextSaleSettlesTheEarlierJournalAndSavesItself)
 {
