@@ -257,7 +257,7 @@ bool receiptStored(bool &local, bool &main)
     PanMoneyCsClear();
     if (!DbPanMoneyRead(money.Year, money.Mon, money.Day, money.No, 0))
         return false;
-    local = giPanMoneyCnt == 1 && sameColumns(gPanMoneyCs, money);
+    local = giPanMoneyCnt == 1 && sameColumns(gPanMoneyCs, money, {"OnLineChk"});
     if (local)
         return true;
     gPanMoneyCs = money;

@@ -311,14 +311,14 @@ TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
 
 // The main commit goes through, the local one does not, and the save cannot settle its
 // journal at once (kept aside, then put back): the save returns False.
-void interruptKeepingJournal(const QString &kept)
+void interruptKeepingJournal(const QString &kept, bool (*save)() = PanSaleSave)
 {
     zem::beforeOnLineCheck = [kept] {
         QSqlDatabase(MainCn).commit();
         QSqlDatabase(PosCn).rollback();
         QFile::rename(zem::saleJournalPath(), kept);
     };
-    EXPECT_FALSE(PanSaleSave());
+    EXPECT_FALSE(save());
     zem::beforeOnLineCheck = nullptr;
     ASSERT_TRUE(QFile::rename(kept, zem::saleJournalPath()));
 }
@@ -357,6 +357,29 @@ TEST_P(InterruptedSave, SaleRepeatedOffLineSettlesItsJournalOnceOnLine)
     buildSale({3});
     EXPECT_TRUE(PanSaleSave());
     EXPECT_EQ(number(PosCn, LocalSlips), 2);
+}
+
+// The same for a cash receipt for a stored slip.
+TEST_P(InterruptedSave, ReceiptRepeatedOffLineSettlesItsJournalOnceOnLine)
+{
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    PanMoneyCsClear();
+    gPanMoneyCs.Money = gPanChitCs.Hab;
+    gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+    interruptKeepingJournal(
+        zem::saleJournalPath() + QStringLiteral(".kept"), [] { return PanMoneySave({}, 0); });
+    const QSqlDatabase main = MainCn;
+    MainCn = PosCn;
+    OnOffLineSel = 2;
+    EXPECT_TRUE(PanMoneySave({}, 0));
+
+    MainCn = main;
+    OnOffLineSel = 1;
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
+    buildSale({3});
+    EXPECT_TRUE(PanSaleSave());
 }
 
 // A journal of an earlier sale settled by the next save: the next sale is the one saved.
