@@ -305,9 +305,12 @@ struct KeptRecords
     const ChitLines lines = gPanGodsCs;
     const PanMoneyCsRec money = gPanMoneyCs;
     const ChitHead returned = gPanChitCsOrg;
+    bool restore = true;
 
     ~KeptRecords()
     {
+        if (!restore)
+            return;
         gPanChitCs = head;
         gPanGodsCs = lines;
         gPanMoneyCs = money;
@@ -358,8 +361,10 @@ bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
     }
     // The main commit may have gone through: the journal tells, and finishes the save.
     if (journal) {
-        const KeptRecords kept;
-        if (zem::finishInterruptedSave() == zem::SaveRecovery::Finished)
+        // Finished: the records show the sale as now stored. Else kept for the repeat.
+        KeptRecords kept;
+        kept.restore = zem::finishInterruptedSave() != zem::SaveRecovery::Finished;
+        if (!kept.restore)
             return true;
     }
     return failed();
