@@ -244,7 +244,8 @@ bool storedLocally(const ChitHead &head, bool &found)
     PanChitCsClear();
     if (!DbPanChitRead(head.Year, head.Mon, head.Day, head.ChtNo))
         return false;
-    found = giPanChitCnt == 1 && sameColumns(gPanChitCs, head);
+    // A repeat of the save made off-line meanwhile stored it with its own on-line mark.
+    found = giPanChitCnt == 1 && sameColumns(gPanChitCs, head, {"OnLineChk"});
     return true;
 }
 
@@ -256,7 +257,7 @@ bool receiptStored(bool &local, bool &main)
     PanMoneyCsClear();
     if (!DbPanMoneyRead(money.Year, money.Mon, money.Day, money.No, 0))
         return false;
-    local = giPanMoneyCnt == 1 && sameColumns(gPanMoneyCs, money);
+    local = giPanMoneyCnt == 1 && sameColumns(gPanMoneyCs, money, {"OnLineChk"});
     if (local)
         return true;
     gPanMoneyCs = money;
@@ -273,6 +274,8 @@ bool receiptStored(bool &local, bool &main)
 bool storedOnMain(const ChitHead &head, qint32 hasMoney, bool &found)
 {
     gPanChitCs = head;
+    // The fill leaves the card columns a two-approval head has no value for.
+    ClearPanChitInst();
     PanOldChitFill(hasMoney);
     ClearPanChit();
     if (!LoadPanChit(0, head.Year, head.Mon, head.Day, head.ChtNo))
@@ -292,6 +295,47 @@ void restoreSale(const Journal &journal, ChitHead &head)
     gPanChitCsOrg.Date = journal.returnedDate;
     gPanChitCsOrg.ChtNo = journal.returnedNo;
     head = gPanChitCs;
+}
+
+// The records a save writes from, put back when it goes out of scope: settling a journal
+// loads the journal's sale into them.
+struct KeptRecords
+{
+    const ChitHead head = gPanChitCs;
+    const ChitLines lines = gPanGodsCs;
+    const PanMoneyCsRec money = gPanMoneyCs;
+    const ChitHead returned = gPanChitCsOrg;
+    bool restore = true;
+
+    ~KeptRecords()
+    {
+        if (!restore)
+            return;
+        gPanChitCs = head;
+        gPanGodsCs = lines;
+        gPanMoneyCs = money;
+        gPanChitCsOrg = returned;
+    }
+    // The journal was written from these records by a save of that mode.
+    bool journaled(qint32 mode) const
+    {
+        Journal journal;
+        return QFile::exists(zem::saleJournalPath()) && readJournal(journal) && journal.mode == mode
+            && journal.returnedDate == returned.Date && journal.returnedNo == returned.ChtNo
+            && journal.sale == zem::saleText(head, lines)
+            && journal.moneySlip == zem::recordText(money);
+    }
+};
+
+// Settles a journal left by an earlier attempt. done: it was this very save's (a repeat
+// after a failed commit), which is now stored.
+zem::SaveRecovery settleEarlier(qint32 mode, bool &done)
+{
+    const KeptRecords kept;
+    const bool same = kept.journaled(mode);
+    const zem::SaveRecovery result = zem::finishInterruptedSave();
+    done = same && result == zem::SaveRecovery::Finished;
+    return result;
 }
 
 // Commits both, main then local, when the on-line flag held (else rolls both back: false).
@@ -316,8 +360,13 @@ bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
         return true;
     }
     // The main commit may have gone through: the journal tells, and finishes the save.
-    if (journal && zem::finishInterruptedSave() == zem::SaveRecovery::Finished)
-        return true;
+    if (journal) {
+        // Finished: the records show the sale as now stored. Else kept for the repeat.
+        KeptRecords kept;
+        kept.restore = zem::finishInterruptedSave() != zem::SaveRecovery::Finished;
+        if (!kept.restore)
+            return true;
+    }
     return failed();
 }
 
@@ -377,10 +426,13 @@ zem::SaveRecovery zem::finishInterruptedSave()
 
 bool PanSaleSave()
 {
-    // A journal left by an interrupted save is settled before a new one may be written.
-    const zem::SaveRecovery earlier = zem::finishInterruptedSave();
-    if (earlier == zem::SaveRecovery::Failed)
+    // A journal left by an interrupted save is settled before a new one may be written;
+    // when it was this sale's own (a repeated save), the sale is stored already.
+    bool done = false;
+    if (settleEarlier(giCashMode, done) == zem::SaveRecovery::Failed)
         return false;
+    if (done)
+        return true;
 
     giSaveOnOffLine = OnOffLineSel;
     zem::BothTransaction both;
@@ -400,8 +452,11 @@ bool PanSaleSave()
 
 bool PanMoneySave(const QString &, qint32)
 {
-    if (zem::finishInterruptedSave() == zem::SaveRecovery::Failed)
+    bool done = false;
+    if (settleEarlier(CashReceipt, done) == zem::SaveRecovery::Failed)
         return false;
+    if (done)
+        return true;
     giSaveOnOffLine = OnOffLineSel;
     zem::BothTransaction both;
     if (!both.begin())

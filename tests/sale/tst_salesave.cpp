@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "records/panchit.h"
 #include "sale/chitbuild.h"
 #include "sale/salesave.h"
 #include "sale/slipreload.h"
@@ -304,6 +305,116 @@ TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
 
     zem::beforeOnLineCheck = nullptr;
     EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+}
+
+// The main commit goes through, the local one does not, and the save cannot settle its
+// journal at once (kept aside, then put back): the save returns False.
+void interruptKeepingJournal(const QString &kept, bool (*save)() = PanSaleSave)
+{
+    zem::beforeOnLineCheck = [kept] {
+        QSqlDatabase(MainCn).commit();
+        QSqlDatabase(PosCn).rollback();
+        QFile::rename(zem::saleJournalPath(), kept);
+    };
+    EXPECT_FALSE(save());
+    zem::beforeOnLineCheck = nullptr;
+    ASSERT_TRUE(QFile::rename(kept, zem::saleJournalPath()));
+}
+
+// The payment window repeats the save: the journal finishes it, and it is not written twice.
+TEST_P(InterruptedSave, RepeatedSaveAfterMainCommitStoresTheSaleOnce)
+{
+    cashSaleWithReceipt();
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+}
+
+// The main connection drops at the commit: the repeat saves the sale off-line, under the
+// same number. Back on-line, the journal finds it stored locally and saves go on.
+TEST_P(InterruptedSave, SaleRepeatedOffLineSettlesItsJournalOnceOnLine)
+{
+    buildSale({1, 2});
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    const qint32 saved = gPanChitCs.ChtNo;
+    const QSqlDatabase main = MainCn;
+    MainCn = PosCn;
+    OnOffLineSel = 2;
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(gPanChitCs.ChtNo, saved);
+    EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+
+    MainCn = main;
+    OnOffLineSel = 1;
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    buildSale({3});
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 2);
+}
+
+// The same for a cash receipt for a stored slip.
+TEST_P(InterruptedSave, ReceiptRepeatedOffLineSettlesItsJournalOnceOnLine)
+{
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    PanMoneyCsClear();
+    gPanMoneyCs.Money = gPanChitCs.Hab;
+    gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+    interruptKeepingJournal(
+        zem::saleJournalPath() + QStringLiteral(".kept"), [] { return PanMoneySave({}, 0); });
+    const QSqlDatabase main = MainCn;
+    MainCn = PosCn;
+    OnOffLineSel = 2;
+    EXPECT_TRUE(PanMoneySave({}, 0));
+
+    MainCn = main;
+    OnOffLineSel = 1;
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
+    buildSale({3});
+    EXPECT_TRUE(PanSaleSave());
+}
+
+// A journal of an earlier sale settled by the next save: the next sale is the one saved.
+TEST_P(InterruptedSave, NextSaleSettlesTheEarlierJournalAndSavesItself)
+{
+    buildSale({1, 2});
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    const qint32 first = gPanChitCs.ChtNo;
+    const Money firstTotal = gPanChitCs.Hab;
+    buildSale({1, 2, 3, 4}, 2000);
+    const Money total = gPanChitCs.Hab;
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(gPanChitCs.Hab, total);
+    EXPECT_NE(gPanChitCs.ChtNo, first);
+    EXPECT_EQ(number(PosCn, LocalSlips), 2);
+    EXPECT_EQ(number(MainCn, MainSlips), 2);
+    EXPECT_EQ(number(PosCn, LocalLines, {gPanChitCs.ChtNo}), 4);
+    EXPECT_EQ(number(MainCn, MainLines, {gPanChitCs.ChtNo}), 4);
+    EXPECT_EQ(money(MainCn, "Select Sum(PctHab) From PanChit"), firstTotal + total);
+    EXPECT_EQ(
+        money(PosCn, "Select Sum(PctHab) From PanChitCs Where PctYear<>0"), firstTotal + total);
+}
+
+// A two-approval head leaves the single-card columns empty: a fill of an earlier sale
+// left in the write record must not hide the copy on the main database.
+TEST_P(InterruptedSave, TwoCardSaleOnMainOnlyIsFoundAfterAnotherFill)
+{
+    buildSale({1, 2});
+    gPanChitCs.Card1 = won(1000);
+    gPanChitCs.CdComNo1 = 12;
+    gPanChitCs.Card2 = gPanChitCs.Hab - won(1000);
+    gPanChitCs.CdComNo2 = 345;
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    gPanChitW.PctCdComName = QStringLiteral("earlier card");
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
     EXPECT_EQ(number(MainCn, MainSlips), 1);
 }
