@@ -228,7 +228,8 @@ qint32 clsMovie::Volume() const
 
 void clsMovie::setVolume(qint32 volume)
 {
-    if (!m_engine)
+    // A medium without sound has no volume to set: it keeps reading 0.
+    if (!m_engine || !m_hasAudio)
         return;
     m_volume = std::clamp(volume, Silence, FullVolume);
     // Silence is -100 dB, close enough to nothing to be nothing.
@@ -242,7 +243,7 @@ qint32 clsMovie::Balance() const
 
 void clsMovie::setBalance(qint32 balance)
 {
-    if (!m_engine)
+    if (!m_engine || !m_hasAudio)
         return;
     // Qt Multimedia has no balance control: the value is kept for reading only.
     m_balance = std::clamp(balance, LeftOnly, RightOnly);

@@ -129,6 +129,18 @@ TEST_F(MovieTest, SoundOnlyFileHasNoPictureAndNoSize)
     EXPECT_EQ(movie.Height(), 0);
 }
 
+TEST_F(MovieTest, MediumWithoutSoundKeepsVolumeAndBalanceAtZero)
+{
+    medium.audio = false;
+    medium.video = true;
+    movie.setFileName(QStringLiteral("silent.avi"));
+    movie.setVolume(-3000);
+    movie.setBalance(5000);
+    EXPECT_EQ(movie.Volume(), 0);
+    EXPECT_EQ(movie.Balance(), 0);
+    EXPECT_EQ(medium.volume, 1.0);
+}
+
 TEST_F(MovieTest, MovieShowsItsFirstPictureStopped)
 {
     medium.video = true;
