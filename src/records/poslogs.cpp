@@ -80,10 +80,12 @@ qint32 PlgSeqCount(qint32 useLocal)
 bool InsertPosLogs(qint32 useLocal)
 {
     PosLogsRec &row = gPosLogsW;
-    if (!freeSequence(useLocal))
-        return false;
+    // A row without business date is never written, so it needs no sequence either (and
+    // its monthly table would not exist).
     if (!zem::isDated(row.PlgYear, row.PlgMon, row.PlgDay))
         return true;
+    if (!freeSequence(useLocal))
+        return false;
     return zem::insertFrom(
         zem::salesConnection(useLocal), posLogsTable(useLocal), row, &PosLogsRec::PlgSeq);
 }

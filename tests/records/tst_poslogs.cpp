@@ -84,6 +84,15 @@ TEST_P(PosLogsTest, RowDatedZeroIsNotWritten)
     gPosLogsW.PlgDay = 0;
     ASSERT_TRUE(InsertPosLogs(0));
     EXPECT_EQ(rowCount(MainCn, "PosLogs2403"), 0);
+
+    // Without any business date there is no monthly table to number in: still nothing
+    // written and nothing reported.
+    fillLog(0, "101500", 1, 1, 11);
+    gPosLogsW.PlgYear = gPosLogsW.PlgMon = gPosLogsW.PlgDay = 0;
+    LastErrMark.clear();
+    EXPECT_TRUE(InsertPosLogs(0));
+    EXPECT_EQ(LastErrMark, QString());
+    EXPECT_EQ(rowCount(MainCn, "PosLogs2403"), 0);
 }
 
 TEST_P(OfflinePosLogsTest, OfflineRowsGoToTheLocalTable)
