@@ -57,7 +57,7 @@ QString VanName();
 
 namespace zem {
 
-// Device settings of our own, kept in the per-POS store beside the Part's keys and
+// Device settings of our own, kept in the per-POS store beside the standard keys and
 // read by loadDeviceSetup (start-up, settings window).
 // gsSetPrnDevice: the device the printer port stands for. Empty: LPTn is the device file
 // /dev/usb/lp(n-1) and COMn the serial port /dev/ttyS(n-1) (on Windows the port name).
