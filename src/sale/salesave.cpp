@@ -25,6 +25,8 @@
 
 namespace {
 
+zem::SaveRecovery settleJournal(bool ownRecoverySlip);
+
 constexpr qint32 CreditRepayment = -2;
 constexpr qint32 Return = -1;
 constexpr quint32 JournalVersion = 1;
@@ -76,7 +78,7 @@ bool storeMoneySlip()
 
 // Everything the sale writes on the local connection. Run again from the journal after
 // an interrupted save, so it only depends on the records and the mode.
-bool writeLocalSale(qint32 mode, bool hasMoney)
+bool writeLocalSale(qint32 mode, bool hasMoney, bool dropRecoverySlip = true)
 {
     ChitHead &head = gPanChitCs;
     PanMoneyCsRec &money = gPanMoneyCs;
@@ -118,7 +120,7 @@ bool writeLocalSale(qint32 mode, bool hasMoney)
         head.Sss7 = StrToLng(returned.Date);
     }
     // The approvals are spent with the save: the recovery slip goes in the same commit.
-    return DbZeroChitDelete();
+    return !dropRecoverySlip || DbZeroChitDelete();
 }
 
 // The local part of a cash receipt for the stored slip: the money slip and the slip's
@@ -333,7 +335,8 @@ zem::SaveRecovery settleEarlier(qint32 mode, bool &done)
 {
     const KeptRecords kept;
     const bool same = kept.journaled(mode);
-    const zem::SaveRecovery result = zem::finishInterruptedSave();
+    // Another sale's journal: the recovery slip now holds this payment's approvals.
+    const zem::SaveRecovery result = settleJournal(same);
     done = same && result == zem::SaveRecovery::Finished;
     return result;
 }
@@ -379,6 +382,16 @@ QString zem::saleJournalPath()
 
 zem::SaveRecovery zem::finishInterruptedSave()
 {
+    return settleJournal(true);
+}
+
+namespace {
+
+zem::SaveRecovery settleJournal(bool ownRecoverySlip)
+{
+    using zem::mainSharesLocal;
+    using zem::saleJournalPath;
+    using zem::SaveRecovery;
     if (!QFile::exists(saleJournalPath()))
         return SaveRecovery::None;
     if (OnOffLineSel != 1 || mainSharesLocal())
@@ -409,9 +422,10 @@ zem::SaveRecovery zem::finishInterruptedSave()
         QSqlDatabase db = PosCn;
         const auto rewrite = [&] {
             qint32 mark = 0;
-            return receipt
-                ? writeLocalReceipt(mark) && gPanMoneyCs.No == moneyNo
-                : writeLocalSale(journal.mode, hasMoney) && gPanChitCs.ChtNo == head.ChtNo;
+            if (receipt)
+                return writeLocalReceipt(mark) && gPanMoneyCs.No == moneyNo;
+            return writeLocalSale(journal.mode, hasMoney, ownRecoverySlip)
+                && gPanChitCs.ChtNo == head.ChtNo;
         };
         const bool written = db.transaction() && rewrite() && db.commit();
         if (!written) {
@@ -423,6 +437,8 @@ zem::SaveRecovery zem::finishInterruptedSave()
     removeJournal();
     return local || main ? SaveRecovery::Finished : SaveRecovery::Dropped;
 }
+
+} // namespace
 
 bool PanSaleSave()
 {

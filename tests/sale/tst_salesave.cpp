@@ -403,6 +403,26 @@ TEST_P(InterruptedSave, NextSaleSettlesTheEarlierJournalAndSavesItself)
         money(PosCn, "Select Sum(PctHab) From PanChitCs Where PctYear<>0"), firstTotal + total);
 }
 
+// Settling an earlier sale's journal must not spend the approvals of the payment in
+// progress: its recovery slip stays until its own save commits.
+TEST_P(InterruptedSave, EarlierJournalKeepsTheRecoverySlipOfThePaymentInProgress)
+{
+    buildSale({1, 2});
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    buildSale({1, 2, 3}, 2000);
+    ASSERT_TRUE(ZeroChitSave(1, 1, 0));
+    zem::beforeOnLineCheck = [] { OnOffLineSel = 2; };
+    EXPECT_FALSE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 1); // the earlier sale, finished
+    EXPECT_EQ(number(PosCn, RecoverySlips), 1);
+
+    zem::beforeOnLineCheck = nullptr;
+    OnOffLineSel = 1;
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 2);
+    EXPECT_EQ(number(PosCn, RecoverySlips), 0);
+}
+
 // A two-approval head leaves the single-card columns empty: a fill of an earlier sale
 // left in the write record must not hide the copy on the main database.
 TEST_P(InterruptedSave, TwoCardSaleOnMainOnlyIsFoundAfterAnotherFill)
