@@ -329,16 +329,26 @@ struct KeptRecords
     }
 };
 
-// Settles a journal left by an earlier attempt. done: it was this very save's (a repeat
-// after a failed commit), which is now stored.
-zem::SaveRecovery settleEarlier(qint32 mode, bool &done)
+// Settles a journal left by an earlier attempt, then begins the write on both connections
+// under the on-line flag of now. done: the journal was this very save's (a repeat after a
+// failed commit), which is now stored, and nothing is begun.
+bool beginSave(qint32 mode, zem::BothTransaction &both, bool &done)
 {
-    const KeptRecords kept;
-    const bool same = kept.journaled(mode);
-    // Another sale's journal: the recovery slip now holds this payment's approvals.
-    const zem::SaveRecovery result = settleJournal(same);
-    done = same && result == zem::SaveRecovery::Finished;
-    return result;
+    done = false;
+    // The usual case has no journal: no copy of the sale's records for it.
+    if (QFile::exists(zem::saleJournalPath())) {
+        const KeptRecords kept;
+        const bool same = kept.journaled(mode);
+        // Another sale's journal: the recovery slip now holds this payment's approvals.
+        const zem::SaveRecovery result = settleJournal(same);
+        if (result == zem::SaveRecovery::Failed)
+            return false;
+        done = same && result == zem::SaveRecovery::Finished;
+        if (done)
+            return true;
+    }
+    giSaveOnOffLine = OnOffLineSel;
+    return both.begin() || failed();
 }
 
 // Commits both, main then local, when the on-line flag held (else rolls both back: false).
@@ -445,15 +455,11 @@ bool PanSaleSave()
     // A journal left by an interrupted save is settled before a new one may be written;
     // when it was this sale's own (a repeated save), the sale is stored already.
     bool done = false;
-    if (settleEarlier(giCashMode, done) == zem::SaveRecovery::Failed)
+    zem::BothTransaction both;
+    if (!beginSave(giCashMode, both, done))
         return false;
     if (done)
         return true;
-
-    giSaveOnOffLine = OnOffLineSel;
-    zem::BothTransaction both;
-    if (!both.begin())
-        return failed();
     const qint32 mode = giCashMode;
     const bool hasMoney = hasMoneySlip();
     gPanChitCs.OnLineChk = OnOffLineSel;
@@ -469,14 +475,11 @@ bool PanSaleSave()
 bool PanMoneySave(const QString &, qint32)
 {
     bool done = false;
-    if (settleEarlier(CashReceipt, done) == zem::SaveRecovery::Failed)
+    zem::BothTransaction both;
+    if (!beginSave(CashReceipt, both, done))
         return false;
     if (done)
         return true;
-    giSaveOnOffLine = OnOffLineSel;
-    zem::BothTransaction both;
-    if (!both.begin())
-        return failed();
     gPanMoneyCs.OnLineChk = OnOffLineSel;
     const bool hasMoney = hasMoneySlip();
     qint32 mark = 0;
@@ -528,13 +531,8 @@ bool ZeroChitSave(qint32 mode, qint32 a, qint32 b)
         head.Commit = 10 * a + b;
         const auto stampLines = [] {
             for (ChitLine &line : gPanGodsCs) {
-                if (line.GdsKey.isZero())
-                    continue;
-                line.Year = gPanChitCs.Year;
-                line.Mon = gPanChitCs.Mon;
-                line.Day = gPanChitCs.Day;
-                line.Date = gPanChitCs.Date;
-                line.ChtNo = gPanChitCs.ChtNo;
+                if (!line.GdsKey.isZero())
+                    zem::stampLine(line, gPanChitCs, line.SeqNo);
             }
         };
         stampLines();
