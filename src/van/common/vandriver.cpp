@@ -1,0 +1,127 @@
+#include "van/common/vandriver.h"
+
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "records/poslogs.h"
+#include "sale/actionlog.h"
+#include "van/common/vantranrec.h"
+#include "van/kicc/kiccdriver.h"
+#include "van/standin/standindriver.h"
+
+void zem::LoadVanSetup()
+{
+    const auto read = [](const char *key) {
+        return GetSetupValue(SetupApplication, SetupSection, QLatin1String(key));
+    };
+    const qint32 wait = StrToLng(read("giSetVanWait"));
+    giSetVanWait = wait > 0 ? wait : 120;
+    const QString host = read("gsSetKiccHost");
+    gsSetKiccHost = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
+    const qint32 port = StrToLng(read("giSetKiccPort"));
+    giSetKiccPort = port > 0 && port < 65536 ? port : 80;
+    const QString standIn = read("gsSetVanStandIn").toLower();
+    gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
+    giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
+}
+
+qint32 zem::vanWaitMs()
+{
+    return qMax(1, giSetVanWait) * 1000;
+}
+
+std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
+{
+    switch (network) {
+    case 1:
+        return std::make_unique<KiccDriver>();
+    case 10:
+    case 5:
+    case 4:
+    case 9:
+        return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
+    default:
+        return nullptr;
+    }
+}
+
+void zem::vanSetLines(
+    VanKind kind, const QString &line1, const QString &line2, const QString &line3)
+{
+    switch (kind) {
+    case VanKind::Card:
+        giSetVanCardMsg1 = line1;
+        giSetVanCardMsg2 = line2;
+        giSetVanCardMsg3 = line3;
+        break;
+    case VanKind::Money:
+        giSetVanMoneyMsg1 = line1;
+        giSetVanMoneyMsg2 = line2;
+        giSetVanMoneyMsg3 = line3;
+        break;
+    case VanKind::Supyo:
+        giSetVanSupyoMsg1 = line1;
+        giSetVanSupyoMsg2 = line2;
+        giSetVanSupyoMsg3 = line3;
+        break;
+    case VanKind::Sign:
+        break;
+    }
+}
+
+void zem::vanSetResult(VanKind kind, qint32 result)
+{
+    switch (kind) {
+    case VanKind::Card:
+        giVanCardResult = result;
+        break;
+    case VanKind::Money:
+        giVanMoneyResult = result;
+        break;
+    case VanKind::Supyo:
+        giVanSupyoResult = result;
+        break;
+    case VanKind::Sign:
+        giVanSignResult = result == 1 ? 1 : 0;
+        break;
+    }
+}
+
+qint32 zem::vanResult(VanKind kind)
+{
+    switch (kind) {
+    case VanKind::Card:
+        return giVanCardResult;
+    case VanKind::Money:
+        return giVanMoneyResult;
+    case VanKind::Supyo:
+        return giVanSupyoResult;
+    case VanKind::Sign:
+        break;
+    }
+    return giVanSignResult;
+}
+
+void zem::vanSetTimedOut(VanKind kind)
+{
+    vanSetResult(kind, 2);
+    vanSetLines(kind, QStringLiteral("-9"), VanErrMsg(QStringLiteral("-9")),
+        QStringLiteral("응답시간 초과"));
+}
+
+void zem::vanSetUnreadable(VanKind kind)
+{
+    vanSetResult(kind, 2);
+    vanSetLines(kind, QStringLiteral("?"), QStringLiteral("알수없는오류"), QString());
+}
+
+void zem::vanLogUnusedApproval(VanKind kind, const QString &why, const QString &cardNo,
+    const QString &approvalNo, const QString &approvalDate, const QString &amountText)
+{
+    const QString action = kind == VanKind::Money ? QStringLiteral("현금영수미처리")
+                                                  : QStringLiteral("카드승인미처리");
+    const QString detail = QStringLiteral("%1 %2 %3 %4")
+                               .arg(maskCardNumber(cardNo), approvalNo, approvalDate, amountText);
+    PosLogWrite(zem::PlgState, action, StrTrim(detail), gsPanDay, 0, 0, why);
+}

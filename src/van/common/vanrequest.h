@@ -1,0 +1,67 @@
+#pragma once
+
+#include "foundation/money.h"
+#include "van/common/vandriver.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+namespace zem {
+
+// One approval, cancel or inquiry of a payment dialog: the one way the card, cash-receipt
+// and cheque dialogs (and the wait windows between them and the network) reach a card
+// network. The request stands in the block (VanTranRec) before start(); finished()
+// carries the result (1 approved or valid, 2 declined or failed) when it stands there
+// with its reply lines.
+//
+// With the card helper program running (giTicRun = 1) the request goes through the
+// settings mailbox and is polled every 300 ms; otherwise the driver of giSetVan runs it
+// with the tax part taken from PosCardTaxSelt for the time of the request, and the card
+// and cash-receipt lines are cut to 20 bytes afterwards. Either way the wait ends after
+// giSetVanWait seconds as a decline ("-9", "TimerOut"). Nothing blocks the caller: the
+// caller's event loop (a modal window's exec()) runs meanwhile.
+class VanRequest : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit VanRequest(VanKind kind, QObject *parent = nullptr);
+    ~VanRequest() override;
+
+    VanKind kind() const { return m_kind; }
+    // The wait window's load: the result of the kind to 0 and its reply lines emptied;
+    // for a card, SignAsk for an amount of 50,001 won or more either way. False when no
+    // driver serves the network (the window then only offers its exit button).
+    bool prepare();
+    // True when the request goes through the card helper's mailbox.
+    static bool usesHelper();
+    // Starts the request; does nothing while one runs. A network without a driver
+    // finishes at once with the result left at 0.
+    void start();
+    // The cashier gave up waiting: the request is dropped and finishes as a decline
+    // ("-9", "TimerOut"); a late helper answer is caught when the next dialog opens.
+    void giveUp();
+    bool isRunning() const { return m_running; }
+
+signals:
+    void finished(qint32 result);
+
+private:
+    void pollHelper();
+    void driverDone();
+    void timedOut();
+    void finish();
+
+    VanKind m_kind;
+    std::unique_ptr<VanDriver> m_driver;
+    QTimer m_poll;
+    QTimer m_deadline;
+    Money m_keptTax;
+    Money m_askedAmount;
+    bool m_running = false;
+    bool m_viaHelper = false;
+};
+
+} // namespace zem

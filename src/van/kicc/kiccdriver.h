@@ -1,0 +1,50 @@
+#pragma once
+
+#include "van/common/vandriver.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QString>
+
+class QNetworkReply;
+
+namespace zem {
+
+// The KICC agent: a program on the POS PC that listens as a small HTTP server
+// (gsSetKiccHost:giSetKiccPort). One request is one POST whose fields travel in the URL
+// query, joined by "^"; the answer is a tagged reply in the Korean code page.
+
+// The request text of a kind from the block: card "D1"/"D4", cash receipt "B1"/"B2",
+// cheque "C1".
+QString KiccRequestText(VanKind kind);
+// The full URL of a request text, the text percent-encoded except for its "^".
+QByteArray KiccUrl(const QString &host, qint32 port, const QString &requestText);
+// Largest answer taken; a longer one counts as unreadable.
+inline constexpr qint64 KiccReplyLimit = 64 * 1024;
+// Writes the outcome of an answer body into the block: result, reply lines and, on
+// approval, the reply fields. An answer cut short, in another code page, holding a tag
+// twice or an approval without its approval number is a decline ("?", "알수없는오류").
+void KiccReplyTake(VanKind kind, const QByteArray &body);
+
+class KiccDriver : public VanDriver
+{
+    Q_OBJECT
+
+public:
+    KiccDriver();
+    ~KiccDriver() override;
+
+    void start(VanKind kind) override;
+    void abort() override;
+
+private:
+    void replyDone();
+
+    QNetworkAccessManager m_network;
+    QPointer<QNetworkReply> m_reply;
+    VanKind m_kind = VanKind::Card;
+    bool m_tooLong = false;
+};
+
+} // namespace zem
