@@ -165,5 +165,6 @@ void zem::VanRequest::finish()
         if (m_viaHelper)
             vanMailboxForgetJumin();
     }
-    emit finished(vanResult(m_kind));
+    // A sign-pad read keeps 1 or 0 in the block; the request itself ends 1 or 2.
+    emit finished(m_kind == VanKind::Sign ? (giVanSignResult == 1 ? 1 : 2) : vanResult(m_kind));
 }

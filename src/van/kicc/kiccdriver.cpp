@@ -79,21 +79,35 @@ bool isAsciiOnly(const QByteArray &bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
+// Characters no agent text carries: controls, the private use area, the substitutes a
+// decoder puts for bytes it could not read.
+bool isForeign(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7F && u <= 0x9F)
+        || (u >= 0xE000 && u <= 0xF8FF) || u == 0xFFFD;
+}
+
 // The body as text, or nothing when it is not in the Korean code page. Korean text in
 // that code page is almost never valid UTF-8, so a valid UTF-8 body with Hangul in it
 // came in the wrong code page.
 std::optional<QString> decodeBody(const QByteArray &body)
 {
-    if (isAsciiOnly(body))
-        return QString::fromLatin1(body);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    (void)utf8.decode(body);
-    if (!utf8.hasError())
-        return std::nullopt;
-    QStringDecoder korean("windows-949", QStringConverter::Flag::Stateless);
-    const QString text = korean.decode(body);
-    if (korean.hasError() || text.contains(QChar::ReplacementCharacter)
-        || text.contains(QChar(0x1A)))
+    QString text;
+    if (isAsciiOnly(body)) {
+        text = QString::fromLatin1(body);
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        // decode() converts only when its result is taken.
+        const QString asUtf8 = utf8.decode(body);
+        if (!utf8.hasError())
+            return std::nullopt;
+        QStringDecoder korean("windows-949", QStringConverter::Flag::Stateless);
+        text = korean.decode(body);
+        if (korean.hasError())
+            return std::nullopt;
+    }
+    if (std::any_of(text.begin(), text.end(), isForeign))
         return std::nullopt;
     return text;
 }

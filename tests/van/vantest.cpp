@@ -1,0 +1,137 @@
+#include "vantest.h"
+
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "sale/customerdisplay.h"
+#include "schema/createtables.h"
+#include "van/common/vantranrec.h"
+
+#include <QEventLoop>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace vantest {
+
+void resetVan(qint32 waitSeconds)
+{
+    zem::resetVanTran();
+    giTicRun = 0;
+    giSetVan = 0;
+    SelectSignOnOff = 0;
+    SignAsk = 0;
+    zem::giSetVanWait = waitSeconds;
+    zem::gsSetKiccHost = QStringLiteral("127.0.0.1");
+    zem::giSetKiccPort = 80;
+    zem::gsSetVanStandIn = QStringLiteral("approve");
+    zem::giSetVanStandInDelay = 0;
+}
+
+qint32 runRequest(zem::VanRequest &request, int guardMs)
+{
+    qint32 result = -1;
+    QEventLoop loop;
+    QObject::connect(&request, &zem::VanRequest::finished, &loop, [&](qint32 value) {
+        result = value;
+        loop.quit();
+    });
+    QTimer::singleShot(guardMs, &loop, &QEventLoop::quit);
+    if (request.isRunning() || result < 0)
+        loop.exec();
+    return result;
+}
+
+qint32 startAndWait(zem::VanKind kind, int guardMs)
+{
+    zem::VanRequest request(kind);
+    request.prepare();
+    qint32 result = -1;
+    QEventLoop loop;
+    QObject::connect(&request, &zem::VanRequest::finished, &loop, [&](qint32 value) {
+        result = value;
+        loop.quit();
+    });
+    QTimer::singleShot(guardMs, &loop, &QEventLoop::quit);
+    request.start();
+    if (result < 0)
+        loop.exec();
+    return result;
+}
+
+Program::Program(const QString &path, const QStringList &arguments)
+    : m_process(std::make_unique<QProcess>())
+{
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(path, arguments);
+    if (m_process->waitForStarted(5000) && m_process->waitForReadyRead(5000))
+        m_firstLine = QString::fromUtf8(m_process->readLine()).trimmed();
+}
+
+Program::~Program()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+bool Program::isRunning() const
+{
+    return m_process->state() == QProcess::Running;
+}
+
+std::unique_ptr<Program> startAgent(const QStringList &arguments)
+{
+    auto agent = std::make_unique<Program>(QStringLiteral(ZEM_KICCAGENT_PROGRAM),
+        QStringList {QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+    const QString line = agent->firstLine();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("listening "))) << line.toStdString();
+    zem::gsSetKiccHost = QStringLiteral("127.0.0.1");
+    zem::giSetKiccPort = line.section(u' ', 1).toInt();
+    return agent;
+}
+
+std::unique_ptr<Program> startHelper(const QStringList &arguments)
+{
+    auto helper = std::make_unique<Program>(QStringLiteral(ZEM_CARDHELPER_PROGRAM),
+        QStringList {QStringLiteral("--home"), zem::homePath(), QStringLiteral("--lifetime"),
+            QStringLiteral("30000")}
+            + arguments);
+    EXPECT_EQ(helper->firstLine(), QStringLiteral("ready"));
+    giTicRun = 1;
+    return helper;
+}
+
+std::unique_ptr<zemtest::DbFixture> openDatabases(zemtest::MainEngine engine)
+{
+    auto db = std::make_unique<zemtest::DbFixture>(engine, zemtest::Line::Online);
+    QString error;
+    const bool ready = db->isReady() && zem::createLocalTables(PosCn, nullptr, &error)
+        && zem::provisionMainDatabase(MainCn, {}, nullptr, &error);
+    EXPECT_TRUE(ready) << error.toStdString();
+    if (!ready)
+        return nullptr;
+    giSetPosNo = 3;
+    LogPsnKey = Money::fromInt(77);
+    zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("101500"));
+    return db;
+}
+
+qint32 logRows(const QString &action)
+{
+    QSqlQuery query(MainCn);
+    query.prepare(QStringLiteral("Select count(*) From PosLogs Where PlgText2=?"));
+    query.addBindValue(action);
+    return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}
+
+QString logDetail(const QString &action)
+{
+    QSqlQuery query(MainCn);
+    query.prepare(QStringLiteral(
+        "Select PlgText1 From PosLogs Where PlgText2=? Order By PlgSeq Desc, PlgTime Desc"));
+    query.addBindValue(action);
+    return query.exec() && query.next() ? query.value(0).toString() : QString();
+}
+
+} // namespace vantest

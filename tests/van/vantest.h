@@ -1,0 +1,56 @@
+#pragma once
+
+// Shared pieces of the card-payment tests: a clean request/reply block, the stand-in
+// programs started as outside programs, and waiting for a request without blocking.
+
+#include "support/dbfixture.h"
+#include "van/common/vanrequest.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vantest {
+
+// The block, the module state and the settings of the layer as at the start of a run,
+// with a wait of `waitSeconds`.
+void resetVan(qint32 waitSeconds = 5);
+
+// Runs the event loop until the request finished or `guardMs` passed; the result, or -1
+// when it never finished.
+qint32 runRequest(zem::VanRequest &request, int guardMs = 15000);
+// start() and runRequest in one.
+qint32 startAndWait(zem::VanKind kind, int guardMs = 15000);
+
+// One of our stand-in programs, ended (by its handle) when the object goes.
+class Program
+{
+public:
+    Program(const QString &path, const QStringList &arguments);
+    ~Program();
+    bool isRunning() const;
+    // The first line it printed.
+    QString firstLine() const { return m_firstLine; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_firstLine;
+};
+
+// The KICC agent stand-in on a free port; points gsSetKiccHost and giSetKiccPort at it.
+std::unique_ptr<Program> startAgent(const QStringList &arguments);
+// The card helper stand-in on the current home folder; sets giTicRun to 1.
+std::unique_ptr<Program> startHelper(const QStringList &arguments);
+
+// Both databases with their tables, on-line, on the engine of the test, with a business
+// day 2024-01-15 10:15:00, POS 3 and cashier 77. Null (and a failed test) on failure.
+std::unique_ptr<zemtest::DbFixture> openDatabases(zemtest::MainEngine engine);
+
+// Rows of the action log on the main database with that action text.
+qint32 logRows(const QString &action);
+// The detail text of the last such row.
+QString logDetail(const QString &action);
+
+} // namespace vantest

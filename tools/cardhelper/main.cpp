@@ -1,0 +1,152 @@
+// zem-cardhelper: answers the requests that the checkout posts for its outside card helper
+// program in the settings file ($ZEMPOS_HOME/ZemPanme.ini, section ZemPosSet).
+//
+//   zem-cardhelper [--home DIR] [--mode approve|decline|silent] [--delay MS] [--lifetime MS]
+//
+// For each request kind whose flag reads 0 (posted) it waits --delay milliseconds, writes
+// its answer values and then the flag: 1 approved or valid, 2 declined. Card numbers are
+// answered masked. The sign pad answers a typed number. --lifetime ends the program
+// after that many milliseconds (60000), so a test that dies leaves nothing running.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const QString section = QStringLiteral("ZemPosSet/");
+
+struct Kind
+{
+    const char *flag;
+    const char *name;
+};
+
+const Kind kinds[] = {
+    {"giVanCardDanFlg", "card"},
+    {"giVanMoneyDanFlg", "money"},
+    {"giVanSupyoDanFlg", "supyo"},
+    {"giVanSignDanFlg", "sign"},
+};
+
+class Helper : public QObject
+{
+public:
+    Helper(const QString &file, const QString &mode, int delay)
+        : m_file(file), m_mode(mode), m_delay(delay)
+    {
+        connect(&m_poll, &QTimer::timeout, this, &Helper::poll);
+        m_poll.start(50);
+    }
+
+private:
+    void poll()
+    {
+        QSettings store(m_file, QSettings::IniFormat);
+        for (const Kind &kind : kinds) {
+            const QString flag = QLatin1String(kind.flag);
+            if (store.value(section + flag).toString().trimmed() != QLatin1String("0")
+                || m_pending.contains(flag))
+                continue;
+            if (m_mode == QLatin1String("silent"))
+                continue;
+            m_pending.insert(flag);
+            QTimer::singleShot(m_delay, this, [this, kind] { answer(kind); });
+        }
+    }
+
+    void answer(const Kind &kind)
+    {
+        QSettings store(m_file, QSettings::IniFormat);
+        const QString name = QLatin1String(kind.name);
+        const bool approve = m_mode == QLatin1String("approve");
+        const auto set = [&store](const char *key, const QString &value) {
+            store.setValue(section + QLatin1String(key), value);
+        };
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        const QString approval = QStringLiteral("5%1").arg(++m_count, 7, 10, QChar(u'0'));
+        if (name == QLatin1String("card")) {
+            set("giSetVanCardMsg1", approve ? QStringLiteral("0000") : QStringLiteral("8001"));
+            set("giSetVanCardMsg2", approve ? QStringLiteral("정상승인") : QStringLiteral("한도초과"));
+            set("giSetVanCardMsg3", approve ? QString() : QStringLiteral("카드사 문의"));
+            if (approve) {
+                set("giSetVanCardDanID", QStringLiteral("HELPER01"));
+                set("giSetVanCardBalName", QStringLiteral("시험카드"));
+                set("giSetVanCardComNo", QStringLiteral("0105"));
+                set("giSetVanCardComName", QStringLiteral("시험매입사"));
+                set("giSetVanCardNo", QStringLiteral("949094******1234"));
+                set("giSetVanCardGamyNo", QStringLiteral("00951234"));
+                set("giSetVanCardCmitNo", approval);
+                set("giSetVanCardCmitDate", today);
+            }
+        } else if (name == QLatin1String("money")) {
+            set("giSetVanMoneyMsg1", approve ? QStringLiteral("0000") : QStringLiteral("7001"));
+            set("giSetVanMoneyMsg2", approve ? QStringLiteral("정상승인") : QStringLiteral("번호오류"));
+            set("giSetVanMoneyMsg3", QString());
+            if (approve) {
+                set("giSetVanMoneyDanID", QStringLiteral("HELPER01"));
+                set("giSetVanMoneyCmitNo", approval);
+                set("giSetVanMoneyCmitDate", today);
+            }
+        } else if (name == QLatin1String("supyo")) {
+            set("giSetVanSupyoMsg1", approve ? QStringLiteral("0000") : QStringLiteral("6001"));
+            set("giSetVanSupyoMsg2", approve ? QStringLiteral("정상수표") : QStringLiteral("사고수표"));
+            set("giSetVanSupyoMsg3", QString());
+        } else if (approve) {
+            set("giSetVanSignNo", QStringLiteral("01012345678"));
+        }
+        // The answer is whole on disk before the flag turns.
+        store.sync();
+        set(kind.flag, approve ? QStringLiteral("1") : QStringLiteral("2"));
+        store.sync();
+        m_pending.remove(QLatin1String(kind.flag));
+    }
+
+    QString m_file;
+    QString m_mode;
+    int m_delay;
+    int m_count = 0;
+    QTimer m_poll;
+    QSet<QString> m_pending;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in card helper program"));
+    parser.addHelpOption();
+    const QCommandLineOption home(QStringLiteral("home"),
+        QStringLiteral("Folder of the settings file (default $ZEMPOS_HOME)."),
+        QStringLiteral("dir"));
+    const QCommandLineOption mode(QStringLiteral("mode"),
+        QStringLiteral("approve, decline or silent."), QStringLiteral("mode"),
+        QStringLiteral("approve"));
+    const QCommandLineOption delay(QStringLiteral("delay"),
+        QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption lifetime(QStringLiteral("lifetime"),
+        QStringLiteral("Milliseconds before the program ends."), QStringLiteral("ms"),
+        QStringLiteral("60000"));
+    parser.addOptions({home, mode, delay, lifetime});
+    parser.process(app);
+
+    QString folder = parser.value(home);
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("ZEMPOS_HOME");
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "zem-cardhelper: no --home and no ZEMPOS_HOME\n");
+        return 1;
+    }
+    Helper helper(QDir(folder).filePath(QStringLiteral("ZemPanme.ini")),
+        parser.value(mode).toLower(), parser.value(delay).toInt());
+    QTimer::singleShot(parser.value(lifetime).toInt(), &app, &QCoreApplication::quit);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}

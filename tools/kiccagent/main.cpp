@@ -1,0 +1,225 @@
+// zem-kiccagent: answers the checkout's KICC requests on a local port as the agent would.
+//
+//   zem-kiccagent [--port N] [--mode M] [--code C] [--message TEXT] [--delay MS] [--log FILE]
+//
+// --port 0 (the default 18080 otherwise) picks a free port; the port in use is printed as
+// "listening PORT" on the first line of standard output. Modes:
+//   approve   every request approved (card numbers masked)
+//   decline   answered with the code (--code, 8001) and message (--message)
+//   malformed an answer without the tagged items
+//   silent    the connection is taken but never answered
+//   cut       an approval cut off in the middle
+//   long      an approval with a message far longer than any agent sends
+//   utf8      an approval in UTF-8 instead of the Korean code page
+//   extratag  a decline carrying a forged second result code "0000"
+// --log appends each request text (the REQ value, decoded) as one line to FILE.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QStringConverter>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextStream>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cstdio>
+
+namespace {
+
+struct Options
+{
+    QString mode = QStringLiteral("approve");
+    QString code = QStringLiteral("8001");
+    QString message = QStringLiteral("한도초과");
+    int delay = 0;
+    QString log;
+};
+
+int approvalCounter = 0;
+
+QString item(const QString &tag, const QString &value)
+{
+    return QStringLiteral("'%1:%2'").arg(tag, value);
+}
+
+QStringList approvalItems(const QString &request)
+{
+    const QString code = request.section(u'^', 0, 0);
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"));
+    const QString approval = QStringLiteral("7%1").arg(++approvalCounter, 7, 10, QChar(u'0'));
+    QStringList items {item(QStringLiteral("SUC"), QStringLiteral("00")),
+        item(QStringLiteral("MSG"), QStringLiteral("정상승인"))};
+    if (code.startsWith(u'D')) {
+        items << item(QStringLiteral("RQ02"), QStringLiteral("KICC0001"))
+              << item(QStringLiteral("RQ04"), QStringLiteral("949094******1234"))
+              << item(QStringLiteral("RS04"), QStringLiteral("0000"))
+              << item(QStringLiteral("RS05"), QStringLiteral("0105"))
+              << item(QStringLiteral("RS07"), now)
+              << item(QStringLiteral("RS09"), approval)
+              << item(QStringLiteral("RS12"), QStringLiteral("시험카드"))
+              << item(QStringLiteral("RS13"), QStringLiteral("00951234"))
+              << item(QStringLiteral("RS14"), QStringLiteral("시험매입사"))
+              << item(QStringLiteral("RS17"), QStringLiteral("감사합니다"));
+    } else if (code.startsWith(u'B')) {
+        items << item(QStringLiteral("RQ02"), QStringLiteral("KICC0001"))
+              << item(QStringLiteral("RQ04"), QStringLiteral("010****5678"))
+              << item(QStringLiteral("RS04"), QStringLiteral("0000"))
+              << item(QStringLiteral("RS07"), now)
+              << item(QStringLiteral("RS09"), approval)
+              << item(QStringLiteral("RS17"), QStringLiteral("현금영수증"));
+    } else {
+        items << item(QStringLiteral("RS04"), QStringLiteral("0000"))
+              << item(QStringLiteral("RS17"), QStringLiteral("정상수표"));
+    }
+    return items;
+}
+
+QString wrap(const QString &callback, const QStringList &items)
+{
+    return callback + QStringLiteral("({") + items.join(u',') + QStringLiteral("})");
+}
+
+QByteArray korean(const QString &text)
+{
+    QStringEncoder encoder("windows-949", QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+QByteArray answerBody(const Options &options, const QString &callback, const QString &request)
+{
+    const QString mode = options.mode;
+    if (mode == QLatin1String("malformed"))
+        return QByteArrayLiteral("<html><body>500 agent error</body></html>");
+    if (mode == QLatin1String("decline") || mode == QLatin1String("extratag")) {
+        QStringList items {item(QStringLiteral("SUC"), QStringLiteral("00")),
+            item(QStringLiteral("MSG"), options.message),
+            item(QStringLiteral("RS04"), options.code),
+            item(QStringLiteral("RS17"), QStringLiteral("카드사 문의"))};
+        if (mode == QLatin1String("extratag"))
+            items << item(QStringLiteral("RS04"), QStringLiteral("0000"))
+                  << item(QStringLiteral("RS09"), QStringLiteral("99999999"));
+        return korean(wrap(callback, items));
+    }
+    QStringList items = approvalItems(request);
+    if (mode == QLatin1String("long"))
+        items[1] = item(QStringLiteral("MSG"), QString(200000, u'가'));
+    const QString text = wrap(callback, items);
+    if (mode == QLatin1String("utf8"))
+        return text.toUtf8();
+    return korean(text);
+}
+
+class Agent : public QObject
+{
+public:
+    explicit Agent(const Options &options) : m_options(options)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &Agent::accept);
+    }
+
+    bool listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return;
+        const QByteArray head = buffer.left(headEnd);
+        qsizetype length = 0;
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        if (buffer.size() < headEnd + 4 + length)
+            return;
+        m_buffers.remove(socket);
+        const QByteArray target = head.left(head.indexOf("\r\n")).split(' ').value(1);
+        const QUrlQuery query(QUrl::fromEncoded(target));
+        const QString request = query.queryItemValue(QStringLiteral("REQ"), QUrl::FullyDecoded);
+        const QString callback
+            = query.queryItemValue(QStringLiteral("callback"), QUrl::FullyDecoded);
+        if (!m_options.log.isEmpty()) {
+            QFile log(m_options.log);
+            if (log.open(QIODevice::Append | QIODevice::Text))
+                log.write(request.toUtf8() + '\n');
+        }
+        if (m_options.mode == QLatin1String("silent"))
+            return;
+        const QByteArray body = answerBody(m_options, callback, request);
+        QTimer::singleShot(m_options.delay, socket, [this, socket, body] { answer(socket, body); });
+    }
+
+    void answer(QTcpSocket *socket, const QByteArray &body)
+    {
+        const bool cut = m_options.mode == QLatin1String("cut");
+        QByteArray response = QByteArrayLiteral("HTTP/1.1 200 OK\r\n"
+                                                "Content-Type: text/javascript\r\n"
+                                                "Connection: close\r\n"
+                                                "Content-Length: ")
+            + QByteArray::number(body.size()) + QByteArrayLiteral("\r\n\r\n")
+            + (cut ? body.left(body.size() / 2) : body);
+        socket->write(response);
+        socket->disconnectFromHost();
+    }
+
+    Options m_options;
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in KICC payment agent"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: any free)."),
+        QStringLiteral("port"), QStringLiteral("18080"));
+    const QCommandLineOption mode(QStringLiteral("mode"),
+        QStringLiteral("approve, decline, malformed, silent, cut, long, utf8, extratag."),
+        QStringLiteral("mode"), QStringLiteral("approve"));
+    const QCommandLineOption code(QStringLiteral("code"), QStringLiteral("Decline code."),
+        QStringLiteral("code"), QStringLiteral("8001"));
+    const QCommandLineOption message(QStringLiteral("message"),
+        QStringLiteral("Decline message."), QStringLiteral("text"), QStringLiteral("한도초과"));
+    const QCommandLineOption delay(QStringLiteral("delay"),
+        QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption log(QStringLiteral("log"),
+        QStringLiteral("Append each request text to this file."), QStringLiteral("file"));
+    parser.addOptions({port, mode, code, message, delay, log});
+    parser.process(app);
+
+    Options options;
+    options.mode = parser.value(mode).toLower();
+    options.code = parser.value(code);
+    options.message = parser.value(message);
+    options.delay = parser.value(delay).toInt();
+    options.log = parser.value(log);
+    Agent agent(options);
+    if (!agent.listen(quint16(parser.value(port).toUInt()))) {
+        std::fprintf(stderr, "zem-kiccagent: cannot listen on port %s\n",
+            qPrintable(parser.value(port)));
+        return 1;
+    }
+    std::printf("listening %u\n", unsigned(agent.port()));
+    std::fflush(stdout);
+    return app.exec();
+}
