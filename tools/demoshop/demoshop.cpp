@@ -432,7 +432,12 @@ bool createDemoShop(const ShopSize &size, QString *error)
     gsSetID = DemoUser;
     giSetHandScaner = 1; // scanners of a demo PC type into the entry box
     gsSetPrnPort = homeFilePath(QStringLiteral("receipt.prn")); // print into a file
+    giSetVan = 1; // card payments through the stand-in KICC agent (tools/kiccagent)
     SaveSetupPos();
+    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetKiccHost"),
+        QStringLiteral("127.0.0.1"));
+    SaveSetupValue(
+        SetupApplication, SetupSection, QStringLiteral("giSetKiccPort"), QStringLiteral("18080"));
     return true;
 }
 
