@@ -134,8 +134,7 @@ TEST_F(Kicc, RequestTextsByteForByte)
 TEST_F(Kicc, UrlCarriesTheRequestInItsQuery)
 {
     EXPECT_EQ(zem::KiccUrl(QStringLiteral("127.0.0.1"), 80, QStringLiteral("D1^^15000^00")),
-        QByteArrayLiteral(
-            "http://127.0.0.1:80/?callback=jsonp12345678983543344&REQ=D1^^15000^00"));
+        QByteArrayLiteral("http://127.0.0.1:80/?callback=jsonp12345678983543344&REQ=D1^^15000^00"));
     // A stored value cannot add a query item or cut the URL.
     EXPECT_EQ(zem::KiccUrl(QStringLiteral("localhost"), 8080, QStringLiteral("D4^1&X=2#3")),
         QByteArrayLiteral(
@@ -146,12 +145,12 @@ TEST_F(Kicc, UrlCarriesTheRequestInItsQuery)
 
 QByteArray cardApproval(const QString &extra = QString())
 {
-    return korean(QStringLiteral(
-                      "jsonp12345678983543344({'SUC:00','MSG:정상승인','RQ02:T0001',"
-                      "'RQ04:9490941234561234','RS04:0000','RS05:0105','RS07:240115101530',"
-                      "'RS09:30012345','RS12:시험카드','RS13:00951234','RS14:시험매입사',"
-                      "'RS17:감사합니다'%1})")
-                      .arg(extra));
+    return korean(
+        QStringLiteral("jsonp12345678983543344({'SUC:00','MSG:정상승인','RQ02:T0001',"
+                       "'RQ04:9490941234561234','RS04:0000','RS05:0105','RS07:240115101530',"
+                       "'RS09:30012345','RS12:시험카드','RS13:00951234','RS14:시험매입사',"
+                       "'RS17:감사합니다'%1})")
+            .arg(extra));
 }
 
 TEST_F(Kicc, ApprovalFillsTheBlockWithAMaskedCardNumber)
@@ -219,16 +218,18 @@ TEST_F(Kicc, UnusableRepliesAreDeclinesWithAClearLine)
         {"cut short", approval.left(approval.size() - 40)},
         {"cut before its end", approval.left(approval.size() - 2)},
         {"over-long", overLong},
-        {"UTF-8", QStringLiteral("cb({'SUC:00','MSG:정상승인','RQ04:949094******1234',"
-                                 "'RS04:0000','RS07:240115','RS09:30012345'})")
-                      .toUtf8()},
-        {"not the code page", QByteArrayLiteral("cb({'SUC:00','MSG:\x80\xff','RS04:0000',"
-                                                "'RS09:30012345'})")},
-        {"forged second result", korean(QStringLiteral(
-                                     "cb({'SUC:00','MSG:한도초과','RS04:8001','RS04:0000',"
-                                     "'RS09:30012345'})"))},
-        {"two tags in one item", QByteArrayLiteral(
-                                     "cb({'SUC:00','MSG:x RS04:0000','RS04:8001','RS09:1'})")},
+        {"UTF-8",
+            QStringLiteral("cb({'SUC:00','MSG:정상승인','RQ04:949094******1234',"
+                           "'RS04:0000','RS07:240115','RS09:30012345'})")
+                .toUtf8()},
+        {"not the code page",
+            QByteArrayLiteral("cb({'SUC:00','MSG:\x80\xff','RS04:0000',"
+                              "'RS09:30012345'})")},
+        {"forged second result",
+            korean(QStringLiteral("cb({'SUC:00','MSG:한도초과','RS04:8001','RS04:0000',"
+                                  "'RS09:30012345'})"))},
+        {"two tags in one item",
+            QByteArrayLiteral("cb({'SUC:00','MSG:x RS04:0000','RS04:8001','RS09:1'})")},
         {"approval without its number", QByteArrayLiteral("cb({'SUC:00','RS04:0000'})")},
         {"binary", QByteArray("\x00\x01\x02({\x00})", 8)},
     };

@@ -94,8 +94,10 @@ TEST_F(Mailbox, CardRequestValuesAsTheHelperReadsThem)
     EXPECT_EQ(stored("giSetVanCardExecute"), QStringLiteral("0"));
     EXPECT_EQ(stored("giSetDspCashSignOnOff"), QStringLiteral("0"));
     store("giSetVanCardHab", QStringLiteral("12345"));
+    store("giSetVanCardNo", QStringLiteral("9490941234561234"));
     VanCardLoad();
     EXPECT_EQ(giSetVanCardHab, won(12345));
+    EXPECT_EQ(giSetVanCardNo, QStringLiteral("949094******1234")); // a full number is not kept
 }
 
 TEST_F(Mailbox, FlagsReadAsNumbers)
@@ -217,7 +219,8 @@ protected:
 TEST_P(MailboxLog, LateApprovalIsReportedAndLoggedWhenTheNextDialogOpens)
 {
     {
-        const auto helper = vantest::startHelper({QStringLiteral("--delay"), QStringLiteral("1500")});
+        const auto helper
+            = vantest::startHelper({QStringLiteral("--delay"), QStringLiteral("1500")});
         zem::giSetVanWait = 1;
         giSetVanCardHab = won(15000);
         EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
@@ -264,7 +267,8 @@ TEST_P(MailboxLog, AnswerForAnotherAmountIsNotTakenAsThisApproval)
     EXPECT_EQ(giSetVanCardHab, won(7000));
     EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("다른 요청의 응답"));
     EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 1);
-    EXPECT_TRUE(vantest::logDetail(QStringLiteral("카드승인미처리")).contains(QStringLiteral("50000009")));
+    EXPECT_TRUE(
+        vantest::logDetail(QStringLiteral("카드승인미처리")).contains(QStringLiteral("50000009")));
 }
 
 ZEM_DB_ENGINES(MailboxLog);

@@ -145,8 +145,8 @@ protected:
 
 TEST_P(DialogsDb, CancelOfABarcodePaymentFindsItsKindAndBarcode)
 {
-    ASSERT_TRUE(KzbBarsPut(1, QStringLiteral("20240115"), QStringLiteral("777"),
-        QStringLiteral("KEPT99")));
+    ASSERT_TRUE(
+        KzbBarsPut(1, QStringLiteral("20240115"), QStringLiteral("777"), QStringLiteral("KEPT99")));
     struct Case
     {
         qint32 network;
@@ -197,8 +197,8 @@ TEST_P(DialogsDb, ApprovedBarcodePaymentKeepsItsBarcode)
     zem::VanCardApprovalTake();
     EXPECT_EQ(giVanCardOk, 1);
     EXPECT_EQ(giSetVanCardNo, QStringLiteral("Z2899887766"));
-    EXPECT_EQ(KzbBarsGet(2, giSetVanCardCmitDate, giSetVanCardCmitNo),
-        QStringLiteral("2899887766"));
+    EXPECT_EQ(
+        KzbBarsGet(2, giSetVanCardCmitDate, giSetVanCardCmitNo), QStringLiteral("2899887766"));
 }
 
 TEST_P(DialogsDb, ManualCardApprovalIsMaskedAndLogged)
@@ -216,8 +216,8 @@ TEST_P(DialogsDb, ManualCardApprovalIsMaskedAndLogged)
     EXPECT_EQ(zem::VanCardEdtAccept(full, QString(), QStringLiteral("1"), QString(),
                   QStringLiteral("0007"), QStringLiteral("카드")),
         4);
-    EXPECT_EQ(zem::VanCardEdtAccept(full, QString(), QStringLiteral("1"),
-                  QStringLiteral("240115"), QStringLiteral("0007"), QString()),
+    EXPECT_EQ(zem::VanCardEdtAccept(full, QString(), QStringLiteral("1"), QStringLiteral("240115"),
+                  QStringLiteral("0007"), QString()),
         5);
     EXPECT_EQ(giVanCardEdtOk, 0);
     EXPECT_EQ(zem::VanCardEdtAccept(full, QStringLiteral("03"), QStringLiteral("30012345"),
@@ -232,21 +232,19 @@ TEST_P(DialogsDb, ManualCardApprovalIsMaskedAndLogged)
     EXPECT_EQ(giSetVanCardMsg3, QString());
     EXPECT_EQ(giSetVanCardDanID, QStringLiteral("T1"));
     EXPECT_EQ(vantest::logRows(QStringLiteral("카드수기승인")), 1);
-    EXPECT_EQ(count(MainCn,
-                  QStringLiteral("Select count(*) From PosLogs Where PlgText1 Like ?"),
+    EXPECT_EQ(count(MainCn, QStringLiteral("Select count(*) From PosLogs Where PlgText1 Like ?"),
                   QStringLiteral("%949094******1234 30012345%")),
         1);
-    EXPECT_EQ(count(MainCn,
-                  QStringLiteral("Select count(*) From PosLogs Where PlgText1 Like ?"),
+    EXPECT_EQ(count(MainCn, QStringLiteral("Select count(*) From PosLogs Where PlgText1 Like ?"),
                   QStringLiteral("%") + full + QStringLiteral("%")),
         0);
 
     giSetVanMoneyHab = won(10000);
-    EXPECT_EQ(zem::VanMoneyEdtAccept(QStringLiteral("01012345678"), true, QString(),
-                  QStringLiteral("240115")),
+    EXPECT_EQ(zem::VanMoneyEdtAccept(
+                  QStringLiteral("01012345678"), true, QString(), QStringLiteral("240115")),
         2);
-    EXPECT_EQ(zem::VanMoneyEdtAccept(QStringLiteral("01012345678"), true,
-                  QStringLiteral("9001"), QStringLiteral("240115")),
+    EXPECT_EQ(zem::VanMoneyEdtAccept(QStringLiteral("01012345678"), true, QStringLiteral("9001"),
+                  QStringLiteral("240115")),
         0);
     EXPECT_EQ(giVanMoneyEdtOk, 1);
     EXPECT_EQ(giSetVanMoneySaupChk, 1);

@@ -30,8 +30,8 @@ TEST_F(ReplyBlock, TaggedReplyFillsOnlyItsTags)
     EXPECT_EQ(filled, 3);
 
     // Without the wrapper, and behind a callback name, the items read the same.
-    EXPECT_EQ(VanParseTagged(QStringLiteral("'SUC:00','MSG:OK','RS04:12345678'")),
-        QStringLiteral("00"));
+    EXPECT_EQ(
+        VanParseTagged(QStringLiteral("'SUC:00','MSG:OK','RS04:12345678'")), QStringLiteral("00"));
     EXPECT_EQ(VanTag(QStringLiteral("RS04")), QStringLiteral("12345678"));
     EXPECT_EQ(VanParseTagged(QStringLiteral("jsonp1({'SUC:01'})")), QStringLiteral("01"));
 }
@@ -63,8 +63,8 @@ TEST_F(ReplyBlock, ReplyOfMoreThanTwoHundredItemsLooksAtTheFirstTwoHundred)
     for (int i = 0; i < 250; ++i)
         items << QStringLiteral("'RS01:%1'").arg(i);
     items << QStringLiteral("'SUC:00'");
-    EXPECT_EQ(VanParseTagged(QStringLiteral("({") + items.join(u',') + QStringLiteral("})")),
-        QString());
+    EXPECT_EQ(
+        VanParseTagged(QStringLiteral("({") + items.join(u',') + QStringLiteral("})")), QString());
     EXPECT_EQ(VanTag(QStringLiteral("RS01")), QStringLiteral("199"));
 }
 

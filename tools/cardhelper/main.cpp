@@ -37,7 +37,9 @@ class Helper : public QObject
 {
 public:
     Helper(const QString &file, const QString &mode, int delay)
-        : m_file(file), m_mode(mode), m_delay(delay)
+        : m_file(file)
+        , m_mode(mode)
+        , m_delay(delay)
     {
         connect(&m_poll, &QTimer::timeout, this, &Helper::poll);
         m_poll.start(50);
@@ -71,7 +73,8 @@ private:
         const QString approval = QStringLiteral("5%1").arg(++m_count, 7, 10, QChar(u'0'));
         if (name == QLatin1String("card")) {
             set("giSetVanCardMsg1", approve ? QStringLiteral("0000") : QStringLiteral("8001"));
-            set("giSetVanCardMsg2", approve ? QStringLiteral("정상승인") : QStringLiteral("한도초과"));
+            set("giSetVanCardMsg2",
+                approve ? QStringLiteral("정상승인") : QStringLiteral("한도초과"));
             set("giSetVanCardMsg3", approve ? QString() : QStringLiteral("카드사 문의"));
             if (approve) {
                 set("giSetVanCardDanID", QStringLiteral("HELPER01"));
@@ -85,7 +88,8 @@ private:
             }
         } else if (name == QLatin1String("money")) {
             set("giSetVanMoneyMsg1", approve ? QStringLiteral("0000") : QStringLiteral("7001"));
-            set("giSetVanMoneyMsg2", approve ? QStringLiteral("정상승인") : QStringLiteral("번호오류"));
+            set("giSetVanMoneyMsg2",
+                approve ? QStringLiteral("정상승인") : QStringLiteral("번호오류"));
             set("giSetVanMoneyMsg3", QString());
             if (approve) {
                 set("giSetVanMoneyDanID", QStringLiteral("HELPER01"));
@@ -94,7 +98,8 @@ private:
             }
         } else if (name == QLatin1String("supyo")) {
             set("giSetVanSupyoMsg1", approve ? QStringLiteral("0000") : QStringLiteral("6001"));
-            set("giSetVanSupyoMsg2", approve ? QStringLiteral("정상수표") : QStringLiteral("사고수표"));
+            set("giSetVanSupyoMsg2",
+                approve ? QStringLiteral("정상수표") : QStringLiteral("사고수표"));
             set("giSetVanSupyoMsg3", QString());
         } else if (approve) {
             set("giSetVanSignNo", QStringLiteral("01012345678"));
@@ -129,7 +134,8 @@ int main(int argc, char **argv)
         QStringLiteral("approve, decline or silent."), QStringLiteral("mode"),
         QStringLiteral("approve"));
     const QCommandLineOption delay(QStringLiteral("delay"),
-        QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"), QStringLiteral("0"));
+        QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"),
+        QStringLiteral("0"));
     const QCommandLineOption lifetime(QStringLiteral("lifetime"),
         QStringLiteral("Milliseconds before the program ends."), QStringLiteral("ms"),
         QStringLiteral("60000"));

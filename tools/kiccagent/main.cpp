@@ -58,8 +58,7 @@ QStringList approvalItems(const QString &request)
               << item(QStringLiteral("RQ04"), QStringLiteral("949094******1234"))
               << item(QStringLiteral("RS04"), QStringLiteral("0000"))
               << item(QStringLiteral("RS05"), QStringLiteral("0105"))
-              << item(QStringLiteral("RS07"), now)
-              << item(QStringLiteral("RS09"), approval)
+              << item(QStringLiteral("RS07"), now) << item(QStringLiteral("RS09"), approval)
               << item(QStringLiteral("RS12"), QStringLiteral("시험카드"))
               << item(QStringLiteral("RS13"), QStringLiteral("00951234"))
               << item(QStringLiteral("RS14"), QStringLiteral("시험매입사"))
@@ -68,8 +67,7 @@ QStringList approvalItems(const QString &request)
         items << item(QStringLiteral("RQ02"), QStringLiteral("KICC0001"))
               << item(QStringLiteral("RQ04"), QStringLiteral("010****5678"))
               << item(QStringLiteral("RS04"), QStringLiteral("0000"))
-              << item(QStringLiteral("RS07"), now)
-              << item(QStringLiteral("RS09"), approval)
+              << item(QStringLiteral("RS07"), now) << item(QStringLiteral("RS09"), approval)
               << item(QStringLiteral("RS17"), QStringLiteral("현금영수증"));
     } else {
         items << item(QStringLiteral("RS04"), QStringLiteral("0000"))
@@ -116,7 +114,8 @@ QByteArray answerBody(const Options &options, const QString &callback, const QSt
 class Agent : public QObject
 {
 public:
-    explicit Agent(const Options &options) : m_options(options)
+    explicit Agent(const Options &options)
+        : m_options(options)
     {
         connect(&m_server, &QTcpServer::newConnection, this, &Agent::accept);
     }
@@ -198,10 +197,11 @@ int main(int argc, char **argv)
         QStringLiteral("mode"), QStringLiteral("approve"));
     const QCommandLineOption code(QStringLiteral("code"), QStringLiteral("Decline code."),
         QStringLiteral("code"), QStringLiteral("8001"));
-    const QCommandLineOption message(QStringLiteral("message"),
-        QStringLiteral("Decline message."), QStringLiteral("text"), QStringLiteral("한도초과"));
+    const QCommandLineOption message(QStringLiteral("message"), QStringLiteral("Decline message."),
+        QStringLiteral("text"), QStringLiteral("한도초과"));
     const QCommandLineOption delay(QStringLiteral("delay"),
-        QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"), QStringLiteral("0"));
+        QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"),
+        QStringLiteral("0"));
     const QCommandLineOption log(QStringLiteral("log"),
         QStringLiteral("Append each request text to this file."), QStringLiteral("file"));
     parser.addOptions({port, mode, code, message, delay, log});
@@ -215,8 +215,8 @@ int main(int argc, char **argv)
     options.log = parser.value(log);
     Agent agent(options);
     if (!agent.listen(quint16(parser.value(port).toUInt()))) {
-        std::fprintf(stderr, "zem-kiccagent: cannot listen on port %s\n",
-            qPrintable(parser.value(port)));
+        std::fprintf(
+            stderr, "zem-kiccagent: cannot listen on port %s\n", qPrintable(parser.value(port)));
         return 1;
     }
     std::printf("listening %u\n", unsigned(agent.port()));

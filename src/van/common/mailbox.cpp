@@ -222,9 +222,10 @@ QString zem::vanMailboxOpen(VanKind kind)
         const Money amount = card ? late.giSetVanCardHab : late.giSetVanMoneyHab;
         vanLogUnusedApproval(kind, QStringLiteral("늦은응답"), cardNo, approvalNo, approvalDate,
             CurToStr(amount, 0, 0));
-        message = QStringLiteral("* 처리되지 않은 %1이 있습니다 !\n승인번호 %2, 승인일자 %3, 금액 %4")
-                      .arg(card ? QStringLiteral("카드승인") : QStringLiteral("현금영수증승인"),
-                          approvalNo, approvalDate, CurFmtInt(amount, 0));
+        message
+            = QStringLiteral("* 처리되지 않은 %1이 있습니다 (승인번호 %2, 승인일자 %3, 금액 %4) !")
+                  .arg(card ? QStringLiteral("카드승인") : QStringLiteral("현금영수증승인"),
+                      approvalNo, approvalDate, CurFmtInt(amount, 0));
     }
     vanFlagIdle(kind);
     if (kind == VanKind::Money)

@@ -119,8 +119,8 @@ void zem::VanCardApprovalTake()
     giVanCardOk = 1;
     giSetVanCardNo = maskCardNumber(giSetVanCardNo);
     if (giVanCardCancel == 0 && (giSetVanKaKaoZero == 1 || giSetVanKaKaoZero == 2))
-        KzbBarsPut(giSetVanKaKaoZero, giSetVanCardCmitDate, giSetVanCardCmitNo,
-            giSetVanKakaoZeroBar);
+        KzbBarsPut(
+            giSetVanKaKaoZero, giSetVanCardCmitDate, giSetVanCardCmitNo, giSetVanKakaoZeroBar);
 }
 
 QString zem::VanMoneyDialogLoad()
@@ -173,8 +173,8 @@ qint32 zem::VanCardEdtAccept(const QString &cardNo, const QString &instalmentTex
     return 0;
 }
 
-qint32 zem::VanMoneyEdtAccept(const QString &number, bool business, const QString &approvalNo,
-    const QString &approvalDate)
+qint32 zem::VanMoneyEdtAccept(
+    const QString &number, bool business, const QString &approvalNo, const QString &approvalDate)
 {
     if (StrTrim(number).isEmpty())
         return 1;

@@ -54,7 +54,7 @@ void VanMoneyStoreOnCustomer();
 qint32 VanCardEdtAccept(const QString &cardNo, const QString &instalmentText,
     const QString &approvalNo, const QString &approvalDate, const QString &companyNo,
     const QString &companyName);
-qint32 VanMoneyEdtAccept(const QString &number, bool business, const QString &approvalNo,
-    const QString &approvalDate);
+qint32 VanMoneyEdtAccept(
+    const QString &number, bool business, const QString &approvalNo, const QString &approvalDate);
 
 } // namespace zem

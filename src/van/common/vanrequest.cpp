@@ -31,7 +31,9 @@ Money requestAmount(zem::VanKind kind)
 
 } // namespace
 
-zem::VanRequest::VanRequest(VanKind kind, QObject *parent) : QObject(parent), m_kind(kind)
+zem::VanRequest::VanRequest(VanKind kind, QObject *parent)
+    : QObject(parent)
+    , m_kind(kind)
 {
     m_poll.setInterval(PollMs);
     m_deadline.setSingleShot(true);

@@ -6,8 +6,8 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringConverter>
 #include <QSet>
+#include <QStringConverter>
 #include <QStringList>
 #include <QUrl>
 
@@ -182,7 +182,8 @@ void zem::KiccReplyTake(VanKind kind, const QByteArray &body)
         vanLogUnusedApproval(kind, QStringLiteral("응답전문오류"), VanTag(QStringLiteral("RQ04")),
             approvalNo, StrLeft(VanTag(QStringLiteral("RS07")), 6), QString());
     }
-    if (suc != QLatin1String("00") || !shaped || (approved && needsNumber && approvalNo.isEmpty())) {
+    if (suc != QLatin1String("00") || !shaped
+        || (approved && needsNumber && approvalNo.isEmpty())) {
         vanSetUnreadable(kind);
         return;
     }

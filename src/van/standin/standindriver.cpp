@@ -2,6 +2,7 @@
 
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
+#include "foundation/settings.h"
 #include "foundation/text.h"
 #include "van/common/vantranrec.h"
 
@@ -25,7 +26,8 @@ QString approvalDate()
 
 } // namespace
 
-zem::StandInDriver::StandInDriver(Behaviour behaviour) : m_behaviour(behaviour)
+zem::StandInDriver::StandInDriver(Behaviour behaviour)
+    : m_behaviour(behaviour)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &StandInDriver::answer);
@@ -56,8 +58,8 @@ void zem::StandInDriver::answer()
 {
     if (m_behaviour == Decline) {
         vanSetResult(m_kind, 2);
-        vanSetLines(m_kind, declineCode(), QStringLiteral("승인거절"),
-            QStringLiteral("카드사 문의"));
+        vanSetLines(
+            m_kind, declineCode(), QStringLiteral("승인거절"), QStringLiteral("카드사 문의"));
         emit finished();
         return;
     }
@@ -72,11 +74,18 @@ void zem::StandInDriver::answer()
         giSetVanCardGamyNo = QStringLiteral("00000001");
         giSetVanCardCmitNo = approvalNumber();
         giSetVanCardCmitDate = approvalDate();
-        if (giSetVanKaKaoZero == 1 || giSetVanKaKaoZero == 2)
-            giSetVanCardNo = (giSetVanKaKaoZero == 1 ? QStringLiteral("K") : QStringLiteral("Z"))
-                + StrLeft(giSetVanKakaoZeroBar, 20);
-        else if (giVanCardCancel == 0)
+        // A barcode payment comes back as its kind letter and barcode; a Kakao Pay one
+        // carries its payment kind after the "K", except on FDK.
+        if (giSetVanKaKaoZero == 1) {
+            if (giSetVanKakaoZeroSelt.isEmpty() || giSetVanKakaoZeroSelt == QLatin1String("?"))
+                giSetVanKakaoZeroSelt = QStringLiteral("C");
+            giSetVanCardNo = QStringLiteral("K")
+                + (giSetVan == 4 ? QString() : giSetVanKakaoZeroSelt) + giSetVanKakaoZeroBar;
+        } else if (giSetVanKaKaoZero == 2) {
+            giSetVanCardNo = QStringLiteral("Z") + giSetVanKakaoZeroBar;
+        } else if (giVanCardCancel == 0) {
             giSetVanCardNo = approvedCardNumber();
+        }
         break;
     case VanKind::Money:
         giSetVanMoneyDanID = QStringLiteral("STANDIN01");
