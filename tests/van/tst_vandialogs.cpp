@@ -92,6 +92,21 @@ TEST_F(Dialogs, StandInAgentAnswersByItsSetting)
     EXPECT_EQ(giSetVanMoneyMsg2, QStringLiteral("TimerOut"));
 }
 
+TEST_F(Dialogs, RequestDroppedMidwayPutsTheCallersTaxBack)
+{
+    giSetVan = 10;
+    zem::gsSetVanStandIn = QStringLiteral("timeout");
+    PosCardTaxSelt = 1;
+    giSetVanCardHab = won(11000);
+    giSetVanCardBuga = won(7);
+    {
+        zem::VanRequest request(VanKind::Card);
+        request.start();
+        EXPECT_EQ(giSetVanCardBuga, won(1000)); // what the agent is sent
+    }
+    EXPECT_EQ(giSetVanCardBuga, won(7));
+}
+
 TEST_F(Dialogs, NetworkWithoutAgentLeavesTheResultAtZero)
 {
     giSetVan = 0;
@@ -199,6 +214,18 @@ TEST_P(DialogsDb, ApprovedBarcodePaymentKeepsItsBarcode)
     EXPECT_EQ(giSetVanCardNo, QStringLiteral("Z2899887766"));
     EXPECT_EQ(
         KzbBarsGet(2, giSetVanCardCmitDate, giSetVanCardCmitNo), QStringLiteral("2899887766"));
+}
+
+TEST_P(DialogsDb, AgentThatNeverAnswersLeavesATraceOfTheAmount)
+{
+    giSetVan = 5;
+    zem::gsSetVanStandIn = QStringLiteral("timeout");
+    zem::giSetVanWait = 1;
+    giSetVanCardHab = won(23000);
+    EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
+    EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut"));
+    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 1);
+    EXPECT_TRUE(vantest::logDetail(QStringLiteral("카드승인미처리")).endsWith(u"23000"));
 }
 
 TEST_P(DialogsDb, ManualCardApprovalIsMaskedAndLogged)

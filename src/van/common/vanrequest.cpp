@@ -43,8 +43,20 @@ zem::VanRequest::VanRequest(VanKind kind, QObject *parent)
 
 zem::VanRequest::~VanRequest()
 {
-    if (m_driver)
+    // The dialog went away while its request ran: the caller's tax comes back and the
+    // cheque holder's number does not stay behind.
+    if (!m_running)
+        return;
+    if (m_driver) {
         m_driver->abort();
+        if (Money *tax = taxPart(m_kind))
+            *tax = m_keptTax;
+    }
+    if (m_kind == VanKind::Supyo) {
+        giSetVanSupyoJumin.clear();
+        if (m_viaHelper)
+            vanMailboxForgetJumin();
+    }
 }
 
 bool zem::VanRequest::usesHelper()
@@ -141,6 +153,12 @@ void zem::VanRequest::timedOut()
         m_driver->abort();
         if (Money *tax = taxPart(m_kind))
             *tax = m_keptTax;
+        // The agent may still approve after we stopped listening: leave a trace to check
+        // against the network's list. A late mailbox answer is caught when a dialog opens.
+        if (m_kind == VanKind::Card || m_kind == VanKind::Money)
+            vanLogUnusedApproval(m_kind, QStringLiteral("응답시간 초과"),
+                m_kind == VanKind::Card ? giSetVanCardNo : QString(), QString(), QString(),
+                CurToStr(m_askedAmount, 0, 0));
     }
     vanSetTimedOut(m_kind);
     finish();

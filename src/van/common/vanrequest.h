@@ -22,6 +22,12 @@ namespace zem {
 // and cash-receipt lines are cut to 20 bytes afterwards. Either way the wait ends after
 // giSetVanWait seconds as a decline ("-9", "TimerOut"). Nothing blocks the caller: the
 // caller's event loop (a modal window's exec()) runs meanwhile.
+//
+// A wait window calls prepare() when it loads (showing only its exit button when that is
+// false), start() at its first activation and closes on finished(). A dialog in helper
+// mode calls start() itself and shows its wait label until finished(). The dialog steps
+// around a request (mode at load, instalments, barcode kept, manual entries) are in
+// vandialogs.h; the mailbox check at a dialog's load in mailbox.h.
 class VanRequest : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "foundation/text.h"
 #include "van/common/vantranrec.h"
 
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSet>
@@ -209,7 +210,11 @@ void zem::KiccReplyTake(VanKind kind, const QByteArray &body)
     }
 }
 
-zem::KiccDriver::KiccDriver() = default;
+zem::KiccDriver::KiccDriver()
+{
+    // Card requests go to the agent on this PC and nowhere else.
+    m_network.setProxy(QNetworkProxy::NoProxy);
+}
 
 zem::KiccDriver::~KiccDriver()
 {
@@ -226,6 +231,8 @@ void zem::KiccDriver::start(VanKind kind)
         QUrl::fromEncoded(KiccUrl(gsSetKiccHost, giSetKiccPort, KiccRequestText(kind))));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain"));
     request.setTransferTimeout(vanWaitMs());
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_reply = m_network.post(request, QByteArray());
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > KiccReplyLimit && m_reply) {
