@@ -92,6 +92,17 @@ TEST_F(Dialogs, StandInAgentAnswersByItsSetting)
     EXPECT_EQ(giSetVanMoneyMsg2, QStringLiteral("TimerOut"));
 }
 
+TEST_F(Dialogs, SignaturePromptFromFiftyThousandAndOneWon)
+{
+    giSetVan = 10;
+    for (const auto &[amount, ask] :
+        {std::pair {50000, 0}, {50001, 1}, {-50000, 0}, {-50001, 1}, {0, 0}}) {
+        giSetVanCardHab = won(amount);
+        zem::VanRequest(VanKind::Card).prepare();
+        EXPECT_EQ(SignAsk, ask) << amount;
+    }
+}
+
 TEST_F(Dialogs, RequestDroppedMidwayPutsTheCallersTaxBack)
 {
     giSetVan = 10;
