@@ -432,7 +432,10 @@ bool createDemoShop(const ShopSize &size, QString *error)
     gsSetID = DemoUser;
     giSetHandScaner = 1; // scanners of a demo PC type into the entry box
     gsSetPrnPort = homeFilePath(QStringLiteral("receipt.prn")); // print into a file
+    giSetCoin = 2; // the "CM-1" dispenser, played by the stand-in
     SaveSetupPos();
+    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetCoinDevice"),
+        QStringLiteral("standin"));
     return true;
 }
 
