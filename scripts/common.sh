@@ -6,6 +6,7 @@ ZEM_PACKAGES=(
     libqt6sql6-sqlite libqt6sql6-psql
     libgtest-dev libgmock-dev libbenchmark-dev
     libicu-dev libxlsxwriter-dev
+    unzip
     postgresql-15
 )
 

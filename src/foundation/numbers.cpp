@@ -196,9 +196,8 @@ Money truncated(qint64 raw, qint32 whole)
     return Money::fromRaw(kept * kScale + raw % kScale);
 }
 
-// |a| * |b| / kScale rounded half up, on 128 bits held in 32-bit limbs so the
-// product of two large amounts stays exact. False when it exceeds 64 bits.
-bool multiplyScaled(quint64 a, quint64 b, quint64 *out)
+// The 128-bit product of a and b as high and low halves, from 32-bit limbs.
+void wideProduct(quint64 a, quint64 b, quint64 *high, quint64 *low)
 {
     constexpr quint64 low32 = 0xffffffffu;
     const quint64 aLow = a & low32, aHigh = a >> 32, bLow = b & low32, bHigh = b >> 32;
@@ -206,27 +205,56 @@ bool multiplyScaled(quint64 a, quint64 b, quint64 *out)
     const quint64 cross1 = aHigh * bLow;
     const quint64 cross2 = aLow * bHigh;
     const quint64 middle = (lowLow >> 32) + (cross1 & low32) + (cross2 & low32);
-    const quint64 low = (middle << 32) | (lowLow & low32);
-    const quint64 high = aHigh * bHigh + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32);
+    *low = (middle << 32) | (lowLow & low32);
+    *high = aHigh * bHigh + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32);
+}
 
-    const quint64 limbs[4] = {high >> 32, high & low32, low >> 32, low & low32};
-    quint64 quotient[4] = {};
+// high:low / divisor rounded half up, bit by bit so that any 64-bit divisor up to 2^63
+// works; the remainder stays below the divisor and never overflows. False when the
+// quotient exceeds 64 bits.
+bool divideWide(quint64 high, quint64 low, quint64 divisor, quint64 *out)
+{
+    constexpr quint64 topBit = quint64(1) << 63;
+    quint64 quotient = 0;
     quint64 remainder = 0;
-    for (int i = 0; i < 4; ++i) {
-        const quint64 current = (remainder << 32) | limbs[i];
-        quotient[i] = current / kScale;
-        remainder = current % kScale;
-    }
-    if (quotient[0] != 0 || quotient[1] != 0)
-        return false;
-    quint64 result = (quotient[2] << 32) | quotient[3];
-    if (remainder * 2 >= quint64(kScale)) {
-        if (result == std::numeric_limits<quint64>::max())
+    for (int bit = 127; bit >= 0; --bit) {
+        const quint64 next = bit >= 64 ? (high >> (bit - 64)) & 1 : (low >> bit) & 1;
+        if (quotient & topBit)
             return false;
-        ++result;
+        quotient <<= 1;
+        remainder = (remainder << 1) | next;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            quotient |= 1;
+        }
     }
-    *out = result;
+    if (remainder * 2 >= divisor) {
+        if (quotient == std::numeric_limits<quint64>::max())
+            return false;
+        ++quotient;
+    }
+    *out = quotient;
     return true;
+}
+
+// |a| * |b| / kScale rounded half up, exact for any two amounts. False when it
+// exceeds 64 bits.
+bool multiplyScaled(quint64 a, quint64 b, quint64 *out)
+{
+    quint64 high = 0;
+    quint64 low = 0;
+    wideProduct(a, b, &high, &low);
+    return divideWide(high, low, kScale, out);
+}
+
+// |a| * kScale / |b| rounded half up: the quotient of two amounts, exact like the
+// product, where a double would lose digits of large amounts and halfway cases.
+bool divideScaled(quint64 a, quint64 b, quint64 *out)
+{
+    quint64 high = 0;
+    quint64 low = 0;
+    wideProduct(a, kScale, &high, &low);
+    return divideWide(high, low, b, out);
 }
 
 // Clears the mark; false when the division gives 0: b is 0, or the quotient of
@@ -528,13 +556,15 @@ Money CurDiv(Money a, Money b, qint32 whole)
     clearMark();
     if (b.isZero())
         return {};
-    bool inRange = false;
-    const Money quotient = Money::fromDouble(a.toDouble() / b.toDouble(), &inRange);
-    if (!inRange) {
+    quint64 magnitude = 0;
+    qint64 quotient = 0;
+    const bool negative = (a.raw() < 0) != (b.raw() < 0);
+    if (!divideScaled(magnitudeOf(a.raw()), magnitudeOf(b.raw()), &magnitude)
+        || !fitsMoney(magnitude, negative, &quotient)) {
         setMark();
         return {};
     }
-    return truncated(quotient.raw(), whole);
+    return truncated(quotient, whole);
 }
 
 qint32 LngDiv(qint32 a, qint32 b)

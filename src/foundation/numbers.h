@@ -59,7 +59,8 @@ Money VarToCur(const QVariant &value);
 Money CurAdd(Money a, Money b, qint32 whole);
 Money CurSub(Money a, Money b, qint32 whole);
 Money CurMul(Money a, Money b, qint32 whole);
-Money CurDiv(Money a, Money b, qint32 whole); // 0 when b is 0
+// The quotient is exact and rounded to four decimals before the cut; 0 when b is 0.
+Money CurDiv(Money a, Money b, qint32 whole);
 qint32 LngDiv(qint32 a, qint32 b);
 qint32 LngMod(qint32 a, qint32 b);
 qint32 LngAbs(qint32 a);

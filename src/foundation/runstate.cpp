@@ -95,6 +95,13 @@ void ResetRunState()
     giMnyHelpChtNo = {};
     gsDispMsgTitle = {};
     gsDispMsgText = {};
+    zem::resetWindowOpenFlags();
+    gcCalcValue = {};
+    zem::chitPick = {};
+}
+
+void zem::resetWindowOpenFlags()
+{
     giTerminateOpen = {};
     giTemWaitOpen = {};
     giPanListOpen = {};
@@ -102,6 +109,4 @@ void ResetRunState()
     giPanGodsOpen = {};
     giCstGodsOpen = {};
     giPanTimeOpen = {};
-    gcCalcValue = {};
-    zem::chitPick = {};
 }

@@ -178,3 +178,8 @@ inline Money gcCalcValue;
 
 // Puts every variable above back to 0 or the empty text (start of a run, tests).
 void ResetRunState();
+
+namespace zem {
+// Only the re-entry flags of the report windows (the log-on window's start-up).
+void resetWindowOpenFlags();
+} // namespace zem

@@ -10,6 +10,39 @@ std::unique_ptr<zem::CoinDispenser> &installed()
     return dispenser;
 }
 
+using StandIn = zem::CoinDispenserStandIn;
+
+// The values of the device setting; a kind without a stand-in behaviour is no dispenser.
+struct DeviceKind
+{
+    QLatin1StringView name;
+    std::optional<StandIn::Behaviour> standIn;
+};
+
+constexpr DeviceKind DeviceKinds[] = {
+    {QLatin1StringView(""), std::nullopt},
+    {QLatin1StringView("none"), std::nullopt},
+    {QLatin1StringView("standin"), StandIn::Pays},
+    {QLatin1StringView("standin-busy"), StandIn::Busy},
+    {QLatin1StringView("standin-short"), StandIn::Short},
+};
+
+const DeviceKind *deviceKind(const QString &setting)
+{
+    const QString name = setting.trimmed().toLower();
+    for (const DeviceKind &kind : DeviceKinds) {
+        if (name == kind.name)
+            return &kind;
+    }
+    return nullptr;
+}
+
+QString deviceSetting()
+{
+    return GetSetupValue(
+        zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetCoinDevice"));
+}
+
 } // namespace
 
 zem::CoinDispenserStandIn::CoinDispenserStandIn(Behaviour behaviour, qint32 busyAnswers)
@@ -20,7 +53,7 @@ zem::CoinDispenserStandIn::CoinDispenserStandIn(Behaviour behaviour, qint32 busy
 
 std::optional<qint32> zem::CoinDispenserStandIn::CoinOpen(qint32 portNo)
 {
-    if (m_behaviour == Missing || portNo < 1)
+    if (portNo < 1)
         return std::nullopt;
     m_open = true;
     m_port = portNo;
@@ -55,24 +88,26 @@ std::optional<qint32> zem::CoinDispenserStandIn::CoinClose()
 
 std::unique_ptr<zem::CoinDispenser> zem::makeCoinDispenser(const QString &setting)
 {
-    const QString kind = setting.trimmed().toLower();
-    CoinDispenserStandIn::Behaviour behaviour = CoinDispenserStandIn::Pays;
-    if (kind == QLatin1String("standin-busy"))
-        behaviour = CoinDispenserStandIn::Busy;
-    else if (kind == QLatin1String("standin-short"))
-        behaviour = CoinDispenserStandIn::Short;
-    else if (kind == QLatin1String("none"))
-        behaviour = CoinDispenserStandIn::Missing;
-    return std::make_unique<CoinDispenserStandIn>(behaviour);
+    const DeviceKind *kind = deviceKind(setting);
+    if (kind && kind->standIn)
+        return std::make_unique<CoinDispenserStandIn>(*kind->standIn);
+    return std::make_unique<NoCoinDispenser>();
+}
+
+QString zem::coinDeviceSettingMessage()
+{
+    const QString setting = deviceSetting();
+    if (deviceKind(setting))
+        return {};
+    return QStringLiteral("* 동전지급기 장치 설정 오류 [") + setting.trimmed()
+        + QStringLiteral("] !");
 }
 
 zem::CoinDispenser &zem::coinDispenser()
 {
     std::unique_ptr<CoinDispenser> &dispenser = installed();
-    if (!dispenser) {
-        dispenser = makeCoinDispenser(
-            GetSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetCoinDevice")));
-    }
+    if (!dispenser)
+        dispenser = makeCoinDispenser(deviceSetting());
     return *dispenser;
 }
 

@@ -22,14 +22,23 @@ public:
     virtual std::optional<qint32> CoinClose() = 0;
 };
 
+// No dispenser library on this PC: every call fails, so a pay-out ends in the port
+// message and the cashier knows the coins were not paid.
+class NoCoinDispenser : public CoinDispenser
+{
+public:
+    std::optional<qint32> CoinOpen(qint32) override { return std::nullopt; }
+    std::optional<qint32> CoinOut(qint32) override { return std::nullopt; }
+    std::optional<qint32> CoinClose() override { return std::nullopt; }
+};
+
 // A dispenser of our own that answers as the device does, so that every pay-out step
 // runs without one. Behaviours: Pays; Busy (answers -1 to the first busyAnswers calls
-// after each open, then pays); Short (has no coins: answers the amount it could not
-// pay); Missing (no library: every call fails).
+// after each open, then pays); Short (has no coins: answers the amount it could not pay).
 class CoinDispenserStandIn : public CoinDispenser
 {
 public:
-    enum Behaviour { Pays, Busy, Short, Missing };
+    enum Behaviour { Pays, Busy, Short };
 
     explicit CoinDispenserStandIn(Behaviour behaviour = Pays, qint32 busyAnswers = 2);
 
@@ -55,11 +64,15 @@ private:
 };
 
 // The dispenser of this POS, made on first use from the per-POS setting
-// gsSetCoinDevice: "" or "standin" a stand-in that pays, "standin-busy", "standin-short",
-// "none" (no library: the pay-out ends in the port message).
+// gsSetCoinDevice: "" or "none" no dispenser; "standin" a stand-in that pays,
+// "standin-busy", "standin-short". The stand-in is only ever chosen by name, so a till
+// never reports change paid by a dispenser that is not there. An unknown value gives no
+// dispenser as well, and coinDeviceSettingMessage() tells it at start-up.
 CoinDispenser &coinDispenser();
 // Replaces it (settings changed, tests); nullptr makes the next use read the setting again.
 void setCoinDispenser(std::unique_ptr<CoinDispenser> dispenser);
 std::unique_ptr<CoinDispenser> makeCoinDispenser(const QString &setting);
+// The cashier's message for a device setting this program does not know, else empty.
+QString coinDeviceSettingMessage();
 
 } // namespace zem

@@ -5,6 +5,7 @@
 #include "foundation/connections.h"
 #include "foundation/dialect.h"
 #include "foundation/runstate.h"
+#include "foundation/shopsettings.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -12,7 +13,10 @@
 
 void InitGlobals()
 {
+    giAlreadyRunning = 0;
+    zem::resetWindowOpenFlags();
     gsDbCreateTable = QStringLiteral("#TemCardCs");
+    zem::resetShopSettings(); // the sale day with them
 }
 
 qint32 DbCreateTables()

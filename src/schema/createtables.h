@@ -10,7 +10,9 @@
 // of a connection-private table; InitGlobals sets it and it never changes afterwards.
 inline QString gsDbCreateTable;
 
-// Resets the program's global state when the log-on window loads, before anything else.
+// Resets the program's global state when the log-on window loads, before anything else:
+// the second-copy flag, the windows' re-entry flags, the card work table's name, every
+// shop-wide setting and the sale day. The connections and the log-on are left alone.
 void InitGlobals();
 
 // At every start: creates each missing table of the local database (PosCn) in the

@@ -250,6 +250,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoneyArithmetic,
         ArithmeticCase {"div to units", CurDiv, cur(10), cur(3), 1, cur(3), ""},
         ArithmeticCase {"div rounds before the cut", CurDiv, cur(0.2599), cur(2), 0, cur(0.13), ""},
         ArithmeticCase {"div negative", CurDiv, cur(-10), cur(3), 1, cur(-3), ""},
+        // The quotient is exact before its rounding: through a double, 0.07995 fell below
+        // the halfway mark and 0.1599 / 2 gave 0.07; a large amount lost its last digit.
+        ArithmeticCase {"div rounds an exact half", CurDiv, cur(0.1599), cur(2), 0, cur(0.08), ""},
+        ArithmeticCase {
+            "div rounds a negative half", CurDiv, cur(0.1599), cur(-2), 0, cur(-0.08), ""},
+        ArithmeticCase {"div keeps the digits of a large amount", CurDiv,
+            Money::fromRaw(5903225067319996), cur(7), 1, cur(84331786675), ""},
         ArithmeticCase {"div by zero", CurDiv, cur(5), Money(), 1, Money(), ""},
         ArithmeticCase {"div overflow", CurDiv, largestMoney, cur(0.0001), 1, Money(), "?"}));
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 using StandIn = zem::CoinDispenserStandIn;
 
@@ -95,7 +98,7 @@ TEST_F(CoinTest, ShortageAndMissingLibraryAreTold)
     EXPECT_EQ(zem::CashierNotifier::texts(), QStringList {u"* 동전지급기 인출금액 부족 !"_s});
 
     zem::CashierNotifier::clear();
-    use(StandIn::Missing);
+    zem::setCoinDispenser(std::make_unique<zem::NoCoinDispenser>());
     giSetCoinPortNo = 4;
     CoinPay(won(300), 0);
     EXPECT_EQ(
@@ -117,30 +120,56 @@ TEST_F(CoinTest, SettingsAndSwitch)
     EXPECT_TRUE(zem::CashierNotifier::messages().isEmpty());
 }
 
-TEST(CoinDispenserChoice, SettingPicksTheStandInBehaviour)
+// Only a stand-in named in the setting pays; an empty, "none" or unknown setting is no
+// dispenser, so a pay-out ends in the port message instead of reporting coins paid.
+TEST(CoinDispenserChoice, OnlyANamedStandInPays)
 {
-    const std::pair<const char *, StandIn::Behaviour> cases[] = {
-        {"", StandIn::Pays},
+    const std::pair<const char *, std::optional<StandIn::Behaviour>> cases[] = {
+        {"", std::nullopt},
+        {"none", std::nullopt},
+        {"cm-1", std::nullopt},
+        {"standin-jam", std::nullopt},
         {"standin", StandIn::Pays},
         {"standin-busy", StandIn::Busy},
-        {"Standin-Short", StandIn::Short},
-        {"none", StandIn::Missing},
+        {" Standin-Short", StandIn::Short},
     };
     for (const auto &[setting, behaviour] : cases) {
         const auto made = zem::makeCoinDispenser(QString::fromLatin1(setting));
         const auto *standIn = dynamic_cast<const StandIn *>(made.get());
-        ASSERT_NE(standIn, nullptr);
-        EXPECT_EQ(standIn->behaviour(), behaviour) << setting;
+        if (behaviour) {
+            ASSERT_NE(standIn, nullptr) << setting;
+            EXPECT_EQ(standIn->behaviour(), *behaviour) << setting;
+        } else {
+            EXPECT_EQ(standIn, nullptr) << setting;
+            EXPECT_EQ(made->CoinOpen(2), std::nullopt) << setting;
+            EXPECT_EQ(made->CoinOut(300), std::nullopt) << setting;
+        }
     }
 }
 
 TEST(CoinDispenserChoice, TheInstalledDispenserFollowsTheSetting)
 {
     zemtest::TempHome home;
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, u"gsSetCoinDevice"_s, u"none"_s);
-    zem::setCoinDispenser(nullptr);
-    const auto *standIn = dynamic_cast<StandIn *>(&zem::coinDispenser());
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->behaviour(), StandIn::Missing);
+    ResetRunState();
+    zem::resetSetupPos();
+    giSetCoin = 2;
+    giSetCoinPortNo = 2;
+    const std::tuple<const char16_t *, const char16_t *, const char16_t *> cases[] = {
+        {u"", u"* 동전지급기 포트 오픈에러 발생 [2] !", u""},
+        {u"standin", nullptr, u""},
+        {u"vct", u"* 동전지급기 포트 오픈에러 발생 [2] !", u"* 동전지급기 장치 설정 오류 [vct] !"},
+    };
+    for (const auto &[setting, payMessage, startMessage] : cases) {
+        const QString value = QString::fromUtf16(setting);
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, u"gsSetCoinDevice"_s, value);
+        EXPECT_EQ(zem::coinDeviceSettingMessage(), QString::fromUtf16(startMessage))
+            << value.toStdString();
+        zem::setCoinDispenser(nullptr);
+        zem::CashierNotifier::clear();
+        CoinPay(won(300), 1);
+        const QStringList told
+            = payMessage ? QStringList {QString::fromUtf16(payMessage)} : QStringList {};
+        EXPECT_EQ(zem::CashierNotifier::texts(), told) << value.toStdString();
+    }
     zem::setCoinDispenser(nullptr);
 }

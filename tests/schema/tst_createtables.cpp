@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/dialect.h"
 #include "foundation/runstate.h"
+#include "foundation/shopsettings.h"
 #include "foundation/sqlrow.h"
 #include "support/dbfixture.h"
 
@@ -238,3 +239,57 @@ TEST_P(CreateTablesTest, StartUpCreationReportsItsOutcome)
 }
 
 ZEM_DB_ENGINES(CreateTablesTest);
+
+// A start leaves nothing of an earlier run in the flags and shop-wide settings it resets;
+// the connections and the log-on stay as they are.
+TEST(InitGlobals, ResetsTheStartUpState)
+{
+    ResetRunState();
+    zem::resetShopSettings();
+    OnOffLineSel = 1;
+    LogID = QStringLiteral("kim");
+    giAlreadyRunning = 1;
+    for (qint32 *flag : {&giTerminateOpen, &giTemWaitOpen, &giPanListOpen, &giPanChitOpen,
+             &giPanGodsOpen, &giCstGodsOpen, &giPanTimeOpen})
+        *flag = 1;
+    gsDbCreateTable.clear();
+    Hanulshop2 = 1;
+    MoneyTelAutoNot = 1;
+    PosBnsMoneyPoint = Money::fromInt(100);
+    PosBnsMoneyLow = Money::fromInt(500);
+    PosPrnHead1 = QStringLiteral("head");
+    PosCstJumDate = QStringLiteral("2026010120261231");
+    PosCstPointUpCnt04 = 4;
+    SldSaleSel = 9;
+    SldStDate = QStringLiteral("20260101");
+    SldEdDate = QStringLiteral("20260131");
+    SldSaleGbn1 = 1;
+    SldSaleGbn2 = 2;
+    giSaleDayOn = 1;
+    gsSaleDayText = QStringLiteral("2026-01-01~2026-01-31");
+
+    InitGlobals();
+
+    EXPECT_EQ(giAlreadyRunning, 0);
+    for (qint32 flag : {giTerminateOpen, giTemWaitOpen, giPanListOpen, giPanChitOpen, giPanGodsOpen,
+             giCstGodsOpen, giPanTimeOpen})
+        EXPECT_EQ(flag, 0);
+    EXPECT_EQ(gsDbCreateTable, QStringLiteral("#TemCardCs"));
+    EXPECT_EQ(Hanulshop2, 0);
+    EXPECT_EQ(MoneyTelAutoNot, 0);
+    EXPECT_EQ(PosBnsMoneyPoint, Money());
+    EXPECT_EQ(PosBnsMoneyLow, Money());
+    EXPECT_EQ(PosPrnHead1, QString());
+    EXPECT_EQ(PosCstJumDate, QString());
+    EXPECT_EQ(PosCstPointUpCnt04, 0);
+    EXPECT_EQ(SldSaleSel, 0);
+    EXPECT_EQ(SldStDate, QString());
+    EXPECT_EQ(SldEdDate, QString());
+    EXPECT_EQ(SldSaleGbn1, 0);
+    EXPECT_EQ(SldSaleGbn2, 0);
+    EXPECT_EQ(giSaleDayOn, 0);
+    EXPECT_EQ(gsSaleDayText, QString());
+    EXPECT_EQ(OnOffLineSel, 1);
+    EXPECT_EQ(LogID, QStringLiteral("kim"));
+    ResetRunState();
+}

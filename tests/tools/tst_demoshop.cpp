@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 
 using namespace zem::demo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -64,6 +65,10 @@ TEST(DemoShop, FirstRunMakesAShopTheProgramLogsOnTo)
     GetSetupDb();
     EXPECT_EQ(giSetPosNo, 1);
     EXPECT_EQ(gsSetID, DemoUser);
+    // Its coin dispenser is the stand-in, named: an unnamed device would be no dispenser.
+    EXPECT_EQ(giSetCoin, 2);
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, u"gsSetCoinDevice"_s),
+        u"standin"_s);
     OnOffLineSel = 1;
     ASSERT_EQ(DbConnectAll(), 0);
     EXPECT_EQ(LogOnCheck(DemoUser, DemoPassword), 0);

@@ -432,8 +432,11 @@ bool createDemoShop(const ShopSize &size, QString *error)
     gsSetID = DemoUser;
     giSetHandScaner = 1; // scanners of a demo PC type into the entry box
     gsSetPrnPort = homeFilePath(QStringLiteral("receipt.prn")); // print into a file
+    giSetCoin = 2; // the "CM-1" dispenser, played by the stand-in
     giSetVan = 1; // card payments through the stand-in KICC agent (tools/kiccagent)
     SaveSetupPos();
+    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetCoinDevice"),
+        QStringLiteral("standin"));
     SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetKiccHost"),
         QStringLiteral("127.0.0.1"));
     SaveSetupValue(

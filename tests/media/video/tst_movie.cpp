@@ -1,5 +1,5 @@
-#include "media/movie.h"
-#include "tonewave.h"
+#include "media/tonewave.h"
+#include "media/video/movie.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "media/movie.h"
+#include "media/video/movie.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "sale/export/extgrid.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class QSqlQuery;
+
+// A list written into a new spreadsheet file (.xlsx) at path, which the caller then opens
+// for the user. Each returns false when the file could not be written.
+
+// The grid: its titles in row 1, its rows from row 2, cells trimmed; a hidden column keeps
+// its sheet column with empty cells. Mode 1 sends the cells that read as numbers as
+// numbers, any other mode every cell as text. The heading row is coloured and centred,
+// every cell has a thin border, each data column aligns as its grid column and every
+// column is as wide as its longest text. A grid without rows or columns gives an empty
+// sheet.
+bool ExtExcelExport(const zem::ExtGrid &grid, qint32 mode, const QString &path);
+// A text of rows ended by carriage returns and cells split by tabs, as texts: the first
+// row sets how many columns there are; cells beyond them in later rows are dropped.
+bool ExtExcelExport(const QString &text, const QString &path);
+// The records of a query, as texts: the field names in row 1, the records from row 2.
+bool ExtExcelExport(QSqlQuery &records, const QString &path);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace zem {
+
+// One column of a list as its window's grid shows it.
+struct ExtGridColumn
+{
+    QString title;
+    Qt::Alignment alignment = Qt::AlignLeft; // of the data cells: left, right or centre
+    bool hidden = false;
+};
+
+// A list taken out of a window's grid, without the widget: the columns, and the rows as
+// the texts their cells show, in column order. A row with fewer texts than there are
+// columns has empty cells after them.
+struct ExtGrid
+{
+    QList<ExtGridColumn> columns;
+    QList<QStringList> rows;
+
+    QString cell(qsizetype row, qsizetype column) const { return rows.value(row).value(column); }
+};
+
+} // namespace zem

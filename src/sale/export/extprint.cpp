@@ -1,0 +1,190 @@
+#include "sale/export/extprint.h"
+
+#include "foundation/dates.h"
+#include "foundation/numbers.h"
+#include "foundation/text.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+// Millimetres on the page.
+constexpr double TitleX = 65;
+constexpr double TitleY = 14;
+constexpr double CustomerY = 28;
+constexpr double RuleTopY = 35;
+constexpr double HeadingY = 38;
+constexpr double RuleHeadingY = 45;
+constexpr double FirstRowY = 48;
+constexpr double RowStep = 5;
+constexpr double RuleFootY = 275;
+constexpr double FootY = 278;
+constexpr double StampX = 160;
+constexpr double RuleRight = 195;
+constexpr double LineWidth = 0.3;
+// Room around the drawing on an A4 sheet: 7.5 + 195 + 7.5 across.
+constexpr QMarginsF PageMargins(7.5, 5, 7.5, 5);
+
+struct ReportColumn
+{
+    const char16_t *heading;
+    double x;
+    qint32 cellBytes; // right-aligned in that many bytes; 0 as it is
+    qint32 headingBytes;
+};
+
+constexpr ReportColumn ReportColumns[] = {
+    {u"일자", 0, 0, 0},
+    {u"번호", 16, 0, 0},
+    {u"Seq", 30, 4, 0},
+    {u"바코드", 40, 0, 0},
+    {u"상품명", 70, 0, 0},
+    {u"규격", 110, 0, 0},
+    {u"수량", 125, 10, 10},
+    {u"단가", 140, 10, 10},
+    {u"금액", 155, 10, 10},
+    {u"판매금액", 175, 10, 10},
+};
+
+QString aligned(const QString &text, qint32 bytes)
+{
+    return bytes > 0 ? StrPadLB(text, bytes) : text;
+}
+
+zem::ReportPage startPage(qint32 pageNo)
+{
+    using zem::ReportText;
+    zem::ReportPage page;
+    page.texts.append({TitleX, TitleY, QStringLiteral("고 객  상 세  조 회"), ReportText::Title});
+    page.texts.append({0, CustomerY,
+        QStringLiteral("[고  객] : ") + CurToStr(gcExtPrtCstNo, 0, 0) + QStringLiteral(" : ")
+            + gsExtPrtCstName});
+    for (const ReportColumn &column : ReportColumns) {
+        page.texts.append(
+            {column.x, HeadingY, aligned(QString::fromUtf16(column.heading), column.headingBytes)});
+    }
+    page.texts.append({0, FootY, QStringLiteral("* Page : ") + QString::number(pageNo)});
+    page.texts.append({StampX, FootY, TodayYmd2() + u' ' + NowHms2()});
+    for (const double y : {RuleTopY, RuleHeadingY, RuleFootY})
+        page.lines.append(QLineF(0, y, RuleRight, y));
+    return page;
+}
+
+zem::ReportPreviewer &previewer()
+{
+    static zem::ReportPreviewer installed;
+    return installed;
+}
+
+QFont reportFont(zem::ReportText::Font font)
+{
+    QFont made;
+    if (font == zem::ReportText::Title) {
+        made.setFamilies({QStringLiteral("NanumMyeongjo"), QStringLiteral("Noto Serif CJK KR")});
+        made.setStyleHint(QFont::Serif);
+        made.setPointSize(20);
+    } else {
+        // Fixed width, a Hangul syllable as wide as two letters: the figures are padded
+        // in bytes of the code page and must line up.
+        made.setFamilies({QStringLiteral("NanumGothicCoding"), QStringLiteral("D2Coding"),
+            QStringLiteral("Noto Sans Mono CJK KR")});
+        made.setStyleHint(QFont::TypeWriter);
+        made.setPointSize(10);
+    }
+    made.setBold(true);
+    return made;
+}
+
+} // namespace
+
+namespace zem {
+
+QList<ReportPage> cstGodsReportPages(const ExtGrid &grid, bool firstPageOnly)
+{
+    QList<ReportPage> pages;
+    double y = FirstRowY;
+    for (qsizetype row = 0; row < grid.rows.size(); ++row) {
+        const qsizetype onPage = row % ReportRowsPerPage;
+        if (onPage == 0) {
+            if (firstPageOnly && !pages.isEmpty())
+                break;
+            pages.append(startPage(qint32(pages.size() + 1)));
+            y = FirstRowY;
+        }
+        for (qsizetype column = 0; column < qsizetype(std::size(ReportColumns)); ++column) {
+            const ReportColumn &place = ReportColumns[column];
+            pages.last().texts.append(
+                {place.x, y, aligned(grid.cell(row, column), place.cellBytes)});
+        }
+        y += RowStep;
+    }
+    return pages;
+}
+
+void setUpReportPrinter(QPrinter &printer)
+{
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, PageMargins, QPageLayout::Millimeter));
+}
+
+void drawReportPage(QPainter &painter, const ReportPage &page, double dotsPerMm)
+{
+    const QFont title = reportFont(ReportText::Title);
+    const QFont body = reportFont(ReportText::Body);
+    painter.setPen(QPen(Qt::black, LineWidth * dotsPerMm));
+    for (const ReportText &text : page.texts) {
+        painter.setFont(text.font == ReportText::Title ? title : body);
+        // The position is the text's top left corner; drawText takes the baseline.
+        const QPointF at(text.x * dotsPerMm, text.y * dotsPerMm + painter.fontMetrics().ascent());
+        painter.drawText(at, text.text);
+    }
+    for (const QLineF &line : page.lines)
+        painter.drawLine(QLineF(line.p1() * dotsPerMm, line.p2() * dotsPerMm));
+}
+
+bool printReportPages(QPrinter &printer, const QList<ReportPage> &pages)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double dotsPerMm = printer.resolution() / 25.4;
+    for (qsizetype number = 0; number < pages.size(); ++number) {
+        if (number > 0 && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        drawReportPage(painter, pages.at(number), dotsPerMm);
+    }
+    return painter.end();
+}
+
+void setReportPreviewer(ReportPreviewer show)
+{
+    previewer() = std::move(show);
+}
+
+} // namespace zem
+
+void ExtPrintCstGods(const zem::ExtGrid &grid, qint32 mode)
+{
+    const QList<zem::ReportPage> pages = zem::cstGodsReportPages(grid, mode != 0);
+    if (pages.isEmpty())
+        return;
+    if (mode != 0) {
+        ExtPrintPreview(pages);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution); // the system's default printer
+    zem::setUpReportPrinter(printer);
+    if (!zem::printReportPages(printer, pages))
+        qWarning("ExtPrintCstGods: the printer could not be started");
+}
+
+void ExtPrintPreview(const QList<zem::ReportPage> &pages)
+{
+    if (previewer())
+        previewer()(pages);
+}
