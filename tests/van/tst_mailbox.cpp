@@ -100,6 +100,29 @@ TEST_F(Mailbox, CardRequestValuesAsTheHelperReadsThem)
     EXPECT_EQ(giSetVanCardNo, QStringLiteral("949094******1234")); // a full number is not kept
 }
 
+TEST_F(Mailbox, LayerSettingsWithTheirDefaults)
+{
+    zem::LoadVanSetup();
+    EXPECT_EQ(zem::giSetVanWait, 120);
+    EXPECT_EQ(zem::gsSetKiccHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(zem::giSetKiccPort, 80);
+    EXPECT_EQ(zem::gsSetVanStandIn, QStringLiteral("approve"));
+    store("giSetVanWait", QStringLiteral("15"));
+    store("gsSetKiccHost", QStringLiteral("localhost"));
+    store("giSetKiccPort", QStringLiteral("18080"));
+    store("gsSetVanStandIn", QStringLiteral("Decline"));
+    zem::LoadVanSetup();
+    EXPECT_EQ(zem::giSetVanWait, 15);
+    EXPECT_EQ(zem::gsSetKiccHost, QStringLiteral("localhost"));
+    EXPECT_EQ(zem::giSetKiccPort, 18080);
+    EXPECT_EQ(zem::gsSetVanStandIn, QStringLiteral("decline"));
+    store("giSetVanWait", QStringLiteral("-5"));
+    store("giSetKiccPort", QStringLiteral("70000"));
+    zem::LoadVanSetup();
+    EXPECT_EQ(zem::giSetVanWait, 120);
+    EXPECT_EQ(zem::giSetKiccPort, 80);
+}
+
 TEST_F(Mailbox, FlagsReadAsNumbers)
 {
     EXPECT_EQ(VanCardDanFlgGet(), 0); // absent
@@ -135,10 +158,14 @@ TEST_F(Mailbox, CashReceiptAndChequeValues)
     VanSupyoSave();
     EXPECT_EQ(stored("giSetVanSupyoGbn"), QStringLiteral("2"));
     EXPECT_EQ(stored("giSetVanSupyoJumin"), QStringLiteral("8001011234567"));
-    // Taking the answer does not take the holder's number back.
+    // Taking the answer does not take the holder's number back, and the next cheque
+    // dialog leaves none behind.
     giSetVanSupyoJumin.clear();
     VanSupyoLoad();
     EXPECT_EQ(giSetVanSupyoJumin, QString());
+    zem::VanSupyoDialogLoad();
+    EXPECT_EQ(stored("giSetVanSupyoJumin"), QString());
+    EXPECT_EQ(VanSupyoDanFlgGet(), -1);
 }
 
 TEST_F(Mailbox, HelperAnswersEveryKind)

@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/shopsettings.h"
 #include "records/customers.h"
 #include "sale/customerdisplay.h"
 #include "sale/slipchecks.h"
@@ -237,6 +238,15 @@ TEST_P(DialogsDb, AgentThatNeverAnswersLeavesATraceOfTheAmount)
     EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut"));
     EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 1);
     EXPECT_TRUE(vantest::logDetail(QStringLiteral("카드승인미처리")).endsWith(u"23000"));
+}
+
+TEST_P(DialogsDb, ShopTaxChoiceReadWithinItsRange)
+{
+    for (const auto &[value, read] : {std::pair {2, 2}, {1, 1}, {5, 0}, {-1, 0}}) {
+        RegSetInt(QStringLiteral("PosCardTaxSelt"), value, 0);
+        LoadPosCardTaxSelt();
+        EXPECT_EQ(PosCardTaxSelt, read) << value;
+    }
 }
 
 TEST_P(DialogsDb, ManualCardApprovalIsMaskedAndLogged)

@@ -141,6 +141,11 @@ void zem::VanMoneyStoreOnCustomer()
     UpdateCstBank(gcVanMoneyCstKey, number);
 }
 
+void zem::VanSupyoDialogLoad()
+{
+    vanMailboxOpen(VanKind::Supyo);
+}
+
 qint32 zem::VanCardEdtAccept(const QString &cardNo, const QString &instalmentText,
     const QString &approvalNo, const QString &approvalDate, const QString &companyNo,
     const QString &companyName)

@@ -47,6 +47,9 @@ QString VanMoneyDialogLoad();
 // is kept on the sale's customer, unless it is a resident registration number.
 void VanMoneyStoreOnCustomer();
 
+// Cheque dialog load: its mailbox flag idle and no holder's number left in it.
+void VanSupyoDialogLoad();
+
 // Manual approvals ("확인" of the manual windows). Each returns 0 when the entry was taken
 // into the block (and logged), else the 1-based position of the first missing box:
 // card 1 number, 3 approval number, 4 approval date, 5 company; cash receipt 1 number,
