@@ -1,0 +1,194 @@
+// zem-kisagent: answers the checkout's KIS requests on a local port as the agent would.
+//
+//   zem-kisagent [--port N] [--mode M] [--code C] [--delay MS] [--paykind K] [--log FILE]
+//
+// --port 0 (the default 1515 otherwise) picks a free port; the port in use is printed as
+// "listening PORT" on the first line of standard output. A request is one line of
+// "id=value" pairs; the answer one line of the same form. Modes:
+//   approve   every request approved (card numbers masked)
+//   decline   answered with the code (--code, 8001) and two message lines
+//   st        a "0000" answer of reply kind "ST"
+//   followup  card requests answered "77FB"; the follow-up "RI" answered "0000"
+//   garbage   an answer that is no list of pairs
+//   noapproval an approval without its approval number
+//   baddate   an approval whose date is not digits
+//   silent    the connection is taken but never answered
+// --paykind KKO (default) or ZRP: the kind of a barcode payment's approval.
+// --log appends each request line, as received, to FILE.
+#include "van/kis/kisagent.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+struct Options
+{
+    QString mode = QStringLiteral("approve");
+    QString code = QStringLiteral("8001");
+    QString payKind = QStringLiteral("KKO");
+    int delay = 0;
+    QString log;
+};
+
+int approvalCounter = 0;
+
+QMap<int, QString> answerOf(const Options &options, const QMap<int, QString> &request)
+{
+    const QString code = request.value(3);
+    const QDateTime now = QDateTime::currentDateTime();
+    QMap<int, QString> answer {{3, code}};
+    if (code == QLatin1String("RI")) {
+        answer.insert(12, QStringLiteral("0000"));
+        answer.insert(31, QStringLiteral("재조회 완료"));
+        return answer;
+    }
+    if (options.mode == QLatin1String("decline")) {
+        answer.insert(12, options.code);
+        answer.insert(31, QStringLiteral("승인거절"));
+        answer.insert(32, QStringLiteral("카드사 문의"));
+        return answer;
+    }
+    if (options.mode == QLatin1String("followup") && code.startsWith(u'D')) {
+        answer.insert(12, QStringLiteral("77FB"));
+        answer.insert(31, QStringLiteral("거래확인 필요"));
+        answer.insert(32, QStringLiteral("재조회 요청"));
+        return answer;
+    }
+    if (options.mode == QLatin1String("st"))
+        answer.insert(3, QStringLiteral("ST"));
+    answer.insert(12, QStringLiteral("0000"));
+    const QString approval = QStringLiteral("3%1").arg(++approvalCounter, 7, 10, QChar(u'0'));
+    if (code == QLatin1String("C1")) {
+        answer.insert(31, QStringLiteral("정상수표"));
+        return answer;
+    }
+    answer.insert(11, QStringLiteral("KIS00001"));
+    answer.insert(20, approval);
+    answer.insert(21, now.toString(QStringLiteral("yyMMdd")));
+    answer.insert(31, QStringLiteral("정상승인"));
+    answer.insert(32, QStringLiteral("감사합니다"));
+    if (code == QLatin1String("CC") || code == QLatin1String("CR")) {
+        const QString typed = request.value(36);
+        answer.insert(14, typed.isEmpty() ? QStringLiteral("010****5678") : typed);
+    } else {
+        answer.insert(14, QStringLiteral("949094******1234"));
+        answer.insert(24, QStringLiteral("0105"));
+        answer.insert(25, QStringLiteral("시험매입사"));
+        answer.insert(27, QStringLiteral("시험카드"));
+        answer.insert(28, QStringLiteral("00951234"));
+    }
+    if (code == QLatin1String("EP")) {
+        answer.insert(21, now.toString(QStringLiteral("yyyyMMddhhmmss")));
+        answer.insert(25, QStringLiteral("카카오페이머니"));
+        answer.insert(195, options.payKind);
+        answer.insert(225, QStringLiteral("C1"));
+        answer.insert(44, QStringLiteral("1000"));
+    }
+    if (options.mode == QLatin1String("noapproval"))
+        answer.remove(20);
+    if (options.mode == QLatin1String("baddate"))
+        answer.insert(21, QStringLiteral("24-01-15"));
+    return answer;
+}
+
+class Agent : public QObject
+{
+public:
+    explicit Agent(const Options &options)
+        : m_options(options)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &Agent::accept);
+    }
+
+    bool listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf('\n');
+        if (end < 0)
+            return;
+        const QByteArray line = buffer.left(end);
+        m_buffers.remove(socket);
+        if (!m_options.log.isEmpty()) {
+            QFile log(m_options.log);
+            if (log.open(QIODevice::Append))
+                log.write(line + '\n');
+        }
+        if (m_options.mode == QLatin1String("silent"))
+            return;
+        const QByteArray body = m_options.mode == QLatin1String("garbage")
+            ? QByteArrayLiteral("<html>500 agent error</html>\n")
+            : zem::KisLine(answerOf(m_options, zem::KisParseLine(line).value_or(
+                  QMap<int, QString>())));
+        QTimer::singleShot(m_options.delay, socket, [socket, body] {
+            socket->write(body);
+            socket->disconnectFromHost();
+        });
+    }
+
+    Options m_options;
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in KIS payment agent"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: any free)."),
+        QStringLiteral("port"), QStringLiteral("1515"));
+    const QCommandLineOption mode(QStringLiteral("mode"),
+        QStringLiteral("approve, decline, st, followup, garbage, noapproval, baddate, silent."),
+        QStringLiteral("mode"), QStringLiteral("approve"));
+    const QCommandLineOption code(QStringLiteral("code"), QStringLiteral("Decline code."),
+        QStringLiteral("code"), QStringLiteral("8001"));
+    const QCommandLineOption delay(QStringLiteral("delay"),
+        QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"),
+        QStringLiteral("0"));
+    const QCommandLineOption payKind(QStringLiteral("paykind"),
+        QStringLiteral("KKO or ZRP."), QStringLiteral("kind"), QStringLiteral("KKO"));
+    const QCommandLineOption log(QStringLiteral("log"),
+        QStringLiteral("Append each request line to this file."), QStringLiteral("file"));
+    parser.addOptions({port, mode, code, delay, payKind, log});
+    parser.process(app);
+
+    Options options;
+    options.mode = parser.value(mode).toLower();
+    options.code = parser.value(code);
+    options.payKind = parser.value(payKind).toUpper();
+    options.delay = parser.value(delay).toInt();
+    options.log = parser.value(log);
+    Agent agent(options);
+    if (!agent.listen(quint16(parser.value(port).toUInt()))) {
+        std::fprintf(
+            stderr, "zem-kisagent: cannot listen on port %s\n", qPrintable(parser.value(port)));
+        return 1;
+    }
+    std::printf("listening %u\n", unsigned(agent.port()));
+    std::fflush(stdout);
+    return app.exec();
+}
