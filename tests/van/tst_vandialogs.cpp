@@ -212,7 +212,7 @@ TEST_P(DialogsDb, CancelOfABarcodePaymentFindsItsKindAndBarcode)
 
 TEST_P(DialogsDb, ApprovedBarcodePaymentKeepsItsBarcode)
 {
-    giSetVan = 10;
+    giSetVan = 5;
     giSetVanCardHab = won(9000);
     zem::VanCardDialogLoad();
     giSetVanKaKaoZero = 2;

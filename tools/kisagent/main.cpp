@@ -15,17 +15,14 @@
 //   silent    the connection is taken but never answered
 // --paykind KKO (default) or ZRP: the kind of a barcode payment's approval.
 // --log appends each request line, as received, to FILE.
+#include "../common/agentserver.h"
 #include "van/kis/kisagent.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -99,57 +96,26 @@ QMap<int, QString> answerOf(const Options &options, const QMap<int, QString> &re
     return answer;
 }
 
-class Agent : public QObject
+// Takes one request line when it is whole and answers it as the mode says.
+bool handle(const Options &options, QTcpSocket *socket, const QByteArray &buffer)
 {
-public:
-    explicit Agent(const Options &options)
-        : m_options(options)
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, &Agent::accept);
-    }
-
-    bool listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    void accept()
-    {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf('\n');
-        if (end < 0)
-            return;
-        const QByteArray line = buffer.left(end);
-        m_buffers.remove(socket);
-        if (!m_options.log.isEmpty()) {
-            QFile log(m_options.log);
-            if (log.open(QIODevice::Append))
-                log.write(line + '\n');
-        }
-        if (m_options.mode == QLatin1String("silent"))
-            return;
-        const QByteArray body = m_options.mode == QLatin1String("garbage")
-            ? QByteArrayLiteral("<html>500 agent error</html>\n")
-            : zem::KisLine(answerOf(m_options, zem::KisParseLine(line).value_or(
-                  QMap<int, QString>())));
-        QTimer::singleShot(m_options.delay, socket, [socket, body] {
-            socket->write(body);
-            socket->disconnectFromHost();
-        });
-    }
-
-    Options m_options;
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
+    const qsizetype end = buffer.indexOf('\n');
+    if (end < 0)
+        return false;
+    const QByteArray line = buffer.left(end);
+    zemtool::logRequest(options.log, line);
+    if (options.mode == QLatin1String("silent"))
+        return true;
+    const QByteArray body = options.mode == QLatin1String("garbage")
+        ? QByteArrayLiteral("<html>500 agent error</html>\n")
+        : zem::KisLine(
+            answerOf(options, zem::KisParseLine(line).value_or(QMap<int, QString>())));
+    QTimer::singleShot(options.delay, socket, [socket, body] {
+        socket->write(body);
+        socket->disconnectFromHost();
+    });
+    return true;
+}
 
 } // namespace
 
@@ -182,13 +148,10 @@ int main(int argc, char **argv)
     options.payKind = parser.value(payKind).toUpper();
     options.delay = parser.value(delay).toInt();
     options.log = parser.value(log);
-    Agent agent(options);
-    if (!agent.listen(quint16(parser.value(port).toUInt()))) {
-        std::fprintf(
-            stderr, "zem-kisagent: cannot listen on port %s\n", qPrintable(parser.value(port)));
+    zemtool::AgentServer agent([&options](QTcpSocket *socket, const QByteArray &buffer) {
+        return handle(options, socket, buffer);
+    });
+    if (!agent.listen("zem-kisagent", parser.value(port)))
         return 1;
-    }
-    std::printf("listening %u\n", unsigned(agent.port()));
-    std::fflush(stdout);
     return app.exec();
 }

@@ -118,22 +118,22 @@ QString zem::KisDriver::reply(int id) const
     return StrTrim(m_agent->value(id).toString());
 }
 
+void zem::KisDriver::setAmounts(bool cancel, Money total, Money tax, const QString &originalNo,
+    const QString &originalDate)
+{
+    // A cancel carries negative amounts; the agent takes them positive.
+    set(5, amount(cancel ? -total : total));
+    set(6, amount(cancel ? -tax : tax));
+    set(9, cancel ? originalNo : QString());
+    set(8, cancel ? StrRight(originalDate, 6) : QString());
+}
+
 void zem::KisDriver::cardRequest()
 {
     m_agent->invoke(33);
-    if (giVanCardCancel == 0) {
-        m_requestCode = QStringLiteral("D1");
-        set(5, amount(giSetVanCardHab));
-        set(6, amount(giSetVanCardBuga));
-        set(9, QString());
-        set(8, QString());
-    } else {
-        m_requestCode = QStringLiteral("D2");
-        set(5, amount(-giSetVanCardHab));
-        set(6, amount(-giSetVanCardBuga));
-        set(9, giSetVanCardOrgCmitNo);
-        set(8, StrRight(giSetVanCardOrgCmitDate, 6));
-    }
+    m_requestCode = giVanCardCancel == 0 ? QStringLiteral("D1") : QStringLiteral("D2");
+    setAmounts(giVanCardCancel != 0, giSetVanCardHab, giSetVanCardBuga, giSetVanCardOrgCmitNo,
+        giSetVanCardOrgCmitDate);
     set(36, QString());
     set(4, LngFmt2(giSetVanCardHalbu, 0));
     set(7, QStringLiteral("0"));
@@ -175,19 +175,9 @@ void zem::KisDriver::payRequest()
 void zem::KisDriver::moneyRequest()
 {
     m_agent->invoke(33);
-    if (giVanMoneyCancel == 0) {
-        m_requestCode = QStringLiteral("CC");
-        set(5, amount(giSetVanMoneyHab));
-        set(6, amount(giSetVanMoneyBuga));
-        set(9, QString());
-        set(8, QString());
-    } else {
-        m_requestCode = QStringLiteral("CR");
-        set(5, amount(-giSetVanMoneyHab));
-        set(6, amount(-giSetVanMoneyBuga));
-        set(9, giSetVanMoneyOrgCmitNo);
-        set(8, StrRight(giSetVanMoneyOrgCmitDate, 6));
-    }
+    m_requestCode = giVanMoneyCancel == 0 ? QStringLiteral("CC") : QStringLiteral("CR");
+    setAmounts(giVanMoneyCancel != 0, giSetVanMoneyHab, giSetVanMoneyBuga,
+        giSetVanMoneyOrgCmitNo, giSetVanMoneyOrgCmitDate);
     set(36, giSetVanMoneyNo);
     set(4, giSetVanMoneySaupChk == 0 ? QStringLiteral("00") : QStringLiteral("01"));
     set(7, QStringLiteral("0"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/money.h"
 #include "van/common/vandriver.h"
 #include "van/kis/kisagent.h"
 #include "van/kis/kissignpad.h"
@@ -49,6 +50,9 @@ private:
     void payRequest();
     void moneyRequest();
     void supyoRequest();
+    // Properties 5, 6, 8 and 9 of a card or cash-receipt request.
+    void setAmounts(bool cancel, Money total, Money tax, const QString &originalNo,
+        const QString &originalDate);
     void signatureRule(std::function<void()> then);
     qint16 KisSend(const QString &host, quint16 port, const QString &code);
     qint16 KisSendInEvent(const QString &host, quint16 port, const QString &code);
