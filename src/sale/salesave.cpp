@@ -11,6 +11,7 @@
 #include "records/temdatawriter.h"
 #include "sale/chitbuild.h"
 #include "sale/oldformatcopy.h"
+#include "sale/salenumbering.h"
 #include "sale/snapshot.h"
 #include "store/chitwrite.h"
 #include "store/slippurge.h"
@@ -467,7 +468,10 @@ bool PanSaleSave()
     gPanChitCs.MoneyBillDate = QString();
     gPanChitCs.MoneyBillNo = 0;
     gPanMoneyCs.OnLineChk = OnOffLineSel;
-    if (!writeLocalSale(mode, hasMoney) || !writeMainSale(mode, hasMoney))
+    const auto write
+        = [&] { return writeLocalSale(mode, hasMoney) && writeMainSale(mode, hasMoney); };
+    // A new slip takes the first number free on both databases; a rewrite keeps its own.
+    if (!(mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write)))
         return failed();
     return commitJournaled(both, mode, true);
 }
