@@ -8,6 +8,7 @@
 #include "sale/actionlog.h"
 #include "van/common/vantranrec.h"
 #include "van/kicc/kiccdriver.h"
+#include "van/nice/nicedriver.h"
 #include "van/standin/standindriver.h"
 
 void zem::LoadVanSetup()
@@ -24,6 +25,7 @@ void zem::LoadVanSetup()
     const QString standIn = read("gsSetVanStandIn").toLower();
     gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
+    LoadNiceSetup();
 }
 
 qint32 zem::vanWaitMs()
@@ -36,10 +38,11 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
     switch (network) {
     case 1:
         return std::make_unique<KiccDriver>();
+    case 9:
+        return std::make_unique<NiceDriver>();
     case 10:
     case 5:
     case 4:
-    case 9:
         return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
     default:
         return nullptr;
