@@ -8,6 +8,7 @@
 #include "sale/actionlog.h"
 #include "van/common/vantranrec.h"
 #include "van/kicc/kiccdriver.h"
+#include "van/kis/kisdriver.h"
 #include "van/nice/nicedriver.h"
 #include "van/standin/standindriver.h"
 
@@ -25,6 +26,7 @@ void zem::LoadVanSetup()
     const QString standIn = read("gsSetVanStandIn").toLower();
     gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
+    LoadKisSetup();
     LoadNiceSetup();
 }
 
@@ -41,6 +43,7 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
     case 9:
         return std::make_unique<NiceDriver>();
     case 10:
+        return std::make_unique<KisDriver>();
     case 5:
     case 4:
         return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
