@@ -7,6 +7,7 @@
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "van/common/vantranrec.h"
+#include "van/fdk/fdkdriver.h"
 #include "van/kicc/kiccdriver.h"
 #include "van/kis/kisdriver.h"
 #include "van/standin/standindriver.h"
@@ -26,6 +27,7 @@ void zem::LoadVanSetup()
     gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
     LoadKisSetup();
+    LoadFdkSetup();
 }
 
 qint32 zem::vanWaitMs()
@@ -40,8 +42,9 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
         return std::make_unique<KiccDriver>();
     case 10:
         return std::make_unique<KisDriver>();
-    case 5:
     case 4:
+        return std::make_unique<FdkDriver>();
+    case 5:
     case 9:
         return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
     default:
