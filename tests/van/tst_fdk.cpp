@@ -47,7 +47,8 @@ QList<QByteArray> pairs(const QList<std::pair<const char *, const char *>> &keys
 {
     QList<QByteArray> lines;
     for (const auto &[key, value] : keys)
-        lines << zem::toKoreanBytes(QString::fromUtf8(key)) + '\t' + zem::toKoreanBytes(QString::fromUtf8(value));
+        lines << zem::toKoreanBytes(QString::fromUtf8(key)) + '\t'
+                + zem::toKoreanBytes(QString::fromUtf8(value));
     return lines;
 }
 
@@ -89,8 +90,8 @@ protected:
         m_agent.reset();
         m_log = m_dir.filePath(QStringLiteral("calls%1.log").arg(++m_agents));
         m_agent = std::make_unique<vantest::Program>(QStringLiteral(ZEM_FDKAGENT_PROGRAM),
-            QStringList {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"),
-                m_log}
+            QStringList {
+                QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), m_log}
                 + arguments);
         const QString line = m_agent->firstLine();
         ASSERT_TRUE(line.startsWith(QStringLiteral("listening "))) << line.toStdString();
@@ -134,8 +135,8 @@ TEST_F(Fdk, LinkOpensAndClosesOnZeroOrOne)
     };
     const Case cases[] = {
         {"both 0", {}, "Win4POS 구동 성공", 1, "Win4POS 종료 성공", 0},
-        {"both 1", {"--create", "1", "--destroy", "1"}, "Win4POS 구동 성공", 1,
-            "Win4POS 종료 성공", 0},
+        {"both 1", {"--create", "1", "--destroy", "1"}, "Win4POS 구동 성공", 1, "Win4POS 종료 성공",
+            0},
         {"create refused", {"--create", "-1"}, "Win4POS 구동 실패", 0, "Win4POS 종료 실패", 0},
         {"create 2", {"--create", "2"}, "Win4POS 구동 실패", 0, "Win4POS 종료 실패", 0},
         {"destroy refused", {"--destroy", "7"}, "Win4POS 구동 성공", 1, "Win4POS 종료 실패", 1},
@@ -265,9 +266,8 @@ TEST_F(Fdk, CardKeysPerKind)
                 giSetVanCardOrgCmitNo = QStringLiteral("40000009");
             },
             {{"거래구분", "CRD"}, {"취소구분", "Y"}, {"사업자번호", "1234567890"},
-                {"제품일련번호", "FDK0001"}, {"요청금액", "900"}, {"봉사료", "0"},
-                {"세금", "82"}, {"할부", "03"}, {"원거래일자", "240110"},
-                {"원승인번호", "40000009"}}},
+                {"제품일련번호", "FDK0001"}, {"요청금액", "900"}, {"봉사료", "0"}, {"세금", "82"},
+                {"할부", "03"}, {"원거래일자", "240110"}, {"원승인번호", "40000009"}}},
         {"short cancelled date padded",
             [] {
                 giVanCardCancel = 1;
@@ -276,9 +276,8 @@ TEST_F(Fdk, CardKeysPerKind)
                 giSetVanCardOrgCmitNo = QStringLiteral(" 7 ");
             },
             {{"거래구분", "CRD"}, {"취소구분", "Y"}, {"사업자번호", "1234567890"},
-                {"제품일련번호", "FDK0001"}, {"요청금액", "10"}, {"봉사료", "0"},
-                {"세금", "0"}, {"할부", "00"}, {"원거래일자", "  0110"},
-                {"원승인번호", " 7 "}}},
+                {"제품일련번호", "FDK0001"}, {"요청금액", "10"}, {"봉사료", "0"}, {"세금", "0"},
+                {"할부", "00"}, {"원거래일자", "  0110"}, {"원승인번호", " 7 "}}},
         {"zero pay approval",
             [] {
                 giSetVanKaKaoZero = 2;
@@ -298,8 +297,8 @@ TEST_F(Fdk, CardKeysPerKind)
                 giSetVanKakaoZeroBar = QStringLiteral("ZP1");
             },
             {{"거래구분", "ZRO"}, {"업무구분", "Y"}, {"사업자번호", "1234567890"},
-                {"제품일련번호", "FDK0001"}, {"요청금액", "5000"}, {"봉사료", "0"},
-                {"세금", "0"}, {"할부", "00"}, {"원거래일자", "240111"}, {"원승인번호", "5"},
+                {"제품일련번호", "FDK0001"}, {"요청금액", "5000"}, {"봉사료", "0"}, {"세금", "0"},
+                {"할부", "00"}, {"원거래일자", "240111"}, {"원승인번호", "5"},
                 {"바코드번호", "ZP1"}}},
         {"kakao cancel: no inquiry",
             [] {
@@ -311,8 +310,8 @@ TEST_F(Fdk, CardKeysPerKind)
                 giSetVanKakaoZeroBar = QStringLiteral("KP2024011500000042");
             },
             {{"거래구분", "KAO"}, {"업무구분", "Y"}, {"사업자번호", "1234567890"},
-                {"제품일련번호", "FDK0001"}, {"요청금액", "3000"}, {"봉사료", "0"},
-                {"세금", "0"}, {"할부", "00"}, {"원거래일자", "240112"}, {"원승인번호", "6"},
+                {"제품일련번호", "FDK0001"}, {"요청금액", "3000"}, {"봉사료", "0"}, {"세금", "0"},
+                {"할부", "00"}, {"원거래일자", "240112"}, {"원승인번호", "6"},
                 {"거래고유번호", "KP2024011500000042"}}},
     };
     for (const Case &c : cases) {
@@ -430,7 +429,8 @@ TEST_F(Fdk, LibraryFailuresGiveTheStepsText)
         const char *text;
     };
     const Case cases[] = {
-        {"status", {"--status", "-1"}, "9998", "Call Dll :: FDK_WIN4POS_Status()\r\n결과 : 실패(-1)"},
+        {"status", {"--status", "-1"}, "9998",
+            "Call Dll :: FDK_WIN4POS_Status()\r\n결과 : 실패(-1)"},
         {"tran id", {"--mktranid", "-3"}, "9998",
             "Call Dll :: FDK_WIN4POS_MkTranId()\r\n결과 : [FDKTRAN00000001](-3)"},
         {"init", {"--init", "-4"}, "9998",
@@ -489,9 +489,9 @@ TEST_F(Fdk, DeclinesAndEmptyCodesKeepTheBlock)
 
 TEST_F(Fdk, ApprovalNeedsAnAllZeroDigitCode)
 {
-    const std::pair<const char *, bool> cases[] = {{"0000", true}, {"0", true}, {" 00 ", true},
-        {"", false}, {"  ", false}, {"9998", false}, {"9999", false}, {"0001", false},
-        {"00a", false}, {"-0", false}, {"0.0", false}};
+    const std::pair<const char *, bool> cases[]
+        = {{"0000", true}, {"0", true}, {" 00 ", true}, {"", false}, {"  ", false}, {"9998", false},
+            {"9999", false}, {"0001", false}, {"00a", false}, {"-0", false}, {"0.0", false}};
     for (const auto &[code, approved] : cases)
         EXPECT_EQ(zem::fdkApproved(QString::fromLatin1(code)), approved) << code;
 }
@@ -610,9 +610,8 @@ TEST_F(Fdk, CashReceiptKeysAndNumber)
                 giSetVanMoneyCancelChk = 2;
             },
             {{"거래구분", "CSH"}, {"취소구분", "Y"}, {"사업자번호", "1234567890"},
-                {"제품일련번호", "FDK0001"}, {"요청금액", "500"}, {"봉사료", "0"},
-                {"세금", "45"}, {"원거래일자", "240110"}, {"원승인번호", "111"},
-                {"사용구분", "00"}},
+                {"제품일련번호", "FDK0001"}, {"요청금액", "500"}, {"봉사료", "0"}, {"세금", "45"},
+                {"원거래일자", "240110"}, {"원승인번호", "111"}, {"사용구분", "00"}},
             "010****5678"},
     };
     for (const Case &c : cases) {
@@ -719,11 +718,12 @@ TEST_F(Fdk, PosAuthListsTheDownloadedFields)
     EXPECT_EQ(inputsOf(calls()),
         pairs({{"화면구분", "PDN"}, {"사업자번호", ""}, {"제품일련번호", "FDK0001"}}));
     EXPECT_EQ(text,
-        QStringLiteral("포스인증 완료\r\n\r\n단말기 번호 :\r\n프린터출력유무 :\r\n응답코드 :1234\r\n"
-                       "응답메시지1 :승인거절\r\n응답메시지2 :카드사 문의\r\n제품일련번호 :\r\n"
-                       "대표자명 :\r\n가맹점명 :\r\n가맹점주소 :\r\n대리점전화번호 :\r\n"
-                       "TMSAddress :\r\nTMSDownPort :\r\nTMSUploadPort :\r\nTMSDownDomain :\r\n"
-                       "TMSUpDomain :\r\n"));
+        QStringLiteral(
+            "포스인증 완료\r\n\r\n단말기 번호 :\r\n프린터출력유무 :\r\n응답코드 :1234\r\n"
+            "응답메시지1 :승인거절\r\n응답메시지2 :카드사 문의\r\n제품일련번호 :\r\n"
+            "대표자명 :\r\n가맹점명 :\r\n가맹점주소 :\r\n대리점전화번호 :\r\n"
+            "TMSAddress :\r\nTMSDownPort :\r\nTMSUploadPort :\r\nTMSDownDomain :\r\n"
+            "TMSUpDomain :\r\n"));
 
     startAgent();
     gsSaupNo = QStringLiteral("1234567890");
@@ -749,14 +749,18 @@ TEST_F(Fdk, SettingsButtonsRunTheirOperation)
     for (const zem::FdkTerminalButton &button : zem::fdkTerminalButtons())
         names << QString::fromLatin1(button.objectName) + u'=' + QString::fromUtf8(button.caption);
     EXPECT_EQ(names,
-        QStringList({QStringLiteral("FdkStartCmd=Win4POS구동"), QStringLiteral("FdkEndCmd=Win4POS종료"),
-            QStringLiteral("FdkSetsCmd=장치설정"), QStringLiteral("FdkPosCmd=POS인증")}));
-    EXPECT_EQ(zem::fdkTerminalCommand(QStringLiteral("FdkStartCmd")), QStringLiteral("Win4POS 구동 성공"));
+        QStringList(
+            {QStringLiteral("FdkStartCmd=Win4POS구동"), QStringLiteral("FdkEndCmd=Win4POS종료"),
+                QStringLiteral("FdkSetsCmd=장치설정"), QStringLiteral("FdkPosCmd=POS인증")}));
+    EXPECT_EQ(zem::fdkTerminalCommand(QStringLiteral("FdkStartCmd")),
+        QStringLiteral("Win4POS 구동 성공"));
     EXPECT_EQ(giFdkRun, 1);
-    EXPECT_EQ(zem::fdkTerminalCommand(QStringLiteral("FdkSetsCmd")), QStringLiteral("장치 설정 성공"));
+    EXPECT_EQ(
+        zem::fdkTerminalCommand(QStringLiteral("FdkSetsCmd")), QStringLiteral("장치 설정 성공"));
     EXPECT_TRUE(zem::fdkTerminalCommand(QStringLiteral("FdkPosCmd"))
                     .startsWith(QStringLiteral("포스인증 완료\r\n\r\n단말기 번호 :2001234\r\n")));
-    EXPECT_EQ(zem::fdkTerminalCommand(QStringLiteral("FdkEndCmd")), QStringLiteral("Win4POS 종료 성공"));
+    EXPECT_EQ(
+        zem::fdkTerminalCommand(QStringLiteral("FdkEndCmd")), QStringLiteral("Win4POS 종료 성공"));
     EXPECT_EQ(giFdkRun, 0);
     EXPECT_EQ(zem::fdkTerminalCommand(QStringLiteral("NiceKeyChgCmd")), QString());
 
@@ -778,8 +782,10 @@ TEST_F(Fdk, SettingsReadWithThePartsDefaults)
     EXPECT_TRUE(zem::fdkDefaultLibrary().endsWith(QStringLiteral("/Win4POSDll")));
     EXPECT_EQ(zem::gsSetFdkHost, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(zem::giSetFdkPort, 2003);
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetFdkPort"), QStringLiteral("2010"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetFdkLib"), QStringLiteral("/opt/fdk/lib"));
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetFdkPort"),
+        QStringLiteral("2010"));
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetFdkLib"),
+        QStringLiteral("/opt/fdk/lib"));
     zem::LoadFdkSetup();
     EXPECT_EQ(zem::giSetFdkPort, 2010);
     EXPECT_EQ(zem::fdkLibraryPath(), QStringLiteral("/opt/fdk/lib"));

@@ -3,7 +3,7 @@
 //   zem-fdkagent [--port N] [--mode M] [--code C] [--kind K] [--discount N]
 //                [--create N] [--destroy N] [--status N] [--mktranid N] [--init N]
 //                [--input-fail KEY] [--execute N] [--message TEXT] [--set KEY=VALUE]...
-//                [--log FILE]
+//                [--delay MS] [--log FILE]
 //
 // --port 0 (2003 otherwise) picks a free port, printed as "listening PORT" first. Each
 // call is one line from the library: its name and its arguments in hexadecimal, by tabs.
@@ -12,7 +12,8 @@
 // call's result (0; Execute -203 completes only terminal commands); --input-fail KEY
 // fails the Input of that key; --message is the error text under "MSG_RET_STR";
 // --set KEY=VALUE answers that key with the value ("hex:..." for raw bytes).
-// --log appends each call as received: the name and the arguments' bytes, by tabs.
+// --delay MS makes Execute slow. --log appends each call as received: the name and the
+// arguments' bytes, by tabs.
 #include "../common/agentserver.h"
 
 #include <QCommandLineParser>
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QStringConverter>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <optional>
 
@@ -116,14 +118,9 @@ QString replyValue(const Options &options, const Message &message, const QString
     return {};
 }
 
-QByteArray fromHex(const QByteArray &text)
-{
-    return QByteArray::fromHex(text);
-}
-
 // The answer line to one call, or nothing when the call is left unanswered.
-std::optional<QByteArray> answer(const Options &options, Message &message,
-    const QByteArray &name, const QList<QByteArray> &arguments)
+std::optional<QByteArray> answer(const Options &options, Message &message, const QByteArray &name,
+    const QList<QByteArray> &arguments)
 {
     const auto result = [&](const char *call) {
         return QByteArray::number(options.results.value(QLatin1String(call), 0));
@@ -167,62 +164,71 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QStringList valued {QStringLiteral("port"), QStringLiteral("mode"),
-        QStringLiteral("code"), QStringLiteral("kind"), QStringLiteral("discount"),
-        QStringLiteral("create"), QStringLiteral("destroy"), QStringLiteral("status"),
-        QStringLiteral("mktranid"), QStringLiteral("init"), QStringLiteral("input-fail"),
-        QStringLiteral("execute"), QStringLiteral("message"), QStringLiteral("set"),
-        QStringLiteral("log")};
-    for (const QString &name : valued)
-        parser.addOption(QCommandLineOption(name, name, QStringLiteral("value")));
-    parser.process(app);
+    QList<QCommandLineOption> own;
+    const std::pair<const char *, const char *> valued[]
+        = {{"kind", "Kakao Pay kind in the reply (D)."},
+            {"discount", "Kakao Pay discount in the reply (500)."}, {"create", "Result of Create."},
+            {"destroy", "Result of Destroy."}, {"status", "Result of Status."},
+            {"mktranid", "Result of MkTranId."}, {"init", "Result of Init."},
+            {"execute", "Result of Execute."}, {"input-fail", "Key whose Input fails."},
+            {"message", "Text under MSG_RET_STR."},
+            {"set", "KEY=VALUE answered for that key (hex:.. raw bytes)."}};
+    for (const auto &[name, help] : valued)
+        own << QCommandLineOption(
+            QLatin1String(name), QString::fromUtf8(help), QStringLiteral("value"));
+    const zemtool::AgentOptions common
+        = zemtool::parseAgentOptions(parser, QStringLiteral("Stand-in FDK payment agent"),
+            QStringLiteral("2003"), QStringLiteral("approve, decline, empty or silent."), own);
 
     Options options;
+    options.mode = common.mode;
+    options.code = common.code;
+    options.log = common.log;
     const auto take = [&](const char *name, QString &into) {
         if (parser.isSet(QLatin1String(name)))
             into = parser.value(QLatin1String(name));
     };
-    take("mode", options.mode);
-    take("code", options.code);
     take("kind", options.kind);
     take("discount", options.discount);
     take("input-fail", options.inputFail);
     take("message", options.message);
-    take("log", options.log);
-    const std::pair<const char *, const char *> calls[] = {{"create", "Create"},
-        {"destroy", "Destroy"}, {"status", "Status"}, {"mktranid", "MkTranId"},
-        {"init", "Init"}, {"execute", "Execute"}};
+    const std::pair<const char *, const char *> calls[]
+        = {{"create", "Create"}, {"destroy", "Destroy"}, {"status", "Status"},
+            {"mktranid", "MkTranId"}, {"init", "Init"}, {"execute", "Execute"}};
     for (const auto &[option, call] : calls)
         if (parser.isSet(QLatin1String(option)))
-            options.results.insert(QLatin1String(call), parser.value(QLatin1String(option)).toInt());
+            options.results.insert(
+                QLatin1String(call), parser.value(QLatin1String(option)).toInt());
     for (const QString &set : parser.values(QStringLiteral("set"))) {
         const QString key = set.section(u'=', 0, 0);
         const QString value = set.section(u'=', 1);
-        options.overrides.insert(key, value.startsWith(QLatin1String("hex:"))
-                ? QByteArray::fromHex(value.mid(4).toLatin1())
-                : korean(value));
+        options.overrides.insert(key,
+            value.startsWith(QLatin1String("hex:")) ? QByteArray::fromHex(value.mid(4).toLatin1())
+                                                    : korean(value));
     }
 
     QHash<QTcpSocket *, Message> messages;
-    zemtool::AgentServer server([&](QTcpSocket *socket, const QByteArray &received) {
-        const qsizetype end = received.indexOf('\n');
-        if (end < 0)
-            return false;
-        const QList<QByteArray> fields = received.left(end).split('\t');
-        QList<QByteArray> arguments;
-        QByteArray logged = fields.value(0);
-        for (qsizetype i = 1; i < fields.size(); ++i) {
-            arguments << fromHex(fields.at(i));
-            logged += '\t' + arguments.last();
-        }
-        zemtool::logRequest(options.log, logged);
-        if (const auto line = answer(options, messages[socket], fields.value(0), arguments))
-            socket->write(*line + '\n');
-        return true;
-    });
-    const QString port = parser.isSet(QStringLiteral("port")) ? parser.value(QStringLiteral("port"))
-                                                              : QStringLiteral("2003");
-    if (!server.listen("zem-fdkagent", port))
-        return 1;
-    return app.exec();
+    return zemtool::runAgent(
+        "zem-fdkagent", common.port, [&](QTcpSocket *socket, const QByteArray &received) {
+            const qsizetype end = received.indexOf('\n');
+            if (end < 0)
+                return false;
+            const QList<QByteArray> fields = received.left(end).split('\t');
+            QList<QByteArray> arguments;
+            QByteArray logged = fields.value(0);
+            for (qsizetype i = 1; i < fields.size(); ++i) {
+                arguments << QByteArray::fromHex(fields.at(i));
+                logged += '\t' + arguments.last();
+            }
+            zemtool::logRequest(options.log, logged);
+            const auto line = answer(options, messages[socket], fields.value(0), arguments);
+            if (!line)
+                return true;
+            if (fields.value(0) == "Execute" && common.delay > 0)
+                QTimer::singleShot(
+                    common.delay, socket, [socket, line] { socket->write(*line + '\n'); });
+            else
+                socket->write(*line + '\n');
+            return true;
+        });
 }

@@ -68,8 +68,8 @@ QString sixCharDate(const QString &date)
 
 QStringList commonReplyKeys()
 {
-    return {QStringLiteral("프린터출력유무"), QStringLiteral("응답코드"), QStringLiteral("승인번호"),
-        QStringLiteral("승인일자"), QStringLiteral("가맹점번호")};
+    return {QStringLiteral("프린터출력유무"), QStringLiteral("응답코드"),
+        QStringLiteral("승인번호"), QStringLiteral("승인일자"), QStringLiteral("가맹점번호")};
 }
 
 QStringList notifyKeys()
@@ -129,13 +129,12 @@ void clearHandBack()
 
 void zem::resetFdkReplyBlock()
 {
-    for (QString *field :
-        {&gsFdkRetCode, &gsFdkRetMsg1, &gsFdkRetMsg2, &gsFdkPrintYn, &gsFdkReplyCode,
-            &gsFdkCmitNo, &gsFdkCmitDate, &gsFdkGamyNo, &gsFdkDdcFlag, &gsFdkDdcNo,
-            &gsFdkReplyMsg1, &gsFdkReplyMsg2, &gsFdkCardName, &gsFdkBalCode, &gsFdkBalName,
-            &gsFdkComNo, &gsFdkComName, &gsFdkRestAmt, &gsFdkNotice, &gsFdkNotify1,
-            &gsFdkNotify2, &gsFdkNotify3, &gsFdkNotify4, &gsFdkMaskCardNo, &gsFdkHalbu,
-            &gsFdkTranUniqNo, &gsFdkKakaoGbn, &gsFdkDcAmt})
+    for (QString *field : {&gsFdkRetCode, &gsFdkRetMsg1, &gsFdkRetMsg2, &gsFdkPrintYn,
+             &gsFdkReplyCode, &gsFdkCmitNo, &gsFdkCmitDate, &gsFdkGamyNo, &gsFdkDdcFlag,
+             &gsFdkDdcNo, &gsFdkReplyMsg1, &gsFdkReplyMsg2, &gsFdkCardName, &gsFdkBalCode,
+             &gsFdkBalName, &gsFdkComNo, &gsFdkComName, &gsFdkRestAmt, &gsFdkNotice, &gsFdkNotify1,
+             &gsFdkNotify2, &gsFdkNotify3, &gsFdkNotify4, &gsFdkMaskCardNo, &gsFdkHalbu,
+             &gsFdkTranUniqNo, &gsFdkKakaoGbn, &gsFdkDcAmt})
         field->clear();
 }
 
@@ -153,15 +152,20 @@ zem::FdkMessage zem::fdkCardMessage()
     message.command = QStringLiteral("PAY");
     Keys &keys = message.keys;
     keys.append({QStringLiteral("거래구분"),
-        isKakao() ? QStringLiteral("KAO") : isZero() ? QStringLiteral("ZRO") : QStringLiteral("CRD")});
+        isKakao()      ? QStringLiteral("KAO")
+            : isZero() ? QStringLiteral("ZRO")
+                       : QStringLiteral("CRD")});
     if (cancel)
-        keys.append({isKakao() || isZero() ? QStringLiteral("업무구분") : QStringLiteral("취소구분"),
-            QStringLiteral("Y")});
+        keys.append(
+            {isKakao() || isZero() ? QStringLiteral("업무구분") : QStringLiteral("취소구분"),
+                QStringLiteral("Y")});
     keys.append({QStringLiteral("사업자번호"), gsSaupNo});
     keys.append({QStringLiteral("제품일련번호"), gsSetDanId});
-    keys.append({QStringLiteral("요청금액"), amountText(cancel ? -giSetVanCardHab : giSetVanCardHab)});
+    keys.append(
+        {QStringLiteral("요청금액"), amountText(cancel ? -giSetVanCardHab : giSetVanCardHab)});
     keys.append({QStringLiteral("봉사료"), QStringLiteral("0")});
-    keys.append({QStringLiteral("세금"), amountText(cancel ? -giSetVanCardBuga : giSetVanCardBuga)});
+    keys.append(
+        {QStringLiteral("세금"), amountText(cancel ? -giSetVanCardBuga : giSetVanCardBuga)});
     keys.append({QStringLiteral("할부"), LngFmt2(giSetVanCardHalbu, 0)});
     if (cancel) {
         keys.append({QStringLiteral("원거래일자"), sixCharDate(giSetVanCardOrgCmitDate)});
@@ -215,9 +219,11 @@ zem::FdkMessage zem::fdkMoneyMessage()
         keys.append({QStringLiteral("취소구분"), QStringLiteral("Y")});
     keys.append({QStringLiteral("사업자번호"), gsSaupNo});
     keys.append({QStringLiteral("제품일련번호"), gsSetDanId});
-    keys.append({QStringLiteral("요청금액"), amountText(cancel ? -giSetVanMoneyHab : giSetVanMoneyHab)});
+    keys.append(
+        {QStringLiteral("요청금액"), amountText(cancel ? -giSetVanMoneyHab : giSetVanMoneyHab)});
     keys.append({QStringLiteral("봉사료"), QStringLiteral("0")});
-    keys.append({QStringLiteral("세금"), amountText(cancel ? -giSetVanMoneyBuga : giSetVanMoneyBuga)});
+    keys.append(
+        {QStringLiteral("세금"), amountText(cancel ? -giSetVanMoneyBuga : giSetVanMoneyBuga)});
     if (cancel) {
         keys.append({QStringLiteral("원거래일자"), sixCharDate(giSetVanMoneyOrgCmitDate)});
         keys.append({QStringLiteral("원승인번호"), giSetVanMoneyOrgCmitNo});
@@ -249,7 +255,8 @@ qint32 zem::FdkKakaoInquiryTake(const FdkOutcome &outcome)
         return 0;
     giSetVanKakaoZeroBar = StrTrim(gsFdkTranUniqNo);
     giSetVanKakaoZeroSelt = StrTrim(gsFdkKakaoGbn);
-    giSetVanKakaoZeroDc = giSetVanKakaoZeroSelt == QLatin1String("C") ? StrToCur(gsFdkDcAmt) : Money();
+    giSetVanKakaoZeroDc
+        = giSetVanKakaoZeroSelt == QLatin1String("C") ? StrToCur(gsFdkDcAmt) : Money();
     return 1;
 }
 
@@ -278,8 +285,8 @@ qint32 zem::FdkCardTake(const FdkOutcome &outcome)
     if (isKakao()) {
         giSetVanKakaoZeroSelt = cancel ? QStringLiteral("?") : gsFdkKakaoGbn;
         giSetVanKakaoZeroDc = StrToCur(gsFdkDcAmt);
-        giSetVanCardComName += u'(' + giSetVanKakaoZeroSelt + u':'
-            + amountText(giSetVanKakaoZeroDc) + u')';
+        giSetVanCardComName
+            += u'(' + giSetVanKakaoZeroSelt + u':' + amountText(giSetVanKakaoZeroDc) + u')';
         giSetVanCardNo = u'K' + StrLeft(giSetVanKakaoZeroBar, 12);
     } else if (isZero()) {
         giSetVanCardNo = u'Z' + StrLeft(giSetVanKakaoZeroBar, 12);
@@ -369,8 +376,8 @@ void zem::FdkDriver::abort()
     }
 }
 
-void zem::FdkDriver::run(const FdkMessage &message,
-    std::function<qint32(const FdkOutcome &)> take, std::function<void(qint32)> then)
+void zem::FdkDriver::run(const FdkMessage &message, std::function<qint32(const FdkOutcome &)> take,
+    std::function<void(qint32)> then)
 {
     auto outcome = std::make_shared<FdkOutcome>();
     const QString path = fdkLibraryPath();

@@ -52,8 +52,7 @@ Library &library()
     return instance;
 }
 
-template<typename Fn>
-bool resolve(QLibrary &from, const char *name, Fn &into)
+template<typename Fn> bool resolve(QLibrary &from, const char *name, Fn &into)
 {
     into = reinterpret_cast<Fn>(from.resolve(name));
     return into != nullptr;
@@ -255,7 +254,8 @@ QString zem::FdkErrorText(const FdkOutcome &o, bool terminalForm)
     switch (o.failed) {
     case FdkStep::Status:
         lines << QStringLiteral("Call Dll :: FDK_WIN4POS_Status()")
-              << (terminalForm ? QStringLiteral("결과 : 실패") : QStringLiteral("결과 : 실패(%1)").arg(n));
+              << (terminalForm ? QStringLiteral("결과 : 실패")
+                               : QStringLiteral("결과 : 실패(%1)").arg(n));
         break;
     case FdkStep::MkTranId:
         lines << QStringLiteral("Call Dll :: FDK_WIN4POS_MkTranId()")

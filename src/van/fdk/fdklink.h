@@ -79,8 +79,8 @@ FdkOutcome FdkExchange(const FdkMessage &message, const QString &libraryPath);
 QString FdkErrorText(const FdkOutcome &outcome, bool terminalForm);
 
 // Text to and from the library: the Korean code page only. A text with a character the
-// code page lacks, a control character or bytes that are not Korean text gives nothing. A double-byte character cut
-// by the end of the bytes is dropped.
+// code page lacks, a control character or bytes that are not Korean text gives nothing. A
+// double-byte character cut by the end of the bytes is dropped.
 std::optional<QByteArray> fdkToCodePage(const QString &text);
 std::optional<QString> fdkFromCodePage(const QByteArray &bytes);
 

@@ -15,9 +15,8 @@ std::optional<zem::FdkOutcome> runTerminal(const zem::FdkMessage &message)
 {
     auto outcome = std::make_shared<zem::FdkOutcome>();
     const QString path = zem::fdkLibraryPath();
-    if (!zem::fdkRunBounded([outcome, message, path] {
-            *outcome = zem::FdkExchange(message, path);
-        }))
+    if (!zem::fdkRunBounded(
+            [outcome, message, path] { *outcome = zem::FdkExchange(message, path); }))
         return std::nullopt;
     return *outcome;
 }
