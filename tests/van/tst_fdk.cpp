@@ -9,8 +9,10 @@
 #include "van/fdk/fdklink.h"
 #include "van/fdk/fdkterminal.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -555,6 +557,22 @@ TEST_F(Fdk, SilentAgentEndsAsTimeOut)
     startAgent();
     zem::giSetVanWait = 5;
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 1);
+}
+
+TEST_F(Fdk, LateApprovalAfterTheWaitLeavesTheBlockAlone)
+{
+    startAgent({"--delay", "1500"});
+    zem::giSetVanWait = 1;
+    giSetVanCardHab = won(1000);
+    EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
+    QEventLoop loop;
+    QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(calls().last(), QByteArray("Term")); // the agent did answer meanwhile
+    EXPECT_EQ(giVanCardResult, 2);
+    EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
+    EXPECT_EQ(giSetVanCardCmitNo, QString());
+    EXPECT_EQ(giSetVanCardNo, QString());
 }
 
 // ---- cash receipt and cheque ---------------------------------------------------------
