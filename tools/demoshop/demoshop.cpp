@@ -441,6 +441,10 @@ bool createDemoShop(const ShopSize &size, QString *error)
         QStringLiteral("127.0.0.1"));
     SaveSetupValue(
         SetupApplication, SetupSection, QStringLiteral("giSetKiccPort"), QStringLiteral("18080"));
+    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetNiceLib"),
+        QStringLiteral(ZEM_NICELIB_PATH));
+    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetFdkLib"),
+        QStringLiteral(ZEM_FDKLIB_PATH));
     return true;
 }
 

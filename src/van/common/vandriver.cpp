@@ -10,6 +10,7 @@
 #include "van/fdk/fdkdriver.h"
 #include "van/kicc/kiccdriver.h"
 #include "van/kis/kisdriver.h"
+#include "van/nice/nicedriver.h"
 #include "van/standin/standindriver.h"
 
 void zem::LoadVanSetup()
@@ -27,6 +28,7 @@ void zem::LoadVanSetup()
     gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
     LoadKisSetup();
+    LoadNiceSetup();
     LoadFdkSetup();
 }
 
@@ -40,12 +42,13 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
     switch (network) {
     case 1:
         return std::make_unique<KiccDriver>();
+    case 9:
+        return std::make_unique<NiceDriver>();
     case 10:
         return std::make_unique<KisDriver>();
     case 4:
         return std::make_unique<FdkDriver>();
     case 5:
-    case 9:
         return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
     default:
         return nullptr;
