@@ -5,6 +5,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/sqlrow.h"
+#include "foundation/statements.h"
 #include "foundation/text.h"
 
 #include <QFileInfo>
@@ -114,8 +115,10 @@ void closeMain()
 {
     const bool localInUse = zem::mainSharesLocal() && PosCn.isOpen()
         && PosCn.connectionName() == zem::PosConnectionName;
-    if (!localInUse)
+    if (!localInUse) {
+        zem::forgetStatements(MainCn);
         MainCn.close();
+    }
     MainCn = QSqlDatabase();
 }
 
@@ -270,6 +273,8 @@ bool mainSharesLocal()
 
 void closeConnections()
 {
+    forgetStatements(MainCn);
+    forgetStatements(PosCn);
     MainCn.close();
     PosCn.close();
     MainCn = QSqlDatabase();
@@ -277,6 +282,7 @@ void closeConnections()
     for (const QString &name : {MainConnectionName, PosConnectionName}) {
         if (!QSqlDatabase::contains(name))
             continue;
+        forgetStatements(QSqlDatabase::database(name, false));
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
