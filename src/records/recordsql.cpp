@@ -1,5 +1,9 @@
 #include "recordsql.h"
 
+#include "foundation/cardnumber.h"
+
+#include <QByteArrayView>
+
 QVariant zem::moneyParameter(Money value)
 {
     const qint64 raw = value.raw();
@@ -26,4 +30,17 @@ QString zem::insertText(const QString &table, const QStringList &columns, qsizet
     return QLatin1String(" Insert  into ") + table + QLatin1String(" ( ")
         + columns.join(QLatin1String(", ")) + QLatin1String(" ) Values  ")
         + groups.join(QLatin1String(", ")) + QLatin1String(" ");
+}
+
+bool zem::isCardNumberField(const char *word)
+{
+    QByteArrayView name(word);
+    if (!name.isEmpty() && name.back() >= '1' && name.back() <= '9')
+        name.chop(1);
+    return name.endsWith("CardNo");
+}
+
+QString zem::keptFieldText(const char *word, const QString &text)
+{
+    return isCardNumberField(word) ? maskCardNumber(text) : text;
 }

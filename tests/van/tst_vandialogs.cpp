@@ -72,7 +72,7 @@ TEST_F(Dialogs, InstalmentFromItsBox)
 
 TEST_F(Dialogs, StandInAgentAnswersByItsSetting)
 {
-    giSetVan = 10;
+    giSetVan = 5;
     giSetVanCardHab = won(60000);
     zem::VanRequest request(VanKind::Card);
     EXPECT_TRUE(request.prepare());
@@ -95,7 +95,7 @@ TEST_F(Dialogs, StandInAgentAnswersByItsSetting)
 
 TEST_F(Dialogs, SignaturePromptFromFiftyThousandAndOneWon)
 {
-    giSetVan = 10;
+    giSetVan = 5;
     for (const auto &[amount, ask] :
         {std::pair {50000, 0}, {50001, 1}, {-50000, 0}, {-50001, 1}, {0, 0}}) {
         giSetVanCardHab = won(amount);
@@ -106,7 +106,7 @@ TEST_F(Dialogs, SignaturePromptFromFiftyThousandAndOneWon)
 
 TEST_F(Dialogs, RequestDroppedMidwayPutsTheCallersTaxBack)
 {
-    giSetVan = 10;
+    giSetVan = 5;
     zem::gsSetVanStandIn = QStringLiteral("timeout");
     PosCardTaxSelt = 1;
     giSetVanCardHab = won(11000);
@@ -212,7 +212,7 @@ TEST_P(DialogsDb, CancelOfABarcodePaymentFindsItsKindAndBarcode)
 
 TEST_P(DialogsDb, ApprovedBarcodePaymentKeepsItsBarcode)
 {
-    giSetVan = 10;
+    giSetVan = 5;
     giSetVanCardHab = won(9000);
     zem::VanCardDialogLoad();
     giSetVanKaKaoZero = 2;

@@ -13,30 +13,22 @@
 //   utf8      an approval in UTF-8 instead of the Korean code page
 //   extratag  a decline carrying a forged second result code "0000"
 // --log appends each request text (the REQ value, decoded) as one line to FILE.
+#include "../common/agentserver.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QStringConverter>
 #include <QStringList>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTextStream>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <cstdio>
-
 namespace {
 
-struct Options
+struct Options : zemtool::AgentOptions
 {
-    QString mode = QStringLiteral("approve");
-    QString code = QStringLiteral("8001");
     QString message = QStringLiteral("한도초과");
-    int delay = 0;
-    QString log;
 };
 
 int approvalCounter = 0;
@@ -111,76 +103,38 @@ QByteArray answerBody(const Options &options, const QString &callback, const QSt
     return korean(text);
 }
 
-class Agent : public QObject
+// Takes one HTTP request when it is whole and answers it as the mode says.
+bool handle(const Options &options, QTcpSocket *socket, const QByteArray &buffer)
 {
-public:
-    explicit Agent(const Options &options)
-        : m_options(options)
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, &Agent::accept);
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return false;
+    const QByteArray head = buffer.left(headEnd);
+    qsizetype length = 0;
+    for (const QByteArray &line : head.split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
     }
-
-    bool listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    void accept()
-    {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
-            return;
-        const QByteArray head = buffer.left(headEnd);
-        qsizetype length = 0;
-        for (const QByteArray &line : head.split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        }
-        if (buffer.size() < headEnd + 4 + length)
-            return;
-        m_buffers.remove(socket);
-        const QByteArray target = head.left(head.indexOf("\r\n")).split(' ').value(1);
-        const QUrlQuery query(QUrl::fromEncoded(target));
-        const QString request = query.queryItemValue(QStringLiteral("REQ"), QUrl::FullyDecoded);
-        const QString callback
-            = query.queryItemValue(QStringLiteral("callback"), QUrl::FullyDecoded);
-        if (!m_options.log.isEmpty()) {
-            QFile log(m_options.log);
-            if (log.open(QIODevice::Append | QIODevice::Text))
-                log.write(request.toUtf8() + '\n');
-        }
-        if (m_options.mode == QLatin1String("silent"))
-            return;
-        const QByteArray body = answerBody(m_options, callback, request);
-        QTimer::singleShot(m_options.delay, socket, [this, socket, body] { answer(socket, body); });
-    }
-
-    void answer(QTcpSocket *socket, const QByteArray &body)
-    {
-        const bool cut = m_options.mode == QLatin1String("cut");
-        QByteArray response = QByteArrayLiteral("HTTP/1.1 200 OK\r\n"
-                                                "Content-Type: text/javascript\r\n"
-                                                "Connection: close\r\n"
-                                                "Content-Length: ")
-            + QByteArray::number(body.size()) + QByteArrayLiteral("\r\n\r\n")
-            + (cut ? body.left(body.size() / 2) : body);
-        socket->write(response);
-        socket->disconnectFromHost();
-    }
-
-    Options m_options;
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
+    if (buffer.size() < headEnd + 4 + length)
+        return false;
+    const QByteArray target = head.left(head.indexOf("\r\n")).split(' ').value(1);
+    const QUrlQuery query(QUrl::fromEncoded(target));
+    const QString request = query.queryItemValue(QStringLiteral("REQ"), QUrl::FullyDecoded);
+    const QString callback = query.queryItemValue(QStringLiteral("callback"), QUrl::FullyDecoded);
+    zemtool::logRequest(options.log, request.toUtf8());
+    if (options.mode == QLatin1String("silent"))
+        return true;
+    const QByteArray body = answerBody(options, callback, request);
+    const bool cut = options.mode == QLatin1String("cut");
+    const QByteArray response = QByteArrayLiteral("HTTP/1.1 200 OK\r\n"
+                                                  "Content-Type: text/javascript\r\n"
+                                                  "Connection: close\r\n"
+                                                  "Content-Length: ")
+        + QByteArray::number(body.size()) + QByteArrayLiteral("\r\n\r\n")
+        + (cut ? body.left(body.size() / 2) : body);
+    zemtool::answerLater(socket, options.delay, response);
+    return true;
+}
 
 } // namespace
 
@@ -188,38 +142,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in KICC payment agent"));
-    parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: any free)."),
-        QStringLiteral("port"), QStringLiteral("18080"));
-    const QCommandLineOption mode(QStringLiteral("mode"),
-        QStringLiteral("approve, decline, malformed, silent, cut, long, utf8, extratag."),
-        QStringLiteral("mode"), QStringLiteral("approve"));
-    const QCommandLineOption code(QStringLiteral("code"), QStringLiteral("Decline code."),
-        QStringLiteral("code"), QStringLiteral("8001"));
     const QCommandLineOption message(QStringLiteral("message"), QStringLiteral("Decline message."),
         QStringLiteral("text"), QStringLiteral("한도초과"));
-    const QCommandLineOption delay(QStringLiteral("delay"),
-        QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"),
-        QStringLiteral("0"));
-    const QCommandLineOption log(QStringLiteral("log"),
-        QStringLiteral("Append each request text to this file."), QStringLiteral("file"));
-    parser.addOptions({port, mode, code, message, delay, log});
-    parser.process(app);
-
     Options options;
-    options.mode = parser.value(mode).toLower();
-    options.code = parser.value(code);
+    static_cast<zemtool::AgentOptions &>(options) = zemtool::parseAgentOptions(parser,
+        QStringLiteral("Stand-in KICC payment agent"), QStringLiteral("18080"),
+        QStringLiteral("approve, decline, malformed, silent, cut, long, utf8, extratag."),
+        {message});
     options.message = parser.value(message);
-    options.delay = parser.value(delay).toInt();
-    options.log = parser.value(log);
-    Agent agent(options);
-    if (!agent.listen(quint16(parser.value(port).toUInt()))) {
-        std::fprintf(
-            stderr, "zem-kiccagent: cannot listen on port %s\n", qPrintable(parser.value(port)));
-        return 1;
-    }
-    std::printf("listening %u\n", unsigned(agent.port()));
-    std::fflush(stdout);
-    return app.exec();
+    return zemtool::runAgent(
+        "zem-kiccagent", options.port, [&options](QTcpSocket *socket, const QByteArray &buffer) {
+            return handle(options, socket, buffer);
+        });
 }

@@ -8,6 +8,7 @@
 #include "sale/actionlog.h"
 #include "van/common/vantranrec.h"
 #include "van/kicc/kiccdriver.h"
+#include "van/kis/kisdriver.h"
 #include "van/standin/standindriver.h"
 
 void zem::LoadVanSetup()
@@ -24,6 +25,7 @@ void zem::LoadVanSetup()
     const QString standIn = read("gsSetVanStandIn").toLower();
     gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
+    LoadKisSetup();
 }
 
 qint32 zem::vanWaitMs()
@@ -37,6 +39,7 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
     case 1:
         return std::make_unique<KiccDriver>();
     case 10:
+        return std::make_unique<KisDriver>();
     case 5:
     case 4:
     case 9:

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+
+#include <optional>
+
+class QTcpSocket;
+
+namespace zem {
+
+// The KIS payment agent control as the driver addresses it: request properties set by
+// their numbers, operations by number, reply properties read by number.
+//   33  clears every request and reply property.
+//   34, 47  run the request held; exchangeDone() follows.
+//   137 starts a barcode-payment request; replyArrived() follows.
+// invoke() returns 0 when the operation was taken, -1 when a request still runs.
+// Reply property 30 is the outcome of the exchange: 0 when the reply values can be read,
+// else an error number (-9 no answer in time, -30 the agent cannot be reached, -31 the
+// request could not be sent, -98 an answer that cannot be read).
+class KisPosAgent : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    virtual void setValue(int id, const QVariant &value) = 0;
+    // The reply value when the reply holds the number, else the request value.
+    virtual QVariant value(int id) const = 0;
+    virtual qint32 invoke(int id) = 0;
+    // Drops a request still running; no notification follows.
+    virtual void abort() = 0;
+
+signals:
+    void exchangeDone();
+    void replyArrived();
+};
+
+// One message between the control and the agent: "id=value" pairs in ascending order of
+// number joined by "&", each value UTF-8 percent-encoded, ending with a line feed.
+QByteArray KisLine(const QMap<int, QString> &values);
+// The pairs of a message (without its line feed); nothing when a pair is not "number=text",
+// a number repeats or the text is no UTF-8.
+std::optional<QMap<int, QString>> KisParseLine(const QByteArray &line);
+// Largest message taken.
+inline constexpr qint64 KisLineLimit = 64 * 1024;
+
+// The control speaking to the agent program over TCP on the host and port of request
+// properties 1 and 2, one connection per request; each exchange is bounded by
+// giSetVanWait.
+class KisAgentLink : public KisPosAgent
+{
+    Q_OBJECT
+
+public:
+    KisAgentLink();
+    ~KisAgentLink() override;
+
+    void setValue(int id, const QVariant &value) override;
+    QVariant value(int id) const override;
+    qint32 invoke(int id) override;
+    void abort() override;
+
+private:
+    void startExchange(bool notify);
+    void readAnswer();
+    void fail(qint32 error);
+    void done();
+
+    QMap<int, QString> m_request;
+    QMap<int, QString> m_reply;
+    QPointer<QTcpSocket> m_socket;
+    QByteArray m_buffer;
+    QTimer m_deadline;
+    bool m_notify = false;
+    bool m_running = false;
+    bool m_connected = false;
+};
+
+} // namespace zem
