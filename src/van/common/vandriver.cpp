@@ -9,6 +9,7 @@
 #include "van/common/vantranrec.h"
 #include "van/kicc/kiccdriver.h"
 #include "van/kis/kisdriver.h"
+#include "van/smartro/smartrodriver.h"
 #include "van/standin/standindriver.h"
 
 void zem::LoadVanSetup()
@@ -26,6 +27,7 @@ void zem::LoadVanSetup()
     gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
     LoadKisSetup();
+    LoadSmartroSetup();
 }
 
 qint32 zem::vanWaitMs()
@@ -41,6 +43,7 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
     case 10:
         return std::make_unique<KisDriver>();
     case 5:
+        return std::make_unique<SmartroDriver>();
     case 4:
     case 9:
         return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
