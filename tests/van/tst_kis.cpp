@@ -39,8 +39,7 @@ Money won(qint64 units)
 class Spy
 {
 public:
-    template<typename Sender, typename Signal>
-    Spy(Sender *sender, Signal signal)
+    template<typename Sender, typename Signal> Spy(Sender *sender, Signal signal)
     {
         QObject::connect(sender, signal, &m_loop, [this] {
             ++m_count;
@@ -91,7 +90,7 @@ public:
         }
         return 0;
     }
-    void abort() override {}
+    void abort() override { }
 
 private:
     QMap<int, QString> m_request;
@@ -160,8 +159,8 @@ protected:
     std::unique_ptr<vantest::Program> agent(QStringList arguments = {})
     {
         auto program = std::make_unique<vantest::Program>(QStringLiteral(ZEM_KISAGENT_PROGRAM),
-            QStringList {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"),
-                log}
+            QStringList {
+                QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), log}
                 + arguments);
         const QString line = program->firstLine();
         EXPECT_TRUE(line.startsWith(QStringLiteral("listening "))) << line.toStdString();
@@ -374,6 +373,28 @@ TEST_F(Kis, ReplyNotificationTakenOnlyWhileAPaymentWaits)
     EXPECT_TRUE(finished.wait(5000));
     EXPECT_EQ(giVanCardResult, 1);
     EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(driver.RequestCode(), QStringLiteral("D1"));
+    EXPECT_EQ(driver.ReplyMark(), QString());
+
+    // A barcode payment ends with the notification, which marks the window.
+    useFakeAgent(
+        {{3, QStringLiteral("EP")}, {12, QStringLiteral("0000")}, {20, QStringLiteral("1")},
+            {21, QStringLiteral("20240115093000")}, {195, QStringLiteral("ZRP")}});
+    giSetVanKaKaoZero = 2;
+    giSetVanKakaoZeroBar = QStringLiteral("2899887766");
+    zem::KisDriver payment;
+    Spy paid(&payment, &zem::VanDriver::finished);
+    payment.start(VanKind::Card);
+    EXPECT_TRUE(paid.wait(5000));
+    EXPECT_EQ(payment.RequestCode(), QStringLiteral("EP"));
+    EXPECT_EQ(payment.ReplyMark(), QStringLiteral("응답"));
+    EXPECT_EQ(giSetVanCardCmitDate, QStringLiteral("20240115"));
+    EXPECT_EQ(giSetVanCardNo, QStringLiteral("Z2899887766"));
+    // A second notification after the reply was read changes nothing.
+    giVanCardResult = 7;
+    payment.KisReplyArrived();
+    EXPECT_EQ(giVanCardResult, 7);
+    EXPECT_EQ(paid.count(), 1);
 }
 
 TEST_F(Kis, NonApprovals)
@@ -403,8 +424,8 @@ TEST_F(Kis, NonApprovals)
         // The follow-up goes out with the request as it stood and code "RI".
         const QString rest = QStringLiteral("4=00&5=15000&6=0&7=0&8=&9=&36=&37=N&38=");
         EXPECT_EQ(requests(),
-            QStringList({line(QStringLiteral("3=D1&") + rest),
-                line(QStringLiteral("3=RI&") + rest)}));
+            QStringList(
+                {line(QStringLiteral("3=D1&") + rest), line(QStringLiteral("3=RI&") + rest)}));
     }
 }
 
@@ -486,8 +507,8 @@ TEST_F(Kis, NetworkSettingRoutesToTheDriver)
     EXPECT_EQ(dynamic_cast<zem::KisDriver *>(zem::makeVanDriver(1).get()), nullptr);
     SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetKisPort"),
         QStringLiteral("15150"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection,
-        QStringLiteral("gsSetSignPadStandIn"), QStringLiteral("Error"));
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetSignPadStandIn"),
+        QStringLiteral("Error"));
     zem::LoadVanSetup();
     EXPECT_EQ(zem::giSetKisPort, 15150);
     EXPECT_EQ(zem::gsSetKisHost, QStringLiteral("127.0.0.1"));

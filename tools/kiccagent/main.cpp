@@ -26,13 +26,9 @@
 
 namespace {
 
-struct Options
+struct Options : zemtool::AgentOptions
 {
-    QString mode = QStringLiteral("approve");
-    QString code = QStringLiteral("8001");
     QString message = QStringLiteral("한도초과");
-    int delay = 0;
-    QString log;
 };
 
 int approvalCounter = 0;
@@ -136,10 +132,7 @@ bool handle(const Options &options, QTcpSocket *socket, const QByteArray &buffer
                                                   "Content-Length: ")
         + QByteArray::number(body.size()) + QByteArrayLiteral("\r\n\r\n")
         + (cut ? body.left(body.size() / 2) : body);
-    QTimer::singleShot(options.delay, socket, [socket, response] {
-        socket->write(response);
-        socket->disconnectFromHost();
-    });
+    zemtool::answerLater(socket, options.delay, response);
     return true;
 }
 
@@ -149,35 +142,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in KICC payment agent"));
-    parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: any free)."),
-        QStringLiteral("port"), QStringLiteral("18080"));
-    const QCommandLineOption mode(QStringLiteral("mode"),
-        QStringLiteral("approve, decline, malformed, silent, cut, long, utf8, extratag."),
-        QStringLiteral("mode"), QStringLiteral("approve"));
-    const QCommandLineOption code(QStringLiteral("code"), QStringLiteral("Decline code."),
-        QStringLiteral("code"), QStringLiteral("8001"));
     const QCommandLineOption message(QStringLiteral("message"), QStringLiteral("Decline message."),
         QStringLiteral("text"), QStringLiteral("한도초과"));
-    const QCommandLineOption delay(QStringLiteral("delay"),
-        QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"),
-        QStringLiteral("0"));
-    const QCommandLineOption log(QStringLiteral("log"),
-        QStringLiteral("Append each request text to this file."), QStringLiteral("file"));
-    parser.addOptions({port, mode, code, message, delay, log});
-    parser.process(app);
-
     Options options;
-    options.mode = parser.value(mode).toLower();
-    options.code = parser.value(code);
+    static_cast<zemtool::AgentOptions &>(options) = zemtool::parseAgentOptions(parser,
+        QStringLiteral("Stand-in KICC payment agent"), QStringLiteral("18080"),
+        QStringLiteral("approve, decline, malformed, silent, cut, long, utf8, extratag."),
+        {message});
     options.message = parser.value(message);
-    options.delay = parser.value(delay).toInt();
-    options.log = parser.value(log);
-    zemtool::AgentServer agent([&options](QTcpSocket *socket, const QByteArray &buffer) {
-        return handle(options, socket, buffer);
-    });
-    if (!agent.listen("zem-kiccagent", parser.value(port)))
-        return 1;
-    return app.exec();
+    return zemtool::runAgent(
+        "zem-kiccagent", options.port, [&options](QTcpSocket *socket, const QByteArray &buffer) {
+            return handle(options, socket, buffer);
+        });
 }

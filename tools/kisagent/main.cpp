@@ -26,13 +26,9 @@
 
 namespace {
 
-struct Options
+struct Options : zemtool::AgentOptions
 {
-    QString mode = QStringLiteral("approve");
-    QString code = QStringLiteral("8001");
     QString payKind = QStringLiteral("KKO");
-    int delay = 0;
-    QString log;
 };
 
 int approvalCounter = 0;
@@ -108,12 +104,8 @@ bool handle(const Options &options, QTcpSocket *socket, const QByteArray &buffer
         return true;
     const QByteArray body = options.mode == QLatin1String("garbage")
         ? QByteArrayLiteral("<html>500 agent error</html>\n")
-        : zem::KisLine(
-            answerOf(options, zem::KisParseLine(line).value_or(QMap<int, QString>())));
-    QTimer::singleShot(options.delay, socket, [socket, body] {
-        socket->write(body);
-        socket->disconnectFromHost();
-    });
+        : zem::KisLine(answerOf(options, zem::KisParseLine(line).value_or(QMap<int, QString>())));
+    zemtool::answerLater(socket, options.delay, body);
     return true;
 }
 
@@ -123,35 +115,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stand-in KIS payment agent"));
-    parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: any free)."),
-        QStringLiteral("port"), QStringLiteral("1515"));
-    const QCommandLineOption mode(QStringLiteral("mode"),
-        QStringLiteral("approve, decline, st, followup, garbage, noapproval, baddate, silent."),
-        QStringLiteral("mode"), QStringLiteral("approve"));
-    const QCommandLineOption code(QStringLiteral("code"), QStringLiteral("Decline code."),
-        QStringLiteral("code"), QStringLiteral("8001"));
-    const QCommandLineOption delay(QStringLiteral("delay"),
-        QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"),
-        QStringLiteral("0"));
-    const QCommandLineOption payKind(QStringLiteral("paykind"),
-        QStringLiteral("KKO or ZRP."), QStringLiteral("kind"), QStringLiteral("KKO"));
-    const QCommandLineOption log(QStringLiteral("log"),
-        QStringLiteral("Append each request line to this file."), QStringLiteral("file"));
-    parser.addOptions({port, mode, code, delay, payKind, log});
-    parser.process(app);
-
+    const QCommandLineOption payKind(QStringLiteral("paykind"), QStringLiteral("KKO or ZRP."),
+        QStringLiteral("kind"), QStringLiteral("KKO"));
     Options options;
-    options.mode = parser.value(mode).toLower();
-    options.code = parser.value(code);
+    static_cast<zemtool::AgentOptions &>(options) = zemtool::parseAgentOptions(parser,
+        QStringLiteral("Stand-in KIS payment agent"), QStringLiteral("1515"),
+        QStringLiteral("approve, decline, st, followup, garbage, noapproval, baddate, silent."),
+        {payKind});
     options.payKind = parser.value(payKind).toUpper();
-    options.delay = parser.value(delay).toInt();
-    options.log = parser.value(log);
-    zemtool::AgentServer agent([&options](QTcpSocket *socket, const QByteArray &buffer) {
-        return handle(options, socket, buffer);
-    });
-    if (!agent.listen("zem-kisagent", parser.value(port)))
-        return 1;
-    return app.exec();
+    return zemtool::runAgent(
+        "zem-kisagent", options.port, [&options](QTcpSocket *socket, const QByteArray &buffer) {
+            return handle(options, socket, buffer);
+        });
 }

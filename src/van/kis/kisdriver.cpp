@@ -16,9 +16,8 @@ QString amount(Money value)
 
 bool allDigits(const QString &text)
 {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // An approval the sale can keep: an approval number of at most 12 characters and an
@@ -118,8 +117,8 @@ QString zem::KisDriver::reply(int id) const
     return StrTrim(m_agent->value(id).toString());
 }
 
-void zem::KisDriver::setAmounts(bool cancel, Money total, Money tax, const QString &originalNo,
-    const QString &originalDate)
+void zem::KisDriver::setAmounts(
+    bool cancel, Money total, Money tax, const QString &originalNo, const QString &originalDate)
 {
     // A cancel carries negative amounts; the agent takes them positive.
     set(5, amount(cancel ? -total : total));
@@ -176,8 +175,8 @@ void zem::KisDriver::moneyRequest()
 {
     m_agent->invoke(33);
     m_requestCode = giVanMoneyCancel == 0 ? QStringLiteral("CC") : QStringLiteral("CR");
-    setAmounts(giVanMoneyCancel != 0, giSetVanMoneyHab, giSetVanMoneyBuga,
-        giSetVanMoneyOrgCmitNo, giSetVanMoneyOrgCmitDate);
+    setAmounts(giVanMoneyCancel != 0, giSetVanMoneyHab, giSetVanMoneyBuga, giSetVanMoneyOrgCmitNo,
+        giSetVanMoneyOrgCmitDate);
     set(36, giSetVanMoneyNo);
     set(4, giSetVanMoneySaupChk == 0 ? QStringLiteral("00") : QStringLiteral("01"));
     set(7, QStringLiteral("0"));
@@ -292,38 +291,47 @@ void zem::KisDriver::KisReplyArrived()
     KisReadPayReply();
 }
 
+void zem::KisDriver::exchangeOutcome(VanKind kind, qint32 rc)
+{
+    // A decline until the reply says otherwise; an error of the exchange by its number.
+    vanSetResult(kind, 2);
+    if (rc == -9)
+        vanSetTimedOut(kind);
+    else
+        vanSetLines(kind, QString::number(rc), VanErrMsg(QString::number(rc)), QString());
+}
+
+void zem::KisDriver::takeCardApproval(const QString &approvalDate)
+{
+    giSetVanCardDanID = reply(11);
+    giSetVanCardBalName = reply(27);
+    giSetVanCardComNo = reply(24);
+    giSetVanCardComName = reply(25);
+    giSetVanCardNo = maskCardNumber(reply(14));
+    giSetVanCardGamyNo = reply(28);
+    giSetVanCardCmitNo = reply(20);
+    giSetVanCardCmitDate = approvalDate;
+}
+
 void zem::KisDriver::KisReadReply(bool inEvent)
 {
     const QString kind = reply(3);
     const qint32 rc = StrToLng(reply(30));
-    vanSetResult(m_kind, 2);
-    if (rc == -9) {
-        vanSetTimedOut(m_kind);
-    } else {
-        vanSetLines(m_kind, QString::number(rc), VanErrMsg(QString::number(rc)), QString());
-    }
+    exchangeOutcome(m_kind, rc);
     bool followUp = false;
     if (rc == 0) {
         const QString code = reply(12);
         vanSetLines(m_kind, code, reply(31), reply(32));
         const bool approved = kind != QLatin1String("ST") && kind != QLatin1String("RI")
             && code == QLatin1String("0000");
-        if (approved && m_kind != VanKind::Supyo
-            && !approvalComplete(reply(20), reply(21), 6)) {
+        if (approved && m_kind != VanKind::Supyo && !approvalComplete(reply(20), reply(21), 6)) {
             vanLogUnusedApproval(m_kind, QStringLiteral("응답전문오류"), reply(14), reply(20),
                 reply(21), amount(m_kind == VanKind::Card ? giSetVanCardHab : giSetVanMoneyHab));
             vanSetUnreadable(m_kind);
         } else if (approved) {
             vanSetResult(m_kind, 1);
             if (m_kind == VanKind::Card) {
-                giSetVanCardDanID = reply(11);
-                giSetVanCardBalName = reply(27);
-                giSetVanCardComNo = reply(24);
-                giSetVanCardComName = reply(25);
-                giSetVanCardNo = maskCardNumber(reply(14));
-                giSetVanCardGamyNo = reply(28);
-                giSetVanCardCmitNo = reply(20);
-                giSetVanCardCmitDate = reply(21);
+                takeCardApproval(reply(21));
             } else if (m_kind == VanKind::Money) {
                 giSetVanMoneyDanID = reply(11);
                 if (giSetVanMoneyNo.isEmpty())
@@ -350,11 +358,7 @@ void zem::KisDriver::KisReadReply(bool inEvent)
 void zem::KisDriver::KisReadPayReply()
 {
     const qint32 rc = StrToLng(reply(30));
-    giVanCardResult = 2;
-    if (rc == -9)
-        vanSetTimedOut(VanKind::Card);
-    else
-        vanSetLines(VanKind::Card, QString::number(rc), VanErrMsg(QString::number(rc)), QString());
+    exchangeOutcome(VanKind::Card, rc);
     if (rc == 0) {
         const QString code = reply(12);
         vanSetLines(VanKind::Card, code, reply(31), reply(32));
@@ -364,14 +368,7 @@ void zem::KisDriver::KisReadPayReply()
             vanSetUnreadable(VanKind::Card);
         } else if (code == QLatin1String("0000")) {
             giVanCardResult = 1;
-            giSetVanCardDanID = reply(11);
-            giSetVanCardBalName = reply(27);
-            giSetVanCardComNo = reply(24);
-            giSetVanCardComName = reply(25);
-            giSetVanCardNo = maskCardNumber(reply(14));
-            giSetVanCardGamyNo = reply(28);
-            giSetVanCardCmitNo = reply(20);
-            giSetVanCardCmitDate = StrLeft(reply(21), 8);
+            takeCardApproval(StrLeft(reply(21), 8));
             const QString payKind = reply(195);
             if (payKind == QLatin1String("KKO")) {
                 giSetVanKaKaoZero = 1;
@@ -379,10 +376,9 @@ void zem::KisDriver::KisReadPayReply()
                 giSetVanCardComName = QStringLiteral("카카오[") + StrLeftB(reply(25), 10) + u']';
                 giSetVanKakaoZeroSelt = StrLeft(reply(225), 1);
                 giSetVanKakaoZeroDc = StrToCur(reply(44));
-                giSetVanCardComName += u'(' + giSetVanKakaoZeroSelt + u':'
-                    + amount(giSetVanKakaoZeroDc) + u')';
-                giSetVanCardNo
-                    = u'K' + giSetVanKakaoZeroSelt + StrLeft(giSetVanKakaoZeroBar, 12);
+                giSetVanCardComName
+                    += u'(' + giSetVanKakaoZeroSelt + u':' + amount(giSetVanKakaoZeroDc) + u')';
+                giSetVanCardNo = u'K' + giSetVanKakaoZeroSelt + StrLeft(giSetVanKakaoZeroBar, 12);
             } else if (payKind == QLatin1String("ZRP")) {
                 giSetVanKaKaoZero = 2;
                 giSetVanCardComNo = QStringLiteral("7700");

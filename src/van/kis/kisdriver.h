@@ -57,6 +57,8 @@ private:
     qint16 KisSend(const QString &host, quint16 port, const QString &code);
     qint16 KisSendInEvent(const QString &host, quint16 port, const QString &code);
     void exchangeDone();
+    void exchangeOutcome(VanKind kind, qint32 rc);
+    void takeCardApproval(const QString &approvalDate);
     void KisReadReply(bool inEvent);
     void KisReadPayReply();
     QString reply(int id) const;
