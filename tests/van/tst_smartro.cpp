@@ -11,7 +11,9 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QTcpServer>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,7 @@ class FakeControl : public zem::SmtSndRcvVCAT
 public:
     static inline QList<QMap<int, QString>> answers; // one per exchange, in order
     static inline QList<QMap<int, QString>> sent;
-    static inline qint16 errorCode = 0;               // non-zero: every exchange fails
+    static inline qint16 errorCode = 0; // non-zero: every exchange fails
     static inline FakeControl *last = nullptr;
 
     FakeControl() { last = this; }
@@ -86,7 +88,7 @@ public:
         }
         return 0;
     }
-    void abort() override {}
+    void abort() override { }
 
 private:
     QMap<int, QString> m_request;
@@ -108,6 +110,7 @@ protected:
         zem::gsSetSmartroHost = QStringLiteral("127.0.0.1");
         zem::giSetSmartroPort = 13855;
         zem::gsSetSmartroStandInKind = QStringLiteral("C");
+        zem::gsSetSmartroControl = QStringLiteral("standin");
         zem::giSmartroKakaoPauseMs = 0;
         zem::gsSetSignPadStandIn = QStringLiteral("sign");
         zem::kisSignPadFactory = nullptr;
@@ -127,7 +130,31 @@ protected:
         zem::kisPadMessage = nullptr;
         zem::smartroControlFactory = nullptr;
         zem::giSmartroKakaoPauseMs = 2000;
+        zem::gsSetSmartroControl = QStringLiteral("standin");
         PosCardTaxSelt = 0;
+    }
+
+    // Our agent program on a free port, with the control pointed at it.
+    std::unique_ptr<vantest::Program> agent(QStringList arguments = {})
+    {
+        auto program = std::make_unique<vantest::Program>(QStringLiteral(ZEM_SMARTROAGENT_PROGRAM),
+            QStringList {
+                QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), log}
+                + arguments);
+        const QString line = program->firstLine();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("listening "))) << line.toStdString();
+        zem::giSetSmartroPort = line.section(u' ', 1).toInt();
+        zem::gsSetSmartroControl = QStringLiteral("agent");
+        return program;
+    }
+
+    // The request lines the agent program got.
+    QStringList requests() const
+    {
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
     static void useFake(const QList<QMap<int, QString>> &answers)
@@ -150,8 +177,7 @@ protected:
                 fields << call.arguments.value(0).toString() + u'='
                         + call.arguments.value(1).toString();
             } else if (call.id == 1 || call.id == 5) {
-                requests << (call.id == 1 ? QStringLiteral("key:") : QString())
-                        + fields.join(u'|');
+                requests << (call.id == 1 ? QStringLiteral("key:") : QString()) + fields.join(u'|');
             }
         }
         return requests;
@@ -165,6 +191,7 @@ protected:
     }
 
     zemtest::TempHome home;
+    QString log = home.file(QStringLiteral("agent.log"));
     QStringList messages;
 };
 
@@ -325,8 +352,7 @@ TEST_F(Smartro, EachRequestFieldByField)
     const auto exchange = std::find_if(calls.crbegin(), calls.crend(),
         [](const StandInSmartro::Call &call) { return call.id == 5; });
     ASSERT_NE(exchange, calls.crend());
-    EXPECT_EQ(exchange->arguments,
-        QVariantList({QStringLiteral("127.0.0.1"), qint32(13855), 30}));
+    EXPECT_EQ(exchange->arguments, QVariantList({QStringLiteral("127.0.0.1"), qint32(13855), 30}));
 }
 
 TEST_F(Smartro, KakaoPayInquiryThenApproval)
@@ -353,8 +379,7 @@ TEST_F(Smartro, KakaoPayInquiryThenApproval)
         giSetVanKakaoZeroSelt = QStringLiteral("?");
         giSetVanKakaoZeroBar = QStringLiteral("1234567890123456");
         giSetVanCardHab = won(15000);
-        useFake({{{17, QStringLiteral("00")}, {8, QStringLiteral("INQ00001")},
-                     {20, note(c.kind)},
+        useFake({{{17, QStringLiteral("00")}, {8, QStringLiteral("INQ00001")}, {20, note(c.kind)},
                      {15, QStringLiteral("0001조회")}},
             {{17, QStringLiteral("00")}, {18, QStringLiteral("정상승인")},
                 {8, QStringLiteral("30000001")}, {9, QStringLiteral("20240115")},
@@ -363,9 +388,8 @@ TEST_F(Smartro, KakaoPayInquiryThenApproval)
         ASSERT_EQ(FakeControl::sent.size(), 2) << c.kind;
         EXPECT_EQ(FakeControl::sent[0],
             (QMap<int, QString> {{1, QStringLiteral("4101")}, {2, QStringLiteral("02")},
-                {3, QStringLiteral("15000")}, {4, QStringLiteral("0")},
-                {5, QStringLiteral("0")}, {6, QStringLiteral("00")},
-                {10, QStringLiteral("84023KAKAOREQ001000000015000")},
+                {3, QStringLiteral("15000")}, {4, QStringLiteral("0")}, {5, QStringLiteral("0")},
+                {6, QStringLiteral("00")}, {10, QStringLiteral("84023KAKAOREQ001000000015000")},
                 {70, QStringLiteral("B1234567890123456")}}))
             << c.kind;
         const QMap<int, QString> &approval = FakeControl::sent[1];
@@ -468,11 +492,11 @@ TEST_F(Smartro, SignatureStep)
         zem::SmartroSealed padImage;
         zem::smartroControlFactory = [&padImage] {
             auto control = std::make_unique<StandInSmartro>();
-            QObject::connect(control.get(), &zem::SmtSndRcvVCAT::exchanged, control.get(),
-                [&padImage] {
-                padImage = zem::smartroSealImage(StandInSmartro::workKey(),
-                    StandInSmartro::keyIndex(), QStringLiteral("sign.bmp"));
-            });
+            QObject::connect(
+                control.get(), &zem::SmtSndRcvVCAT::exchanged, control.get(), [&padImage] {
+                    padImage = zem::smartroSealImage(StandInSmartro::workKey(),
+                        StandInSmartro::keyIndex(), QStringLiteral("sign.bmp"));
+                });
             return control;
         };
         const std::string name = std::to_string(c.amount) + " dan " + std::to_string(c.dan)
@@ -548,8 +572,8 @@ TEST_F(Smartro, CardReplies)
                 {12, QStringLiteral("0095")}, {13, QStringLiteral("T1")},
                 {14, QStringLiteral("0301국민카드")}, {15, QStringLiteral("0105 KB국민  ")}},
             1, {QStringLiteral("00"), QStringLiteral("정상승인"), QStringLiteral("감사합니다")},
-            {QStringLiteral("949094******1234"), QStringLiteral("0105"),
-                QStringLiteral("KB국민"), QStringLiteral("국민카드"), QStringLiteral("12345678")}},
+            {QStringLiteral("949094******1234"), QStringLiteral("0105"), QStringLiteral("KB국민"),
+                QStringLiteral("국민카드"), QStringLiteral("12345678")}},
         {"issuer of four characters",
             {{17, QStringLiteral("00")}, {8, QStringLiteral("1")}, {9, QStringLiteral("240115")},
                 {14, QStringLiteral("0301")}, {15, QStringLiteral("0105")}},
@@ -560,12 +584,11 @@ TEST_F(Smartro, CardReplies)
                 {20, QStringLiteral("카드사 문의")}, {8, QStringLiteral("99")}},
             2, {QStringLiteral("8001"), QStringLiteral("한도초과"), QString()}, untouched},
         {"code with a leading blank",
-            {{17, QStringLiteral(" 00")}, {18, QStringLiteral("정상")},
-                {8, QStringLiteral("1")}, {9, QStringLiteral("240115")}},
+            {{17, QStringLiteral(" 00")}, {18, QStringLiteral("정상")}, {8, QStringLiteral("1")},
+                {9, QStringLiteral("240115")}},
             2, {QStringLiteral("00"), QStringLiteral("정상"), QString()}, untouched},
-        {"no code at all",
-            {{17, QStringLiteral("   ")}, {18, QStringLiteral("정상승인")}},
-            2, {QStringLiteral("?"), QStringLiteral("알수없는오류"), QString()}, untouched},
+        {"no code at all", {{17, QStringLiteral("   ")}, {18, QStringLiteral("정상승인")}}, 2,
+            {QStringLiteral("?"), QStringLiteral("알수없는오류"), QString()}, untouched},
         {"empty reply", {}, 2, {QStringLiteral("?"), QStringLiteral("알수없는오류"), QString()},
             untouched},
         {"approval without its number",
@@ -573,12 +596,11 @@ TEST_F(Smartro, CardReplies)
                 {9, QStringLiteral("240115")}},
             2, {QStringLiteral("?"), QStringLiteral("알수없는오류"), QString()}, untouched},
         {"approval with a date that is no date",
-            {{17, QStringLiteral("00")}, {8, QStringLiteral("1")},
-                {9, QStringLiteral("24-01-15")}},
+            {{17, QStringLiteral("00")}, {8, QStringLiteral("1")}, {9, QStringLiteral("24-01-15")}},
             2, {QStringLiteral("?"), QStringLiteral("알수없는오류"), QString()}, untouched},
         {"approval number longer than kept",
-            {{17, QStringLiteral("00")}, {8, QString(13, u'1')}, {9, QStringLiteral("240115")}},
-            2, {QStringLiteral("?"), QStringLiteral("알수없는오류"), QString()}, untouched},
+            {{17, QStringLiteral("00")}, {8, QString(13, u'1')}, {9, QStringLiteral("240115")}}, 2,
+            {QStringLiteral("?"), QStringLiteral("알수없는오류"), QString()}, untouched},
     };
     for (const Case &c : cases) {
         vantest::resetVan();
@@ -655,7 +677,8 @@ TEST_F(Smartro, CashReceiptAndChequeReplies)
         {20, QStringLiteral("조회완료")}}});
     EXPECT_EQ(vantest::startAndWait(VanKind::Supyo), 1);
     EXPECT_EQ(QStringList({giSetVanSupyoMsg1, giSetVanSupyoMsg2, giSetVanSupyoMsg3}),
-        QStringList({QStringLiteral("00"), QStringLiteral("정상수표"), QStringLiteral("조회완료")}));
+        QStringList(
+            {QStringLiteral("00"), QStringLiteral("정상수표"), QStringLiteral("조회완료")}));
     useFake({{{17, QStringLiteral("7001")}, {18, QStringLiteral("사고수표")},
         {20, QStringLiteral("x")}}});
     EXPECT_EQ(vantest::startAndWait(VanKind::Supyo), 2);
@@ -672,8 +695,8 @@ TEST_F(Smartro, FailedExchanges)
         EXPECT_EQ(vantest::startAndWait(kind), 2);
     }
     EXPECT_EQ(QStringList({giSetVanCardMsg1, giSetVanCardMsg2, giSetVanCardMsg3}),
-        QStringList({QStringLiteral("-3"), StrLeftB(VanErrMsg(QStringLiteral("-3")), 20),
-            QString()}));
+        QStringList(
+            {QStringLiteral("-3"), StrLeftB(VanErrMsg(QStringLiteral("-3")), 20), QString()}));
     EXPECT_EQ(giSetVanMoneyMsg1, QStringLiteral("-3"));
     // The cheque's lines are not cut.
     EXPECT_EQ(giSetVanSupyoMsg2, QStringLiteral("송신 DATA 전문구성실패"));
@@ -728,6 +751,95 @@ TEST_F(Smartro, NetworkSettingRoutesToTheDriver)
     EXPECT_EQ(vantest::runRequest(request), 1);
     EXPECT_EQ(giSetVanCardNo, QStringLiteral("949094******1234"));
     EXPECT_EQ(SignAsk, 0);
+}
+
+// ---- through the agent program ---------------------------------------------------------
+
+TEST_F(Smartro, AgentProgramGetsEachRequestByteForByte)
+{
+    const auto running = agent();
+    giSetVanCardHab = won(30000);
+    EXPECT_EQ(vantest::startAndWait(VanKind::Card), 1);
+    EXPECT_EQ(giSetVanCardNo, QStringLiteral("949094******1234"));
+    EXPECT_EQ(giSetVanCardComName, QStringLiteral("시험매입사"));
+
+    giSetVanMoneyHab = won(22000);
+    giSetVanMoneySaupChk = 1;
+    giSetVanMoneyNo = QStringLiteral("1234567890");
+    EXPECT_EQ(vantest::startAndWait(VanKind::Money), 1);
+
+    giSetVanSupyoKwn = 1;
+    giSetVanSupyoNo = QStringLiteral("12345678");
+    giSetVanSupyoKyeja = QStringLiteral("110123");
+    giSetVanSupyoDate = QStringLiteral("240110");
+    EXPECT_EQ(vantest::startAndWait(VanKind::Supyo), 1);
+
+    // A Kakao Pay approval with the spare signature: inquiry, key, approval.
+    writeHomeFile(QStringLiteral("sign0.bmp"), QByteArrayLiteral("BM spare"));
+    giSetVanKaKaoZero = 1;
+    giSetVanKakaoZeroBar = QStringLiteral("1234567890123456");
+    giSetVanCardHab = won(60000);
+    SelectSignOnOff = 1;
+    giSetSign0 = 1;
+    EXPECT_EQ(vantest::startAndWait(VanKind::Card), 1);
+    EXPECT_EQ(giSetVanCardNo, QStringLiteral("KC123456789012"));
+
+    const QStringList sent = requests();
+    ASSERT_EQ(sent.size(), 6);
+    EXPECT_EQ(sent[0], QStringLiteral("1=0101&2=01&3=30000&4=0&5=0&6=00&9=1&12=&13="));
+    EXPECT_EQ(
+        sent[1], QStringLiteral("1=0111&2=02&3=22000&4=0&6=13&9=3&12=&13=&14=&68=1234567890"));
+    EXPECT_EQ(sent[2], QStringLiteral("1=0401&56=00&57=12345678110123&58=240110&59=13&60=100000"));
+    EXPECT_EQ(sent[3],
+        QStringLiteral("1=4101&2=02&3=60000&4=0&5=0&6=00&10=84023KAKAOREQ001000000060000"
+                       "&70=B1234567890123456"));
+    EXPECT_EQ(sent[4], QStringLiteral("1=5201"));
+    const zem::SmartroSealed sealed = zem::smartroSealImage(
+        StandInSmartro::workKey(), StandInSmartro::keyIndex(), QStringLiteral("sign0.bmp"));
+    EXPECT_TRUE(sent[5].startsWith(QStringLiteral(
+        "1=4101&2=02&3=60000&4=0&5=0&6=00&9=4&10=84088KAKAOREQ002000000000000INQ1-")));
+    EXPECT_TRUE(sent[5].endsWith(QStringLiteral("&68=") + sealed.check + QStringLiteral("&69=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(sealed.data))
+        + QStringLiteral("&70=B1234567890123456")));
+}
+
+TEST_F(Smartro, AgentProgramThatMisbehaves)
+{
+    struct Case
+    {
+        const char *mode;
+        qint32 result;
+        const char *line1;
+    };
+    for (const Case &c : {Case {"decline", 2, "8001"}, Case {"empty", 2, "?"},
+             Case {"garbage", 2, "-98"}, Case {"silent", 2, "-9"}}) {
+        vantest::resetVan(1);
+        giSetVan = 5;
+        const auto running = agent({QStringLiteral("--mode"), QString::fromLatin1(c.mode)});
+        giSetVanCardHab = won(15000);
+        EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), c.result) << c.mode;
+        EXPECT_EQ(giSetVanCardMsg1, QLatin1String(c.line1)) << c.mode;
+        EXPECT_TRUE(giSetVanCardCmitNo.isEmpty()) << c.mode;
+    }
+    {
+        const auto running = agent({QStringLiteral("--mode"), QStringLiteral("nokey")});
+        writeHomeFile(QStringLiteral("sign0.bmp"), QByteArrayLiteral("BM"));
+        giSetVanCardHab = won(60000);
+        SelectSignOnOff = 1;
+        giSetSign0 = 1;
+        EXPECT_EQ(vantest::startAndWait(VanKind::Card), 0);
+        EXPECT_EQ(messages, QStringList(QStringLiteral("* 워킹키&인덱스받기 오류 발생 !")));
+        EXPECT_EQ(requests().last(), QStringLiteral("1=5201"));
+    }
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    zem::giSetSmartroPort = probe.serverPort();
+    probe.close();
+    SelectSignOnOff = 0;
+    giSetVanCardHab = won(15000);
+    EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
+    EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-30"));
+    EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("서버 연결 실패"));
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "van/common/vandriver.h"
+#include "van/kis/kisagent.h"
 
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
 #include <QMessageAuthenticationCode>
+#include <QNetworkProxy>
+#include <QTcpSocket>
 
 namespace {
 
@@ -38,6 +41,8 @@ void zem::LoadSmartroSetup()
     gsSetSmartroHost = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
     const qint32 port = StrToLng(read("giSetSmartroPort"));
     giSetSmartroPort = port > 0 && port < 65536 ? port : 13855;
+    const QString control = read("gsSetSmartroControl").toLower();
+    gsSetSmartroControl = control.isEmpty() ? QStringLiteral("standin") : control;
     const QString kind = read("gsSetSmartroStandInKind").toUpper();
     gsSetSmartroStandInKind = kind.isEmpty() ? QStringLiteral("C") : StrLeft(kind, 1);
 }
@@ -46,6 +51,8 @@ std::unique_ptr<zem::SmtSndRcvVCAT> zem::makeSmartroControl()
 {
     if (smartroControlFactory)
         return smartroControlFactory();
+    if (gsSetSmartroControl == QLatin1String("agent"))
+        return std::make_unique<SmtAgentLink>();
     return std::make_unique<StandInSmartro>();
 }
 
@@ -65,14 +72,13 @@ zem::SmartroSealed zem::smartroSealImage(
     QByteArray stream;
     for (qsizetype i = 0; i < image.size(); ++i) {
         if (i % 32 == 0)
-            stream = QCryptographicHash::hash(secret + QByteArray::number(i / 32),
-                QCryptographicHash::Sha256);
+            stream = QCryptographicHash::hash(
+                secret + QByteArray::number(i / 32), QCryptographicHash::Sha256);
         sealed[i] = char(image[i] ^ stream[i % 32]);
     }
     return {QString::fromLatin1(sealed.toBase64()),
         QString::fromLatin1(
-            QMessageAuthenticationCode::hash(image, secret, QCryptographicHash::Sha256)
-                .toHex())};
+            QMessageAuthenticationCode::hash(image, secret, QCryptographicHash::Sha256).toHex())};
 }
 
 // ---- the stand-in -----------------------------------------------------------------------
@@ -99,13 +105,23 @@ QList<zem::StandInSmartro::Call> &zem::StandInSmartro::calls()
 QVariant zem::StandInSmartro::invoke(int id, QVariantList &arguments)
 {
     calls().append({id, arguments});
+    return SmtFieldControl::invoke(id, arguments);
+}
+
+void zem::StandInSmartro::exchange(const QString &, const QVariant &, bool notify)
+{
+    sent().append(m_request);
+    m_notify = notify;
+    if (m_behaviour != QLatin1String("timeout"))
+        m_timer.start(qMax(0, giSetVanStandInDelay));
+}
+
+QVariant zem::SmtFieldControl::invoke(int id, QVariantList &arguments)
+{
     switch (id) {
     case 1:
     case 5:
-        sent().append(m_request);
-        m_notify = id == 5;
-        if (m_behaviour != QLatin1String("timeout"))
-            m_timer.start(qMax(0, giSetVanStandInDelay));
+        exchange(arguments.value(0).toString(), arguments.value(1), id == 5);
         return 0;
     case 2:
         m_request.clear();
@@ -131,6 +147,19 @@ QVariant zem::StandInSmartro::invoke(int id, QVariantList &arguments)
     }
 }
 
+// ---- the link to an agent program -------------------------------------------------------
+
+zem::SmtAgentLink::SmtAgentLink()
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { fail(-9); });
+}
+
+zem::SmtAgentLink::~SmtAgentLink()
+{
+    abort();
+}
+
 void zem::StandInSmartro::abort()
 {
     m_timer.stop();
@@ -140,7 +169,7 @@ void zem::StandInSmartro::answer(bool notify)
 {
     const bool keyRequest = m_request.value(1) == QLatin1String("5201");
     if (!notify) {
-        m_reply = replyTo(m_request);
+        m_reply = smartroStandInReply(m_behaviour, m_request);
         emit exchanged(keyRequest && m_behaviour == QLatin1String("nokey") ? 0 : 1);
         return;
     }
@@ -150,22 +179,25 @@ void zem::StandInSmartro::answer(bool notify)
         emit errorArrived();
         return;
     }
-    m_reply = replyTo(m_request);
+    m_reply = smartroStandInReply(m_behaviour, m_request);
     emit replyArrived();
 }
 
-QMap<int, QString> zem::StandInSmartro::replyTo(const QMap<int, QString> &request) const
+QMap<int, QString> zem::smartroStandInReply(
+    const QString &behaviour, const QMap<int, QString> &request)
 {
     const QString code = request.value(1);
     if (code == QLatin1String("5201")) {
         return {{17, QStringLiteral("00")},
-            {25, QString(42, u'0') + workKey() + keyIndex() + QStringLiteral("    ")}};
+            {25,
+                QString(42, u'0') + StandInSmartro::workKey() + StandInSmartro::keyIndex()
+                    + QStringLiteral("    ")}};
     }
-    if (m_behaviour == QLatin1String("decline")) {
+    if (behaviour == QLatin1String("decline")) {
         return {{17, QStringLiteral("8001")}, {18, QStringLiteral("승인거절")},
             {20, QStringLiteral("카드사 문의")}};
     }
-    if (m_behaviour == QLatin1String("empty"))
+    if (behaviour == QLatin1String("empty"))
         return {{17, QStringLiteral("  ")}, {18, QStringLiteral("승인거절")}};
     const QString approval = approvalNumber();
     QMap<int, QString> reply {{17, QStringLiteral("00")}, {18, QStringLiteral("정상승인")},
@@ -197,4 +229,88 @@ QMap<int, QString> zem::StandInSmartro::replyTo(const QMap<int, QString> &reques
     if (request.contains(70))
         reply.insert(15, QStringLiteral("0001카카오페이머니"));
     return reply;
+}
+
+void zem::SmtAgentLink::abort()
+{
+    m_running = false;
+    m_deadline.stop();
+    if (!m_socket)
+        return;
+    QTcpSocket *socket = m_socket;
+    m_socket = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void zem::SmtAgentLink::exchange(const QString &host, const QVariant &port, bool notify)
+{
+    abort();
+    m_notify = notify;
+    m_running = true;
+    m_connected = false;
+    m_reply.clear();
+    m_buffer.clear();
+    bool portOk = false;
+    const uint portNo = port.toUInt(&portOk);
+    if (host.isEmpty() || !portOk || portNo == 0 || portNo > 65535) {
+        // Reported from the event loop, as any other outcome.
+        QTimer::singleShot(0, this, [this] { fail(-40); });
+        return;
+    }
+    m_socket = new QTcpSocket(this);
+    // The agent runs on this PC: never through a proxy.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
+    connect(m_socket, &QTcpSocket::connected, this, [this] {
+        m_connected = true;
+        const QByteArray line = KisLine(m_request);
+        if (m_socket->write(line) != line.size())
+            fail(-31);
+    });
+    connect(m_socket, &QTcpSocket::readyRead, this, &SmtAgentLink::readAnswer);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError)
+            readAnswer();
+        fail(m_connected ? -98 : -30);
+    });
+    m_deadline.start(vanWaitMs());
+    m_socket->connectToHost(host, quint16(portNo));
+}
+
+void zem::SmtAgentLink::readAnswer()
+{
+    if (!m_running || !m_socket)
+        return;
+    m_buffer += m_socket->read(KisLineLimit + 1 - m_buffer.size());
+    const qsizetype end = m_buffer.indexOf('\n');
+    if (end < 0) {
+        if (m_buffer.size() > KisLineLimit)
+            fail(-98);
+        return;
+    }
+    const std::optional<QMap<int, QString>> reply = KisParseLine(m_buffer.left(end));
+    if (!reply) {
+        fail(-98);
+        return;
+    }
+    m_reply = *reply;
+    abort();
+    if (m_notify)
+        emit replyArrived();
+    else
+        emit exchanged(1);
+}
+
+void zem::SmtAgentLink::fail(qint16 error)
+{
+    if (!m_running)
+        return;
+    abort();
+    m_reply.clear();
+    m_lastError = error;
+    if (m_notify)
+        emit errorArrived();
+    else
+        emit exchanged(0);
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -10,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+
+class QTcpSocket;
 
 namespace zem {
 
@@ -39,13 +42,34 @@ signals:
     void errorArrived();
 };
 
+// What our controls share: the request and reply fields, the signature seal and the last
+// error; how an exchange runs is each one's own.
+class SmtFieldControl : public SmtSndRcvVCAT
+{
+    Q_OBJECT
+
+public:
+    using SmtSndRcvVCAT::SmtSndRcvVCAT;
+    QVariant invoke(int id, QVariantList &arguments) override;
+
+protected:
+    virtual void exchange(const QString &host, const QVariant &port, bool notify) = 0;
+
+    QMap<int, QString> m_request;
+    QMap<int, QString> m_reply;
+    qint16 m_lastError = 0;
+};
+
 // Where the SMARTRO agent listens (127.0.0.1, 13855), handed to the control per exchange.
 inline QString gsSetSmartroHost = QStringLiteral("127.0.0.1");
 inline qint32 giSetSmartroPort = 13855;
 void LoadSmartroSetup();
 
-// The control in use. The vendor's control has no form on this platform: our stand-in
-// answers as gsSetVanStandIn says. Tests may put a control of their own in its place.
+// The control in use, by gsSetSmartroControl: "agent" speaks to an agent program (ours in
+// tools/smartroagent stands in for the vendor's); anything else (default "standin") is the
+// in-process stand-in terminal, since the vendor's control has no form on this platform.
+// Tests may put a control of their own in its place.
+inline QString gsSetSmartroControl = QStringLiteral("standin");
 inline std::function<std::unique_ptr<SmtSndRcvVCAT>()> smartroControlFactory;
 std::unique_ptr<SmtSndRcvVCAT> makeSmartroControl();
 
@@ -60,7 +84,7 @@ std::unique_ptr<SmtSndRcvVCAT> makeSmartroControl();
 // It keeps every request it sent, so that tests can see the fields exactly.
 inline QString gsSetSmartroStandInKind = QStringLiteral("C");
 
-class StandInSmartro : public SmtSndRcvVCAT
+class StandInSmartro : public SmtFieldControl
 {
     Q_OBJECT
 
@@ -83,16 +107,48 @@ public:
     static QString workKey() { return QStringLiteral("K1234567890ABCDE"); }
     static QString keyIndex() { return QStringLiteral("07"); }
 
+protected:
+    void exchange(const QString &host, const QVariant &port, bool notify) override;
+
 private:
     void answer(bool notify);
-    QMap<int, QString> replyTo(const QMap<int, QString> &request) const;
 
     QString m_behaviour;
-    QMap<int, QString> m_request;
-    QMap<int, QString> m_reply;
     QTimer m_timer;
-    qint16 m_lastError = 0;
     bool m_notify = false;
+};
+
+// The stand-in terminal's reply to a request, as the behaviour says ("approve",
+// "decline", "empty"; any other approves).
+QMap<int, QString> smartroStandInReply(const QString &behaviour, const QMap<int, QString> &request);
+
+// The control speaking to the agent program over TCP, at the host and port each exchange
+// names: one connection per exchange, the request as one line of "number=text" pairs (as
+// the KIS agent link writes them), the reply one line of the same form. A connection that
+// fails gives error -30, an answer that cannot be read -98, no answer within giSetVanWait
+// seconds -9.
+class SmtAgentLink : public SmtFieldControl
+{
+    Q_OBJECT
+
+public:
+    SmtAgentLink();
+    ~SmtAgentLink() override;
+    void abort() override;
+
+protected:
+    void exchange(const QString &host, const QVariant &port, bool notify) override;
+
+private:
+    void readAnswer();
+    void fail(qint16 error);
+
+    QPointer<QTcpSocket> m_socket;
+    QByteArray m_buffer;
+    QTimer m_deadline;
+    bool m_notify = false;
+    bool m_running = false;
+    bool m_connected = false;
 };
 
 // What our control makes of a signature image: the image sealed with the working key and

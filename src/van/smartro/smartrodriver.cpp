@@ -38,9 +38,8 @@ QString instalment()
 // characters and an approval date of 6 to 14 digits.
 bool keepable(const QString &number, const QString &date)
 {
-    const bool digits = std::all_of(date.begin(), date.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
+    const bool digits
+        = std::all_of(date.begin(), date.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     return !number.isEmpty() && number.size() <= 12 && digits && date.size() >= 6
         && date.size() <= 14;
 }
@@ -106,18 +105,16 @@ Fields zem::SmartroDriver::kakaoApprovalFields()
                 + StrPadR(gsVanKakaoInq2, 16) + StrPadR(giSetVanCardCmitNo, 12)});
     } else if (giSetVanKakaoZeroSelt == QLatin1String("M")) {
         fields.append({10,
-            QStringLiteral("84047KAKAOREQ003") + zeros + StrPadR(giSetVanCardCmitNo, 12)
-                + zeros});
+            QStringLiteral("84047KAKAOREQ003") + zeros + StrPadR(giSetVanCardCmitNo, 12) + zeros});
     }
     return fields;
 }
 
 Fields zem::SmartroDriver::kakaoCancelFields()
 {
-    return {{1, QStringLiteral("4201")}, {2, QStringLiteral("02")},
-        {3, amount(-giSetVanCardHab)}, {4, amount(-giSetVanCardBuga)},
-        {12, giSetVanCardOrgCmitNo}, {13, StrRight(giSetVanCardOrgCmitDate, 8)},
-        {70, u'B' + giSetVanKakaoZeroBar},
+    return {{1, QStringLiteral("4201")}, {2, QStringLiteral("02")}, {3, amount(-giSetVanCardHab)},
+        {4, amount(-giSetVanCardBuga)}, {12, giSetVanCardOrgCmitNo},
+        {13, StrRight(giSetVanCardOrgCmitDate, 8)}, {70, u'B' + giSetVanKakaoZeroBar},
         {10, QStringLiteral("84012KAKAOREQ004") + giSetVanKakaoZeroSelt}, {6, instalment()},
         {5, QStringLiteral("0")}};
 }
@@ -285,8 +282,8 @@ void zem::SmartroDriver::signatureStep(std::function<void()> then)
         then();
     } else if (SelectSignOnOff == 0) {
         m_capture = std::make_unique<KisSignCapture>();
-        connect(m_capture.get(), &KisSignCapture::finished, this,
-            [this, then, spare](qint32 state) {
+        connect(
+            m_capture.get(), &KisSignCapture::finished, this, [this, then, spare](qint32 state) {
                 m_capture.release()->deleteLater();
                 if (state == 1) {
                     withImage(KisSignFile, then);
@@ -459,8 +456,8 @@ void zem::SmartroDriver::SmartroCardReply()
         const QString approvalNo = StrTrim(field(8));
         const QString approvalDate = StrTrim(field(9));
         if (!m_inquiry && !keepable(approvalNo, approvalDate)) {
-            vanLogUnusedApproval(VanKind::Card, QStringLiteral("응답전문오류"),
-                StrTrim(field(3)), approvalNo, approvalDate, amount(giSetVanCardHab));
+            vanLogUnusedApproval(VanKind::Card, QStringLiteral("응답전문오류"), StrTrim(field(3)),
+                approvalNo, approvalDate, amount(giSetVanCardHab));
             vanSetUnreadable(VanKind::Card);
         } else {
             giVanCardResult = 1;
@@ -477,11 +474,9 @@ void zem::SmartroDriver::SmartroCardReply()
                 giSetVanCardComNo = QStringLiteral("3900");
                 giSetVanCardComName = QStringLiteral("카카오[") + StrLeftB(giSetVanCardComName, 10)
                     + QStringLiteral("](") + giSetVanKakaoZeroSelt
-                    + (giVanCardCancel == 0
-                            ? u':' + amount(giSetVanKakaoZeroDc) + u')'
-                            : QStringLiteral(":?)"));
-                giSetVanCardNo
-                    = u'K' + giSetVanKakaoZeroSelt + StrLeft(giSetVanKakaoZeroBar, 12);
+                    + (giVanCardCancel == 0 ? u':' + amount(giSetVanKakaoZeroDc) + u')'
+                                            : QStringLiteral(":?)"));
+                giSetVanCardNo = u'K' + giSetVanKakaoZeroSelt + StrLeft(giSetVanKakaoZeroBar, 12);
             } else if (giSetVanKaKaoZero == 2) {
                 giSetVanCardComNo = QStringLiteral("7700");
                 giSetVanCardComName
