@@ -738,7 +738,14 @@ TEST_F(Smartro, NetworkSettingRoutesToTheDriver)
         QStringLiteral("23855"));
     SaveSetupValue(zem::SetupApplication, zem::SetupSection,
         QStringLiteral("gsSetSmartroStandInKind"), QStringLiteral("m"));
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetSmartroControl"),
+        QStringLiteral("Agent"));
     zem::LoadVanSetup();
+    EXPECT_NE(dynamic_cast<zem::SmtAgentLink *>(zem::makeSmartroControl().get()), nullptr);
+    SaveSetupValue(
+        zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetSmartroControl"), QString());
+    zem::LoadVanSetup();
+    EXPECT_NE(dynamic_cast<zem::StandInSmartro *>(zem::makeSmartroControl().get()), nullptr);
     EXPECT_EQ(zem::giSetSmartroPort, 23855);
     EXPECT_EQ(zem::gsSetSmartroHost, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(zem::gsSetSmartroStandInKind, QStringLiteral("M"));
@@ -841,5 +848,48 @@ TEST_F(Smartro, AgentProgramThatMisbehaves)
     EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-30"));
     EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("서버 연결 실패"));
 }
+
+// ---- with the databases ----------------------------------------------------------------
+
+class SmartroDb : public ::testing::TestWithParam<zemtest::MainEngine>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == zemtest::MainEngine::PostgreSQL)
+            ZEM_REQUIRE_PG();
+        db = vantest::openDatabases(GetParam());
+        ASSERT_TRUE(db);
+        vantest::resetVan();
+        giSetVan = 5;
+        zem::smartroControlFactory = [] { return std::make_unique<FakeControl>(); };
+    }
+    void TearDown() override { zem::smartroControlFactory = nullptr; }
+
+    std::unique_ptr<zemtest::DbFixture> db;
+};
+
+TEST_P(SmartroDb, ApprovalThatCannotBeKeptIsADeclineWithATrace)
+{
+    FakeControl::errorCode = 0;
+    FakeControl::answers = {{{17, QStringLiteral("00")}, {3, QStringLiteral("9490941234561234")},
+        {9, QStringLiteral("240115")}}};
+    giSetVanCardHab = won(23000);
+    EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
+    EXPECT_TRUE(giSetVanCardNo.isEmpty());
+    EXPECT_TRUE(giSetVanCardCmitNo.isEmpty());
+    ASSERT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 1);
+    const QString detail = vantest::logDetail(QStringLiteral("카드승인미처리"));
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("949094******1234"))) << detail.toStdString();
+    EXPECT_TRUE(detail.endsWith(QStringLiteral("23000"))) << detail.toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("9490941234561234")));
+
+    FakeControl::answers = {{{17, QStringLiteral("00")}, {8, QStringLiteral("77")}}};
+    giSetVanMoneyHab = won(5000);
+    EXPECT_EQ(vantest::startAndWait(VanKind::Money), 2);
+    EXPECT_EQ(vantest::logRows(QStringLiteral("현금영수미처리")), 1);
+}
+
+ZEM_DB_ENGINES(SmartroDb);
 
 } // namespace
