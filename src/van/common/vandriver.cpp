@@ -9,6 +9,7 @@
 #include "van/common/vantranrec.h"
 #include "van/kicc/kiccdriver.h"
 #include "van/kis/kisdriver.h"
+#include "van/nice/nicedriver.h"
 #include "van/smartro/smartrodriver.h"
 #include "van/standin/standindriver.h"
 
@@ -28,6 +29,7 @@ void zem::LoadVanSetup()
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
     LoadKisSetup();
     LoadSmartroSetup();
+    LoadNiceSetup();
 }
 
 qint32 zem::vanWaitMs()
@@ -40,12 +42,13 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
     switch (network) {
     case 1:
         return std::make_unique<KiccDriver>();
+    case 9:
+        return std::make_unique<NiceDriver>();
     case 10:
         return std::make_unique<KisDriver>();
     case 5:
         return std::make_unique<SmartroDriver>();
     case 4:
-    case 9:
         return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
     default:
         return nullptr;

@@ -45,8 +45,8 @@ void LoadVanSetup();
 qint32 vanWaitMs();
 
 // The driver of a network value of giSetVan: 1 KICC over local HTTP; 10 KIS and 5 SMARTRO
-// through their agent controls; 4 FDK and 9 NICE by the stand-in agent until their
-// drivers exist; none (nullptr) for any other value.
+// through their agent controls; 9 NICE through its terminal library; 4 FDK by the stand-in
+// agent until its driver exists; none (nullptr) for any other value.
 std::unique_ptr<VanDriver> makeVanDriver(qint32 network);
 
 // Reply lines of a kind (code, two messages) and its result.
