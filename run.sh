@@ -5,7 +5,8 @@ cd "$(dirname "$0")"
 source scripts/common.sh
 
 zem_install_missing
-zem_build build-release RelWithDebInfo
+# Only what the program needs: neither the tests nor the benchmarks.
+ZEM_BUILD_TARGETS="zempos zem-demoshop" zem_build build-release RelWithDebInfo
 # First use: a demo shop in the home folder ($ZEMPOS_HOME, else ~/.config/ZemPanme).
 build-release/tools/demoshop/zem-demoshop --if-missing
 exec build-release/src/zempos "$@"

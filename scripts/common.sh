@@ -3,6 +3,7 @@
 ZEM_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev
+    libqt6widgets6 libqt6test6 fonts-nanum
     libqt6sql6-sqlite libqt6sql6-psql
     libgtest-dev libgmock-dev libbenchmark-dev
     libicu-dev libxlsxwriter-dev
@@ -31,12 +32,17 @@ zem_install_missing() {
         "${missing[@]}"
 }
 
-# zem_build DIR BUILD_TYPE [cmake args...]
+# zem_build DIR BUILD_TYPE [cmake args...]; ZEM_BUILD_TARGETS limits what is built.
 zem_build() {
     local dir="$1" type="$2"
     shift 2
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
+    local targets=()
+    local target
+    for target in ${ZEM_BUILD_TARGETS:-}; do
+        targets+=(--target "$target")
+    done
+    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }

@@ -1,12 +1,44 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "app/common/ui.h"
+#include "app/logonfrm.h"
+#include "foundation/connections.h"
+#include "mainwin/sdimainfrm.h"
+#include "media/soundplayer.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZemPos"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZEMPOS_VERSION));
-    QTextStream(stdout) << QCoreApplication::applicationName() << ' '
-                        << QCoreApplication::applicationVersion() << Qt::endl;
-    return 0;
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Checkout program"));
+    options.addHelpOption();
+    options.addVersionOption();
+    options.process(app);
+
+    zem::ui::setupTillApplication(app);
+    // The log-on window hides once the main window opens, and the main window ends the
+    // program itself: no window closing ends it.
+    app.setQuitOnLastWindowClosed(false);
+    zem::installSoundPlayer();
+    zem::setFatalNotice([](const QString &text, const QString &title) {
+        zem::ui::messageBox(nullptr, text, title, QMessageBox::Critical);
+    });
+
+    LogOnFrm logOn;
+    if (logOn.startRefused())
+        return logOn.exitCode();
+    std::unique_ptr<SdiMainFrm> mainWindow;
+    QObject::connect(&logOn, &LogOnFrm::endProgram, &app, [&] { app.exit(logOn.exitCode()); });
+    QObject::connect(&logOn, &LogOnFrm::loggedOn, &app, [&] {
+        mainWindow = std::make_unique<SdiMainFrm>();
+        QObject::connect(mainWindow.get(), &SdiMainFrm::endProgram, &app, [&] { app.exit(0); });
+        mainWindow->show();
+    });
+    logOn.show();
+    return app.exec();
 }

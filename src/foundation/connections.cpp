@@ -308,7 +308,7 @@ bool BothTransaction::begin()
     return false;
 }
 
-bool BothTransaction::commit()
+bool BothTransaction::commit(const std::function<void()> &betweenCommits)
 {
     if (!isActive())
         return false;
@@ -317,6 +317,8 @@ bool BothTransaction::commit()
     for (const auto &[db, active] : order) {
         if (!*active)
             continue;
+        if (db == &m_local && betweenCommits)
+            betweenCommits();
         if (!db->commit()) {
             failed("BothTransaction::commit", db->lastError());
             rollback();

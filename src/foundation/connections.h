@@ -66,7 +66,8 @@ public:
     BothTransaction &operator=(const BothTransaction &) = delete;
 
     bool begin();
-    bool commit();
+    // betweenCommits runs after the main commit, before the local one (two handles only).
+    bool commit(const std::function<void()> &betweenCommits = {});
     void rollback();
     bool isActive() const { return m_mainActive || m_localActive; }
 

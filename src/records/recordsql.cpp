@@ -1,5 +1,9 @@
 #include "recordsql.h"
 
+#include "foundation/cardnumber.h"
+
+#include <QByteArrayView>
+
 QVariant zem::moneyParameter(Money value)
 {
     const qint64 raw = value.raw();
@@ -14,4 +18,17 @@ QVariant zem::moneyParameter(Money value)
 QVariant zem::textParameter(const QString &value)
 {
     return QVariant(value.isNull() ? QString::fromLatin1("") : value);
+}
+
+bool zem::isCardNumberField(const char *word)
+{
+    QByteArrayView name(word);
+    if (!name.isEmpty() && name.back() >= '1' && name.back() <= '9')
+        name.chop(1);
+    return name.endsWith("CardNo");
+}
+
+QString zem::keptFieldText(const char *word, const QString &text)
+{
+    return isCardNumberField(word) ? maskCardNumber(text) : text;
 }

@@ -21,7 +21,15 @@ QVariant moneyParameter(Money value);
 // A statement parameter for a text: never NULL, so an empty text is stored as such.
 QVariant textParameter(const QString &value);
 
-// The bound value of one field of record: texts never NULL, money exact.
+// Card-number fields (CardNo, CardNo1 to CardNo3, PctCardNo, PcdCardNo, PmoCardNo).
+bool isCardNumberField(const char *word);
+
+// The text of a field as it may leave the program (a row, the sale's journal, the action
+// log): a card number only masked, every other text as it is.
+QString keptFieldText(const char *word, const QString &text);
+
+// The bound value of one field of record: texts never NULL, money exact, card numbers
+// masked.
 template<class Record>
 QVariant fieldParameter(const Record &record, const RecordField<Record> &field)
 {
@@ -29,7 +37,7 @@ QVariant fieldParameter(const Record &record, const RecordField<Record> &field)
         [&](auto member) {
             using Value = std::remove_cvref_t<decltype(record.*member)>;
             if constexpr (std::is_same_v<Value, QString>)
-                return textParameter(record.*member);
+                return textParameter(keptFieldText(field.name, record.*member));
             else if constexpr (std::is_same_v<Value, qint32>)
                 return QVariant(record.*member);
             else

@@ -1,5 +1,6 @@
 #include "sale/cashreceiptslip.h"
 
+#include "foundation/cardnumber.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -45,7 +46,7 @@ void zem::printMoneySlip(const PanMoneyCsRec &slip, qint32 mode)
         + PrtHeadLines(slip.Date, slip.WrtTime, slip.No) + prtSeparator()
         + prtLabelLine(QStringLiteral("밴 사 제 출 : "), VanName())
         + prtLabelLine(QStringLiteral("단말기 번호 : "), slip.DanNo)
-        + prtLabelLine(QStringLiteral("회 원 번 호 : "), slip.CardNo)
+        + prtLabelLine(QStringLiteral("회 원 번 호 : "), maskCardNumber(slip.CardNo))
         + prtLabelLine(QStringLiteral("거 래 일 자 : "), slip.CmitDate)
         + prtLabelLine(QStringLiteral("승 인 번 호 : "), slip.CmitNo)
         + prtLabelLine(QStringLiteral("승 인 금 액 : "), prtAmount(slip.Money))

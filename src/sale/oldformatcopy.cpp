@@ -117,8 +117,11 @@ void clearWriteSet()
 
 void PanOldChitFill(qint32 sss5)
 {
-    const ChitHead &head = gPanChitCs;
-    PanChitRec &row = gPanChitW;
+    zem::oldChitFill(gPanChitW, gPanChitCs, sss5);
+}
+
+void zem::oldChitFill(PanChitRec &row, const ChitHead &head, qint32 sss5)
+{
     row.PctYear = head.Year;
     row.PctMon = head.Mon;
     row.PctDay = head.Day;

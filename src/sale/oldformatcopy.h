@@ -19,3 +19,11 @@ void PanOldChitFill(qint32 sss5);
 void PanOldListFill();
 // The DlvChit row of gBdlChitCs with its customer's delivery data, numbered and inserted.
 bool BdlCstFill();
+
+struct ChitHead;
+struct PanChitRec;
+
+namespace zem {
+// The older-format head of any sale head into row (the fields PanOldChitFill sets).
+void oldChitFill(PanChitRec &row, const ChitHead &head, qint32 sss5);
+} // namespace zem

@@ -1,5 +1,6 @@
 #include "sale/receipt.h"
 
+#include "foundation/cardnumber.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -140,7 +141,7 @@ QString cardDoc(const ChitHead &h, bool &keyedIn)
         text += prtSeparator() + prtLabelLine(QStringLiteral("밴 사 제 출 : "), VanName())
             + prtLabelLine(QStringLiteral("단말기 번호 : "), block.danNo)
             + prtLabelLine(QStringLiteral("승 인 카 드 : "), block.comName)
-            + prtLabelLine(QStringLiteral("카 드 번 호 : "), block.cardNo)
+            + prtLabelLine(QStringLiteral("카 드 번 호 : "), zem::maskCardNumber(block.cardNo))
             + prtLabelLine(QStringLiteral("거 래 구 분 : "), kind)
             + prtLabelLine(QStringLiteral("승 인 일 자 : "), block.cmitDate)
             + prtLabelLine(QStringLiteral("승 인 번 호 : "), block.cmitNo)

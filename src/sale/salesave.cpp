@@ -1,5 +1,6 @@
 #include "sale/salesave.h"
 
+#include "foundation/cardnumber.h"
 #include "foundation/connections.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -7,11 +8,12 @@
 #include "foundation/text.h"
 #include "records/panchit.h"
 #include "records/panmoney.h"
+#include "records/recordsql.h"
 #include "records/salestables.h"
 #include "records/temdatawriter.h"
 #include "sale/chitbuild.h"
 #include "sale/oldformatcopy.h"
-#include "sale/snapshot.h"
+#include "sale/savehooks.h"
 #include "store/chitwrite.h"
 #include "store/slippurge.h"
 #include "store/slipreaders.h"
@@ -19,9 +21,16 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,7 +38,7 @@ zem::SaveRecovery settleJournal(bool ownRecoverySlip);
 
 constexpr qint32 CreditRepayment = -2;
 constexpr qint32 Return = -1;
-constexpr quint32 JournalVersion = 1;
+constexpr quint32 JournalVersion = 2;
 // Journal mode of a cash receipt for a stored slip; a sale's mode is giCashMode.
 constexpr qint32 CashReceipt = 100;
 
@@ -39,16 +48,27 @@ bool failed()
     return false;
 }
 
-bool hasMoneySlip()
+// The records one save writes from: the sale in progress, or a journal's own copy of it.
+struct SaleRecords
 {
-    return !gPanMoneyCs.Money.isZero();
+    ChitHead &head;
+    ChitLines &lines;
+    PanMoneyCsRec &money;
+    // The slip a return returns (gPanChitCsOrg).
+    QString returnedDate;
+    qint32 returnedNo = 0;
+
+    bool hasMoney() const { return !money.Money.isZero(); }
+};
+
+SaleRecords saleInProgress()
+{
+    return {gPanChitCs, gPanGodsCs, gPanMoneyCs, gPanChitCsOrg.Date, gPanChitCsOrg.ChtNo};
 }
 
 // The money slip takes the sale's date, number and parties.
-void moneySlipFromHead()
+void moneySlipFromHead(const ChitHead &head, PanMoneyCsRec &money)
 {
-    const ChitHead &head = gPanChitCs;
-    PanMoneyCsRec &money = gPanMoneyCs;
     money.Hab = head.Hab;
     money.Year = head.Year;
     money.Mon = head.Mon;
@@ -65,25 +85,41 @@ void moneySlipFromHead()
     money.WrtTime = head.WrtTime;
 }
 
-// Numbers and stores the money slip locally; the head learns its identification text.
-bool storeMoneySlip()
+void fitTaxSplit(PanMoneyCsRec &money)
 {
-    moneySlipFromHead();
-    PanMoneyTaxFit();
-    if (!DbPanMoneyInsert())
+    const Money parts = money.Tax + money.NTax + money.ZTax;
+    if (money.Money.isZero() || money.Money == parts)
+        return;
+    // Same for a cancelled receipt: the ratio carries the sign of Money into every part.
+    const Money ratio = CurDiv(money.Money, parts, 0);
+    money.Tax = CurMul(money.Tax, ratio, 1);
+    money.NTax = CurMul(money.NTax, ratio, 1);
+    money.ZTax = CurMul(money.ZTax, ratio, 1);
+    money.Tax += money.Money - (money.Tax + money.NTax + money.ZTax);
+    money.Gum = CalcSupply(money.Tax);
+    money.Buga = money.Tax - money.Gum;
+}
+
+// Numbers and stores the money slip locally; the head learns its identification text.
+bool storeMoneySlip(SaleRecords &sale)
+{
+    moneySlipFromHead(sale.head, sale.money);
+    fitTaxSplit(sale.money);
+    if (!zem::insertMoneySlip(sale.money))
         return false;
-    gPanChitCs.DanNo3 = StrLeft(gPanMoneyCs.CardNo, 15);
+    sale.head.DanNo3 = StrLeft(zem::maskCardNumber(sale.money.CardNo), 15);
     return true;
 }
 
 // Everything the sale writes on the local connection. Run again from the journal after
 // an interrupted save, so it only depends on the records and the mode.
-bool writeLocalSale(qint32 mode, bool hasMoney, bool dropRecoverySlip = true)
+bool writeLocalSale(SaleRecords &sale, qint32 mode, bool dropRecoverySlip = true)
 {
-    ChitHead &head = gPanChitCs;
-    PanMoneyCsRec &money = gPanMoneyCs;
+    ChitHead &head = sale.head;
+    PanMoneyCsRec &money = sale.money;
+    const bool hasMoney = sale.hasMoney();
     if (hasMoney) {
-        if (!storeMoneySlip())
+        if (!storeMoneySlip(sale))
             return false;
         if (money.Money > Money()) {
             head.MoneyBillDate = money.Date;
@@ -99,10 +135,10 @@ bool writeLocalSale(qint32 mode, bool hasMoney, bool dropRecoverySlip = true)
     head.Sss3 = 0;
     if (mode == CreditRepayment) {
         head.Sss10 = 1;
-        if (!DbPanChitUpdate())
+        if (!zem::rewriteSaleHead(head))
             return false;
     } else {
-        if (!DbPanChitInsert(0) || !DbPanGodsInsert(0))
+        if (!zem::insertSaleHead(head, 0) || !zem::insertSaleLines(sale.lines, head.ChtNo, 0))
             return false;
         if (hasMoney) {
             if (!DbPanMoneyChitLink(money.Date, money.No, head.Date, head.ChtNo))
@@ -112,12 +148,11 @@ bool writeLocalSale(qint32 mode, bool hasMoney, bool dropRecoverySlip = true)
         }
     }
     if (mode == Return) {
-        const ChitHead &returned = gPanChitCsOrg;
-        if (!DbPanChitCrossLink(head.Date, head.ChtNo, returned.Date, returned.ChtNo)
-            || !DbPanChitCrossLink(returned.Date, returned.ChtNo, head.Date, head.ChtNo))
+        if (!DbPanChitCrossLink(head.Date, head.ChtNo, sale.returnedDate, sale.returnedNo)
+            || !DbPanChitCrossLink(sale.returnedDate, sale.returnedNo, head.Date, head.ChtNo))
             return false;
-        head.Sss6 = returned.ChtNo;
-        head.Sss7 = StrToLng(returned.Date);
+        head.Sss6 = sale.returnedNo;
+        head.Sss7 = StrToLng(sale.returnedDate);
     }
     // The approvals are spent with the save: the recovery slip goes in the same commit.
     return !dropRecoverySlip || DbZeroChitDelete();
@@ -125,11 +160,11 @@ bool writeLocalSale(qint32 mode, bool hasMoney, bool dropRecoverySlip = true)
 
 // The local part of a cash receipt for the stored slip: the money slip and the slip's
 // bill mark. Run again from the journal like writeLocalSale.
-bool writeLocalReceipt(qint32 &mark)
+bool writeLocalReceipt(SaleRecords &sale, qint32 &mark)
 {
-    ChitHead &head = gPanChitCs;
-    const PanMoneyCsRec &money = gPanMoneyCs;
-    if (!storeMoneySlip())
+    ChitHead &head = sale.head;
+    const PanMoneyCsRec &money = sale.money;
+    if (!storeMoneySlip(sale))
         return false;
     mark = money.Money > Money() ? 1 : 0;
     head.MoneyBillDate = mark ? money.Date : QString();
@@ -146,56 +181,132 @@ bool writeMainSale(qint32 mode, bool hasMoney)
     return mode == CreditRepayment ? PanOldCopyUpdate(hasMoney) : PanOldCopyInsert(hasMoney);
 }
 
-// gPanMoneyW from gPanMoneyCs (cleared when its Money is 0).
-void oldMoneyFill()
+// The older-format PanMoney row of a money slip (left as it is when its Money is 0).
+void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 {
-    const PanMoneyCsRec &money = gPanMoneyCs;
-    ClearPanMoneyInst();
-    if (!money.Money.isZero()) {
-        PanMoneyRec &row = gPanMoneyW;
-        row.PmoYear = money.Year;
-        row.PmoMon = money.Mon;
-        row.PmoDay = money.Day;
-        row.PmoDate = money.Date;
-        row.PmoNo = 0;
-        row.PmoChtNo = money.ChtNo;
-        row.PmoPosNo = money.PosNo;
-        row.PmoPsnKey = money.PsnKey;
-        row.PmoHab = money.Money;
-        row.PmoTax = money.Tax + money.ZTax;
-        row.PmoGum = money.Gum + money.ZTax;
-        row.PmoBuga = money.Buga;
-        row.PmoNtx = money.NTax;
-        row.PmoCardNo = StrLeftB(money.CardNo, 40);
-        row.PmoCmitNo = StrLeftB(money.CmitNo, 10);
-        row.PmoCmitDate = StrLeftB(money.CmitDate, 10);
-        row.PmoWrtDate = money.WrtDate;
-        row.PmoWrtTime = money.WrtTime;
-        row.PmoJunsong = OnOffLineSel == 1 ? 1 : 0;
-    }
+    if (money.Money.isZero())
+        return;
+    row.PmoYear = money.Year;
+    row.PmoMon = money.Mon;
+    row.PmoDay = money.Day;
+    row.PmoDate = money.Date;
+    row.PmoNo = 0;
+    row.PmoChtNo = money.ChtNo;
+    row.PmoPosNo = money.PosNo;
+    row.PmoPsnKey = money.PsnKey;
+    row.PmoHab = money.Money;
+    row.PmoTax = money.Tax + money.ZTax;
+    row.PmoGum = money.Gum + money.ZTax;
+    row.PmoBuga = money.Buga;
+    row.PmoNtx = money.NTax;
+    row.PmoCardNo = StrLeftB(money.CardNo, 40);
+    row.PmoCmitNo = StrLeftB(money.CmitNo, 10);
+    row.PmoCmitDate = StrLeftB(money.CmitDate, 10);
+    row.PmoWrtDate = money.WrtDate;
+    row.PmoWrtTime = money.WrtTime;
+    row.PmoJunsong = OnOffLineSel == 1 ? 1 : 0;
 }
 
 // --- The journal of a save between its two commits ---------------------------------
+//
+// Every field with its own type, texts exactly as they are (card numbers masked, as
+// everywhere they are kept): the recovery compares them with the stored rows.
 
+template<class Record> void writeRecord(QDataStream &out, const Record &record)
+{
+    for (const zem::RecordField<Record> &field : zem::recordLayout<Record>().fields) {
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<Value, QString>)
+                    out << zem::keptFieldText(field.name, record.*member);
+                else if constexpr (std::is_same_v<Value, qint32>)
+                    out << record.*member;
+                else
+                    out << (record.*member).raw();
+            },
+            field.member);
+    }
+}
+
+template<class Record> void readRecord(QDataStream &in, Record &record)
+{
+    for (const zem::RecordField<Record> &field : zem::recordLayout<Record>().fields) {
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<Value, QString> || std::is_same_v<Value, qint32>) {
+                    in >> record.*member;
+                } else {
+                    qint64 raw = 0;
+                    in >> raw;
+                    record.*member = Money::fromRaw(raw);
+                }
+            },
+            field.member);
+    }
+}
+
+// The journal's bytes for a save of that mode from those records.
+QByteArray journalBytes(qint32 mode, const SaleRecords &sale)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << JournalVersion << mode << sale.returnedDate << sale.returnedNo;
+    writeRecord(out, sale.head);
+    qint32 used = 0;
+    for (qint32 slot = 1; slot <= ChitLineSlots; ++slot)
+        used += sale.lines[size_t(slot)].GdsKey.isZero() ? 0 : 1;
+    out << used;
+    for (qint32 slot = 1; slot <= ChitLineSlots; ++slot) {
+        if (sale.lines[size_t(slot)].GdsKey.isZero())
+            continue;
+        out << slot;
+        writeRecord(out, sale.lines[size_t(slot)]);
+    }
+    writeRecord(out, sale.money);
+    return bytes;
+}
+
+// A journal read back: its own records, apart from the sale in progress.
 struct Journal
 {
     qint32 mode = 0;
+    ChitHead head;
+    std::unique_ptr<ChitLines> lines = std::make_unique<ChitLines>();
+    PanMoneyCsRec money;
     QString returnedDate;
     qint32 returnedNo = 0;
-    QString sale; // snapshot text of head and lines
-    QString moneySlip;
+
+    SaleRecords records() { return {head, *lines, money, returnedDate, returnedNo}; }
 };
+
+// The rename of a journal kept through a power loss too, not only a crash.
+bool syncFolder(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
 
 bool writeJournal(qint32 mode)
 {
-    QSaveFile file(zem::saleJournalPath());
+    const QString path = zem::saleJournalPath();
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    QDataStream out(&file);
-    out << JournalVersion << mode << gPanChitCsOrg.Date << gPanChitCsOrg.ChtNo
-        << zem::saleText(gPanChitCs, gPanGodsCs) << zem::recordText(gPanMoneyCs);
-    return out.status() == QDataStream::Ok && file.commit();
+    const QByteArray bytes = journalBytes(mode, saleInProgress());
+    return file.write(bytes) == bytes.size() && file.commit() && syncFolder(path);
 }
 
 bool readJournal(Journal &journal)
@@ -205,14 +316,34 @@ bool readJournal(Journal &journal)
         return false;
     QDataStream in(&file);
     quint32 version = 0;
-    in >> version >> journal.mode >> journal.returnedDate >> journal.returnedNo >> journal.sale
-        >> journal.moneySlip;
-    return version == JournalVersion && in.status() == QDataStream::Ok;
+    in >> version;
+    if (version != JournalVersion)
+        return false;
+    in >> journal.mode >> journal.returnedDate >> journal.returnedNo;
+    readRecord(in, journal.head);
+    qint32 used = 0;
+    in >> used;
+    for (qint32 line = 0; line < used && in.status() == QDataStream::Ok; ++line) {
+        qint32 slot = 0;
+        in >> slot;
+        if (slot < 1 || slot > ChitLineSlots)
+            return false;
+        readRecord(in, (*journal.lines)[size_t(slot)]);
+    }
+    readRecord(in, journal.money);
+    return in.status() == QDataStream::Ok && in.atEnd();
 }
 
 void removeJournal()
 {
     QFile::remove(zem::saleJournalPath());
+}
+
+// The journal was written by a save of that mode from the sale in progress as it stands.
+bool journalIsOf(qint32 mode)
+{
+    QFile file(zem::saleJournalPath());
+    return file.open(QIODevice::ReadOnly) && file.readAll() == journalBytes(mode, saleInProgress());
 }
 
 // Every column of two rows alike (texts without their padding), but the ones skipped.
@@ -239,95 +370,55 @@ bool sameColumns(const Record &a, const Record &b, std::initializer_list<const c
     return true;
 }
 
-// The journal's head as stored: on the local connection, and as the older-format row on
-// the main one. Both read through the shared records, which the caller restores after.
+// The journal's head as stored on the local connection.
 bool storedLocally(const ChitHead &head, bool &found)
 {
-    PanChitCsClear();
-    if (!DbPanChitRead(head.Year, head.Mon, head.Day, head.ChtNo))
+    ChitHead stored;
+    qint32 rows = 0;
+    if (!zem::readSaleHead(head.Year, head.Mon, head.Day, head.ChtNo, stored, rows))
         return false;
     // A repeat of the save made off-line meanwhile stored it with its own on-line mark.
-    found = giPanChitCnt == 1 && sameColumns(gPanChitCs, head, {"OnLineChk"});
+    found = rows == 1 && sameColumns(stored, head, {"OnLineChk"});
     return true;
 }
 
 // The journal's money slip as stored: locally under its number, and as the older-format
 // row among the main database's money rows of the slip.
-bool receiptStored(bool &local, bool &main)
+bool receiptStored(const PanMoneyCsRec &money, bool &local, bool &main)
 {
-    const PanMoneyCsRec money = gPanMoneyCs;
-    PanMoneyCsClear();
-    if (!DbPanMoneyRead(money.Year, money.Mon, money.Day, money.No, 0))
+    PanMoneyCsRec stored;
+    qint32 rows = 0;
+    if (!zem::readMoneySlip(money.Year, money.Mon, money.Day, money.No, stored, rows))
         return false;
-    local = giPanMoneyCnt == 1 && sameColumns(gPanMoneyCs, money, {"OnLineChk"});
+    local = rows == 1 && sameColumns(stored, money, {"OnLineChk"});
     if (local)
         return true;
-    gPanMoneyCs = money;
-    oldMoneyFill();
+    PanMoneyRec expected;
+    oldMoneyFill(money, expected);
     QSqlQuery query;
     if (!zem::openSlip(query, 0, "PanMoney", QStringLiteral("Pmo"), money.Year, money.Mon,
             money.Day, money.ChtNo))
         return false;
+    PanMoneyRec row;
     while (!main && query.next())
-        main = ReadPanMoney(query) && sameColumns(gPanMoneyR, gPanMoneyW, {"PmoNo", "PmoJunsong"});
+        main = zem::loadRecord(row, query, "") && sameColumns(row, expected, {"PmoNo", "PmoJunsong"});
     return true;
 }
 
+// The journal's head as the older-format row on the main connection.
 bool storedOnMain(const ChitHead &head, qint32 hasMoney, bool &found)
 {
-    gPanChitCs = head;
-    // The fill leaves the card columns a two-approval head has no value for.
-    ClearPanChitInst();
-    PanOldChitFill(hasMoney);
-    ClearPanChit();
-    if (!LoadPanChit(0, head.Year, head.Mon, head.Day, head.ChtNo))
+    PanChitRec expected;
+    zem::oldChitFill(expected, head, hasMoney);
+    QSqlQuery query;
+    if (!zem::openSlip(
+            query, 0, "PanChit", QStringLiteral("Pct"), head.Year, head.Mon, head.Day, head.ChtNo))
         return false;
-    found = sameColumns(gPanChitR, gPanChitW, {"PctJunsong"});
+    PanChitRec row;
+    while (!found && query.next())
+        found = zem::loadRecord(row, query, "") && sameColumns(row, expected, {"PctJunsong"});
     return true;
 }
-
-// Puts the journal's sale back into the records the save writes from.
-void restoreSale(const Journal &journal, ChitHead &head)
-{
-    PanChitCsClear();
-    PanGodsCsClear();
-    PanMoneyCsClear();
-    zem::saleFromText(journal.sale, gPanChitCs, gPanGodsCs);
-    zem::recordFromPieces(gPanMoneyCs, journal.moneySlip.split(u'}'));
-    gPanChitCsOrg.Date = journal.returnedDate;
-    gPanChitCsOrg.ChtNo = journal.returnedNo;
-    head = gPanChitCs;
-}
-
-// The records a save writes from, put back when it goes out of scope: settling a journal
-// loads the journal's sale into them.
-struct KeptRecords
-{
-    const ChitHead head = gPanChitCs;
-    const ChitLines lines = gPanGodsCs;
-    const PanMoneyCsRec money = gPanMoneyCs;
-    const ChitHead returned = gPanChitCsOrg;
-    bool restore = true;
-
-    ~KeptRecords()
-    {
-        if (!restore)
-            return;
-        gPanChitCs = head;
-        gPanGodsCs = lines;
-        gPanMoneyCs = money;
-        gPanChitCsOrg = returned;
-    }
-    // The journal was written from these records by a save of that mode.
-    bool journaled(qint32 mode) const
-    {
-        Journal journal;
-        return QFile::exists(zem::saleJournalPath()) && readJournal(journal) && journal.mode == mode
-            && journal.returnedDate == returned.Date && journal.returnedNo == returned.ChtNo
-            && journal.sale == zem::saleText(head, lines)
-            && journal.moneySlip == zem::recordText(money);
-    }
-};
 
 // Settles a journal left by an earlier attempt, then begins the write on both connections
 // under the on-line flag of now. done: the journal was this very save's (a repeat after a
@@ -335,10 +426,8 @@ struct KeptRecords
 bool beginSave(qint32 mode, zem::BothTransaction &both, bool &done)
 {
     done = false;
-    // The usual case has no journal: no copy of the sale's records for it.
     if (QFile::exists(zem::saleJournalPath())) {
-        const KeptRecords kept;
-        const bool same = kept.journaled(mode);
+        const bool same = journalIsOf(mode);
         // Another sale's journal: the recovery slip now holds this payment's approvals.
         const zem::SaveRecovery result = settleJournal(same);
         if (result == zem::SaveRecovery::Failed)
@@ -367,19 +456,16 @@ bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
             removeJournal();
         return false;
     }
-    if (both.commit()) {
+    if (both.commit([] { zem::reachSavePoint(zem::SavePoint::BetweenCommits); })) {
+        zem::reachSavePoint(zem::SavePoint::Committed);
         if (journal)
             removeJournal();
         return true;
     }
-    // The main commit may have gone through: the journal tells, and finishes the save.
-    if (journal) {
-        // Finished: the records show the sale as now stored. Else kept for the repeat.
-        KeptRecords kept;
-        kept.restore = zem::finishInterruptedSave() != zem::SaveRecovery::Finished;
-        if (!kept.restore)
-            return true;
-    }
+    // The main commit may have gone through: the journal tells, and finishes the save,
+    // which stores the very records of the sale in progress.
+    if (journal && zem::finishInterruptedSave() == zem::SaveRecovery::Finished)
+        return true;
     return failed();
 }
 
@@ -412,30 +498,32 @@ zem::SaveRecovery settleJournal(bool ownRecoverySlip)
         removeJournal();
         return SaveRecovery::Dropped;
     }
-    ChitHead head;
-    restoreSale(journal, head);
-    const qint32 hasMoney = gPanMoneyCs.Money.isZero() ? 0 : 1;
-    const qint32 moneyNo = gPanMoneyCs.No;
+    SaleRecords sale = journal.records();
+    const qint32 hasMoney = sale.hasMoney() ? 1 : 0;
     const bool receipt = journal.mode == CashReceipt;
     bool local = false;
     bool main = false;
     const bool read = receipt
-        ? receiptStored(local, main)
-        : storedLocally(head, local) && (local || storedOnMain(head, hasMoney, main));
-    restoreSale(journal, head);
+        ? receiptStored(journal.money, local, main)
+        : storedLocally(journal.head, local) && (local || storedOnMain(journal.head, hasMoney, main));
     if (!read) {
         failed();
         return SaveRecovery::Failed;
     }
     if (!local && main) {
         // Written again under the same numbers: the local side never kept them.
+        const qint32 chtNo = journal.head.ChtNo;
+        const qint32 moneyNo = journal.money.No;
         QSqlDatabase db = PosCn;
         const auto rewrite = [&] {
             qint32 mark = 0;
-            if (receipt)
-                return writeLocalReceipt(mark) && gPanMoneyCs.No == moneyNo;
-            return writeLocalSale(journal.mode, hasMoney, ownRecoverySlip)
-                && gPanChitCs.ChtNo == head.ChtNo;
+            const bool written = receipt
+                ? writeLocalReceipt(sale, mark) && journal.money.No == moneyNo
+                : writeLocalSale(sale, journal.mode, ownRecoverySlip)
+                    && journal.head.ChtNo == chtNo;
+            if (written)
+                zem::reachSavePoint(zem::SavePoint::RecoveryWritten);
+            return written;
         };
         const bool written = db.transaction() && rewrite() && db.commit();
         if (!written) {
@@ -461,13 +549,14 @@ bool PanSaleSave()
     if (done)
         return true;
     const qint32 mode = giCashMode;
-    const bool hasMoney = hasMoneySlip();
+    const bool hasMoney = !gPanMoneyCs.Money.isZero();
     gPanChitCs.OnLineChk = OnOffLineSel;
     gPanChitCs.DanNo3 = QString();
     gPanChitCs.MoneyBillDate = QString();
     gPanChitCs.MoneyBillNo = 0;
     gPanMoneyCs.OnLineChk = OnOffLineSel;
-    if (!writeLocalSale(mode, hasMoney) || !writeMainSale(mode, hasMoney))
+    SaleRecords sale = saleInProgress();
+    if (!writeLocalSale(sale, mode) || !writeMainSale(mode, hasMoney))
         return failed();
     return commitJournaled(both, mode, true);
 }
@@ -481,9 +570,10 @@ bool PanMoneySave(const QString &, qint32)
     if (done)
         return true;
     gPanMoneyCs.OnLineChk = OnOffLineSel;
-    const bool hasMoney = hasMoneySlip();
+    const bool hasMoney = !gPanMoneyCs.Money.isZero();
     qint32 mark = 0;
-    if (hasMoney && (!writeLocalReceipt(mark) || !PanOldMoneySave()))
+    SaleRecords sale = saleInProgress();
+    if (hasMoney && (!writeLocalReceipt(sale, mark) || !PanOldMoneySave()))
         return failed();
     if (!PanOldBillMark(mark))
         return failed();
@@ -493,23 +583,13 @@ bool PanMoneySave(const QString &, qint32)
 
 void PanMoneyTaxFit()
 {
-    PanMoneyCsRec &money = gPanMoneyCs;
-    const Money parts = money.Tax + money.NTax + money.ZTax;
-    if (money.Money.isZero() || money.Money == parts)
-        return;
-    // Same for a cancelled receipt: the ratio carries the sign of Money into every part.
-    const Money ratio = CurDiv(money.Money, parts, 0);
-    money.Tax = CurMul(money.Tax, ratio, 1);
-    money.NTax = CurMul(money.NTax, ratio, 1);
-    money.ZTax = CurMul(money.ZTax, ratio, 1);
-    money.Tax += money.Money - (money.Tax + money.NTax + money.ZTax);
-    money.Gum = CalcSupply(money.Tax);
-    money.Buga = money.Tax - money.Gum;
+    fitTaxSplit(gPanMoneyCs);
 }
 
 bool PanOldMoneySave()
 {
-    oldMoneyFill();
+    ClearPanMoneyInst();
+    oldMoneyFill(gPanMoneyCs, gPanMoneyW);
     return InsertPanMoney(0);
 }
 

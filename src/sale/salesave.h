@@ -3,8 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
-
 // Saving a finished sale on both connections, the cash receipt of a stored slip, the
 // recovery slip kept while a payment is under way, and the older-format closing copy.
 
@@ -58,10 +56,5 @@ SaveRecovery finishInterruptedSave();
 
 // Where that journal is kept.
 QString saleJournalPath();
-
-// Called by the writes on both connections (sale save, cash receipt, delivery slip) when their rows
-// are written, just before the on-line check and the commits; lets tests change the on-line flag or
-// stop a save there.
-inline std::function<void()> beforeOnLineCheck;
 
 } // namespace zem

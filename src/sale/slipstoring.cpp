@@ -6,7 +6,7 @@
 #include "records/customers.h"
 #include "records/traders.h"
 #include "sale/oldformatcopy.h"
-#include "sale/salesave.h"
+#include "sale/savehooks.h"
 #include "sale/saleslots.h"
 #include "sale/slipid.h"
 #include "store/deliverystore.h"

@@ -5,6 +5,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "records/poslogs.h"
+#include "records/recordsql.h"
 #include "records/salestables.h"
 
 namespace {
@@ -22,7 +23,7 @@ template<class Record> QString zem::recordText(const Record &record)
             [&](auto member) {
                 using Value = std::remove_cvref_t<decltype(record.*member)>;
                 if constexpr (std::is_same_v<Value, QString>)
-                    texts << SaleTextEscape(record.*member);
+                    texts << SaleTextEscape(keptFieldText(field.name, record.*member));
                 else if constexpr (std::is_same_v<Value, qint32>)
                     texts << QString::number(record.*member);
                 else

@@ -26,9 +26,8 @@ bool updateSaleSlip(
 
 } // namespace
 
-bool DbPanChitFreeNo()
+bool zem::freeSaleNumber(ChitHead &head)
 {
-    ChitHead &head = gPanChitCs;
     for (;;) {
         QVariantList values;
         const QString statement = " Select  PctChtNo  From    PanChitCs "
@@ -46,31 +45,54 @@ bool DbPanChitFreeNo()
     }
 }
 
-bool DbPanChitInsert(qint32 force)
+bool zem::insertSaleHead(ChitHead &head, qint32 force)
 {
-    if (!DbPanChitFreeNo())
+    if (!freeSaleNumber(head))
         return false;
-    const ChitHead &head = gPanChitCs;
     if (force == 0 && !zem::hasSlipDate(head.Year, head.Mon, head.Day))
         return true;
     return zem::insertStoreRow(PosCn, saleHeads, head);
 }
 
-bool DbPanGodsInsert(qint32 force)
+bool zem::insertSaleLines(ChitLines &lines, qint32 chtNo, qint32 force)
 {
     return zem::insertLineSlots(
-        PosCn, "PanGodsCs", gPanGodsCs, gPanChitCs.ChtNo, force != 0 ? hasGoods : zem::isDatedLine);
+        PosCn, "PanGodsCs", lines, chtNo, force != 0 ? hasGoods : zem::isDatedLine);
 }
 
-bool DbPanChitUpdate()
+bool zem::rewriteSaleHead(const ChitHead &head)
 {
-    const ChitHead &head = gPanChitCs;
     if (!zem::hasSlipDate(head.Year, head.Mon, head.Day))
         return true;
     QVariantList values;
     const QString where
         = zem::keyConditions("Pct", {head.Year, head.Mon, head.Day, head.ChtNo}, values);
     return zem::rewriteRow(PosCn, saleHeads, head, where, values);
+}
+
+bool zem::insertMoneySlip(PanMoneyCsRec &money)
+{
+    return zem::insertWithinDay(moneySlips, money);
+}
+
+bool DbPanChitFreeNo()
+{
+    return zem::freeSaleNumber(gPanChitCs);
+}
+
+bool DbPanChitInsert(qint32 force)
+{
+    return zem::insertSaleHead(gPanChitCs, force);
+}
+
+bool DbPanGodsInsert(qint32 force)
+{
+    return zem::insertSaleLines(gPanGodsCs, gPanChitCs.ChtNo, force);
+}
+
+bool DbPanChitUpdate()
+{
+    return zem::rewriteSaleHead(gPanChitCs);
 }
 
 bool DbPanMoneyNextNo()
@@ -80,7 +102,7 @@ bool DbPanMoneyNextNo()
 
 bool DbPanMoneyInsert()
 {
-    return zem::insertWithinDay(moneySlips, gPanMoneyCs);
+    return zem::insertMoneySlip(gPanMoneyCs);
 }
 
 bool DbPanMoneyChitLink(

@@ -5,6 +5,8 @@
 // the caller's transaction on PosCn and open none; each returns false when the
 // database refused a statement, and the caller rolls its transaction back.
 
+#include "store/sliprecords.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -44,3 +46,15 @@ bool DbPanChitCrossLink(
 // The delivery slip made from a sale slip; its delivery print count rises by one.
 bool DbPanChitBdlMark(
     const QString &date, qint32 chtNo, const QString &deliveryDate, qint32 deliveryNo);
+
+namespace zem {
+
+// The writers above on records of the caller's own (a save settled from its journal
+// leaves the sale in progress alone); the Db... forms pass the sale's records.
+bool freeSaleNumber(ChitHead &head);
+bool insertSaleHead(ChitHead &head, qint32 force);
+bool insertSaleLines(ChitLines &lines, qint32 chtNo, qint32 force);
+bool rewriteSaleHead(const ChitHead &head);
+bool insertMoneySlip(PanMoneyCsRec &money);
+
+} // namespace zem

@@ -24,6 +24,26 @@ QString selectWithLookups(const QString &table, const QString &prefix)
         + "         Left Outer Join TrsCode D On A." + prefix + "TrsKey=D.TcdKey ";
 }
 
+// The money slips of that date and money-slip number (byChit 0), or of the sale slip of
+// that date and number.
+QString moneySlipSelect(
+    qint32 year, qint32 month, qint32 day, qint32 number, qint32 byChit, QVariantList &values)
+{
+    QString statement = selectWithLookups("PanMoneyCs", "Pmo");
+    if (byChit != 0) {
+        statement += " Where   PmoChtDate=? "
+                     "   And   PmoChtNo=? ";
+        values << zem::textParameter(MakeYmd(year, month, day)) << number;
+    } else {
+        statement += " Where   PmoYear=? "
+                     "   And   PmoMon=? "
+                     "   And   PmoDay=? "
+                     "   And   PmoNo=? ";
+        values << year << month << day << number;
+    }
+    return statement + zem::slipOrder("Pmo", "No");
+}
+
 bool appendConditions(QString &statement, const QString &prefix,
     const zem::SlipConditions &conditions, QVariantList &values)
 {
@@ -77,6 +97,26 @@ bool DbPanChitRead(
         DbPanChitFetch);
 }
 
+bool zem::readSaleHead(
+    qint32 year, qint32 month, qint32 day, qint32 chtNo, ChitHead &head, qint32 &count)
+{
+    QVariantList values;
+    const QString statement = selectWithLookups("PanChitCs", "Pct")
+        + zem::keyConditions("Pct", {year, month, day, chtNo}, values)
+        + zem::slipOrder("Pct", "ChtNo");
+    return zem::readRows(PosCn, statement, values, count,
+        [&head](const QSqlQuery &row) { return zem::loadRecord(head, row, "Pct"); });
+}
+
+bool zem::readMoneySlip(
+    qint32 year, qint32 month, qint32 day, qint32 number, PanMoneyCsRec &money, qint32 &count)
+{
+    QVariantList values;
+    const QString statement = moneySlipSelect(year, month, day, number, 0, values);
+    return zem::readRows(PosCn, statement, values, count,
+        [&money](const QSqlQuery &row) { return zem::loadRecord(money, row, "Pmo"); });
+}
+
 bool DbPanGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo)
 {
     return readLines(
@@ -86,19 +126,7 @@ bool DbPanGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo)
 bool DbPanMoneyRead(qint32 year, qint32 month, qint32 day, qint32 number, qint32 byChit)
 {
     QVariantList values;
-    QString statement = selectWithLookups("PanMoneyCs", "Pmo");
-    if (byChit != 0) {
-        statement += " Where   PmoChtDate=? "
-                     "   And   PmoChtNo=? ";
-        values << zem::textParameter(MakeYmd(year, month, day)) << number;
-    } else {
-        statement += " Where   PmoYear=? "
-                     "   And   PmoMon=? "
-                     "   And   PmoDay=? "
-                     "   And   PmoNo=? ";
-        values << year << month << day << number;
-    }
-    statement += zem::slipOrder("Pmo", "No");
+    const QString statement = moneySlipSelect(year, month, day, number, byChit, values);
     return zem::readRows(PosCn, statement, values, giPanMoneyCnt, DbPanMoneyFetch);
 }
 

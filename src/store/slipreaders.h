@@ -10,6 +10,8 @@
 
 #include "foundation/money.h"
 
+#include "store/sliprecords.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -40,6 +42,15 @@ struct SlipCondition
 };
 using SlipConditions = QList<SlipCondition>;
 
+} // namespace zem
+
+namespace zem {
+// The sale slip head, and the money slip by its own number, of that identity into the
+// caller's own records; count as the readers above leave theirs.
+bool readSaleHead(qint32 year, qint32 month, qint32 day, qint32 chtNo, ChitHead &head,
+    qint32 &count);
+bool readMoneySlip(qint32 year, qint32 month, qint32 day, qint32 number, PanMoneyCsRec &money,
+    qint32 &count);
 } // namespace zem
 
 // Sale slip head; an unknown field word in a condition reads nothing and gives false.

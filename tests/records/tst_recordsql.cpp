@@ -1,4 +1,6 @@
 #include "records/recordsql.h"
+#include "records/panchit.h"
+#include "records/panmoney.h"
 #include "records/temdata.h"
 
 #include <QSqlDatabase>
@@ -30,6 +32,30 @@ TEST(RecordSql, EmptyTextIsBoundAsTextNotNull)
 {
     EXPECT_FALSE(zem::textParameter(QString()).toString().isNull());
     EXPECT_EQ(zem::textParameter(QStringLiteral("a")).toString(), "a");
+}
+
+// Every writer binds its fields here: a card-number column of any table is bound masked,
+// any other text as it is (the slip store's CardNo1 to CardNo3 and CardNo likewise).
+TEST(RecordSql, CardNumberColumnsAreBoundMasked)
+{
+    const QString full = QStringLiteral("9490941234561234");
+    const QString masked = QStringLiteral("949094******1234");
+    PanChitRec oldHead;
+    oldHead.PctCardNo = oldHead.PctCmitNo = oldHead.PctCdComName = full;
+    PanCardRec oldCard;
+    oldCard.PcdCardNo = full;
+    PanMoneyRec oldMoney;
+    oldMoney.PmoCardNo = full;
+    const auto bound = [](const auto &record, const char *word) {
+        using Record = std::remove_cvref_t<decltype(record)>;
+        const auto *field = zem::recordLayout<Record>().field(QLatin1String(word));
+        return field ? zem::fieldParameter(record, *field).toString() : QStringLiteral("?");
+    };
+    EXPECT_EQ(bound(oldHead, "PctCardNo"), masked);
+    EXPECT_EQ(bound(oldCard, "PcdCardNo"), masked);
+    EXPECT_EQ(bound(oldMoney, "PmoCardNo"), masked);
+    EXPECT_EQ(bound(oldHead, "PctCmitNo"), full);
+    EXPECT_EQ(bound(oldHead, "PctCdComName"), full);
 }
 
 TEST(RecordSql, InsertNamesTheColumnsOfAKnownTableOnly)

@@ -34,6 +34,15 @@ protected:
 
 } // namespace
 
+// A receipt issued on a card prints the card's number masked.
+TEST_F(CashReceiptSlipTest, CardNumberPrintedMasked)
+{
+    slip.CardNo = u"9490941234561234"_s;
+    zem::printMoneySlip(slip, 0);
+    EXPECT_FALSE(printedText().contains(u"9490941234561234"_s));
+    EXPECT_TRUE(printedText().contains(u"949094******1234\r\n"_s));
+}
+
 TEST_F(CashReceiptSlipTest, ConsumerCashReceipt)
 {
     zem::printMoneySlip(slip, 0);

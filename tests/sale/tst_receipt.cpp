@@ -170,6 +170,19 @@ TEST_F(ReceiptTest, CardSaleWithItsCardSalesSlip)
     EXPECT_EQ(printedText().count(u"승 인 번 호 : "_s), 2); // the receipt and the card slip
 }
 
+// A full number in the head (a hand-typed approval) is printed masked, on the receipt and on
+// the card sales slip behind it.
+TEST_F(ReceiptTest, FullCardNumberPrintedMasked)
+{
+    addGoods({Ramen});
+    addCard(u"00112233"_s);
+    head.CardNo1 = u"4567891234561234"_s;
+    print();
+    const QString text = printedText();
+    EXPECT_FALSE(text.contains(u"4567891234561234"_s));
+    EXPECT_EQ(text.count(u"456789******1234\r\n"_s), 2); // the receipt and the card slip
+}
+
 TEST_F(ReceiptTest, CardSalesSlipOnlyForKeyedInApprovalsWhenSwitchedOff)
 {
     PosCardCnt = 1;

@@ -6,7 +6,9 @@
 #include "records/panchit.h"
 #include "sale/chitbuild.h"
 #include "sale/salesave.h"
+#include "sale/savehooks.h"
 #include "sale/slipreload.h"
+#include "sale/snapshot.h"
 #include "store/sliprecords.h"
 
 #include <QFile>
@@ -66,7 +68,7 @@ TEST_P(SaleSave, SaleWithCashReceiptTakesTheRaisedNumberEverywhere)
                   {raised}),
         1);
     EXPECT_EQ(text(PosCn, "Select PctDanNo3 From PanChitCs Where PctChtNo=?", {raised}),
-        QStringLiteral("010123456789012"));
+        QStringLiteral("010123*********")); // the number kept masked
     EXPECT_EQ(number(PosCn, "Select PctMoneyBillNo From PanChitCs Where PctChtNo=?", {raised}),
         gPanMoneyCs.No);
 
@@ -268,6 +270,69 @@ TEST(SaleSaveTaxFit, SplitFollowsTheCashAmount)
     }
 }
 
+// A full card number handed to the save reaches no table, no journal and no log text:
+// only its first six and last four digits.
+TEST_P(SaleSave, FullCardNumbersAreKeptOnlyMasked)
+{
+    const QString full1 = QStringLiteral("9490941234561234");
+    const QString masked1 = QStringLiteral("949094******1234");
+    const QString full2 = QStringLiteral("5310721234567890");
+    const QString masked2 = QStringLiteral("531072******7890");
+    const auto fullIn = [&](const QByteArray &bytes) {
+        for (const QString &full : {full1, full2}) {
+            QByteArray utf16(reinterpret_cast<const char *>(full.utf16()), full.size() * 2);
+            QByteArray swapped = utf16;
+            for (qsizetype i = 0; i + 1 < swapped.size(); i += 2)
+                std::swap(swapped[i], swapped[i + 1]);
+            if (bytes.contains(full.toUtf8()) || bytes.contains(utf16) || bytes.contains(swapped))
+                return true;
+        }
+        return false;
+    };
+    buildSale({1, 2});
+    gPanChitCs.Card = gPanChitCs.Hab;
+    gPanChitCs.Card1 = won(1000);
+    gPanChitCs.CardNo1 = full1;
+    gPanChitCs.CdComNo1 = 12;
+    gPanChitCs.Card2 = gPanChitCs.Hab - won(1000);
+    gPanChitCs.CardNo2 = full2;
+    gPanChitCs.CdComNo2 = 345;
+    PanMoneyCsClear();
+    gPanMoneyCs.Money = won(1000);
+    gPanMoneyCs.CardNo = full1;
+    ASSERT_TRUE(ZeroChitSave(1, 1, 1));
+    EXPECT_EQ(text(PosCn, "Select PctCardNo1 From PanChitCs Where PctYear=0"), masked1);
+    EXPECT_EQ(text(PosCn, "Select PctCardNo2 From PanChitCs Where PctYear=0"), masked2);
+
+    QByteArray journal;
+    zem::beforeOnLineCheck = [&journal] {
+        QFile file(zem::saleJournalPath());
+        if (file.open(QIODevice::ReadOnly))
+            journal = file.readAll();
+    };
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_EQ(journal.isEmpty(), !online()); // off-line one commit needs no journal
+    EXPECT_FALSE(fullIn(journal));
+    EXPECT_FALSE(fullIn(PanSaleToText().toUtf8())); // the action log's sale text
+
+    const qint32 saved = gPanChitCs.ChtNo;
+    const QString head = QStringLiteral("Select %1 From PanChitCs Where PctYear<>0");
+    EXPECT_EQ(text(PosCn, head.arg("PctCardNo1")), masked1);
+    EXPECT_EQ(text(PosCn, head.arg("PctCardNo2")), masked2);
+    EXPECT_EQ(text(PosCn, head.arg("PctDanNo3")), masked1.left(15));
+    EXPECT_EQ(text(PosCn, "Select PmoCardNo From PanMoneyCs"), masked1);
+    EXPECT_EQ(text(MainCn, "Select PcdCardNo From PanCard Where PcdSeqNo=1"), masked1);
+    EXPECT_EQ(text(MainCn, "Select PcdCardNo From PanCard Where PcdSeqNo=2"), masked2);
+    EXPECT_EQ(text(MainCn, "Select PmoCardNo From PanMoney"), masked1);
+
+    // One approval: the older-format head carries the number itself.
+    buildSale({3});
+    gPanChitCs.Card = gPanChitCs.Card1 = gPanChitCs.Hab;
+    gPanChitCs.CardNo1 = full2;
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_EQ(text(MainCn, "Select PctCardNo From PanChit Where PctChtNo<>?", {saved}), masked2);
+}
+
 // A save stopped between its two commits, on two databases.
 class InterruptedSave : public SaleSave
 {
@@ -437,6 +502,55 @@ TEST_P(InterruptedSave, TwoCardSaleOnMainOnlyIsFoundAfterAnotherFill)
     EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
     EXPECT_EQ(number(MainCn, MainSlips), 1);
+}
+
+// The journal keeps every text as it was: a card company's name or message with braces
+// still finds the sale on the main database and stores it locally unchanged.
+TEST_P(InterruptedSave, TextsWithBracesComeBackFromTheJournal)
+{
+    const QString company = QStringLiteral("{BC}카드");
+    const QString message = QStringLiteral("승인}{완료");
+    const QString goodsName = QStringLiteral("상품 {1+1}");
+    buildSale({1, 2});
+    gPanChitCs.Card = gPanChitCs.Card1 = gPanChitCs.Hab;
+    gPanChitCs.CdComName1 = company;
+    gPanChitCs.Card1Msg2 = message;
+    gPanGodsCs[2].GdsName = goodsName;
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(text(PosCn, "Select PctCdComName1 From PanChitCs Where PctYear<>0"), company);
+    EXPECT_EQ(text(PosCn, "Select PctCard1Msg2 From PanChitCs Where PctYear<>0"), message);
+    EXPECT_EQ(text(PosCn, "Select PcgGdsName From PanGodsCs Where PcgSeqNo=2"), goodsName);
+}
+
+// Settling a journal reads and writes its own copy of the stored sale: the sale in
+// progress stays as it is, whether the journal was finished, dropped or kept.
+TEST_P(InterruptedSave, SettlingAJournalLeavesTheSaleInProgressAlone)
+{
+    buildSale({1, 2});
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    const QString kept = zem::saleJournalPath() + QStringLiteral(".copy");
+    ASSERT_TRUE(QFile::copy(zem::saleJournalPath(), kept));
+
+    buildSale({1, 2, 3, 4}, 2000);
+    gPanChitCsOrg.ChtNo = 4321;
+    PanMoneyCsClear();
+    gPanMoneyCs.Money = won(700);
+    const QString sale = PanSaleToText();
+    const qint32 org = gPanChitCsOrg.ChtNo;
+    const auto unchanged = [&] {
+        EXPECT_EQ(PanSaleToText(), sale);
+        EXPECT_EQ(gPanMoneyCs.Money, won(700));
+        EXPECT_EQ(gPanChitCsOrg.ChtNo, org);
+    };
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    unchanged();
+    // Both sides have it now: the copy of the journal only goes.
+    ASSERT_TRUE(QFile::rename(kept, zem::saleJournalPath()));
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    unchanged();
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
 }
 
 // A crash after the main commit of a cash receipt for a stored slip: the journal is all

@@ -7,7 +7,6 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QThread>
 
 using namespace savetest;
 
@@ -30,8 +29,20 @@ class SaleSaveCrash : public SaveTest
 {
 };
 
-// A checkout killed at random moments of repeated saves, started again each time: no
-// sale is ever stored in one database without the other, and a sale that is in neither
+// Where each child of a cycle of six kills itself; "" is killed from outside at a random
+// moment. The child after one killed between the commits dies inside the recovery.
+const char *const KillPlan[] = {"", "rows", "", "between", "recovery", "committed"};
+
+// Kills per database setup: a few dozen in an ordinary run, ZEMPOS_CRASH_KILLS for a long one.
+int killCount()
+{
+    const int asked = qEnvironmentVariableIntValue("ZEMPOS_CRASH_KILLS");
+    return asked > 0 ? asked : 24;
+}
+
+// A checkout killed at random moments and at chosen points of repeated saves, started
+// again each time: it always starts and recovers, every sale it reported saved is stored,
+// no sale is ever stored in one database without the other, and a sale that is in neither
 // still has its recovery slip.
 TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
 {
@@ -39,25 +50,39 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
     environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
     environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
     QString lastSaving;
+    QSet<qint64> reportedSaved;
     int round = 0;
     int finished = 0;
-    for (int kill = 0; kill < 10; ++kill) {
+    const int kills = killCount();
+    for (int kill = 0; kill < kills; ++kill) {
         QProcess child;
         environment.insert(QStringLiteral("ZEM_CHILD_FIRST"), QString::number(round));
+        const QString point = QString::fromLatin1(KillPlan[kill % 6]);
+        const bool aimed = !point.isEmpty();
+        const bool inRecovery = point == QLatin1String("recovery");
+        environment.insert(QStringLiteral("ZEM_CHILD_DIE_AT"), point);
+        environment.insert(QStringLiteral("ZEM_CHILD_DIE_SAVE"),
+            QString::number(inRecovery ? 0 : QRandomGenerator::global()->bounded(3)));
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral(ZEM_SALESAVE_CRASHCHILD));
         ASSERT_TRUE(child.waitForStarted());
-        QThread::msleep(QRandomGenerator::global()->bounded(150, 700));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished());
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child stopped on its own";
-        const QStringList lines
-            = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        for (const QString &line : lines) {
+        // An aimed point that this run never reaches (no journal to recover): killed anyway.
+        if (!child.waitForFinished(aimed ? 3000 : QRandomGenerator::global()->bounded(100, 500))) {
+            child.kill();
+            ASSERT_TRUE(child.waitForFinished());
+        }
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+            << "kill " << kill << (aimed ? " aimed at " : "") << point.toStdString()
+            << ": the child stopped on its own with exit code " << child.exitCode() << "\n"
+            << output.toStdString() << child.readAllStandardError().toStdString();
+        for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts)) {
             if (line.startsWith(QStringLiteral("saving "))) {
                 lastSaving = line.mid(7);
                 ++round;
             }
+            if (line.startsWith(QStringLiteral("saved ")))
+                reportedSaved.insert(line.mid(6).toLongLong());
             if (line == QStringLiteral("recovery %1").arg(int(zem::SaveRecovery::Finished)))
                 ++finished;
         }
@@ -74,6 +99,8 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"),
         number(MainCn, "Select count(*) From PanMoney"));
     EXPECT_EQ(QSet<qint64>(local.begin(), local.end()).size(), local.size());
+    for (qint64 saved : std::as_const(reportedSaved))
+        EXPECT_TRUE(local.contains(saved)) << "reported saved but not stored: " << saved;
 
     const bool lastStored = local.contains(lastSaving.toLongLong());
     const qint32 recoverySlips = number(PosCn, "Select count(*) From PanChitCs Where PctYear=0");
@@ -85,8 +112,10 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
             lastSaving);
         EXPECT_EQ(number(PosCn, "Select PctCommit From PanChitCs Where PctYear=0"), 10);
     }
-    std::printf("%d rounds, %lld sales stored, %d finished at a restart, last recovery %d\n", round,
-        static_cast<long long>(local.size()), finished, int(recovery));
+    std::printf("%d kills, %d rounds, %lld sales stored, %lld reported saved, %d finished at a "
+                "restart, last recovery %d\n",
+        kills, round, static_cast<long long>(local.size()),
+        static_cast<long long>(reportedSaved.size()), finished, int(recovery));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
-#include "sale/salesave.h"
+#include "sale/savehooks.h"
 #include "sale/slipstoring.h"
 #include "store/sliprecords.h"
 

@@ -54,7 +54,7 @@ ChitHead slipHead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
 ChitLine slipLine(const ChitHead &head, qint32 seqNo, qint32 amount);
 
 // Every column (not the lookups) set to a value of its own, derived from its place in the record,
-// within the widths of the tables' columns.
+// within the widths of the tables' columns; card numbers as they are kept, masked.
 template<class Record> void fillColumns(Record &record)
 {
     int place = 0;
@@ -66,7 +66,7 @@ template<class Record> void fillColumns(Record &record)
             [&](auto member) {
                 using Value = std::remove_cvref_t<decltype(record.*member)>;
                 if constexpr (std::is_same_v<Value, QString>)
-                    record.*member = QString::number(place % 100);
+                    record.*member = zem::keptFieldText(field.name, QString::number(place % 100));
                 else if constexpr (std::is_same_v<Value, qint32>)
                     record.*member = place;
                 else

@@ -56,7 +56,7 @@ ChitHead fullHead()
     head.CstKey = Money::fromInt(21);
     head.TrsKey = Money::fromInt(31);
     head.Hab = Money::fromRaw(12345678); // 1234.5678
-    head.CardNo1 = "1234";
+    head.CardNo1 = "949094******1234"; // kept masked
     return head;
 }
 

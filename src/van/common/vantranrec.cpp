@@ -25,11 +25,6 @@ const std::array<QString, VanReplyTagCount> &tagNames()
     return names;
 }
 
-bool isDigitPlace(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || c == u'*';
-}
-
 } // namespace
 
 void VanTagsClear()
@@ -130,31 +125,6 @@ Money zem::vanTaxToSend(Money amount)
     if (PosCardTaxSelt == 2)
         return VanVatOf(amount, 1);
     return {};
-}
-
-QString zem::maskCardNumber(const QString &number)
-{
-    if (number.startsWith(u'K') || number.startsWith(u'Z'))
-        return number;
-    qsizetype places = 0;
-    for (QChar c : number)
-        places += isDigitPlace(c) ? 1 : 0;
-    qsizetype head = 6;
-    qsizetype tail = 4;
-    if (places < 11) {
-        head = 0;
-        tail = std::min<qsizetype>(4, places / 2);
-    }
-    QString masked = number;
-    qsizetype place = 0;
-    for (QChar &c : masked) {
-        if (!isDigitPlace(c))
-            continue;
-        ++place;
-        if (place > head && place <= places - tail)
-            c = u'*';
-    }
-    return masked;
 }
 
 void zem::vanCutCardLines()

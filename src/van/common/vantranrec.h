@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/cardnumber.h"
 #include "foundation/money.h"
 
 #include <QString>
@@ -190,12 +191,6 @@ void resetVanTran();
 // The tax part a card or cash-receipt request carries for the time of the request,
 // from PosCardTaxSelt.
 Money vanTaxToSend(Money amount);
-
-// A card number as it may be kept: of its digit places (digits and "*"), the first six
-// and the last four stay and every digit between them becomes "*"; a number of fewer
-// than eleven places keeps only its last half, at most four. Kakao Pay and Zero Pay
-// texts ("K...", "Z...") are kept as they are. Idempotent.
-QString maskCardNumber(const QString &number);
 
 // The reply lines of a kind cut to 20 code-page bytes, as the sale stores them.
 void vanCutCardLines();

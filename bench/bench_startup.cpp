@@ -1,0 +1,173 @@
+// The till's start and its fall-back: from the log-on command to the main window ready for
+// the first scan on a demo shop of 200,000 goods (target under 2 s), and from the main
+// database going away to the off-line indicator (target under 3 s), for a server that is
+// gone and for one that hangs.
+#include "demoshop.h"
+
+#include "app/logonfrm.h"
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "mainwin/sdimainfrm.h"
+#include "schema/createtables.h"
+#include "support/tcpproxy.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+zemtest::TempHome *shopHome = nullptr;
+QString shopError;
+
+bool waitFor(const std::function<bool()> &ready, int timeoutMs = 120000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!ready()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// One start: log-on window, log-on command, main window with its progress window, until
+// the barcode box has the focus. Ends the run as the exit command does.
+double startOnce(bool *ok)
+{
+    ResetRunState();
+    zem::resetSetupPos();
+    const auto start = std::chrono::steady_clock::now();
+    LogOnFrm logOn;
+    std::unique_ptr<SdiMainFrm> mainWindow;
+    QObject::connect(&logOn, &LogOnFrm::loggedOn, [&] {
+        mainWindow = std::make_unique<SdiMainFrm>();
+        mainWindow->show();
+    });
+    logOn.findChild<QLineEdit *>(QStringLiteral("ZemIdTxt"))->setText(zem::demo::DemoUser);
+    logOn.findChild<QLineEdit *>(QStringLiteral("ZemPassTxt"))->setText(zem::demo::DemoPassword);
+    logOn.show();
+    logOn.ZemEnterBtn_Click();
+    *ok = mainWindow && waitFor([&] {
+        return mainWindow->activateState() >= 1 && !QApplication::activeModalWidget()
+            && mainWindow->focusWidget()
+            && mainWindow->focusWidget()->objectName() == u"ZemBarcodeTxt";
+    });
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (mainWindow)
+        mainWindow->FileMenuExit_Click();
+    zem::closeConnections();
+    return elapsed.count();
+}
+
+void BM_LogOnToMainWindow(benchmark::State &state)
+{
+    if (!shopError.isEmpty()) {
+        state.SkipWithError(qPrintable(shopError));
+        return;
+    }
+    // The first start of the day also copies the master data down; the others do not.
+    bool ok = false;
+    const double first = startOnce(&ok);
+    if (!ok) {
+        state.SkipWithError("the main window did not become ready");
+        return;
+    }
+    for (auto _ : state) {
+        const double seconds = startOnce(&ok);
+        if (!ok) {
+            state.SkipWithError("the main window did not become ready");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["first_of_day_s"] = first;
+}
+
+// Main database on PostgreSQL behind a relay that is cut or silenced after the start.
+void offlineSwitch(benchmark::State &state, bool silent)
+{
+    const auto server = zemtest::pgServer();
+    if (!server) {
+        state.SkipWithError("ZEMPOS_PG_DSN is not set");
+        return;
+    }
+    for (auto _ : state) {
+        zemtest::TempHome home;
+        zemtest::PgScratchDatabase scratch;
+        zemtest::TcpProxy proxy(server->host, quint16(server->port));
+        ResetRunState();
+        zem::resetSetupPos();
+        giSetHandScaner = 1;
+        giSetCcNot = 1;
+        gsSetMainDB = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(proxy.port()),
+            zem::PostgresDriver, server->user, server->password, scratch.name());
+        gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, home.file("pos.db"));
+        OnOffLineSel = 1;
+        if (DbConnectAll() != 0 || !zem::createLocalTables(PosCn)
+            || !zem::provisionMainDatabase(MainCn, {})) {
+            state.SkipWithError("cannot set up the till");
+            return;
+        }
+        {
+            SdiMainFrm window;
+            window.show();
+            waitFor([&] { return window.activateState() >= 1 && !QApplication::activeModalWidget(); });
+            silent ? proxy.silence() : proxy.cut();
+            auto *indicator = window.findChild<QLabel *>(QStringLiteral("ZemOnOffLbl"));
+            const auto start = std::chrono::steady_clock::now();
+            while (indicator->text() != u"오프라인")
+                window.Timer1_Timer();
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+            state.SetIterationTime(elapsed.count());
+            window.FileMenuExit_Click();
+        }
+        zem::closeConnections();
+    }
+}
+
+void BM_OfflineSwitchServerGone(benchmark::State &state)
+{
+    offlineSwitch(state, false);
+}
+
+void BM_OfflineSwitchServerSilent(benchmark::State &state)
+{
+    offlineSwitch(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_LogOnToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OfflineSwitchServerGone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OfflineSwitchServerSilent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    zemtest::TempHome home;
+    shopHome = &home;
+    zem::demo::ShopSize size;
+    size.goods = 200000;
+    size.customers = 1000;
+    if (!zem::demo::createDemoShop(size, &shopError))
+        shopError = QStringLiteral("demo shop: ") + shopError;
+    // No serial scanner on the bench machine.
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetHandScaner"),
+        QStringLiteral("1"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+class QApplication;
+class QLineEdit;
+
+// Helpers every window uses: the till's font and size, colours given as the forms give them
+// (&HBBGGRR), controls created under their names, message and input boxes, yielding.
+namespace zem::ui {
+
+// The till's screen; windows are laid out for it and may grow with a larger screen.
+inline constexpr int ScreenWidth = 1024;
+inline constexpr int ScreenHeight = 768;
+
+inline constexpr quint32 ColorWhite = 0xFFFFFF;
+inline constexpr quint32 ColorLightYellow = 0x80FFFF;
+inline constexpr quint32 ColorRed = 0x0000FF;
+inline constexpr quint32 ColorBlack = 0x000000;
+
+// Korean text in NanumGothic where installed, application-wide.
+void setupTillApplication(QApplication &app);
+QFont tillFont(int pointSize = 12, bool bold = false);
+
+// A colour written &HBBGGRR, as the forms hold them.
+QColor bgrColor(quint32 bgr);
+void setBackColor(QWidget *control, quint32 bgr);
+void setForeColor(QWidget *control, quint32 bgr);
+
+// Creates a control under its name (objectName), so tests and stand-ins find it.
+template<typename Control>
+Control *make(QWidget *parent, const char *name)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+// Lets the message loop run the events waiting now, never waiting for more.
+void yield();
+// The hourglass while a long step runs.
+void setBusyCursor(bool busy);
+
+// A message box with one OK button; objectName "MsgBox". Title "확인" unless given.
+void messageBox(QWidget *parent, const QString &text, const QString &title = QString(),
+    QMessageBox::Icon icon = QMessageBox::Information);
+// An input box; objectName "InputBox". The empty text when cancelled.
+QString inputBox(QWidget *parent, const QString &prompt, const QString &title, bool masked);
+
+// Puts an asterisk in place of each character of a password box.
+void maskPassword(QLineEdit *box);
+
+} // namespace zem::ui
+
+// Colour of the lists (&HBBGGRR), set by the log-on window's start-up.
+inline qint32 giGridColor = 0;

@@ -1,0 +1,59 @@
+#include "app/common/zemform.h"
+
+#include "app/common/ui.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace zem::ui {
+
+ZemForm::ZemForm(const char *name, const QString &caption, QWidget *parent)
+    : QDialog(parent)
+    , m_events(new FormEvents(this))
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    setFont(tillFont());
+    setModal(true);
+}
+
+void ZemForm::Unload()
+{
+    done(QDialog::Rejected);
+}
+
+void ZemForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // After the show has been handled, as an activation comes after the window is up.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            Form_Activate();
+    });
+}
+
+void ZemForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        Form_Unload();
+    }
+    QDialog::closeEvent(event);
+}
+
+void ZemForm::keyPressEvent(QKeyEvent *event)
+{
+    // Neither the dialog's Esc (reject) nor its default button on Enter.
+    QWidget::keyPressEvent(event);
+}
+
+void ZemForm::done(int result)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        Form_Unload();
+    }
+    QDialog::done(result);
+}
+
+} // namespace zem::ui

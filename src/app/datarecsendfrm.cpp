@@ -1,0 +1,88 @@
+#include "app/datarecsendfrm.h"
+
+#include "app/common/ui.h"
+#include "foundation/hangul.h"
+#include "foundation/lunar.h"
+#include "foundation/runstate.h"
+#include "records/transfer.h"
+#include "schema/createtables.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace zem::ui;
+
+DataRecSendFrm::DataRecSendFrm(QWidget *parent)
+    : ZemForm("DataRecSendFrm", QStringLiteral("데이터 송수신"), parent)
+{
+    ZemMessageLbl = make<QLabel>(this, "ZemMessageLbl");
+    ZemMessageLbl->setText(QStringLiteral("준비작업"));
+    ZemMessageLbl->setFont(tillFont(16, true));
+    ZemMessageLbl->setAlignment(Qt::AlignCenter);
+    TblNameLbl = make<QLabel>(this, "TblNameLbl");
+    TblNameLbl->setAlignment(Qt::AlignCenter);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ZemMessageLbl);
+    layout->addWidget(TblNameLbl);
+    resize(420, 160);
+    connect(Timer1, &QTimer::timeout, this, &DataRecSendFrm::Timer1_Timer);
+    Form_Load();
+}
+
+DataRecSendFrm::~DataRecSendFrm()
+{
+    zem::transferProgress = {};
+}
+
+void DataRecSendFrm::Form_Load()
+{
+    m_activated = 0;
+    gsDataRecTable.clear();
+}
+
+void DataRecSendFrm::Timer1_Timer()
+{
+    TblNameLbl->setText(gsDataRecTable);
+    yield();
+}
+
+void DataRecSendFrm::showStep(const QString &text)
+{
+    ZemMessageLbl->setText(text);
+    yield();
+}
+
+void DataRecSendFrm::Form_Activate()
+{
+    if (m_activated != 0)
+        return;
+    m_activated = 1;
+    Timer1->start();
+    setBusyCursor(true);
+    yield();
+    zem::transferProgress.showStep = [this](const QString &text) { ZemMessageLbl->setText(text); };
+    zem::transferProgress.showTable = [this](const QString &table) { TblNameLbl->setText(table); };
+    if (giCodeReceiveOnly == 0) {
+        showStep(QStringLiteral("테이블 생성 중 !"));
+        DbCreateTables();
+        zem::runTransfer();
+        showStep(QStringLiteral("한글 코드 작업 !"));
+        KscHexTableLoad();
+        KscJamoTableLoad();
+        showStep(QStringLiteral("일자 계산 작업 !"));
+        giDateTxtRead = 0;
+        giDateTxtCount = 0;
+        LoadDateTable();
+    } else {
+        zem::runTransfer();
+    }
+    zem::transferProgress = {};
+    setBusyCursor(false);
+    yield();
+    Timer1->stop();
+    Unload();
+}

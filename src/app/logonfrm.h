@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/common/zemform.h"
+
+#include <functional>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The start-up window: refuses a second copy, sets the clock, loads the settings and logs
+// the cashier on. After a log-on it stays hidden for the run and asks its owner (the
+// program) to open the main window through loggedOn().
+class LogOnFrm : public zem::ui::ZemForm
+{
+    Q_OBJECT
+public:
+    explicit LogOnFrm(QWidget *parent = nullptr);
+
+    // False when another copy runs: the window then ends the program without showing.
+    bool Form_Load();
+    void ZemOnOpt_Click();
+    void ZemOffOpt_Click();
+    void ZemIdTxt_GotFocus();
+    void ZemIdTxt_LostFocus();
+    bool ZemIdTxt_KeyPress(QChar character);
+    bool ZemIdTxt_KeyDown(int key);
+    void ZemPassTxt_GotFocus();
+    void ZemPassTxt_LostFocus();
+    bool ZemPassTxt_KeyPress(QChar character);
+    bool ZemPassTxt_KeyDown(int key);
+    void ZemEnterBtn_Click();
+    void ZemExitBtn_Click();
+    void ZemSetsBtn_Click();
+    void ZemWebBtn_Click();
+
+    // True when the load refused to start (another copy runs).
+    bool startRefused() const { return m_refused; }
+    // The program ends with this code (0 normally); the owner quits its event loop.
+    int exitCode() const { return m_exitCode; }
+
+    // The settings and remote-support windows, shown modally by the two small buttons;
+    // filled in by the program where those windows exist.
+    static inline std::function<void(QWidget *parent)> setupWindowOpener;
+    static inline std::function<void(QWidget *parent)> remoteSupportOpener;
+
+signals:
+    // The cashier is logged on: the owner shows the main window.
+    void loggedOn();
+    // The program is to end (exit command, settings command, second copy).
+    void endProgram();
+
+private:
+    void paintOptions();
+    void boxGotFocus(QLineEdit *box);
+    void boxLostFocus(QLineEdit *box);
+    bool boxKeyDown(QLineEdit *box, int key);
+    void finish(int code);
+
+    QLineEdit *ZemIdTxt;
+    QLineEdit *ZemPassTxt;
+    QFrame *Frame1;
+    QRadioButton *ZemOnOpt;
+    QRadioButton *ZemOffOpt;
+    QPushButton *ZemEnterBtn;
+    QPushButton *ZemExitBtn;
+    QPushButton *ZemSetsBtn;
+    QPushButton *ZemWebBtn;
+    QPushButton *SetFocusBtn;
+
+    QString m_id;
+    QString m_password;
+    int m_enterBusy = 0;
+    int m_setsBusy = 0;
+    int m_webBusy = 0;
+    int m_exitCode = 0;
+    bool m_refused = false;
+};

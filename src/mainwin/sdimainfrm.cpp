@@ -1,0 +1,538 @@
+#include "mainwin/sdimainfrm.h"
+
+#include "app/common/ui.h"
+#include "app/datarecsendfrm.h"
+#include "foundation/dates.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/shopsettings.h"
+#include "foundation/utilities.h"
+#include "records/companies.h"
+#include "sale/customerdisplay.h"
+#include "sale/saleslots.h"
+#include "store/slipreaders.h"
+#include "store/sliprecords.h"
+#include "van/common/vantranrec.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace zem::ui;
+
+namespace {
+
+constexpr int SaleRows = 210;
+
+const char *const KeyButtonNames[] = {"ZemF01Btn", "ZemF02Btn", "ZemF03Btn", "ZemF04Btn",
+    "ZemF05Btn", "ZemF06Btn", "ZemF07Btn", "ZemF08Btn", "ZemF09Btn", "ZemF10Btn", "ZemF11Btn",
+    "ZemF12Btn", "ZemPgUpBtn", "ZemPgDnBtn", "ZemInsBtn", "ZemDelBtn", "ZemHomeBtn", "ZemEndBtn"};
+const char *const KeyButtonCaptions[] = {"F1 상품", "F2 고객", "F3 거래", "F4 배달", "F5 점수",
+    "F6 단가", "F7 현금", "F8 돈통", "F9 현삭", "F10 위삭", "F11 수표", "F12 반품", "Pu 영수",
+    "Pd 대기", "In 외상", "Del 입금", "Ho 화면", "Ed 전표"};
+
+QString vanSuffix()
+{
+    switch (giSetVan) {
+    case 1:
+        return QStringLiteral(" - KiCC");
+    case 4:
+        return QStringLiteral(" - FDK");
+    case 5:
+        return QStringLiteral(" - SMARTRO");
+    case 9:
+        return QStringLiteral(" - NiCE");
+    case 10:
+        return QStringLiteral(" - KiS");
+    default:
+        return {};
+    }
+}
+
+QString *keySlot(int index)
+{
+    QString *const keySlots[] = {&DspKeyF01, &DspKeyF02, &DspKeyF03, &DspKeyF04, &DspKeyF05,
+        &DspKeyF06, &DspKeyF07, &DspKeyF08, &DspKeyF09, &DspKeyF10, &DspKeyF11, &DspKeyF12,
+        &DspKeyPgUp, &DspKeyPgDn, &DspKeyIns, &DspKeyDel, &DspKeyHome, &DspKeyEnd};
+    return keySlots[index];
+}
+
+} // namespace
+
+SdiMainFrm::SdiMainFrm(QWidget *parent)
+    : QMainWindow(parent)
+    , m_events(new FormEvents(this))
+{
+    setObjectName(QStringLiteral("SdiMainFrm"));
+    setFont(tillFont());
+    buildControls();
+    Form_Load();
+}
+
+void SdiMainFrm::buildControls()
+{
+    auto *fileMenu = menuBar()->addMenu(QStringLiteral("파일(&F)"));
+    FileMenuExit = fileMenu->addAction(QStringLiteral("끝내기(X)"));
+    FileMenuExit->setObjectName(QStringLiteral("FileMenuExit"));
+    connect(FileMenuExit, &QAction::triggered, this, &SdiMainFrm::FileMenuExit_Click);
+
+    ZemMainPnl = make<QWidget>(this, "ZemMainPnl");
+    setCentralWidget(ZemMainPnl);
+
+    ZemPosNoTxt = make<QLineEdit>(ZemMainPnl, "ZemPosNoTxt");
+    ZemLogIdTxt = make<QLineEdit>(ZemMainPnl, "ZemLogIdTxt");
+    ZemLogNameTxt = make<QLineEdit>(ZemMainPnl, "ZemLogNameTxt");
+    ZemDateTxt = make<QLineEdit>(ZemMainPnl, "ZemDateTxt");
+    ZemYoilTxt = make<QLineEdit>(ZemMainPnl, "ZemYoilTxt");
+    ZemTimeTxt = make<QLineEdit>(ZemMainPnl, "ZemTimeTxt");
+    for (QLineEdit *box :
+        {ZemPosNoTxt, ZemLogIdTxt, ZemLogNameTxt, ZemDateTxt, ZemYoilTxt, ZemTimeTxt}) {
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+    ZemOnOffLbl = make<QLabel>(ZemMainPnl, "ZemOnOffLbl");
+    ZemOnOffLbl->setText(QStringLiteral("오프라인"));
+    ZemOnOffLbl->setAutoFillBackground(true);
+    ZemOnOffLbl->setFont(tillFont(14, true));
+    LogOnLbl = make<QLabel>(ZemMainPnl, "LogOnLbl");
+    LogOnLbl->setText(QStringLiteral("로그인"));
+    ZemBarcodeTxt = make<QLineEdit>(ZemMainPnl, "ZemBarcodeTxt");
+    ZemBarcodeTxt->setMinimumHeight(44);
+    ZemBarcodeTxt->setFont(tillFont(16, true));
+    CdeSeekTxt = make<QLineEdit>(ZemMainPnl, "CdeSeekTxt");
+    CdeSeekTxt->hide();
+
+    vaSpread1 = make<QTableWidget>(ZemMainPnl, "vaSpread1");
+    vaSpread1->setColumnCount(9);
+    vaSpread1->setHorizontalHeaderLabels({QStringLiteral("바코드"), QStringLiteral("상품명"),
+        QStringLiteral("규격"), QStringLiteral("수량"), QStringLiteral("단가"),
+        QStringLiteral("금액"), QStringLiteral("할인"), QStringLiteral("비고"),
+        QStringLiteral("기타")});
+    vaSpread1->setFont(tillFont(13));
+    vaSpread1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+
+    auto *keys = new QGridLayout;
+    for (int i = 0; i < 18; ++i) {
+        m_keyButtons[i] = make<QPushButton>(ZemMainPnl, KeyButtonNames[i]);
+        m_keyButtons[i]->setText(QString::fromUtf8(KeyButtonCaptions[i]));
+        m_keyButtons[i]->setMinimumHeight(48);
+        m_keyButtons[i]->setFocusPolicy(Qt::NoFocus);
+        keys->addWidget(m_keyButtons[i], i / 9, i % 9);
+    }
+    ZemPrintOnBtn = make<QPushButton>(ZemMainPnl, "ZemPrintOnBtn");
+    ZemPrintOnBtn->setText(QStringLiteral("영수증"));
+    ZemDrawOnBtn = make<QPushButton>(ZemMainPnl, "ZemDrawOnBtn");
+    ZemDrawOnBtn->setText(QStringLiteral("돈통"));
+    ZemCoinOnBtn = make<QPushButton>(ZemMainPnl, "ZemCoinOnBtn");
+    ZemCoinOnBtn->setText(QStringLiteral("동전"));
+    ZemSignOnBtn = make<QPushButton>(ZemMainPnl, "ZemSignOnBtn");
+    ZemSignOnBtn->setText(QStringLiteral("사인패드"));
+    CstInsBtn = make<QPushButton>(ZemMainPnl, "CstInsBtn");
+    CstInsBtn->setText(QStringLiteral("CI"));
+    CstEdtBtn = make<QPushButton>(ZemMainPnl, "CstEdtBtn");
+    CstEdtBtn->setText(QStringLiteral("CE"));
+    GdsInsBtn = make<QPushButton>(ZemMainPnl, "GdsInsBtn");
+    GdsInsBtn->setText(QStringLiteral("GI"));
+    GdsEdtBtn = make<QPushButton>(ZemMainPnl, "GdsEdtBtn");
+    GdsEdtBtn->setText(QStringLiteral("GE"));
+    auto *tools = new QHBoxLayout;
+    for (QPushButton *button : {ZemPrintOnBtn, ZemDrawOnBtn, ZemCoinOnBtn, ZemSignOnBtn,
+             CstInsBtn, CstEdtBtn, GdsInsBtn, GdsEdtBtn}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoFillBackground(true);
+        button->hide(); // shown by the operator label
+        tools->addWidget(button);
+    }
+    SetFocusBtn = make<QPushButton>(ZemMainPnl, "SetFocusBtn");
+    SetFocusBtn->setFixedSize(1, 1);
+    SetFocusBtn->setFlat(true);
+    tools->addStretch();
+    tools->addWidget(SetFocusBtn);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(ZemPosNoTxt);
+    head->addWidget(ZemLogIdTxt);
+    head->addWidget(ZemLogNameTxt);
+    head->addWidget(ZemDateTxt);
+    head->addWidget(ZemYoilTxt);
+    head->addWidget(ZemTimeTxt);
+    head->addWidget(ZemOnOffLbl);
+    head->addWidget(LogOnLbl);
+    auto *layout = new QVBoxLayout(ZemMainPnl);
+    layout->addLayout(head);
+    layout->addWidget(vaSpread1, 1);
+    layout->addWidget(ZemBarcodeTxt);
+    layout->addWidget(CdeSeekTxt);
+    layout->addLayout(keys);
+    layout->addLayout(tools);
+
+    StatusStripFme = new QStatusBar(this);
+    StatusStripFme->setObjectName(QStringLiteral("StatusStripFme"));
+    toolStripStatusLabel = make<QLabel>(StatusStripFme, "toolStripStatusLabel");
+    toolStripStatusLabel->setText(QStringLiteral("상태"));
+    toolStripStatusLabel1 = make<QLabel>(StatusStripFme, "toolStripStatusLabel1");
+    toolStripStatusLabel1->setText(QStringLiteral("0000-00-00"));
+    toolStripStatusLabel2 = make<QLabel>(StatusStripFme, "toolStripStatusLabel2");
+    toolStripStatusLabel2->setText(QStringLiteral("오전 00:00:00"));
+    StatusStripFme->addWidget(toolStripStatusLabel, 1);
+    StatusStripFme->addPermanentWidget(toolStripStatusLabel1);
+    StatusStripFme->addPermanentWidget(toolStripStatusLabel2);
+    setStatusBar(StatusStripFme);
+
+    MSComm1 = new QSerialPort(this);
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
+    connect(MSComm1, &QSerialPort::readyRead, this, &SdiMainFrm::MSComm1_OnComm);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &SdiMainFrm::Timer1_Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(10);
+    connect(Timer2, &QTimer::timeout, this, &SdiMainFrm::Timer2_Timer);
+
+    connect(ZemPrintOnBtn, &QPushButton::clicked, this, &SdiMainFrm::ZemPrintOnBtn_Click);
+    connect(ZemDrawOnBtn, &QPushButton::clicked, this, &SdiMainFrm::ZemDrawOnBtn_Click);
+    connect(ZemCoinOnBtn, &QPushButton::clicked, this, &SdiMainFrm::ZemCoinOnBtn_Click);
+    connect(ZemSignOnBtn, &QPushButton::clicked, this, &SdiMainFrm::ZemSignOnBtn_Click);
+    m_events->onGotFocus(vaSpread1, [this] { vaSpread1_GotFocus(); });
+    // Keys reaching the focus sink are swallowed.
+    m_events->onKeyDown(SetFocusBtn, [](int, auto) { return true; });
+    m_events->onKeyPress(SetFocusBtn, [](QChar) { return true; });
+    m_events->onGotFocus(ZemBarcodeTxt, [] {
+        giCurBox = 1;
+        giBoxFocus[1] = 1;
+    });
+    m_events->onLostFocus(ZemBarcodeTxt, [] { giBoxFocus[1] = 0; });
+    LogOnLbl->installEventFilter(this);
+    resize(ScreenWidth, ScreenHeight);
+}
+
+void SdiMainFrm::Form_Load()
+{
+    ActivateState = 0;
+    ExitAllowed = 0;
+    DataRecSendBusy = 0;
+    TickCount = 0;
+    ScanBuffer.clear();
+    setWindowTitle(QStringLiteral("ZemPos 판매관리") + QStringLiteral(" - IC") + vanSuffix());
+    DspBanner = QStringLiteral(" * 든든(III) for POS - ") + zem::ProgramVersionText
+        + QStringLiteral(" (240130) ") + QString(45, QLatin1Char(' '))
+        + QStringLiteral("ZemPos checkout");
+    toolStripStatusLabel->setText(DspBanner);
+    DspDateInit = QStringLiteral("0000-00-00");
+    DspTimeInit = QStringLiteral("00:00:00");
+    toolStripStatusLabel1->setText(DspDateInit);
+    toolStripStatusLabel2->setText(DspTimeInit);
+    ZemPosNoTxt->setText(QString::number(giSetPosNo));
+    vaSpread1->setRowCount(SaleRows + 1);
+
+    zem::loadDeviceToggles();
+    for (zem::Device device : zem::AllDevices)
+        deviceButton(device)->setEnabled(zem::deviceConfigured(device));
+    PaintDeviceToggles();
+
+    zem::mainWindowLoad();
+    // The cashier never types into the grid; its last row carries the totals.
+    vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto *totals = new QTableWidgetItem(QStringLiteral("***** 합     계 *****"));
+    totals->setForeground(bgrColor(255));
+    vaSpread1->setItem(SaleRows, 1, totals);
+    for (int i = 0; i < 18; ++i)
+        *keySlot(i) = m_keyButtons[i]->text();
+}
+
+void SdiMainFrm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            Form_Activate();
+    });
+}
+
+void SdiMainFrm::Form_Activate()
+{
+    if (ActivateState != 0)
+        return;
+    ActivateState = 1;
+    if (OnOffLineSel == 1) {
+        MonthTableSel = RegGetInt(QStringLiteral("ZemMultiTable"), 0);
+        PosMultiCardDanSelt = RegGetInt(QStringLiteral("PosMultiCardDanSelt"), 0);
+    } else {
+        MonthTableSel = 0;
+        PosMultiCardDanSelt = 0;
+    }
+    ShowOnOffLine();
+    if (DataRecSendBusy == 0) {
+        DataRecSendBusy = 1;
+        giCodeReceiveOnly = 0;
+        DataRecSendFrm progress(this);
+        yield();
+        progress.exec();
+        DataRecSendBusy = 0;
+    }
+    zem::mainWindowStartSettings();
+    ZemLogIdTxt->setText(LogID);
+    ZemLogNameTxt->setText(PcdName);
+    DspTitle = zem::displayTitleText();
+
+    if (giSetHandScaner == 0 && !zem::openScanner(*MSComm1, giSetScanPort, gsSetScan)) {
+        LastErrMark = QStringLiteral("?");
+        messageBox(this,
+            QStringLiteral("* 스캐너 포트 오픈에러 발생 (COM") + QString::number(giSetScanPort)
+                + QStringLiteral(") !"),
+            QString(), QMessageBox::Critical);
+    }
+    gsPanDay = TodayYmd();
+    gsPanTimeNo = NowHms();
+    giPanYear = StrToLng(gsPanDay.mid(0, 4));
+    giPanMon = StrToLng(gsPanDay.mid(4, 2));
+    giPanDay = StrToLng(gsPanDay.mid(6, 2));
+    Timer1->start();
+    Timer2->start();
+    DspPayShow = 0;
+    SignAsk = 0;
+    SignShown = 0;
+    giDisplayCstOn = 0;
+    zem::writeStartLogs();
+    yield();
+    PlaySoundNo(54);
+
+    PanChitCsClear();
+    PanGodsCsClear();
+    DbPanChitRead(0, 0, 0, 0);
+    DbPanGodsRead(0, 0, 0, 0);
+    giSaleRecovered = 0;
+    if (giPanChitCnt < 1) {
+        SetFocusBtn->setFocus();
+        yield();
+        focusGrid();
+        yield();
+    } else {
+        giSaleRecovered = 1;
+        // The payment window of the interrupted sale reopens here once it exists.
+    }
+}
+
+void SdiMainFrm::focusGrid()
+{
+    vaSpread1->setFocus();
+    // An inactive window gets no focus event: hand on to the barcode box all the same.
+    if (focusWidget() == vaSpread1)
+        vaSpread1_GotFocus();
+}
+
+void SdiMainFrm::vaSpread1_GotFocus()
+{
+    ZemBarcodeTxt->setFocus();
+}
+
+void SdiMainFrm::ShowOnOffLine()
+{
+    ZemOnOffLbl->setText(zem::onOffLineText());
+    setForeColor(ZemOnOffLbl, OnOffLineSel == 1 ? 0xFF00FF : 0x808080);
+}
+
+bool SdiMainFrm::Form_QueryUnload()
+{
+    if (ExitAllowed != 0)
+        return false;
+    messageBox(this, QStringLiteral("* 프로그램 종료는 (작업종료(끝내기)로 하세요 !"), QString(),
+        QMessageBox::Critical);
+    return true;
+}
+
+void SdiMainFrm::closeEvent(QCloseEvent *event)
+{
+    if (Form_QueryUnload())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void SdiMainFrm::FileMenuExit_Click()
+{
+    if (PanLineCount() != 0) {
+        messageBox(this, QStringLiteral("* 계산중에는 종료작업이 불가능합니다 !"), QString(),
+            QMessageBox::Critical);
+        focusGrid();
+        return;
+    }
+    Timer1->stop();
+    Timer2->stop();
+    SetFocusBtn->setFocus();
+    yield();
+    zem::exitSession(ActivateState == 2);
+    if (giSetHandScaner == 0 && MSComm1->isOpen())
+        MSComm1->close();
+    ExitAllowed = 1;
+    emit endProgram();
+}
+
+void SdiMainFrm::LogOnLbl_Click()
+{
+    const bool show = ZemPrintOnBtn->isHidden();
+    for (QPushButton *button : {ZemPrintOnBtn, ZemDrawOnBtn, ZemCoinOnBtn, ZemSignOnBtn,
+             CstInsBtn, CstEdtBtn, GdsInsBtn, GdsEdtBtn})
+        button->setVisible(show);
+}
+
+QPushButton *SdiMainFrm::deviceButton(zem::Device device) const
+{
+    switch (device) {
+    case zem::Device::Print:
+        return ZemPrintOnBtn;
+    case zem::Device::Draw:
+        return ZemDrawOnBtn;
+    case zem::Device::Coin:
+        return ZemCoinOnBtn;
+    case zem::Device::Sign:
+        break;
+    }
+    return ZemSignOnBtn;
+}
+
+void SdiMainFrm::PaintDeviceToggles()
+{
+    for (zem::Device device : zem::AllDevices) {
+        QPushButton *button = deviceButton(device);
+        const bool on = zem::deviceToggle(device) == 0;
+        setBackColor(button, on ? 0xC0FFFF : 0xC0C0C0);
+        QFont font = button->font();
+        font.setBold(on);
+        button->setFont(font);
+        button->setCheckable(true);
+        button->setChecked(on);
+    }
+}
+
+void SdiMainFrm::clickDevice(zem::Device device)
+{
+    zem::toggleDevice(device);
+    PaintDeviceToggles();
+    focusGrid();
+}
+
+void SdiMainFrm::ZemPrintOnBtn_Click()
+{
+    clickDevice(zem::Device::Print);
+}
+
+void SdiMainFrm::ZemDrawOnBtn_Click()
+{
+    clickDevice(zem::Device::Draw);
+}
+
+void SdiMainFrm::ZemCoinOnBtn_Click()
+{
+    clickDevice(zem::Device::Coin);
+}
+
+void SdiMainFrm::ZemSignOnBtn_Click()
+{
+    clickDevice(zem::Device::Sign);
+}
+
+void SdiMainFrm::Timer1_Timer()
+{
+    if (zem::heartbeat()) {
+        ShowOnOffLine();
+        yield();
+        PlaySoundNo(17);
+    }
+    bool entryFocus = false;
+    for (int box = 1; box <= 4; ++box)
+        entryFocus = entryFocus || giBoxFocus[box] == 1;
+    setBackColor(ZemOnOffLbl, entryFocus ? 0xC0E0FF : 0xC0C0C0);
+    const zem::ClockTick tick = zem::clockTick();
+    DspNowDate = gsNowDate;
+    toolStripStatusLabel1->setText(DspNowDate);
+    DspNowTime = zem::clockText(giNowHour, giNowMin, giNowSec);
+    toolStripStatusLabel2->setText(DspNowTime);
+    if (tick.dateChanged) {
+        ZemDateTxt->setText(gsPanDate);
+        ZemYoilTxt->setText(gsPanYoil);
+        const quint32 colour = gsPanYoil == u"일" ? 255 : gsPanYoil == u"토" ? 0xFF0000 : 0;
+        setForeColor(ZemYoilTxt, colour);
+    }
+    if (tick.timeChanged)
+        ZemTimeTxt->setText(gsPanTime.left(5));
+    if (TickCount == 0)
+        GetSetupPrnCst();
+    if (++TickCount > 300)
+        TickCount = 0;
+    ActivateState = 2;
+}
+
+void SdiMainFrm::Timer2_Timer()
+{
+    ScanBufferPoll();
+}
+
+void SdiMainFrm::MSComm1_OnComm()
+{
+    if (MSComm1->bytesAvailable() == 0)
+        return;
+    ScanBuffer.append(MSComm1->readAll());
+}
+
+void SdiMainFrm::ScanBufferPoll()
+{
+    if (!ZemMainPnl->isVisible())
+        ScanBuffer.clear();
+    // Every carriage return ends a code, so two scans read together are both taken.
+    const QStringList codes = ScanBuffer.takeCodes();
+    if (codes.isEmpty())
+        return;
+    Timer2->stop();
+    for (const QString &code : codes) {
+        const qsizetype n = code.size();
+        if (n < 6) {
+            yield();
+            PlaySoundNo(30);
+            continue;
+        }
+        gsScanCode = code;
+        bool handled = false;
+        if (zem::scanLengthAccepted(n)) {
+            if (giCurBox == 1 && giBoxFocus[1] == 1) {
+                ZemBarcodeTxt->setText(code);
+                BarcodeEnter();
+                handled = true;
+            } else if (giSeekFocus == 1 && giLookupMode >= 4 && giLookupMode <= 9
+                && (n == 13 || n == 14)) {
+                CdeSeekTxt->setText(code);
+                SeekPanelSearch();
+                handled = true;
+            }
+        }
+        if (!handled) {
+            yield();
+            PlaySoundNo(30);
+        }
+    }
+    Timer2->start();
+}
+
+void SdiMainFrm::BarcodeEnter()
+{
+}
+
+void SdiMainFrm::SeekPanelSearch()
+{
+}

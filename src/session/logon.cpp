@@ -1,0 +1,138 @@
+#include "session/logon.h"
+
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "foundation/utilities.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace zem {
+
+namespace {
+
+bool settingComplete(const QString &text)
+{
+    if (text.split(QLatin1Char(';')).size() != 5)
+        return false;
+    const ConnectionText parts = splitConnectionText(text);
+    if (parts.driver.compare(SqliteDriver, Qt::CaseInsensitive) == 0)
+        return !parts.database.trimmed().isEmpty(); // a file: no server, user or password
+    if (parts.driver.compare(PostgresDriver, Qt::CaseInsensitive) == 0)
+        return !parts.server.trimmed().isEmpty() && !parts.database.trimmed().isEmpty()
+            && !parts.user.trimmed().isEmpty() && !parts.password.isEmpty();
+    return false;
+}
+
+QString programPath(const QString &key, const QString &name)
+{
+    const QString set = GetSetupValue(SetupApplication, SetupSection, key);
+    if (!set.isEmpty())
+        return homeFilePath(set);
+#ifdef Q_OS_WIN
+    const QString file = name + QStringLiteral(".exe");
+#else
+    const QString file = name;
+#endif
+    return QDir(QCoreApplication::applicationDirPath()).filePath(file);
+}
+
+// Starts the program when its file is there: true when it runs.
+bool startIfPresent(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        LastErrMark = QStringLiteral("?");
+        return false;
+    }
+    if (!startProgram(path, {})) {
+        LastErrMark = QStringLiteral("?");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString logOnMessage(LogOnStep step)
+{
+    switch (step) {
+    case LogOnStep::MainSettings:
+        return QStringLiteral("* 메인 설정을 확인하세요 !");
+    case LogOnStep::PosSettings:
+        return QStringLiteral("* 포스 설정을 확인하세요 !");
+    case LogOnStep::SameDbName:
+        return QStringLiteral("* 메인 포스 DB명이 동일합니다 !");
+    case LogOnStep::ConnectFailed:
+        return QStringLiteral("* 로그인 오류 발생, 설정을 확인 하세요 !");
+    case LogOnStep::UnknownUser:
+        return QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !");
+    case LogOnStep::Passed:
+        break;
+    }
+    return {};
+}
+
+LogOnStep checkConnectionSettings(const QString &mainText, const QString &posText)
+{
+    if (!settingComplete(mainText))
+        return LogOnStep::MainSettings;
+    if (!settingComplete(posText))
+        return LogOnStep::PosSettings;
+    if (StrUCaseAsc(splitConnectionText(mainText).database)
+        == StrUCaseAsc(splitConnectionText(posText).database))
+        return LogOnStep::SameDbName;
+    return LogOnStep::Passed;
+}
+
+LogOnStep connectAndLogOn(bool online, const QString &id, const QString &password)
+{
+    OnOffLineSel = online ? 1 : 2;
+    if (DbConnectAll() != 0)
+        return LogOnStep::ConnectFailed;
+    if (LogOnCheck(id, password) != 0) {
+        closeConnections();
+        return LogOnStep::UnknownUser;
+    }
+    return LogOnStep::Passed;
+}
+
+QString voiceAnnouncerPath()
+{
+    return programPath(QStringLiteral("gsSetTtsProgram"), QStringLiteral("tts"));
+}
+
+QString cardHelperPath()
+{
+    return programPath(QStringLiteral("gsSetTicProgram"), QStringLiteral("tic"));
+}
+
+void startOutsidePrograms()
+{
+    giTtsRun = 0;
+    if (giSetSoundOff == 0 && GiSelectSoundOff == 0)
+        giTtsRun = startIfPresent(voiceAnnouncerPath()) ? 1 : 0;
+    giTicRun = 0;
+    if (giSetVb6Ic == 1)
+        giTicRun = startIfPresent(cardHelperPath()) ? 1 : 0;
+}
+
+} // namespace zem
+
+namespace zem {
+
+QString supervisorCode()
+{
+    const QString set = GetSetupValue(SetupApplication, SetupSection,
+        QStringLiteral("gsSetSuperCode"));
+    return set.isEmpty() ? QStringLiteral("5218806") : set;
+}
+
+bool supervisorCodeMatches(const QString &answer)
+{
+    return !answer.isEmpty() && answer == supervisorCode();
+}
+
+} // namespace zem

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The log-on command below its window: the connection settings, the connections, the
+// user check and the outside programs started after a log-on.
+
+namespace zem {
+
+enum class LogOnStep {
+    MainSettings, // "* 메인 설정을 확인하세요 !"
+    PosSettings, // "* 포스 설정을 확인하세요 !"
+    SameDbName, // "* 메인 포스 DB명이 동일합니다 !"
+    ConnectFailed, // "* 로그인 오류 발생, 설정을 확인 하세요 !"
+    UnknownUser, // "* 사용자ID 또는 비밀번호를 확인하세요 !"
+    Passed,
+};
+// The message shown for a step that stops the log-on; empty for Passed.
+QString logOnMessage(LogOnStep step);
+
+// The two connection settings, main side first. A setting must have exactly its five parts
+// (a stray ";" would shift a part into the next), name a driver we know and fill every part
+// the driver needs; the two database names must differ, a to z compared without case.
+LogOnStep checkConnectionSettings(const QString &mainText, const QString &posText);
+
+// Opens both connections (on-line when asked; an unreachable main database turns the run
+// off-line, OnOffLineSel 2) and checks the user. An unknown user closes both connections.
+LogOnStep connectAndLogOn(bool online, const QString &id, const QString &password);
+
+// The outside programs of the log-on. Their paths are settings ("gsSetTtsProgram",
+// "gsSetTicProgram"); unset, the program's folder and the usual file name.
+QString voiceAnnouncerPath();
+QString cardHelperPath();
+// Starts the voice announcer and the card helper as the settings say; giTtsRun and
+// giTicRun tell what runs, LastErrMark "?" when a wanted program is missing.
+void startOutsidePrograms();
+
+} // namespace zem
+
+namespace zem {
+
+// The supervisor access code that opens the settings from the log-on window: the setting
+// "gsSetSuperCode", by default the code the tills have always used.
+QString supervisorCode();
+// The typed answer opens the settings only when it is the code, whole.
+bool supervisorCodeMatches(const QString &answer);
+
+} // namespace zem

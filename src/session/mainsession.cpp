@@ -1,0 +1,285 @@
+#include "session/mainsession.h"
+
+#include "foundation/connections.h"
+#include "foundation/dates.h"
+#include "foundation/dialect.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/shopsettings.h"
+#include "foundation/text.h"
+#include "foundation/utilities.h"
+#include "records/companies.h"
+#include "session/heartbeat.h"
+#include "records/poslogs.h"
+#include "sale/actionlog.h"
+#include "sale/printer.h"
+#include "sale/saleslots.h"
+#include "store/slippurge.h"
+#include "van/common/vantranrec.h"
+
+namespace zem {
+
+namespace {
+
+QString onOffWord()
+{
+    return OnOffLineSel == 1 ? QStringLiteral("OnLine") : QStringLiteral("OffLine");
+}
+
+QString onOff(qint32 toggle)
+{
+    return toggle == 0 ? QStringLiteral("On") : QStringLiteral("Off");
+}
+
+void log(qint32 kind, const QString &action, const QString &detail)
+{
+    PosLogWrite(kind, action, detail, {}, 0, 0, {});
+}
+
+QString readSetup(const QString &key)
+{
+    return GetSetupValue(SetupApplication, SetupSection, key);
+}
+
+void writeSetup(const QString &key, const QString &value)
+{
+    SaveSetupValue(SetupApplication, SetupSection, key, value);
+}
+
+QString priceName(qint32 value)
+{
+    static const char *const names[] = {"판매가#A", "판매가#B", "판매가#C", "특판가#A",
+        "특판가#B", "특판가#C", "소매가", "지정가"};
+    return value >= 0 && value < 8 ? QString::fromUtf8(names[value]) : QString();
+}
+
+} // namespace
+
+qint32 &deviceToggle(Device device)
+{
+    switch (device) {
+    case Device::Print:
+        return SelectPrintOnOff;
+    case Device::Draw:
+        return SelectDrawOnOff;
+    case Device::Coin:
+        return SelectCoinOnOff;
+    case Device::Sign:
+        break;
+    }
+    return SelectSignOnOff;
+}
+
+QString deviceKey(Device device)
+{
+    switch (device) {
+    case Device::Print:
+        return QStringLiteral("SelectPrintOnOff");
+    case Device::Draw:
+        return QStringLiteral("SelectDrawOnOff");
+    case Device::Coin:
+        return QStringLiteral("SelectCoinOnOff");
+    case Device::Sign:
+        break;
+    }
+    return QStringLiteral("SelectSignOnOff");
+}
+
+QString deviceLogWord(Device device)
+{
+    switch (device) {
+    case Device::Print:
+        return QStringLiteral("영수증:");
+    case Device::Draw:
+        return QStringLiteral("돈통:");
+    case Device::Coin:
+        return QStringLiteral("동전:");
+    case Device::Sign:
+        break;
+    }
+    return QStringLiteral("사인:");
+}
+
+bool deviceConfigured(Device device)
+{
+    switch (device) {
+    case Device::Print:
+        return giSetPrint != 0;
+    case Device::Draw:
+        return giSetDraw != 0;
+    case Device::Coin:
+        return giSetCoin != 0;
+    case Device::Sign:
+        break;
+    }
+    return giSetVan != 3;
+}
+
+void loadDeviceToggles()
+{
+    for (Device device : AllDevices) {
+        qint32 &toggle = deviceToggle(device);
+        toggle = giSetZemSave == 1 ? StrToLng(readSetup(deviceKey(device))) : 0;
+        if (!deviceConfigured(device))
+            toggle = 1;
+    }
+    GiSelectPrintOnOff = StrToLng(readSetup(QStringLiteral("GiSelectPrintOnOff")));
+}
+
+void toggleDevice(Device device)
+{
+    qint32 &toggle = deviceToggle(device);
+    toggle = toggle == 0 ? 1 : 0;
+    log(PlgSetting, QStringLiteral("설정"), deviceLogWord(device) + onOff(toggle));
+}
+
+void saveDeviceToggles()
+{
+    for (Device device : AllDevices)
+        writeSetup(deviceKey(device), QString::number(deviceToggle(device)));
+}
+
+QString clockText(qint32 hour, qint32 minute, qint32 second)
+{
+    qint32 h = hour == 24 ? 0 : hour;
+    const QString prefix = h < 12 ? QStringLiteral("오전") : QStringLiteral("오후");
+    if (h > 12)
+        h -= 12;
+    if (h == 0)
+        h = 12;
+    QString text = MakeHms(h, minute, second);
+    if (h < 10)
+        text = text.mid(1);
+    return prefix + QLatin1Char(' ') + text;
+}
+
+QString TrsPriceStateText()
+{
+    static const char *const choices[] = {"기본", "설정", "자동"};
+    const QString choice = giSetTrsSel >= 0 && giSetTrsSel < 3
+        ? QString::fromUtf8(choices[giSetTrsSel])
+        : QString();
+    const QString first = giSetTrsTps == 1 ? QStringLiteral("지정가우선(O)")
+                                           : QStringLiteral("지정가우선(X)");
+    return QStringLiteral("거래처가격:(") + choice + QStringLiteral(")(") + priceName(giSetTrsPrs)
+        + QStringLiteral(")(") + first + QStringLiteral(")->(") + priceName(giTrsPrsNow)
+        + QLatin1Char(')');
+}
+
+QString onOffLineText()
+{
+    return OnOffLineSel == 1 ? QStringLiteral("온라인") : QStringLiteral("오프라인");
+}
+
+void mainWindowLoad()
+{
+    gcPanHab = Money();
+    giLookupMode = 0;
+    PrtCodesInit();
+    gsPanHelpWhere.clear();
+    PanLineClear(0);
+    ShownLineClear();
+    for (const char *key : {"giSetWavStart", "giSetWavCard", "giSetWavAmt", "giSetWavEnd"})
+        writeSetup(QString::fromLatin1(key), QStringLiteral("0"));
+    LoadPosCardTaxSelt();
+}
+
+void loadScalePrefixes(const QString &setting)
+{
+    const QString text = StrPadR(setting, 12);
+    QString *prefixes[] = {&gsJulBarcode1, &gsJulBarcode2, &gsJulBarcode3, &gsJulBarcode4,
+        &gsJulBarcode5, &gsJulBarcode6};
+    for (int i = 0; i < 6; ++i) {
+        *prefixes[i] = StrMid(text, 1 + 2 * i, 2);
+        if (*prefixes[i] == u"00")
+            *prefixes[i] = QStringLiteral("XX");
+    }
+}
+
+void mainWindowStartSettings()
+{
+    ClearComCode();
+    LoadComCode(0);
+    gsPanDate.clear();
+    gsPanDay.clear();
+    gsPanYoil.clear();
+    giPanYear = 0;
+    giPanMon = 0;
+    giPanDay = 0;
+    gsPanTime.clear();
+    gsPanTimeNo.clear();
+    GetSetupShop();
+    loadScalePrefixes(RegGetChar(QStringLiteral("PosJulBarcode"), 0));
+    giCurLine = 1;
+    giCurBox = 1;
+    giBoxFocus.fill(0);
+    giSeekFocus = 0;
+}
+
+void writeStartLogs()
+{
+    log(PlgStart, QStringLiteral("시작Kassenor(") + onOffWord() + QLatin1Char(')'),
+        QStringLiteral("ID:") + LogID);
+    log(PlgState, QStringLiteral("상태"),
+        QStringLiteral("영수증:") + onOff(SelectPrintOnOff) + QStringLiteral(" 돈통:")
+            + onOff(SelectDrawOnOff) + QStringLiteral(" 동전:") + onOff(SelectCoinOnOff)
+            + QStringLiteral(" 사인:") + onOff(SelectSignOnOff));
+    log(PlgState, QStringLiteral("상태"),
+        QStringLiteral("배달출력:") + QString::number(giBadalPrintSu) + QStringLiteral(" 외상출력:")
+            + QString::number(giSetOiPrnSu));
+    log(PlgState, QStringLiteral("상태"), TrsPriceStateText());
+}
+
+bool heartbeat()
+{
+    if (OnOffLineSel != 1)
+        return false;
+    // A PostgreSQL main database that answers in time needs nothing more; one that does not
+    // has had its line cut, so the switch below does not wait on it again.
+    if (probeWithin(MainCn, heartbeatTimeoutMs) && isPostgres(MainCn))
+        return false;
+    if (CheckMainDb() != 1)
+        return false;
+    log(PlgStart, QStringLiteral("전환(OffLine)"), {});
+    return true;
+}
+
+ClockTick clockTick()
+{
+    ClockTick tick;
+    SetToday();
+    SetNowTime();
+    if (gsNowDate != gsPanDate) {
+        tick.dateChanged = true;
+        gsPanDate = gsNowDate;
+        giPanYear = giNowYear;
+        giPanMon = giNowMon;
+        giPanDay = giNowDay;
+        gsPanDay = MakeYmd(giPanYear, giPanMon, giPanDay);
+        gsPanYoil = WeekdayName(giPanYear, giPanMon, giPanDay);
+    }
+    if (gsNowTime != gsPanTime) {
+        tick.timeChanged = true;
+        gsPanTime = gsNowTime;
+        gsPanTimeNo = LngFmt2(giNowHour, 0) + LngFmt2(giNowMin, 0) + LngFmt2(giNowSec, 0);
+    }
+    return tick;
+}
+
+void exitSession(bool purge)
+{
+    saveDeviceToggles();
+    log(PlgExit, QStringLiteral("종료(") + onOffWord() + QLatin1Char(')'),
+        QStringLiteral("ID:") + LogID);
+    if (purge)
+        DbPanmeOldDelete();
+    closeConnections();
+    PlaySoundNo(52);
+    if (giTtsRun == 1)
+        KillProcess(QStringLiteral("tts.exe"));
+    if (giTicRun == 1)
+        KillProcess(QStringLiteral("tic.exe"));
+}
+
+} // namespace zem

@@ -1,0 +1,329 @@
+#include "app/logonfrm.h"
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "schema/createtables.h"
+#include "support/dbfixture.h"
+#include "support/windowdriver.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using zemtest::WindowDriver;
+using zemtest::control;
+using zemtest::pressKey;
+using zemtest::typeText;
+
+namespace {
+
+QString sqliteText(const QString &file)
+{
+    return zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, file);
+}
+
+// A till: main and local SQLite databases with their tables, the cashier "demo"/"1234" on
+// the main database, and the settings pointing at both, as the start-up reads them.
+class LogOnTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetRunState();
+        zem::resetSetupPos();
+        mainText = sqliteText(home.file("main.db"));
+        posText = sqliteText(home.file("pos.db"));
+        ASSERT_TRUE(zem::createPrivateFile(home.file("main.db")));
+        {
+            QSqlDatabase main = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "setup");
+            main.setDatabaseName(home.file("main.db"));
+            ASSERT_TRUE(main.open());
+            ASSERT_TRUE(zem::provisionMainDatabase(main, {}));
+            addUser(main, QStringLiteral("demo"), QStringLiteral("1234"));
+            main.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        saveConnections(mainText, posText);
+    }
+    void TearDown() override
+    {
+        zem::closeConnections();
+        ResetRunState();
+        zem::resetSetupPos();
+    }
+
+    static void addUser(QSqlDatabase db, const QString &id, const QString &password)
+    {
+        zemtest::runSql(db, QStringLiteral("Insert Into PsnCode (PcdKey, PcdNo, PcdName) "
+                                           "Values (7, 7, '김계산')"));
+        zemtest::runSql(db,
+            QStringLiteral("Insert Into LogOn (LogID, LogPwd, LogPsnKey) Values (?, ?, 7)"),
+            {id, password});
+    }
+
+    static void saveConnections(const QString &main, const QString &pos)
+    {
+        gsSetMainDB = main;
+        gsSetPosDB = pos;
+        giSetPosNo = 3;
+        SaveSetupPos();
+        zem::resetSetupPos();
+    }
+
+    // Types the ID and password and presses Enter through to the log-on button.
+    static void logOn(LogOnFrm &window, const QString &id, const QString &password)
+    {
+        auto *idBox = control<QLineEdit>(&window, "ZemIdTxt");
+        idBox->setFocus();
+        idBox->clear();
+        QTest::keyClicks(idBox, id);
+        QTest::keyClick(idBox, Qt::Key_Return);
+        auto *passBox = control<QLineEdit>(&window, "ZemPassTxt");
+        EXPECT_EQ(window.focusWidget(), passBox);
+        passBox->clear();
+        QTest::keyClicks(passBox, password);
+        QTest::keyClick(passBox, Qt::Key_Return);
+        EXPECT_EQ(window.focusWidget(), control<QPushButton>(&window, "ZemEnterBtn"));
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+    }
+
+    static void expectMessage(WindowDriver &driver, const QString &text)
+    {
+        driver.expect(QStringLiteral("MsgBox"), [text](QWidget *w) {
+            EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), text);
+            EXPECT_EQ(w->windowTitle(), u"확인");
+            pressKey(w, Qt::Key_Return);
+        });
+    }
+
+    zemtest::TempHome home;
+    QString mainText;
+    QString posText;
+};
+
+TEST_F(LogOnTest, LoadsSettingsAndLogsOnOnline)
+{
+    LogOnFrm window;
+    ASSERT_FALSE(window.startRefused());
+    EXPECT_EQ(window.windowTitle(), u"로그온 [3]");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QSignalSpy loggedOn(&window, &LogOnFrm::loggedOn);
+    logOn(window, QStringLiteral(" demo "), QStringLiteral("1234"));
+    EXPECT_EQ(loggedOn.count(), 1);
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_EQ(OnOffLineSel, 1);
+    EXPECT_EQ(LogID, u"demo");
+    EXPECT_EQ(PcdName, u"김계산");
+    EXPECT_FALSE(zem::mainSharesLocal());
+}
+
+TEST_F(LogOnTest, RememberedIdFillsBothBoxes)
+{
+    gsSetMainDB = mainText;
+    gsSetPosDB = posText;
+    gsSetID = QStringLiteral("demo");
+    gsSetPWD = QStringLiteral("1234");
+    SaveSetupPos();
+    {
+        LogOnFrm window;
+        EXPECT_EQ(control<QLineEdit>(&window, "ZemIdTxt")->text(), u"demo");
+        EXPECT_EQ(control<QLineEdit>(&window, "ZemPassTxt")->text(), u"1234");
+        EXPECT_EQ(control<QLineEdit>(&window, "ZemPassTxt")->displayText(), u"****");
+    }
+    gsSetID.clear();
+    SaveSetupPos();
+    LogOnFrm window;
+    EXPECT_TRUE(control<QLineEdit>(&window, "ZemPassTxt")->text().isEmpty());
+}
+
+TEST_F(LogOnTest, RefusalMessages)
+{
+    struct Case
+    {
+        const char *what;
+        QString main;
+        QString pos;
+        QString id;
+        QString password;
+        QString message;
+        const char *focus;
+    };
+    const QString gone = sqliteText(QStringLiteral("/nonexistent-zem-dir/pos.db"));
+    const std::vector<Case> cases {
+        {"main setting", QStringLiteral("server=;driver={SQLite};uid=;pwd="), posText,
+            QStringLiteral("demo"), QStringLiteral("1234"),
+            QStringLiteral("* 메인 설정을 확인하세요 !"), "ZemSetsBtn"},
+        {"stray semicolon", mainText + QStringLiteral(";"), posText, QStringLiteral("demo"),
+            QStringLiteral("1234"), QStringLiteral("* 메인 설정을 확인하세요 !"), "ZemSetsBtn"},
+        {"unknown driver",
+            QStringLiteral("server=;driver={Access};uid=;pwd=;database=") + home.file("main.db"),
+            posText, QStringLiteral("demo"), QStringLiteral("1234"),
+            QStringLiteral("* 메인 설정을 확인하세요 !"), "ZemSetsBtn"},
+        {"local setting", mainText, QString(), QStringLiteral("demo"), QStringLiteral("1234"),
+            QStringLiteral("* 포스 설정을 확인하세요 !"), "ZemSetsBtn"},
+        {"same database", mainText, mainText, QStringLiteral("demo"), QStringLiteral("1234"),
+            QStringLiteral("* 메인 포스 DB명이 동일합니다 !"), "ZemSetsBtn"},
+        {"local cannot open", mainText, gone, QStringLiteral("demo"), QStringLiteral("1234"),
+            QStringLiteral("* 로그인 오류 발생, 설정을 확인 하세요 !"), "ZemExitBtn"},
+        {"wrong password", mainText, posText, QStringLiteral("demo"), QStringLiteral("9999"),
+            QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !"), "ZemIdTxt"},
+        {"quotes", mainText, posText, QStringLiteral("de'mo"), QStringLiteral("12\"34"),
+            QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !"), "ZemIdTxt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        saveConnections(c.main, c.pos);
+        LogOnFrm window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QSignalSpy loggedOn(&window, &LogOnFrm::loggedOn);
+        {
+            WindowDriver driver;
+            expectMessage(driver, c.message);
+            logOn(window, c.id, c.password);
+        }
+        EXPECT_EQ(loggedOn.count(), 0);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.focusWidget()->objectName(), QString::fromLatin1(c.focus));
+        EXPECT_TRUE(control<QPushButton>(&window, "ZemEnterBtn")->isEnabled());
+        if (c.message.startsWith(QStringLiteral("* 사용자ID"))) {
+            // A wrong password leaves no connection open.
+            EXPECT_FALSE(MainCn.isOpen());
+            EXPECT_FALSE(PosCn.isOpen());
+        }
+        zem::closeConnections();
+    }
+}
+
+TEST_F(LogOnTest, EmptyIdOrPasswordOnlyMovesTheFocus)
+{
+    LogOnFrm window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    WindowDriver driver; // no message box may open
+    window.ZemEnterBtn_Click();
+    EXPECT_EQ(window.focusWidget()->objectName(), u"ZemIdTxt");
+    control<QLineEdit>(&window, "ZemIdTxt")->setText(QStringLiteral("demo"));
+    window.ZemEnterBtn_Click();
+    EXPECT_EQ(window.focusWidget()->objectName(), u"ZemPassTxt");
+    EXPECT_FALSE(MainCn.isOpen());
+}
+
+TEST_F(LogOnTest, OnlineWithMainUnreachableFallsBackOffline)
+{
+    // The user exists in the local copy of the log-on table.
+    {
+        QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "setup");
+        local.setDatabaseName(home.file("pos.db"));
+        ASSERT_TRUE(local.open());
+        ASSERT_TRUE(zem::createLocalTables(local));
+        addUser(local, QStringLiteral("demo"), QStringLiteral("1234"));
+        local.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    saveConnections(sqliteText(home.file("gone/main.db")), posText);
+    LogOnFrm window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(control<QRadioButton>(&window, "ZemOnOpt")->isChecked());
+    QSignalSpy loggedOn(&window, &LogOnFrm::loggedOn);
+    WindowDriver driver; // no message
+    logOn(window, QStringLiteral("demo"), QStringLiteral("1234"));
+    EXPECT_EQ(loggedOn.count(), 1);
+    EXPECT_EQ(OnOffLineSel, 2);
+    EXPECT_TRUE(zem::mainSharesLocal());
+}
+
+TEST_F(LogOnTest, KeysOfTheBoxes)
+{
+    LogOnFrm window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto *idBox = control<QLineEdit>(&window, "ZemIdTxt");
+    auto *passBox = control<QLineEdit>(&window, "ZemPassTxt");
+    auto *offline = control<QRadioButton>(&window, "ZemOffOpt");
+    idBox->setFocus();
+    QTest::keyClick(idBox, Qt::Key_F2);
+    EXPECT_TRUE(offline->isChecked());
+    EXPECT_EQ(offline->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QTest::keyClick(idBox, Qt::Key_Down);
+    EXPECT_EQ(window.focusWidget(), passBox);
+    QTest::keyClick(passBox, Qt::Key_F1);
+    EXPECT_TRUE(control<QRadioButton>(&window, "ZemOnOpt")->isChecked());
+    QTest::keyClick(passBox, Qt::Key_Up);
+    EXPECT_EQ(window.focusWidget(), idBox);
+    QTest::keyClicks(idBox, QStringLiteral("  ab'c "));
+    QTest::keyClick(idBox, Qt::Key_Return);
+    EXPECT_EQ(idBox->text(), u"ab`c");
+    QSignalSpy end(&window, &LogOnFrm::endProgram);
+    QTest::keyClick(passBox, Qt::Key_Escape);
+    EXPECT_EQ(end.count(), 1);
+}
+
+TEST_F(LogOnTest, SettingsNeedTheWholeAccessCode)
+{
+    struct Case
+    {
+        const char *typed;
+        bool opens;
+    };
+    const std::vector<Case> cases {{"1234", false}, {"", false}, {"52188069", false},
+        {"5218806", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        LogOnFrm window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        int opened = 0;
+        LogOnFrm::setupWindowOpener = [&](QWidget *) { ++opened; };
+        QSignalSpy end(&window, &LogOnFrm::endProgram);
+        WindowDriver driver;
+        driver.expect(QStringLiteral("InputBox"), [&](QWidget *w) {
+            auto *box = w->findChild<QLineEdit *>();
+            EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+            typeText(w, QString::fromLatin1(c.typed));
+            pressKey(w, Qt::Key_Return);
+        });
+        window.ZemSetsBtn_Click();
+        EXPECT_EQ(opened, c.opens ? 1 : 0);
+        EXPECT_EQ(end.count(), c.opens ? 1 : 0);
+        EXPECT_EQ(control<QPushButton>(&window, "ZemSetsBtn")->isEnabled(), !c.opens);
+        LogOnFrm::setupWindowOpener = nullptr;
+    }
+}
+
+TEST_F(LogOnTest, SecondCopyIsRefused)
+{
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+    {
+        QFile lock(home.file("zempos.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(other.processId()) + "\nsleep\n"
+            + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+        EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* [ZemPosIC] 프로그램이 이미 실행 중 !");
+        EXPECT_EQ(w->windowTitle(), u"로그온");
+        pressKey(w, Qt::Key_Return);
+    });
+    LogOnFrm window;
+    EXPECT_TRUE(window.startRefused());
+    EXPECT_EQ(giAlreadyRunning, 1);
+    other.kill();
+    other.waitForFinished();
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+namespace zemtest {
+
+// A loopback relay in front of a server, on a thread of its own (the program under test
+// blocks its own thread while it connects). cut() drops every connection and refuses new
+// ones, as a stopped server; silence() keeps the connections but never answers again, as
+// a server that hangs.
+class TcpProxy
+{
+public:
+    TcpProxy(const QString &host, quint16 port);
+    ~TcpProxy();
+    quint16 port() const { return m_port; }
+    void cut();
+    void silence();
+
+private:
+    class Worker;
+    QThread m_thread;
+    Worker *m_worker = nullptr;
+    quint16 m_port = 0;
+};
+
+} // namespace zemtest

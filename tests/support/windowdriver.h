@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+#include <QWidget>
+
+namespace zemtest {
+
+// Answers the modal windows a flow opens, one after another: each expected window (matched by
+// objectName or class name) is found once it is up and active, pictured into $ZEMPOS_SHOTS when
+// that names a folder, and handed to its action, which presses keys or buttons so that the
+// window's exec() returns. A modal window nobody expected, or one still open long after its
+// action, fails the test and is closed so that the test never hangs.
+class WindowDriver : public QObject
+{
+public:
+    using Action = std::function<void(QWidget *window)>;
+
+    explicit WindowDriver(int timeoutMs = 5000);
+    ~WindowDriver() override;
+
+    // Queues the answer to the next modal window of that name.
+    WindowDriver &expect(const QString &name, Action action);
+    // Windows of that name are left alone (they close by themselves, as a progress window).
+    WindowDriver &allow(const QString &name);
+    // True once every queued window has been answered.
+    bool done() const { return m_expected.isEmpty(); }
+    // Names of the windows acted on, in order.
+    const QStringList &seen() const { return m_seen; }
+
+private:
+    void poll();
+
+    struct Expected
+    {
+        QString name;
+        Action action;
+    };
+    QList<Expected> m_expected;
+    QStringList m_allowed;
+    QStringList m_seen;
+    QTimer m_timer;
+    int m_timeoutMs;
+    QWidget *m_current = nullptr;
+    qint64 m_currentSince = 0;
+    qint64 m_idleSince = 0;
+};
+
+// Saves a picture of the window into $ZEMPOS_SHOTS, when set ("NNN-name.png").
+void saveShot(QWidget *window);
+
+// The control of that objectName inside the window; fails the test when missing.
+template<typename Control>
+Control *control(QWidget *window, const char *name);
+
+// Presses a key on the widget that has the focus in the window.
+void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void typeText(QWidget *window, const QString &text);
+
+// Runs the event loop until the condition holds or the time is up; the condition's last value.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+} // namespace zemtest
+
+#include <gtest/gtest.h>
+
+template<typename Control>
+Control *zemtest::control(QWidget *window, const char *name)
+{
+    auto *found = window->findChild<Control *>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << "no control " << name << " in "
+                              << window->objectName().toStdString();
+    return found;
+}
