@@ -17,6 +17,8 @@
 #include "sale/actionlog.h"
 #include "sale/coin.h"
 
+#include <algorithm>
+
 namespace zem {
 
 namespace {
@@ -125,6 +127,7 @@ void SaleEntry::setQuantity(qint32 target, Money quantity, qint32 sign)
 
 void SaleEntry::BarcodeEnter(const QString &boxText)
 {
+    giCurLine = std::clamp(giCurLine, 1, SaleLineMax);
     QString t = StrTrim(boxText);
     if (t.isEmpty()) {
         if (giCurLine >= 1 && giCurLine <= SaleLineMax && !gsLinBarcode[giCurLine].isEmpty())
@@ -397,6 +400,7 @@ void SaleEntry::barcodeByLength(const QString &text, const QString &prefix, qint
 void SaleEntry::PanLineAfterAdd(const QString &code)
 {
     DangaWanted = 0;
+    giCurLine = std::clamp(giCurLine, 1, SaleLineMax);
     const bool currentUsed = !gsLinBarcode[giCurLine].isEmpty();
     const bool aboveFree = giCurLine > 1 && gsLinBarcode[giCurLine - 1].isEmpty();
     if ((currentUsed && giCurLine != SaleLineMax) || (!currentUsed && aboveFree)) {

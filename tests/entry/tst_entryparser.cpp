@@ -309,3 +309,78 @@ TEST_P(EntryParser, PackShortcutKeyAddsOnlyAChosenGoods)
 ZEM_DB_ENGINES(EntryParser);
 
 } // namespace
+
+namespace {
+
+class EntryEdits : public EntryParser
+{
+};
+
+TEST_P(EntryEdits, QuantityPriceAndAmountEditsOfTheCurrentLine)
+{
+    enter(u"8801234567893"_qs);
+    giCurLine = 1;
+    entry->SuTxtEnter(u"3"_qs, false);
+    EXPECT_EQ(gcLinHab[1], won(4500));
+    EXPECT_EQ(giCurLine, 2);
+    giCurLine = 1;
+    entry->SuTxtEnter(u"-2"_qs, true);
+    EXPECT_EQ(giCurLine, 2); // Down: the next line, not the first free one
+    giCurLine = 1;
+    PosHabMove = 1;
+    entry->HabTxtEnter(u"1235"_qs, false);
+    EXPECT_EQ(gcLinHab[1], won(-1230));
+    EXPECT_EQ(gcLinDanga[1], won(615));
+    EXPECT_EQ(entry->grid().text(1, zem::ColSu), u"-2"_qs);
+    EXPECT_EQ(entry->grid().text(1, zem::ColDanga), u"615"_qs);
+    EXPECT_EQ(entry->grid().text(1, zem::ColHab), u"-1,230"_qs);
+    EXPECT_EQ(entry->grid().totHab, u"-1,230"_qs);
+    EXPECT_EQ(entry->grid().text(1, zem::ColMark), u"할인"_qs);
+    // A locked regular price ignores a typed unit price and amount.
+    giCurLine = 1;
+    PosGdsDanga = 1;
+    entry->DangaTxtEnter(u"100"_qs, false);
+    entry->HabTxtEnter(u"100"_qs, false);
+    EXPECT_EQ(gcLinDanga[1], won(615));
+    // F6 in an empty unit-price box moves on to the amount box only when amounts may change.
+    giCurLine = 1;
+    host.events.clear();
+    entry->KeyF06HabEdit(QString());
+    EXPECT_EQ(host.events, QStringList {u"refresh"_qs});
+    PosGdsDanga = 0;
+    host.events.clear();
+    entry->KeyF06HabEdit(QString());
+    EXPECT_EQ(host.events.last(), u"box 4"_qs);
+}
+
+TEST_P(EntryEdits, EditBoxesTakeTheFocusOnlyOnAGoodsLine)
+{
+    giCurLine = 1;
+    EXPECT_FALSE(entry->BoxGotFocus(2));
+    EXPECT_TRUE(entry->BoxGotFocus(1));
+    EXPECT_EQ(giCurBox, 1);
+    EXPECT_EQ(giBoxFocus[1], 1);
+    EXPECT_TRUE(entry->grid().outline(1, zem::ColCode));
+    entry->BoxLostFocus(1);
+    EXPECT_FALSE(entry->grid().outline(1, zem::ColCode));
+    EXPECT_EQ(giBoxFocus[1], 0);
+    enter(u"8801234567893"_qs);
+    giCurLine = 1;
+    EXPECT_TRUE(entry->BoxGotFocus(3));
+    entry->BoxTextChanged(3, u"99"_qs);
+    EXPECT_EQ(entry->grid().text(1, zem::ColDanga), u"99"_qs);
+    entry->BoxTextChanged(3, QString());
+    EXPECT_EQ(entry->grid().text(1, zem::ColDanga), u"1,500"_qs);
+    // Up on line 1 and Down on line 210 stay, but refresh the focus.
+    host.events.clear();
+    entry->KeyUpLine();
+    EXPECT_EQ(giCurLine, 1);
+    giCurLine = zem::SaleLineMax;
+    entry->KeyDownLine();
+    EXPECT_EQ(giCurLine, zem::SaleLineMax);
+    EXPECT_EQ(host.only(u"refresh"_qs).size(), 2);
+}
+
+ZEM_DB_ENGINES(EntryEdits);
+
+} // namespace
