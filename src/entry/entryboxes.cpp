@@ -12,11 +12,16 @@ namespace {
 qint32 boxColumn(qint32 box)
 {
     switch (box) {
-    case 1: return ColCode;
-    case 2: return ColSu;
-    case 3: return ColDanga;
-    case 4: return ColHab;
-    default: return 0;
+    case 1:
+        return ColCode;
+    case 2:
+        return ColSu;
+    case 3:
+        return ColDanga;
+    case 4:
+        return ColHab;
+    default:
+        return 0;
     }
 }
 
@@ -58,9 +63,10 @@ void SaleEntry::BoxTextChanged(qint32 box, const QString &text)
         m_grid.setText(giCurLine, column, text);
         return;
     }
-    const Money values[] = {Money(), gcLinSu[giCurLine], gcLinDanga[giCurLine], gcLinHab[giCurLine]};
-    m_grid.setText(giCurLine, column,
-        box == 1 ? gsLinBarcode[giCurLine] : CurFmtInt(values[box - 1], 1));
+    const Money values[]
+        = {Money(), gcLinSu[giCurLine], gcLinDanga[giCurLine], gcLinHab[giCurLine]};
+    m_grid.setText(
+        giCurLine, column, box == 1 ? gsLinBarcode[giCurLine] : CurFmtInt(values[box - 1], 1));
 }
 
 void SaleEntry::KeyUpLine()
@@ -156,7 +162,7 @@ void SaleEntry::HabTxtEnter(const QString &boxText, bool down)
     editUnlocked(lock, allowed);
     const qint32 line = giCurLine;
     const bool changed = !lock && allowed && validLine(line) && !gsLinBarcode[line].isEmpty()
-                         && !boxText.isEmpty();
+        && !boxText.isEmpty();
     if (changed) {
         Money amount = PanPriceRound(StrToCur(boxText));
         if (gcLinSu[line].isZero())

@@ -15,12 +15,12 @@ public:
     // Grid takes the focus and hands it to the barcode box; the typed text is dropped.
     virtual void focusRefresh() = 0;
     // Focus to the focus-sink button, before a command moves the current line.
-    virtual void focusSink() {}
+    virtual void focusSink() { }
     // Focus to entry box 2 (quantity), 3 (unit price) or 4 (amount).
     virtual void focusBox(qint32 box) = 0;
-    virtual void clearBarcodeBox() {}
-    virtual void processEvents() {}
-    virtual void setBusyCursor(bool busy) {}
+    virtual void clearBarcodeBox() { }
+    virtual void processEvents() { }
+    virtual void setBusyCursor(bool busy) { }
     // Unregistered or duplicate code; lookupCode is the code the goods lookup offers
     // duplicates for (the shown text may carry a "?").
     virtual void showGdsNew(
@@ -34,7 +34,7 @@ public:
     virtual void cstSelect(Money customerKey) = 0;
     virtual void panCalcCheck() = 0;
     virtual void showMessage(const QString &text, const QString &title) = 0;
-    virtual void showGoodsInfo(const QString &name, const QString &stock) {}
+    virtual void showGoodsInfo(const QString &name, const QString &stock) { }
     // The window's start-up has run and its clock has ticked.
     virtual bool isActivated() { return true; }
 };

@@ -1,9 +1,9 @@
 #include "entry/goodsprice.h"
 
+#include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
-#include "foundation/numbers.h"
 #include "foundation/text.h"
 #include "records/companies.h"
 #include "records/customers.h"
@@ -59,8 +59,8 @@ void GdsSalegaCheck()
 {
     GdsCodeRec &g = gGdsCode;
     bool applies = g.GcdSaleSel != 9
-                   && (!StrTrim(g.GcdStDtSale).isEmpty() || !StrTrim(g.GcdEdDtSale).isEmpty())
-                   && dateInside(g.GcdStDtSale, g.GcdEdDtSale);
+        && (!StrTrim(g.GcdStDtSale).isEmpty() || !StrTrim(g.GcdEdDtSale).isEmpty())
+        && dateInside(g.GcdStDtSale, g.GcdEdDtSale);
     applies = applies && customerAdmitted(g.GcdSaleGbn1, g.GcdSaleGbn2);
     const QString start[3] = {g.GcdStTmSale1, g.GcdStTmSale2, g.GcdStTmSale3};
     const QString end[3] = {g.GcdEdTmSale1, g.GcdEdTmSale2, g.GcdEdTmSale3};
@@ -79,7 +79,7 @@ void BsnCodeCheck()
     applies = applies && customerAdmitted(b.BsnSaleGbn1, b.BsnSaleGbn2);
     if (applies && b.BsnYoil != 0) {
         applies = b.BsnYoil >= 1 && b.BsnYoil <= 7
-                  && StrTrim(gsPanYoil) == weekdays.mid(b.BsnYoil - 1, 1);
+            && StrTrim(gsPanYoil) == weekdays.mid(b.BsnYoil - 1, 1);
     }
     const QString start[3] = {b.BsnStTime1, b.BsnStTime2, b.BsnStTime3};
     const QString end[3] = {b.BsnEdTime1, b.BsnEdTime2, b.BsnEdTime3};

@@ -54,22 +54,31 @@ qint32 GdsSelectMove(qint32 current, int qtKey, QChar typed)
 {
     switch (qtKey) {
     case Qt::Key_Left:
-    case Qt::Key_Up: return current <= 1 ? GdsSelectSlots : current - 1;
+    case Qt::Key_Up:
+        return current <= 1 ? GdsSelectSlots : current - 1;
     case Qt::Key_Right:
-    case Qt::Key_Down: return current >= GdsSelectSlots ? 1 : current + 1;
+    case Qt::Key_Down:
+        return current >= GdsSelectSlots ? 1 : current + 1;
     case Qt::Key_F1:
-    case Qt::Key_Insert: return 1;
+    case Qt::Key_Insert:
+        return 1;
     case Qt::Key_F2:
-    case Qt::Key_Delete: return 11;
+    case Qt::Key_Delete:
+        return 11;
     case Qt::Key_F3:
-    case Qt::Key_Home: return 21;
+    case Qt::Key_Home:
+        return 21;
     case Qt::Key_F4:
-    case Qt::Key_End: return 31;
+    case Qt::Key_End:
+        return 31;
     case Qt::Key_F5:
-    case Qt::Key_PageUp: return 41;
+    case Qt::Key_PageUp:
+        return 41;
     case Qt::Key_F6:
-    case Qt::Key_PageDown: return 51;
-    default: break;
+    case Qt::Key_PageDown:
+        return 51;
+    default:
+        break;
     }
     if (typed >= QLatin1Char('0') && typed <= QLatin1Char('9')) {
         const qint32 groupStart = (current - 1) / 10 * 10 + 1;
@@ -81,8 +90,8 @@ qint32 GdsSelectMove(qint32 current, int qtKey, QChar typed)
 
 QString GdsSelectGroupTitle(qint32 group)
 {
-    static const char *const keys[] = {"F1, Ins", "F2, Del", "F3, Home", "F4, End", "F5, PgUp",
-        "F6, PgDn"};
+    static const char *const keys[]
+        = {"F1, Ins", "F2, Del", "F3, Home", "F4, End", "F5, PgUp", "F6, PgDn"};
     if (group < 1 || group > 6)
         return {};
     return QStringLiteral("그룹#%1 ( %2 ) %3~%4")

@@ -48,17 +48,28 @@ qint32 ordinaryShortcut(QChar ch)
     if (row3.contains(upper))
         return 41 + qint32(row3.indexOf(upper));
     switch (ch.unicode()) {
-    case '`': return 4;
-    case '=': return 16;
-    case '\\': return 17;
-    case '[': return 28;
-    case ']': return 29;
-    case ';': return 39;
-    case '\'': return 40;
-    case ',': return 48;
-    case '.': return 49;
-    case '/': return 50;
-    default: return 0;
+    case '`':
+        return 4;
+    case '=':
+        return 16;
+    case '\\':
+        return 17;
+    case '[':
+        return 28;
+    case ']':
+        return 29;
+    case ';':
+        return 39;
+    case '\'':
+        return 40;
+    case ',':
+        return 48;
+    case '.':
+        return 49;
+    case '/':
+        return 50;
+    default:
+        return 0;
     }
 }
 
@@ -73,35 +84,64 @@ qint32 posKeyboardShortcut(QChar ch)
     if (upper >= QLatin1Char('S') && upper <= QLatin1Char('Z'))
         return 47 + (upper.unicode() - 'S');
     switch (ch.unicode()) {
-    case '\'': return 3;
-    case '"': return 4;
-    case '!': return 5;
-    case '@': return 6;
-    case '#': return 7;
-    case '$': return 8;
-    case '%': return 9;
-    case '&': return 10;
-    case '\\': return 11;
-    case '^': return 14;
-    case '<': return 15;
-    case '*': return 16;
-    case '?': return 17;
-    case '>': return 18;
-    case ',': return 19;
-    case '_': return 20;
-    case ':': return 21;
-    case '|': return 22;
-    case '/': return 55;
-    case '(': return 58;
-    case ')': return 59;
-    case '~': return 60;
-    case '}': return 61;
-    case '[': return 62;
-    case ']': return 63;
-    case ';': return 64;
-    case '.': return 65;
-    case '=': return 66;
-    default: return 0;
+    case '\'':
+        return 3;
+    case '"':
+        return 4;
+    case '!':
+        return 5;
+    case '@':
+        return 6;
+    case '#':
+        return 7;
+    case '$':
+        return 8;
+    case '%':
+        return 9;
+    case '&':
+        return 10;
+    case '\\':
+        return 11;
+    case '^':
+        return 14;
+    case '<':
+        return 15;
+    case '*':
+        return 16;
+    case '?':
+        return 17;
+    case '>':
+        return 18;
+    case ',':
+        return 19;
+    case '_':
+        return 20;
+    case ':':
+        return 21;
+    case '|':
+        return 22;
+    case '/':
+        return 55;
+    case '(':
+        return 58;
+    case ')':
+        return 59;
+    case '~':
+        return 60;
+    case '}':
+        return 61;
+    case '[':
+        return 62;
+    case ']':
+        return 63;
+    case ';':
+        return 64;
+    case '.':
+        return 65;
+    case '=':
+        return 66;
+    default:
+        return 0;
     }
 }
 
@@ -112,7 +152,8 @@ bool expandZeros(QChar ch, const QString &boxText, qint32 setKey, KeyPressResult
         return false;
     if (ch == QLatin1Char('=') || ch == QLatin1Char('.')) {
         result.replaceText = true;
-        result.text = boxText + (ch == QLatin1Char('=') ? QStringLiteral("00") : QStringLiteral("000"));
+        result.text
+            = boxText + (ch == QLatin1Char('=') ? QStringLiteral("00") : QStringLiteral("000"));
         return true;
     }
     return false;
@@ -172,8 +213,8 @@ KeyPressResult BarcodeKeyPress(QChar ch, const QString &boxText, qint32 setKey)
         return result;
     }
     result.accept = ch.isDigit() && ch.unicode() < 128;
-    result.accept = result.accept || ch == QLatin1Char('+') || ch == QLatin1Char('-')
-                    || isBackspace(ch);
+    result.accept
+        = result.accept || ch == QLatin1Char('+') || ch == QLatin1Char('-') || isBackspace(ch);
     return result;
 }
 
@@ -183,7 +224,7 @@ KeyPressResult EditKeyPress(qint32 box, QChar ch, const QString &boxText, qint32
     if (expandZeros(ch, boxText, setKey, result))
         return result;
     result.accept = (ch.isDigit() && ch.unicode() < 128) || isBackspace(ch)
-                    || (box == 2 && ch == QLatin1Char('-'));
+        || (box == 2 && ch == QLatin1Char('-'));
     return result;
 }
 

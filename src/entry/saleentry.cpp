@@ -194,8 +194,8 @@ void SaleEntry::BarcodeEnter(const QString &boxText)
         m_host.setBusyCursor(true);
         m_host.processEvents();
         CoinPay(v, 1);
-        PosLogWrite(PlgDrawer, QStringLiteral("동전인출"), CurToStr(v, 0, 0), QString(), 0,
-            giCurLine, {});
+        PosLogWrite(
+            PlgDrawer, QStringLiteral("동전인출"), CurToStr(v, 0, 0), QString(), 0, giCurLine, {});
         m_host.setBusyCursor(false);
         m_host.processEvents();
         m_host.focusRefresh();
@@ -260,8 +260,7 @@ void SaleEntry::scaleItemAdd(
     FindGdsKeyByBarcode(itemCode, 1);
     if (giFindCnt == 1 && !gcFindKey.isZero()) {
         GdsLineAdd(gcFindKey, Money());
-        const bool ownPrice
-            = ownPriceWhenNoAmount && amount.isZero() && !gcGdsSaleMech.isZero();
+        const bool ownPrice = ownPriceWhenNoAmount && amount.isZero() && !gcGdsSaleMech.isZero();
         gcGdsSaleMech = PanPriceRound(ownPrice ? gcGdsSaleMech : amount);
         PanLineAfterAdd(lineCode);
     } else if (giFindCnt == 1) {

@@ -71,8 +71,8 @@ private:
     void setQuantity(qint32 target, Money quantity, qint32 sign);
     void scaleCodeTyped(const QString &t, const QString &prefix, qint32 size);
     void scaleBarcode(const QString &t, const QString &prefix, qint32 size);
-    void scaleItemAdd(const QString &itemCode, const QString &lineCode, Money amount,
-        bool ownPriceWhenNoAmount);
+    void scaleItemAdd(
+        const QString &itemCode, const QString &lineCode, Money amount, bool ownPriceWhenNoAmount);
     void barcodeByLength(const QString &t, const QString &prefix, qint32 size);
     void customerCard(const QString &t);
     void editUnlocked(bool &lock, bool &allowed) const;

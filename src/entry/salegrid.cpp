@@ -74,7 +74,7 @@ void SaleEntry::PanLineShow(qint32 line, bool silent)
 {
     if (line < 1 || line > SaleLineMax) {
         m_host.showMessage(QStringLiteral("* 판매상품 표시라인 오류발생 (") + QString::number(line)
-                               + QStringLiteral(") !"),
+                + QStringLiteral(") !"),
             QStringLiteral("확인"));
         return;
     }
@@ -118,7 +118,7 @@ void SaleEntry::PanLineShow(qint32 line, bool silent)
         PanTotalShow();
         PanLineSameMark(line);
         const bool firstGoods = line == 1 && lineHoldsGoods(1) && !lineHoldsGoods(2)
-                                && !lineHoldsGoods(3) && !lineHoldsGoods(4);
+            && !lineHoldsGoods(3) && !lineHoldsGoods(4);
         if (firstGoods) {
             SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("giSetWavStart"),
                 QStringLiteral("1"));
@@ -147,8 +147,8 @@ void SaleEntry::PanLineShow(qint32 line, bool silent)
     else if (!changed)
         return;
     else if (newEmpty)
-        PosLogWrite(PlgDelete, QStringLiteral("삭제"), QStringLiteral("(") + oldText + QStringLiteral(")"),
-            QString(), 0, line, {});
+        PosLogWrite(PlgDelete, QStringLiteral("삭제"),
+            QStringLiteral("(") + oldText + QStringLiteral(")"), QString(), 0, line, {});
     else
         PosLogWrite(PlgChange, QStringLiteral("변경"), newText + versus, QString(), 0, line, {});
 }
@@ -183,8 +183,7 @@ void SaleEntry::PanLineSameMark(qint32 line)
         if (i < 2 || i > SaleLineMax)
             continue;
         const bool repeats = lineHoldsGoods(i) && gcLinGdsKey[i] == gcLinGdsKey[i - 1]
-                             && gcLinDanga[i] == gcLinDanga[i - 1]
-                             && gsLinBarcode[i] == gsLinBarcode[i - 1];
+            && gcLinDanga[i] == gcLinDanga[i - 1] && gsLinBarcode[i] == gsLinBarcode[i - 1];
         m_grid.setColor(i, ColName, repeats ? GridRed : GridBlack);
         m_grid.setColor(i, ColKyg, repeats ? GridRed : GridBlack);
     }
@@ -196,8 +195,8 @@ void SaleEntry::PanLineMerge(qint32 line)
         return;
     qint32 partner = 0;
     for (qint32 i = 1; i <= SaleLineMax; ++i) {
-        if (i != line && gsLinBarcode[i] == gsLinBarcode[line] && gcLinGdsKey[i] == gcLinGdsKey[line]
-            && gcLinDanga[i] == gcLinDanga[line])
+        if (i != line && gsLinBarcode[i] == gsLinBarcode[line]
+            && gcLinGdsKey[i] == gcLinGdsKey[line] && gcLinDanga[i] == gcLinDanga[line])
             partner = i;
     }
     if (partner == 0)
@@ -223,8 +222,8 @@ void SaleEntry::PanLineMerge(qint32 line)
             PanLineShow(removed, true);
             PanLineSameMark(removed);
             PosLogWrite(PlgChange, QStringLiteral("합체"),
-                QString::number(removed) + QStringLiteral(" -> ") + QString::number(kept), QString(),
-                0, removed, {});
+                QString::number(removed) + QStringLiteral(" -> ") + QString::number(kept),
+                QString(), 0, removed, {});
         }
     }
     PanLineFirstFree();
@@ -251,7 +250,8 @@ void SaleEntry::PanLineDiscount()
             continue;
         list.push_back({line, gcLinSu[line], gcLinDanga[line], gcLinHab[line], gcLinPanme[line],
             giLinBsnNo[line], giLinBsnSu[line], gcLinBsnGum[line],
-            StrPadL(QString::number(giLinBsnNo[line]), 6) + StrPadL(CurToStr(gcLinPanme[line], 0, 0), 14)});
+            StrPadL(QString::number(giLinBsnNo[line]), 6)
+                + StrPadL(CurToStr(gcLinPanme[line], 0, 0), 14)});
     }
     if (list.empty())
         return;
@@ -289,8 +289,8 @@ void SaleEntry::PanLineDiscount()
                     restAmount = CurAdd(restAmount, CurMul(quantity, list[j].panme, 1), 1);
                     taken = CurAdd(taken, quantity, 0);
                 } else {
-                    restAmount = CurAdd(
-                        restAmount, CurMul(CurSub(rest, taken, 0), list[j].panme, 1), 1);
+                    restAmount
+                        = CurAdd(restAmount, CurMul(CurSub(rest, taken, 0), list[j].panme, 1), 1);
                     taken = rest;
                 }
             }
@@ -392,6 +392,6 @@ QString PanLineLogText(const QString &code, const QString &name, const QString &
     const QString &su, const QString &danga, const QString &hab)
 {
     QString text = su + QLatin1Char(' ') + danga + QLatin1Char(' ') + hab + QLatin1Char(' ') + code
-                   + QLatin1Char(' ') + StrTrim(name + QLatin1Char(' ') + kyg);
+        + QLatin1Char(' ') + StrTrim(name + QLatin1Char(' ') + kyg);
     return text.remove(QLatin1Char(','));
 }

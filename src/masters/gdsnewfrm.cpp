@@ -65,13 +65,16 @@ void GdsNewFrm::Form_Load()
     GdsBarcodeLbl->setText(gsGdsNewBarcode);
     GdsCountLbl->clear();
     if (giGdsNewCount != 0)
-        GdsCountLbl->setText(QStringLiteral("[") + LngToStr(giGdsNewCount, 0, 0) + QStringLiteral("]"));
+        GdsCountLbl->setText(
+            QStringLiteral("[") + LngToStr(giGdsNewCount, 0, 0) + QStringLiteral("]"));
 }
 
 void GdsNewFrm::Form_Activate()
 {
+    ZemExitBtn->setFocus();
     // The alert lies in the program folder itself, not in its wave folder.
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("eMedal.wav"));
+    const QString path
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("eMedal.wav"));
     if (QFileInfo(path).isFile()) {
         yield();
         PlayWaveFile(path);
@@ -149,6 +152,7 @@ void GdsRepeateFrm::Form_Load()
 
 void GdsRepeateFrm::Form_Activate()
 {
+    ZemEnterBtn->setFocus();
     yield();
     PlaySoundNo(4);
 }

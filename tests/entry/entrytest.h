@@ -35,8 +35,8 @@ public:
 
     void focusRefresh() override { events << QStringLiteral("refresh"); }
     void focusBox(qint32 box) override { events << QStringLiteral("box %1").arg(box); }
-    void showGdsNew(const QString &title, const QString &shown, qint32 count,
-        const QString &lookup) override
+    void showGdsNew(
+        const QString &title, const QString &shown, qint32 count, const QString &lookup) override
     {
         events << QStringLiteral("notice %1|%2|%3|%4").arg(title, shown).arg(count).arg(lookup);
     }
@@ -51,7 +51,10 @@ public:
         events << QStringLiteral("repeat %1 / %2").arg(gsGdsNewBarcode).arg(giGdsRepLine);
         giGdsRepAns = repeatAnswer;
     }
-    void cstSelect(Money key) override { events << QStringLiteral("customer ") + CurToStr(key, 0, 0); }
+    void cstSelect(Money key) override
+    {
+        events << QStringLiteral("customer ") + CurToStr(key, 0, 0);
+    }
     void panCalcCheck() override { events << QStringLiteral("checkout"); }
     void showMessage(const QString &text, const QString &title) override
     {
@@ -72,7 +75,10 @@ public:
 class RecordingPlayer : public zem::SoundPlayer
 {
 public:
-    explicit RecordingPlayer(QStringList *played) : m_played(played) {}
+    explicit RecordingPlayer(QStringList *played)
+        : m_played(played)
+    {
+    }
     void play(const QString &path) override { *m_played << QFileInfo(path).baseName(); }
 
 private:
@@ -113,7 +119,8 @@ public:
     {
         zem::setWaveFolder(m_home.path());
         for (qint32 number : {12, 34}) {
-            QFile file(QDir(m_home.path()).filePath(zem::soundName(number) + QStringLiteral(".wav")));
+            QFile file(
+                QDir(m_home.path()).filePath(zem::soundName(number) + QStringLiteral(".wav")));
             file.open(QIODevice::WriteOnly);
         }
         zem::setSoundPlayer(std::make_unique<RecordingPlayer>(&played));

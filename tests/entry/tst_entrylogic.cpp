@@ -24,13 +24,44 @@ TEST(EntryKeys, ShortcutCharactersByKeyboardModel)
         qint32 setKey;
         qint32 number;
     } cases[] = {
-        {'q', 0, 18}, {'Q', 0, 18}, {'p', 0, 27}, {'a', 0, 30}, {'l', 0, 38}, {'z', 0, 41},
-        {'m', 0, 47}, {'`', 0, 4}, {'=', 0, 16}, {'\\', 0, 17}, {'[', 0, 28}, {']', 0, 29},
-        {';', 0, 39}, {'\'', 0, 40}, {',', 0, 48}, {'.', 0, 49}, {'/', 0, 50}, {'5', 0, 0},
-        {'\'', 2, 3}, {'"', 2, 4}, {'!', 2, 5}, {'&', 2, 10}, {'\\', 2, 11}, {'^', 2, 14},
-        {'|', 2, 22}, {'a', 2, 25}, {'I', 2, 33}, {'j', 2, 36}, {'R', 2, 44}, {'s', 2, 47},
-        {'Z', 2, 54}, {'/', 2, 55}, {'(', 2, 58}, {'.', 2, 65}, {'=', 2, 66}, {'5', 2, 0},
-        {'q', 1, 0}, {'q', 3, 0},
+        {'q', 0, 18},
+        {'Q', 0, 18},
+        {'p', 0, 27},
+        {'a', 0, 30},
+        {'l', 0, 38},
+        {'z', 0, 41},
+        {'m', 0, 47},
+        {'`', 0, 4},
+        {'=', 0, 16},
+        {'\\', 0, 17},
+        {'[', 0, 28},
+        {']', 0, 29},
+        {';', 0, 39},
+        {'\'', 0, 40},
+        {',', 0, 48},
+        {'.', 0, 49},
+        {'/', 0, 50},
+        {'5', 0, 0},
+        {'\'', 2, 3},
+        {'"', 2, 4},
+        {'!', 2, 5},
+        {'&', 2, 10},
+        {'\\', 2, 11},
+        {'^', 2, 14},
+        {'|', 2, 22},
+        {'a', 2, 25},
+        {'I', 2, 33},
+        {'j', 2, 36},
+        {'R', 2, 44},
+        {'s', 2, 47},
+        {'Z', 2, 54},
+        {'/', 2, 55},
+        {'(', 2, 58},
+        {'.', 2, 65},
+        {'=', 2, 66},
+        {'5', 2, 0},
+        {'q', 1, 0},
+        {'q', 3, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(1, c.ch) + " key " + std::to_string(c.setKey));
@@ -49,12 +80,18 @@ TEST(EntryKeys, BarcodeBoxFilterAndZeroKeys)
         const char *replaced; // nullptr: text unchanged
         qint32 shortcut;
     } cases[] = {
-        {'q', "", 0, false, nullptr, 18}, {'q', "12", 0, false, nullptr, 0},
-        {'5', "", 0, true, nullptr, 0}, {'-', "", 0, true, nullptr, 0},
-        {'+', "1", 0, true, nullptr, 0}, {'.', "1", 0, false, nullptr, 0},
-        {'=', "1", 0, false, nullptr, 0}, {'.', "1", 2, false, "1000", 0},
-        {'=', "1", 2, false, "100", 0}, {'.', "", 2, false, nullptr, 65},
-        {'\b', "12", 0, true, nullptr, 0}, {'q', "", 1, false, nullptr, 0},
+        {'q', "", 0, false, nullptr, 18},
+        {'q', "12", 0, false, nullptr, 0},
+        {'5', "", 0, true, nullptr, 0},
+        {'-', "", 0, true, nullptr, 0},
+        {'+', "1", 0, true, nullptr, 0},
+        {'.', "1", 0, false, nullptr, 0},
+        {'=', "1", 0, false, nullptr, 0},
+        {'.', "1", 2, false, "1000", 0},
+        {'=', "1", 2, false, "100", 0},
+        {'.', "", 2, false, nullptr, 65},
+        {'\b', "12", 0, true, nullptr, 0},
+        {'q', "", 1, false, nullptr, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(1, c.ch) + " after " + c.box);
@@ -181,8 +218,8 @@ TEST_F(PriceChoice, EventPriceByCustomerGrade)
 
 TEST_F(PriceChoice, EventTimeWindow)
 {
-    for (const auto &[time, expected] : {std::pair {"103000", 800}, {"110100", 1000},
-             {"090000", 800}, {"085959", 1000}}) {
+    for (const auto &[time, expected] :
+        {std::pair {"103000", 800}, {"110100", 1000}, {"090000", 800}, {"085959", 1000}}) {
         event(800, -1, "0900", "1100");
         gsPanTimeNo = QString::fromLatin1(time);
         EXPECT_EQ(price(), won(expected)) << time;
@@ -201,8 +238,8 @@ TEST_F(PriceChoice, SupplierLevelsNeverRaiseThePrice)
         qint32 tps;
         qint32 level;
         qint64 price;
-    } cases[] = {{1, 0, 3, 1000}, {1, 0, 2, 700}, {2, 0, 2, 700}, {0, 0, 2, 1000},
-        {1, 1, 3, 650}, {1, 0, 7, 650}, {1, 0, 6, 1000}};
+    } cases[] = {{1, 0, 3, 1000}, {1, 0, 2, 700}, {2, 0, 2, 700}, {0, 0, 2, 1000}, {1, 1, 3, 650},
+        {1, 0, 7, 650}, {1, 0, 6, 1000}};
     for (const auto &c : cases) {
         giSetTrsSel = c.sel;
         giSetTrsTps = c.tps;
@@ -249,8 +286,8 @@ TEST_F(PriceChoice, BundleAppliesOnlyOnItsDayTimeAndGrade)
 TEST(GdsSelect, CaptionsFitThirtyBytes)
 {
     const QString name40 = u"가나다라마바사아자차카타파하거너더러머버"_qs; // 40 bytes
-    EXPECT_EQ(zem::GdsSelectCaption(name40, u"12345678901234"_qs),
-        u"가나다라마바사아자 1234567890"_qs);
+    EXPECT_EQ(
+        zem::GdsSelectCaption(name40, u"12345678901234"_qs), u"가나다라마바사아자 1234567890"_qs);
     EXPECT_EQ(zem::GdsSelectCaption(name40, QString()), u"가나다라마바사아자차카타파하거"_qs);
     EXPECT_EQ(zem::GdsSelectCaption(u"우유"_qs, u"1L"_qs), u"우유 1L"_qs);
     // A double-byte character cut in half is dropped.
@@ -267,11 +304,21 @@ TEST(GdsSelect, KeysMoveTheCurrentSlot)
         char typed;
         qint32 to;
     } cases[] = {
-        {1, Qt::Key_Left, 0, 60}, {60, Qt::Key_Right, 0, 1}, {5, Qt::Key_Up, 0, 4},
-        {5, Qt::Key_Down, 0, 6}, {37, Qt::Key_4, '4', 34}, {37, Qt::Key_0, '0', 40},
-        {3, Qt::Key_1, '1', 1}, {59, Qt::Key_F2, 0, 11}, {59, Qt::Key_Delete, 0, 11},
-        {1, Qt::Key_Home, 0, 21}, {1, Qt::Key_F4, 0, 31}, {1, Qt::Key_PageUp, 0, 41},
-        {1, Qt::Key_PageDown, 0, 51}, {44, Qt::Key_Insert, 0, 1}, {44, Qt::Key_A, 'a', 44},
+        {1, Qt::Key_Left, 0, 60},
+        {60, Qt::Key_Right, 0, 1},
+        {5, Qt::Key_Up, 0, 4},
+        {5, Qt::Key_Down, 0, 6},
+        {37, Qt::Key_4, '4', 34},
+        {37, Qt::Key_0, '0', 40},
+        {3, Qt::Key_1, '1', 1},
+        {59, Qt::Key_F2, 0, 11},
+        {59, Qt::Key_Delete, 0, 11},
+        {1, Qt::Key_Home, 0, 21},
+        {1, Qt::Key_F4, 0, 31},
+        {1, Qt::Key_PageUp, 0, 41},
+        {1, Qt::Key_PageDown, 0, 51},
+        {44, Qt::Key_Insert, 0, 1},
+        {44, Qt::Key_A, 'a', 44},
     };
     for (const auto &c : cases)
         EXPECT_EQ(zem::GdsSelectMove(c.from, c.key, QLatin1Char(c.typed)), c.to)
@@ -384,8 +431,8 @@ TEST(SaleGrid, ScaleAndInStoreCodesNeverShowTheDiscountMark)
     RecordingHost host;
     resetEntryState();
     zem::SaleEntry entry(host);
-    for (const auto &[code, mark] : {std::pair {"2101234035673", ""}, {"1234567", ""},
-             {"8801234567893", "할인"}}) {
+    for (const auto &[code, mark] :
+        {std::pair {"2101234035673", ""}, {"1234567", ""}, {"8801234567893", "할인"}}) {
         gsLinBarcode[1] = QString::fromLatin1(code);
         gcLinGdsKey[1] = won(1);
         gcLinSu[1] = won(1);
@@ -397,8 +444,8 @@ TEST(SaleGrid, ScaleAndInStoreCodesNeverShowTheDiscountMark)
             IsJulBarcode(QString::fromLatin1(code)) ? zem::GridScaleCode : zem::GridBlack);
     }
     entry.PanLineShow(211, true);
-    EXPECT_EQ(host.only(u"message"_qs),
-        QStringList {u"message * 판매상품 표시라인 오류발생 (211) !"_qs});
+    EXPECT_EQ(
+        host.only(u"message"_qs), QStringList {u"message * 판매상품 표시라인 오류발생 (211) !"_qs});
     resetEntryState();
 }
 

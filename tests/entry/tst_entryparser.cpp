@@ -187,7 +187,8 @@ TEST_P(EntryParser, ScanMovesOnAndWritesTheSaleRowAndTheVoiceKeys)
     EXPECT_EQ(entry->grid().totHab, u"1,500"_qs);
     EXPECT_EQ(gcPanSu, won(1));
     EXPECT_EQ(logRows(u"판매"_qs, u"1 1500 1500 8801234567893 우유 1개 ‡ (    )"_qs), 1);
-    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavStart"_qs), u"1"_qs);
+    EXPECT_EQ(
+        GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavStart"_qs), u"1"_qs);
     EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavCard"_qs), u"1"_qs);
 }
 
@@ -200,9 +201,18 @@ TEST_P(EntryParser, QuantitySignsAndCommandsWorkOnTheLastGoods)
         qint64 su;
         qint64 hab;
     } steps[] = {
-        {"3", 3, 4500}, {"-2", -2, -3000}, {"+", 2, 3000}, {"-", -2, -3000}, {"-999", -999, -1498500},
-        {"+", 999, 1498500}, {"1000", 999, 1498500}, {"-1000", 999, 1498500}, {"++", 999, 1498500},
-        {"--", -999, -1498500}, {"--", -999, -1498500}, {"+-", 999, 1498500},
+        {"3", 3, 4500},
+        {"-2", -2, -3000},
+        {"+", 2, 3000},
+        {"-", -2, -3000},
+        {"-999", -999, -1498500},
+        {"+", 999, 1498500},
+        {"1000", 999, 1498500},
+        {"-1000", 999, 1498500},
+        {"++", 999, 1498500},
+        {"--", -999, -1498500},
+        {"--", -999, -1498500},
+        {"+-", 999, 1498500},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.entry);
@@ -215,7 +225,9 @@ TEST_P(EntryParser, QuantitySignsAndCommandsWorkOnTheLastGoods)
     // Every sign command is logged, also the one that changed nothing.
     EXPECT_EQ(logRows(u"변경"_qs, u"--"_qs), 2);
     EXPECT_EQ(logRows(u"변경"_qs, u"++"_qs), 1);
-    EXPECT_EQ(logRows(u"변경"_qs, u"3 1500 4500 8801234567893 우유 1개 ‡ (1 1500 1500 8801234567893 우유 1개)"_qs), 1);
+    EXPECT_EQ(logRows(u"변경"_qs,
+                  u"3 1500 4500 8801234567893 우유 1개 ‡ (1 1500 1500 8801234567893 우유 1개)"_qs),
+        1);
 }
 
 TEST_P(EntryParser, ShortcutNumberCoinPayOutAndEmptyEnter)
@@ -261,8 +273,8 @@ TEST_P(EntryParser, RepeatedGoodsMergeIntoTheEarlierLineWhenConfirmed)
         EXPECT_EQ(gcLinHab[1], won(answer == 1 ? 3000 : 1500));
         EXPECT_EQ(gsLinBarcode[2].isEmpty(), answer == 1);
         EXPECT_EQ(giCurLine, answer == 1 ? 2 : 3);
-        EXPECT_EQ(entry->grid().color(2, zem::ColName),
-            answer == 1 ? zem::GridBlack : zem::GridRed);
+        EXPECT_EQ(
+            entry->grid().color(2, zem::ColName), answer == 1 ? zem::GridBlack : zem::GridRed);
     }
     EXPECT_EQ(logRows(u"합체"_qs, u"2 -> 1"_qs), 1);
     giSetGdsAddNot = 1;

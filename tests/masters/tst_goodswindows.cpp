@@ -1,7 +1,7 @@
 #include "foundation/runstate.h"
+#include "foundation/shopsettings.h"
 #include "masters/launchers.h"
 #include "records/shortcutkeys.h"
-#include "foundation/shopsettings.h"
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
@@ -14,10 +14,10 @@
 #include <functional>
 #include <vector>
 
-using zemtest::WindowDriver;
 using zemtest::control;
 using zemtest::pressKey;
 using zemtest::typeText;
+using zemtest::WindowDriver;
 
 namespace {
 
@@ -42,8 +42,9 @@ TEST(GdsNewFrm, ShowsTitleCodeAndCount)
         });
         ShowGdsNewFrm(nullptr, u"상품 바코드 중복"_qs, u"8809999999994"_qs, count);
         EXPECT_TRUE(driver.done());
-        EXPECT_EQ(shown, (QStringList {u"바코드 오류 확인"_qs, u"상품 바코드 중복"_qs,
-                             u"8809999999994"_qs, QString::fromLatin1(countText)}));
+        EXPECT_EQ(shown,
+            (QStringList {u"바코드 오류 확인"_qs, u"상품 바코드 중복"_qs, u"8809999999994"_qs,
+                QString::fromLatin1(countText)}));
     }
 }
 
@@ -57,8 +58,16 @@ TEST(GdsRepeateFrm, OnlyConfirmMerges)
     } cases[] = {
         {"Enter", [](QWidget *w) { pressKey(w, Qt::Key_Return); }, 1},
         {"Esc", [](QWidget *w) { pressKey(w, Qt::Key_Escape); }, 0},
-        {"Tab then Enter", [](QWidget *w) { pressAll(w, {Qt::Key_Tab, Qt::Key_Return}); }, 0},
-        {"Esc on cancel", [](QWidget *w) { pressAll(w, {Qt::Key_Tab, Qt::Key_Escape}); }, 0},
+        {"Tab then Enter",
+            [](QWidget *w) {
+                pressAll(w, {Qt::Key_Tab, Qt::Key_Return});
+            },
+            0},
+        {"Esc on cancel",
+            [](QWidget *w) {
+                pressAll(w, {Qt::Key_Tab, Qt::Key_Escape});
+            },
+            0},
         {"click confirm",
             [](QWidget *w) {
                 QTest::mouseClick(control<QPushButton>(w, "ZemEnterBtn"), Qt::LeftButton);
@@ -82,17 +91,17 @@ TEST(GdsRepeateFrm, OnlyConfirmMerges)
         WindowDriver driver;
         QStringList shown;
         driver.expect(u"GdsRepeateFrm"_qs, [&](QWidget *w) {
-            for (const char *name :
-                {"GdsTitleLbl", "GdsBarcodeLbl", "GdsLineLbl", "GdsNameLbl", "GdsKygLbl",
-                    "GdsPriceLbl"})
+            for (const char *name : {"GdsTitleLbl", "GdsBarcodeLbl", "GdsLineLbl", "GdsNameLbl",
+                     "GdsKygLbl", "GdsPriceLbl"})
                 shown << control<QLabel>(w, name)->text();
             c.act(w);
         });
         ShowGdsRepeateFrm(nullptr);
         EXPECT_TRUE(driver.done());
         EXPECT_EQ(giGdsRepAns, c.answer);
-        EXPECT_EQ(shown, (QStringList {u"+ 상품 중복 합치기 +"_qs, u"2 : 8801234567893"_qs,
-                             u"1"_qs, u"우유"_qs, u"1L"_qs, u"1,500"_qs}));
+        EXPECT_EQ(shown,
+            (QStringList {u"+ 상품 중복 합치기 +"_qs, u"2 : 8801234567893"_qs, u"1"_qs, u"우유"_qs,
+                u"1L"_qs, u"1,500"_qs}));
     }
     gcGdsRepDanga = Money();
     WindowDriver driver;
@@ -141,12 +150,16 @@ TEST_F(GdsSelectFrmTest, ChoiceByKeysAndByMouse)
         qint64 key;
     } cases[] = {
         {"Enter on slot 1", [](QWidget *w) { pressKey(w, Qt::Key_Return); }, 101},
-        {"Right twice", [](QWidget *w) { pressAll(w, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}); },
+        {"Right twice",
+            [](QWidget *w) {
+                pressAll(w, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return});
+            },
             103},
-        {"digit picks the row", [](QWidget *w) {
-             typeText(w, u"4"_qs);
-             pressKey(w, Qt::Key_Return);
-         },
+        {"digit picks the row",
+            [](QWidget *w) {
+                typeText(w, u"4"_qs);
+                pressKey(w, Qt::Key_Return);
+            },
             104},
         {"empty slot stays open, then Esc",
             [](QWidget *w) {
@@ -196,8 +209,9 @@ TEST_F(GdsSelectFrmTest, SlotsShowCaptionsAndPrices)
         pressKey(w, Qt::Key_Escape);
     });
     ShowGdsSelectFrm(nullptr);
-    EXPECT_EQ(texts, (QStringList {u"단축키 선택 작업"_qs, u"상품2 1개"_qs, u"180"_qs,
-                         u"1,500"_qs, QString(), QString(), u"그룹#3 ( F3, Home ) 21~30"_qs}));
+    EXPECT_EQ(texts,
+        (QStringList {u"단축키 선택 작업"_qs, u"상품2 1개"_qs, u"180"_qs, u"1,500"_qs, QString(),
+            QString(), u"그룹#3 ( F3, Home ) 21~30"_qs}));
     EXPECT_EQ(saleDayColour, QColor(255, 0, 255));
 }
 
