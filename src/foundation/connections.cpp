@@ -1,6 +1,8 @@
 #include "foundation/connections.h"
 
+#include "foundation/answerwatch.h"
 #include "foundation/dialect.h"
+#include "foundation/numbering.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -16,11 +18,30 @@
 
 namespace {
 
-// The checkout must never hang on a dead network: opening gives up after 10 s, and a
-// connection whose packets go unanswered for 5 s fails instead of waiting for ever.
-const QString PostgresOptions
-    = QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=5;keepalives_interval=2;"
-                     "keepalives_count=2;tcp_user_timeout=5000");
+// A setting in milliseconds (or seconds), its default when unset or not above 0: every
+// wait stays bounded.
+qint32 waitSetting(const char *key, qint32 fallback)
+{
+    const qint32 value
+        = StrToLng(GetSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key)));
+    return value > 0 ? value : fallback;
+}
+
+QString postgresOptions(const zem::DatabaseWaits &waits)
+{
+    // Keepalives find a link that died while idle; the user time-out one that stops taking
+    // our packets; the server ends statements, lock waits and transactions left idle.
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=1;"
+                          "keepalives_interval=1;keepalives_count=2;tcp_user_timeout=%2;"
+                          "options='-c statement_timeout=%3 -c lock_timeout=%4 "
+                          "-c idle_in_transaction_session_timeout=%5'")
+        .arg(waits.connectSeconds)
+        .arg(waits.answerMs)
+        .arg(waits.statementMs)
+        .arg(waits.lockMs)
+        .arg(waits.idleInTransactionMs);
+}
+
 // Writers queue for the SQLite lock up to this long rather than fail at once.
 const QString SqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
 
@@ -42,6 +63,7 @@ QSqlDatabase handleFor(const QString &name, const QString &driver)
             MainCn = QSqlDatabase();
         if (PosCn.connectionName() == name)
             PosCn = QSqlDatabase();
+        zem::unwatchAnswers(QSqlDatabase::database(name, false));
         QSqlDatabase::removeDatabase(name);
     }
     return QSqlDatabase::addDatabase(driver, name);
@@ -89,11 +111,13 @@ bool openPostgres(const QString &name, const zem::ConnectionText &parts)
     db.setUserName(parts.user);
     db.setPassword(parts.password);
     db.setDatabaseName(parts.database);
-    db.setConnectOptions(PostgresOptions);
+    const zem::DatabaseWaits waits = zem::databaseWaits();
+    db.setConnectOptions(postgresOptions(waits));
     if (!db.open()) {
         failed("DbOpen", db.lastError());
         return false;
     }
+    zem::watchAnswers(db, waits.answerMs);
     return true;
 }
 
@@ -114,8 +138,10 @@ void closeMain()
 {
     const bool localInUse = zem::mainSharesLocal() && PosCn.isOpen()
         && PosCn.connectionName() == zem::PosConnectionName;
-    if (!localInUse)
+    if (!localInUse) {
+        zem::unwatchAnswers(MainCn);
         MainCn.close();
+    }
     MainCn = QSqlDatabase();
 }
 
@@ -263,6 +289,18 @@ QString joinConnectionText(const QString &server, const QString &driver, const Q
         + QStringLiteral(";database=") + database;
 }
 
+DatabaseWaits databaseWaits()
+{
+    const DatabaseWaits defaults;
+    DatabaseWaits waits;
+    waits.connectSeconds = qMax(2, waitSetting("giSetDbConnectWait", defaults.connectSeconds));
+    waits.answerMs = waitSetting("giSetDbAnswerWait", defaults.answerMs);
+    waits.statementMs = waitSetting("giSetDbStatementWait", defaults.statementMs);
+    waits.lockMs = waitSetting("giSetDbLockWait", defaults.lockMs);
+    waits.idleInTransactionMs = waitSetting("giSetDbIdleWait", defaults.idleInTransactionMs);
+    return waits;
+}
+
 bool mainSharesLocal()
 {
     return MainCn.isValid() && MainCn.connectionName() == PosConnectionName;
@@ -270,6 +308,7 @@ bool mainSharesLocal()
 
 void closeConnections()
 {
+    unwatchAnswers(MainCn);
     MainCn.close();
     PosCn.close();
     MainCn = QSqlDatabase();
@@ -277,6 +316,7 @@ void closeConnections()
     for (const QString &name : {MainConnectionName, PosConnectionName}) {
         if (!QSqlDatabase::contains(name))
             continue;
+        unwatchAnswers(QSqlDatabase::database(name, false));
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
@@ -298,6 +338,9 @@ bool BothTransaction::begin()
         return false;
     m_main = MainCn;
     m_local = PosCn;
+    // What an earlier transaction kept of its refused statements is free to go now.
+    releaseFailedStatements(m_main);
+    releaseFailedStatements(m_local);
     m_mainActive = m_main.isOpen() && m_main.transaction();
     const bool oneHandle = m_main.connectionName() == m_local.connectionName();
     m_localActive = m_mainActive && !oneHandle && m_local.isOpen() && m_local.transaction();
@@ -335,6 +378,10 @@ void BothTransaction::rollback()
         m_main.rollback();
     if (m_localActive && m_local.isOpen())
         m_local.rollback();
+    if (m_mainActive)
+        releaseFailedStatements(m_main);
+    if (m_localActive)
+        releaseFailedStatements(m_local);
     m_mainActive = false;
     m_localActive = false;
 }

@@ -44,6 +44,23 @@ QString joinConnectionText(const QString &server, const QString &driver, const Q
 inline const QString SqliteDriver = QStringLiteral("{SQLite}");
 inline const QString PostgresDriver = QStringLiteral("{PostgreSQL}");
 
+// Bounds of the waits on a PostgreSQL main database, from the per-POS settings (the key
+// in quotes; unset or not above 0: the default), read whenever a connection opens. The
+// lock wait stays below the answer wait, so a save held by another checkout's lock fails
+// cleanly before the connection is given up.
+struct DatabaseWaits
+{
+    qint32 connectSeconds = 3; // "giSetDbConnectWait", at least 2
+    // "giSetDbAnswerWait": a request with no byte of answer this long (a frozen server) or
+    // our packets unacknowledged this long (a dropped link) ends the connection.
+    qint32 answerMs = 2000;
+    qint32 statementMs = 60000; // "giSetDbStatementWait": the server stops the statement
+    qint32 lockMs = 1500; // "giSetDbLockWait": a lock wait fails the statement
+    qint32 idleInTransactionMs
+        = 30000; // "giSetDbIdleWait": a checkout hung in a transaction is cut off
+};
+DatabaseWaits databaseWaits();
+
 // MainCn and PosCn are the one local handle (off-line).
 bool mainSharesLocal();
 // Closes MainCn, then PosCn, and lets go of both handles.

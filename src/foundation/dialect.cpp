@@ -109,4 +109,12 @@ bool isUniqueViolation(const QSqlError &error)
         || code == QLatin1String("1555");
 }
 
+bool isLockTimeout(const QSqlError &error)
+{
+    // PostgreSQL's lock_not_available; SQLite's busy codes.
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("55P03") || code == QLatin1String("5")
+        || code == QLatin1String("6");
+}
+
 } // namespace zem

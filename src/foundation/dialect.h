@@ -41,5 +41,7 @@ QString upsertSql(const QString &table, const QStringList &columns, const QStrin
 
 // The statement failed on a unique or primary key.
 bool isUniqueViolation(const QSqlError &error);
+// The statement gave up waiting for a lock another transaction holds (the lock wait bound).
+bool isLockTimeout(const QSqlError &error);
 
 } // namespace zem

@@ -3,6 +3,8 @@
 #include "foundation/dialect.h"
 #include "foundation/runstate.h"
 
+#include <QHash>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 namespace zem {
@@ -22,7 +24,44 @@ bool run(const QSqlDatabase &db, const QString &sql, QSqlError *error = nullptr)
     return done;
 }
 
+// Refused statements waiting for their connection's rollback, by the connection's driver.
+QMultiHash<const QSqlDriver *, QSqlQuery> &failedStatements()
+{
+    static QMultiHash<const QSqlDriver *, QSqlQuery> statements;
+    return statements;
+}
+
 } // namespace
+
+void keepFailedStatement(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    if (driver && driver->dbmsType() == QSqlDriver::PostgreSQL)
+        failedStatements().insert(driver, query);
+}
+
+KeyRefusal keyRefusal(const QSqlDatabase &db)
+{
+    KeyRefusal refusal = KeyRefusal::None;
+    const auto kept = failedStatements().equal_range(db.driver());
+    for (auto statement = kept.first; statement != kept.second; ++statement) {
+        const QSqlError error = statement.value().lastError();
+        // An insert waits only on a key another transaction is writing; an update on a
+        // row lock, which no other number avoids.
+        const bool insert = statement.value().lastQuery().trimmed().startsWith(
+            QLatin1String("insert"), Qt::CaseInsensitive);
+        if (isUniqueViolation(error))
+            return KeyRefusal::Taken;
+        if (insert && isLockTimeout(error))
+            refusal = KeyRefusal::Held;
+    }
+    return refusal;
+}
+
+void releaseFailedStatements(const QSqlDatabase &db)
+{
+    failedStatements().remove(db.driver());
+}
 
 qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &largest,
     const std::function<QSqlError(qint32 number)> &insert)
@@ -50,9 +89,11 @@ qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &lar
                 return number;
             // Not kept: take the rows back, so a failure leaves nothing behind.
             run(connection, QStringLiteral("ROLLBACK TO SAVEPOINT zem_number"));
+            releaseFailedStatements(connection);
             break;
         }
         run(connection, QStringLiteral("ROLLBACK TO SAVEPOINT zem_number"));
+        releaseFailedStatements(connection);
         if (!isUniqueViolation(error) || attempt >= MaxAttempts) {
             qWarning("insertNumbered: %s", qPrintable(error.text()));
             break;

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QtGlobal>
 
 #include <functional>
@@ -18,5 +19,17 @@ namespace zem {
 // (LastErrMark "?").
 qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &largest,
     const std::function<QSqlError(qint32 number)> &insert);
+
+// A prepared statement refused inside a PostgreSQL transaction cannot be freed on the
+// server until that transaction is rolled back: freeing it earlier fails and leaves it
+// there for the rest of the session. keepFailedStatement holds it (a copy of the query)
+// until releaseFailedStatements runs after the rollback on its connection.
+void keepFailedStatement(const QSqlQuery &query);
+void releaseFailedStatements(const QSqlDatabase &db);
+// Why a statement kept for db was refused on a key of another transaction: the key is
+// taken (a unique-key violation), or held by an insert not yet committed (an insert that
+// waited for its lock past the bound); None for any other refusal.
+enum class KeyRefusal { None, Taken, Held };
+KeyRefusal keyRefusal(const QSqlDatabase &db);
 
 } // namespace zem

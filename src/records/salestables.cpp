@@ -35,8 +35,10 @@ QSqlError execSales(const QSqlDatabase &db, const QString &sql, const QVariantLi
         return query.lastError();
     for (const QVariant &value : values)
         query.addBindValue(value);
-    if (!query.exec())
+    if (!query.exec()) {
+        keepFailedStatement(query);
         return query.lastError();
+    }
     giRecordsAffected = query.numRowsAffected();
     return {};
 }
@@ -48,6 +50,7 @@ bool openSales(QSqlQuery &query, const QString &sql, const QVariantList &values)
             query.addBindValue(value);
         if (query.exec())
             return true;
+        keepFailedStatement(query);
     }
     return reported(query.lastError());
 }

@@ -120,13 +120,14 @@ const Family &dlvChitFamily()
     return deliveries;
 }
 
-// An action has no amount or write time of its own: its columns but the sequence tell it.
+// An action has no amount or write time of its own: its columns but the sequence tell it,
+// with the sent flag, so a row written on-line is never taken for a sent one.
 const Family &posLogsFamily()
 {
     static const Family actions = family({{"PosLogs", "Plg"}}, "PlgDay > 0 And PlgSss1 = 0",
         "PlgYear, PlgMon, PlgDay, PlgChtNo, PlgTime, PlgNo, PlgSeq", "Seq",
         "Year Mon Day ChtNo Time No Seq",
-        "Year Mon Day Date ChtNo Time No PosNo PsnKey Sel Text1 Text2 Text3 SetDate");
+        "Year Mon Day Date ChtNo Time No PosNo PsnKey Sel Text1 Text2 Text3 SetDate Sss1");
     return actions;
 }
 
@@ -159,19 +160,37 @@ bool waitingRows(
     return true;
 }
 
+// How many rows before rows[index] look the same as it: rows alike in every identity
+// column (two presses of the drawer key in one second) are told apart by their order.
+template<class Record>
+qsizetype twinsBefore(const Family &family, qsizetype index, const QList<Record> &rows)
+{
+    const QVariantList identity = valuesOf(rows[index], family.identity);
+    qsizetype twins = 0;
+    for (qsizetype earlier = 0; earlier < index; ++earlier)
+        twins += valuesOf(rows[earlier], family.identity) == identity ? 1 : 0;
+    return twins;
+}
+
 // The number of the copy of row that already stands on the main database; 0 when there
-// is none, -1 when the table could not be read.
-template<class Record> qint32 copyOnMain(const Family &family, const Record &row)
+// is none, -1 when the table could not be read. Rows alike are sent in order, so the
+// twins-th copy (counted from 0, by number) belongs to the twins-th of them: a row whose
+// twins already arrived is not taken for one of them.
+template<class Record> qint32 copyOnMain(const Family &family, const Record &row, qsizetype twins)
 {
     const QVariantList month = valuesOf(row, family.keys.mid(0, 2)); // year and month
     const QString table
         = zem::salesTable(QLatin1String(family.head()), 0, month[0].toInt(), month[1].toInt());
     QSqlQuery query = zem::newQuery(MainCn);
     const QString sql = QLatin1String(" Select  ") + family.number + QLatin1String(" From    ")
-        + table + allEqual(family.identity);
+        + table + allEqual(family.identity) + QLatin1String(" Order By ") + family.number;
     if (table.isEmpty() || !zem::openSales(query, sql, valuesOf(row, family.identity)))
         return -1;
-    return query.next() ? zem::SqlRow(query).number(family.number) : 0;
+    for (qsizetype copy = 0; query.next(); ++copy) {
+        if (copy == twins)
+            return zem::SqlRow(query).number(family.number);
+    }
+    return 0;
 }
 
 // Deletes the row from each table of its family, by its key as it was read.
@@ -222,13 +241,14 @@ template<class Record>
 bool sendRows(const Family &family, Record &readSet, Record &writeSet,
     bool (*readRow)(const QSqlQuery &), bool (*insert)())
 {
-    return sendFamily<Record>(family, readSet, readRow, [&](qsizetype, const QList<Record> &) {
-        const qint32 copy = copyOnMain(family, readSet);
-        if (copy != 0)
-            return copy > 0;
-        writeSet = readSet;
-        return insert();
-    });
+    return sendFamily<Record>(
+        family, readSet, readRow, [&](qsizetype index, const QList<Record> &rows) {
+            const qint32 copy = copyOnMain(family, readSet, twinsBefore(family, index, rows));
+            if (copy != 0)
+                return copy > 0;
+            writeSet = readSet;
+            return insert();
+        });
 }
 
 // Raises PctChtNo of the write set past the numbers taken on the main database and past
@@ -284,7 +304,7 @@ bool moveSlip(qsizetype index, const QList<PanChitRec> &slips)
         if (!line.PcgGdsKey.isZero())
             line.PcgJunsong = 1;
     }
-    qint32 number = copyOnMain(panChitFamily(), slip);
+    qint32 number = copyOnMain(panChitFamily(), slip, twinsBefore(panChitFamily(), index, slips));
     if (number < 0)
         return false;
     if (number == 0) {

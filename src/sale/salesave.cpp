@@ -13,6 +13,7 @@
 #include "records/temdatawriter.h"
 #include "sale/chitbuild.h"
 #include "sale/oldformatcopy.h"
+#include "sale/salenumbering.h"
 #include "sale/savehooks.h"
 #include "store/chitwrite.h"
 #include "store/slippurge.h"
@@ -556,7 +557,10 @@ bool PanSaleSave()
     gPanChitCs.MoneyBillNo = 0;
     gPanMoneyCs.OnLineChk = OnOffLineSel;
     SaleRecords sale = saleInProgress();
-    if (!writeLocalSale(sale, mode) || !writeMainSale(mode, hasMoney))
+    const auto write
+        = [&] { return writeLocalSale(sale, mode) && writeMainSale(mode, hasMoney); };
+    // A new slip takes the first number free on both databases; a rewrite keeps its own.
+    if (!(mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write)))
         return failed();
     return commitJournaled(both, mode, true);
 }

@@ -120,6 +120,10 @@ TEST_P(NumberRaceTest, BothInsertsLandUnderDifferentNumbers)
             const bool inserted = race.insert();
             const qint32 secondNumber = race.number();
             MainCn = first;
+            // The refused insert is freed on the server too, not left behind.
+            EXPECT_EQ(
+                column(second, "Select Count(*) From pg_prepared_statements"), QStringList({"0"}))
+                << race.table;
             DbFixture::exec(second, {"Commit"});
 
             EXPECT_TRUE(inserted) << race.table;

@@ -272,6 +272,32 @@ TEST_P(TransferTest, OtherRowsTakeTheNextNumberOfTheirDayAndKeepTheirFlag)
     EXPECT_EQ(localCounts(), QStringList({"0", "0", "0", "0", "0", "0", "0", "0"}));
 }
 
+// The drawer key pressed twice in one second off-line, and the same action written on-line
+// by this checkout: every row arrives, numbered upward after the rows already there, also
+// when a send broke off after the first of the twins had reached the main database.
+TEST_P(TransferTest, ActionsAlikeInOneSecondAllArrive)
+{
+    for (const bool firstAlreadySent : {false, true}) {
+        SCOPED_TRACE(firstAlreadySent ? "first twin already on the main database" : "fresh send");
+        DbFixture::exec(MainCn, {"Delete From PosLogs2403"});
+        PosLogsRec online = logRow(0, 1, "drawer");
+        online.PlgSss1 = 1;
+        put(false, "PosLogs", online);
+        if (firstAlreadySent)
+            put(false, "PosLogs", logRow(0, 2, "drawer"));
+        put(true, "PosLogs", logRow(0, 1, "drawer"));
+        put(true, "PosLogs", logRow(0, 2, "drawer"));
+
+        ASSERT_TRUE(DataSend());
+
+        EXPECT_EQ(column(MainCn,
+                      "Select PlgSeq || '/' || PlgSss1 From PosLogs2403 "
+                      "Where PlgText1 = 'drawer' Order By PlgSeq"),
+            QStringList({"1/1", "2/0", "3/0"}));
+        EXPECT_EQ(rowCount(PosCn, "PosLogs"), 0);
+    }
+}
+
 // A send that breaks off, before or after the main commit of a slip, and the next one:
 // the slip stands on the main database exactly once and its money slip follows it.
 TEST_P(TransferTest, InterruptedSendNeitherDuplicatesNorLosesASlip)

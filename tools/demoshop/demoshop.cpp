@@ -441,6 +441,8 @@ bool createDemoShop(const ShopSize &size, QString *error)
         QStringLiteral("127.0.0.1"));
     SaveSetupValue(
         SetupApplication, SetupSection, QStringLiteral("giSetKiccPort"), QStringLiteral("18080"));
+    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetNiceLib"),
+        QStringLiteral(ZEM_NICELIB_PATH));
     return true;
 }
 

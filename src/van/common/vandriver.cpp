@@ -9,6 +9,7 @@
 #include "van/common/vantranrec.h"
 #include "van/kicc/kiccdriver.h"
 #include "van/kis/kisdriver.h"
+#include "van/nice/nicedriver.h"
 #include "van/standin/standindriver.h"
 
 void zem::LoadVanSetup()
@@ -26,6 +27,7 @@ void zem::LoadVanSetup()
     gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
     LoadKisSetup();
+    LoadNiceSetup();
 }
 
 qint32 zem::vanWaitMs()
@@ -38,11 +40,12 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
     switch (network) {
     case 1:
         return std::make_unique<KiccDriver>();
+    case 9:
+        return std::make_unique<NiceDriver>();
     case 10:
         return std::make_unique<KisDriver>();
     case 5:
     case 4:
-    case 9:
         return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
     default:
         return nullptr;

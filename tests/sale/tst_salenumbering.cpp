@@ -1,0 +1,207 @@
+#include "savefixture.h"
+
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "sale/salesave.h"
+#include "schema/createtables.h"
+#include "store/sliprecords.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSet>
+
+#include <csignal>
+
+using namespace savetest;
+
+namespace {
+
+// One checkout's connections and POS number. The first one is the fixture's; a further
+// one opens the same main database again beside a local database of its own.
+struct Checkout
+{
+    QSqlDatabase main;
+    QSqlDatabase local;
+    qint32 posNo = 0;
+    QList<qint32> printed; // gPanChitCs.ChtNo after each save: the receipt's number
+};
+
+void use(const Checkout &checkout)
+{
+    MainCn = checkout.main;
+    PosCn = checkout.local;
+    giSetPosNo = checkout.posNo;
+}
+
+// The numbers the main database holds for one checkout, and its local ones, ascending.
+QList<qint32> numbers(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    QList<qint32> found;
+    while (query.next())
+        found << query.value(0).toInt();
+    return found;
+}
+
+class SaleNumbering : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZEM_REQUIRE_PG();
+        db = openSetup(Setup::PostgresMain);
+        ASSERT_TRUE(db);
+        first = {MainCn, PosCn, 2, {}};
+        QSqlDatabase main = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("MainCnB"));
+        QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "PosCnB");
+        local.setDatabaseName(db->home().file(QStringLiteral("second.db")));
+        QString error;
+        ASSERT_TRUE(main.open() && local.open());
+        ASSERT_TRUE(zem::createLocalTables(local, nullptr, &error)) << error.toStdString();
+        second = {main, local, 12, {}};
+    }
+    void TearDown() override
+    {
+        if (first.main.isValid())
+            use(first);
+        second = {};
+        for (const char *name : {"MainCnB", "PosCnB", "Holder"}) {
+            QSqlDatabase::database(QLatin1String(name), false).close();
+            QSqlDatabase::removeDatabase(QLatin1String(name));
+        }
+        db.reset();
+    }
+    // A one-line sale made at 10:15 on the checkout: POS 2 starts at 101520, POS 12 at
+    // 101525, so the sixth sale of POS 2 meets the first of POS 12.
+    static bool save(Checkout &checkout, qint64 price)
+    {
+        use(checkout);
+        buildSale({1}, price);
+        const bool saved = PanSaleSave();
+        checkout.printed << gPanChitCs.ChtNo;
+        return saved;
+    }
+    std::unique_ptr<zemtest::DbFixture> db;
+    Checkout first {};
+    Checkout second {};
+};
+
+// Two checkouts whose number bases meet save ten sales each in the same minute, turn by
+// turn, on one PostgreSQL main database: every save goes through at once, each number is
+// stored once on the main database, and each checkout's receipts, local slips and main
+// slips name the same numbers.
+TEST_F(SaleNumbering, TwoCheckoutsInOneMinuteNeverShareANumber)
+{
+    for (qint64 sale = 0; sale < 10; ++sale) {
+        ASSERT_TRUE(save(first, 1000 + sale)) << "sale " << sale << " of POS 2";
+        ASSERT_TRUE(save(second, 2000 + sale)) << "sale " << sale << " of POS 12";
+    }
+    use(first);
+    const QList<qint32> all = numbers(MainCn, "Select PctChtNo From PanChit", {});
+    EXPECT_EQ(all.size(), 20);
+    EXPECT_EQ(QSet<qint32>(all.begin(), all.end()).size(), 20);
+    for (const Checkout *checkout : {&first, &second}) {
+        SCOPED_TRACE(checkout->posNo);
+        EXPECT_EQ(numbers(MainCn, "Select PctChtNo From PanChit Where PctPosNo=? Order By PctHab",
+                      {checkout->posNo}),
+            checkout->printed);
+        EXPECT_EQ(numbers(MainCn,
+                      "Select PcgChtNo From PanGods Join PanChit On PcgChtNo=PctChtNo "
+                      "Where PctPosNo=? Order By PctHab",
+                      {checkout->posNo}),
+            checkout->printed);
+        EXPECT_EQ(numbers(checkout->local,
+                      "Select PctChtNo From PanChitCs Where PctYear<>0 Order By PctHab", {}),
+            checkout->printed);
+    }
+    EXPECT_EQ(
+        first.printed.mid(0, 6), QList<qint32>({101520, 101521, 101522, 101523, 101524, 101530}));
+    EXPECT_EQ(second.printed.first(), 101525);
+}
+
+// A checkout that stopped inside its transaction holding the number the next sale would
+// take: the save waits no longer than the lock bound and takes the next number.
+TEST_F(SaleNumbering, NumberHeldByAHungCheckoutIsSteppedOver)
+{
+    QSqlDatabase holder = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("Holder"));
+    ASSERT_TRUE(holder.open());
+    ASSERT_TRUE(holder.transaction());
+    exec(holder,
+        "Insert Into PanChit (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) "
+        "Values (2024, 1, 15, '20240115', 101520, 9, 1)");
+
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(save(first, 1000));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(first.printed, QList<qint32>({101521}));
+    holder.rollback();
+    EXPECT_EQ(numbers(MainCn, "Select PctChtNo From PanChit", {}), QList<qint32>({101521}));
+}
+
+// A lock the save cannot step around (another checkout hung while adding to the same
+// customer's totals): the save gives up within the bound, stores nothing on either
+// side, and the repeat goes through once the lock is gone.
+TEST_F(SaleNumbering, SaveBlockedByAHeldLockFailsCleanlyWithinTheBound)
+{
+    exec(MainCn, "Insert Into CstCode (CcdKey, CcdNo, CcdName) Values (5, 5, 'kim')");
+    QSqlDatabase holder = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("Holder"));
+    ASSERT_TRUE(holder.open());
+    ASSERT_TRUE(holder.transaction());
+    exec(holder, "Update CstCode Set CcdCnt = 1 Where CcdKey = 5");
+
+    use(first);
+    buildSale({1});
+    gPanChitCs.CstKey = won(5);
+    LastErrMark.clear();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(PanSaleSave());
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(LastErrMark, "?");
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctYear<>0"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanGodsCs Where PcgYear<>0"), 0);
+
+    holder.rollback();
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctYear<>0"), 1);
+}
+
+// The main database's server process freezes (TCP still acknowledges) just as a sale is
+// saved: the save gives up within the answer bound with nothing stored, the heartbeat
+// switches to off-line at once, and the repeated save keeps the sale for the transfer.
+TEST_F(SaleNumbering, SaveCaughtByAFrozenServerIsKeptOffline)
+{
+    use(first);
+    ASSERT_EQ(CheckMainDb(), 0);
+    const pid_t backend = pid_t(number(MainCn, "Select pg_backend_pid()"));
+    if (::kill(backend, SIGSTOP) != 0)
+        GTEST_SKIP() << "the server process cannot be stopped from here";
+    const auto thaw = qScopeGuard([backend] { ::kill(backend, SIGCONT); });
+
+    buildSale({1, 2});
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(PanSaleSave());
+    EXPECT_LT(timer.elapsed(), 3000);
+    timer.restart();
+    EXPECT_EQ(CheckMainDb(), 1);
+    EXPECT_LT(timer.elapsed(), 500);
+    ASSERT_EQ(OnOffLineSel, 2);
+
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctYear<>0"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctJunsong=0 And PctChtNo=?",
+                  {gPanChitCs.ChtNo}),
+        1);
+    first.main = QSqlDatabase(); // closed by the switch
+}
+
+} // namespace
