@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -46,7 +47,8 @@ private:
     QStringList m_seen;
     QTimer m_timer;
     int m_timeoutMs;
-    QWidget *m_current = nullptr;
+    // Guarded: a window opened again often takes the address of the one just gone.
+    QPointer<QWidget> m_current;
     qint64 m_currentSince = 0;
     qint64 m_idleSince = 0;
 };
