@@ -223,8 +223,7 @@ void installVanPadMessage()
     // The pad reports from inside the card wait: the box must not hold up the notification,
     // so it opens from the event loop.
     zem::kisPadMessage = [](const QString &text) {
-        QTimer::singleShot(0, [text] {
-            messageBox(QApplication::activeWindow(), text, QStringLiteral("확인"));
-        });
+        QTimer::singleShot(
+            0, [text] { messageBox(QApplication::activeWindow(), text, QStringLiteral("확인")); });
     };
 }

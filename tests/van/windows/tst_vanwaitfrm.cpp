@@ -72,10 +72,10 @@ TEST_F(VanWait, CardWindowRunsOneRequestAgainstTheAgent)
         VanCardFrm window;
         EXPECT_FALSE(zemtest::control<QPushButton>(&window, "ZemExitBtn")->isVisibleTo(&window));
         EXPECT_FALSE(zemtest::control<QFrame>(&window, "MtCardLbl")->isVisibleTo(&window));
-        EXPECT_EQ(zemtest::control<QFrame>(&window, "MtSignLbl")->isVisibleTo(&window),
-            c.signShown);
-        EXPECT_EQ(zemtest::control<QLabel>(&window, "MtSignDispLbl")->text(),
-            QStringLiteral("Sign"));
+        EXPECT_EQ(
+            zemtest::control<QFrame>(&window, "MtSignLbl")->isVisibleTo(&window), c.signShown);
+        EXPECT_EQ(
+            zemtest::control<QLabel>(&window, "MtSignDispLbl")->text(), QStringLiteral("Sign"));
         zemtest::WindowDriver driver;
         driver.allow(QStringLiteral("VanCardFrm"));
         window.exec();
@@ -89,9 +89,9 @@ TEST_F(VanWait, DeclineAndSilenceEndWithTheLinesCut)
 {
     giSetVan = 1;
     {
-        const auto agent = vantest::startAgent({QStringLiteral("--mode"),
-            QStringLiteral("decline"), QStringLiteral("--code"), QStringLiteral("8035"),
-            QStringLiteral("--message"), QStringLiteral("잔액이 부족합니다 다시 확인하세요")});
+        const auto agent = vantest::startAgent({QStringLiteral("--mode"), QStringLiteral("decline"),
+            QStringLiteral("--code"), QStringLiteral("8035"), QStringLiteral("--message"),
+            QStringLiteral("잔액이 부족합니다 다시 확인하세요")});
         giSetVanMoneyHab = won(10000);
         giSetVanMoneyNo = QStringLiteral("01012345678");
         zemtest::WindowDriver driver;
