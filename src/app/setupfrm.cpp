@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
 #include <span>
@@ -263,8 +264,10 @@ SetupFrm::SetupFrm(QWidget *parent)
     makeOptions<6>(
         SetPrintOpt, printFrame, "SetPrint", {"없음", "?", "?", "?", "SRP-350", "Prinche-III"});
     PrnPortTxt = box("PrnPortTxt");
-    auto *prnPortLbl = make<QLabel>(printFrame, "PrnPortLbl");
+    auto *prnPortLbl = make<QPushButton>(printFrame, "PrnPortLbl");
     prnPortLbl->setText(QStringLiteral("포트"));
+    prnPortLbl->setFlat(true);
+    connect(prnPortLbl, &QPushButton::clicked, this, &SetupFrm::PrnPortLbl_Click);
     SetPrintBarChk = check("SetPrintBarChk", "93 -> 128");
     QGroupBox *dispFrame = frame("고객용");
     SetDisp0Opt = make<QRadioButton>(dispFrame, "SetDisp0Opt");
@@ -318,6 +321,31 @@ SetupFrm::SetupFrm(QWidget *parent)
     SetFocusBtn = make<QPushButton>(this, "SetFocusBtn");
     SetFocusBtn->setFixedSize(4, 4);
 
+    // The printer ports to pick from: the usual names, then this machine's serial ports
+    // by their device path (a path is written to as it is).
+    PrnPortPnl = make<QWidget>(this, "PrnPortPnl");
+    PrnPortPnl->setAutoFillBackground(true);
+    setBackColor(PrnPortPnl, 0xC0FFFF);
+    {
+        auto *column = new QVBoxLayout(PrnPortPnl);
+        QStringList ports{QStringLiteral("LPT1"), QStringLiteral("LPT2")};
+        for (int i = 1; i <= 8; ++i)
+            ports << QStringLiteral("COM%1").arg(i);
+        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+            ports << info.systemLocation();
+        for (const QString &port : ports) {
+            auto *b = new QPushButton(port, PrnPortPnl);
+            b->setObjectName(QStringLiteral("PrnLptComBtn_") + port);
+            connect(b, &QPushButton::clicked, this, [this, port] { PrnLptComBtn_Click(port); });
+            column->addWidget(b);
+        }
+        auto *close = new QPushButton(QStringLiteral("닫기"), PrnPortPnl);
+        close->setObjectName(QStringLiteral("PrnLptComBtn_0"));
+        connect(close, &QPushButton::clicked, this, [this] { PrnLptComBtn_Click({}); });
+        column->addWidget(close);
+    }
+    PrnPortPnl->hide();
+
     auto *left = new QVBoxLayout;
     auto *dbRow = new QHBoxLayout;
     dbRow->addWidget(mainFrame);
@@ -336,6 +364,7 @@ SetupFrm::SetupFrm(QWidget *parent)
     layout->addLayout(left, 0, 0);
     layout->addLayout(right, 0, 1);
     layout->addLayout(bottom, 1, 0, 1, 2);
+    layout->addWidget(PrnPortPnl, 0, 2);
     resize(ScreenWidth, ScreenHeight);
 
     connect(ZemEnterBtn, &QPushButton::clicked, this, &SetupFrm::ZemEnterBtn_Click);
@@ -348,6 +377,13 @@ SetupFrm::SetupFrm(QWidget *parent)
     connect(ZemHelpBtn, &QPushButton::clicked, this, &SetupFrm::ZemHelpBtn_Click);
     connect(CardTableBtn, &QPushButton::clicked, this, &SetupFrm::CardTableBtn_Click);
     connect(AdHocBtn, &QPushButton::clicked, this, &SetupFrm::AdHocBtn_Click);
+    for (QLineEdit *b : {MainServerTxt, MainDbTxt, MainIdTxt, MainPassTxt, PosServerTxt, PosDbTxt,
+             PosIdTxt, PosPassTxt, ZemPosNoTxt, ZemIdTxt, ZemPassTxt, ScanComTxt, ScanPortTxt,
+             SignPortNoTxt, SaupNoTxt, DanNoTxt, PrnPortTxt, CoinPortNoTxt}) {
+        events().onGotFocus(b, [this, b] { TextBox_GotFocus(b); });
+        events().onLostFocus(b, [this, b] { TextBox_LostFocus(b); });
+        events().onKeyDown(b, [this, b](int key, auto) { return TextBox_KeyDown(b, key); });
+    }
     for (QPushButton *b : FdkCmd)
         connect(b, &QPushButton::clicked, this, [this, b] { FdkCommand_Click(b); });
     for (QPushButton *b : NiceCmd)
@@ -478,6 +514,62 @@ bool SetupFrm::SetupFromControls()
     giSetPrintMenu = tick(SetPrintMenuChk);
     giSetSoundOff = tick(SetSoundOffChk);
     return true;
+}
+
+void SetupFrm::TextBox_GotFocus(QLineEdit *box)
+{
+    setBackColor(box, ColorLightYellow);
+}
+
+bool SetupFrm::TextBox_KeyDown(QLineEdit *box, int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    SetFocusBtn->setFocus();
+    return true;
+}
+
+void SetupFrm::TextBox_LostFocus(QLineEdit *box)
+{
+    setBackColor(box, ColorWhite);
+    const bool connection = box == MainServerTxt || box == MainDbTxt || box == MainIdTxt
+        || box == MainPassTxt || box == PosServerTxt || box == PosDbTxt || box == PosIdTxt
+        || box == PosPassTxt;
+    // Connection fields keep their quotes: a password may hold one.
+    QString text = connection ? StrTrim(box->text()) : StrSqlSafeTrim(box->text());
+    if (text.isEmpty()) {
+        if (box == ZemPosNoTxt || box == ScanPortTxt)
+            text = LngToStr(1, 0, 0);
+        else if (box == SignPortNoTxt)
+            text = LngToStr(3, 0, 0);
+        else if (box == CoinPortNoTxt)
+            text = LngToStr(2, 0, 0);
+        else if (box == ScanComTxt)
+            text = QStringLiteral("9600,N,8,1");
+        else if (box == PrnPortTxt)
+            text = QStringLiteral("LPT1");
+    }
+    // A device path (it holds a slash) is a file name: its letter case counts.
+    if (box == ScanComTxt || (box == PrnPortTxt && !text.contains(u'/')))
+        text = StrUCaseAsc(text);
+    if (text != box->text())
+        box->setText(text);
+}
+
+void SetupFrm::PrnPortLbl_Click()
+{
+    PrnPortPnl->setVisible(PrnPortPnl->isHidden());
+}
+
+void SetupFrm::PrnLptComBtn_Click(const QString &port)
+{
+    PrnPortPnl->hide();
+    if (port.isEmpty()) {
+        SetFocusBtn->setFocus();
+        return;
+    }
+    PrnPortTxt->setText(port);
+    PrnPortTxt->setFocus();
 }
 
 void SetupFrm::ZemEnterBtn_Click()

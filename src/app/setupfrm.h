@@ -7,6 +7,7 @@
 #include <array>
 
 class QCheckBox;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,11 @@ public:
     void AdHocBtn_Click();
     void ZemHelpBtn_Click();
     void CardTableBtn_Click();
+    void TextBox_GotFocus(QLineEdit *box);
+    bool TextBox_KeyDown(QLineEdit *box, int key);
+    void TextBox_LostFocus(QLineEdit *box);
+    void PrnPortLbl_Click();
+    void PrnLptComBtn_Click(const QString &port);
     void FdkCommand_Click(QPushButton *button);
     void NiceCommand_Click(QPushButton *button);
 
@@ -83,4 +89,5 @@ private:
     QPushButton *AdHocBtn;
     QPushButton *ZemSaveBtn, *ZemDeleteBtn, *ZemLoadBtn, *ZemHelpBtn, *ZemEnterBtn, *ZemExitBtn;
     QPushButton *SetFocusBtn;
+    QWidget *PrnPortPnl;
 };

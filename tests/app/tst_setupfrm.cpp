@@ -4,9 +4,10 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "schema/createtables.h"
-#include "support/testsupport.h"
+#include "support/dbfixture.h"
 #include "support/windowdriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -295,6 +296,86 @@ TEST_F(SetupFrmTest, ConnectionTestColoursTheGroupOnly)
     EXPECT_EQ(posServer->palette().color(QPalette::Text), posBefore);
     EXPECT_FALSE(MainCn.isOpen());
     EXPECT_EQ(gsSetMainDB, mainText);
+}
+
+TEST(SetupFrmLive, ConnectionTestOpensALivePostgres)
+{
+    ZEM_REQUIRE_PG();
+    zemtest::DbFixture db(zemtest::MainEngine::PostgreSQL);
+    ASSERT_TRUE(db.isReady());
+    zem::closeConnections();
+    const zem::ConnectionText parts = zem::splitConnectionText(db.mainText());
+    SetupFrm window;
+    control<QLineEdit>(&window, "MainServerTxt")->setText(parts.server);
+    control<QLineEdit>(&window, "MainDbTxt")->setText(parts.database);
+    control<QLineEdit>(&window, "MainIdTxt")->setText(parts.user);
+    control<QLineEdit>(&window, "MainPassTxt")->setText(parts.password);
+    control<QPushButton>(&window, "ZemMainBtn")->click();
+    EXPECT_EQ(control<QLineEdit>(&window, "MainDbTxt")->palette().color(QPalette::Text),
+        QColor(0, 0, 255));
+    EXPECT_EQ(LastErrMark, QString());
+    EXPECT_FALSE(MainCn.isOpen());
+    // A database that is not there turns the fields red.
+    control<QLineEdit>(&window, "MainDbTxt")->setText(QStringLiteral("zem_no_such_db"));
+    control<QPushButton>(&window, "ZemMainBtn")->click();
+    EXPECT_EQ(control<QLineEdit>(&window, "MainDbTxt")->palette().color(QPalette::Text),
+        QColor(255, 0, 0));
+    zem::resetSetupPos();
+}
+
+TEST_F(SetupFrmTest, LeavingABoxCleansItAndFillsDefaults)
+{
+    store();
+    SetupFrm window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    struct Case
+    {
+        const char *box;
+        const char *typed;
+        const char *left;
+    };
+    for (const Case &c : {Case{"PrnPortTxt", "com3", "COM3"}, Case{"SignPortNoTxt", "", "3"},
+             Case{"ScanComTxt", " 9600,n,8,1 ", "9600,N,8,1"}, Case{"CoinPortNoTxt", "abc", "abc"},
+             Case{"ZemPosNoTxt", " ", "1"}, Case{"SaupNoTxt", " 12'3 ", "12`3"},
+             Case{"MainServerTxt", " srv'1 ", "srv'1"}, Case{"PrnPortTxt", "", "LPT1"},
+             Case{"PrnPortTxt", "/dev/ttyUSB0", "/dev/ttyUSB0"}}) {
+        auto *box = control<QLineEdit>(&window, c.box);
+        box->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 255, 128)) << c.box;
+        box->setText(QString::fromUtf8(c.typed));
+        pressKey(box, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.left)) << c.box;
+        EXPECT_EQ(box->palette().color(QPalette::Base), QColor(Qt::white)) << c.box;
+        EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(&window, "SetFocusBtn"));
+    }
+}
+
+TEST_F(SetupFrmTest, PortPanelWritesThePort)
+{
+    store();
+    SetupFrm window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto *panel = window.findChild<QWidget *>(QStringLiteral("PrnPortPnl"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isHidden());
+    click(window, "PrnPortLbl");
+    EXPECT_FALSE(panel->isHidden());
+    click(window, "PrnPortLbl");
+    EXPECT_TRUE(panel->isHidden());
+    click(window, "PrnPortLbl");
+    window.findChild<QPushButton *>(QStringLiteral("PrnLptComBtn_COM5"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(control<QLineEdit>(&window, "PrnPortTxt")->text(), u"COM5");
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(&window, "PrnPortTxt"));
+    click(window, "PrnPortLbl");
+    window.findChild<QPushButton *>(QStringLiteral("PrnLptComBtn_0"))->click();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(control<QLineEdit>(&window, "PrnPortTxt")->text(), u"COM5");
 }
 
 TEST_F(SetupFrmTest, HelpTextLinesEndWithLineFeeds)
