@@ -89,14 +89,17 @@ QString shown(qint32 value)
     return LngToStr(value, 1, 0);
 }
 
-// The driver part is not shown: a rebuilt text keeps the one it had, else the server
-// box decides (no server: a local file).
+// The driver part is not shown: no server means a local file; with a server a rebuilt text
+// keeps the server driver it had.
 QString driverFor(const QString &previous, const QString &server)
 {
+    if (server.isEmpty())
+        return zem::SqliteDriver;
     const zem::ConnectionText old = zem::splitConnectionText(previous);
-    if (old.complete && !old.driver.isEmpty())
+    if (old.complete && !old.driver.isEmpty()
+        && old.driver.compare(zem::SqliteDriver, Qt::CaseInsensitive) != 0)
         return old.driver;
-    return server.isEmpty() ? zem::SqliteDriver : zem::PostgresDriver;
+    return zem::PostgresDriver;
 }
 
 void showConnection(const QString &text, QLineEdit *server, QLineEdit *db, QLineEdit *id,
@@ -119,10 +122,12 @@ QString builtConnection(const QString &previous, const QLineEdit *server, const 
 
 QMessageBox::StandardButton askBox(QWidget *parent, const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No,
-        parent);
-    box.setObjectName(QStringLiteral("MsgBox"));
-    return QMessageBox::StandardButton(box.exec());
+    // On the heap: a message box that follows is never mistaken for this one.
+    auto *box = new QMessageBox(QMessageBox::Information, title, text,
+        QMessageBox::Yes | QMessageBox::No, parent);
+    box->setObjectName(QStringLiteral("MsgBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return QMessageBox::StandardButton(box->exec());
 }
 
 } // namespace

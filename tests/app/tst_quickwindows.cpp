@@ -6,6 +6,7 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "support/dbfixture.h"
+#include "schema/createtables.h"
 #include "session/logon.h"
 #include "support/windowdriver.h"
 #include "van/common/vantranrec.h"
@@ -85,6 +86,9 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}));
         OnOffLineSel = 1;
         PosCardTaxSelt = 2;
     }
@@ -107,6 +111,7 @@ TEST_P(Setup2Test, SavesBothSwitchesAndTheTaxBehindTheCode)
     control<QCheckBox>(&window, "SoundOffChk")->setChecked(true);
     control<QRadioButton>(&window, "CardTax1Opt")->setChecked(true);
     WindowDriver driver;
+    driver.allow(QStringLiteral("Setup2Frm"));
     // A wrong code changes nothing and keeps the window open.
     driver.expect(QStringLiteral("InputBox"), [](QWidget *w) {
         zemtest::typeText(w, QStringLiteral("0000"));
@@ -116,12 +121,16 @@ TEST_P(Setup2Test, SavesBothSwitchesAndTheTaxBehindTheCode)
     EXPECT_FALSE(window.isHidden());
     EXPECT_EQ(PosCardTaxSelt, 2);
     EXPECT_EQ(stored("GiSelectSoundOff"), QString());
-    driver.expect(QStringLiteral("InputBox"), [](QWidget *w) {
+    EXPECT_TRUE(driver.done());
+    // A driver of its own: the second input box may take the first one's place in memory.
+    WindowDriver second;
+    second.allow(QStringLiteral("Setup2Frm"));
+    second.expect(QStringLiteral("InputBox"), [](QWidget *w) {
         zemtest::typeText(w, zem::supervisorCode());
         pressKey(w, Qt::Key_Return);
     });
     control<QPushButton>(&window, "ZemEnterBtn")->click();
-    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(second.done());
     EXPECT_TRUE(window.isHidden());
     EXPECT_EQ(stored("GiSelectPrintOnOff"), u"0");
     EXPECT_EQ(stored("GiSelectSoundOff"), u"1");

@@ -76,7 +76,7 @@ protected:
         driver.expect(QStringLiteral("MsgBox"), [text, button](QWidget *w) {
             auto *box = static_cast<QMessageBox *>(w);
             EXPECT_EQ(box->text(), text);
-            box->button(button)->click();
+            box->done(button);
         });
     }
 
@@ -177,6 +177,7 @@ TEST_F(SetupFrmTest, SemicolonInAConnectionFieldIsRefused)
     window.show();
     control<QLineEdit>(&window, "MainDbTxt")->setText(QStringLiteral("zem;pwd=x"));
     WindowDriver driver;
+    driver.allow(QStringLiteral("SetupFrm"));
     driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
     click(window, "ZemEnterBtn");
     EXPECT_TRUE(driver.done());
@@ -195,6 +196,7 @@ TEST_F(SetupFrmTest, BackupRoundTripKeepsPosNumbersApart)
         SetupFrm window;
         window.show();
         WindowDriver driver;
+    driver.allow(QStringLiteral("SetupFrm"));
         for (const char *pos : {"1", "11"}) {
             control<QLineEdit>(&window, "ZemPosNoTxt")->setText(QString::fromLatin1(pos));
             control<QRadioButton>(&window, pos[1] ? "SetVan9Opt" : "SetVan4Opt")->setChecked(true);
@@ -241,6 +243,7 @@ TEST_F(SetupFrmTest, LoadWithoutACopyIsRefusedAndDeleteBlanks)
     window.show();
     control<QLineEdit>(&window, "ZemPosNoTxt")->setText(QStringLiteral("4"));
     WindowDriver driver;
+    driver.allow(QStringLiteral("SetupFrm"));
     answer(driver, QStringLiteral("* 메인PC[4]의 설정값을 불러와서 저장할까요 ?"), QMessageBox::Yes);
     driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
         EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 작업 오류 발생 [?] !");
@@ -392,6 +395,7 @@ TEST_F(SetupFrmTest, HelpTextLinesEndWithLineFeeds)
     SetupFrm window;
     window.show();
     WindowDriver driver;
+    driver.allow(QStringLiteral("SetupFrm"));
     driver.expect(QStringLiteral("MsgBox"), [&window](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), u"카드설정");
         EXPECT_FALSE(control<QPushButton>(&window, "ZemHelpBtn")->isEnabled());
@@ -412,6 +416,7 @@ TEST_F(SetupFrmTest, CardTableFollowsTheStoredNetwork)
     window.show();
     control<QRadioButton>(&window, "SetVan9Opt")->setChecked(true); // not stored: no effect
     WindowDriver driver;
+    driver.allow(QStringLiteral("SetupFrm"));
     answer(driver, QStringLiteral("* 카드사 테이블을 만들까요 ?"), QMessageBox::No);
     click(window, "CardTableBtn");
     answer(driver, QStringLiteral("* 카드사 테이블을 만들까요 ?"), QMessageBox::Yes);
@@ -432,6 +437,7 @@ TEST_F(SetupFrmTest, AdHocChangesNothing)
     SetupFrm window;
     window.show();
     WindowDriver driver;
+    driver.allow(QStringLiteral("SetupFrm"));
     driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
     click(window, "AdHocBtn");
     EXPECT_TRUE(driver.done());

@@ -1,4 +1,5 @@
 #include "foundation/connections.h"
+#include "schema/createtables.h"
 #include "session/cardissuers.h"
 #include "support/dbfixture.h"
 
@@ -14,6 +15,13 @@ using zemtest::runSql;
 class CardIssuerTest : public zemtest::DbTest
 {
 protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}));
+    }
     int count(const QString &where)
     {
         QSqlQuery q = runSql(MainCn, QStringLiteral("Select Count(*) From ExtCode Where ") + where);
@@ -86,10 +94,12 @@ TEST_P(CardIssuerTest, NetworkWithoutListChangesNothing)
 
 TEST_P(CardIssuerTest, FailedInsertLeavesTheOldRows)
 {
+    if (GetParam() == zemtest::MainEngine::PostgreSQL)
+        GTEST_SKIP() << "the column rename that forces the failure is written for SQLite";
     runSql(MainCn,
         QStringLiteral("Insert Into ExtCode (EcdIO, EcdKey, EcdNo, EcdName) Values (401, 1, 99, 'old')"));
     // A table the inserts cannot fill: the delete before them must not stay either.
-    runSql(MainCn, QStringLiteral("Alter Table ExtCode Drop Column EcdWrtTime"));
+    runSql(MainCn, QStringLiteral("Alter Table ExtCode Rename Column EcdWrtTime To EcdWrtTimeOld"));
     EXPECT_FALSE(zem::CardTableMake(MainCn, 4, QStringLiteral("20211020"), QStringLiteral("153000")));
     EXPECT_EQ(count(QStringLiteral("EcdIO=401")), 1);
     EXPECT_EQ(count(QStringLiteral("EcdIO=401 And EcdNo=99")), 1);
