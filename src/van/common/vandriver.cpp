@@ -11,7 +11,7 @@
 #include "van/kicc/kiccdriver.h"
 #include "van/kis/kisdriver.h"
 #include "van/nice/nicedriver.h"
-#include "van/standin/standindriver.h"
+#include "van/smartro/smartrodriver.h"
 
 void zem::LoadVanSetup()
 {
@@ -28,6 +28,7 @@ void zem::LoadVanSetup()
     gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
     LoadKisSetup();
+    LoadSmartroSetup();
     LoadNiceSetup();
     LoadFdkSetup();
 }
@@ -49,7 +50,7 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
     case 4:
         return std::make_unique<FdkDriver>();
     case 5:
-        return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
+        return std::make_unique<SmartroDriver>();
     default:
         return nullptr;
     }
