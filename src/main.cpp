@@ -1,5 +1,8 @@
 #include "app/common/ui.h"
 #include "app/logonfrm.h"
+#include "app/pcanyfrm.h"
+#include "app/prnviewfrm.h"
+#include "app/setupfrm.h"
 #include "foundation/connections.h"
 #include "mainwin/sdimainfrm.h"
 #include "media/soundplayer.h"
@@ -29,6 +32,15 @@ int main(int argc, char *argv[])
         zem::ui::messageBox(nullptr, text, title, QMessageBox::Critical);
     });
 
+    LogOnFrm::setupWindowOpener = [](QWidget *parent) {
+        SetupFrm window(parent);
+        window.exec();
+    };
+    zem::setReportPreviewer(showReportPreview);
+    LogOnFrm::remoteSupportOpener = [](QWidget *parent) {
+        PcAnyFrm window(parent);
+        window.exec();
+    };
     LogOnFrm logOn;
     if (logOn.startRefused())
         return logOn.exitCode();
