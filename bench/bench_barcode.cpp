@@ -1,9 +1,11 @@
-// One scan at the checkout: the barcode lookup and the goods load that follows it,
+// One scan at the checkout: the barcode lookup and the goods load that follows it, and
+// the whole step from scanner text to a drawn grid row with totals and its log row,
 // on a demo shop of 200,000 goods. Off-line the main connection is the local SQLite
 // database and the goods table's barcode columns are searched; on-line it is the
 // PostgreSQL main database (loopback) and its BarCode table is searched.
 #include "demoshop.h"
 
+#include "entry/saleentry.h"
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -121,14 +123,31 @@ private:
 
 Shops *shops = nullptr;
 
+bool shopUsable(benchmark::State &state, const Shop &shop)
+{
+    if (shop.error.isEmpty() && !shop.barcodes.isEmpty())
+        return true;
+    state.SkipWithError(
+        qPrintable(shop.error.isEmpty() ? QStringLiteral("no barcodes") : shop.error));
+    return false;
+}
+
+// The median and the 99th percentile of the samples, in milliseconds.
+void reportSamples(benchmark::State &state, std::vector<double> &samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double share) {
+        return samples[std::min(samples.size() - 1, size_t(share * double(samples.size())))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+}
+
 // Times each scan; reports the median and the 99th percentile in milliseconds.
 void runScans(benchmark::State &state, Shop &shop)
 {
-    if (!shop.error.isEmpty() || shop.barcodes.isEmpty()) {
-        state.SkipWithError(
-            qPrintable(shop.error.isEmpty() ? QStringLiteral("no barcodes") : shop.error));
+    if (!shopUsable(state, shop))
         return;
-    }
     std::vector<double> samples;
     samples.reserve(size_t(state.max_iterations));
     qsizetype next = 0;
@@ -151,38 +170,112 @@ void runScans(benchmark::State &state, Shop &shop)
             ++misses;
         benchmark::DoNotOptimize(gGdsCode.GcdMech);
     }
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double share) {
-        return samples[std::min(samples.size() - 1, size_t(share * double(samples.size())))];
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
+    reportSamples(state, samples);
     state.counters["misses"] = double(misses);
 }
 
-void BM_ScanOfflineSqlite(benchmark::State &state)
+// A window that only keeps the focus where it is.
+class QuietHost : public zem::EntryHost
+{
+public:
+    void focusRefresh() override {}
+    void focusBox(qint32) override {}
+    void showGdsNew(const QString &, const QString &, qint32, const QString &) override
+    {
+        ++notices;
+    }
+    void showKeyList() override {}
+    void showGdsSelect() override {}
+    void showGdsRepeate() override {}
+    void cstSelect(Money) override {}
+    void panCalcCheck() override {}
+    void showMessage(const QString &, const QString &) override {}
+    qint64 notices = 0;
+};
+
+// Scanner text in, grid row and totals drawn, the line's log row written. A full sale
+// is cleared between scans, outside the timing.
+void runScansToLines(benchmark::State &state, Shop &shop)
+{
+    if (!shopUsable(state, shop))
+        return;
+    gsPanDay = QStringLiteral("20240315");
+    gsPanTimeNo = QStringLiteral("093000");
+    giPanYear = 2024;
+    giPanMon = 3;
+    giPanDay = 15;
+    giSetGdsAddNot = 1;
+    QuietHost host;
+    zem::SaleEntry entry(host);
+    PanLineClear(0);
+    giCurLine = 1;
+    std::vector<double> samples;
+    samples.reserve(size_t(state.max_iterations));
+    qsizetype next = 0;
+    for (auto _ : state) {
+        if (PanLineCount() >= 200) {
+            PanLineClear(0);
+            entry.grid().clear();
+            giCurLine = 1;
+        }
+        const QString &code = shop.barcodes.at(next++ % shop.barcodes.size());
+        const auto start = std::chrono::steady_clock::now();
+        entry.BarcodeEnter(code);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        samples.push_back(elapsed.count() * 1000.0);
+    }
+    reportSamples(state, samples);
+    state.counters["notices"] = double(host.notices);
+    PanLineClear(0);
+}
+
+// The shop as the main connection, off-line on SQLite or on-line on PostgreSQL.
+Shop &useSqliteShop()
 {
     Shop &shop = shops->sqlite();
     MainCn = shop.db;
     PosCn = shop.db;
     OnOffLineSel = 2;
     giSetZemRbar = 0;
-    runScans(state, shop);
+    return shop;
 }
 
-void BM_ScanOnlinePostgres(benchmark::State &state)
+Shop &usePostgresShop()
 {
     Shop &shop = shops->postgres();
     MainCn = shop.db;
     OnOffLineSel = 1;
     giSetZemRbar = 0;
-    runScans(state, shop);
+    return shop;
+}
+
+void BM_ScanToLineSqlite(benchmark::State &state)
+{
+    runScansToLines(state, useSqliteShop());
+}
+
+void BM_ScanToLinePostgres(benchmark::State &state)
+{
+    runScansToLines(state, usePostgresShop());
+}
+
+void BM_ScanOfflineSqlite(benchmark::State &state)
+{
+    runScans(state, useSqliteShop());
+}
+
+void BM_ScanOnlinePostgres(benchmark::State &state)
+{
+    runScans(state, usePostgresShop());
 }
 
 } // namespace
 
 BENCHMARK(BM_ScanOfflineSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
 BENCHMARK(BM_ScanOnlinePostgres)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
+BENCHMARK(BM_ScanToLineSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_ScanToLinePostgres)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 int main(int argc, char **argv)
 {

@@ -113,6 +113,7 @@ void SdiMainFrm::buildControls()
     ZemBarcodeTxt->setFont(tillFont(16, true));
     CdeSeekTxt = make<QLineEdit>(ZemMainPnl, "CdeSeekTxt");
     CdeSeekTxt->hide();
+    buildEntryControls();
 
     vaSpread1 = make<QTableWidget>(ZemMainPnl, "vaSpread1");
     vaSpread1->setColumnCount(9);
@@ -173,7 +174,17 @@ void SdiMainFrm::buildControls()
     auto *layout = new QVBoxLayout(ZemMainPnl);
     layout->addLayout(head);
     layout->addWidget(vaSpread1, 1);
-    layout->addWidget(ZemBarcodeTxt);
+    auto *entries = new QHBoxLayout;
+    entries->addWidget(ZemBarcodeTxt, 3);
+    entries->addWidget(ZemSuTxt, 1);
+    entries->addWidget(ZemDangaTxt, 1);
+    entries->addWidget(ZemHabTxt, 1);
+    auto *totals = new QHBoxLayout;
+    for (QLabel *label : {GdsInfoNameLbl, GdsInfoJegoLbl, ZemTotSuLbl, ZemTotHabLbl, ZemRecvLbl,
+             ZemSendLbl})
+        totals->addWidget(label, label == GdsInfoNameLbl ? 3 : 1);
+    layout->addLayout(totals);
+    layout->addLayout(entries);
     layout->addWidget(CdeSeekTxt);
     layout->addLayout(keys);
     layout->addLayout(tools);
@@ -211,11 +222,6 @@ void SdiMainFrm::buildControls()
     // Keys reaching the focus sink are swallowed.
     m_events->onKeyDown(SetFocusBtn, [](int, auto) { return true; });
     m_events->onKeyPress(SetFocusBtn, [](QChar) { return true; });
-    m_events->onGotFocus(ZemBarcodeTxt, [] {
-        giCurBox = 1;
-        giBoxFocus[1] = 1;
-    });
-    m_events->onLostFocus(ZemBarcodeTxt, [] { giBoxFocus[1] = 0; });
     LogOnLbl->installEventFilter(this);
     resize(ScreenWidth, ScreenHeight);
 }
@@ -531,6 +537,8 @@ void SdiMainFrm::ScanBufferPoll()
 
 void SdiMainFrm::BarcodeEnter()
 {
+    m_entry->BarcodeEnter(ZemBarcodeTxt->text());
+    PanGridDraw();
 }
 
 void SdiMainFrm::SeekPanelSearch()

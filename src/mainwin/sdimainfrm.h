@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/common/formevents.h"
+#include "entry/saleentry.h"
 #include "session/mainsession.h"
 #include "session/scanner.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -24,6 +26,7 @@ class SdiMainFrm : public QMainWindow
     Q_OBJECT
 public:
     explicit SdiMainFrm(QWidget *parent = nullptr);
+    ~SdiMainFrm() override;
 
     void Form_Load();
     void Form_Activate();
@@ -47,6 +50,28 @@ public:
     void BarcodeEnter();
     void SeekPanelSearch();
 
+    // Entry boxes under the grid (1 barcode, 2 quantity, 3 unit price, 4 amount).
+    void ZemBarcodeTxt_GotFocus();
+    void ZemSuTxt_GotFocus();
+    void ZemDangaTxt_GotFocus();
+    void ZemHabTxt_GotFocus();
+    void EntryBox_LostFocus(int box);
+    void EntryBox_Change(int box);
+    bool ZemBarcodeTxt_KeyDown(int key);
+    bool ZemBarcodeTxt_KeyPress(QChar character);
+    bool ZemSuTxt_KeyDown(int key);
+    bool ZemDangaTxt_KeyDown(int key);
+    bool ZemHabTxt_KeyDown(int key);
+    bool EditBox_KeyPress(int box, QChar character);
+    // Draws the grid rows and totals that the sale changed.
+    void PanGridDraw();
+    // Focus refresh: the grid takes the focus and hands it to the barcode box.
+    void focusRefresh();
+    void focusEntryBox(int box);
+    zem::SaleEntry &saleEntry() { return *m_entry; }
+    int ChtLoading() const;
+    void setChtLoading(int loading);
+
     int activateState() const { return ActivateState; }
     const QString &lastScanCode() const { return gsScanCode; }
 
@@ -62,6 +87,8 @@ private:
     QPushButton *deviceButton(zem::Device device) const;
     void clickDevice(zem::Device device);
     void focusGrid();
+    void buildEntryControls();
+    QLineEdit *entryBox(int box) const;
 
     zem::ui::FormEvents *m_events;
 
@@ -81,6 +108,18 @@ private:
     QLabel *ZemOnOffLbl;
     QLabel *LogOnLbl;
     QTableWidget *vaSpread1;
+    QLineEdit *ZemSuTxt;
+    QLineEdit *ZemDangaTxt;
+    QLineEdit *ZemHabTxt;
+    QLabel *GdsInfoNameLbl;
+    QLabel *GdsInfoJegoLbl;
+    QLabel *ZemTotHabLbl;
+    QLabel *ZemTotSuLbl;
+    QLabel *ZemRecvLbl;
+    QLabel *ZemSendLbl;
+    std::unique_ptr<zem::EntryHost> m_entryHost;
+    std::unique_ptr<zem::SaleEntry> m_entry;
+    std::array<bool, 5> m_keyDownBusy {};
     std::array<QPushButton *, 18> m_keyButtons {};
     QPushButton *ZemPrintOnBtn;
     QPushButton *ZemDrawOnBtn;

@@ -19,6 +19,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -277,7 +278,14 @@ TEST(MainWindowScanner, CodesFromThePortReachTheBarcodeBox)
     sounds.clear();
     QStringList delivered;
     QObject::connect(control<QLineEdit>(&window, "ZemBarcodeTxt"), &QLineEdit::textChanged,
-        [&](const QString &text) { delivered << text; });
+        [&](const QString &text) {
+            if (!text.isEmpty())
+                delivered << text;
+        });
+    // The shop has no goods: each code that reaches the box ends in the notice.
+    WindowDriver notices;
+    for (int i = 0; i < 3; ++i)
+        notices.expect(QStringLiteral("GdsNewFrm"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
 
     terminal.send("8801234567893\r12345678\r");
     ASSERT_TRUE(zemtest::waitUntil([&] { return delivered.size() == 2; }));
@@ -296,5 +304,126 @@ TEST(MainWindowScanner, CodesFromThePortReachTheBarcodeBox)
     zem::setSoundPlayer(nullptr);
     zem::setWaveFolder(QString());
 }
+
+// Ringing up at the window: goods in the main database, looked up through BarCode.
+class SaleEntryWindow : public MainWindow
+{
+protected:
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        PanLineClear(0);
+        giSetKey = 0;
+        giSetGdsAddNot = 0;
+        const struct
+        {
+            qint64 key;
+            const char *barcode;
+            const char *name;
+            qint64 mech;
+        } goods[] = {{101, "8801234567893", "우유", 1500}, {102, "8801234567890", "빵", 2000},
+            {106, "8809999999994", "중복A", 100}, {107, "8809999999994", "중복B", 100}};
+        for (const auto &g : goods) {
+            zemtest::runSql(MainCn,
+                QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName, GcdMech) "
+                               "Values (?, ?, ?, ?, ?)"),
+                {qlonglong(g.key), qlonglong(10010000 + g.key), QString::fromLatin1(g.barcode),
+                    QString::fromUtf8(g.name), qlonglong(g.mech)});
+            zemtest::runSql(MainCn,
+                QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, BarGdsKey) "
+                               "Values (?, 0, ?)"),
+                {QString::fromLatin1(g.barcode), qlonglong(g.key)});
+        }
+        zemtest::runSql(MainCn,
+            QStringLiteral("Insert Into KeyCode (KeySel, KeyNo, KeyValue, KeyGcdKey, GcdSss2) "
+                           "Values (0, 18, 0, 101, 1)"));
+        zemtest::runSql(MainCn,
+            QStringLiteral("Insert Into KeyCode2 (Key2Sel, Key2No, Key2Pack, Key2GcdKey) "
+                           "Values (0, 18, 2, 102)"));
+    }
+    void TearDown() override
+    {
+        PanLineClear(0);
+        MainWindow::TearDown();
+    }
+    static QString cell(SdiMainFrm &window, int line, int column)
+    {
+        const QTableWidgetItem *item
+            = control<QTableWidget>(&window, "vaSpread1")->item(line - 1, column - 1);
+        return item ? item->text() : QString();
+    }
+    static void type(SdiMainFrm &window, const QString &text)
+    {
+        auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+};
+
+TEST_P(SaleEntryWindow, ScannedGoodsAndQuantityReachTheGridAndTotals)
+{
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    type(window, QStringLiteral("8801234567893"));
+    EXPECT_EQ(cell(window, 1, 1), u"8801234567893");
+    EXPECT_EQ(cell(window, 1, 2), u"우유");
+    EXPECT_EQ(cell(window, 1, 6), u"1,500");
+    EXPECT_EQ(control<QLabel>(&window, "ZemTotHabLbl")->text(), u"1,500");
+    EXPECT_EQ(control<QLabel>(&window, "GdsInfoNameLbl")->text(), u"우유");
+    EXPECT_TRUE(control<QLineEdit>(&window, "ZemBarcodeTxt")->text().isEmpty());
+    type(window, QStringLiteral("3"));
+    EXPECT_EQ(cell(window, 1, 4), u"3");
+    EXPECT_EQ(control<QLabel>(&window, "ZemTotHabLbl")->text(), u"4,500");
+    // Letters never reach the box.
+    QTest::keyClicks(control<QLineEdit>(&window, "ZemBarcodeTxt"), QStringLiteral("12a"));
+    EXPECT_EQ(control<QLineEdit>(&window, "ZemBarcodeTxt")->text(), u"12");
+    QTest::keyClick(control<QLineEdit>(&window, "ZemBarcodeTxt"), Qt::Key_Escape);
+    EXPECT_TRUE(control<QLineEdit>(&window, "ZemBarcodeTxt")->text().isEmpty());
+
+    {
+        WindowDriver driver;
+        QString count;
+        driver.expect(QStringLiteral("GdsNewFrm"), [&](QWidget *w) {
+            count = control<QLabel>(w, "GdsCountLbl")->text();
+            pressKey(w, Qt::Key_Return);
+        });
+        type(window, QStringLiteral("8809999999994"));
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(count, u"[2]");
+    }
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("GdsRepeateFrm"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
+        type(window, QStringLiteral("8801234567893"));
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(cell(window, 1, 4), u"4");
+        EXPECT_TRUE(cell(window, 2, 1).isEmpty());
+        EXPECT_EQ(control<QLabel>(&window, "ZemTotHabLbl")->text(), u"6,000");
+    }
+    PanLineClear(0);
+    window.FileMenuExit_Click();
+}
+
+TEST_P(SaleEntryWindow, PackShortcutKeyOpensTheGoodsChoice)
+{
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    WindowDriver driver;
+    driver.expect(QStringLiteral("GdsSelectFrm"), [](QWidget *w) {
+        QTest::mouseClick(control<QPushButton>(w, "GdsName02Cmd"), Qt::LeftButton);
+    });
+    QTest::keyClicks(control<QLineEdit>(&window, "ZemBarcodeTxt"), QStringLiteral("q"));
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(cell(window, 1, 2), u"빵");
+    EXPECT_EQ(control<QLabel>(&window, "ZemTotHabLbl")->text(), u"2,000");
+    PanLineClear(0);
+    window.FileMenuExit_Click();
+}
+
+ZEM_DB_ENGINES(SaleEntryWindow);
 
 } // namespace

@@ -20,6 +20,8 @@ void resetVan(qint32 waitSeconds)
     giSetVan = 0;
     SelectSignOnOff = 0;
     SignAsk = 0;
+    giSetVanDan = 0;
+    giSetSign0 = 0;
     zem::giSetVanWait = waitSeconds;
     zem::gsSetKiccHost = QStringLiteral("127.0.0.1");
     zem::giSetKiccPort = 80;

@@ -7,10 +7,11 @@
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "van/common/vantranrec.h"
+#include "van/fdk/fdkdriver.h"
 #include "van/kicc/kiccdriver.h"
 #include "van/kis/kisdriver.h"
 #include "van/nice/nicedriver.h"
-#include "van/standin/standindriver.h"
+#include "van/smartro/smartrodriver.h"
 
 void zem::LoadVanSetup()
 {
@@ -27,7 +28,9 @@ void zem::LoadVanSetup()
     gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
     LoadKisSetup();
+    LoadSmartroSetup();
     LoadNiceSetup();
+    LoadFdkSetup();
 }
 
 qint32 zem::vanWaitMs()
@@ -44,9 +47,10 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
         return std::make_unique<NiceDriver>();
     case 10:
         return std::make_unique<KisDriver>();
-    case 5:
     case 4:
-        return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
+        return std::make_unique<FdkDriver>();
+    case 5:
+        return std::make_unique<SmartroDriver>();
     default:
         return nullptr;
     }

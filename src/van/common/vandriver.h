@@ -44,9 +44,9 @@ void LoadVanSetup();
 // The wait in milliseconds, at least one.
 qint32 vanWaitMs();
 
-// The driver of a network value of giSetVan: 1 KICC over local HTTP; 10 KIS through its
-// agent control; 9 NICE through its terminal library; 5 SMARTRO and 4 FDK by the stand-in
-// agent until their drivers exist; none (nullptr) for any other value.
+// The driver of a network value of giSetVan: 1 KICC over local HTTP; 10 KIS and 5 SMARTRO
+// through their agent controls; 9 NICE through its terminal library; 4 FDK through its
+// agent library; none (nullptr) for any other value.
 std::unique_ptr<VanDriver> makeVanDriver(qint32 network);
 
 // Reply lines of a kind (code, two messages) and its result.

@@ -1,0 +1,30 @@
+#include "masters/launchers.h"
+
+#include "app/common/ui.h"
+#include "foundation/runstate.h"
+#include "masters/gdsnewfrm.h"
+#include "masters/gdsselectfrm.h"
+
+void ShowGdsNewFrm(QWidget *parent, const QString &title, const QString &barcode, qint32 count)
+{
+    gsGdsNewTitle = title;
+    gsGdsNewBarcode = barcode;
+    giGdsNewCount = count;
+    GdsNewFrm window(parent);
+    zem::ui::yield();
+    window.exec();
+}
+
+void ShowGdsRepeateFrm(QWidget *parent)
+{
+    GdsRepeateFrm window(parent);
+    zem::ui::yield();
+    window.exec();
+}
+
+void ShowGdsSelectFrm(QWidget *parent)
+{
+    GdsSelectFrm window(parent);
+    zem::ui::yield();
+    window.exec();
+}
