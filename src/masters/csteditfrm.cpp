@@ -84,7 +84,7 @@ bool CstEditFrm::CstEditSave()
     return UpdateCstCode();
 }
 
-void showCstEditFrm(QWidget *parent)
+void ShowCstEditFrm(QWidget *parent)
 {
     CstEditFrm window(parent);
     window.exec();

@@ -18,4 +18,4 @@ protected:
 };
 
 // The opener's side: shows the window modally.
-void showCstEditFrm(QWidget *parent);
+void ShowCstEditFrm(QWidget *parent);

@@ -388,7 +388,7 @@ void CstGodsFrm::PrtDlgCmd_Click()
     dialog.exec();
 }
 
-void showCstGodsFrm(QWidget *parent)
+void ShowCstGodsFrm(QWidget *parent)
 {
     CstGodsFrm window(parent);
     window.exec();

@@ -82,4 +82,4 @@ private:
 };
 
 // The opener's side: shows the window modally.
-void showCstGodsFrm(QWidget *parent);
+void ShowCstGodsFrm(QWidget *parent);

@@ -54,7 +54,7 @@ bool CstInstFrm::CstInstSave()
     return InsertCstCode();
 }
 
-void showCstInstFrm(QWidget *parent)
+void ShowCstInstFrm(QWidget *parent)
 {
     CstInstFrm window(parent);
     window.exec();

@@ -18,4 +18,4 @@ protected:
 };
 
 // The opener's side: shows the window modally.
-void showCstInstFrm(QWidget *parent);
+void ShowCstInstFrm(QWidget *parent);

@@ -182,7 +182,7 @@ void CstPaddFrm::CstPaddApply()
     m_busy = false;
 }
 
-void showCstPaddFrm(QWidget *parent)
+void ShowCstPaddFrm(QWidget *parent)
 {
     CstPaddFrm window(parent);
     yield();

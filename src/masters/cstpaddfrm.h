@@ -40,4 +40,4 @@ private:
 };
 
 // The opener's side: shows the window modally.
-void showCstPaddFrm(QWidget *parent);
+void ShowCstPaddFrm(QWidget *parent);

@@ -90,7 +90,7 @@ bool GdsEditFrm::GdsEditSave()
     return UpdateGdsCode();
 }
 
-void showGdsEditFrm(QWidget *parent)
+void ShowGdsEditFrm(QWidget *parent)
 {
     GdsEditFrm window(parent);
     window.exec();

@@ -18,4 +18,4 @@ protected:
 };
 
 // The opener's side: shows the window modally.
-void showGdsEditFrm(QWidget *parent);
+void ShowGdsEditFrm(QWidget *parent);

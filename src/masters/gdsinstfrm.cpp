@@ -64,7 +64,7 @@ bool GdsInstFrm::GdsInstSave()
     return InsertGdsCode();
 }
 
-void showGdsInstFrm(QWidget *parent)
+void ShowGdsInstFrm(QWidget *parent)
 {
     GdsInstFrm window(parent);
     window.exec();

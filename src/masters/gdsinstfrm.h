@@ -18,4 +18,4 @@ protected:
 };
 
 // The opener's side: shows the window modally.
-void showGdsInstFrm(QWidget *parent);
+void ShowGdsInstFrm(QWidget *parent);

@@ -118,7 +118,7 @@ TEST_P(CustomerWindows, RegistersThroughTheKeys)
         ASSERT_EQ(focusName(w), u"ZemEnterBtn");
         pressKey(w, Qt::Key_Return);
     });
-    showCstInstFrm(nullptr);
+    ShowCstInstFrm(nullptr);
     EXPECT_TRUE(driver.done());
 
     ASSERT_TRUE(LoadCstCode(Money(), won(42)));
@@ -175,7 +175,7 @@ TEST_P(CustomerWindows, EditShowsTheCustomerAndSavesTheChanges)
         pressKey(w, Qt::Key_Return);
     });
     gsPanDay = QStringLiteral("20240401");
-    showCstEditFrm(nullptr);
+    ShowCstEditFrm(nullptr);
     EXPECT_TRUE(driver.done());
 
     CstCodeRec before = gCstCode;

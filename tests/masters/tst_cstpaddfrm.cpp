@@ -94,7 +94,7 @@ TEST_P(PointsWindow, CreditsOnceAndRefusesTheSecondTime)
             clickLater(w);
         });
         zemtest::answerMessage(driver, QStringLiteral("* 고객점수 추가완료 !"));
-        showCstPaddFrm(nullptr);
+        ShowCstPaddFrm(nullptr);
         EXPECT_TRUE(driver.done());
     }
     EXPECT_EQ(whole(totals()), "4000/80");
@@ -115,7 +115,7 @@ TEST_P(PointsWindow, CreditsOnceAndRefusesTheSecondTime)
         EXPECT_FALSE(control<QPushButton>(w, "ZemEnterBtn")->isEnabled());
         pressKey(w, Qt::Key_Escape);
     });
-    showCstPaddFrm(nullptr);
+    ShowCstPaddFrm(nullptr);
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(whole(totals()), "4000/80");
     EXPECT_EQ(logRows(), 1);
@@ -150,7 +150,7 @@ TEST_P(PointsWindow, RefusalsWriteNothing)
             clickLater(w, c.staysOpen);
         });
         zemtest::answerMessage(driver, c.message);
-        showCstPaddFrm(nullptr);
+        ShowCstPaddFrm(nullptr);
         EXPECT_TRUE(driver.done());
         EXPECT_EQ(whole(totals()), "1000/50");
         EXPECT_EQ(logRows(), 0);
@@ -165,7 +165,7 @@ TEST_P(PointsWindow, AmountWithoutPointsRaisesOnlyTheTotals)
     WindowDriver driver;
     driver.expect(QStringLiteral("CstPaddFrm"), [](QWidget *w) { clickLater(w); });
     zemtest::answerMessage(driver, QStringLiteral("* 고객점수 추가완료 !"));
-    showCstPaddFrm(nullptr);
+    ShowCstPaddFrm(nullptr);
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(whole(totals()), "4000/50");
 }

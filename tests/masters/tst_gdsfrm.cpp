@@ -166,7 +166,7 @@ TEST_P(GoodsWindows, RegistersNewGoodsThroughTheKeys)
         ASSERT_EQ(focusName(w), u"ZemEnterBtn");
         pressKey(w, Qt::Key_Return);
     });
-    showGdsInstFrm(nullptr);
+    ShowGdsInstFrm(nullptr);
     EXPECT_TRUE(driver.done());
 
     ASSERT_TRUE(LoadGdsCode(Money(), won(10010001)));
@@ -262,7 +262,7 @@ TEST_P(GoodsWindows, EditShowsTheGoodsAndSavesWhatMayChange)
         ASSERT_EQ(focusName(w), u"ZemEnterBtn");
         pressKey(w, Qt::Key_Return);
     });
-    showGdsEditFrm(nullptr);
+    ShowGdsEditFrm(nullptr);
     EXPECT_TRUE(driver.done());
 
     ClearGdsCode();
