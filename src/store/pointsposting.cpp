@@ -33,13 +33,18 @@ QString olderSaleSlipTable(qint32 year, qint32 month)
     return QStringLiteral("PanChit") + suffix;
 }
 
-bool stampCustomer(
-    const QSqlDatabase &db, const QString &table, Money key, const zem::SlipKey &receipt)
+bool stampCustomer(const QSqlDatabase &db, const QString &table, Money key,
+    const zem::SlipKey &receipt, bool once = false)
 {
     QVariantList values {zem::moneyParameter(key)};
-    const QString where = zem::keyConditions("Pct", receipt, values);
-    return zem::executeWrite(
-        db, " Update  " + table + " Set " + "         PctCstKey=? " + where, values);
+    QString where = zem::keyConditions("Pct", receipt, values);
+    if (once)
+        where += " And Coalesce(PctCstKey, 0)=0 ";
+    if (!zem::executeWrite(db, " Update  " + table + " Set " + "         PctCstKey=? " + where,
+            values))
+        return false;
+    // Credited once only: another checkout may have credited the slip since it was shown.
+    return !once || giRecordsAffected == 1;
 }
 
 // False also when no customer row has that key.
@@ -119,7 +124,10 @@ bool DbCstWnjgNewNo()
         {zem::moneyParameter(row.CwjKey), row.CwjYear, row.CwjMon, row.CwjDay}, gCstWnjg.CwjChtNo);
 }
 
-bool DbCstJumsuAdd(const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points)
+namespace {
+
+bool postPoints(
+    const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points, bool once)
 {
     const zem::SlipKey receipt = zem::slipKeyOfDate(date, chtNo);
     const QString olderTable = olderSaleSlipTable(receipt.year, receipt.month);
@@ -128,7 +136,7 @@ bool DbCstJumsuAdd(const QString &date, qint32 chtNo, Money key, qint32 amount, 
     zem::BothTransaction both;
     if (!both.begin())
         return false;
-    bool posted = stampCustomer(MainCn, olderTable, key, receipt)
+    bool posted = stampCustomer(MainCn, olderTable, key, receipt, once)
         && stampCustomer(PosCn, "PanChitCs", key, receipt)
         && raiseCustomerTotals(key, amount, points);
     if (posted) {
@@ -141,4 +149,17 @@ bool DbCstJumsuAdd(const QString &date, qint32 chtNo, Money key, qint32 amount, 
         return false;
     }
     return both.commit();
+}
+
+} // namespace
+
+bool DbCstJumsuAdd(const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points)
+{
+    return postPoints(date, chtNo, key, amount, points, false);
+}
+
+bool DbCstJumsuAddOnce(
+    const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points)
+{
+    return postPoints(date, chtNo, key, amount, points, true);
 }

@@ -57,3 +57,7 @@ bool DbCstWnjgNewNo();
 // went through and the system is still on-line at the end; otherwise rolls both back
 // and returns false. gCstCode holds the customer's reread sales total and points.
 bool DbCstJumsuAdd(const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points);
+// As DbCstJumsuAdd, but only for a receipt still without a customer on the main
+// database: false, with nothing written, unless exactly that one slip row was stamped.
+bool DbCstJumsuAddOnce(
+    const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points);

@@ -163,6 +163,18 @@ TEST_P(PointsPosting, LongNamesAreCutBeforeTheBrackets)
     EXPECT_EQ(ledger("CwjPsn"), "abcdefghij(가나다라마)");
 }
 
+// The one-time credit: a slip already credited, or not on the main database, is refused
+// at the write and nothing of it remains.
+TEST_P(PointsPosting, OneTimeCreditIsRefusedTheSecondTime)
+{
+    ASSERT_TRUE(DbCstJumsuAddOnce("20240115", 7, customer, 3000, 30));
+    EXPECT_EQ(whole(customerTotals()), "8000/230/4000/80/4");
+    EXPECT_FALSE(DbCstJumsuAddOnce("20240115", 7, customer, 3000, 30));
+    EXPECT_FALSE(DbCstJumsuAddOnce("20240115", 99, customer, 3000, 30));
+    EXPECT_EQ(whole(customerTotals()), "8000/230/4000/80/4");
+    EXPECT_EQ(ledgerRows(), 1);
+}
+
 // A receipt that is on neither database still posts the totals and the ledger row.
 TEST_P(PointsPosting, ReceiptNotStoredStillPosts)
 {

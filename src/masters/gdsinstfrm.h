@@ -1,0 +1,21 @@
+#pragma once
+
+#include "masters/gdsform.h"
+
+// Registers a new goods item from gGdsCodeEdit (caption "상품신규등록").
+class GdsInstFrm : public zem::masters::GdsForm
+{
+    Q_OBJECT
+public:
+    explicit GdsInstFrm(QWidget *parent = nullptr);
+
+    void Form_Load();
+    void ZemEnterBtn_Click();
+    bool GdsInstSave();
+
+protected:
+    void Form_Activate() override;
+};
+
+// The opener's side: shows the window modally.
+void ShowGdsInstFrm(QWidget *parent);

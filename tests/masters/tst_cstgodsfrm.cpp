@@ -1,0 +1,179 @@
+#include "masterwindows.h"
+
+#include "masters/cstgodsfrm.h"
+#include "masters/cstgodslist.h"
+
+#include <QDateEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using zemtest::WindowDriver;
+using zemtest::control;
+using zemtest::pressKey;
+using zemtest::won;
+
+namespace {
+
+class HistoryWindow : public zemtest::MasterDbTest
+{
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        OnOffLineSel = 1;
+        gsJulBarcode1 = QStringLiteral("27");
+        for (auto [key, no, name] : {std::tuple {77, 1077, "김고객"}, {78, 1078, "이고객"}}) {
+            CstCodeRec c;
+            c.CcdKey = won(key);
+            c.CcdNo = won(no);
+            c.CcdName = QString::fromUtf8(name);
+            c.CcdEmail = QStringLiteral("상회");
+            master().add(QStringLiteral("CstCode"), c);
+        }
+        for (auto [key, barcode, name] :
+            {std::tuple {501, "8801234567890", "우유"}, {502, "2712345000001", "돼지고기"}}) {
+            GdsCodeRec g;
+            g.GcdKey = won(key);
+            g.GcdNo = won(key);
+            g.GcdBarcode = QString::fromLatin1(barcode);
+            g.GcdName = QString::fromUtf8(name);
+            master().add(QStringLiteral("GdsCode"), g);
+        }
+        slip(5, 1, 77, 3500);
+        line(5, 1, 1, 501, 2, 1000);
+        line(5, 1, 2, 502, 1, 1500);
+        slip(20, 2, 77, 800); // no lines
+        slip(21, 3, 77, 900); // after the end date
+        slip(6, 4, 78, 700); // another customer
+        ASSERT_TRUE(LoadCstCode(won(77), Money()));
+    }
+    void slip(int day, int no, int cst, int hab)
+    {
+        master().exec(QStringLiteral("Insert Into PanChit (PctYear, PctMon, PctDay, PctDate, "
+                                     "PctChtNo, PctPosNo, PctCstKey, PctHab, PctMoney, PctSss5, "
+                                     "PctWrtDate, PctWrtTime, PctPsnKey) "
+                                     "Values (2024, 3, ?, ?, ?, 2, ?, ?, ?, 1, ?, '101530', 1)"),
+            {day, QString::asprintf("202403%02d", day), no, cst, hab, hab,
+                QString::asprintf("202403%02d", day)});
+    }
+    void line(int day, int no, int seq, int goods, int su, int danga)
+    {
+        master().exec(QStringLiteral("Insert Into PanGods (PcgYear, PcgMon, PcgDay, PcgDate, "
+                                     "PcgChtNo, PcgSeqNo, PcgGdsKey, PcgSu, PcgDanga, PcgGum) "
+                                     "Values (2024, 3, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {day, QString::asprintf("202403%02d", day), no, seq, goods, su, danga, su * danga});
+    }
+    static QStringList column(QTableWidget *grid, int c)
+    {
+        QStringList cells;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        return cells;
+    }
+};
+
+TEST_P(HistoryWindow, ListsSlipsWithTheirLinesUpToTheEndDate)
+{
+    CstGodsFrm window;
+    zemtest::showActive(window);
+    EXPECT_EQ(giCstGodsOpen, 1);
+    EXPECT_EQ(control<QLineEdit>(&window, "ZemCstNoTxt")->text(), u"1077");
+    control<QDateEdit>(&window, "DTPicker1")->setDate(QDate(2024, 3, 20));
+    EXPECT_EQ(control<QDateEdit>(&window, "DTPicker0")->date(), QDate(2024, 3, 1));
+    QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
+    auto *grid = control<QTableWidget>(&window, "vaSpread1");
+    ASSERT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(column(grid, 0), QStringList({"20240305", "20240305", "20240305", "20240320"}));
+    EXPECT_EQ(column(grid, 2), QStringList({"전표", "1", "2", "전표"}));
+    EXPECT_EQ(column(grid, 3),
+        QStringList({"", "8801234567890", "2712345000001", ""}));
+    EXPECT_EQ(column(grid, 4), QStringList({"김고객", "우유", "돼지고기", "김고객"}));
+    EXPECT_EQ(column(grid, 8), QStringList({"", "2,000", "1,500", ""}));
+    EXPECT_EQ(column(grid, 9), QStringList({"3,500", "", "", "800"}));
+    EXPECT_EQ(column(grid, 14), QStringList({"○", "", "", "○"}));
+    EXPECT_EQ(column(grid, 15), QStringList({"2024-03-05", "", "", "2024-03-20"}));
+    EXPECT_EQ(column(grid, 16), QStringList({"10:15:30", "", "", "10:15:30"}));
+    EXPECT_EQ(grid->item(0, 5)->background().color(), QColor(152, 252, 152));
+    EXPECT_EQ(grid->item(2, 3)->foreground().color(), QColor(32, 178, 170));
+    EXPECT_NE(grid->item(1, 3)->foreground().color(), QColor(32, 178, 170));
+
+    QTest::mouseClick(control<QPushButton>(&window, "ZemEndBtn"), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRow(), 3);
+    QTest::mouseClick(control<QPushButton>(&window, "ZemPgUpBtn"), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRow(), 0);
+    QTest::mouseClick(control<QPushButton>(&window, "ZemDnBtn"), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRow(), 1);
+
+    window.Unload();
+    EXPECT_EQ(giCstGodsOpen, 0);
+}
+
+// Another customer is looked at by number with Enter only, and the sale's customer stays.
+TEST_P(HistoryWindow, NumberBoxTakesDigitsAndLoadsOnEnter)
+{
+    CstGodsFrm window;
+    zemtest::showActive(window);
+    auto *box = control<QLineEdit>(&window, "ZemCstNoTxt");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("10a7b8"));
+    EXPECT_EQ(box->text(), u"1078");
+    control<QTableWidget>(&window, "vaSpread1")->setFocus();
+    EXPECT_EQ(box->text(), u"1077");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("1078"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(control<QLineEdit>(&window, "ZemCstNameTxt")->text(), u"이고객");
+    EXPECT_EQ(gCstCode.CcdKey, won(77));
+    control<QDateEdit>(&window, "DTPicker1")->setDate(QDate(2024, 3, 31));
+    QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
+    EXPECT_EQ(column(control<QTableWidget>(&window, "vaSpread1"), 1), QStringList({"4"}));
+
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("999"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->text(), QString());
+    QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
+    EXPECT_EQ(window.focusWidget(), box);
+}
+
+TEST_P(HistoryWindow, OfflineListingIsRefused)
+{
+    OnOffLineSel = 2;
+    CstGodsFrm window;
+    zemtest::showActive(window);
+    WindowDriver driver;
+    zemtest::answerMessage(driver, QStringLiteral("* 고객전표조회는 온라인에서만 가능합니다 !"));
+    QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(control<QTableWidget>(&window, "vaSpread1")->rowCount(), 0);
+}
+
+// The export file holds the grid: opened again, its sheet has the titles and the rows.
+TEST_P(HistoryWindow, ExportWritesTheGridToASpreadsheet)
+{
+    QTemporaryDir dir;
+    CstGodsFrm::gsXlsPath = dir.filePath(QStringLiteral("cst.xlsx"));
+    CstGodsFrm window;
+    zemtest::showActive(window);
+    control<QDateEdit>(&window, "DTPicker1")->setDate(QDate(2024, 3, 20));
+    QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(&window, "XlsEditBtn"), Qt::LeftButton);
+    CstGodsFrm::gsXlsPath.clear();
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+        {QStringLiteral("-p"), dir.filePath(QStringLiteral("cst.xlsx")),
+            QStringLiteral("xl/sharedStrings.xml")});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+    for (const char *text : {"일자", "비고", "김고객", "돼지고기"})
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
+}
+
+} // namespace
+
+ZEM_DB_ENGINES(HistoryWindow);
