@@ -338,3 +338,49 @@ TEST_P(ClosingTotals, OffLineSettlementCompletes)
 ZEM_DB_ENGINES(ClosingTotals);
 
 } // namespace
+
+#include "closing/logic/deposit.h"
+
+namespace {
+
+using Deposits = ClosingTotals;
+
+TEST_P(Deposits, NumberedPerDayAndLogged)
+{
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(30000), {}, {}), zem::DepositResult::Stored);
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(-100), {}, {}), zem::DepositResult::Stored);
+    giPanDay = 11;
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(500), {}, {}), zem::DepositResult::Stored);
+    EXPECT_EQ(number("Select max(TmdChtNo) From TemDepsCs Where TmdDay=10"), 2);
+    EXPECT_EQ(number("Select TmdChtNo From TemDepsCs Where TmdDay=11"), 1);
+    EXPECT_EQ(number("Select count(*) From TemDepsCs Where TmdPsnKey=11 And TmdSss3=0 And "
+                     "TmdPosNo=3 And TmdWrtTime='123456'"),
+        3);
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=905 And PlgText2='중간입금' "
+                     "And PlgText1='입금금액:-100'"),
+        1);
+}
+
+TEST_P(Deposits, WrongPasswordOrNoAmountStoresNothing)
+{
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(100), "Secret", "secret"),
+        zem::DepositResult::WrongPassword);
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(100), "Secret", ""),
+        zem::DepositResult::WrongPassword);
+    EXPECT_EQ(zem::saveDeposit(Money(), "Secret", "Secret"), zem::DepositResult::Nothing);
+    EXPECT_EQ(rowCount("TemDepsCs"), 0);
+    EXPECT_EQ(rowCount("PosLogs"), 0);
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(100), "Secret", "Secret"),
+        zem::DepositResult::Stored);
+}
+
+TEST_P(Deposits, RefusedRowIsReported)
+{
+    exec("Drop Table TemDepsCs");
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(100), {}, {}), zem::DepositResult::Failed);
+    EXPECT_EQ(rowCount("PosLogs"), 0);
+}
+
+ZEM_DB_ENGINES(Deposits);
+
+} // namespace
