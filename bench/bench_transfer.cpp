@@ -1,7 +1,8 @@
 // The transfer at an on-line start against a PostgreSQL main database (ZEMPOS_PG_DSN)
 // holding a demo shop:// the daily copy of 200,000 goods and 100,000 customers into the local
-// SQLite database, measured beside a bare prepared insert of the same rows, and the send of 2,000
-// sales written off-line.
+// SQLite database, measured beside a bare prepared insert of the same rows, and the send of
+// 200, 2,000 and 20,000 sales written off-line, checked for duplicates and losses and measured
+// beside a bare libpq insert of the same rows. The PostgreSQL server must run with fsync on.
 
 #include "demoshop.h"
 #include "foundation/connections.h"
@@ -15,6 +16,8 @@
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 
+#include "bare.h"
+
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,7 +30,6 @@ namespace {
 
 constexpr int Goods = 200000;
 constexpr int Customers = 100000;
-constexpr int Sales = 2000;
 
 using Rows = QList<QVariantList>;
 
@@ -67,6 +69,12 @@ Shop &shop()
             made.error += QStringLiteral(" (set-up)");
             return made;
         }
+        QSqlQuery fsync(MainCn);
+        if (!fsync.exec(QStringLiteral("Show fsync")) || !fsync.next()
+            || fsync.value(0).toString() != QLatin1String("on")) {
+            made.error = QStringLiteral("the PostgreSQL server runs with fsync off");
+            return made;
+        }
         if (!zem::demo::fillMasterData(MainCn, {Goods, Customers}, &made.error))
             return made;
         for (const char *name : {"GdsCode", "CstCode"}) {
@@ -86,28 +94,18 @@ bool ready(benchmark::State &state, const Shop &made)
     return false;
 }
 
-// The reference: the rows already in memory, one prepared insert per table, one
-// transaction per table, as the copy writes them.
+// The reference: the rows already in memory, written by the sqlite3 C interface with one
+// prepared insert per table, one transaction per table, as the copy writes them.
 bool bareInsert(const Shop &shop)
 {
+    bare::Sqlite local(PosCn.databaseName());
+    if (!local.ok())
+        return false;
     for (const auto &[def, rows] : shop.copied) {
-        QSqlDatabase local = PosCn;
-        QSqlQuery clear(local);
-        QSqlQuery insert(local);
-        QStringList marks;
-        marks.fill(QStringLiteral("?"), def->columns.size());
-        if (!local.transaction() || !clear.exec(QStringLiteral("Delete From ") + def->name)
-            || !insert.prepare(
-                QStringLiteral("Insert Into %1 (%2) Values (%3)")
-                    .arg(def->name, def->columnNames().join(u','), marks.join(u','))))
-            return false;
-        for (const QVariantList &row : rows) {
-            for (int index = 0; index < row.size(); ++index)
-                insert.bindValue(index, row[index]);
-            if (!insert.exec())
-                return false;
-        }
-        if (!local.commit())
+        bare::Table table {def->name, def->columnNames(), {}};
+        table.rows.assign(rows.cbegin(), rows.cend());
+        if (!local.exec(("Delete From " + def->name.toStdString()).c_str())
+            || !local.insert({table}))
             return false;
     }
     return true;
@@ -143,12 +141,12 @@ void BM_ReceiveAgainstBareInsert(benchmark::State &state)
 BENCHMARK(BM_ReceiveAgainstBareInsert)->Unit(benchmark::kSecond)->Iterations(3);
 
 // Sales written off-line: head, three goods lines, summary row and one card each.
-bool writeOfflineSales()
+bool writeOfflineSales(qint32 sales)
 {
     QSqlDatabase local = PosCn;
     if (!local.transaction())
         return false;
-    for (qint32 no = 1; no <= Sales; ++no) {
+    for (qint32 no = 1; no <= sales; ++no) {
         const QString day = QStringLiteral("20240305");
         ClearPanChitInst();
         ClearPanGodsInst();
@@ -194,28 +192,107 @@ bool writeOfflineSales()
     return local.commit();
 }
 
+QString scalar(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    return query.exec(sql) && query.next() ? query.value(0).toString() : QString();
+}
+
+// Every sale on main once (no duplicate, no loss), with its lines, and none left here.
+QString sendChecked(qint32 sales)
+{
+    const qint64 gums = qint64(sales) * (sales + 1) / 2;
+    const struct
+    {
+        const char *sql;
+        QString expected;
+    } checks[] = {
+        {"Select Count(*) From PanChit", QString::number(sales)},
+        {"Select Count(Distinct PctGum) From PanChit", QString::number(sales)},
+        {"Select Sum(PctGum) From PanChit", QString::number(gums)},
+        {"Select Count(*) From PanGods", QString::number(sales * 3)},
+        {"Select Count(*) From PanList", QString::number(sales)},
+        {"Select Count(*) From PanCard", QString::number(sales)},
+    };
+    for (const auto &check : checks) {
+        const QString found = scalar(MainCn, QLatin1String(check.sql));
+        // Sums come back as numerics with decimals on PostgreSQL.
+        if (found.section(u'.', 0, 0) != check.expected)
+            return QStringLiteral("%1 gave %2, not %3").arg(QLatin1String(check.sql), found, check.expected);
+    }
+    if (scalar(PosCn, QStringLiteral("Select Count(*) From PanChit")) != QLatin1String("0"))
+        return QStringLiteral("sales were left behind");
+    return {};
+}
+
+void clearMainSales()
+{
+    QSqlQuery clear(MainCn);
+    for (const char *table : {"PanChit", "PanGods", "PanList", "PanCard"})
+        clear.exec(QStringLiteral("Delete From ") + QLatin1String(table));
+}
+
 void BM_DataSend(benchmark::State &state)
 {
     if (!ready(state, shop()))
         return;
+    if (scalar(MainCn, QStringLiteral("Show fsync")) != QLatin1String("on")) {
+        state.SkipWithError("the PostgreSQL server runs with fsync off");
+        return;
+    }
+    bare::Postgres bareMain(MainCn);
+    if (!bareMain.ok()) {
+        state.SkipWithError("the bare connection could not be opened");
+        return;
+    }
+    const qint32 sales = qint32(state.range(0));
+    double sendSeconds = 0;
+    double bareSeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        QSqlQuery clear(MainCn);
-        for (const char *table : {"PanChit", "PanGods", "PanList", "PanCard"})
-            clear.exec(QStringLiteral("Delete From ") + QLatin1String(table));
-        if (!writeOfflineSales()) {
+        clearMainSales();
+        if (!writeOfflineSales(sales)) {
             state.SkipWithError("writing the off-line sales failed");
             return;
         }
-        state.ResumeTiming();
+        std::vector<bare::Table> written;
+        for (const char *table : {"PanChit", "PanGods", "PanList", "PanCard"})
+            written.push_back(bare::readRows(PosCn, QLatin1String(table), {}, {}));
+        QElapsedTimer clock;
+        clock.start();
         if (!DataSend()) {
             state.SkipWithError("DataSend failed");
             return;
         }
+        const double elapsed = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(elapsed);
+        sendSeconds += elapsed;
+        const QString fault = sendChecked(sales);
+        if (!fault.isEmpty()) {
+            state.SkipWithError(fault.toStdString().c_str());
+            return;
+        }
+        clearMainSales();
+        clock.restart();
+        if (!bareMain.insert(written)) {
+            state.SkipWithError("bare insert failed");
+            return;
+        }
+        bareSeconds += clock.nsecsElapsed() / 1e9;
     }
-    state.counters["sales"] = Sales;
+    clearMainSales();
+    const double runs = double(state.iterations());
+    state.counters["sales"] = sales;
+    state.counters["ms_per_sale"] = sendSeconds / runs / sales * 1000;
+    state.counters["bare_ms_per_sale"] = bareSeconds / runs / sales * 1000;
+    state.counters["x_bare"] = sendSeconds / bareSeconds;
 }
-BENCHMARK(BM_DataSend)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_DataSend)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 } // namespace
 

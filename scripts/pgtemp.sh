@@ -1,5 +1,6 @@
 # A throw-away PostgreSQL 15 in a temporary folder on a loopback port.
 # The server refuses to run as root, so as root it runs as the postgres user.
+# Tests run it with fsync off; benchmarks set PG_TEMP_FSYNC=on to measure real commits.
 
 PG_BIN=/usr/lib/postgresql/15/bin
 
@@ -27,7 +28,7 @@ pg_temp_start() {
         port=$(( 20000 + RANDOM % 20000 ))
         if pg_temp_run "$PG_BIN/pg_ctl" -D "$PG_TEMP_DIR/data" -w -t 60 \
             -l "$PG_TEMP_DIR/server.log" \
-            -o "-p $port -h 127.0.0.1 -k $PG_TEMP_DIR -c fsync=off -c max_connections=300" \
+            -o "-p $port -h 127.0.0.1 -k $PG_TEMP_DIR -c fsync=${PG_TEMP_FSYNC:-off} -c max_connections=300" \
             start >/dev/null; then
             PG_TEMP_PORT=$port
             PG_TEMP_DSN="server=127.0.0.1:$port;driver={PostgreSQL};uid=zempos;pwd=;database=postgres"

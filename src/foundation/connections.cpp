@@ -7,6 +7,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/sqlrow.h"
+#include "foundation/statements.h"
 #include "foundation/text.h"
 
 #include <QFileInfo>
@@ -140,6 +141,7 @@ void closeMain()
         && PosCn.connectionName() == zem::PosConnectionName;
     if (!localInUse) {
         zem::unwatchAnswers(MainCn);
+        zem::forgetStatements(MainCn);
         MainCn.close();
     }
     MainCn = QSqlDatabase();
@@ -309,6 +311,8 @@ bool mainSharesLocal()
 void closeConnections()
 {
     unwatchAnswers(MainCn);
+    forgetStatements(MainCn);
+    forgetStatements(PosCn);
     MainCn.close();
     PosCn.close();
     MainCn = QSqlDatabase();
@@ -317,6 +321,7 @@ void closeConnections()
         if (!QSqlDatabase::contains(name))
             continue;
         unwatchAnswers(QSqlDatabase::database(name, false));
+        forgetStatements(QSqlDatabase::database(name, false));
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }

@@ -48,16 +48,32 @@ QSqlError writeList(qint32 useLocal)
     return writeRow(useLocal, "PanList", list, list.PclYear, list.PclMon, list.PclDay);
 }
 
+// The dated lines, several to a statement; lines of another month go to their own table.
 QSqlError writeLines(qint32 useLocal)
 {
+    QList<const PanGodsRec *> batch;
+    QString batchTable;
+    const auto flush = [&] {
+        const QSqlError error = batch.isEmpty()
+            ? QSqlError()
+            : zem::insertRecords(salesConnection(useLocal), batchTable, batch);
+        batch.clear();
+        return error;
+    };
     for (qint32 slot = 1; slot <= zem::PanGodsSlots; ++slot) {
         const PanGodsRec &line = gPanGodsW[size_t(slot)];
-        const QSqlError error
-            = writeRow(useLocal, "PanGods", line, line.PcgYear, line.PcgMon, line.PcgDay);
-        if (error.type() != QSqlError::NoError)
-            return error;
+        if (!zem::isDated(line.PcgYear, line.PcgMon, line.PcgDay))
+            continue;
+        const QString table = salesTable(QStringLiteral("PanGods"), useLocal, line.PcgYear, line.PcgMon);
+        if (table != batchTable) {
+            const QSqlError error = flush();
+            if (error.type() != QSqlError::NoError)
+                return error;
+            batchTable = table;
+        }
+        batch << &line;
     }
-    return {};
+    return flush();
 }
 
 QSqlError writeCards(qint32 useLocal)

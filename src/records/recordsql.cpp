@@ -20,6 +20,18 @@ QVariant zem::textParameter(const QString &value)
     return QVariant(value.isNull() ? QString::fromLatin1("") : value);
 }
 
+QString zem::insertText(const QString &table, const QStringList &columns, qsizetype rows)
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    const QString group = QLatin1String("( ") + marks.join(QLatin1String(", ")) + QLatin1String(" )");
+    QStringList groups;
+    groups.fill(group, rows);
+    return QLatin1String(" Insert  into ") + table + QLatin1String(" ( ")
+        + columns.join(QLatin1String(", ")) + QLatin1String(" ) Values  ")
+        + groups.join(QLatin1String(", ")) + QLatin1String(" ");
+}
+
 bool zem::isCardNumberField(const char *word)
 {
     QByteArrayView name(word);

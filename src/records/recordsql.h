@@ -46,6 +46,24 @@ QVariant fieldParameter(const Record &record, const RecordField<Record> &field)
         field.member);
 }
 
+// Sets one field of record from the column of row, converted NULL-safe by its type.
+template<class Record>
+void loadField(Record &record, const RecordField<Record> &field, const SqlRow &row,
+    const QString &column)
+{
+    std::visit(
+        [&](auto member) {
+            using Value = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<Value, QString>)
+                record.*member = row.text(column);
+            else if constexpr (std::is_same_v<Value, qint32>)
+                record.*member = row.number(column);
+            else
+                record.*member = row.money(column);
+        },
+        field.member);
+}
+
 // Whether a load reads the joined look-up fields too, or leaves them as they are (a
 // row of the table alone, as the older-format closing table's).
 enum class JoinedFields { Read, Left };
@@ -66,17 +84,7 @@ bool loadRecord(Record &record, const QSqlQuery &query, const char *prefix,
         const QString column = columnName(field, prefix);
         if (columns.indexOf(column) < 0)
             return false;
-        std::visit(
-            [&](auto member) {
-                using Value = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<Value, QString>)
-                    record.*member = row.text(column);
-                else if constexpr (std::is_same_v<Value, qint32>)
-                    record.*member = row.number(column);
-                else
-                    record.*member = row.money(column);
-            },
-            field.member);
+        loadField(record, field, row, column);
     }
     return true;
 }
@@ -114,6 +122,19 @@ template<class Record> StoredColumns storedColumns(const QString &tableName, con
     return stored;
 }
 
+// " Insert  into table ( a, b ) Values  ( ?, ? ) ", with rows groups of marks: one
+// statement writes that many rows.
+QString insertText(const QString &table, const QStringList &columns, qsizetype rows = 1);
+
+// The bound values of the stored columns of record (as storedColumns gives them).
+template<class Record> void appendStoredValues(QVariantList &values, const Record &record)
+{
+    for (const RecordField<Record> &field : recordLayout<Record>().fields) {
+        if (!field.joined)
+            values << fieldParameter(record, field);
+    }
+}
+
 // Prepares query as an INSERT of record's columns (never its joined fields) into
 // tableName, one of the tables the record's layout knows, with every value bound.
 // The caller executes it. False for an unknown table or a failed prepare.
@@ -128,12 +149,7 @@ bool prepareInsert(QSqlQuery &query, const QString &tableName, const Record &rec
         columns << extra.name;
         values << extra.value;
     }
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), columns.size());
-    const QString statement = QLatin1String(" Insert  into ") + QLatin1String(table->name)
-        + QLatin1String(" ( ") + columns.join(QLatin1String(", ")) + QLatin1String(" ) Values  ( ")
-        + marks.join(QLatin1String(", ")) + QLatin1String(" ) ");
-    if (!query.prepare(statement))
+    if (!query.prepare(insertText(QLatin1String(table->name), columns)))
         return false;
     for (const QVariant &value : std::as_const(values))
         query.addBindValue(value);

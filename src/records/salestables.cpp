@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/runstate.h"
+#include "foundation/statements.h"
 #include "schema/catalogue.h"
 
 #include <QRegularExpression>
@@ -30,16 +31,10 @@ QString salesTable(const QString &base, qint32 useLocal, qint32 year, qint32 mon
 
 QSqlError execSales(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        return query.lastError();
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        keepFailedStatement(query);
-        return query.lastError();
-    }
-    giRecordsAffected = query.numRowsAffected();
+    CachedStatement statement(db, sql);
+    if (!statement.exec(values))
+        return statement.lastError();
+    giRecordsAffected = statement.query().numRowsAffected();
     return {};
 }
 

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <algorithm>
 #include <array>
 
 // The field table of a record that is a row of one table, its columns named with their
@@ -90,18 +91,34 @@ template<class Record> QVariantList recordValues(const Record &record, const QSt
     return values;
 }
 
+// Rows written by one multi-row INSERT of the sales tables.
+inline constexpr qsizetype SalesRowsPerInsert = 32;
+
+// INSERT of every table column of the records into table (a name made by salesTable),
+// several rows a statement.
+template<class Record>
+QSqlError insertRecords(
+    const QSqlDatabase &db, const QString &table, const QList<const Record *> &records)
+{
+    static const QStringList columns = recordColumns<Record>();
+    for (qsizetype first = 0; first < records.size(); first += SalesRowsPerInsert) {
+        const qsizetype rows = std::min(SalesRowsPerInsert, records.size() - first);
+        QVariantList values;
+        values.reserve(rows * columns.size());
+        for (qsizetype row = first; row < first + rows; ++row)
+            appendStoredValues(values, *records[row]);
+        const QSqlError error = execSales(db, insertText(table, columns, rows), values);
+        if (error.type() != QSqlError::NoError)
+            return error;
+    }
+    return {};
+}
+
 // INSERT of every table column of record into table (a name made by salesTable).
 template<class Record>
 QSqlError insertRecord(const QSqlDatabase &db, const QString &table, const Record &record)
 {
-    const QStringList columns = recordColumns<Record>();
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), columns.size());
-    return execSales(db,
-        QLatin1String(" Insert  into ") + table + QLatin1String(" ( ")
-            + columns.join(QLatin1String(", ")) + QLatin1String(" ) Values  ( ")
-            + marks.join(QLatin1String(", ")) + QLatin1String(" ) "),
-        recordValues(record));
+    return insertRecords<Record>(db, table, {&record});
 }
 
 // Reads from the current row to the end of rs into the slot named by each row's

@@ -4,6 +4,7 @@
 #include "foundation/dates.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "records/bulkcopy.h"
 #include "records/panchit.h"
 #include "records/panchitwriter.h"
 #include "records/panmoney.h"
@@ -12,7 +13,11 @@
 #include "records/temdatawriter.h"
 #include "schema/catalogue.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -160,38 +165,121 @@ bool waitingRows(
     return true;
 }
 
-// How many rows before rows[index] look the same as it: rows alike in every identity
-// column (two presses of the drawer key in one second) are told apart by their order.
-template<class Record>
-qsizetype twinsBefore(const Family &family, qsizetype index, const QList<Record> &rows)
+// The identity of a row as one text: its identity columns as they are bound, texts trimmed.
+template<class Record> QString identityOf(const Record &row, const QStringList &identity)
 {
-    const QVariantList identity = valuesOf(rows[index], family.identity);
-    qsizetype twins = 0;
-    for (qsizetype earlier = 0; earlier < index; ++earlier)
-        twins += valuesOf(rows[earlier], family.identity) == identity ? 1 : 0;
+    QStringList parts;
+    for (const QVariant &value : valuesOf(row, identity))
+        parts << value.toString().trimmed();
+    return parts.join(QChar(0x1f));
+}
+
+// How many rows before each row look the same as it: rows alike in every identity column
+// (two presses of the drawer key in one second) are told apart by their order.
+template<class Record> QList<qsizetype> twinsOf(const Family &family, const QList<Record> &rows)
+{
+    QHash<QString, qsizetype> seen;
+    QList<qsizetype> twins;
+    twins.reserve(rows.size());
+    for (const Record &row : rows)
+        twins.append(seen[identityOf(row, family.identity)]++);
     return twins;
 }
 
-// The number of the copy of row that already stands on the main database; 0 when there
-// is none, -1 when the table could not be read. Rows alike are sent in order, so the
-// twins-th copy (counted from 0, by number) belongs to the twins-th of them: a row whose
-// twins already arrived is not taken for one of them.
-template<class Record> qint32 copyOnMain(const Family &family, const Record &row, qsizetype twins)
+// The copies of a family's rows that already stand on the main database, read once a day
+// of rows (the day is the leading part of the table's key), then looked up by identity:
+// the cost of a row stays the same however many wait.
+template<class Record> class CopiesOnMain
 {
-    const QVariantList month = valuesOf(row, family.keys.mid(0, 2)); // year and month
-    const QString table
-        = zem::salesTable(QLatin1String(family.head()), 0, month[0].toInt(), month[1].toInt());
-    QSqlQuery query = zem::newQuery(MainCn);
-    const QString sql = QLatin1String(" Select  ") + family.number + QLatin1String(" From    ")
-        + table + allEqual(family.identity) + QLatin1String(" Order By ") + family.number;
-    if (table.isEmpty() || !zem::openSales(query, sql, valuesOf(row, family.identity)))
-        return -1;
-    for (qsizetype copy = 0; query.next(); ++copy) {
-        if (copy == twins)
-            return zem::SqlRow(query).number(family.number);
+public:
+    explicit CopiesOnMain(const Family &family)
+        : m_family(family)
+    {
     }
-    return 0;
-}
+
+    // The number of row's copy; 0 when there is none, -1 when the table could not be read.
+    // Rows alike are sent in order, so the twins-th copy (by number) belongs to the
+    // twins-th of them: a row whose twins already arrived is not taken for one of them.
+    qint32 find(const Record &row, qsizetype twins)
+    {
+        const Day *day = dayOf(row);
+        if (!day)
+            return -1;
+        const QList<qint32> numbers = day->copies.value(identityOf(row, m_family.identity));
+        return twins < numbers.size() ? numbers[twins] : 0;
+    }
+
+    // Whether number is taken on the main database on row's day (as read, and as added).
+    bool taken(const Record &row, qint32 number)
+    {
+        const Day *day = dayOf(row);
+        return day && day->numbers.contains(number);
+    }
+
+    // Row now stands on the main database under number.
+    void add(const Record &row, qint32 number)
+    {
+        if (Day *day = dayOf(row)) {
+            day->copies[identityOf(row, m_family.identity)].append(number);
+            day->numbers.insert(number);
+        }
+    }
+
+private:
+    struct Day
+    {
+        QHash<QString, QList<qint32>> copies; // identity -> numbers, lowest first
+        QSet<qint32> numbers;
+    };
+
+    Day *dayOf(const Record &row)
+    {
+        const QVariantList day = valuesOf(row, m_family.keys.mid(0, 3)); // year, month, day
+        const QString table = zem::salesTable(
+            QLatin1String(m_family.head()), 0, day[0].toInt(), day[1].toInt());
+        if (table.isEmpty())
+            return nullptr;
+        const QString key = table + u' ' + day[2].toString();
+        auto found = m_days.find(key);
+        if (found != m_days.end())
+            return &*found;
+        Day read;
+        if (!readDay(table, day, read))
+            return nullptr;
+        return &*m_days.insert(key, read);
+    }
+
+    bool readDay(const QString &table, const QVariantList &day, Day &read)
+    {
+        QStringList columns = m_family.identity;
+        columns.prepend(m_family.number);
+        QSqlQuery query = zem::newQuery(MainCn);
+        const QString sql = QLatin1String(" Select  ") + columns.join(QLatin1String(", "))
+            + QLatin1String(" From    ") + table + allEqual(m_family.keys.mid(0, 3))
+            + QLatin1String(" Order By ") + m_family.number;
+        if (!zem::openSales(query, sql, day))
+            return false;
+        const RecordLayout &layout = zem::recordLayout<Record>();
+        while (query.next()) {
+            Record copy;
+            const zem::SqlRow values(query);
+            for (const auto &field : layout.fields) {
+                const QString column = QLatin1String(field.name);
+                if (!m_family.identity.contains(column))
+                    continue;
+                zem::loadField(copy, field, values, column);
+            }
+            const qint32 number = values.number(m_family.number);
+            read.copies[identityOf(copy, m_family.identity)].append(number);
+            read.numbers.insert(number);
+        }
+        return zem::reported(query.lastError());
+    }
+
+    using RecordLayout = zem::RecordLayout<Record>;
+    const Family &m_family;
+    QHash<QString, Day> m_days;
+};
 
 // Deletes the row from each table of its family, by its key as it was read.
 template<class Record> bool deleteLocal(const Family &family, const Record &row)
@@ -212,8 +300,13 @@ template<class Record> bool deleteLocal(const Family &family, const Record &row)
 
 template<class Record> using MoveRow = std::function<bool(qsizetype index, const QList<Record> &)>;
 
-// Moves every waiting row of a family: each in its own transaction on both connections,
-// moved (move) and deleted locally, or rolled back on both sides; stops at the first failure.
+// Rows moved under one transaction pair: a commit costs a flush on both databases.
+constexpr qsizetype RowsPerCommit = 250;
+
+// Moves every waiting row of a family, a batch of rows a transaction on both connections:
+// each row moved (move) and deleted locally, or the batch rolled back on both sides; stops
+// at the first failure. A batch whose main commit went through without the local one is
+// found on the main database by the next send (the rows' identity) and only deleted here.
 template<class Record>
 bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &),
     const MoveRow<Record> &move)
@@ -224,14 +317,19 @@ bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSq
     if (rows.isEmpty())
         return true;
     showTable(QLatin1String(family.head()));
-    for (qsizetype index = 0; index < rows.size(); ++index) {
-        readSet = rows[index];
+    for (qsizetype first = 0; first < rows.size(); first += RowsPerCommit) {
         zem::BothTransaction both;
-        if (!both.begin() || !move(index, rows) || !deleteLocal(family, readSet)
-            || !both.commit()) {
+        bool moved = both.begin();
+        for (qsizetype index = first; moved && index < std::min(rows.size(), first + RowsPerCommit);
+             ++index) {
+            readSet = rows[index];
+            moved = move(index, rows) && deleteLocal(family, readSet);
+        }
+        if (!moved || !both.commit()) {
             LastErrMark = QStringLiteral("?");
             return false;
         }
+        yieldToEvents();
     }
     return true;
 }
@@ -241,28 +339,20 @@ template<class Record>
 bool sendRows(const Family &family, Record &readSet, Record &writeSet,
     bool (*readRow)(const QSqlQuery &), bool (*insert)())
 {
-    return sendFamily<Record>(
-        family, readSet, readRow, [&](qsizetype index, const QList<Record> &rows) {
-            const qint32 copy = copyOnMain(family, readSet, twinsBefore(family, index, rows));
-            if (copy != 0)
-                return copy > 0;
-            writeSet = readSet;
-            return insert();
-        });
-}
-
-// Raises PctChtNo of the write set past the numbers taken on the main database and past
-// those of the slips of the day still waiting here, so that rows re-pointed to this
-// slip's new number never mix with the rows of a slip sent after it.
-bool skipTakenNumbers(const QSet<qint32> &waiting)
-{
-    for (;;) {
-        if (!NextFreeChtNo(0))
+    CopiesOnMain<Record> copies(family);
+    QList<qsizetype> twins;
+    return sendFamily<Record>(family, readSet, readRow, [&](qsizetype index, const QList<Record> &rows) {
+        if (twins.isEmpty())
+            twins = twinsOf(family, rows);
+        const qint32 copy = copies.find(readSet, twins[index]);
+        if (copy != 0)
+            return copy > 0;
+        writeSet = readSet;
+        if (!insert())
             return false;
-        if (!waiting.contains(gPanChitW.PctChtNo))
-            return true;
-        ++gPanChitW.PctChtNo;
-    }
+        copies.add(readSet, 1); // only whether it stands there counts here
+        return true;
+    });
 }
 
 // The waiting money slips and actions of the slip's checkout follow it to its number.
@@ -287,8 +377,42 @@ bool repoint(const PanChitRec &slip, qint32 number)
     return true;
 }
 
-bool moveSlip(qsizetype index, const QList<PanChitRec> &slips)
+// The sending of the sale slips: their copies on the main database, and the numbers of
+// the slips still waiting after the one being moved, counted per day once.
+class SlipSend
 {
+public:
+    SlipSend()
+        : m_copies(panChitFamily())
+    {
+    }
+
+    bool move(qsizetype index, const QList<PanChitRec> &slips);
+
+private:
+    static QString dayOf(const PanChitRec &slip)
+    {
+        return QStringLiteral("%1-%2-%3").arg(slip.PctYear).arg(slip.PctMon).arg(slip.PctDay);
+    }
+
+    CopiesOnMain<PanChitRec> m_copies;
+    QList<qsizetype> m_twins; // per slip, how many alike slips come before it
+    QHash<QString, QHash<qint32, qint32>> m_waiting; // day -> number -> slips waiting with it
+    qsizetype m_counted = -1; // slips up to this index have left m_waiting
+};
+
+bool SlipSend::move(qsizetype index, const QList<PanChitRec> &slips)
+{
+    if (m_counted < 0) {
+        for (const PanChitRec &other : slips)
+            ++m_waiting[dayOf(other)][other.PctChtNo];
+    }
+    for (; m_counted < index; ++m_counted) {
+        const PanChitRec &gone = slips[m_counted + 1];
+        QHash<qint32, qint32> &day = m_waiting[dayOf(gone)];
+        if (--day[gone.PctChtNo] <= 0)
+            day.remove(gone.PctChtNo);
+    }
     PanChitRec &slip = gPanChitR;
     const qint32 year = slip.PctYear, month = slip.PctMon, day = slip.PctDay;
     slip.PctJunsong = 1;
@@ -304,23 +428,24 @@ bool moveSlip(qsizetype index, const QList<PanChitRec> &slips)
         if (!line.PcgGdsKey.isZero())
             line.PcgJunsong = 1;
     }
-    qint32 number = copyOnMain(panChitFamily(), slip, twinsBefore(panChitFamily(), index, slips));
+    if (m_twins.isEmpty())
+        m_twins = twinsOf(panChitFamily(), slips);
+    qint32 number = m_copies.find(slip, m_twins[index]);
     if (number < 0)
         return false;
     if (number == 0) {
-        QSet<qint32> waiting;
-        for (qsizetype later = index + 1; later < slips.size(); ++later) {
-            const PanChitRec &other = slips[later];
-            if (other.PctYear == year && other.PctMon == month && other.PctDay == day)
-                waiting.insert(other.PctChtNo);
-        }
+        const QHash<qint32, qint32> &waiting = m_waiting[dayOf(slip)];
         gPanChitW = slip;
         gPanGodsW = gPanGodsR;
         gPanListW = gPanListR;
         gPanCardW = gPanCardR;
-        if (!skipTakenNumbers(waiting) || !zem::insertPanSlipAtFreeNo(0) || !AddCstTotals(0))
+        // The free number from the day as read; the insert itself still makes sure of it.
+        while (m_copies.taken(slip, gPanChitW.PctChtNo) || waiting.contains(gPanChitW.PctChtNo))
+            ++gPanChitW.PctChtNo;
+        if (!zem::insertPanSlipAtFreeNo(0) || !AddCstTotals(0))
             return false;
         number = gPanChitW.PctChtNo;
+        m_copies.add(slip, number);
     }
     return number == slip.PctChtNo || repoint(slip, number);
 }
@@ -375,12 +500,25 @@ bool copyTable(const QString &table, const QString &mainTable, const QString &co
             fetched << column.name;
     }
     yieldToEvents();
-    QSqlQuery rows = zem::newQuery(MainCn);
     gsDataRecSql = QLatin1String(" Select  ") + fetched.join(QLatin1String(", "))
         + QLatin1String(" From    ") + mainTable + condition;
+    QSqlDatabase local = PosCn;
+    if (zem::canBulkFill(local)) {
+        // The bulk of a first start of the day: through the engines' own interfaces.
+        if (!local.transaction())
+            return zem::reported(local.lastError());
+        QSqlQuery clear(local);
+        const bool filled = clear.exec(QLatin1String(" Delete  From    ") + def->name)
+            ? zem::bulkFill(local, MainCn, *def, fetched, mainTable, condition, values, yieldToEvents)
+            : zem::reported(clear.lastError());
+        if (filled && (local.commit() || !zem::reported(local.lastError())))
+            return true;
+        local.rollback();
+        return false;
+    }
+    QSqlQuery rows = zem::newQuery(MainCn);
     if (!zem::openSales(rows, gsDataRecSql, values))
         return false;
-    QSqlDatabase local = PosCn;
     if (!local.transaction())
         return zem::reported(local.lastError());
     if (fillTable(*def, fetched, rows) && (local.commit() || !zem::reported(local.lastError())))
@@ -401,7 +539,9 @@ bool reachesMainDatabase()
 bool DataSend()
 {
     return reachesMainDatabase()
-        && sendFamily<PanChitRec>(panChitFamily(), gPanChitR, ReadPanChit, moveSlip)
+        && sendFamily<PanChitRec>(panChitFamily(), gPanChitR, ReadPanChit,
+            [send = std::make_shared<SlipSend>()](qsizetype index,
+                const QList<PanChitRec> &slips) { return send->move(index, slips); })
         && sendRows(panMoneyFamily(), gPanMoneyR, gPanMoneyW, ReadPanMoney,
             [] { return InsertPanMoney(0); })
         && sendRows(

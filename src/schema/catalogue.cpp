@@ -392,7 +392,9 @@ QList<TableDef> buildLocalTables()
             {"PctWrtDate", Chr(8)}, {"PctWrtTime", Chr(8)}, {"PctChk", Int}, {"PctJunsong", Int},
             {"pctSss1", Int}, {"PctSss2", Int}, {"PctSss3", Int}, {"PctSss4", Int},
             {"PctSss5", Int}},
-        {primaryKey("PK_PanChit", {"PctYear", "PctMon", "PctDay", "PctDate", "PctChtNo"})});
+        {primaryKey("PK_PanChit", {"PctYear", "PctMon", "PctDay", "PctDate", "PctChtNo"}),
+            // A slip is found by its day and number (the date text is not asked for).
+            index("IX_PanChitChtNo", {"PctYear", "PctMon", "PctDay", "PctChtNo"})});
 
     const TableDef panGods = table("PanGods",
         {{"PcgYear", Int, NN}, {"PcgMon", Int, NN}, {"PcgDay", Int, NN}, {"PcgDate", Chr(8), NN},
@@ -402,7 +404,8 @@ QList<TableDef> buildLocalTables()
             {"PcgGDanga", Mny}, {"PcgGMech", Mny}, {"PcgGDanga2", Mny}, {"PcgGMech2", Mny},
             {"PcgChk", Int}, {"PcgJunsong", Int}, spares("PcgSss", 5)},
         {primaryKey(
-            "PK_PanGods", {"PcgYear", "PcgMon", "PcgDay", "PcgDate", "PcgChtNo", "PcgSeqNo"})});
+            "PK_PanGods", {"PcgYear", "PcgMon", "PcgDay", "PcgDate", "PcgChtNo", "PcgSeqNo"}),
+            index("IX_PanGodsChtNo", {"PcgYear", "PcgMon", "PcgDay", "PcgChtNo"})});
 
     const TableDef panList = table("PanList",
         {{"PclYear", Int, NN}, {"PclMon", Int, NN}, {"PclDay", Int, NN}, {"PclDate", Chr(8), NN},
@@ -413,7 +416,8 @@ QList<TableDef> buildLocalTables()
             {"PclGum10", Mny}, spares("PclSss", 5)},
         {primaryKey("PK_PanList",
             {"PclYear", "PclMon", "PclDay", "PclDate", "PclChtNo", "PclPosNo", "PclPsnKey",
-                "PclSel"})});
+                "PclSel"}),
+            index("IX_PanListChtNo", {"PclYear", "PclMon", "PclDay", "PclChtNo"})});
 
     const TableDef panCard = table("PanCard",
         {{"PcdYear", Int, NN}, {"PcdMon", Int, NN}, {"PcdDay", Int, NN}, {"PcdDate", Chr(8), NN},
@@ -424,7 +428,8 @@ QList<TableDef> buildLocalTables()
             {"PcdDanNo", Chr(15)}, {"PcdWrtDate", Chr(8)}, {"PcdWrtTime", Chr(8)},
             spares("PcdSss", 5)},
         {primaryKey("PK_PanCard",
-            {"PcdYear", "PcdMon", "PcdDay", "PcdDate", "PcdChtNo", "PcdPosNo", "PcdSeqNo"})});
+            {"PcdYear", "PcdMon", "PcdDay", "PcdDate", "PcdChtNo", "PcdPosNo", "PcdSeqNo"}),
+            index("IX_PanCardChtNo", {"PcdYear", "PcdMon", "PcdDay", "PcdChtNo"})});
 
     const TableDef panMoney = table("PanMoney",
         {{"PmoYear", Int, NN}, {"PmoMon", Int, NN}, {"PmoDay", Int, NN}, {"PmoDate", Chr(8), NN},

@@ -34,10 +34,12 @@ bool allDigits(const QString &text)
 
 bool executeWrite(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query(db);
-    if (!runStatement(query, statement, values))
+    CachedStatement query(db, statement);
+    if (!query.exec(values)) {
+        qWarning("slip store: %s", qPrintable(query.lastError().text()));
         return false;
-    giRecordsAffected = query.numRowsAffected();
+    }
+    giRecordsAffected = query.query().numRowsAffected();
     return true;
 }
 
@@ -75,11 +77,12 @@ bool insertLineSlots(const QSqlDatabase &db, const QString &table, ChitLines &li
 {
     for (int slot = 1; slot <= ChitLineSlots; ++slot)
         lines[slot].ChtNo = chtNo;
+    QList<const ChitLine *> written;
     for (int slot = 1; slot <= ChitLineSlots; ++slot) {
-        if (write(lines[slot]) && !insertStoreRow(db, table, lines[slot], extraColumns))
-            return false;
+        if (write(lines[slot]))
+            written << &lines[slot];
     }
-    return true;
+    return insertStoreRows(db, table, written, extraColumns);
 }
 
 bool isDatedLine(const ChitLine &line)

@@ -6,10 +6,12 @@
 // none opens a transaction unless it says so, so the caller rolls back its own.
 
 #include "foundation/connections.h"
+#include "foundation/statements.h"
 #include "records/recordsql.h"
 #include "store/sliprecords.h"
 #include "store/storequery.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -17,7 +19,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <algorithm>
+
 namespace zem {
+
+// Rows written by one multi-row INSERT: few round trips, and few statement texts to keep.
+inline constexpr qsizetype RowsPerInsert = 32;
 
 // Rows dated 0 (empty slots, cleared records) are never written; only the recovery
 // slip is, through the force flag of the sale-slip inserts.
@@ -46,18 +53,51 @@ bool nextNumber(
 bool nextNumberOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,
     const QString &numberWord, qint32 year, qint32 month, qint32 day, qint32 &number);
 
+// Inserts the records as rows of table, one of their known tables, with the extra
+// columns: several rows a statement, each statement prepared once per connection.
+template<class Record>
+bool insertStoreRows(const QSqlDatabase &db, const QString &table,
+    const QList<const Record *> &records, const QList<ExtraColumn> &extraColumns = {})
+{
+    const RecordTable *known = recordLayout<Record>().table(table);
+    if (!known) {
+        qWarning("slip store: no table %s for the record", qPrintable(table));
+        return false;
+    }
+    // The column list of a table never changes: made once.
+    static QHash<QString, QStringList> columnsOf;
+    auto columns = columnsOf.constFind(table);
+    if (columns == columnsOf.constEnd())
+        columns = columnsOf.insert(table, storedColumns(table, Record()).columns);
+    QStringList names = *columns;
+    for (const ExtraColumn &extra : extraColumns)
+        names << extra.name;
+    giRecordsAffected = 0;
+    for (qsizetype first = 0; first < records.size(); first += RowsPerInsert) {
+        const qsizetype rows = std::min(RowsPerInsert, records.size() - first);
+        QVariantList values;
+        values.reserve(rows * names.size());
+        for (qsizetype row = first; row < first + rows; ++row) {
+            appendStoredValues(values, *records[row]);
+            for (const ExtraColumn &extra : extraColumns)
+                values << extra.value;
+        }
+        CachedStatement statement(db, insertText(QLatin1String(known->name), names, rows));
+        if (!statement.exec(values)) {
+            qWarning("slip store: %s", qPrintable(statement.lastError().text()));
+            return false;
+        }
+        giRecordsAffected += statement.query().numRowsAffected();
+    }
+    return true;
+}
+
 // Inserts record's columns as one row of table, one of the record's known tables.
 template<class Record>
 bool insertStoreRow(const QSqlDatabase &db, const QString &table, const Record &record,
     const QList<ExtraColumn> &extraColumns = {})
 {
-    QSqlQuery query(db);
-    if (!prepareInsert(query, table, record, extraColumns) || !query.exec()) {
-        qWarning("slip store: %s", qPrintable(query.lastError().text()));
-        return false;
-    }
-    giRecordsAffected = query.numRowsAffected();
-    return true;
+    return insertStoreRows<Record>(db, table, {&record}, extraColumns);
 }
 
 // Rewrites every column of the row of table selected by where (with its values);

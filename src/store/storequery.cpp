@@ -18,8 +18,11 @@ bool zem::runStatement(QSqlQuery &query, const QString &statement, const QVarian
 
 bool zem::runStatement(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
-    QSqlQuery query(db);
-    return runStatement(query, statement, values);
+    CachedStatement query(db, statement);
+    if (query.exec(values))
+        return true;
+    qWarning("slip store: %s", qPrintable(query.lastError().text()));
+    return false;
 }
 
 QString zem::keyConditions(const QString &prefix, const SlipKey &key, QVariantList &values)

@@ -3,6 +3,7 @@
 // Statement running shared by the slip store's readers and deletes.
 
 #include "foundation/sqlrow.h"
+#include "foundation/statements.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -27,10 +28,13 @@ template<class Fetch>
 bool readRows(const QSqlDatabase &db, const QString &statement, const QVariantList &values,
     qint32 &count, Fetch fetch)
 {
-    QSqlQuery query = newQuery(db);
+    CachedStatement cached(db, statement);
     count = 0;
-    if (!runStatement(query, statement, values))
+    if (!cached.exec(values)) {
+        qWarning("slip store: %s", qPrintable(cached.lastError().text()));
         return false;
+    }
+    QSqlQuery &query = cached.query();
     while (query.next()) {
         ++count;
         if (!fetch(std::as_const(query)))

@@ -1,3 +1,4 @@
+#include "foundation/statements.h"
 #include "records/panchit.h"
 #include "records/panchitwriter.h"
 #include "records/panmoney.h"
@@ -120,9 +121,10 @@ TEST_P(NumberRaceTest, BothInsertsLandUnderDifferentNumbers)
             const bool inserted = race.insert();
             const qint32 secondNumber = race.number();
             MainCn = first;
-            // The refused insert is freed on the server too, not left behind.
-            EXPECT_EQ(
-                column(second, "Select Count(*) From pg_prepared_statements"), QStringList({"0"}))
+            // The refused insert is freed on the server too, not left behind: what stays
+            // prepared there is what the connection's statement cache holds.
+            EXPECT_EQ(column(second, "Select Count(*) From pg_prepared_statements"),
+                QStringList({QString::number(zem::cachedStatementCount(second))}))
                 << race.table;
             DbFixture::exec(second, {"Commit"});
 

@@ -443,6 +443,8 @@ bool createDemoShop(const ShopSize &size, QString *error)
         SetupApplication, SetupSection, QStringLiteral("giSetKiccPort"), QStringLiteral("18080"));
     SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetNiceLib"),
         QStringLiteral(ZEM_NICELIB_PATH));
+    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetFdkLib"),
+        QStringLiteral(ZEM_FDKLIB_PATH));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "van/common/vantranrec.h"
+#include "van/fdk/fdkdriver.h"
 #include "van/kicc/kiccdriver.h"
 #include "van/kis/kisdriver.h"
 #include "van/nice/nicedriver.h"
@@ -28,6 +29,7 @@ void zem::LoadVanSetup()
     giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
     LoadKisSetup();
     LoadNiceSetup();
+    LoadFdkSetup();
 }
 
 qint32 zem::vanWaitMs()
@@ -44,8 +46,9 @@ std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
         return std::make_unique<NiceDriver>();
     case 10:
         return std::make_unique<KisDriver>();
-    case 5:
     case 4:
+        return std::make_unique<FdkDriver>();
+    case 5:
         return std::make_unique<StandInDriver>(StandInDriver::behaviourFromSetting());
     default:
         return nullptr;

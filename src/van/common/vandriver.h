@@ -45,8 +45,9 @@ void LoadVanSetup();
 qint32 vanWaitMs();
 
 // The driver of a network value of giSetVan: 1 KICC over local HTTP; 10 KIS through its
-// agent control; 9 NICE through its terminal library; 5 SMARTRO and 4 FDK by the stand-in
-// agent until their drivers exist; none (nullptr) for any other value.
+// agent control; 9 NICE through its terminal library; 4 FDK through its agent library;
+// 5 SMARTRO by the stand-in agent until its driver exists; none (nullptr) for any other
+// value.
 std::unique_ptr<VanDriver> makeVanDriver(qint32 network);
 
 // Reply lines of a kind (code, two messages) and its result.

@@ -1,0 +1,154 @@
+#include "foundation/statements.h"
+
+#include "foundation/numbering.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlDriver>
+
+namespace zem {
+
+struct CachedStatement::Entry
+{
+    QSqlQuery query;
+    bool busy = false;
+};
+
+namespace {
+
+// More texts than a run uses; past it the idle statements are dropped.
+constexpr qsizetype MaxStatements = 256;
+
+struct Connection
+{
+    const void *handle = nullptr; // the engine's handle the statements were prepared on
+    QHash<QString, std::shared_ptr<CachedStatement::Entry>> statements;
+};
+
+QMutex registryLock;
+QHash<const QSqlDriver *, Connection> registry;
+
+const void *engineHandle(const QSqlDriver *driver)
+{
+    const QVariant handle = driver->handle();
+    // Both drivers hand out a plain pointer (sqlite3 *, PGconn *).
+    return handle.isValid() ? *static_cast<const void *const *>(handle.constData()) : nullptr;
+}
+
+// The cache of db's open connection, made on first use; null when db is not open.
+Connection *connectionOf(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    if (!driver || !driver->isOpen())
+        return nullptr;
+    const void *handle = engineHandle(driver);
+    auto found = registry.find(driver);
+    if (found == registry.end()) {
+        found = registry.insert(driver, {});
+        QObject::connect(driver, &QObject::destroyed, [driver] {
+            const QMutexLocker lock(&registryLock);
+            registry.remove(driver);
+        });
+    }
+    // Closed and opened again since: those statements belong to the old session.
+    if (found->handle != handle) {
+        found->statements.clear();
+        found->handle = handle;
+    }
+    return &*found;
+}
+
+} // namespace
+
+CachedStatement::CachedStatement(const QSqlDatabase &db, const QString &sql)
+{
+    {
+        const QMutexLocker lock(&registryLock);
+        Connection *connection = connectionOf(db);
+        if (connection) {
+            const auto found = connection->statements.constFind(sql);
+            if (found != connection->statements.constEnd() && !found.value()->busy) {
+                m_entry = found.value();
+                m_entry->busy = true;
+                m_query = &m_entry->query;
+                m_prepared = true;
+                return;
+            }
+        }
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    m_prepared = query.prepare(sql);
+    if (!m_prepared)
+        m_prepareError = query.lastError();
+    const QMutexLocker lock(&registryLock);
+    Connection *connection = m_prepared ? connectionOf(db) : nullptr;
+    if (connection && !connection->statements.contains(sql)) {
+        if (connection->statements.size() >= MaxStatements)
+            connection->statements.removeIf([](const auto &item) { return !item.value()->busy; });
+        m_entry = std::make_shared<Entry>(Entry {std::move(query), true});
+        connection->statements.insert(sql, m_entry);
+        m_query = &m_entry->query;
+    } else {
+        m_own.emplace(std::move(query));
+        m_query = &*m_own;
+    }
+}
+
+CachedStatement::~CachedStatement()
+{
+    if (!m_entry)
+        return;
+    // Reset: a read left open would hold SQLite's snapshot and PostgreSQL's portal.
+    m_entry->query.finish();
+    const QMutexLocker lock(&registryLock);
+    m_entry->busy = false;
+}
+
+bool CachedStatement::exec(const QVariantList &values)
+{
+    if (!m_prepared)
+        return false;
+    for (qsizetype index = 0; index < values.size(); ++index)
+        m_query->bindValue(int(index), values[index]);
+    if (m_query->exec())
+        return true;
+    // Inside a PostgreSQL transaction a refused statement cannot be freed before the
+    // rollback: it is held until then, or it would stay on the server.
+    keepFailedStatement(*m_query);
+    if (m_entry) {
+        // Prepared again next time: a failure may come from a plan the server dropped.
+        const QMutexLocker lock(&registryLock);
+        for (Connection &connection : registry) {
+            connection.statements.removeIf(
+                [this](const auto &item) { return item.value() == m_entry; });
+        }
+    }
+    return false;
+}
+
+QSqlError CachedStatement::lastError() const
+{
+    return m_prepared ? m_query->lastError() : m_prepareError;
+}
+
+void forgetStatements(const QSqlDatabase &db)
+{
+    const QMutexLocker lock(&registryLock);
+    const auto found = registry.find(db.driver());
+    if (found != registry.end()) {
+        found->statements.clear();
+        found->handle = nullptr;
+    }
+}
+
+qsizetype cachedStatementCount(const QSqlDatabase &db)
+{
+    const QMutexLocker lock(&registryLock);
+    const auto found = registry.constFind(db.driver());
+    return found == registry.constEnd() ? 0 : found->statements.size();
+}
+
+} // namespace zem

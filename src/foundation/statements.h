@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+
+namespace zem {
+
+// A statement taken from its connection's cache: prepared the first time its text is
+// seen on that connection and run again with new values afterwards, so rows written
+// one after another are not parsed (SQLite) nor prepared again on the server
+// (PostgreSQL). The cache belongs to the open connection: closing or dropping it
+// forgets every statement. A text already in use (a read still open further up) gets a
+// statement of its own for the time being. Reads come with numerics exact and forward
+// only; the statement is reset when this object goes.
+class CachedStatement
+{
+public:
+    CachedStatement(const QSqlDatabase &db, const QString &sql);
+    ~CachedStatement();
+    CachedStatement(const CachedStatement &) = delete;
+    CachedStatement &operator=(const CachedStatement &) = delete;
+
+    // Binds values in order and runs the statement; false with lastError() set.
+    bool exec(const QVariantList &values);
+    QSqlQuery &query() { return *m_query; }
+    QSqlError lastError() const;
+
+    struct Entry; // one cached statement
+
+private:
+    std::shared_ptr<Entry> m_entry; // borrowed from the cache, or null
+    std::optional<QSqlQuery> m_own; // when nothing could be borrowed
+    QSqlQuery *m_query = nullptr;
+    QSqlError m_prepareError;
+    bool m_prepared = false;
+};
+
+// Forgets the statements of db's connection (called before the connection is closed).
+void forgetStatements(const QSqlDatabase &db);
+
+// Statements cached on db's connection now (for checks).
+qsizetype cachedStatementCount(const QSqlDatabase &db);
+
+} // namespace zem
