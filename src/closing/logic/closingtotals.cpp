@@ -1,0 +1,345 @@
+#include "closingtotals.h"
+
+#include "foundation/connections.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "records/poslogs.h"
+#include "records/recordsql.h"
+#include "sale/actionlog.h"
+#include "sale/closingreport.h"
+#include "sale/salesave.h"
+#include "store/closingreaders.h"
+#include "store/closingstore.h"
+#include "store/sliploaders.h"
+#include "store/sliprecords.h"
+#include "store/storequery.h"
+
+#include <map>
+
+namespace {
+
+// The fields of one bucket of slips (TemPls... or TemMns...).
+struct Bucket
+{
+    qint32 TemDataRec::*cnt;
+    Money TemDataRec::*danga, TemDataRec::*hab, TemDataRec::*dc;
+    qint32 TemDataRec::*moneyCnt;
+    Money TemDataRec::*money;
+    qint32 TemDataRec::*moneyBillCnt;
+    Money TemDataRec::*moneyBill;
+    qint32 TemDataRec::*jaCnt;
+    Money TemDataRec::*ja;
+    qint32 TemDataRec::*taCnt;
+    Money TemDataRec::*ta, TemDataRec::*coin, TemDataRec::*point;
+    qint32 TemDataRec::*cardCnt;
+    Money TemDataRec::*card;
+    qint32 TemDataRec::*oisangCnt;
+    Money TemDataRec::*oisang;
+    qint32 TemDataRec::*cSobiCnt;
+    Money TemDataRec::*cSobi, TemDataRec::*inGum;
+};
+
+#define ZEM_BUCKET(p, in)                                                                          \
+    Bucket                                                                                         \
+    {                                                                                              \
+        &TemDataRec::p##Cnt, &TemDataRec::p##Danga, &TemDataRec::p##Hab, &TemDataRec::p##Dc,       \
+            &TemDataRec::p##MoneyCnt, &TemDataRec::p##Money, &TemDataRec::p##MoneyBillCnt,         \
+            &TemDataRec::p##MoneyBill, &TemDataRec::p##JaSangpumCnt, &TemDataRec::p##JaSangpum,    \
+            &TemDataRec::p##TaSangpumCnt, &TemDataRec::p##TaSangpum, &TemDataRec::p##Coin,         \
+            &TemDataRec::p##Point, &TemDataRec::p##CardCnt, &TemDataRec::p##Card,                  \
+            &TemDataRec::p##OisangCnt, &TemDataRec::p##Oisang, &TemDataRec::p##CSobiCnt,           \
+            &TemDataRec::p##CSobi, &TemDataRec::in                                                 \
+    }
+
+const Bucket plusBucket = ZEM_BUCKET(TemPls, TemMnyPlsInGum);
+const Bucket minusBucket = ZEM_BUCKET(TemMns, TemMnyMnsInGum);
+const Bucket wholeBucket = ZEM_BUCKET(Tem, TemMnyInGum);
+
+QVariant cashierKey()
+{
+    return zem::moneyParameter(LogPsnKey);
+}
+
+void countIf(qint32 &count, Money &sum, bool counted, Money amount)
+{
+    if (counted) {
+        ++count;
+        sum += amount;
+    }
+}
+
+// The combined fields, right after every slip.
+void combineBuckets(TemDataRec &r)
+{
+    const Bucket &w = wholeBucket, &p = plusBucket, &m = minusBucket;
+#define ZEM_SUM(field) r.*w.field = r.*p.field + r.*m.field
+    ZEM_SUM(cnt);
+    ZEM_SUM(hab);
+    ZEM_SUM(dc);
+    ZEM_SUM(moneyCnt);
+    ZEM_SUM(money);
+    ZEM_SUM(moneyBillCnt);
+    ZEM_SUM(moneyBill);
+    ZEM_SUM(jaCnt);
+    ZEM_SUM(ja);
+    ZEM_SUM(taCnt);
+    ZEM_SUM(ta);
+    ZEM_SUM(coin);
+    ZEM_SUM(point);
+    ZEM_SUM(cardCnt);
+    ZEM_SUM(card);
+    ZEM_SUM(oisangCnt);
+    ZEM_SUM(oisang);
+    ZEM_SUM(cSobiCnt);
+    ZEM_SUM(cSobi);
+    ZEM_SUM(inGum);
+#undef ZEM_SUM
+    r.TemDanga = CurDiv(r.TemHab, Money::fromInt(r.TemCnt), 1);
+}
+
+QString amountText(Money value, qint32 width)
+{
+    return StrPadLB(CurFmtInt(value, 0), width);
+}
+
+QString countText(qint32 value, qint32 width)
+{
+    return StrPadLB(CurFmtInt(Money::fromInt(value), 0), width);
+}
+
+QString summaryLine(const QString &caption, qint32 count, Money sum)
+{
+    return StrPadLB(caption, 24) + countText(count, 7) + amountText(sum, 11);
+}
+
+// Writes the closing in gTemDataCs and its marks in one attempt; false when refused.
+bool settleWrite(const TemDataRec &stamped)
+{
+    QVariantList key{cashierKey()};
+    gTemDataCs = stamped;
+    return DbTemDataInsert() && TerminateDepositSave()
+        && zem::runStatement(PosCn,
+            " Update  PanChitCs Set PctSss3=1 Where PctPsnKey=? And PctSss3=0 ", key)
+        && zem::runStatement(PosCn,
+            " Update  TemDepsCs Set TmdSss3=1 Where TmdPsnKey=? And TmdSss3=0 ", key);
+}
+
+// The held slips of the cashier: logged (still open or in error) and cancelled.
+bool heldCancel()
+{
+    QList<std::tuple<QString, qint32, qint32>> held;
+    qint32 count = 0;
+    const bool read = zem::readRows(PosCn,
+        " Select  WctDate, WctChtNo, WctSss9 From WatChitCs "
+        " Where   ((WctSss9=0) Or (WctSss9=2)) And WctPsnKey=? "
+        " Order by WctDate, WctChtNo ",
+        {cashierKey()}, count, [&held](const QSqlQuery &row) {
+            held.append({VarToStr(row.value(0)), VarToLng2(row.value(1)), VarToLng2(row.value(2))});
+            return true;
+        });
+    if (!read)
+        return false;
+    for (const auto &[date, chtNo, state] : held) {
+        const QString text = QStringLiteral("대기삭제(정산") + (state == 2 ? "-오류" : "") + ")";
+        if (!PosLogWrite(zem::PlgClosingHoldDelete, "대기삭제", text, date, chtNo, 0, {}))
+            return false;
+    }
+    return zem::runStatement(
+        PosCn, " Update  WatChitCs Set WctSss9=1 Where WctPsnKey=? ", {cashierKey()});
+}
+
+} // namespace
+
+bool TerminateIsBcCard(qint32 comNo)
+{
+    switch (giSetVan) {
+    case 1:
+        return comNo == 26;
+    case 4:
+    case 9:
+    case 10:
+        return comNo == 1;
+    case 5:
+        return comNo == 400;
+    default:
+        return false;
+    }
+}
+
+void TerminateFloatLoad()
+{
+    gTemDataCsWork.TemMnyInitGum = StrToCur(GetSetupValue(
+        "ZemPanme", "ZemPosSet", "gsSetInitGum_" + CurToStr(LogPsnKey, 0, 0)));
+}
+
+void TerminateCashNowCalc()
+{
+    TemDataRec &r = gTemDataCsWork;
+    r.TemMnyNowGum = r.TemMnyInitGum + r.TemMnyInGum - r.TemMnyDpsGum;
+}
+
+bool TerminateSlipsSum(qint32 sign)
+{
+    const Bucket &b = sign == 0 ? plusBucket : minusBucket;
+    const QString statement = QLatin1String(
+        " Select  A.*, "
+        "         B.PcdNo As PsnNo, B.PcdName As PsnName, "
+        "         C.CcdNo As CstNo, C.CcdName As CstName, C.CcdJuso As CstJuso, "
+        "C.CcdTel As CstTel, C.CcdHp As CstHp, C.CcdEmail As CstEmail, "
+        "         D.TcdNo As TrsNo, D.TcdName As TrsName "
+        " From    PanChitCs A "
+        "         Left Outer Join PsnCode B On A.PctPsnKey=B.PcdKey "
+        "         Left Outer Join CstCode C On A.PctCstKey=C.CcdKey "
+        "         Left Outer Join TrsCode D On A.PctTrsKey=D.TcdKey "
+        " Where   A.PctPsnKey=? "
+        "   And   A.PctSss3=0 And ")
+        + (sign == 0 ? "A.PctHab>=0" : "A.PctHab<0")
+        + " Order by A.PctYear, A.PctMon, A.PctDay, A.PctChtNo ";
+    qint32 count = 0;
+    return zem::readRows(PosCn, statement, {cashierKey()}, count, [&](const QSqlQuery &row) {
+        if (!DbPanChitFetch(row))
+            return false;
+        const ChitHead &s = gPanChitCs;
+        TemDataRec &r = gTemDataCsWork;
+        r.*b.cnt += 1;
+        r.*b.hab += s.Hab;
+        r.*b.danga = CurDiv(r.*b.hab, Money::fromInt(r.*b.cnt), 1);
+        r.*b.dc += s.Dc;
+        countIf(r.*b.moneyCnt, r.*b.money, s.Money != Money(), s.Money);
+        countIf(r.*b.moneyBillCnt, r.*b.moneyBill, s.MoneyBillNo != 0, s.Money);
+        countIf(r.*b.jaCnt, r.*b.ja, s.JaSangpum != Money(), s.JaSangpum);
+        countIf(r.*b.taCnt, r.*b.ta, s.TaSangpum != Money(), s.TaSangpum);
+        r.*b.coin += s.CstCoinToMoney;
+        r.*b.point += s.CstPntToMoney;
+        const std::tuple<Money, qint32, QString> cards[] = {{s.Card1, s.CdComNo1, s.CdComName1},
+            {s.Card2, s.CdComNo2, s.CdComName2}, {s.Card3, s.CdComNo3, s.CdComName3}};
+        for (const auto &[amount, comNo, comName] : cards) {
+            if (amount == Money())
+                continue;
+            countIf(r.*b.cardCnt, r.*b.card, true, amount);
+            zem::gTerminateCards.push_back({sign, comNo, comName, amount});
+            if (TerminateIsBcCard(comNo))
+                countIf(r.TemCard0Cnt, r.TemCard0, true, amount);
+            else
+                countIf(r.TemCard1Cnt, r.TemCard1, true, amount);
+        }
+        countIf(r.*b.oisangCnt, r.*b.oisang, s.Oisang != Money(), s.Oisang);
+        countIf(r.*b.cSobiCnt, r.*b.cSobi, s.CSobi != Money(), s.CSobi);
+        r.*b.inGum += s.Money - s.JaSangpum - s.TaSangpum + s.CstCoinToMoney - s.CstPntToMoney;
+        combineBuckets(r);
+        r.TemCard2Cnt = 0;
+        r.TemCard2 = {};
+        if (s.Oisang != Money())
+            r.TemText2 += LngFmt6(s.TrsNo, 0) + ":" + StrPadRB(s.TrsName, 22)
+                + amountText(s.Oisang, 13);
+        return true;
+    });
+}
+
+bool TerminateRecompute()
+{
+    TemDataCsClear();
+    gTemDataCsWork = gTemDataCs;
+    zem::gTerminateCards.clear();
+    bool ok = DbTemLastWrtRead();
+    TerminateFloatLoad();
+    ok = DbTemDepsOpenRead() && ok;
+    ok = ok && TerminateSlipsSum(0) && TerminateSlipsSum(1);
+    TerminateCashNowCalc();
+    return ok;
+}
+
+void TerminateCardsText()
+{
+    std::map<std::pair<qint32, QString>, std::pair<qint32, Money>> companies;
+    for (const zem::CardWorkRow &card : zem::gTerminateCards) {
+        auto &[count, sum] = companies[{card.comNo, card.comName}];
+        ++count;
+        sum += card.amount;
+    }
+    if (companies.empty())
+        return;
+    qint32 bcCount = 0, otherCount = 0;
+    Money bcSum, otherSum;
+    QString &text = gTemDataCsWork.TemText1;
+    for (const auto &[company, totals] : companies) {
+        text += LngFmt3(company.first, 0) + ":" + StrPadRB(company.second, 20)
+            + countText(totals.first, 7) + amountText(totals.second, 11);
+        const bool bc = TerminateIsBcCard(company.first);
+        (bc ? bcCount : otherCount) += totals.first;
+        (bc ? bcSum : otherSum) += totals.second;
+    }
+    text += QString(42, '-');
+    text += summaryLine("카 드 합 계 : ", bcCount + otherCount, bcSum + otherSum);
+    text += summaryLine("비 씨 카 드 : ", bcCount, bcSum);
+    text += summaryLine("국민카드 외 : ", otherCount, otherSum);
+}
+
+bool TerminateReturnsText()
+{
+    const QString statement(
+        " Select  B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg, "
+        "         Sum(B.PcgSu) As PcgSu, Sum(B.PcgHab) As PcgHab "
+        " From    PanChitCs A "
+        "         Inner Join PanGodsCs B On "
+        "         A.PctYear=B.PcgYear And A.PctMon=B.PcgMon "
+        "   And   A.PctDay=B.PcgDay And A.PctChtNo=B.PcgChtNo "
+        " Where   A.PctPsnKey=? And A.PctSss3=0 "
+        "   And   ((B.PcgSu<0) Or (B.PcgHab<0)) "
+        " Group by B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg "
+        " Order by B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg ");
+    qint32 count = 0;
+    return zem::readRows(PosCn, statement, {cashierKey()}, count, [](const QSqlQuery &row) {
+        const QString name = VarToStr(row.value(2));
+        const QString kyg = VarToStr(row.value(3));
+        const QString part = kyg.isEmpty() ? StrLeftB(name, 24)
+                                           : StrLeftB(name, 23 - StrLenB(kyg)) + " " + kyg;
+        gTemDataCsWork.TemText3 += StrPadRB(part, 24) + amountText(VarToCur(row.value(4)), 7)
+            + amountText(VarToCur(row.value(5)), 11);
+        return true;
+    });
+}
+
+SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
+{
+    for (int attempt = 0; attempt < TerminateSettleAttempts; ++attempt) {
+        const qint32 onLine = OnOffLineSel;
+        zem::BothTransaction both;
+        if (!both.begin())
+            return SettleResult::Failed;
+        // Counted inside the transaction, so the marks below fall on exactly these rows.
+        if (!TerminateRecompute())
+            return SettleResult::Failed;
+        if (gTemDataCsWork.TemCnt == 0)
+            return SettleResult::NoSales;
+        TemDataRec &r = gTemDataCsWork;
+        r.TemWrtDate = gsPanDay;
+        r.TemWrtTime = gsPanTimeNo;
+        r.TemDate = r.TemWrtDate;
+        r.TemYear = StrToLng(r.TemDate.mid(0, 4));
+        r.TemMon = StrToLng(r.TemDate.mid(4, 2));
+        r.TemDay = StrToLng(r.TemDate.mid(6, 2));
+        r.TemChtNo = 0;
+        r.TemPosNo = giSetPosNo;
+        r.TemPsnKey = LogPsnKey;
+        TerminateCardsText();
+        if (!TerminateReturnsText())
+            return SettleResult::Failed;
+        zem::keepCashCount(r);
+        if (!settleWrite(r) || !heldCancel())
+            return SettleResult::Failed;
+        if (duringAttempt)
+            duringAttempt();
+        if (OnOffLineSel != onLine)
+            continue; // rolled back by both's destructor; the next attempt writes again
+        if (!both.commit())
+            return SettleResult::Failed;
+        PosLogWrite(zem::PlgClosing, "정산", "정산금액:" + CurToStr(gTemDataCs.TemHab, 0, 0),
+            gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0, {});
+        PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
+        return SettleResult::Done;
+    }
+    return SettleResult::Failed;
+}

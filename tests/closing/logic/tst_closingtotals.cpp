@@ -1,0 +1,386 @@
+#include "storedb.h"
+
+#include "closing/logic/closingtotals.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+
+namespace {
+
+constexpr qint32 cashier = 11;
+
+class ClosingTotals : public StoreDbTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        LogPsnKey = Money::fromInt(cashier);
+        giSetVan = 1; // BC card is company 26
+        giSetPosNo = 3;
+        gsPanDay = "20240110";
+        gsPanTimeNo = "123456";
+        gsPanDate = "2024-01-10";
+        giPanYear = 2024;
+        giPanMon = 1;
+        giPanDay = 10;
+        insertPartner(7, 42, "상회");
+    }
+
+    // An unsettled slip of the cashier; change sets its amounts.
+    template<class Change>
+    void slip(qint32 day, qint32 number, Change change, qint32 who = cashier, qint32 sss3 = 0)
+    {
+        ChitHead head = slipHead(2024, 1, day, number);
+        head.PsnKey = Money::fromInt(who);
+        head.Sss3 = sss3;
+        change(head);
+        insert("PanChitCs", head);
+    }
+    void slip(qint32 day, qint32 number, qint32 hab, qint32 who = cashier, qint32 sss3 = 0)
+    {
+        slip(
+            day, number,
+            [hab](ChitHead &h) {
+                h.Hab = Money::fromInt(hab);
+                h.Money = h.Hab;
+            },
+            who, sss3);
+    }
+    void deposit(qint32 number, qint32 gum, qint32 who = cashier)
+    {
+        TemDepsCsRec d;
+        d.Year = 2024;
+        d.Mon = 1;
+        d.Day = 9;
+        d.Date = "20240109";
+        d.ChtNo = number;
+        d.PsnKey = Money::fromInt(who);
+        d.Gum = Money::fromInt(gum);
+        d.WrtTime = QString::asprintf("1100%02d", number);
+        insert("TemDepsCs", d);
+    }
+    void held(qint32 number, qint32 sss9, qint32 who = cashier)
+    {
+        exec("Insert into WatChitCs (WctYear, WctMon, WctDay, WctDate, WctChtNo, WctPosNo, "
+             "WctPsnKey, WctSss9) Values (2024, 1, 9, '20240109', ?, 3, ?, ?)",
+            {number, who, sss9});
+    }
+    qint32 number(const QString &sql)
+    {
+        QSqlQuery query(db);
+        return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+    }
+};
+
+Money won(qint64 value)
+{
+    return Money::fromInt(value);
+}
+
+TEST_P(ClosingTotals, NothingUnsettledGivesAnEmptyRecord)
+{
+    slip(5, 1, 1000, cashier, 1); // settled already
+    slip(5, 2, 2000, 12); // another cashier
+    ASSERT_TRUE(TerminateRecompute());
+    EXPECT_EQ(gTemDataCsWork.TemCnt, 0);
+    EXPECT_EQ(gTemDataCsWork.TemHab, Money());
+    EXPECT_EQ(gTemDataCsWork.TemDanga, Money());
+    EXPECT_EQ(gTemDataCsWork.TemStDate, "00000000");
+    EXPECT_EQ(gTemDataCsWork.TemStTime, "000000");
+    EXPECT_EQ(gTemDataCsWork.TemMnyNowGum, Money());
+    EXPECT_EQ(TerminateSettle(), SettleResult::NoSales);
+    EXPECT_EQ(rowCount("TemDataCs"), 0);
+}
+
+TEST_P(ClosingTotals, ShiftOfEveryTender)
+{
+    SaveSetupValue("ZemPanme", "ZemPosSet", "gsSetInitGum_11", "50000");
+    // Plus bucket: cash with receipt, certificates, points and change credited.
+    slip(8, 1, [](ChitHead &h) {
+        h.Hab = won(10000);
+        h.Money = won(7000);
+        h.MoneyBillNo = 5;
+        h.JaSangpum = won(1000);
+        h.TaSangpum = won(500);
+        h.CstCoinToMoney = won(30);
+        h.CstPntToMoney = won(200);
+        h.Dc = won(100);
+    });
+    // Two cards, BC (26) and another; credit; in-house use.
+    slip(9, 1, [](ChitHead &h) {
+        h.Hab = won(25001);
+        h.Card1 = won(20000);
+        h.CdComNo1 = 26;
+        h.CdComName1 = "비씨카드";
+        h.Card2 = won(3000);
+        h.CdComNo2 = 4;
+        h.CdComName2 = "국민카드";
+        h.Oisang = won(1500);
+        h.TrsKey = won(7);
+        h.CSobi = won(501);
+    });
+    // Minus bucket: a cash return and a BC card refund.
+    slip(9, 2, [](ChitHead &h) {
+        h.Hab = won(-4000);
+        h.Money = won(-1000);
+        h.Card3 = won(-3000);
+        h.CdComNo3 = 26;
+        h.CdComName3 = "비씨카드";
+    });
+    for (qint32 n = 1; n <= 7; ++n)
+        deposit(n, n * 100);
+    deposit(8, 99999, 12); // another cashier's
+
+    ASSERT_TRUE(TerminateRecompute());
+    const TemDataRec &r = gTemDataCsWork;
+    const struct
+    {
+        const char *name;
+        Money actual;
+        Money expected;
+    } amounts[] = {
+        {"PlsHab", r.TemPlsHab, won(35001)},
+        {"PlsDanga", r.TemPlsDanga, won(17500)},
+        {"MnsHab", r.TemMnsHab, won(-4000)},
+        {"Hab", r.TemHab, won(31001)},
+        {"Danga", r.TemDanga, won(10333)},
+        {"Dc", r.TemDc, won(100)},
+        {"Money", r.TemMoney, won(6000)},
+        {"MoneyBill", r.TemMoneyBill, won(7000)},
+        {"JaSangpum", r.TemJaSangpum, won(1000)},
+        {"TaSangpum", r.TemTaSangpum, won(500)},
+        {"Coin", r.TemCoin, won(30)},
+        {"Point", r.TemPoint, won(200)},
+        {"PlsCard", r.TemPlsCard, won(23000)},
+        {"MnsCard", r.TemMnsCard, won(-3000)},
+        {"Card", r.TemCard, won(20000)},
+        {"Card0", r.TemCard0, won(17000)},
+        {"Card1", r.TemCard1, won(3000)},
+        {"Oisang", r.TemOisang, won(1500)},
+        {"CSobi", r.TemCSobi, won(501)},
+        {"PlsInGum", r.TemMnyPlsInGum, won(7000 - 1000 - 500 + 30 - 200)},
+        {"MnsInGum", r.TemMnyMnsInGum, won(-1000)},
+        {"InGum", r.TemMnyInGum, won(4330)},
+        {"InitGum", r.TemMnyInitGum, won(50000)},
+        {"DpsGum", r.TemMnyDpsGum, won(2800)},
+        {"Dps1Gum", r.TemMnyDps1Gum, won(100)},
+        {"Dps5Gum", r.TemMnyDps5Gum, won(500)},
+        {"DpsxGum", r.TemMnyDpsxGum, won(1300)},
+        {"NowGum", r.TemMnyNowGum, won(50000 + 4330 - 2800)},
+    };
+    for (const auto &a : amounts)
+        EXPECT_EQ(a.actual, a.expected) << a.name;
+    const struct
+    {
+        const char *name;
+        qint32 actual;
+        qint32 expected;
+    } counts[] = {
+        {"PlsCnt", r.TemPlsCnt, 2},
+        {"MnsCnt", r.TemMnsCnt, 1},
+        {"Cnt", r.TemCnt, 3},
+        {"MoneyCnt", r.TemMoneyCnt, 2},
+        {"MoneyBillCnt", r.TemMoneyBillCnt, 1},
+        {"JaSangpumCnt", r.TemJaSangpumCnt, 1},
+        {"TaSangpumCnt", r.TemTaSangpumCnt, 1},
+        {"CardCnt", r.TemCardCnt, 3},
+        {"Card0Cnt", r.TemCard0Cnt, 2},
+        {"Card1Cnt", r.TemCard1Cnt, 1},
+        {"Card2Cnt", r.TemCard2Cnt, 0},
+        {"OisangCnt", r.TemOisangCnt, 1},
+        {"CSobiCnt", r.TemCSobiCnt, 1},
+        {"Dps1ChtNo", r.TemMnyDps1ChtNo, 1},
+    };
+    for (const auto &c : counts)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
+    // Credit-sale line: 6 + 1 + 22 + 13 bytes.
+    EXPECT_EQ(r.TemText2, "000042:상회" + QString(18, ' ') + QString(8, ' ') + "1,500");
+
+    TerminateCardsText();
+    const QString pad7 = QString(6, ' ');
+    EXPECT_EQ(r.TemText1.toStdString(),
+        ("004:국민카드" + QString(12, ' ') + pad7 + "1" + QString(6, ' ') + "3,000"
+            + "026:비씨카드" + QString(12, ' ') + pad7 + "2" + QString(5, ' ') + "17,000"
+            + QString(42, '-') + QString(10, ' ') + "카 드 합 계 : " + pad7 + "3"
+            + QString(5, ' ') + "20,000" + QString(10, ' ') + "비 씨 카 드 : " + pad7 + "2"
+            + QString(5, ' ') + "17,000" + QString(10, ' ') + "국민카드 외 : " + pad7 + "1"
+            + QString(6, ' ') + "3,000")
+                  .toStdString());
+}
+
+TEST_P(ClosingTotals, BcCardByCardNetwork)
+{
+    const struct
+    {
+        qint32 van;
+        qint32 comNo;
+        bool bc;
+    } cases[] = {{1, 26, true}, {1, 1, false}, {4, 1, true}, {5, 400, true}, {5, 26, false},
+        {9, 1, true}, {10, 1, true}, {2, 26, false}, {2, 1, false}, {0, 400, false}};
+    for (const auto &c : cases) {
+        giSetVan = c.van;
+        EXPECT_EQ(TerminateIsBcCard(c.comNo), c.bc) << c.van << " " << c.comNo;
+    }
+}
+
+TEST_P(ClosingTotals, ReturnedGoodsGroupedWithSizeText)
+{
+    slip(9, 1, 5000);
+    const auto line = [this](qint32 seq, const QString &name, const QString &kyg, qint32 su,
+                          qint32 hab, qint32 gdsNo) {
+        exec("Insert into PanGodsCs (PcgYear, PcgMon, PcgDay, PcgDate, PcgChtNo, PcgSeqNo, "
+             "PcgGdsKey, PcgGdsNo, PcgGdsBarcode, PcgGdsName, PcgGdsKyg, PcgSu, PcgHab) "
+             "Values (2024, 1, 9, '20240109', 1, ?, ?, ?, '', ?, ?, ?, ?)",
+            {seq, gdsNo, gdsNo, name, kyg, su, hab});
+    };
+    line(1, "우유", "1L", -1, -2000, 1);
+    line(2, "우유", "1L", -2, -4000, 1);
+    line(3, "빵", "", 3, 3000, 2); // sold, not returned
+    line(4, "가나다라마바사아자차카타", "", -1, -500, 3); // cut at 24 bytes
+    ASSERT_TRUE(TerminateRecompute());
+    ASSERT_TRUE(TerminateReturnsText());
+    EXPECT_EQ(gTemDataCsWork.TemText3.toStdString(),
+        ("우유 1L" + QString(17, ' ') + QString(5, ' ') + "-3" + QString(5, ' ') + "-6,000"
+            + "가나다라마바사아자차카타" + QString(5, ' ') + "-1" + QString(7, ' ') + "-500")
+                  .toStdString());
+}
+
+TEST_P(ClosingTotals, SettlementMarksExactlyTheCountedRows)
+{
+    slip(8, 1, 1000);
+    slip(9, 1, -300);
+    slip(9, 2, 2000, 12); // another cashier
+    slip(7, 1, 700, cashier, 1); // settled before
+    deposit(1, 100);
+    deposit(2, 200, 12);
+    held(1, 0);
+    held(2, 2);
+    held(3, 1);
+    held(4, 0, 12);
+
+    ASSERT_EQ(TerminateSettle(), SettleResult::Done);
+
+    EXPECT_EQ(number("Select count(*) From PanChitCs Where PctSss3=0"), 1);
+    EXPECT_EQ(number("Select count(*) From PanChitCs Where PctSss3=0 And PctPsnKey=12"), 1);
+    EXPECT_EQ(number("Select count(*) From TemDepsCs Where TmdSss3=0 And TmdPsnKey=12"), 1);
+    EXPECT_EQ(number("Select count(*) From TemDepsCs Where TmdSss3=0"), 1);
+    EXPECT_EQ(number("Select count(*) From WatChitCs Where WctSss9<>1"), 1); // the other's
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=7"), 2);
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=7 And PlgText1="
+                     "'대기삭제(정산-오류)' And PlgChtNo=2"),
+        1);
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=8 And PlgText1='정산금액:700'"
+                     " And PlgText2='정산' And PlgChtNo=1"),
+        1);
+    EXPECT_EQ(number("Select TemChtNo From TemDataCs"), 1);
+    EXPECT_EQ(number("Select TemPosNo From TemDataCs"), 3);
+    EXPECT_EQ(number("Select TemCnt From TemDataCs"), 2);
+    EXPECT_EQ(number("Select TemMnyDpsGum From TemDataCs"), 100);
+    EXPECT_EQ(number("Select count(*) From TemData"), 1);
+
+    // Nothing is left to settle; the next period starts at this closing.
+    EXPECT_EQ(TerminateSettle(), SettleResult::NoSales);
+    EXPECT_EQ(rowCount("TemDataCs"), 1);
+    EXPECT_EQ(gTemDataCsWork.TemStDate, "20240110");
+    EXPECT_EQ(gTemDataCsWork.TemStTime, "123456");
+}
+
+TEST_P(ClosingTotals, ZeroTotalSlipsCloseButDepositsAloneDoNot)
+{
+    deposit(1, 100);
+    EXPECT_EQ(TerminateSettle(), SettleResult::NoSales);
+    EXPECT_EQ(number("Select count(*) From TemDepsCs Where TmdSss3=0"), 1);
+
+    slip(9, 1, 0);
+    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_EQ(number("Select count(*) From TemDepsCs Where TmdSss3=0"), 0);
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgText1='정산금액:0'"), 1);
+}
+
+TEST_P(ClosingTotals, OnLineChangeRepeatsTheWriteOnce)
+{
+    slip(9, 1, 1000);
+    held(1, 0);
+    int calls = 0;
+    EXPECT_EQ(TerminateSettle([&calls] {
+        if (++calls == 1)
+            OnOffLineSel = 2;
+    }),
+        SettleResult::Done);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(rowCount("TemDataCs"), 1);
+    EXPECT_EQ(rowCount("TemData"), 1);
+    EXPECT_EQ(number("Select TemChtNo From TemDataCs"), 1);
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=7"), 1);
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=8"), 1);
+}
+
+TEST_P(ClosingTotals, OnLineStateThatKeepsChangingStoresNothing)
+{
+    slip(9, 1, 1000);
+    EXPECT_EQ(TerminateSettle([] { OnOffLineSel = OnOffLineSel == 1 ? 2 : 1; }),
+        SettleResult::Failed);
+    EXPECT_EQ(rowCount("TemDataCs"), 0);
+    EXPECT_EQ(number("Select count(*) From PanChitCs Where PctSss3=0"), 1);
+    EXPECT_EQ(rowCount("PosLogs"), 0);
+}
+
+TEST_P(ClosingTotals, OffLineSettlementCompletes)
+{
+    OnOffLineSel = 2;
+    slip(9, 1, 1000);
+    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_EQ(rowCount("TemDataCs"), 1);
+}
+
+ZEM_DB_ENGINES(ClosingTotals);
+
+} // namespace
+
+#include "closing/logic/deposit.h"
+
+namespace {
+
+using Deposits = ClosingTotals;
+
+TEST_P(Deposits, NumberedPerDayAndLogged)
+{
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(30000), {}, {}), zem::DepositResult::Stored);
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(-100), {}, {}), zem::DepositResult::Stored);
+    giPanDay = 11;
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(500), {}, {}), zem::DepositResult::Stored);
+    EXPECT_EQ(number("Select max(TmdChtNo) From TemDepsCs Where TmdDay=10"), 2);
+    EXPECT_EQ(number("Select TmdChtNo From TemDepsCs Where TmdDay=11"), 1);
+    EXPECT_EQ(number("Select count(*) From TemDepsCs Where TmdPsnKey=11 And TmdSss3=0 And "
+                     "TmdPosNo=3 And TmdWrtTime='123456'"),
+        3);
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=905 And PlgText2='중간입금' "
+                     "And PlgText1='입금금액:-100'"),
+        1);
+}
+
+TEST_P(Deposits, WrongPasswordOrNoAmountStoresNothing)
+{
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(100), "Secret", "secret"),
+        zem::DepositResult::WrongPassword);
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(100), "Secret", ""),
+        zem::DepositResult::WrongPassword);
+    EXPECT_EQ(zem::saveDeposit(Money(), "Secret", "Secret"), zem::DepositResult::Nothing);
+    EXPECT_EQ(rowCount("TemDepsCs"), 0);
+    EXPECT_EQ(rowCount("PosLogs"), 0);
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(100), "Secret", "Secret"),
+        zem::DepositResult::Stored);
+}
+
+TEST_P(Deposits, RefusedRowIsReported)
+{
+    exec("Drop Table TemDepsCs");
+    EXPECT_EQ(zem::saveDeposit(Money::fromInt(100), {}, {}), zem::DepositResult::Failed);
+    EXPECT_EQ(rowCount("PosLogs"), 0);
+}
+
+ZEM_DB_ENGINES(Deposits);
+
+} // namespace
