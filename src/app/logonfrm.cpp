@@ -9,7 +9,9 @@
 #include "session/clockpage.h"
 #include "session/instancelock.h"
 #include "session/logon.h"
+#include "van/common/vandriver.h"
 #include "van/common/vantranrec.h"
+#include "van/fdk/fdklink.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -142,6 +144,8 @@ bool LogOnFrm::Form_Load()
     paintOptions();
     zem::ftGetDateTime();
     GetSetupPos();
+    // The card networks' own settings (agent addresses, libraries, waits).
+    zem::LoadVanSetup();
     GiSelectSoundOff = StrToLng(
         GetSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("GiSelectSoundOff")));
     setWindowTitle(QStringLiteral("로그온 [") + LngToStr(giSetPosNo, 1, 0) + QLatin1Char(']'));
@@ -291,6 +295,10 @@ void LogOnFrm::ZemEnterBtn_Click()
     yield();
     emit loggedOn();
     zem::startOutsidePrograms();
+    // The FDK agent's link, unless the card helper answers for the agents.
+    const QString fdkFailure = zem::FdkLogOnLink();
+    if (!fdkFailure.isEmpty())
+        messageBox(this, fdkFailure);
     ZemEnterBtn->setEnabled(true);
     setBusyCursor(false);
 }

@@ -14,6 +14,7 @@
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
+#include "van/fdk/fdklink.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -384,6 +385,7 @@ void SdiMainFrm::FileMenuExit_Click()
     SetFocusBtn->setFocus();
     yield();
     zem::exitSession(ActivateState == 2);
+    zem::FdkExitLink();
     if (giSetHandScaner == 0 && MSComm1->isOpen())
         MSComm1->close();
     ExitAllowed = 1;

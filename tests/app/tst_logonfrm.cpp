@@ -5,6 +5,8 @@
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 #include "support/windowdriver.h"
+#include "van/common/vantranrec.h"
+#include "van/fdk/fdklink.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -125,6 +127,27 @@ TEST_F(LogOnTest, LoadsSettingsAndLogsOnOnline)
     EXPECT_EQ(LogID, u"demo");
     EXPECT_EQ(PcdName, u"김계산");
     EXPECT_FALSE(zem::mainSharesLocal());
+}
+
+// With the FDK network the agent's link opens at log-on; when it cannot, the cashier is
+// told and the log-on stands.
+TEST_F(LogOnTest, FdkLinkThatCannotOpenIsToldAndTheLogOnStands)
+{
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetVan"),
+        QStringLiteral("4"));
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetFdkLib"),
+        home.file("no-such-library"));
+    LogOnFrm window;
+    ASSERT_FALSE(window.startRefused());
+    EXPECT_EQ(zem::gsSetFdkLib, home.file("no-such-library"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QSignalSpy loggedOn(&window, &LogOnFrm::loggedOn);
+    WindowDriver driver;
+    expectMessage(driver, QStringLiteral("Win4POS 구동 실패"));
+    logOn(window, QStringLiteral("demo"), QStringLiteral("1234"));
+    EXPECT_EQ(loggedOn.count(), 1);
+    EXPECT_EQ(giFdkRun, 0);
 }
 
 TEST_F(LogOnTest, RememberedIdFillsBothBoxes)
