@@ -6,6 +6,7 @@
 #include "foundation/connections.h"
 #include "mainwin/sdimainfrm.h"
 #include "media/soundplayer.h"
+#include "van/windows/vanwaitfrm.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
         window.exec();
     };
     zem::setReportPreviewer(showReportPreview);
+    installVanPadMessage();
     LogOnFrm::remoteSupportOpener = [](QWidget *parent) {
         PcAnyFrm window(parent);
         window.exec();
