@@ -122,8 +122,9 @@ bool populate(QSqlDatabase &db)
         db.rollback();
         return false;
     }
+    // Fresh statistics, as the server's autovacuum would have them by now.
     if (zem::isPostgres(db))
-        run(db, QStringLiteral("Analyze"));
+        QSqlQuery(db).exec(QStringLiteral("Analyze"));
     return true;
 }
 
@@ -208,14 +209,14 @@ void registerLists()
     };
     for (const View &view : views) {
         for (const bool postgres : {false, true}) {
-            benchmark::RegisterBenchmark(
-                (QStringLiteral("BM_List/%1/%2")
-                        .arg(QLatin1String(view.name),
-                            postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite")))
-                    .toStdString(),
-                [view, postgres](
-                    benchmark::State &state) { readList(state, postgres, view.list, view.rows); })
-                ->Unit(benchmark::kMillisecond);
+            const std::string name
+                = QStringLiteral("BM_List/%1/%2")
+                      .arg(QLatin1String(view.name),
+                          postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"))
+                      .toStdString();
+            benchmark::RegisterBenchmark(name.c_str(), [view, postgres](benchmark::State &state) {
+                readList(state, postgres, view.list, view.rows);
+            })->Unit(benchmark::kMillisecond);
         }
     }
 }

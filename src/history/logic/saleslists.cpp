@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <functional>
@@ -71,7 +72,44 @@ const QString DayCondition = QStringLiteral(" Where   A.PctYear=? "
                                             "   And   A.PctMon=? "
                                             "   And   A.PctDay=? ");
 
-Amounts readSums(const SqlRow &row)
+// The current row of a result, its columns found by name through positions looked up once
+// per query (a day's list has tens of thousands of rows).
+class Row
+{
+public:
+    explicit Row(const QSqlQuery &query)
+        : m_query(query)
+    {
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            m_positions.insert(record.fieldName(i).toLower(), i);
+    }
+
+    QVariant value(const QString &column) const
+    {
+        // The callers name columns by literals: their text's address finds the position again.
+        int position = m_byAddress.value(column.constData(), -2);
+        if (position == -2) {
+            position = m_positions.value(column.toLower(), -1);
+            m_byAddress.insert(column.constData(), position);
+        }
+        if (position < 0) {
+            qWarning("history list: no column %s", qPrintable(column));
+            return {};
+        }
+        return m_query.value(position);
+    }
+    QString text(const QString &column) const { return VarToStr(value(column)); }
+    qint32 number(const QString &column) const { return VarToLng(value(column)); }
+    Money money(const QString &column) const { return VarToCur(value(column)); }
+
+private:
+    const QSqlQuery &m_query;
+    QHash<QString, int> m_positions;
+    mutable QHash<const QChar *, int> m_byAddress;
+};
+
+Amounts readSums(const Row &row)
 {
     Amounts a;
     a.count = row.number(QStringLiteral("PctCount"));
@@ -99,7 +137,7 @@ QStringList amountCells(const Amounts &a, bool withReturns)
 // Runs the query with the values bound and hands every row to fill; false when the database
 // refused it.
 bool readList(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
-    const std::function<void(const SqlRow &)> &fill)
+    const std::function<void(const Row &)> &fill)
 {
     QSqlQuery query = newQuery(db);
     if (!query.prepare(sql)) {
@@ -112,8 +150,9 @@ bool readList(const QSqlDatabase &db, const QString &sql, const QVariantList &va
         qWarning("history list: %s", qPrintable(query.lastError().text()));
         return false;
     }
+    const Row row(query);
     while (query.next())
-        fill(SqlRow(query));
+        fill(row);
     return true;
 }
 
@@ -202,7 +241,7 @@ ListResult dailySlips(const QSqlDatabase &db, qint32 year, qint32 month, qint32 
         + DayCondition + QStringLiteral(" Order by A.PctChtNo ");
     ListResult result;
     Amounts totals;
-    result.ok = readList(db, sql, {year, month, day}, [&](const SqlRow &row) {
+    result.ok = readList(db, sql, {year, month, day}, [&](const Row &row) {
         Amounts a;
         a.hab = row.money(QStringLiteral("PctHab"));
         a.money = row.money(QStringLiteral("PctMoney"));
@@ -276,7 +315,7 @@ ListResult slipLines(const QSqlDatabase &db, qint32 year, qint32 month, qint32 d
             "   And   A.PcgDay=? "
             " Order by PctChtNo, PcgSeqNo ");
     ListResult result;
-    result.ok = readList(db, sql, {year, month, day, year, month, day}, [&](const SqlRow &row) {
+    result.ok = readList(db, sql, {year, month, day, year, month, day}, [&](const Row &row) {
         ListRow out;
         const qint32 seqNo = row.number(QStringLiteral("PcgSeqNo"));
         out.cells.reserve(22);
@@ -336,7 +375,7 @@ ListResult unsettledByCashier(const QSqlDatabase &db)
     QList<Group> groups;
     QList<Money> keys;
     ListResult result;
-    result.ok = readList(db, sql, {}, [&](const SqlRow &row) {
+    result.ok = readList(db, sql, {}, [&](const Row &row) {
         Group g;
         g.known = !row.value(QStringLiteral("PcdNo")).isNull();
         g.number = row.number(QStringLiteral("PcdNo"));
@@ -351,7 +390,7 @@ ListResult unsettledByCashier(const QSqlDatabase &db)
             QStringLiteral(" Select  LogPsnKey, LogID "
                            " From    LogOn "
                            " Order by LogID "),
-            {}, [&](const SqlRow &row) {
+            {}, [&](const Row &row) {
                 idsOfKey[row.money(QStringLiteral("LogPsnKey")).raw()]
                     << row.text(QStringLiteral("LogID"));
             });
@@ -409,7 +448,7 @@ ListResult cashierSummary(const QSqlDatabase &db, qint32 year, qint32 month, qin
             " Order by Case When B.PcdNo Is Null Then 0 Else 1 End, B.PcdNo, B.PcdName ");
     ListResult result;
     Amounts totals;
-    result.ok = readList(db, sql, {year, month, day}, [&](const SqlRow &row) {
+    result.ok = readList(db, sql, {year, month, day}, [&](const Row &row) {
         const Amounts a = readSums(row);
         ListRow out;
         out.cells << whole(row.number(QStringLiteral("PcdNo")))
@@ -442,7 +481,7 @@ ListResult hourSummary(const QSqlDatabase &db, qint32 year, qint32 month, qint32
         = [](const Amounts &a) { return amount(CurDiv(a.hab, Money::fromInt(a.count), 0)); };
     ListResult result;
     Amounts totals;
-    result.ok = readList(db, sql, {year, month, day}, [&](const SqlRow &row) {
+    result.ok = readList(db, sql, {year, month, day}, [&](const Row &row) {
         const Amounts a = readSums(row);
         const QString hh = row.text(QStringLiteral("PctWrtTime"));
         ListRow out;

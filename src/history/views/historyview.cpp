@@ -101,28 +101,40 @@ void HistoryView::ZemViewBtn_Click()
 void HistoryView::showList(const ListResult &list)
 {
     QTableWidget *sheet = grid();
-    for (const ListRow &row : list.rows) {
-        if (row.kind == RowKind::Totals) {
-            showTotalsRow(row.cells);
-            break;
-        }
-        const qint32 r = addRow();
-        if (r == 0)
-            break;
-        for (qint32 column = 1; column <= row.cells.size(); ++column) {
-            if (m_numberColumns.contains(column))
-                setNumberCell(r, column, row.cells[column - 1]);
-            else
-                setCell(r, column, row.cells[column - 1]);
-            QTableWidgetItem *item = sheet->item(int(r - 1), int(column - 1));
+    qsizetype dataRows = list.rows.size();
+    const bool withTotals = dataRows > 0 && list.rows.back().kind == RowKind::Totals;
+    if (withTotals)
+        --dataRows;
+    // The rows at once, not one insert each: a day of goods lines has tens of thousands.
+    const int shown = int(qMin<qsizetype>(dataRows, MaxRows));
+    sheet->setRowCount(shown);
+    if (dataRows > MaxRows)
+        addRow(); // refused: the list is marked as cut
+    // The cells go in without a change signal each; the view reads them when it paints.
+    sheet->model()->blockSignals(true);
+    for (int r = 0; r < shown; ++r) {
+        const ListRow &row = list.rows[r];
+        for (int c = 0; c < row.cells.size(); ++c) {
+            // An empty cell of an ordinary row needs no item: it shows nothing either way.
+            if (row.kind == RowKind::Data && row.cells[c].isEmpty())
+                continue;
+            auto *item = new QTableWidgetItem(row.cells[c]);
+            const Qt::Alignment side
+                = m_numberColumns.contains(c + 1) ? Qt::AlignRight : Qt::AlignLeft;
+            item->setTextAlignment(side | Qt::AlignVCenter);
             if (row.kind == RowKind::Slip) {
                 item->setForeground(SlipText);
                 item->setBackground(SlipBack);
-            } else if (column == 3 && row.scaleBarcode) {
+            } else if (c == 2 && row.scaleBarcode) {
                 item->setForeground(ScaleText);
             }
+            sheet->setItem(r, c, item);
         }
     }
+    sheet->model()->blockSignals(false);
+    sheet->viewport()->update();
+    if (withTotals && shown > 0)
+        showTotalsRow(list.rows.back().cells);
     endLoad(list.ok);
 }
 
