@@ -4,7 +4,6 @@
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
-#include "payment/cashfrm.h"
 #include "payment/logic/checkout.h"
 #include "records/customers.h"
 #include "records/traders.h"
@@ -30,7 +29,7 @@ public:
     {
     }
 
-    void showCashFrm() override { ShowCashFrm(m_window); }
+    void showCashFrm() override { m_window->ShowCashFrm(); }
     QString askSupervisorCode() override
     {
         return inputBox(m_window, QStringLiteral("* 비밀번호를 입력하세요 ?"),
@@ -135,9 +134,13 @@ void SdiMainFrm::PanCalcResume()
 void SdiMainFrm::checkoutCompleted(Money total, Money received, Money change)
 {
     m_entry->PanRowHighlight(false);
+    WatMarkDelete();
+    WatMarkClear();
     ClearCstCode();
     ClearTrsCode();
     PanLineClear(0);
+    CstInfoShow();
+    TrsInfoShow();
     m_entry->PanGridShowAll();
     PanGridDraw();
     ZemTotHabLbl->setText(CurFmtInt(total, 0));

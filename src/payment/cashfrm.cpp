@@ -493,14 +493,3 @@ void CashFrm::setBusyCursor(bool busy)
 {
     zem::ui::setBusyCursor(busy);
 }
-
-void ShowCashFrm(QWidget *parent)
-{
-    DspPayShow = 0;
-    {
-        CashFrm window(parent);
-        yield();
-        window.exec();
-    }
-    DspPayShow = 0;
-}

@@ -89,7 +89,3 @@ private:
     QTimer *Timer1;
     bool m_syncing = false;
 };
-
-// The launcher's side: DspPayShow 0 before and after; the payment's answer stays in
-// giCashMode, giReceiptSkip, gPanChitCs and gPanMoneyCs.
-void ShowCashFrm(QWidget *parent);
