@@ -149,7 +149,6 @@ void CashFrm::buildControls()
         });
     };
     go(PayBox::Money, &zem::CashPayment::KeyF01Recv);
-    go(PayBox::Recv, &zem::CashPayment::KeyF01Recv);
     go(PayBox::Card1, &zem::CashPayment::KeyF02Card);
     go(PayBox::Card2, &zem::CashPayment::KeyF03Card2);
     go(PayBox::Oisang, &zem::CashPayment::KeyF04Oisang);

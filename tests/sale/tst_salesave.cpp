@@ -147,8 +147,10 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
     zem::beforeOnLineCheck = [] { OnOffLineSel = OnOffLineSel == 1 ? 2 : 1; };
     EXPECT_FALSE(PanSaleSave());
     EXPECT_EQ(number(PosCn, LocalSlips), 0);
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoYear<>0"), 0);
     EXPECT_EQ(number(PosCn, RecoverySlips), 1);
+    // The approved receipt waits with the recovery slip.
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoYear=0"), 1);
     EXPECT_EQ(number(MainCn, MainSlips), 0);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 0);
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
@@ -159,6 +161,7 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
     EXPECT_EQ(number(MainCn, MainSlips), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
 }
 
 // A journal found off-line waits for the main database; the off-line save leaves it.

@@ -1,0 +1,125 @@
+// The payment window's keys, without a database: go-to keys, the POS keypad, the card
+// box's Esc, the check boxes, the cheque inquiry and cancel.
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/shopsettings.h"
+#include "payment/cashfrm.h"
+#include "payment/tenderdialogs.h"
+#include "sale/customerdisplay.h"
+#include "store/sliprecords.h"
+#include "support/windowdriver.h"
+#include "van/common/vantranrec.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using zemtest::WindowDriver;
+using zemtest::control;
+using zemtest::pressKey;
+using zemtest::typeText;
+
+namespace {
+
+class CashWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetRunState();
+        zem::resetShopSettings();
+        zem::resetVanTran();
+        DisplayCstClear();
+        PanChitCsClear();
+        PanMoneyCsClear();
+        gPanChitCs.Hab = Money::fromInt(10000);
+        gPanChitCs.Money = Money::fromInt(10000);
+        giCashMode = 0;
+        giSetPrint = 5;
+    }
+    void TearDown() override { zem::tenderDialogs() = zem::waitWindowDialogs(); }
+
+    QString text(QWidget *w, const char *box) { return control<QLineEdit>(w, box)->text(); }
+};
+
+TEST_F(CashWindow, KeysMoveBetweenTheTenders)
+{
+    giSetKey = 2;
+    int inquiries = 0;
+    zem::tenderDialogs().supyo = [&](QWidget *) {
+        ++inquiries;
+        return false;
+    };
+    WindowDriver driver;
+    driver.expect(QStringLiteral("CashFrm"), [&](QWidget *w) {
+        EXPECT_EQ(control<QLabel>(w, "ZemTitleLbl")->text(), "계산하기");
+        EXPECT_EQ(control<QLabel>(w, "ZemChtNoLbl")->text(), "000000");
+        EXPECT_EQ(w->focusWidget(), control<QLineEdit>(w, "ZemRecvTxt"));
+        typeText(w, QStringLiteral("4."));
+        EXPECT_EQ(text(w, "ZemRecvTxt"), "4000") << "the keypad's point is three zeros";
+        pressKey(w, Qt::Key_F2);
+        EXPECT_EQ(w->focusWidget(), control<QLineEdit>(w, "ZemCardTxt"));
+        EXPECT_EQ(text(w, "ZemCardTxt"), "6,000") << "what is still owed";
+        EXPECT_EQ(text(w, "ZemSendTxt"), "");
+        pressKey(w, Qt::Key_Escape);
+        EXPECT_EQ(w->focusWidget(), control<QLineEdit>(w, "ZemRecvTxt"));
+        EXPECT_EQ(text(w, "ZemCardTxt"), "") << "Esc drops the card";
+        EXPECT_EQ(text(w, "ZemSendTxt"), "-6,000");
+        pressKey(w, Qt::Key_F5);
+        EXPECT_EQ(w->focusWidget(), control<QLineEdit>(w, "ZemCSobiTxt"));
+        EXPECT_EQ(text(w, "ZemCSobiTxt"), "10,000") << "the cash due becomes in-house use";
+        pressKey(w, Qt::Key_F11);
+        EXPECT_TRUE(control<QCheckBox>(w, "ZemMoneyChk")->isChecked());
+        pressKey(w, Qt::Key_F12);
+        EXPECT_TRUE(control<QCheckBox>(w, "ZemPrintNotChk")->isChecked());
+        pressKey(w, Qt::Key_F4); // credit sale: nothing
+        EXPECT_EQ(w->focusWidget(), control<QLineEdit>(w, "ZemCSobiTxt"));
+        pressKey(w, Qt::Key_Home);
+        EXPECT_EQ(inquiries, 1);
+        EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "ZemWriteBtn"));
+        EXPECT_EQ(text(w, "ZemSendTxt"), "");
+        pressKey(w, Qt::Key_Escape);
+    });
+    CashFrm window;
+    window.exec();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(giCashMode, 0) << "cancelled";
+}
+
+TEST_F(CashWindow, ApprovedCardKeepsTheWindowOpen)
+{
+    zem::tenderDialogs().card = [](QWidget *) {
+        giVanCardOk = 1;
+        giSetVanCardCmitNo = QStringLiteral("A123");
+        giSetVanCardComName = QStringLiteral("국민카드");
+        return true;
+    };
+    WindowDriver driver;
+    driver.expect(QStringLiteral("CashFrm"), [&](QWidget *w) {
+        pressKey(w, Qt::Key_F2);
+        control<QLineEdit>(w, "ZemCardTxt")->selectAll();
+        typeText(w, QStringLiteral("6000"));
+        pressKey(w, Qt::Key_Return);
+        EXPECT_FALSE(control<QLineEdit>(w, "ZemCardTxt")->isEnabled());
+        EXPECT_EQ(control<QLabel>(w, "CardCmit1Lbl")->text(), "A123");
+        EXPECT_EQ(control<QLabel>(w, "CardName1Lbl")->text(), "국민카드");
+        EXPECT_EQ(text(w, "ZemSendTxt"), "-4,000");
+        pressKey(w, Qt::Key_F1);
+        pressKey(w, Qt::Key_Escape); // to the Write button
+        pressKey(w, Qt::Key_Escape); // cancel: refused
+        EXPECT_TRUE(w->isVisible());
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        // Left open on purpose: the test ends the window itself.
+        static_cast<CashFrm *>(w)->payment().iApprovalHeld = 0;
+        w->close();
+    });
+    CashFrm window;
+    window.exec();
+    EXPECT_TRUE(driver.done());
+}
+
+} // namespace
