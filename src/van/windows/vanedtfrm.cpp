@@ -9,6 +9,8 @@
 #include "session/logon.h"
 #include "van/common/vandialogs.h"
 #include "van/common/vantranrec.h"
+#include "van/windows/exthelpfrm.h"
+#include "van/windows/vanformparts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,90 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 using namespace zem::ui;
 
 namespace {
-
-// An input box of digits only, light yellow while focused.
-QLineEdit *digitBox(zem::ui::ZemForm *window, zem::ui::FormEvents &events, const char *name)
-{
-    auto *box = make<QLineEdit>(window, name);
-    box->setMinimumHeight(40);
-    box->setFont(tillFont(14));
-    box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
-    events.onGotFocus(box, [box] { setBackColor(box, ColorLightYellow); });
-    events.onLostFocus(box, [box] { setBackColor(box, ColorWhite); });
-    return box;
-}
-
-QLineEdit *displayBox(QWidget *window, const char *name)
-{
-    auto *box = make<QLineEdit>(window, name);
-    box->setEnabled(false);
-    box->setMinimumHeight(40);
-    box->setFont(tillFont(14));
-    return box;
-}
-
-QPushButton *button(QWidget *window, const char *name, const QString &text)
-{
-    auto *control = make<QPushButton>(window, name);
-    control->setText(text);
-    control->setMinimumSize(140, 60);
-    return control;
-}
-
-QLabel *caption(QWidget *window, const QString &text)
-{
-    auto *label = new QLabel(text, window);
-    label->setFont(tillFont(13, true));
-    return label;
-}
-
-// Trims a box on leaving and cuts it to its width in bytes.
-void cutOnLeave(zem::ui::FormEvents &events, QLineEdit *box, qint32 bytes)
-{
-    events.onLostFocus(box, [box, bytes] {
-        setBackColor(box, ColorWhite);
-        box->setText(StrLeftB(StrSqlSafeTrim(box->text()), bytes));
-    });
-}
-
-// Enter and Down move on through the boxes (Down wraps, Enter ends on "확인"), Up moves back.
-bool moveFocus(const QList<QLineEdit *> &order, QLineEdit *box, int key, QPushButton *enter)
-{
-    const qsizetype at = order.indexOf(box);
-    if (at < 0)
-        return false;
-    const bool last = at == order.size() - 1;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (last)
-            enter->setFocus();
-        else
-            order[at + 1]->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Down) {
-        order[last ? 0 : at + 1]->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Up) {
-        order[at == 0 ? order.size() - 1 : at - 1]->setFocus();
-        return true;
-    }
-    return false;
-}
-
-void showMode(QWidget *window, QLabel *amountLabel, bool cancel, const QString &caption)
-{
-    window->setWindowTitle(
-        caption + (cancel ? QStringLiteral(" (취소)") : QStringLiteral(" (승인)")));
-    amountLabel->setText(cancel ? QStringLiteral("취소금액") : QStringLiteral("승인금액"));
-    setForeColor(amountLabel, cancel ? ColorRed : ColorBlack);
-}
 
 // Every box and button of the window hands its keys to the window's boxKeyDown.
 template<typename Window>
@@ -123,30 +45,30 @@ bool supervisorAllows(QWidget *parent)
 VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
     : ZemForm("VanCardEdtFrm", QStringLiteral("수기-카드승인"), parent)
 {
-    CardNoTxt = digitBox(this, events(), "CardNoTxt");
+    CardNoTxt = vanDigitBox(this, events(), "CardNoTxt");
     CardGumLbl = make<QLabel>(this, "CardGumLbl");
     CardGumLbl->setFont(tillFont(13, true));
-    CardGumTxt = displayBox(this, "CardGumTxt");
-    CardGbnTxt = digitBox(this, events(), "CardGbnTxt");
-    CardCmitNoTxt = digitBox(this, events(), "CardCmitNoTxt");
-    CardCmitDateTxt = digitBox(this, events(), "CardCmitDateTxt");
-    CardComNoTxt = digitBox(this, events(), "CardComNoTxt");
-    CardComNameTxt = displayBox(this, "CardComNameTxt");
-    CardComHelpBtn = button(this, "CardComHelpBtn", QStringLiteral("카드사F1"));
-    ZemEnterBtn = button(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = button(this, "ZemExitBtn", QStringLiteral("취소"));
+    CardGumTxt = vanDisplayBox(this, "CardGumTxt");
+    CardGbnTxt = vanDigitBox(this, events(), "CardGbnTxt");
+    CardCmitNoTxt = vanDigitBox(this, events(), "CardCmitNoTxt");
+    CardCmitDateTxt = vanDigitBox(this, events(), "CardCmitDateTxt");
+    CardComNoTxt = vanDigitBox(this, events(), "CardComNoTxt");
+    CardComNameTxt = vanDisplayBox(this, "CardComNameTxt");
+    CardComHelpBtn = vanButton(this, "CardComHelpBtn", QStringLiteral("카드사F1"));
+    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
+    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
 
     auto *grid = new QGridLayout;
-    grid->addWidget(caption(this, QStringLiteral("카드번호")), 0, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("카드번호")), 0, 0);
     grid->addWidget(CardNoTxt, 0, 1, 1, 2);
     grid->addWidget(CardGumLbl, 1, 0);
     grid->addWidget(CardGumTxt, 1, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("할부개월")), 2, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("할부개월")), 2, 0);
     grid->addWidget(CardGbnTxt, 2, 1);
-    grid->addWidget(caption(this, QStringLiteral("공백(00)은 일시불")), 2, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인번호")), 3, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("공백(00)은 일시불")), 2, 2);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인번호")), 3, 0);
     grid->addWidget(CardCmitNoTxt, 3, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인일자")), 4, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인일자")), 4, 0);
     grid->addWidget(CardCmitDateTxt, 4, 1, 1, 2);
     grid->addWidget(CardComHelpBtn, 5, 0);
     grid->addWidget(CardComNoTxt, 5, 1);
@@ -161,9 +83,9 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
     resize(560, 460);
 
     m_order = {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt};
-    cutOnLeave(events(), CardNoTxt, 16);
-    cutOnLeave(events(), CardCmitNoTxt, 10);
-    cutOnLeave(events(), CardCmitDateTxt, 8);
+    vanCutOnLeave(events(), CardNoTxt, 16);
+    vanCutOnLeave(events(), CardCmitNoTxt, 10);
+    vanCutOnLeave(events(), CardCmitDateTxt, 8);
     events().onLostFocus(CardGbnTxt, [this] {
         setBackColor(CardGbnTxt, ColorWhite);
         const qint32 months
@@ -186,10 +108,11 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
 void VanCardEdtFrm::Form_Load()
 {
     m_busy = false;
+    m_lookupBusy = false;
     giVanCardEdtOk = 0;
     CardGumTxt->setText(CurFmtInt(giSetVanCardHab, 0));
     const bool cancel = giVanCardCancel == 1;
-    showMode(this, CardGumLbl, cancel, QStringLiteral("수기-카드승인"));
+    vanShowMode(this, CardGumLbl, cancel, QStringLiteral("수기-카드승인"));
     if (cancel) {
         CardGbnTxt->setText(LngFmt2(giSetVanCardHalbu, 0));
         CardGbnTxt->setReadOnly(true);
@@ -211,7 +134,7 @@ bool VanCardEdtFrm::boxKeyDown(QLineEdit *box, int key)
         VanCardEdtComLookup();
         return true;
     }
-    return box && moveFocus(m_order, box, key, ZemEnterBtn);
+    return box && vanMoveFocus(m_order, box, key, ZemEnterBtn);
 }
 
 void VanCardEdtFrm::VanCardEdtComName()
@@ -225,9 +148,19 @@ void VanCardEdtFrm::VanCardEdtComName()
 
 void VanCardEdtFrm::VanCardEdtComLookup()
 {
-    // The card-company list window is not built; the number is typed and its name looked up.
     giExtHelpNo = 0;
-    CardComNoTxt->setFocus();
+    if (m_lookupBusy)
+        return;
+    m_lookupBusy = true;
+    const qint32 number = openExtHelpFrm(this);
+    m_lookupBusy = false;
+    if (number == 0) {
+        CardComNoTxt->setFocus();
+        return;
+    }
+    CardComNoTxt->setText(LngFmt4(number, 0));
+    CardComNameTxt->setText(gsExtHelpName);
+    ZemEnterBtn->setFocus();
 }
 
 void VanCardEdtFrm::ZemEnterBtn_Click()
@@ -250,30 +183,30 @@ void VanCardEdtFrm::ZemEnterBtn_Click()
 VanMoneyEdtFrm::VanMoneyEdtFrm(QWidget *parent)
     : ZemForm("VanMoneyEdtFrm", QStringLiteral("수기-현금영수승인"), parent)
 {
-    MnyNoTxt = digitBox(this, events(), "MnyNoTxt");
+    MnyNoTxt = vanDigitBox(this, events(), "MnyNoTxt");
     MnyGumLbl = make<QLabel>(this, "MnyGumLbl");
     MnyGumLbl->setFont(tillFont(13, true));
-    MnyGumTxt = displayBox(this, "MnyGumTxt");
-    MnyCmitNoTxt = digitBox(this, events(), "MnyCmitNoTxt");
-    MnyCmitDateTxt = digitBox(this, events(), "MnyCmitDateTxt");
+    MnyGumTxt = vanDisplayBox(this, "MnyGumTxt");
+    MnyCmitNoTxt = vanDigitBox(this, events(), "MnyCmitNoTxt");
+    MnyCmitDateTxt = vanDigitBox(this, events(), "MnyCmitDateTxt");
     MnySaupChk = make<QCheckBox>(this, "MnySaupChk");
     MnySaupChk->setText(QStringLiteral("사업자"));
     MnySaupChk->setFont(tillFont(13, true));
-    ZemEnterBtn = button(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = button(this, "ZemExitBtn", QStringLiteral("취소"));
+    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
+    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
 
     auto *grid = new QGridLayout;
-    grid->addWidget(caption(this, QStringLiteral("입력번호")), 0, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("입력번호")), 0, 0);
     grid->addWidget(MnyNoTxt, 0, 1, 1, 2);
     grid->addWidget(MnyGumLbl, 1, 0);
     grid->addWidget(MnyGumTxt, 1, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인번호")), 2, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인번호")), 2, 0);
     grid->addWidget(MnyCmitNoTxt, 2, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인일자")), 3, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인일자")), 3, 0);
     grid->addWidget(MnyCmitDateTxt, 3, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("구분F2")), 4, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("구분F2")), 4, 0);
     grid->addWidget(MnySaupChk, 4, 1);
-    grid->addWidget(caption(this, QStringLiteral("F2 : 사업자 선택, F7 : 취소")), 4, 2);
+    grid->addWidget(vanCaption(this, QStringLiteral("F2 : 사업자 선택, F7 : 취소")), 4, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ZemEnterBtn);
@@ -284,9 +217,9 @@ VanMoneyEdtFrm::VanMoneyEdtFrm(QWidget *parent)
     resize(560, 400);
 
     m_order = {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt};
-    cutOnLeave(events(), MnyNoTxt, 16);
-    cutOnLeave(events(), MnyCmitNoTxt, 10);
-    cutOnLeave(events(), MnyCmitDateTxt, 8);
+    vanCutOnLeave(events(), MnyNoTxt, 16);
+    vanCutOnLeave(events(), MnyCmitNoTxt, 10);
+    vanCutOnLeave(events(), MnyCmitDateTxt, 8);
     routeKeys(events(), this,
         {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt, MnySaupChk, ZemEnterBtn, ZemExitBtn});
     connect(MnySaupChk, &QCheckBox::clicked, this, &VanMoneyEdtFrm::MnySaupChk_Click);
@@ -301,7 +234,7 @@ void VanMoneyEdtFrm::Form_Load()
     giVanMoneyEdtOk = 0;
     MnyGumTxt->setText(CurFmtInt(giSetVanMoneyHab, 0));
     const bool cancel = giVanMoneyCancel == 1;
-    showMode(this, MnyGumLbl, cancel, QStringLiteral("수기-현금영수승인"));
+    vanShowMode(this, MnyGumLbl, cancel, QStringLiteral("수기-현금영수승인"));
     if (cancel) {
         MnySaupChk->setChecked(giSetVanMoneySaupChk == 1);
         MnySaupChk->setEnabled(false);
@@ -327,7 +260,7 @@ bool VanMoneyEdtFrm::boxKeyDown(QLineEdit *box, int key)
             VanMoneyEdtBizOff();
         return true;
     }
-    return box && moveFocus(m_order, box, key, ZemEnterBtn);
+    return box && vanMoveFocus(m_order, box, key, ZemEnterBtn);
 }
 
 void VanMoneyEdtFrm::VanMoneyEdtBizOn()

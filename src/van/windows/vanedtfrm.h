@@ -39,6 +39,7 @@ private:
     QPushButton *ZemExitBtn;
     QList<QLineEdit *> m_order;
     bool m_busy = false;
+    bool m_lookupBusy = false;
 };
 
 // A cash-receipt approval obtained outside the system, typed in by hand.

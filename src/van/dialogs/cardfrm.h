@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/common/zemform.h"
+#include "van/common/vanrequest.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// One card or barcode-payment approval, or its cancel, for the amount in the block. The
+// network is reached through its wait window, or through the card helper's mailbox while
+// that program runs.
+class CardFrm : public zem::ui::ZemForm
+{
+    Q_OBJECT
+public:
+    explicit CardFrm(QWidget *parent = nullptr);
+
+    void Form_Load();
+    void CardApprove();
+    void CardKeyIn();
+    void CardSignToggle();
+    void CardSignNotChk_Click();
+    void ZemEnterBtn_Click();
+    bool CardGbnTxt_KeyDown(int key);
+    bool CardGbnTxt_KeyPress(QChar character);
+    void CardGbnTxt_LostFocus();
+    bool Button_KeyDown(int key);
+
+protected:
+    void Form_Activate() override;
+    void Form_Unload() override;
+
+private:
+    void chooseKind(qint32 kind);
+    // A result of 1 or 2 shown; an approval taken and the window closed.
+    void takeAnswer();
+    void helperDone();
+
+    QLineEdit *CardNoTxt;
+    QLabel *CardGumLbl;
+    QLineEdit *CardGumTxt;
+    QLineEdit *CardGbnTxt;
+    QLineEdit *CardCmitNoTxt;
+    QLineEdit *CardCmitDateTxt;
+    QLabel *KzTitleLbl;
+    QLabel *KzMsgLbl;
+    QCheckBox *CardSignNotChk;
+    QLabel *CardCheckCodeLbl;
+    QLabel *CardCheckMsg1Lbl;
+    QLabel *CardCheckMsg2Lbl;
+    QFrame *VanWaitLbl;
+    QPushButton *SetFocusBtn;
+    QPushButton *ZemEnterBtn;
+    QPushButton *ZemExitBtn;
+    // The helper's mailbox request (polled every 300 ms, bounded by giSetVanWait).
+    zem::VanRequest m_helper;
+    QString m_orphanMessage;
+    bool m_activated = false;
+    bool m_approveBusy = false;
+    bool m_driverBusy = false;
+    bool m_keyInBusy = false;
+    bool m_scanBusy = false;
+};
+
+// The customer's Kakao Pay or Zero Pay barcode, scanned into giSetVanKakaoZeroBar.
+class KzScanFrm : public zem::ui::ZemForm
+{
+    Q_OBJECT
+public:
+    explicit KzScanFrm(QWidget *parent = nullptr);
+
+    void Form_Load();
+    void KzScanTake();
+    bool BarScanTxt_KeyDown(int key);
+
+protected:
+    void Form_Activate() override;
+
+private:
+    QLabel *ZemTitleLbl;
+    QLineEdit *BarScanTxt;
+    QLabel *BarDispLbl;
+    QPushButton *ZemEnterBtn;
+    QPushButton *ZemExitBtn;
+    bool m_activated = false;
+};
