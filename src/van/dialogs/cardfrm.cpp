@@ -9,10 +9,8 @@
 #include "van/common/vandialogs.h"
 #include "van/common/vantranrec.h"
 #include "van/dialogs/tenderdialogs.h"
-#include "van/nice/forms/nicewaitform.h"
 #include "van/windows/vanedtfrm.h"
 #include "van/windows/vanformparts.h"
-#include "van/windows/vanwaitfrm.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -36,8 +34,8 @@ bool isEnter(int key)
 } // namespace
 
 CardFrm::CardFrm(QWidget *parent)
-    : ZemForm("CardFrm", QStringLiteral("카드승인"), parent)
-    , m_helper(zem::VanKind::Card)
+    : TenderForm("CardFrm", QStringLiteral("카드승인"), zem::VanKind::Card,
+        {"CardCheckCodeLbl", "CardCheckMsg1Lbl", "CardCheckMsg2Lbl"}, parent)
 {
     CardNoTxt = vanDisplayBox(this, "CardNoTxt");
     CardGumLbl = make<QLabel>(this, "CardGumLbl");
@@ -54,21 +52,6 @@ CardFrm::CardFrm(QWidget *parent)
     CardSignNotChk = make<QCheckBox>(this, "CardSignNotChk");
     CardSignNotChk->setText(QStringLiteral("F12 : 사인패드 사용안함 (X)"));
     CardSignNotChk->setFont(tillFont(13, true));
-    CardCheckCodeLbl = vanReplyLabel(this, "CardCheckCodeLbl");
-    CardCheckMsg1Lbl = vanReplyLabel(this, "CardCheckMsg1Lbl");
-    CardCheckMsg2Lbl = vanReplyLabel(this, "CardCheckMsg2Lbl");
-    VanWaitLbl = make<QFrame>(this, "VanWaitLbl");
-    VanWaitLbl->setFrameShape(QFrame::Box);
-    auto *waitText = new QLabel(QStringLiteral("승인 요청 중 ~"), VanWaitLbl);
-    waitText->setFont(tillFont(18, true));
-    waitText->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(VanWaitLbl))->addWidget(waitText);
-    VanWaitLbl->hide();
-    SetFocusBtn = make<QPushButton>(this, "SetFocusBtn");
-    SetFocusBtn->setFixedSize(2, 2);
-    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
-
     auto *grid = new QGridLayout;
     int row = 0;
     const auto addRow = [&](QWidget *label, QWidget *box, const QString &hint) {
@@ -87,20 +70,14 @@ CardFrm::CardFrm(QWidget *parent)
         QStringLiteral("6,8 = (YY)YYMMDD"));
     addRow(KzTitleLbl, KzMsgLbl, QString());
     addRow(vanCaption(this, QStringLiteral("사인패드")), CardSignNotChk, QString());
-    addRow(vanCaption(this, QStringLiteral("응답코드")), CardCheckCodeLbl, QString());
-    addRow(vanCaption(this, QStringLiteral("응답내용")), CardCheckMsg1Lbl, QString());
-    addRow(vanCaption(this, QStringLiteral("응답내용")), CardCheckMsg2Lbl, QString());
+    addRow(vanCaption(this, QStringLiteral("응답코드")), m_reply[0], QString());
+    addRow(vanCaption(this, QStringLiteral("응답내용")), m_reply[1], QString());
+    addRow(vanCaption(this, QStringLiteral("응답내용")), m_reply[2], QString());
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(vanCaption(this, QStringLiteral("수기승인 : Ins")));
-    buttons->addWidget(SetFocusBtn);
-    buttons->addStretch(1);
-    buttons->addWidget(ZemEnterBtn);
-    buttons->addWidget(ZemExitBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(VanWaitLbl);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(QStringLiteral("수기승인 : Ins")));
     resize(600, 620);
 
     events().onKeyDown(CardGbnTxt, [this](int key, auto) { return CardGbnTxt_KeyDown(key); });
@@ -110,15 +87,13 @@ CardFrm::CardFrm(QWidget *parent)
         events().onKeyDown(button, [this](int key, auto) { return Button_KeyDown(key); });
     connect(CardSignNotChk, &QCheckBox::toggled, this, &CardFrm::CardSignNotChk_Click);
     connect(ZemEnterBtn, &QPushButton::clicked, this, &CardFrm::ZemEnterBtn_Click);
-    connect(ZemExitBtn, &QPushButton::clicked, this, &CardFrm::Unload);
-    connect(&m_helper, &zem::VanRequest::finished, this, &CardFrm::helperDone);
     Form_Load();
 }
 
 void CardFrm::Form_Load()
 {
     m_activated = false;
-    m_approveBusy = m_driverBusy = m_keyInBusy = m_scanBusy = false;
+    m_approveBusy = m_scanBusy = false;
     KzTitleLbl->clear();
     KzMsgLbl->hide();
     const zem::CardDialogSetup setup = zem::VanCardDialogLoad();
@@ -148,14 +123,6 @@ void CardFrm::Form_Activate()
         messageBox(this, m_orphanMessage, QStringLiteral("확인"), QMessageBox::Warning);
         CardGbnTxt->setFocus();
     }
-}
-
-void CardFrm::Form_Unload()
-{
-    // A mailbox request still out is given up here; its late answer is caught on the next
-    // opening instead of being taken by a closed window.
-    m_helper.disconnect(this);
-    m_helper.giveUp();
 }
 
 bool CardFrm::CardGbnTxt_KeyDown(int key)
@@ -261,8 +228,7 @@ void CardFrm::CardApprove()
     if (m_approveBusy)
         return;
     m_approveBusy = true;
-    for (QLabel *label : {CardCheckCodeLbl, CardCheckMsg1Lbl, CardCheckMsg2Lbl})
-        label->setText(QStringLiteral("?"));
+    setReplyText(QStringLiteral("?"));
     // 50,000 won needs no signature; the display is given the wait's time to show the prompt.
     if (CurAbs(giSetVanCardHab) >= Money::fromInt(50001)) {
         SignAsk = 1;
@@ -272,27 +238,12 @@ void CardFrm::CardApprove()
         SignAsk = 0;
     }
     zem::VanCardRequestBegin(CardGbnTxt->text());
-    setBusyCursor(true);
-    yield();
-    if (zem::VanRequest::usesHelper()) {
-        SetFocusBtn->setFocus();
-        VanWaitLbl->show();
-        m_helper.start();
-    } else if (!m_driverBusy) {
-        m_driverBusy = true;
-        if (giSetVan == 9)
-            showVanNiceWindow(this, zem::VanKind::Card);
-        else
-            showVanWaitWindow(this, zem::VanKind::Card);
-        m_driverBusy = false;
+    if (sendRequest())
         takeAnswer();
-    }
-    setBusyCursor(false);
-    yield();
     m_approveBusy = false;
 }
 
-void CardFrm::helperDone()
+void CardFrm::helperAnswered()
 {
     VanWaitLbl->hide();
     takeAnswer();
@@ -302,9 +253,7 @@ void CardFrm::takeAnswer()
 {
     if (giVanCardResult != 1 && giVanCardResult != 2)
         return;
-    CardCheckCodeLbl->setText(giSetVanCardMsg1);
-    CardCheckMsg1Lbl->setText(giSetVanCardMsg2);
-    CardCheckMsg2Lbl->setText(giSetVanCardMsg3);
+    showReplyLines(giSetVanCardMsg1, giSetVanCardMsg2, giSetVanCardMsg3);
     if (giVanCardResult == 2) {
         CardGbnTxt->setFocus();
         return;
@@ -315,19 +264,9 @@ void CardFrm::takeAnswer()
 
 void CardFrm::CardKeyIn()
 {
-    for (QLabel *label : {CardCheckCodeLbl, CardCheckMsg1Lbl, CardCheckMsg2Lbl})
-        label->clear();
+    setReplyText(QString());
     giVanCardEdtOk = 0;
-    if (m_keyInBusy)
-        return;
-    m_keyInBusy = true;
-    // A mailbox request still out would answer into the block under the typed entry: it is
-    // given up first, and its late answer is caught on the next opening.
-    if (m_helper.isRunning())
-        m_helper.giveUp();
-    const qint32 taken = openVanCardEdt(this);
-    m_keyInBusy = false;
-    if (taken == 1) {
+    if (keyIn(openVanCardEdt) == 1) {
         giVanCardOk = 1;
         Unload();
     } else {

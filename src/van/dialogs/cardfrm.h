@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/zemform.h"
-#include "van/common/vanrequest.h"
+#include "van/dialogs/tenderform.h"
 
 class QCheckBox;
 class QFrame;
@@ -12,7 +12,7 @@ class QPushButton;
 // One card or barcode-payment approval, or its cancel, for the amount in the block. The
 // network is reached through its wait window, or through the card helper's mailbox while
 // that program runs.
-class CardFrm : public zem::ui::ZemForm
+class CardFrm : public TenderForm
 {
     Q_OBJECT
 public:
@@ -31,13 +31,12 @@ public:
 
 protected:
     void Form_Activate() override;
-    void Form_Unload() override;
+    void helperAnswered() override;
 
 private:
     void chooseKind(qint32 kind);
     // A result of 1 or 2 shown; an approval taken and the window closed.
     void takeAnswer();
-    void helperDone();
 
     QLineEdit *CardNoTxt;
     QLabel *CardGumLbl;
@@ -48,20 +47,9 @@ private:
     QLabel *KzTitleLbl;
     QLabel *KzMsgLbl;
     QCheckBox *CardSignNotChk;
-    QLabel *CardCheckCodeLbl;
-    QLabel *CardCheckMsg1Lbl;
-    QLabel *CardCheckMsg2Lbl;
-    QFrame *VanWaitLbl;
-    QPushButton *SetFocusBtn;
-    QPushButton *ZemEnterBtn;
-    QPushButton *ZemExitBtn;
-    // The helper's mailbox request (polled every 300 ms, bounded by giSetVanWait).
-    zem::VanRequest m_helper;
     QString m_orphanMessage;
     bool m_activated = false;
     bool m_approveBusy = false;
-    bool m_driverBusy = false;
-    bool m_keyInBusy = false;
     bool m_scanBusy = false;
 };
 

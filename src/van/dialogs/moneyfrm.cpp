@@ -11,10 +11,8 @@
 #include "van/common/vandialogs.h"
 #include "van/common/vantranrec.h"
 #include "van/dialogs/tenderdialogs.h"
-#include "van/nice/forms/nicewaitform.h"
 #include "van/windows/vanedtfrm.h"
 #include "van/windows/vanformparts.h"
-#include "van/windows/vanwaitfrm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,18 +29,6 @@ using namespace zem::ui;
 
 namespace {
 
-QFrame *waitNotice(QWidget *window)
-{
-    auto *frame = make<QFrame>(window, "VanWaitLbl");
-    frame->setFrameShape(QFrame::Box);
-    auto *text = new QLabel(QStringLiteral("승인 요청 중 ~"), frame);
-    text->setFont(tillFont(18, true));
-    text->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(frame))->addWidget(text);
-    frame->hide();
-    return frame;
-}
-
 QLabel *infoLabel(QWidget *window, const char *name)
 {
     auto *label = make<QLabel>(window, name);
@@ -53,8 +39,8 @@ QLabel *infoLabel(QWidget *window, const char *name)
 } // namespace
 
 MoneyFrm::MoneyFrm(QWidget *parent)
-    : ZemForm("MoneyFrm", QStringLiteral("현금영수증승인"), parent)
-    , m_helper(zem::VanKind::Money)
+    : TenderForm("MoneyFrm", QStringLiteral("현금영수증승인"), zem::VanKind::Money,
+        {"MnyCheckCodeLbl", "MnyCheckMsg1Lbl", "MnyCheckMsg2Lbl"}, parent)
     , m_signHelper(zem::VanKind::Sign)
 {
     MnyNoTxt = vanDigitBox(this, events(), "MnyNoTxt");
@@ -86,15 +72,6 @@ MoneyFrm::MoneyFrm(QWidget *parent)
     CstNoLbl = infoLabel(this, "CstNoLbl");
     CstNameLbl = infoLabel(this, "CstNameLbl");
     CstBankLbl = infoLabel(this, "CstBankLbl");
-    MnyCheckCodeLbl = vanReplyLabel(this, "MnyCheckCodeLbl");
-    MnyCheckMsg1Lbl = vanReplyLabel(this, "MnyCheckMsg1Lbl");
-    MnyCheckMsg2Lbl = vanReplyLabel(this, "MnyCheckMsg2Lbl");
-    VanWaitLbl = waitNotice(this);
-    SetFocusBtn = make<QPushButton>(this, "SetFocusBtn");
-    SetFocusBtn->setFixedSize(2, 2);
-    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
-
     auto *grid = new QGridLayout;
     int row = 0;
     const auto addRow = [&](QWidget *label, QWidget *box, const QString &hint) {
@@ -119,20 +96,14 @@ MoneyFrm::MoneyFrm(QWidget *parent)
     for (QLabel *label : {CstNoLbl, CstNameLbl, CstBankLbl})
         customer->addWidget(label, 1);
     grid->addLayout(customer, row++, 0, 1, 3);
-    addRow(vanCaption(this, QStringLiteral("응답코드")), MnyCheckCodeLbl, QString());
-    addRow(vanCaption(this, QStringLiteral("응답내용")), MnyCheckMsg1Lbl, QString());
-    addRow(vanCaption(this, QStringLiteral("응답내용")), MnyCheckMsg2Lbl, QString());
+    addRow(vanCaption(this, QStringLiteral("응답코드")), m_reply[0], QString());
+    addRow(vanCaption(this, QStringLiteral("응답내용")), m_reply[1], QString());
+    addRow(vanCaption(this, QStringLiteral("응답내용")), m_reply[2], QString());
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(vanCaption(this, QStringLiteral("수기승인 : Ins")));
-    buttons->addWidget(SetFocusBtn);
-    buttons->addStretch(1);
-    buttons->addWidget(ZemEnterBtn);
-    buttons->addWidget(ZemExitBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(VanWaitLbl);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(QStringLiteral("수기승인 : Ins")));
     resize(640, 700);
 
     events().onKeyDown(MnyNoTxt, [this](int key, auto) { return MnyNoTxt_KeyDown(key); });
@@ -152,8 +123,6 @@ MoneyFrm::MoneyFrm(QWidget *parent)
     connect(reasonGroup, &QButtonGroup::idClicked, this, &MoneyFrm::MoneyReasonPick);
     connect(MnySignBtn, &QPushButton::clicked, this, &MoneyFrm::MoneySignPadNo);
     connect(ZemEnterBtn, &QPushButton::clicked, this, &MoneyFrm::ZemEnterBtn_Click);
-    connect(ZemExitBtn, &QPushButton::clicked, this, &MoneyFrm::Unload);
-    connect(&m_helper, &zem::VanRequest::finished, this, &MoneyFrm::moneyDone);
     connect(&m_signHelper, &zem::VanRequest::finished, this, &MoneyFrm::signDone);
     Form_Load();
 }
@@ -161,7 +130,7 @@ MoneyFrm::MoneyFrm(QWidget *parent)
 void MoneyFrm::Form_Load()
 {
     m_activated = false;
-    m_approveBusy = m_driverBusy = m_signBusy = m_keyInBusy = false;
+    m_approveBusy = false;
     m_orphanMessage = zem::VanMoneyDialogLoad();
     MnyGumTxt->setText(CurFmtInt(giSetVanMoneyHab, 0));
     const bool cancel = giVanMoneyCancel == 1;
@@ -213,10 +182,38 @@ void MoneyFrm::Form_Activate()
 void MoneyFrm::Form_Unload()
 {
     SignAsk = 0;
-    m_helper.disconnect(this);
     m_signHelper.disconnect(this);
-    m_helper.giveUp();
     m_signHelper.giveUp();
+    TenderForm::Form_Unload();
+}
+
+bool MoneyFrm::commandKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        Unload();
+        return true;
+    case Qt::Key_F2:
+        MoneyBizOn();
+        return true;
+    case Qt::Key_F3:
+        MoneySignPadNo();
+        return true;
+    case Qt::Key_F4:
+        MoneyNoClear();
+        return true;
+    case Qt::Key_F7:
+        MoneyBizOff();
+        return true;
+    case Qt::Key_F8:
+        MoneyReasonNext();
+        return true;
+    case Qt::Key_Insert:
+        MoneyKeyIn();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool MoneyFrm::MnyNoTxt_KeyDown(int key)
@@ -228,87 +225,34 @@ bool MoneyFrm::MnyNoTxt_KeyDown(int key)
         yield();
         MoneyApprove();
         return true;
-    case Qt::Key_Escape:
-        Unload();
-        return true;
     case Qt::Key_Up:
         return true;
     case Qt::Key_Down:
         ZemEnterBtn->setFocus();
         return true;
-    case Qt::Key_F2:
-        MoneyBizOn();
-        return true;
-    case Qt::Key_F3:
-        MoneySignPadNo();
-        return true;
-    case Qt::Key_F4:
-        MoneyNoClear();
-        return true;
     case Qt::Key_F5:
         MoneyOrgNoTake();
         return true;
-    case Qt::Key_F7:
-        MoneyBizOff();
-        return true;
-    case Qt::Key_F8:
-        MoneyReasonNext();
-        return true;
-    case Qt::Key_Insert:
-        MoneyKeyIn();
-        return true;
     default:
-        return false;
+        return commandKey(key);
     }
 }
 
 bool MoneyFrm::ZemEnterBtn_KeyDown(int key)
 {
-    switch (key) {
-    case Qt::Key_Escape:
-        Unload();
-        return true;
-    case Qt::Key_F1:
-        MnyNoTxt->setFocus();
-        return true;
-    case Qt::Key_F2:
-        MoneyBizOn();
-        return true;
-    case Qt::Key_F3:
-        MoneySignPadNo();
-        return true;
-    case Qt::Key_F4:
-        MoneyNoClear();
-        return true;
-    case Qt::Key_F7:
-        MoneyBizOff();
-        return true;
-    case Qt::Key_F8:
-        MoneyReasonNext();
-        return true;
-    case Qt::Key_Insert:
-        MoneyKeyIn();
-        return true;
-    default:
-        return false;
-    }
+    if (key != Qt::Key_F1)
+        return commandKey(key);
+    MnyNoTxt->setFocus();
+    return true;
 }
 
 bool MoneyFrm::ZemExitBtn_KeyDown(int key)
 {
-    switch (key) {
-    case Qt::Key_Escape:
-        Unload();
-        return true;
-    case Qt::Key_F1:
+    if (key == Qt::Key_F1) {
         MnyNoTxt->setFocus();
         return true;
-    case Qt::Key_Insert:
-        MoneyKeyIn();
-        return true;
-    default:
-        return false;
     }
+    return (key == Qt::Key_Escape || key == Qt::Key_Insert) && commandKey(key);
 }
 
 void MoneyFrm::MoneyBizOn()
@@ -371,21 +315,8 @@ void MoneyFrm::MoneySignPadNo()
     if (giSetVan == 3 || SelectSignOnOff != 0)
         return;
     giVanSignResult = 0;
-    if (zem::VanRequest::usesHelper()) {
-        SetFocusBtn->setFocus();
-        VanWaitLbl->show();
-        m_signHelper.start();
-        return;
-    }
-    if (m_signBusy)
-        return;
-    m_signBusy = true;
-    if (giSetVan == 9)
-        showVanNiceWindow(this, zem::VanKind::Sign);
-    else
-        showVanWaitWindow(this, zem::VanKind::Sign);
-    m_signBusy = false;
-    signDone();
+    if (sendRequest(m_signHelper))
+        signDone();
 }
 
 void MoneyFrm::signDone()
@@ -413,40 +344,23 @@ void MoneyFrm::MoneyApprove()
     if (m_approveBusy)
         return;
     m_approveBusy = true;
-    for (QLabel *label : {MnyCheckCodeLbl, MnyCheckMsg1Lbl, MnyCheckMsg2Lbl})
-        label->setText(QStringLiteral("?"));
+    setReplyText(QStringLiteral("?"));
     giSetVanMoneyNo = StrTrim(MnyNoTxt->text());
-    setBusyCursor(true);
-    yield();
     giVanMoneyResult = 0;
-    if (zem::VanRequest::usesHelper()) {
-        SetFocusBtn->setFocus();
-        VanWaitLbl->show();
-        m_helper.start();
-    } else if (!m_driverBusy) {
-        m_driverBusy = true;
-        if (giSetVan == 9)
-            showVanNiceWindow(this, zem::VanKind::Money);
-        else
-            showVanWaitWindow(this, zem::VanKind::Money);
-        m_driverBusy = false;
-        if (giVanMoneyResult == 1 || giVanMoneyResult == 2) {
-            showReply();
-            if (giVanMoneyResult == 2) {
-                MnyNoTxt->setFocus();
-            } else {
-                zem::VanMoneyStoreOnCustomer();
-                giVanMoneyOk = 1;
-                Unload();
-            }
+    if (sendRequest() && (giVanMoneyResult == 1 || giVanMoneyResult == 2)) {
+        showReply();
+        if (giVanMoneyResult == 2) {
+            MnyNoTxt->setFocus();
+        } else {
+            zem::VanMoneyStoreOnCustomer();
+            giVanMoneyOk = 1;
+            Unload();
         }
     }
-    setBusyCursor(false);
-    yield();
     m_approveBusy = false;
 }
 
-void MoneyFrm::moneyDone()
+void MoneyFrm::helperAnswered()
 {
     VanWaitLbl->setVisible(m_signHelper.isRunning());
     if (giVanMoneyResult != 1 && giVanMoneyResult != 2)
@@ -462,26 +376,14 @@ void MoneyFrm::moneyDone()
 
 void MoneyFrm::showReply()
 {
-    MnyCheckCodeLbl->setText(giSetVanMoneyMsg1);
-    MnyCheckMsg1Lbl->setText(giSetVanMoneyMsg2);
-    MnyCheckMsg2Lbl->setText(giSetVanMoneyMsg3);
+    showReplyLines(giSetVanMoneyMsg1, giSetVanMoneyMsg2, giSetVanMoneyMsg3);
 }
 
 void MoneyFrm::MoneyKeyIn()
 {
-    for (QLabel *label : {MnyCheckCodeLbl, MnyCheckMsg1Lbl, MnyCheckMsg2Lbl})
-        label->clear();
+    setReplyText(QString());
     giVanMoneyEdtOk = 0;
-    if (m_keyInBusy)
-        return;
-    m_keyInBusy = true;
-    // A mailbox request still out is given up first; its late answer is caught on the
-    // next opening rather than landing under the typed entry.
-    if (m_helper.isRunning())
-        m_helper.giveUp();
-    const qint32 taken = openVanMoneyEdt(this);
-    m_keyInBusy = false;
-    if (taken == 1) {
+    if (keyIn(openVanMoneyEdt) == 1) {
         giVanMoneyOk = 1;
         Unload();
     } else {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/zemform.h"
-#include "van/common/vanrequest.h"
+#include "van/dialogs/tenderform.h"
 
 class QCheckBox;
 class QFrame;
@@ -12,7 +12,7 @@ class QRadioButton;
 
 // One cash receipt, or its cancel, for the amount in the block: the customer's number
 // typed, keyed on the sign pad, taken from the sale's customer or from the earlier receipt.
-class MoneyFrm : public zem::ui::ZemForm
+class MoneyFrm : public TenderForm
 {
     Q_OBJECT
 public:
@@ -37,10 +37,12 @@ public:
 protected:
     void Form_Activate() override;
     void Form_Unload() override;
+    void helperAnswered() override;
 
 private:
+    // The command keys that the number box and "확인" share.
+    bool commandKey(int key);
     void showReply();
-    void moneyDone();
     void signDone();
 
     QLineEdit *MnyNoTxt;
@@ -57,20 +59,9 @@ private:
     QLabel *CstNoLbl;
     QLabel *CstNameLbl;
     QLabel *CstBankLbl;
-    QLabel *MnyCheckCodeLbl;
-    QLabel *MnyCheckMsg1Lbl;
-    QLabel *MnyCheckMsg2Lbl;
-    QFrame *VanWaitLbl;
-    QPushButton *SetFocusBtn;
-    QPushButton *ZemEnterBtn;
-    QPushButton *ZemExitBtn;
-    // The helper's mailbox requests: the receipt and the sign-pad number.
-    zem::VanRequest m_helper;
+    // The sign-pad number asked through the helper's mailbox.
     zem::VanRequest m_signHelper;
     QString m_orphanMessage;
     bool m_activated = false;
     bool m_approveBusy = false;
-    bool m_driverBusy = false;
-    bool m_signBusy = false;
-    bool m_keyInBusy = false;
 };

@@ -9,9 +9,7 @@
 #include "van/common/vandialogs.h"
 #include "van/common/vantranrec.h"
 #include "van/dialogs/tenderdialogs.h"
-#include "van/nice/forms/nicewaitform.h"
 #include "van/windows/vanformparts.h"
-#include "van/windows/vanwaitfrm.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -70,8 +68,8 @@ qint32 chosen(const QList<QRadioButton *> &options)
 } // namespace
 
 SupyoFrm::SupyoFrm(QWidget *parent)
-    : ZemForm("SupyoFrm", QStringLiteral("수표조회"), parent)
-    , m_helper(zem::VanKind::Supyo)
+    : TenderForm("SupyoFrm", QStringLiteral("수표조회"), zem::VanKind::Supyo,
+        {"SuCheckCodeLbl", "SuCheckMsg1Lbl", "SuCheckMsg2Lbl"}, parent)
 {
     SuNoTxt = vanDigitBox(this, events(), "SuNoTxt");
     SuDateTxt = vanDigitBox(this, events(), "SuDateTxt");
@@ -88,21 +86,6 @@ SupyoFrm::SupyoFrm(QWidget *parent)
     SuSelt4Opt = option(this, "SuSelt4Opt", QStringLiteral("100만원"));
     SuCheckRetLbl = vanReplyLabel(this, "SuCheckRetLbl");
     SuCheckRetLbl->setFont(tillFont(18, true));
-    SuCheckCodeLbl = vanReplyLabel(this, "SuCheckCodeLbl");
-    SuCheckMsg1Lbl = vanReplyLabel(this, "SuCheckMsg1Lbl");
-    SuCheckMsg2Lbl = vanReplyLabel(this, "SuCheckMsg2Lbl");
-    VanWaitLbl = make<QFrame>(this, "VanWaitLbl");
-    VanWaitLbl->setFrameShape(QFrame::Box);
-    auto *waitText = new QLabel(QStringLiteral("승인 요청 중 ~"), VanWaitLbl);
-    waitText->setFont(tillFont(18, true));
-    waitText->setAlignment(Qt::AlignCenter);
-    (new QVBoxLayout(VanWaitLbl))->addWidget(waitText);
-    VanWaitLbl->hide();
-    SetFocusBtn = make<QPushButton>(this, "SetFocusBtn");
-    SetFocusBtn->setFixedSize(2, 2);
-    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
-
     auto *jumin = new QHBoxLayout;
     jumin->addWidget(SuJumin1Txt);
     jumin->addWidget(new QLabel(QStringLiteral("-"), this));
@@ -138,19 +121,14 @@ SupyoFrm::SupyoFrm(QWidget *parent)
     SuSel1Opt->setChecked(true);
     SuSelt1Opt->setChecked(true);
     grid->addWidget(SuCheckRetLbl, row++, 1);
-    addRow(QStringLiteral("응답코드"), SuCheckCodeLbl, nullptr, QString());
-    addRow(QStringLiteral("응답내용"), SuCheckMsg1Lbl, nullptr, QString());
-    addRow(QStringLiteral("응답내용"), SuCheckMsg2Lbl, nullptr, QString());
+    addRow(QStringLiteral("응답코드"), m_reply[0], nullptr, QString());
+    addRow(QStringLiteral("응답내용"), m_reply[1], nullptr, QString());
+    addRow(QStringLiteral("응답내용"), m_reply[2], nullptr, QString());
     grid->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(SetFocusBtn);
-    buttons->addStretch(1);
-    buttons->addWidget(ZemEnterBtn);
-    buttons->addWidget(ZemExitBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(VanWaitLbl);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(QString()));
     resize(760, 680);
 
     const auto widthOnLeave = [this](QLineEdit *box, qint32 width) {
@@ -184,18 +162,13 @@ SupyoFrm::SupyoFrm(QWidget *parent)
         });
     }
     connect(ZemEnterBtn, &QPushButton::clicked, this, &SupyoFrm::ZemEnterBtn_Click);
-    connect(ZemExitBtn, &QPushButton::clicked, this, &SupyoFrm::Unload);
-    connect(&m_helper, &zem::VanRequest::finished, this, [this] {
-        VanWaitLbl->hide();
-        showReply();
-    });
     Form_Load();
 }
 
 void SupyoFrm::Form_Load()
 {
     m_activated = false;
-    m_checkBusy = m_driverBusy = false;
+    m_checkBusy = false;
     zem::VanSupyoDialogLoad();
 }
 
@@ -222,9 +195,14 @@ void SupyoFrm::Form_Activate()
 
 void SupyoFrm::Form_Unload()
 {
-    m_helper.disconnect(this);
-    m_helper.giveUp();
+    TenderForm::Form_Unload();
     giSetVanSupyoJumin.clear();
+}
+
+void SupyoFrm::helperAnswered()
+{
+    VanWaitLbl->hide();
+    showReply();
 }
 
 void SupyoFrm::markLength(QLineEdit *box, qint32 width)
@@ -350,26 +328,10 @@ void SupyoFrm::SupyoCheck()
     m_checkBusy = true;
     SuCheckRetLbl->setText(QStringLiteral("?"));
     setForeColor(SuCheckRetLbl, ColorBlack);
-    for (QLabel *label : {SuCheckCodeLbl, SuCheckMsg1Lbl, SuCheckMsg2Lbl})
-        label->setText(QStringLiteral("?"));
-    setBusyCursor(true);
-    yield();
+    setReplyText(QStringLiteral("?"));
     giVanSupyoResult = 0;
-    if (zem::VanRequest::usesHelper()) {
-        SetFocusBtn->setFocus();
-        VanWaitLbl->show();
-        m_helper.start();
-    } else if (!m_driverBusy) {
-        m_driverBusy = true;
-        if (giSetVan == 9)
-            showVanNiceWindow(this, zem::VanKind::Supyo);
-        else
-            showVanWaitWindow(this, zem::VanKind::Supyo);
-        m_driverBusy = false;
+    if (sendRequest())
         showReply();
-    }
-    setBusyCursor(false);
-    yield();
     m_checkBusy = false;
 }
 
@@ -380,9 +342,7 @@ void SupyoFrm::showReply()
     giVanSupyoOk = giVanSupyoResult == 1 ? 1 : 0;
     if (giVanSupyoResult != 1 && giVanSupyoResult != 2)
         return;
-    SuCheckCodeLbl->setText(giSetVanSupyoMsg1);
-    SuCheckMsg1Lbl->setText(giSetVanSupyoMsg2);
-    SuCheckMsg2Lbl->setText(giSetVanSupyoMsg3);
+    showReplyLines(giSetVanSupyoMsg1, giSetVanSupyoMsg2, giSetVanSupyoMsg3);
     const bool valid = giVanSupyoResult == 1;
     SuCheckRetLbl->setText(valid ? QStringLiteral("정상") : QStringLiteral("오류"));
     setForeColor(SuCheckRetLbl, valid ? ColorBlue : ColorRed);

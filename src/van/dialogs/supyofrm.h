@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/zemform.h"
-#include "van/common/vanrequest.h"
+#include "van/dialogs/tenderform.h"
 
 class QFrame;
 class QLabel;
@@ -11,7 +11,7 @@ class QRadioButton;
 
 // Asks the network whether a bank or household cheque is valid and shows the answer; the
 // window stays open for the cashier to read it and to ask again.
-class SupyoFrm : public zem::ui::ZemForm
+class SupyoFrm : public TenderForm
 {
     Q_OBJECT
 public:
@@ -29,6 +29,7 @@ public:
 protected:
     void Form_Activate() override;
     void Form_Unload() override;
+    void helperAnswered() override;
 
 private:
     void showReply();
@@ -48,15 +49,6 @@ private:
     QRadioButton *SuSelt3Opt;
     QRadioButton *SuSelt4Opt;
     QLabel *SuCheckRetLbl;
-    QLabel *SuCheckCodeLbl;
-    QLabel *SuCheckMsg1Lbl;
-    QLabel *SuCheckMsg2Lbl;
-    QFrame *VanWaitLbl;
-    QPushButton *SetFocusBtn;
-    QPushButton *ZemEnterBtn;
-    QPushButton *ZemExitBtn;
-    zem::VanRequest m_helper;
     bool m_activated = false;
     bool m_checkBusy = false;
-    bool m_driverBusy = false;
 };
