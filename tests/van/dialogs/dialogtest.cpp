@@ -2,9 +2,11 @@
 
 #include "foundation/settings.h"
 #include "sale/customerdisplay.h"
+#include "support/windowdriver.h"
 #include "van/common/vantranrec.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTimer>
 
 namespace dialogtest {
@@ -26,6 +28,11 @@ void when(QObject *context, std::function<bool()> condition, std::function<void(
         return;
     }
     QTimer::singleShot(10, context, [context, condition, step] { when(context, condition, step); });
+}
+
+QString labelText(QWidget *window, const char *name)
+{
+    return zemtest::control<QLabel>(window, name)->text();
 }
 
 QString mailbox(const char *name)

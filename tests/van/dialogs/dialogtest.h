@@ -23,6 +23,9 @@ void later(std::function<void()> step);
 // that lets events run inside its own steps finishes them before the step runs.
 void when(QObject *context, std::function<bool()> condition, std::function<void()> step);
 
+// The text of a label of the window.
+QString labelText(QWidget *window, const char *name);
+
 // A value of the settings mailbox, as the card helper reads it.
 QString mailbox(const char *name);
 

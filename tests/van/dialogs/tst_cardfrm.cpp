@@ -25,13 +25,9 @@ namespace {
 
 using dialogtest::later;
 using dialogtest::mailbox;
+using dialogtest::labelText;
 using dialogtest::won;
 using zemtest::control;
-
-QString labelText(QWidget *window, const char *name)
-{
-    return control<QLabel>(window, name)->text();
-}
 
 QLineEdit *instalmentBox(QWidget *window)
 {

@@ -28,13 +28,9 @@ namespace {
 
 using dialogtest::later;
 using dialogtest::mailbox;
+using dialogtest::labelText;
 using dialogtest::won;
 using zemtest::control;
-
-QString labelText(QWidget *window, const char *name)
-{
-    return control<QLabel>(window, name)->text();
-}
 
 QLineEdit *numberBox(QWidget *window)
 {

@@ -18,13 +18,9 @@
 namespace {
 
 using dialogtest::mailbox;
+using dialogtest::labelText;
 using dialogtest::won;
 using zemtest::control;
-
-QString labelText(QWidget *window, const char *name)
-{
-    return control<QLabel>(window, name)->text();
-}
 
 QLineEdit *box(QWidget *window, const char *name)
 {
