@@ -23,18 +23,6 @@ using namespace zem::ui;
 
 namespace {
 
-// Every box and button of the window hands its keys to the window's boxKeyDown.
-template<typename Window>
-void routeKeys(
-    zem::ui::FormEvents &events, Window *window, std::initializer_list<QWidget *> controls)
-{
-    for (QWidget *control : controls) {
-        events.onKeyDown(control, [window, control](int key, auto) {
-            return window->boxKeyDown(qobject_cast<QLineEdit *>(control), key);
-        });
-    }
-}
-
 bool supervisorAllows(QWidget *parent)
 {
     return zem::supervisorCodeMatches(askPassword(parent));
@@ -42,8 +30,87 @@ bool supervisorAllows(QWidget *parent)
 
 } // namespace
 
+VanEdtForm::VanEdtForm(const char *name, const QString &caption, QWidget *parent)
+    : ZemForm(name, caption, parent)
+    , m_caption(caption)
+{
+}
+
+void VanEdtForm::finishLayout(
+    QGridLayout *grid, int height, std::initializer_list<QWidget *> controls)
+{
+    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
+    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
+    connect(ZemEnterBtn, &QPushButton::clicked, this, [this] { ZemEnterBtn_Click(); });
+    connect(ZemExitBtn, &QPushButton::clicked, this, &VanEdtForm::Unload);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ZemEnterBtn);
+    buttons->addWidget(ZemExitBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    resize(560, height);
+    QList<QWidget *> routed(controls);
+    routed << ZemEnterBtn << ZemExitBtn;
+    for (QWidget *control : routed) {
+        events().onKeyDown(control, [this, control](int key, auto) {
+            return boxKeyDown(qobject_cast<QLineEdit *>(control), key);
+        });
+    }
+}
+
+void VanEdtForm::loadAmount(QLabel *label, QLineEdit *box, const Money &amount, bool cancel)
+{
+    m_busy = false;
+    box->setText(CurFmtInt(amount, 0));
+    vanShowMode(this, label, cancel, m_caption);
+}
+
+// Enter and Down move on through the boxes (Down wraps, Enter ends on "확인"), Up moves back.
+bool VanEdtForm::boxKeyDown(QLineEdit *box, int key)
+{
+    if (key == Qt::Key_Escape) {
+        Unload();
+        return true;
+    }
+    const qsizetype at = box ? m_order.indexOf(box) : -1;
+    if (at < 0)
+        return false;
+    const bool last = at == m_order.size() - 1;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (last)
+            ZemEnterBtn->setFocus();
+        else
+            m_order[at + 1]->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        m_order[last ? 0 : at + 1]->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        m_order[at == 0 ? m_order.size() - 1 : at - 1]->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void VanEdtForm::accept(const std::function<qint32()> &check)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    const qint32 missing = check();
+    m_busy = false;
+    if (missing == 0)
+        Unload();
+    else if (missing <= m_order.size())
+        m_order[missing - 1]->setFocus();
+}
+
 VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
-    : ZemForm("VanCardEdtFrm", QStringLiteral("수기-카드승인"), parent)
+    : VanEdtForm("VanCardEdtFrm", QStringLiteral("수기-카드승인"), parent)
 {
     CardNoTxt = vanDigitBox(this, events(), "CardNoTxt");
     CardGumLbl = make<QLabel>(this, "CardGumLbl");
@@ -55,8 +122,6 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
     CardComNoTxt = vanDigitBox(this, events(), "CardComNoTxt");
     CardComNameTxt = vanDisplayBox(this, "CardComNameTxt");
     CardComHelpBtn = vanButton(this, "CardComHelpBtn", QStringLiteral("카드사F1"));
-    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(vanCaption(this, QStringLiteral("카드번호")), 0, 0);
@@ -73,14 +138,8 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
     grid->addWidget(CardComHelpBtn, 5, 0);
     grid->addWidget(CardComNoTxt, 5, 1);
     grid->addWidget(CardComNameTxt, 5, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ZemEnterBtn);
-    buttons->addWidget(ZemExitBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    resize(560, 460);
+    finishLayout(grid, 460,
+        {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt, CardComHelpBtn});
 
     m_order = {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt};
     vanCutOnLeave(events(), CardNoTxt, 16);
@@ -96,23 +155,16 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
         setBackColor(CardComNoTxt, ColorWhite);
         VanCardEdtComName();
     });
-    routeKeys(events(), this,
-        {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt, CardComHelpBtn,
-            ZemEnterBtn, ZemExitBtn});
-    connect(ZemEnterBtn, &QPushButton::clicked, this, &VanCardEdtFrm::ZemEnterBtn_Click);
-    connect(ZemExitBtn, &QPushButton::clicked, this, &VanCardEdtFrm::Unload);
     connect(CardComHelpBtn, &QPushButton::clicked, this, &VanCardEdtFrm::VanCardEdtComLookup);
     Form_Load();
 }
 
 void VanCardEdtFrm::Form_Load()
 {
-    m_busy = false;
-    m_lookupBusy = false;
     giVanCardEdtOk = 0;
-    CardGumTxt->setText(CurFmtInt(giSetVanCardHab, 0));
+    m_lookupBusy = false;
     const bool cancel = giVanCardCancel == 1;
-    vanShowMode(this, CardGumLbl, cancel, QStringLiteral("수기-카드승인"));
+    loadAmount(CardGumLbl, CardGumTxt, giSetVanCardHab, cancel);
     if (cancel) {
         CardGbnTxt->setText(LngFmt2(giSetVanCardHalbu, 0));
         CardGbnTxt->setReadOnly(true);
@@ -126,15 +178,11 @@ void VanCardEdtFrm::Form_Activate()
 
 bool VanCardEdtFrm::boxKeyDown(QLineEdit *box, int key)
 {
-    if (key == Qt::Key_Escape) {
-        Unload();
-        return true;
-    }
     if (box == CardComNoTxt && key == Qt::Key_F1) {
         VanCardEdtComLookup();
         return true;
     }
-    return box && vanMoveFocus(m_order, box, key, ZemEnterBtn);
+    return VanEdtForm::boxKeyDown(box, key);
 }
 
 void VanCardEdtFrm::VanCardEdtComName()
@@ -165,23 +213,14 @@ void VanCardEdtFrm::VanCardEdtComLookup()
 
 void VanCardEdtFrm::ZemEnterBtn_Click()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    const qint32 missing
-        = zem::VanCardEdtAccept(CardNoTxt->text(), CardGbnTxt->text(), CardCmitNoTxt->text(),
+    accept([this] {
+        return zem::VanCardEdtAccept(CardNoTxt->text(), CardGbnTxt->text(), CardCmitNoTxt->text(),
             CardCmitDateTxt->text(), CardComNoTxt->text(), CardComNameTxt->text());
-    m_busy = false;
-    const QList<QLineEdit *> boxes {
-        CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt};
-    if (missing == 0)
-        Unload();
-    else if (missing <= boxes.size())
-        boxes[missing - 1]->setFocus();
+    });
 }
 
 VanMoneyEdtFrm::VanMoneyEdtFrm(QWidget *parent)
-    : ZemForm("VanMoneyEdtFrm", QStringLiteral("수기-현금영수승인"), parent)
+    : VanEdtForm("VanMoneyEdtFrm", QStringLiteral("수기-현금영수승인"), parent)
 {
     MnyNoTxt = vanDigitBox(this, events(), "MnyNoTxt");
     MnyGumLbl = make<QLabel>(this, "MnyGumLbl");
@@ -192,8 +231,6 @@ VanMoneyEdtFrm::VanMoneyEdtFrm(QWidget *parent)
     MnySaupChk = make<QCheckBox>(this, "MnySaupChk");
     MnySaupChk->setText(QStringLiteral("사업자"));
     MnySaupChk->setFont(tillFont(13, true));
-    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(vanCaption(this, QStringLiteral("입력번호")), 0, 0);
@@ -207,34 +244,21 @@ VanMoneyEdtFrm::VanMoneyEdtFrm(QWidget *parent)
     grid->addWidget(vanCaption(this, QStringLiteral("구분F2")), 4, 0);
     grid->addWidget(MnySaupChk, 4, 1);
     grid->addWidget(vanCaption(this, QStringLiteral("F2 : 사업자 선택, F7 : 취소")), 4, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ZemEnterBtn);
-    buttons->addWidget(ZemExitBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    resize(560, 400);
+    finishLayout(grid, 400, {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt, MnySaupChk});
 
     m_order = {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt};
     vanCutOnLeave(events(), MnyNoTxt, 16);
     vanCutOnLeave(events(), MnyCmitNoTxt, 10);
     vanCutOnLeave(events(), MnyCmitDateTxt, 8);
-    routeKeys(events(), this,
-        {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt, MnySaupChk, ZemEnterBtn, ZemExitBtn});
     connect(MnySaupChk, &QCheckBox::clicked, this, &VanMoneyEdtFrm::MnySaupChk_Click);
-    connect(ZemEnterBtn, &QPushButton::clicked, this, &VanMoneyEdtFrm::ZemEnterBtn_Click);
-    connect(ZemExitBtn, &QPushButton::clicked, this, &VanMoneyEdtFrm::Unload);
     Form_Load();
 }
 
 void VanMoneyEdtFrm::Form_Load()
 {
-    m_busy = false;
     giVanMoneyEdtOk = 0;
-    MnyGumTxt->setText(CurFmtInt(giSetVanMoneyHab, 0));
     const bool cancel = giVanMoneyCancel == 1;
-    vanShowMode(this, MnyGumLbl, cancel, QStringLiteral("수기-현금영수승인"));
+    loadAmount(MnyGumLbl, MnyGumTxt, giSetVanMoneyHab, cancel);
     if (cancel) {
         MnySaupChk->setChecked(giSetVanMoneySaupChk == 1);
         MnySaupChk->setEnabled(false);
@@ -249,10 +273,6 @@ void VanMoneyEdtFrm::Form_Activate()
 
 bool VanMoneyEdtFrm::boxKeyDown(QLineEdit *box, int key)
 {
-    if (key == Qt::Key_Escape) {
-        Unload();
-        return true;
-    }
     if (key == Qt::Key_F2 || key == Qt::Key_F7) {
         if (key == Qt::Key_F2)
             VanMoneyEdtBizOn();
@@ -260,7 +280,7 @@ bool VanMoneyEdtFrm::boxKeyDown(QLineEdit *box, int key)
             VanMoneyEdtBizOff();
         return true;
     }
-    return box && vanMoveFocus(m_order, box, key, ZemEnterBtn);
+    return VanEdtForm::boxKeyDown(box, key);
 }
 
 void VanMoneyEdtFrm::VanMoneyEdtBizOn()
@@ -286,16 +306,10 @@ void VanMoneyEdtFrm::MnySaupChk_Click()
 
 void VanMoneyEdtFrm::ZemEnterBtn_Click()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    const qint32 missing = zem::VanMoneyEdtAccept(
-        MnyNoTxt->text(), MnySaupChk->isChecked(), MnyCmitNoTxt->text(), MnyCmitDateTxt->text());
-    m_busy = false;
-    if (missing == 0)
-        Unload();
-    else if (missing <= m_order.size())
-        m_order[missing - 1]->setFocus();
+    accept([this] {
+        return zem::VanMoneyEdtAccept(MnyNoTxt->text(), MnySaupChk->isChecked(),
+            MnyCmitNoTxt->text(), MnyCmitDateTxt->text());
+    });
 }
 
 qint32 openVanCardEdt(QWidget *parent)

@@ -72,28 +72,4 @@ void vanCutOnLeave(FormEvents &events, QLineEdit *box, qint32 bytes)
     });
 }
 
-bool vanMoveFocus(const QList<QLineEdit *> &order, QLineEdit *box, int key, QPushButton *enter)
-{
-    const qsizetype at = order.indexOf(box);
-    if (at < 0)
-        return false;
-    const bool last = at == order.size() - 1;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (last)
-            enter->setFocus();
-        else
-            order[at + 1]->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Down) {
-        order[last ? 0 : at + 1]->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Up) {
-        order[at == 0 ? order.size() - 1 : at - 1]->setFocus();
-        return true;
-    }
-    return false;
-}
-
 } // namespace zem::ui

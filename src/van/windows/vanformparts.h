@@ -28,8 +28,5 @@ QLabel *vanReplyLabel(QWidget *window, const char *name);
 void vanShowMode(QWidget *window, QLabel *amountLabel, bool cancel, const QString &caption);
 // Trims a box on leaving and cuts it to its width in bytes.
 void vanCutOnLeave(FormEvents &events, QLineEdit *box, qint32 bytes);
-// Enter and Down move on through the boxes (Down wraps, Enter ends on the button), Up moves
-// back; false when the key is none of them or the box is not in the order.
-bool vanMoveFocus(const QList<QLineEdit *> &order, QLineEdit *box, int key, QPushButton *enter);
 
 } // namespace zem::ui
