@@ -3,11 +3,10 @@
 #include "app/common/ui.h"
 #include "app/common/zemform.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QStringList>
-
-class QLabel;
-class QPushButton;
-class QTableWidget;
+#include <QTableWidget>
 
 namespace zem::ui {
 
