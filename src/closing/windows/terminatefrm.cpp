@@ -32,11 +32,11 @@ using namespace zem::ui;
 
 namespace {
 
-const char *const printOptionNames[9] = {"ZemPrtSet1Chk", "ZemPrtSet2Chk", "ZemPrtSet3Chk",
-    "ZemPrtSet4Chk", "ZemPrtSet5Chk", "ZemPrtSet6Chk", "ZemPrtSet7Chk", "ZemPrtSet8Chk",
-    "ZemPrtSet9Chk"};
-const char *const printOptionCaptions[9] = {
-    "매입처별", "부문#1별", "부문#2별", "부문#3별", "반품내역", "카드간단", "카드상세", "젬용", "동전계산"};
+const char *const printOptionNames[9]
+    = {"ZemPrtSet1Chk", "ZemPrtSet2Chk", "ZemPrtSet3Chk", "ZemPrtSet4Chk", "ZemPrtSet5Chk",
+        "ZemPrtSet6Chk", "ZemPrtSet7Chk", "ZemPrtSet8Chk", "ZemPrtSet9Chk"};
+const char *const printOptionCaptions[9] = {"매입처별", "부문#1별", "부문#2별", "부문#3별",
+    "반품내역", "카드간단", "카드상세", "젬용", "동전계산"};
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -54,8 +54,8 @@ QString amountText(Money value)
 } // namespace
 
 TerminateFrm::TerminateFrm(QWidget *parent)
-    : ZemListForm("TerminateFrm", QStringLiteral("마감 정산 작업"), Kind::History, parent,
-        &giTerminateOpen)
+    : ZemListForm(
+        "TerminateFrm", QStringLiteral("마감 정산 작업"), Kind::History, parent, &giTerminateOpen)
 {
     Label1 = make<QLabel>(this, "Label1");
     Label1->setText(QStringLiteral("마감 정산 작업"));
@@ -330,8 +330,10 @@ void TerminateFrm::TerminateListLoad()
             if (row == 0)
                 return false;
             setCell(row, 1, LngToStr2(VarToLng2(q.value(0)), 0, 0));
-            setCell(row, 2, FormatYmd(VarToStr(q.value(1))) + " " + FormatHms(VarToStr(q.value(2))));
-            setCell(row, 3, FormatYmd(VarToStr(q.value(3))) + " " + FormatHms(VarToStr(q.value(4))));
+            setCell(
+                row, 2, FormatYmd(VarToStr(q.value(1))) + " " + FormatHms(VarToStr(q.value(2))));
+            setCell(
+                row, 3, FormatYmd(VarToStr(q.value(3))) + " " + FormatHms(VarToStr(q.value(4))));
             setNumberCell(row, 4, amountText(VarToCur(q.value(5))));
             setCell(row, 5, LngToStr2(VarToLng2(q.value(6)), 0, 0));
             setCell(row, 6, StrTrim(VarToStr(q.value(7))));

@@ -97,7 +97,7 @@ private:
     QPushButton *ZemInitExitBtn;
 
     QFrame *ZemPrtSetPnl;
-    std::array<QCheckBox *, 9> m_prtSetChk{};
+    std::array<QCheckBox *, 9> m_prtSetChk {};
     QPushButton *ZemPrtEntBtn;
     QPushButton *ZemPrtExitBtn;
 
@@ -115,7 +115,7 @@ private:
     bool m_floatBusy = false;
     bool m_askBusy = false;
     Money m_floatTyped;
-    std::array<qint32, 9> m_prtOptions{};
+    std::array<qint32, 9> m_prtOptions {};
 };
 
 // Opens the closing window modally; nothing when it is open already (giTerminateOpen).

@@ -1,9 +1,9 @@
 #include "storedb.h"
 
+#include "closing/logic/closingtotals.h"
 #include "closing/windows/calccoinfrm.h"
 #include "closing/windows/depositfrm.h"
 #include "closing/windows/terminatefrm.h"
-#include "closing/logic/closingtotals.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "support/windowdriver.h"
@@ -13,29 +13,31 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
-#include <QSqlQuery>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTimer>
 
 #include <functional>
 #include <map>
 
-using zemtest::WindowDriver;
 using zemtest::control;
 using zemtest::pressKey;
 using zemtest::typeText;
+using zemtest::WindowDriver;
 
 namespace {
 
 // The closing window's action runs once its first activation is over (the clock runs from
-// then on): the loads of the activation let events run, so the driver may call earlier.
+// then on) and no settlement is under way (its button is off meanwhile): both let events
+// run, so the driver may call earlier.
 void whenActivated(QWidget *w, const WindowDriver::Action &action)
 {
     auto *clock = w->findChild<QTimer *>(QStringLiteral("Timer1"));
-    if (clock && !clock->isActive()) {
+    auto *settle = w->findChild<QPushButton *>(QStringLiteral("ZemDepositBtn"));
+    if ((clock && !clock->isActive()) || (settle && !settle->isEnabled())) {
         QTimer::singleShot(10, w, [w, action] { whenActivated(w, action); });
         return;
     }
@@ -104,8 +106,8 @@ TEST_P(DepositWindow, WrongPasswordStoresNothing)
             })
         .expect("MsgBox",
             [](QWidget *w) {
-                EXPECT_EQ(static_cast<QMessageBox *>(w)->text(),
-                    "* 중간입금용 비밀번호가 틀립니다 !");
+                EXPECT_EQ(
+                    static_cast<QMessageBox *>(w)->text(), "* 중간입금용 비밀번호가 틀립니다 !");
                 pressKey(w, Qt::Key_Return);
             })
         .expect("DepositFrm", [](QWidget *w) {
@@ -119,7 +121,6 @@ TEST_P(DepositWindow, WrongPasswordStoresNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     SQLite, DepositWindow, ::testing::Values(zemtest::MainEngine::SQLite), zemtest::engineName);
-
 
 class ClosingWindow : public StoreDbTest
 {
@@ -200,8 +201,8 @@ TEST_P(ClosingWindow, TotalsShownForEachShift)
                 {"ZemStDateTimeLbl", "0000-00-00 00:00:00"}}},
         {"cash, card, return, deposit and float",
             [](ClosingWindow &t) {
-                SaveSetupValue(zem::SetupApplication, zem::SetupSection, "gsSetInitGum_11",
-                    "100000");
+                SaveSetupValue(
+                    zem::SetupApplication, zem::SetupSection, "gsSetInitGum_11", "100000");
                 t.slip(1, 400000, 350000, 50000);
                 t.slip(2, -20000, -20000);
                 t.slip(3, 9999, 9999, 0, 12); // another cashier's
@@ -238,12 +239,11 @@ TEST_P(ClosingWindow, SettlementStoresListsAndRecomputes)
     deposit(1, 10000);
     WindowDriver driver;
     driver
-        .expect("TerminateFrm",
-            activated([](QWidget *w) {
-                EXPECT_EQ(control<QTableWidget>(w, "vaSpread1")->rowCount(), 0);
-                EXPECT_EQ(label(w, "ZemNowMoneyLbl"), "70,000");
-                clickLater(w, "ZemDepositBtn");
-            }))
+        .expect("TerminateFrm", activated([](QWidget *w) {
+            EXPECT_EQ(control<QTableWidget>(w, "vaSpread1")->rowCount(), 0);
+            EXPECT_EQ(label(w, "ZemNowMoneyLbl"), "70,000");
+            clickLater(w, "ZemDepositBtn");
+        }))
         .expect("YesNoFrm",
             [](QWidget *w) {
                 EXPECT_EQ(control<QLabel>(w, "ZemTitleLbl")->text(), "* 마감정산을 할까요 ?");
@@ -271,8 +271,8 @@ TEST_P(ClosingWindow, SettlementStoresListsAndRecomputes)
         }));
     openTerminateFrm(nullptr);
     EXPECT_TRUE(driver.done());
-    EXPECT_EQ(number("Select count(*) From TemDataCs Where TemHab=30000 And TemMnyDpsGum=10000"),
-        1);
+    EXPECT_EQ(
+        number("Select count(*) From TemDataCs Where TemHab=30000 And TemMnyDpsGum=10000"), 1);
     EXPECT_EQ(number("Select count(*) From PanChitCs Where PctSss3=0"), 1); // the other's
     EXPECT_EQ(number("Select count(*) From TemDepsCs Where TmdSss3=0"), 0);
     EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=8"), 1);
@@ -282,22 +282,26 @@ TEST_P(ClosingWindow, SettlementStoresListsAndRecomputes)
 TEST_P(ClosingWindow, NoSalesOrNoWritesNothing)
 {
     deposit(1, 10000);
-    WindowDriver driver;
-    driver.expect("TerminateFrm", activated([](QWidget *w) { clickLater(w, "ZemDepositBtn"); }))
-        .expect("MsgBox",
-            [](QWidget *w) {
-                EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), "* 판매내역이 없습니다 !");
-                pressKey(w, Qt::Key_Return);
-            })
-        .expect("TerminateFrm", activated([](QWidget *w) { control<QPushButton>(w, "ZemExitBtn")->click(); }));
-    openTerminateFrm(nullptr);
-    EXPECT_TRUE(driver.done());
+    {
+        WindowDriver driver;
+        driver.expect("TerminateFrm", activated([](QWidget *w) { clickLater(w, "ZemDepositBtn"); }))
+            .expect("MsgBox",
+                [](QWidget *w) {
+                    EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), "* 판매내역이 없습니다 !");
+                    pressKey(w, Qt::Key_Return);
+                })
+            .expect("TerminateFrm",
+                activated([](QWidget *w) { control<QPushButton>(w, "ZemExitBtn")->click(); }));
+        openTerminateFrm(nullptr);
+        EXPECT_TRUE(driver.done());
+    }
 
     slip(1, 1000, 1000);
     WindowDriver no;
     no.expect("TerminateFrm", activated([](QWidget *w) { clickLater(w, "ZemDepositBtn"); }))
         .expect("YesNoFrm", [](QWidget *w) { pressKey(w, Qt::Key_Escape); })
-        .expect("TerminateFrm", activated([](QWidget *w) { control<QPushButton>(w, "ZemExitBtn")->click(); }));
+        .expect("TerminateFrm",
+            activated([](QWidget *w) { control<QPushButton>(w, "ZemExitBtn")->click(); }));
     openTerminateFrm(nullptr);
     EXPECT_TRUE(no.done());
     EXPECT_EQ(rowCount("TemDataCs"), 0);
@@ -411,25 +415,24 @@ TEST_P(ClosingWindow, CashCountKeptAcrossOpeningsAndCleared)
 {
     WindowDriver driver;
     driver
-        .expect("TerminateFrm",
-            activated([](QWidget *w) {
-                auto *panel = control<QFrame>(w, "ZemCoinSetPnl");
-                control<QPushButton>(w, "ZemCoinBtn")->click();
-                EXPECT_FALSE(panel->isHidden());
-                EXPECT_EQ(w->focusWidget(), control<QLineEdit>(w, "Zem10MTxt"));
-                typeText(w, "3");
-                pressKey(w, Qt::Key_Return);
-                typeText(w, "10000"); // past 9,999: nothing
-                pressKey(w, Qt::Key_Escape);
-                EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "ZemCoinExitBtn"));
-                EXPECT_FALSE(panel->isHidden());
-                EXPECT_EQ(label(w, "Zem10MLbl"), "300,000");
-                EXPECT_EQ(control<QLineEdit>(w, "Zem5MTxt")->text(), "");
-                EXPECT_EQ(label(w, "ZemTotLbl"), "300,000");
-                control<QPushButton>(w, "ZemCoinExitBtn")->click();
-                EXPECT_TRUE(panel->isHidden());
-                control<QPushButton>(w, "ZemExitBtn")->click();
-            }))
+        .expect("TerminateFrm", activated([](QWidget *w) {
+            auto *panel = control<QFrame>(w, "ZemCoinSetPnl");
+            control<QPushButton>(w, "ZemCoinBtn")->click();
+            EXPECT_FALSE(panel->isHidden());
+            EXPECT_EQ(w->focusWidget(), control<QLineEdit>(w, "Zem10MTxt"));
+            typeText(w, "3");
+            pressKey(w, Qt::Key_Return);
+            typeText(w, "10000"); // past 9,999: nothing
+            pressKey(w, Qt::Key_Escape);
+            EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "ZemCoinExitBtn"));
+            EXPECT_FALSE(panel->isHidden());
+            EXPECT_EQ(label(w, "Zem10MLbl"), "300,000");
+            EXPECT_EQ(control<QLineEdit>(w, "Zem5MTxt")->text(), "");
+            EXPECT_EQ(label(w, "ZemTotLbl"), "300,000");
+            control<QPushButton>(w, "ZemCoinExitBtn")->click();
+            EXPECT_TRUE(panel->isHidden());
+            control<QPushButton>(w, "ZemExitBtn")->click();
+        }))
         .expect("TerminateFrm", activated([](QWidget *w) {
             EXPECT_EQ(control<QLineEdit>(w, "Zem10MTxt")->text(), "3");
             control<QPushButton>(w, "ZemCoinBtn")->click();
