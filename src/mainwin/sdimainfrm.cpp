@@ -224,6 +224,7 @@ void SdiMainFrm::buildControls()
     m_events->onKeyDown(SetFocusBtn, [](int, auto) { return true; });
     m_events->onKeyPress(SetFocusBtn, [](QChar) { return true; });
     LogOnLbl->installEventFilter(this);
+    buildCstControls();
     resize(ScreenWidth, ScreenHeight);
 }
 
@@ -261,6 +262,7 @@ void SdiMainFrm::Form_Load()
     vaSpread1->setItem(SaleRows, 1, totals);
     for (int i = 0; i < 18; ++i)
         *keySlot(i) = m_keyButtons[i]->text();
+    cstPartsLoad();
 }
 
 void SdiMainFrm::showEvent(QShowEvent *event)
@@ -316,6 +318,7 @@ void SdiMainFrm::Form_Activate()
     SignAsk = 0;
     SignShown = 0;
     giDisplayCstOn = 0;
+    DisplayCstStart();
     zem::writeStartLogs();
     yield();
     PlaySoundNo(54);
@@ -346,6 +349,7 @@ void SdiMainFrm::focusGrid()
 
 void SdiMainFrm::vaSpread1_GotFocus()
 {
+    cstPartsGridFocus();
     ZemBarcodeTxt->setFocus();
 }
 
@@ -484,6 +488,7 @@ void SdiMainFrm::Timer1_Timer()
         GetSetupPrnCst();
     if (++TickCount > 300)
         TickCount = 0;
+    cstPartsTick();
     ActivateState = 2;
 }
 
@@ -543,6 +548,3 @@ void SdiMainFrm::BarcodeEnter()
     PanGridDraw();
 }
 
-void SdiMainFrm::SeekPanelSearch()
-{
-}

@@ -57,7 +57,7 @@ public:
         m_window->PanGridDraw();
         ShowGdsRepeateFrm(m_window);
     }
-    void cstSelect(Money) override { }
+    void cstSelect(Money customerKey) override { m_window->CstSelect(customerKey, Money()); }
     void panCalcCheck() override { }
     void showMessage(const QString &text, const QString &title) override
     {
