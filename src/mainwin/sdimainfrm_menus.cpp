@@ -98,7 +98,7 @@ void SdiMainFrm::ShowPrintSuCopies()
 void SdiMainFrm::ShowGdsHelpAll()
 {
     gcGdsHelpKey = Money();
-    gsGdsHelpWhere.clear();
+    gsGdsHelpWhere = {};
     gGdsHelpCondition = {};
     ShowGdsHelpFrm();
 }
@@ -128,7 +128,7 @@ void SdiMainFrm::ShowGdsHelpFrm()
 void SdiMainFrm::ShowCstHelpAll()
 {
     gcCstHelpKey = Money();
-    gsCstHelpWhere.clear();
+    gsCstHelpWhere = {};
     gCstHelpCondition = {};
     ShowCstHelpFrm();
 }
@@ -152,7 +152,7 @@ void SdiMainFrm::ShowCstHelpFrm()
 void SdiMainFrm::ShowTrsHelpAll()
 {
     gcTrsHelpKey = Money();
-    gsTrsHelpWhere.clear();
+    gsTrsHelpWhere = {};
     gTrsHelpCondition = {};
     ShowTrsHelpFrm();
 }

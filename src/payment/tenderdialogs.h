@@ -16,12 +16,10 @@ struct TenderDialogs
     std::function<bool(QWidget *parent)> supyo;
 };
 
-// The hooks in force. They start as waitWindowDialogs(); the program puts the tender
-// dialogs' openers here, tests their own answers.
+// The hooks in force: the tender dialogs (dialogWindows()) unless a test put its own.
 TenderDialogs &tenderDialogs();
 
-// The request sent straight through the network's wait window and driver, with the
-// steps the dialogs take around it (mode, instalments of a lump sum, approval taken).
-TenderDialogs waitWindowDialogs();
+// CardFrm, MoneyFrm and SupyoFrm.
+TenderDialogs dialogWindows();
 
 } // namespace zem

@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        zem::tenderDialogs() = zem::waitWindowDialogs();
+        zem::tenderDialogs() = zem::dialogWindows();
         PanLineClear(0);
         DbTest::TearDown();
     }

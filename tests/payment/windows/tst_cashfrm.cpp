@@ -40,7 +40,7 @@ protected:
         giCashMode = 0;
         giSetPrint = 5;
     }
-    void TearDown() override { zem::tenderDialogs() = zem::waitWindowDialogs(); }
+    void TearDown() override { zem::tenderDialogs() = zem::dialogWindows(); }
 
     QString text(QWidget *w, const char *box) { return control<QLineEdit>(w, box)->text(); }
 };
