@@ -4,6 +4,7 @@
 #include "app/common/ui.h"
 #include "entry/keymap.h"
 #include "entry/saleentry.h"
+#include "entry/seeksearch.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "masters/launchers.h"
@@ -47,10 +48,15 @@ public:
         const QString &lookupCode) override
     {
         m_window->PanGridDraw();
-        // lookupCode is for the goods lookup that offers duplicates, not built here yet.
         ShowGdsNewFrm(m_window, title, shownCode, count);
+        if (count > 1) {
+            // The goods sharing that barcode are offered in the goods lookup.
+            gcGdsHelpKey = Money();
+            gGdsHelpCondition = {QStringLiteral("(A.GcdBarcode=?)"), {lookupCode}};
+            m_window->ShowGdsHelpFrm();
+        }
     }
-    void showKeyList() override { }
+    void showKeyList() override { m_window->ShowKeyListFrm(); }
     void showGdsSelect() override { ShowGdsSelectFrm(m_window); }
     void showGdsRepeate() override
     {
