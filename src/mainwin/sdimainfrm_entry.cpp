@@ -52,7 +52,7 @@ public:
         if (count > 1) {
             // The goods sharing that barcode are offered in the goods lookup.
             gcGdsHelpKey = Money();
-            gGdsHelpCondition = {QStringLiteral("(A.GcdBarcode=?)"), {lookupCode}};
+            gsGdsHelpWhere = {QStringLiteral("(A.GcdBarcode=?)"), {lookupCode}};
             m_window->ShowGdsHelpFrm();
         }
     }
@@ -64,7 +64,7 @@ public:
         ShowGdsRepeateFrm(m_window);
     }
     void cstSelect(Money customerKey) override { m_window->CstSelect(customerKey, Money()); }
-    void panCalcCheck() override { }
+    void panCalcCheck() override { m_window->PanCalcCheck(); }
     void showMessage(const QString &text, const QString &title) override
     {
         messageBox(m_window, text, title);

@@ -98,8 +98,7 @@ void SdiMainFrm::ShowPrintSuCopies()
 void SdiMainFrm::ShowGdsHelpAll()
 {
     gcGdsHelpKey = Money();
-    gsGdsHelpWhere.clear();
-    gGdsHelpCondition = {};
+    gsGdsHelpWhere = {};
     ShowGdsHelpFrm();
 }
 
@@ -128,8 +127,7 @@ void SdiMainFrm::ShowGdsHelpFrm()
 void SdiMainFrm::ShowCstHelpAll()
 {
     gcCstHelpKey = Money();
-    gsCstHelpWhere.clear();
-    gCstHelpCondition = {};
+    gsCstHelpWhere = {};
     ShowCstHelpFrm();
 }
 
@@ -152,8 +150,7 @@ void SdiMainFrm::ShowCstHelpFrm()
 void SdiMainFrm::ShowTrsHelpAll()
 {
     gcTrsHelpKey = Money();
-    gsTrsHelpWhere.clear();
-    gTrsHelpCondition = {};
+    gsTrsHelpWhere = {};
     ShowTrsHelpFrm();
 }
 

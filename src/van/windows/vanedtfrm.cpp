@@ -9,6 +9,8 @@
 #include "session/logon.h"
 #include "van/common/vandialogs.h"
 #include "van/common/vantranrec.h"
+#include "van/windows/exthelpfrm.h"
+#include "van/windows/vanformparts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,102 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 using namespace zem::ui;
 
 namespace {
-
-// An input box of digits only, light yellow while focused.
-QLineEdit *digitBox(zem::ui::ZemForm *window, zem::ui::FormEvents &events, const char *name)
-{
-    auto *box = make<QLineEdit>(window, name);
-    box->setMinimumHeight(40);
-    box->setFont(tillFont(14));
-    box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
-    events.onGotFocus(box, [box] { setBackColor(box, ColorLightYellow); });
-    events.onLostFocus(box, [box] { setBackColor(box, ColorWhite); });
-    return box;
-}
-
-QLineEdit *displayBox(QWidget *window, const char *name)
-{
-    auto *box = make<QLineEdit>(window, name);
-    box->setEnabled(false);
-    box->setMinimumHeight(40);
-    box->setFont(tillFont(14));
-    return box;
-}
-
-QPushButton *button(QWidget *window, const char *name, const QString &text)
-{
-    auto *control = make<QPushButton>(window, name);
-    control->setText(text);
-    control->setMinimumSize(140, 60);
-    return control;
-}
-
-QLabel *caption(QWidget *window, const QString &text)
-{
-    auto *label = new QLabel(text, window);
-    label->setFont(tillFont(13, true));
-    return label;
-}
-
-// Trims a box on leaving and cuts it to its width in bytes.
-void cutOnLeave(zem::ui::FormEvents &events, QLineEdit *box, qint32 bytes)
-{
-    events.onLostFocus(box, [box, bytes] {
-        setBackColor(box, ColorWhite);
-        box->setText(StrLeftB(StrSqlSafeTrim(box->text()), bytes));
-    });
-}
-
-// Enter and Down move on through the boxes (Down wraps, Enter ends on "확인"), Up moves back.
-bool moveFocus(const QList<QLineEdit *> &order, QLineEdit *box, int key, QPushButton *enter)
-{
-    const qsizetype at = order.indexOf(box);
-    if (at < 0)
-        return false;
-    const bool last = at == order.size() - 1;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (last)
-            enter->setFocus();
-        else
-            order[at + 1]->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Down) {
-        order[last ? 0 : at + 1]->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Up) {
-        order[at == 0 ? order.size() - 1 : at - 1]->setFocus();
-        return true;
-    }
-    return false;
-}
-
-void showMode(QWidget *window, QLabel *amountLabel, bool cancel, const QString &caption)
-{
-    window->setWindowTitle(
-        caption + (cancel ? QStringLiteral(" (취소)") : QStringLiteral(" (승인)")));
-    amountLabel->setText(cancel ? QStringLiteral("취소금액") : QStringLiteral("승인금액"));
-    setForeColor(amountLabel, cancel ? ColorRed : ColorBlack);
-}
-
-// Every box and button of the window hands its keys to the window's boxKeyDown.
-template<typename Window>
-void routeKeys(
-    zem::ui::FormEvents &events, Window *window, std::initializer_list<QWidget *> controls)
-{
-    for (QWidget *control : controls) {
-        events.onKeyDown(control, [window, control](int key, auto) {
-            return window->boxKeyDown(qobject_cast<QLineEdit *>(control), key);
-        });
-    }
-}
 
 bool supervisorAllows(QWidget *parent)
 {
@@ -120,37 +30,19 @@ bool supervisorAllows(QWidget *parent)
 
 } // namespace
 
-VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
-    : ZemForm("VanCardEdtFrm", QStringLiteral("수기-카드승인"), parent)
+VanEdtForm::VanEdtForm(const char *name, const QString &caption, QWidget *parent)
+    : ZemForm(name, caption, parent)
+    , m_caption(caption)
 {
-    CardNoTxt = digitBox(this, events(), "CardNoTxt");
-    CardGumLbl = make<QLabel>(this, "CardGumLbl");
-    CardGumLbl->setFont(tillFont(13, true));
-    CardGumTxt = displayBox(this, "CardGumTxt");
-    CardGbnTxt = digitBox(this, events(), "CardGbnTxt");
-    CardCmitNoTxt = digitBox(this, events(), "CardCmitNoTxt");
-    CardCmitDateTxt = digitBox(this, events(), "CardCmitDateTxt");
-    CardComNoTxt = digitBox(this, events(), "CardComNoTxt");
-    CardComNameTxt = displayBox(this, "CardComNameTxt");
-    CardComHelpBtn = button(this, "CardComHelpBtn", QStringLiteral("카드사F1"));
-    ZemEnterBtn = button(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = button(this, "ZemExitBtn", QStringLiteral("취소"));
+}
 
-    auto *grid = new QGridLayout;
-    grid->addWidget(caption(this, QStringLiteral("카드번호")), 0, 0);
-    grid->addWidget(CardNoTxt, 0, 1, 1, 2);
-    grid->addWidget(CardGumLbl, 1, 0);
-    grid->addWidget(CardGumTxt, 1, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("할부개월")), 2, 0);
-    grid->addWidget(CardGbnTxt, 2, 1);
-    grid->addWidget(caption(this, QStringLiteral("공백(00)은 일시불")), 2, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인번호")), 3, 0);
-    grid->addWidget(CardCmitNoTxt, 3, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인일자")), 4, 0);
-    grid->addWidget(CardCmitDateTxt, 4, 1, 1, 2);
-    grid->addWidget(CardComHelpBtn, 5, 0);
-    grid->addWidget(CardComNoTxt, 5, 1);
-    grid->addWidget(CardComNameTxt, 5, 2);
+void VanEdtForm::finishLayout(
+    QGridLayout *grid, int height, std::initializer_list<QWidget *> controls)
+{
+    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
+    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
+    connect(ZemEnterBtn, &QPushButton::clicked, this, [this] { ZemEnterBtn_Click(); });
+    connect(ZemExitBtn, &QPushButton::clicked, this, &VanEdtForm::Unload);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ZemEnterBtn);
@@ -158,12 +50,101 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    resize(560, 460);
+    resize(560, height);
+    QList<QWidget *> routed(controls);
+    routed << ZemEnterBtn << ZemExitBtn;
+    for (QWidget *control : routed) {
+        events().onKeyDown(control, [this, control](int key, auto) {
+            return boxKeyDown(qobject_cast<QLineEdit *>(control), key);
+        });
+    }
+}
+
+void VanEdtForm::loadAmount(QLabel *label, QLineEdit *box, const Money &amount, bool cancel)
+{
+    m_busy = false;
+    box->setText(CurFmtInt(amount, 0));
+    vanShowMode(this, label, cancel, m_caption);
+}
+
+// Enter and Down move on through the boxes (Down wraps, Enter ends on "확인"), Up moves back.
+bool VanEdtForm::boxKeyDown(QLineEdit *box, int key)
+{
+    if (key == Qt::Key_Escape) {
+        Unload();
+        return true;
+    }
+    const qsizetype at = box ? m_order.indexOf(box) : -1;
+    if (at < 0)
+        return false;
+    const bool last = at == m_order.size() - 1;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (last)
+            ZemEnterBtn->setFocus();
+        else
+            m_order[at + 1]->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        m_order[last ? 0 : at + 1]->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        m_order[at == 0 ? m_order.size() - 1 : at - 1]->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void VanEdtForm::accept(const std::function<qint32()> &check)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    const qint32 missing = check();
+    m_busy = false;
+    if (missing == 0)
+        Unload();
+    else if (missing <= m_order.size())
+        m_order[missing - 1]->setFocus();
+}
+
+VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
+    : VanEdtForm("VanCardEdtFrm", QStringLiteral("수기-카드승인"), parent)
+{
+    CardNoTxt = vanDigitBox(this, events(), "CardNoTxt");
+    CardGumLbl = make<QLabel>(this, "CardGumLbl");
+    CardGumLbl->setFont(tillFont(13, true));
+    CardGumTxt = vanDisplayBox(this, "CardGumTxt");
+    CardGbnTxt = vanDigitBox(this, events(), "CardGbnTxt");
+    CardCmitNoTxt = vanDigitBox(this, events(), "CardCmitNoTxt");
+    CardCmitDateTxt = vanDigitBox(this, events(), "CardCmitDateTxt");
+    CardComNoTxt = vanDigitBox(this, events(), "CardComNoTxt");
+    CardComNameTxt = vanDisplayBox(this, "CardComNameTxt");
+    CardComHelpBtn = vanButton(this, "CardComHelpBtn", QStringLiteral("카드사F1"));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(vanCaption(this, QStringLiteral("카드번호")), 0, 0);
+    grid->addWidget(CardNoTxt, 0, 1, 1, 2);
+    grid->addWidget(CardGumLbl, 1, 0);
+    grid->addWidget(CardGumTxt, 1, 1, 1, 2);
+    grid->addWidget(vanCaption(this, QStringLiteral("할부개월")), 2, 0);
+    grid->addWidget(CardGbnTxt, 2, 1);
+    grid->addWidget(vanCaption(this, QStringLiteral("공백(00)은 일시불")), 2, 2);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인번호")), 3, 0);
+    grid->addWidget(CardCmitNoTxt, 3, 1, 1, 2);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인일자")), 4, 0);
+    grid->addWidget(CardCmitDateTxt, 4, 1, 1, 2);
+    grid->addWidget(CardComHelpBtn, 5, 0);
+    grid->addWidget(CardComNoTxt, 5, 1);
+    grid->addWidget(CardComNameTxt, 5, 2);
+    finishLayout(grid, 460,
+        {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt, CardComHelpBtn});
 
     m_order = {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt};
-    cutOnLeave(events(), CardNoTxt, 16);
-    cutOnLeave(events(), CardCmitNoTxt, 10);
-    cutOnLeave(events(), CardCmitDateTxt, 8);
+    vanCutOnLeave(events(), CardNoTxt, 16);
+    vanCutOnLeave(events(), CardCmitNoTxt, 10);
+    vanCutOnLeave(events(), CardCmitDateTxt, 8);
     events().onLostFocus(CardGbnTxt, [this] {
         setBackColor(CardGbnTxt, ColorWhite);
         const qint32 months
@@ -174,22 +155,16 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
         setBackColor(CardComNoTxt, ColorWhite);
         VanCardEdtComName();
     });
-    routeKeys(events(), this,
-        {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt, CardComHelpBtn,
-            ZemEnterBtn, ZemExitBtn});
-    connect(ZemEnterBtn, &QPushButton::clicked, this, &VanCardEdtFrm::ZemEnterBtn_Click);
-    connect(ZemExitBtn, &QPushButton::clicked, this, &VanCardEdtFrm::Unload);
     connect(CardComHelpBtn, &QPushButton::clicked, this, &VanCardEdtFrm::VanCardEdtComLookup);
     Form_Load();
 }
 
 void VanCardEdtFrm::Form_Load()
 {
-    m_busy = false;
     giVanCardEdtOk = 0;
-    CardGumTxt->setText(CurFmtInt(giSetVanCardHab, 0));
+    m_lookupBusy = false;
     const bool cancel = giVanCardCancel == 1;
-    showMode(this, CardGumLbl, cancel, QStringLiteral("수기-카드승인"));
+    loadAmount(CardGumLbl, CardGumTxt, giSetVanCardHab, cancel);
     if (cancel) {
         CardGbnTxt->setText(LngFmt2(giSetVanCardHalbu, 0));
         CardGbnTxt->setReadOnly(true);
@@ -203,15 +178,11 @@ void VanCardEdtFrm::Form_Activate()
 
 bool VanCardEdtFrm::boxKeyDown(QLineEdit *box, int key)
 {
-    if (key == Qt::Key_Escape) {
-        Unload();
-        return true;
-    }
     if (box == CardComNoTxt && key == Qt::Key_F1) {
         VanCardEdtComLookup();
         return true;
     }
-    return box && moveFocus(m_order, box, key, ZemEnterBtn);
+    return VanEdtForm::boxKeyDown(box, key);
 }
 
 void VanCardEdtFrm::VanCardEdtComName()
@@ -225,83 +196,69 @@ void VanCardEdtFrm::VanCardEdtComName()
 
 void VanCardEdtFrm::VanCardEdtComLookup()
 {
-    // The card-company list window is not built; the number is typed and its name looked up.
     giExtHelpNo = 0;
-    CardComNoTxt->setFocus();
+    if (m_lookupBusy)
+        return;
+    m_lookupBusy = true;
+    const qint32 number = openExtHelpFrm(this);
+    m_lookupBusy = false;
+    if (number == 0) {
+        CardComNoTxt->setFocus();
+        return;
+    }
+    CardComNoTxt->setText(LngFmt4(number, 0));
+    CardComNameTxt->setText(gsExtHelpName);
+    ZemEnterBtn->setFocus();
 }
 
 void VanCardEdtFrm::ZemEnterBtn_Click()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    const qint32 missing
-        = zem::VanCardEdtAccept(CardNoTxt->text(), CardGbnTxt->text(), CardCmitNoTxt->text(),
+    accept([this] {
+        return zem::VanCardEdtAccept(CardNoTxt->text(), CardGbnTxt->text(), CardCmitNoTxt->text(),
             CardCmitDateTxt->text(), CardComNoTxt->text(), CardComNameTxt->text());
-    m_busy = false;
-    const QList<QLineEdit *> boxes {
-        CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt};
-    if (missing == 0)
-        Unload();
-    else if (missing <= boxes.size())
-        boxes[missing - 1]->setFocus();
+    });
 }
 
 VanMoneyEdtFrm::VanMoneyEdtFrm(QWidget *parent)
-    : ZemForm("VanMoneyEdtFrm", QStringLiteral("수기-현금영수승인"), parent)
+    : VanEdtForm("VanMoneyEdtFrm", QStringLiteral("수기-현금영수승인"), parent)
 {
-    MnyNoTxt = digitBox(this, events(), "MnyNoTxt");
+    MnyNoTxt = vanDigitBox(this, events(), "MnyNoTxt");
     MnyGumLbl = make<QLabel>(this, "MnyGumLbl");
     MnyGumLbl->setFont(tillFont(13, true));
-    MnyGumTxt = displayBox(this, "MnyGumTxt");
-    MnyCmitNoTxt = digitBox(this, events(), "MnyCmitNoTxt");
-    MnyCmitDateTxt = digitBox(this, events(), "MnyCmitDateTxt");
+    MnyGumTxt = vanDisplayBox(this, "MnyGumTxt");
+    MnyCmitNoTxt = vanDigitBox(this, events(), "MnyCmitNoTxt");
+    MnyCmitDateTxt = vanDigitBox(this, events(), "MnyCmitDateTxt");
     MnySaupChk = make<QCheckBox>(this, "MnySaupChk");
     MnySaupChk->setText(QStringLiteral("사업자"));
     MnySaupChk->setFont(tillFont(13, true));
-    ZemEnterBtn = button(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = button(this, "ZemExitBtn", QStringLiteral("취소"));
 
     auto *grid = new QGridLayout;
-    grid->addWidget(caption(this, QStringLiteral("입력번호")), 0, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("입력번호")), 0, 0);
     grid->addWidget(MnyNoTxt, 0, 1, 1, 2);
     grid->addWidget(MnyGumLbl, 1, 0);
     grid->addWidget(MnyGumTxt, 1, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인번호")), 2, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인번호")), 2, 0);
     grid->addWidget(MnyCmitNoTxt, 2, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인일자")), 3, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인일자")), 3, 0);
     grid->addWidget(MnyCmitDateTxt, 3, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("구분F2")), 4, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("구분F2")), 4, 0);
     grid->addWidget(MnySaupChk, 4, 1);
-    grid->addWidget(caption(this, QStringLiteral("F2 : 사업자 선택, F7 : 취소")), 4, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ZemEnterBtn);
-    buttons->addWidget(ZemExitBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    resize(560, 400);
+    grid->addWidget(vanCaption(this, QStringLiteral("F2 : 사업자 선택, F7 : 취소")), 4, 2);
+    finishLayout(grid, 400, {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt, MnySaupChk});
 
     m_order = {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt};
-    cutOnLeave(events(), MnyNoTxt, 16);
-    cutOnLeave(events(), MnyCmitNoTxt, 10);
-    cutOnLeave(events(), MnyCmitDateTxt, 8);
-    routeKeys(events(), this,
-        {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt, MnySaupChk, ZemEnterBtn, ZemExitBtn});
+    vanCutOnLeave(events(), MnyNoTxt, 16);
+    vanCutOnLeave(events(), MnyCmitNoTxt, 10);
+    vanCutOnLeave(events(), MnyCmitDateTxt, 8);
     connect(MnySaupChk, &QCheckBox::clicked, this, &VanMoneyEdtFrm::MnySaupChk_Click);
-    connect(ZemEnterBtn, &QPushButton::clicked, this, &VanMoneyEdtFrm::ZemEnterBtn_Click);
-    connect(ZemExitBtn, &QPushButton::clicked, this, &VanMoneyEdtFrm::Unload);
     Form_Load();
 }
 
 void VanMoneyEdtFrm::Form_Load()
 {
-    m_busy = false;
     giVanMoneyEdtOk = 0;
-    MnyGumTxt->setText(CurFmtInt(giSetVanMoneyHab, 0));
     const bool cancel = giVanMoneyCancel == 1;
-    showMode(this, MnyGumLbl, cancel, QStringLiteral("수기-현금영수승인"));
+    loadAmount(MnyGumLbl, MnyGumTxt, giSetVanMoneyHab, cancel);
     if (cancel) {
         MnySaupChk->setChecked(giSetVanMoneySaupChk == 1);
         MnySaupChk->setEnabled(false);
@@ -316,10 +273,6 @@ void VanMoneyEdtFrm::Form_Activate()
 
 bool VanMoneyEdtFrm::boxKeyDown(QLineEdit *box, int key)
 {
-    if (key == Qt::Key_Escape) {
-        Unload();
-        return true;
-    }
     if (key == Qt::Key_F2 || key == Qt::Key_F7) {
         if (key == Qt::Key_F2)
             VanMoneyEdtBizOn();
@@ -327,7 +280,7 @@ bool VanMoneyEdtFrm::boxKeyDown(QLineEdit *box, int key)
             VanMoneyEdtBizOff();
         return true;
     }
-    return box && moveFocus(m_order, box, key, ZemEnterBtn);
+    return VanEdtForm::boxKeyDown(box, key);
 }
 
 void VanMoneyEdtFrm::VanMoneyEdtBizOn()
@@ -353,16 +306,10 @@ void VanMoneyEdtFrm::MnySaupChk_Click()
 
 void VanMoneyEdtFrm::ZemEnterBtn_Click()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    const qint32 missing = zem::VanMoneyEdtAccept(
-        MnyNoTxt->text(), MnySaupChk->isChecked(), MnyCmitNoTxt->text(), MnyCmitDateTxt->text());
-    m_busy = false;
-    if (missing == 0)
-        Unload();
-    else if (missing <= m_order.size())
-        m_order[missing - 1]->setFocus();
+    accept([this] {
+        return zem::VanMoneyEdtAccept(MnyNoTxt->text(), MnySaupChk->isChecked(),
+            MnyCmitNoTxt->text(), MnyCmitDateTxt->text());
+    });
 }
 
 qint32 openVanCardEdt(QWidget *parent)
