@@ -4,7 +4,6 @@
 #include "app/common/ui.h"
 #include "entry/keymap.h"
 #include "entry/saleentry.h"
-#include "entry/seeksearch.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "masters/launchers.h"
@@ -48,13 +47,8 @@ public:
         const QString &lookupCode) override
     {
         m_window->PanGridDraw();
+        // lookupCode is for the goods lookup that offers duplicates, not wired here yet.
         ShowGdsNewFrm(m_window, title, shownCode, count);
-        if (count > 1) {
-            // The goods sharing that barcode are offered in the goods lookup.
-            gcGdsHelpKey = Money();
-            gsGdsHelpWhere = {QStringLiteral("(A.GcdBarcode=?)"), {lookupCode}};
-            m_window->ShowGdsHelpFrm();
-        }
     }
     void showKeyList() override { m_window->ShowKeyListFrm(); }
     void showGdsSelect() override { ShowGdsSelectFrm(m_window); }
