@@ -81,12 +81,6 @@ qint32 seekSaleKind(qint32 mode);
 
 } // namespace zem
 
-// The condition the goods, customer and supplier lookups are opened with: the typed
-// form of gsGdsHelpWhere, gsCstHelpWhere and gsTrsHelpWhere (empty: no preset).
-inline zem::SqlCondition gGdsHelpCondition;
-inline zem::SqlCondition gCstHelpCondition;
-inline zem::SqlCondition gTrsHelpCondition;
-
 // Date and number of the last sale completed in this run (0: none); the checkout sets them.
 inline QString gsLastChtDate;
 inline qint32 giLastChtNo = 0;

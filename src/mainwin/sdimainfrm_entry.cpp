@@ -47,10 +47,10 @@ public:
         const QString &lookupCode) override
     {
         m_window->PanGridDraw();
-        // lookupCode is for the goods lookup that offers duplicates, not built here yet.
+        // lookupCode is for the goods lookup that offers duplicates, not wired here yet.
         ShowGdsNewFrm(m_window, title, shownCode, count);
     }
-    void showKeyList() override { }
+    void showKeyList() override { m_window->ShowKeyListFrm(); }
     void showGdsSelect() override { ShowGdsSelectFrm(m_window); }
     void showGdsRepeate() override
     {

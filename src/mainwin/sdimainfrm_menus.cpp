@@ -99,7 +99,6 @@ void SdiMainFrm::ShowGdsHelpAll()
 {
     gcGdsHelpKey = Money();
     gsGdsHelpWhere = {};
-    gGdsHelpCondition = {};
     ShowGdsHelpFrm();
 }
 
@@ -129,7 +128,6 @@ void SdiMainFrm::ShowCstHelpAll()
 {
     gcCstHelpKey = Money();
     gsCstHelpWhere = {};
-    gCstHelpCondition = {};
     ShowCstHelpFrm();
 }
 
@@ -153,7 +151,6 @@ void SdiMainFrm::ShowTrsHelpAll()
 {
     gcTrsHelpKey = Money();
     gsTrsHelpWhere = {};
-    gTrsHelpCondition = {};
     ShowTrsHelpFrm();
 }
 

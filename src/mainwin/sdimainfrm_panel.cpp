@@ -385,15 +385,15 @@ void SdiMainFrm::SeekPanelSearch()
             return;
         }
         if (mode == zem::SeekGoods) {
-            gGdsHelpCondition = condition;
+            gsGdsHelpWhere = condition;
             gcGdsHelpKey = Money();
             ShowGdsHelpFrm();
         } else if (mode == zem::SeekCustomer) {
-            gCstHelpCondition = condition;
+            gsCstHelpWhere = condition;
             gcCstHelpKey = Money();
             ShowCstHelpFrm();
         } else {
-            gTrsHelpCondition = condition;
+            gsTrsHelpWhere = condition;
             gcTrsHelpKey = Money();
             ShowTrsHelpFrm();
         }

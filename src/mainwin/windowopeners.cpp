@@ -5,6 +5,8 @@
 #include "app/common/ui.h"
 #include "app/common/yesnofrm.h"
 #include "app/datarecsendfrm.h"
+#include "app/lookup/codehelpfrm.h"
+#include "app/lookup/keylistfrm.h"
 #include "app/pcanyfrm.h"
 #include "app/prnviewfrm.h"
 #include "app/setup2frm.h"
@@ -66,10 +68,10 @@ const OpenerRow OpenerTable[] = {
     {"GdsEditFrm", &modal<GdsEditFrm>},
     {"CstPaddFrm", &modal<CstPaddFrm>},
     {"CstGodsFrm", &modal<CstGodsFrm>},
-    {"GdsHelpFrm", nullptr},
-    {"CstHelpFrm", nullptr},
-    {"TrsHelpFrm", nullptr},
-    {"KeyListFrm", nullptr},
+    {"GdsHelpFrm", &modal<GdsHelpFrm>},
+    {"CstHelpFrm", &modal<CstHelpFrm>},
+    {"TrsHelpFrm", &modal<TrsHelpFrm>},
+    {"KeyListFrm", &modal<KeyListFrm>},
     {"PanHelpFrm", nullptr},
     {"WatHelpFrm", nullptr},
     {"BdlHelpFrm", nullptr},

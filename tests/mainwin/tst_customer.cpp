@@ -153,7 +153,7 @@ TEST_P(CustomerWindow, PanelSearchAttachesTheChosenCustomer)
 {
     zem::setWindowOpener(QStringLiteral("CstHelpFrm"), [](QWidget *) {
         // The lookup lists what the panel's condition finds and answers the first.
-        const QList<Money> keys = zem::seekKeys(zem::SeekTable::Customer, gCstHelpCondition, 10);
+        const QList<Money> keys = zem::seekKeys(zem::SeekTable::Customer, gsCstHelpWhere, 10);
         gcCstHelpKey = keys.value(0);
     });
     openPanel(zem::SeekCustomer);
