@@ -1,5 +1,6 @@
 #include "foundation/answerwatch.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDriver>
 #include <QVariant>
@@ -14,6 +15,7 @@
 
 #include <netinet/in.h>
 #include <linux/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -32,6 +34,12 @@ struct Watched
     quint64 receivedBytes = 0;
     bool waiting = false;
 };
+
+// The statement waiting on a silent server fails at once, and so does the next one.
+void cutLine(int socket)
+{
+    shutdown(socket, SHUT_RDWR);
+}
 
 bool ends(int socket, sockaddr_storage &local, sockaddr_storage &peer)
 {
@@ -108,7 +116,7 @@ private:
                 if (unanswered(it.value()) && sameEnds(it.value())) {
                     qWarning("database: no answer for %d ms, connection %s dropped",
                         it.value().silenceMs, qPrintable(it.key()));
-                    shutdown(it.value().socket, SHUT_RDWR);
+                    cutLine(it.value().socket);
                     it = m_watched.erase(it);
                 } else {
                     ++it;
@@ -135,16 +143,38 @@ Watcher &watcher()
 
 namespace zem {
 
-void watchAnswers(const QSqlDatabase &db, qint32 silenceMs)
+PGconn *postgresConnection(const QSqlDatabase &db)
 {
     const QSqlDriver *driver = db.driver();
-    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL || !db.isOpen())
-        return;
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
+        return nullptr;
     const QVariant handle = driver->handle();
     // Named by the driver after the struct behind libpq's typedef.
     if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
+bool awaitAnswer(PGconn *connection, qint32 timeoutMs)
+{
+    const int socket = PQsocket(connection);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (PQisBusy(connection)) {
+        pollfd wait {socket, POLLIN, 0};
+        const int ready = poll(&wait, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready <= 0 || !PQconsumeInput(connection)) {
+            cutLine(socket);
+            return false;
+        }
+    }
+    return true;
+}
+
+void watchAnswers(const QSqlDatabase &db, qint32 silenceMs)
+{
+    if (!db.isOpen())
         return;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.data());
+    PGconn *connection = postgresConnection(db);
     Watched watched;
     watched.connection = connection;
     watched.socket = connection ? PQsocket(connection) : -1;

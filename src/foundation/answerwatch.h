@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QtGlobal>
 
+typedef struct pg_conn PGconn;
+
 namespace zem {
 
 // A PostgreSQL server that stops answering without closing the connection (its process
@@ -15,5 +17,12 @@ namespace zem {
 void watchAnswers(const QSqlDatabase &db, qint32 silenceMs);
 // Stops watching the connection; call before it is closed.
 void unwatchAnswers(const QSqlDatabase &db);
+
+// The libpq connection behind a PostgreSQL handle; null for a handle of another engine.
+PGconn *postgresConnection(const QSqlDatabase &db);
+// Waits up to timeoutMs for the whole answer to the command just sent on the connection.
+// A server that stays silent has the line cut as the watch cuts it, so the driver's next
+// call on the connection fails at once instead of waiting; false then.
+bool awaitAnswer(PGconn *connection, qint32 timeoutMs);
 
 } // namespace zem

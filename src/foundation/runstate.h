@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/money.h"
-#include "foundation/utilities.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -95,12 +94,11 @@ inline qint32 giGdsRepAns = 0;
 
 inline Money gcGdsSelectKey;
 
-// Preset conditions of the code lookups: typed, so that their values stay bound.
-inline zem::SqlCondition gsGdsHelpWhere;
+inline QString gsGdsHelpWhere;
 inline Money gcGdsHelpKey;
-inline zem::SqlCondition gsCstHelpWhere;
+inline QString gsCstHelpWhere;
 inline Money gcCstHelpKey;
-inline zem::SqlCondition gsTrsHelpWhere;
+inline QString gsTrsHelpWhere;
 inline Money gcTrsHelpKey;
 
 inline qint32 giExtHelpNo = 0;

@@ -224,6 +224,8 @@ void SdiMainFrm::buildControls()
     m_events->onKeyDown(SetFocusBtn, [](int, auto) { return true; });
     m_events->onKeyPress(SetFocusBtn, [](QChar) { return true; });
     LogOnLbl->installEventFilter(this);
+    buildCstControls();
+    connectKeyButtons();
     resize(ScreenWidth, ScreenHeight);
 }
 
@@ -261,6 +263,7 @@ void SdiMainFrm::Form_Load()
     vaSpread1->setItem(SaleRows, 1, totals);
     for (int i = 0; i < 18; ++i)
         *keySlot(i) = m_keyButtons[i]->text();
+    cstPartsLoad();
 }
 
 void SdiMainFrm::showEvent(QShowEvent *event)
@@ -316,6 +319,7 @@ void SdiMainFrm::Form_Activate()
     SignAsk = 0;
     SignShown = 0;
     giDisplayCstOn = 0;
+    DisplayCstStart();
     zem::writeStartLogs();
     yield();
     PlaySoundNo(54);
@@ -346,6 +350,7 @@ void SdiMainFrm::focusGrid()
 
 void SdiMainFrm::vaSpread1_GotFocus()
 {
+    cstPartsGridFocus();
     ZemBarcodeTxt->setFocus();
 }
 
@@ -484,6 +489,7 @@ void SdiMainFrm::Timer1_Timer()
         GetSetupPrnCst();
     if (++TickCount > 300)
         TickCount = 0;
+    cstPartsTick();
     ActivateState = 2;
 }
 
@@ -543,6 +549,3 @@ void SdiMainFrm::BarcodeEnter()
     PanGridDraw();
 }
 
-void SdiMainFrm::SeekPanelSearch()
-{
-}

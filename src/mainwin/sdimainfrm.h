@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/formevents.h"
+#include "entry/keymap.h"
 #include "entry/saleentry.h"
 #include "session/mainsession.h"
 #include "session/scanner.h"
@@ -8,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -49,6 +51,112 @@ public:
     // fills them in.
     void BarcodeEnter();
     void SeekPanelSearch();
+
+    // Customer and supplier of the sale, lookup panel, recall of stored slips, launchers,
+    // menus and the customer display (sdimainfrm_customer/_panel/_menus.cpp).
+    void CstSelect(Money key, Money no);
+    void TrsSelect(Money key, qint32 no);
+    void CstInfoShow();
+    void TrsInfoShow();
+    void TrsPriceApply();
+    void TrsPriceLabels();
+    void ZemCstNoTxt_GotFocus();
+    bool ZemCstNoTxt_KeyPress(QChar character);
+    bool ZemCstNoTxt_KeyDown(int key);
+    void ZemCstNoTxt_LostFocus();
+    void ZemTrsNoTxt_GotFocus();
+    bool ZemTrsNoTxt_KeyPress(QChar character);
+    bool ZemTrsNoTxt_KeyDown(int key);
+    void ZemTrsNoTxt_LostFocus();
+    void ZemCstHelpBtn_Click();
+    void ZemTrsHelpBtn_Click();
+    void ZemTrsHelpLbl_Click();
+    void TrsPrsSeltBtn_Click();
+    void SeekPanelOpen();
+    void SeekPanelTexts();
+    void SeekPanelClose();
+    void SeekPanelF1();
+    void SeekPanelF2();
+    void SeekPanelF6();
+    void SeekPanelF7();
+    void SeekPanelF8();
+    void SeekPanelKind(int option); // F9..F12: slip-kind option 1..4
+    void CdeSeekTxt_GotFocus();
+    bool CdeSeekTxt_KeyPress(QChar character);
+    bool CdeSeekTxt_KeyDown(int key);
+    void CdeSeekTxt_LostFocus();
+    bool ChtLoadPanme(const QString &date, qint32 chtNo, qint32 source);
+    bool ChtLoadWait(const QString &date, qint32 chtNo);
+    bool ChtLoadWaitAll(const QString &date, qint32 posNo, qint32 chtNo);
+    bool ChtLoadBdl(const QString &date, qint32 chtNo);
+    bool ChtLoadPrt(const QString &date, qint32 chtNo);
+    void ChtCashReceiptStart();
+    qint32 AskYesNo(const QString &question);
+    void ShowPrintSuPrt();
+    void ShowPrintSuCopies();
+    void ShowGdsHelpAll();
+    void ShowGdsHelpFrm();
+    void ShowCstHelpAll();
+    void ShowCstHelpFrm();
+    void ShowTrsHelpAll();
+    void ShowTrsHelpFrm();
+    void ShowPanHelpFrm();
+    void ShowWatHelpFrm();
+    void ShowBdlHelpFrm();
+    void ShowPrtHelpFrm();
+    void ShowMnyHelpFrm();
+    void ShowKeyListFrm();
+    void ShowCashFrm();
+    void ShowMoneyFrm();
+    void ShowSupyoFrm();
+    void ShowDepositFrm();
+    void ShowCstPaddFrm();
+    void ShowTerminateFrm();
+    void ShowTemWaitFrm();
+    void ShowPanListFrm();
+    void ShowPanChitFrm();
+    void ShowPanGodsFrm();
+    void ShowCstGodsFrm();
+    void ShowPanTimeFrm();
+    void WorkMenuCodeReceive_Click();
+    void WorkMenuReport_Click(const QString &item);
+    void UtilsMenu_Click(const QString &item);
+    void HelpMenuAbout_Click();
+    void CstInsBtn_Click();
+    void CstEdtBtn_Click();
+    void GdsInsBtn_Click();
+    void GdsEdtBtn_Click();
+    void WatMarkSet(const QString &date, qint32 chtNo);
+    void WatMarkShow();
+    void WatMarkClear();
+    void WatMarkClearIfEmpty();
+    void WatMarkDelete();
+    void DisplayCstStart();
+    class DisplayCstFrm *displayCstFrm() const;
+
+    // Function and page keys of the barcode box and their on-screen buttons
+    // (sdimainfrm_keys.cpp).
+    void runKeyCommand(zem::EntryCommand command);
+    void KeyF01GdsSeek();
+    void KeyF02CstSeek();
+    void KeyF03TrsSeek();
+    void KeyF04Badal();
+    void KeyF05CstJumsu();
+    void KeyF06DangaEdit();
+    void KeyF07CashReceipt();
+    void KeyF08DrawOpen();
+    void KeyF09LineDelete();
+    void KeyF10UpDelete();
+    void KeyF11Supyo();
+    void KeyF12Return();
+    void KeyPgUpReprint();
+    void KeyPgDnWait();
+    void KeyInsOisang();
+    void KeyDelDeposit();
+    void KeyHomeScreenPrint();
+    void KeyEndChtLoad();
+    void MnySignNumber();
+    void PanLineCompact(qint32 line);
 
     // Entry boxes under the grid (1 barcode, 2 quantity, 3 unit price, 4 amount).
     void ZemBarcodeTxt_GotFocus();
@@ -141,4 +249,28 @@ private:
     int TickCount = 0;
     zem::ScanBuffer ScanBuffer;
     QString gsScanCode;
+
+    // The customer, panel and launcher parts: their controls, flags and recall.
+    struct CstParts;
+    CstParts *m_cst = nullptr; // a child QObject of the window
+    void buildCstControls();
+    void cstPartsLoad();
+    void cstPartsGridFocus();
+    void cstPartsTick();
+    bool seekFound(const QString &date, qint32 chtNo, bool fromLog);
+    void seekPick(qint32 kind, const QString &date, qint32 chtNo);
+    void seekSlipLookup(qint32 key);
+    void deliveryPrintIfPicked();
+    void reprintPattern(
+        const QString &what, const QString &date, qint32 chtNo, const std::function<void()> &print);
+    // The launcher pattern: open runs under busy flag number flag, after once it is
+    // cleared; false when the flag was set.
+    bool launch(int flag, bool sink, bool grid, const std::function<void()> &open,
+        const std::function<void()> &after = {});
+
+    // The function-key commands: one busy flag each, and the on-screen key buttons.
+    std::array<int, 19> m_keyCommandBusy {};
+    void connectKeyButtons();
+    bool keyCommandEnter(int index);
+    void saleCleared();
 };

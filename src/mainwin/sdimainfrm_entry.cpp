@@ -4,6 +4,7 @@
 #include "app/common/ui.h"
 #include "entry/keymap.h"
 #include "entry/saleentry.h"
+#include "entry/seeksearch.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "masters/launchers.h"
@@ -47,17 +48,22 @@ public:
         const QString &lookupCode) override
     {
         m_window->PanGridDraw();
-        // lookupCode is for the goods lookup that offers duplicates, not built here yet.
         ShowGdsNewFrm(m_window, title, shownCode, count);
+        // Goods sharing the barcode: the goods lookup offers them.
+        if (count > 1) {
+            gcGdsHelpKey = Money();
+            gGdsHelpCondition = {QStringLiteral("A.GcdBarcode=?"), {lookupCode}};
+            m_window->ShowGdsHelpFrm();
+        }
     }
-    void showKeyList() override { }
+    void showKeyList() override { m_window->ShowKeyListFrm(); }
     void showGdsSelect() override { ShowGdsSelectFrm(m_window); }
     void showGdsRepeate() override
     {
         m_window->PanGridDraw();
         ShowGdsRepeateFrm(m_window);
     }
-    void cstSelect(Money) override { }
+    void cstSelect(Money customerKey) override { m_window->CstSelect(customerKey, Money()); }
     void panCalcCheck() override { }
     void showMessage(const QString &text, const QString &title) override
     {
@@ -255,7 +261,8 @@ bool SdiMainFrm::ZemBarcodeTxt_KeyDown(int key)
         m_entry->KeyDownLine();
         break;
     default:
-        break; // the function-key commands
+        runKeyCommand(command);
+        break;
     }
     PanGridDraw();
     m_keyDownBusy[1] = false;

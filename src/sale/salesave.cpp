@@ -18,6 +18,7 @@
 #include "store/chitwrite.h"
 #include "store/slippurge.h"
 #include "store/slipreaders.h"
+#include "store/slipwrite.h"
 #include "store/sliprecords.h"
 
 #include <QDataStream>
@@ -597,6 +598,24 @@ bool PanOldMoneySave()
     return InsertPanMoney(0);
 }
 
+namespace {
+
+// A cash receipt approved during the payment stays with the recovery slip as money slip 0
+// of date 0, so an interruption loses it no more than a card approval.
+bool recoveryMoneyInsert()
+{
+    if (gPanMoneyCs.Money.isZero())
+        return true;
+    PanMoneyCsRec money = gPanMoneyCs;
+    money.Year = money.Mon = money.Day = 0;
+    money.Date = QStringLiteral("00000000");
+    money.No = 0;
+    money.ChtNo = 0;
+    return zem::insertStoreRow(PosCn, QStringLiteral("PanMoneyCs"), money);
+}
+
+} // namespace
+
 bool ZeroChitSave(qint32 mode, qint32 a, qint32 b)
 {
     QSqlDatabase local = PosCn;
@@ -620,7 +639,7 @@ bool ZeroChitSave(qint32 mode, qint32 a, qint32 b)
             }
         };
         stampLines();
-        written = DbPanChitInsert(1) && DbPanGodsInsert(1);
+        written = DbPanChitInsert(1) && DbPanGodsInsert(1) && recoveryMoneyInsert();
         gPanChitCs = gPanChitCsBak;
         stampLines();
     }

@@ -42,6 +42,20 @@ const TableDef &cardWorkTable()
     Q_UNREACHABLE();
 }
 
+// Indexes the catalogue gained after the database was made: a table that stands gets those
+// it lacks. One that cannot be made (an older table without the column) is logged and left,
+// as the table works without it.
+void addMissingIndexes(QSqlDatabase db, const TableDef &def)
+{
+    QSqlQuery query(db);
+    for (const QString &statement : createIndexStatements(def, true)) {
+        if (!query.exec(statement)) {
+            qWarning("%s: index not added: %s", qUtf8Printable(def.name),
+                qUtf8Printable(query.lastError().text()));
+        }
+    }
+}
+
 bool fail(QString *error, const QString &table, const QSqlError &sqlError)
 {
     if (error)
@@ -85,8 +99,11 @@ bool createMissingTables(
     QSqlDatabase db, const QList<TableDef> &tables, QStringList *created, QString *error)
 {
     for (const TableDef &def : tables) {
-        if (def.temporary ? tempTableExists(db, def.name) : tableExists(db, def.name))
+        if (def.temporary ? tempTableExists(db, def.name) : tableExists(db, def.name)) {
+            if (!def.temporary)
+                addMissingIndexes(db, def);
             continue;
+        }
         if (!createTable(db, def, error))
             return false;
         if (created)

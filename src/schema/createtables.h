@@ -33,7 +33,7 @@ QString cardWorkTableName();
 bool createTable(QSqlDatabase db, const TableDef &def, QString *error = nullptr);
 
 // Creates, in the given order, each table of the list that db does not hold yet; a
-// table that exists is left as it is. Stops at the first failure; what was created
+// table that exists keeps its columns and gets the catalogue's indexes it lacks. Stops at the first failure; what was created
 // before it stays. Temporary tables are created whenever the connection lacks them.
 bool createMissingTables(QSqlDatabase db, const QList<TableDef> &tables,
     QStringList *created = nullptr, QString *error = nullptr);

@@ -37,7 +37,6 @@ QStringList createTableStatements(const TableDef &def, const QSqlDatabase &db)
         parts << column.name + u' ' + columnType(column, db)
                 + (column.notNull ? QStringLiteral(" NOT NULL") : QString());
     }
-    QStringList indexes;
     for (const KeyDef &key : def.keys) {
         const QString columns = key.columns.join(QStringLiteral(", "));
         switch (key.kind) {
@@ -48,14 +47,26 @@ QStringList createTableStatements(const TableDef &def, const QSqlDatabase &db)
             parts << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)").arg(key.name, columns);
             break;
         case KeyDef::Index:
-            indexes
-                << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(key.name, def.name, columns);
             break;
         }
     }
     return QStringList {createTableKeyword(def.temporary) + def.name + QStringLiteral(" (")
                + parts.join(QStringLiteral(", ")) + u')'}
-    + indexes;
+    + createIndexStatements(def);
+}
+
+QStringList createIndexStatements(const TableDef &def, bool ifMissing)
+{
+    const QString create
+        = ifMissing ? QStringLiteral("CREATE INDEX IF NOT EXISTS ") : QStringLiteral("CREATE INDEX ");
+    QStringList indexes;
+    for (const KeyDef &key : def.keys) {
+        if (key.kind == KeyDef::Index) {
+            indexes << create + QStringLiteral("%1 ON %2 (%3)").arg(
+                           key.name, def.name, key.columns.join(QStringLiteral(", ")));
+        }
+    }
+    return indexes;
 }
 
 } // namespace zem

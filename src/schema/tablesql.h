@@ -12,4 +12,8 @@ namespace zem {
 // CREATE INDEX per plain index. A temporary table becomes a TEMP table of the connection.
 QStringList createTableStatements(const TableDef &def, const QSqlDatabase &db);
 
+// One CREATE INDEX per plain index of the table; with ifMissing, an index of that name
+// that stands already is left as it is.
+QStringList createIndexStatements(const TableDef &def, bool ifMissing = false);
+
 } // namespace zem

@@ -126,5 +126,11 @@ bool DbZeroChitDelete()
             " Where   PcgYear=0 "
             "   And   PcgMon=0 "
             "   And   PcgDay=0 "
-            "   And   PcgChtNo=0 ");
+            "   And   PcgChtNo=0 ")
+        && zem::runStatement(PosCn,
+            " Delete  From    PanMoneyCs "
+            " Where   PmoYear=0 "
+            "   And   PmoMon=0 "
+            "   And   PmoDay=0 "
+            "   And   PmoNo=0 ");
 }

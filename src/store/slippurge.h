@@ -13,7 +13,7 @@
 // False when a statement failed; that transaction is rolled back.
 bool DbPanmeOldDelete();
 
-// Deletes the recovery slip (sale slip 0 of date 0) and its lines on the local
+// Deletes the recovery slip (sale slip 0 of date 0) with its lines and cash receipt on the local
 // connection, inside the caller's transaction.
 bool DbZeroChitDelete();
 

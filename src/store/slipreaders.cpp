@@ -44,7 +44,9 @@ QString moneySlipSelect(
     return statement + zem::slipOrder("Pmo", "No");
 }
 
-bool appendConditions(QString &statement, const QString &prefix,
+} // namespace
+
+bool zem::appendSlipConditions(QString &statement, const QString &prefix,
     const zem::SlipConditions &conditions, QVariantList &values)
 {
     static const char *const compares[] = {"=", "<>", "<", "<=", ">", ">="};
@@ -62,13 +64,15 @@ bool appendConditions(QString &statement, const QString &prefix,
     return true;
 }
 
+namespace {
+
 bool readHeads(const QSqlDatabase &db, const QString &table, const QString &prefix,
     const zem::SlipKey &key, const zem::SlipConditions &conditions, qint32 &count,
     bool (*fetch)(const QSqlQuery &))
 {
     QVariantList values;
     QString statement = selectWithLookups(table, prefix) + zem::keyConditions(prefix, key, values);
-    if (!appendConditions(statement, prefix, conditions, values)) {
+    if (!zem::appendSlipConditions(statement, prefix, conditions, values)) {
         count = 0;
         return false;
     }

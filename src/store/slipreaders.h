@@ -42,6 +42,11 @@ struct SlipCondition
 };
 using SlipConditions = QList<SlipCondition>;
 
+// Appends "   And   <prefix><field><compare>? " per condition with its value; false for a
+// field word that is no column of a slip head.
+bool appendSlipConditions(QString &statement, const QString &prefix,
+    const SlipConditions &conditions, QVariantList &values);
+
 } // namespace zem
 
 namespace zem {

@@ -123,6 +123,44 @@ TEST_P(CreateTablesTest, ExistingTableIsLeftAsItIs)
     EXPECT_EQ(MainCn.record("logon").count(), 1);
 }
 
+// A database made before the catalogue gained its indexes gets them at the next start;
+// an older table that lacks an indexed column keeps working without that index.
+TEST_P(CreateTablesTest, NextStartAddsMissingIndexes)
+{
+    const auto hasIndex = [](const QSqlDatabase &db, const QString &name) {
+        QSqlQuery query(db);
+        query.prepare(db.driverName() == QLatin1String("QPSQL")
+                ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = lower(?)")
+                : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                                 "AND name = ?"));
+        query.addBindValue(name);
+        return query.exec() && query.next() && query.value(0).toInt() == 1;
+    };
+    const QStringList added {
+        "IX_PanChitChtNo", "IX_PanGodsChtNo", "IX_PanListChtNo", "IX_PanCardChtNo"};
+    ASSERT_TRUE(exec("CREATE TABLE GdsCode (GcdKey integer, GcdBarcode varchar(20))"));
+    ASSERT_TRUE(createLocalTables(MainCn));
+    for (const QString &name : added)
+        ASSERT_TRUE(exec("DROP INDEX " + name)) << name.toStdString();
+    ASSERT_TRUE(exec("INSERT INTO PanChit (PctYear, PctMon, PctDay, PctDate, PctChtNo, "
+                     "PctPosNo, PctPsnKey) VALUES (2024, 3, 5, '20240305', 1, 2, 77)"));
+
+    QSqlDatabase again = next();
+    QStringList created;
+    ASSERT_TRUE(createLocalTables(again, &created));
+    EXPECT_EQ(created, QStringList {"TemCardCs"});
+    for (const QString &name : added)
+        EXPECT_TRUE(hasIndex(again, name)) << name.toStdString();
+    // The older goods table: the index on its barcode column, none on the column it lacks.
+    EXPECT_TRUE(hasIndex(again, "IX_GdsCodeBarcode"));
+    EXPECT_FALSE(hasIndex(again, "IX_GdsCodeBoxBarcode"));
+    EXPECT_EQ(again.record("gdscode").count(), 2);
+    QSqlQuery query(again);
+    ASSERT_TRUE(query.exec("SELECT COUNT(*) FROM PanChit WHERE PctChtNo = 1"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 1);
+}
+
 TEST_P(CreateTablesTest, KeysRefuseDuplicatesAndKeysAboveTwoToTheThirtyOneRoundTrip)
 {
     ASSERT_TRUE(createLocalTables(MainCn));

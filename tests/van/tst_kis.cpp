@@ -12,28 +12,17 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
-
-// Failures show texts, not bytes.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
 using zem::VanKind;
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using vantest::won;
 
 // Counts the emissions of one signal; wait() runs the event loop until the next one.
 class Spy
@@ -120,15 +109,7 @@ class Kis : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vantest::resetVan();
-        giSetVan = 10;
-        giSetVanDan = 0;
-        giSetSign0 = 0;
-        giSetSignPortNo = 3;
-        giSetPosNo = 2;
-        gsPanDay = QStringLiteral("20240115");
-        gPanChitCs = ChitHead();
-        PosCardTaxSelt = 0;
+        vantest::resetNetwork(10);
         zem::gsSetKisHost = QStringLiteral("127.0.0.1");
         zem::giSetKisPort = 1515;
         zem::gsSetSignPadStandIn = QStringLiteral("sign");
@@ -158,23 +139,11 @@ protected:
 
     std::unique_ptr<vantest::Program> agent(QStringList arguments = {})
     {
-        auto program = std::make_unique<vantest::Program>(QStringLiteral(ZEM_KISAGENT_PROGRAM),
-            QStringList {
-                QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), log}
-                + arguments);
-        const QString line = program->firstLine();
-        EXPECT_TRUE(line.startsWith(QStringLiteral("listening "))) << line.toStdString();
-        zem::giSetKisPort = line.section(u' ', 1).toInt();
-        return program;
+        return vantest::startLoggingAgent(
+            QStringLiteral(ZEM_KISAGENT_PROGRAM), log, arguments, zem::giSetKisPort);
     }
 
-    QStringList requests() const
-    {
-        QFile file(log);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList requests() const { return vantest::loggedRequests(log); }
 
     // The line the agent gets, with the port of the running stand-in.
     QString line(const QString &rest) const
@@ -490,10 +459,7 @@ TEST_F(Kis, LateMissingAndUnreachableAgents)
         EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut")) << kind;
         EXPECT_EQ(giSetVanCardMsg3, QStringLiteral("응답시간 초과")) << kind;
     }
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    zem::giSetKisPort = probe.serverPort();
-    probe.close();
+    zem::giSetKisPort = vantest::closedPort();
     giSetVanKaKaoZero = 0;
     zem::giSetVanWait = 5;
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);

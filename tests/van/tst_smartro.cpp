@@ -11,7 +11,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
 
@@ -19,23 +18,13 @@
 
 #include <algorithm>
 #include <functional>
-#include <ostream>
-
-// Failures show texts, not bytes.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
 using zem::StandInSmartro;
 using zem::VanKind;
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using vantest::won;
 
 // A control of our own for the tests: keeps what it was sent and answers from a list.
 class FakeControl : public zem::SmtSndRcvVCAT
@@ -100,13 +89,7 @@ class Smartro : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vantest::resetVan();
-        giSetVan = 5;
-        giSetSignPortNo = 3;
-        giSetPosNo = 2;
-        gsPanDay = QStringLiteral("20240115");
-        gPanChitCs = ChitHead();
-        PosCardTaxSelt = 0;
+        vantest::resetNetwork(5);
         zem::gsSetSmartroHost = QStringLiteral("127.0.0.1");
         zem::giSetSmartroPort = 13855;
         zem::gsSetSmartroStandInKind = QStringLiteral("C");
@@ -137,25 +120,13 @@ protected:
     // Our agent program on a free port, with the control pointed at it.
     std::unique_ptr<vantest::Program> agent(QStringList arguments = {})
     {
-        auto program = std::make_unique<vantest::Program>(QStringLiteral(ZEM_SMARTROAGENT_PROGRAM),
-            QStringList {
-                QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), log}
-                + arguments);
-        const QString line = program->firstLine();
-        EXPECT_TRUE(line.startsWith(QStringLiteral("listening "))) << line.toStdString();
-        zem::giSetSmartroPort = line.section(u' ', 1).toInt();
         zem::gsSetSmartroControl = QStringLiteral("agent");
-        return program;
+        return vantest::startLoggingAgent(
+            QStringLiteral(ZEM_SMARTROAGENT_PROGRAM), log, arguments, zem::giSetSmartroPort);
     }
 
     // The request lines the agent program got.
-    QStringList requests() const
-    {
-        QFile file(log);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList requests() const { return vantest::loggedRequests(log); }
 
     static void useFake(const QList<QMap<int, QString>> &answers)
     {
@@ -838,10 +809,7 @@ TEST_F(Smartro, AgentProgramThatMisbehaves)
         EXPECT_EQ(messages, QStringList(QStringLiteral("* 워킹키&인덱스받기 오류 발생 !")));
         EXPECT_EQ(requests().last(), QStringLiteral("1=5201"));
     }
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    zem::giSetSmartroPort = probe.serverPort();
-    probe.close();
+    zem::giSetSmartroPort = vantest::closedPort();
     SelectSignOnOff = 0;
     giSetVanCardHab = won(15000);
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);

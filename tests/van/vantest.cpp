@@ -5,10 +5,13 @@
 #include "foundation/settings.h"
 #include "sale/customerdisplay.h"
 #include "schema/createtables.h"
+#include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTimer>
 
 namespace vantest {
@@ -27,6 +30,17 @@ void resetVan(qint32 waitSeconds)
     zem::giSetKiccPort = 80;
     zem::gsSetVanStandIn = QStringLiteral("approve");
     zem::giSetVanStandInDelay = 0;
+}
+
+void resetNetwork(qint32 van)
+{
+    resetVan();
+    giSetVan = van;
+    giSetSignPortNo = 3;
+    giSetPosNo = 2;
+    gsPanDay = QStringLiteral("20240115");
+    gPanChitCs = ChitHead();
+    PosCardTaxSelt = 0;
 }
 
 qint32 runRequest(zem::VanRequest &request, int guardMs)
@@ -80,6 +94,33 @@ Program::~Program()
 bool Program::isRunning() const
 {
     return m_process->state() == QProcess::Running;
+}
+
+std::unique_ptr<Program> startLoggingAgent(
+    const QString &path, const QString &log, const QStringList &arguments, qint32 &port)
+{
+    auto agent = std::make_unique<Program>(path,
+        QStringList {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), log}
+            + arguments);
+    const QString line = agent->firstLine();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("listening "))) << line.toStdString();
+    port = line.section(u' ', 1).toInt();
+    return agent;
+}
+
+QStringList loggedRequests(const QString &log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return probe.serverPort();
 }
 
 std::unique_ptr<Program> startAgent(const QStringList &arguments)

@@ -11,12 +11,27 @@
 #include <QStringList>
 
 #include <memory>
+#include <ostream>
+
+// Failures show texts, not bytes.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace vantest {
+
+inline Money won(qint64 units)
+{
+    return Money::fromInt(units);
+}
 
 // The block, the module state and the settings of the layer as at the start of a run,
 // with a wait of `waitSeconds`.
 void resetVan(qint32 waitSeconds = 5);
+// resetVan() with the network `van`, POS 2, business day 2024-01-15 with an empty slip
+// head, no tax part and the pad on port 3.
+void resetNetwork(qint32 van);
 
 // Runs the event loop until the request finished or `guardMs` passed; the result, or -1
 // when it never finished.
@@ -38,6 +53,15 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_firstLine;
 };
+
+// One of our agent programs that write each request they get as a line of `log` (the KIS
+// and SMARTRO stand-ins), on a free port: `port` gets it.
+std::unique_ptr<Program> startLoggingAgent(
+    const QString &path, const QString &log, const QStringList &arguments, qint32 &port);
+// The request lines such an agent wrote.
+QStringList loggedRequests(const QString &log);
+// A port of this PC where nothing listens.
+quint16 closedPort();
 
 // The KICC agent stand-in on a free port; points gsSetKiccHost and giSetKiccPort at it.
 std::unique_ptr<Program> startAgent(const QStringList &arguments);

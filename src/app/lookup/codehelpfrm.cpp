@@ -2,6 +2,7 @@
 
 #include "app/common/ui.h"
 #include "app/lookup/launchers.h"
+#include "entry/seeksearch.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"
@@ -268,7 +269,7 @@ GdsHelpFrm::GdsHelpFrm(QWidget *parent)
 
 const zem::SqlCondition &GdsHelpFrm::presetCondition() const
 {
-    return gsGdsHelpWhere;
+    return gGdsHelpCondition;
 }
 
 Money &GdsHelpFrm::answer()
@@ -285,7 +286,7 @@ CstHelpFrm::CstHelpFrm(QWidget *parent)
 
 const zem::SqlCondition &CstHelpFrm::presetCondition() const
 {
-    return gsCstHelpWhere;
+    return gCstHelpCondition;
 }
 
 Money &CstHelpFrm::answer()
@@ -302,7 +303,7 @@ TrsHelpFrm::TrsHelpFrm(QWidget *parent)
 
 const zem::SqlCondition &TrsHelpFrm::presetCondition() const
 {
-    return gsTrsHelpWhere;
+    return gTrsHelpCondition;
 }
 
 Money &TrsHelpFrm::answer()

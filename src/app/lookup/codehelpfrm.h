@@ -65,7 +65,7 @@ private:
     std::array<QString, 3> m_seekTexts;
 };
 
-// Goods lookup (caption "상품 코드 조회"): request gsGdsHelpWhere, answer gcGdsHelpKey.
+// Goods lookup (caption "상품 코드 조회"): request gGdsHelpCondition, answer gcGdsHelpKey.
 class GdsHelpFrm : public CodeHelpFrm
 {
     Q_OBJECT
@@ -81,7 +81,7 @@ protected:
     Money &answer() override;
 };
 
-// Customer lookup (caption "고객 코드 조회"): request gsCstHelpWhere, answer gcCstHelpKey.
+// Customer lookup (caption "고객 코드 조회"): request gCstHelpCondition, answer gcCstHelpKey.
 class CstHelpFrm : public CodeHelpFrm
 {
     Q_OBJECT
@@ -97,7 +97,7 @@ protected:
     Money &answer() override;
 };
 
-// Supplier lookup (caption "거래처 코드 조회"): request gsTrsHelpWhere, answer gcTrsHelpKey.
+// Supplier lookup (caption "거래처 코드 조회"): request gTrsHelpCondition, answer gcTrsHelpKey.
 class TrsHelpFrm : public CodeHelpFrm
 {
     Q_OBJECT

@@ -6,11 +6,11 @@ class QWidget;
 // modally; the caller sets the request before and reads the answer after.
 // Answer in gsKeyPadText.
 void ShowKeyPadFrm(QWidget *parent);
-// Request gsGdsHelpWhere, answer gcGdsHelpKey.
+// Request gGdsHelpCondition, answer gcGdsHelpKey.
 void ShowGdsHelpFrm(QWidget *parent);
-// Request gsCstHelpWhere, answer gcCstHelpKey.
+// Request gCstHelpCondition, answer gcCstHelpKey.
 void ShowCstHelpFrm(QWidget *parent);
-// Request gsTrsHelpWhere, answer gcTrsHelpKey.
+// Request gTrsHelpCondition, answer gcTrsHelpKey.
 void ShowTrsHelpFrm(QWidget *parent);
 // Answer in gcKeyListKey.
 void ShowKeyListFrm(QWidget *parent);

@@ -1,16 +1,11 @@
 #pragma once
 
-#include <QByteArray>
+#include "van/common/agentexchange.h"
+
 #include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QVariant>
-
-#include <optional>
-
-class QTcpSocket;
 
 namespace zem {
 
@@ -41,15 +36,6 @@ signals:
     void replyArrived();
 };
 
-// One message between the control and the agent: "id=value" pairs in ascending order of
-// number joined by "&", each value UTF-8 percent-encoded, ending with a line feed.
-QByteArray KisLine(const QMap<int, QString> &values);
-// The pairs of a message (without its line feed); nothing when a pair is not "number=text",
-// a number repeats or the text is no UTF-8.
-std::optional<QMap<int, QString>> KisParseLine(const QByteArray &line);
-// Largest message taken.
-inline constexpr qint64 KisLineLimit = 64 * 1024;
-
 // The control speaking to the agent program over TCP on the host and port of request
 // properties 1 and 2, one connection per request; each exchange is bounded by
 // giSetVanWait.
@@ -67,19 +53,12 @@ public:
     void abort() override;
 
 private:
-    void startExchange(bool notify);
-    void readAnswer();
-    void fail(qint32 error);
     void done();
 
     QMap<int, QString> m_request;
     QMap<int, QString> m_reply;
-    QPointer<QTcpSocket> m_socket;
-    QByteArray m_buffer;
-    QTimer m_deadline;
+    AgentExchange m_exchange;
     bool m_notify = false;
-    bool m_running = false;
-    bool m_connected = false;
 };
 
 } // namespace zem

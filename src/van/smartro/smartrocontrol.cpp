@@ -4,14 +4,11 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "van/common/vandriver.h"
-#include "van/kis/kisagent.h"
 
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
 #include <QMessageAuthenticationCode>
-#include <QNetworkProxy>
-#include <QTcpSocket>
 
 namespace {
 
@@ -151,8 +148,21 @@ QVariant zem::SmtFieldControl::invoke(int id, QVariantList &arguments)
 
 zem::SmtAgentLink::SmtAgentLink()
 {
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, [this] { fail(-9); });
+    connect(&m_exchange, &AgentExchange::answered, this, [this](const QMap<int, QString> &reply) {
+        m_reply = reply;
+        if (m_notify)
+            emit replyArrived();
+        else
+            emit exchanged(1);
+    });
+    connect(&m_exchange, &AgentExchange::failed, this, [this](qint32 error) {
+        m_reply.clear();
+        m_lastError = qint16(error);
+        if (m_notify)
+            emit errorArrived();
+        else
+            emit exchanged(0);
+    });
 }
 
 zem::SmtAgentLink::~SmtAgentLink()
@@ -233,84 +243,12 @@ QMap<int, QString> zem::smartroStandInReply(
 
 void zem::SmtAgentLink::abort()
 {
-    m_running = false;
-    m_deadline.stop();
-    if (!m_socket)
-        return;
-    QTcpSocket *socket = m_socket;
-    m_socket = nullptr;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    m_exchange.abort();
 }
 
 void zem::SmtAgentLink::exchange(const QString &host, const QVariant &port, bool notify)
 {
-    abort();
     m_notify = notify;
-    m_running = true;
-    m_connected = false;
     m_reply.clear();
-    m_buffer.clear();
-    bool portOk = false;
-    const uint portNo = port.toUInt(&portOk);
-    if (host.isEmpty() || !portOk || portNo == 0 || portNo > 65535) {
-        // Reported from the event loop, as any other outcome.
-        QTimer::singleShot(0, this, [this] { fail(-40); });
-        return;
-    }
-    m_socket = new QTcpSocket(this);
-    // The agent runs on this PC: never through a proxy.
-    m_socket->setProxy(QNetworkProxy::NoProxy);
-    connect(m_socket, &QTcpSocket::connected, this, [this] {
-        m_connected = true;
-        const QByteArray line = KisLine(m_request);
-        if (m_socket->write(line) != line.size())
-            fail(-31);
-    });
-    connect(m_socket, &QTcpSocket::readyRead, this, &SmtAgentLink::readAnswer);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
-        if (e == QAbstractSocket::RemoteHostClosedError)
-            readAnswer();
-        fail(m_connected ? -98 : -30);
-    });
-    m_deadline.start(vanWaitMs());
-    m_socket->connectToHost(host, quint16(portNo));
-}
-
-void zem::SmtAgentLink::readAnswer()
-{
-    if (!m_running || !m_socket)
-        return;
-    m_buffer += m_socket->read(KisLineLimit + 1 - m_buffer.size());
-    const qsizetype end = m_buffer.indexOf('\n');
-    if (end < 0) {
-        if (m_buffer.size() > KisLineLimit)
-            fail(-98);
-        return;
-    }
-    const std::optional<QMap<int, QString>> reply = KisParseLine(m_buffer.left(end));
-    if (!reply) {
-        fail(-98);
-        return;
-    }
-    m_reply = *reply;
-    abort();
-    if (m_notify)
-        emit replyArrived();
-    else
-        emit exchanged(1);
-}
-
-void zem::SmtAgentLink::fail(qint16 error)
-{
-    if (!m_running)
-        return;
-    abort();
-    m_reply.clear();
-    m_lastError = error;
-    if (m_notify)
-        emit errorArrived();
-    else
-        emit exchanged(0);
+    m_exchange.start(host, port, m_request);
 }

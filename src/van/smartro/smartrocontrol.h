@@ -1,9 +1,10 @@
 #pragma once
 
+#include "van/common/agentexchange.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QVariant>
@@ -11,8 +12,6 @@
 
 #include <functional>
 #include <memory>
-
-class QTcpSocket;
 
 namespace zem {
 
@@ -140,15 +139,8 @@ protected:
     void exchange(const QString &host, const QVariant &port, bool notify) override;
 
 private:
-    void readAnswer();
-    void fail(qint16 error);
-
-    QPointer<QTcpSocket> m_socket;
-    QByteArray m_buffer;
-    QTimer m_deadline;
+    AgentExchange m_exchange;
     bool m_notify = false;
-    bool m_running = false;
-    bool m_connected = false;
 };
 
 // What our control makes of a signature image: the image sealed with the working key and

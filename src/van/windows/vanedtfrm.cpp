@@ -68,51 +68,6 @@ void cutOnLeave(zem::ui::FormEvents &events, QLineEdit *box, qint32 bytes)
     });
 }
 
-// Enter and Down move on through the boxes (Down wraps, Enter ends on "확인"), Up moves back.
-bool moveFocus(const QList<QLineEdit *> &order, QLineEdit *box, int key, QPushButton *enter)
-{
-    const qsizetype at = order.indexOf(box);
-    if (at < 0)
-        return false;
-    const bool last = at == order.size() - 1;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (last)
-            enter->setFocus();
-        else
-            order[at + 1]->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Down) {
-        order[last ? 0 : at + 1]->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Up) {
-        order[at == 0 ? order.size() - 1 : at - 1]->setFocus();
-        return true;
-    }
-    return false;
-}
-
-void showMode(QWidget *window, QLabel *amountLabel, bool cancel, const QString &caption)
-{
-    window->setWindowTitle(
-        caption + (cancel ? QStringLiteral(" (취소)") : QStringLiteral(" (승인)")));
-    amountLabel->setText(cancel ? QStringLiteral("취소금액") : QStringLiteral("승인금액"));
-    setForeColor(amountLabel, cancel ? ColorRed : ColorBlack);
-}
-
-// Every box and button of the window hands its keys to the window's boxKeyDown.
-template<typename Window>
-void routeKeys(
-    zem::ui::FormEvents &events, Window *window, std::initializer_list<QWidget *> controls)
-{
-    for (QWidget *control : controls) {
-        events.onKeyDown(control, [window, control](int key, auto) {
-            return window->boxKeyDown(qobject_cast<QLineEdit *>(control), key);
-        });
-    }
-}
-
 bool supervisorAllows(QWidget *parent)
 {
     return zem::supervisorCodeMatches(askPassword(parent));
@@ -120,8 +75,89 @@ bool supervisorAllows(QWidget *parent)
 
 } // namespace
 
+VanEdtForm::VanEdtForm(const char *name, const QString &caption, QWidget *parent)
+    : ZemForm(name, caption, parent)
+    , m_caption(caption)
+{
+}
+
+void VanEdtForm::finishLayout(
+    QGridLayout *grid, int height, std::initializer_list<QWidget *> controls)
+{
+    ZemEnterBtn = button(this, "ZemEnterBtn", QStringLiteral("확인"));
+    ZemExitBtn = button(this, "ZemExitBtn", QStringLiteral("취소"));
+    connect(ZemEnterBtn, &QPushButton::clicked, this, [this] { ZemEnterBtn_Click(); });
+    connect(ZemExitBtn, &QPushButton::clicked, this, &VanEdtForm::Unload);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ZemEnterBtn);
+    buttons->addWidget(ZemExitBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    resize(560, height);
+    QList<QWidget *> routed(controls);
+    routed << ZemEnterBtn << ZemExitBtn;
+    for (QWidget *control : routed) {
+        events().onKeyDown(control, [this, control](int key, auto) {
+            return boxKeyDown(qobject_cast<QLineEdit *>(control), key);
+        });
+    }
+}
+
+void VanEdtForm::loadAmount(QLabel *label, QLineEdit *box, const Money &amount, bool cancel)
+{
+    m_busy = false;
+    box->setText(CurFmtInt(amount, 0));
+    setWindowTitle(m_caption + (cancel ? QStringLiteral(" (취소)") : QStringLiteral(" (승인)")));
+    label->setText(cancel ? QStringLiteral("취소금액") : QStringLiteral("승인금액"));
+    setForeColor(label, cancel ? ColorRed : ColorBlack);
+}
+
+// Enter and Down move on through the boxes (Down wraps, Enter ends on "확인"), Up moves back.
+bool VanEdtForm::boxKeyDown(QLineEdit *box, int key)
+{
+    if (key == Qt::Key_Escape) {
+        Unload();
+        return true;
+    }
+    const qsizetype at = box ? m_order.indexOf(box) : -1;
+    if (at < 0)
+        return false;
+    const bool last = at == m_order.size() - 1;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (last)
+            ZemEnterBtn->setFocus();
+        else
+            m_order[at + 1]->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        m_order[last ? 0 : at + 1]->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Up) {
+        m_order[at == 0 ? m_order.size() - 1 : at - 1]->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void VanEdtForm::accept(const std::function<qint32()> &check)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    const qint32 missing = check();
+    m_busy = false;
+    if (missing == 0)
+        Unload();
+    else if (missing <= m_order.size())
+        m_order[missing - 1]->setFocus();
+}
+
 VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
-    : ZemForm("VanCardEdtFrm", QStringLiteral("수기-카드승인"), parent)
+    : VanEdtForm("VanCardEdtFrm", QStringLiteral("수기-카드승인"), parent)
 {
     CardNoTxt = digitBox(this, events(), "CardNoTxt");
     CardGumLbl = make<QLabel>(this, "CardGumLbl");
@@ -133,8 +169,6 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
     CardComNoTxt = digitBox(this, events(), "CardComNoTxt");
     CardComNameTxt = displayBox(this, "CardComNameTxt");
     CardComHelpBtn = button(this, "CardComHelpBtn", QStringLiteral("카드사F1"));
-    ZemEnterBtn = button(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = button(this, "ZemExitBtn", QStringLiteral("취소"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(caption(this, QStringLiteral("카드번호")), 0, 0);
@@ -151,14 +185,8 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
     grid->addWidget(CardComHelpBtn, 5, 0);
     grid->addWidget(CardComNoTxt, 5, 1);
     grid->addWidget(CardComNameTxt, 5, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ZemEnterBtn);
-    buttons->addWidget(ZemExitBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    resize(560, 460);
+    finishLayout(grid, 460,
+        {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt, CardComHelpBtn});
 
     m_order = {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt};
     cutOnLeave(events(), CardNoTxt, 16);
@@ -174,22 +202,15 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
         setBackColor(CardComNoTxt, ColorWhite);
         VanCardEdtComName();
     });
-    routeKeys(events(), this,
-        {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt, CardComHelpBtn,
-            ZemEnterBtn, ZemExitBtn});
-    connect(ZemEnterBtn, &QPushButton::clicked, this, &VanCardEdtFrm::ZemEnterBtn_Click);
-    connect(ZemExitBtn, &QPushButton::clicked, this, &VanCardEdtFrm::Unload);
     connect(CardComHelpBtn, &QPushButton::clicked, this, &VanCardEdtFrm::VanCardEdtComLookup);
     Form_Load();
 }
 
 void VanCardEdtFrm::Form_Load()
 {
-    m_busy = false;
     giVanCardEdtOk = 0;
-    CardGumTxt->setText(CurFmtInt(giSetVanCardHab, 0));
     const bool cancel = giVanCardCancel == 1;
-    showMode(this, CardGumLbl, cancel, QStringLiteral("수기-카드승인"));
+    loadAmount(CardGumLbl, CardGumTxt, giSetVanCardHab, cancel);
     if (cancel) {
         CardGbnTxt->setText(LngFmt2(giSetVanCardHalbu, 0));
         CardGbnTxt->setReadOnly(true);
@@ -203,15 +224,11 @@ void VanCardEdtFrm::Form_Activate()
 
 bool VanCardEdtFrm::boxKeyDown(QLineEdit *box, int key)
 {
-    if (key == Qt::Key_Escape) {
-        Unload();
-        return true;
-    }
     if (box == CardComNoTxt && key == Qt::Key_F1) {
         VanCardEdtComLookup();
         return true;
     }
-    return box && moveFocus(m_order, box, key, ZemEnterBtn);
+    return VanEdtForm::boxKeyDown(box, key);
 }
 
 void VanCardEdtFrm::VanCardEdtComName()
@@ -232,23 +249,15 @@ void VanCardEdtFrm::VanCardEdtComLookup()
 
 void VanCardEdtFrm::ZemEnterBtn_Click()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    const qint32 missing
-        = zem::VanCardEdtAccept(CardNoTxt->text(), CardGbnTxt->text(), CardCmitNoTxt->text(),
-            CardCmitDateTxt->text(), CardComNoTxt->text(), CardComNameTxt->text());
-    m_busy = false;
-    const QList<QLineEdit *> boxes {
-        CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt};
-    if (missing == 0)
-        Unload();
-    else if (missing <= boxes.size())
-        boxes[missing - 1]->setFocus();
+    accept([this] {
+        return zem::VanCardEdtAccept(CardNoTxt->text(), CardGbnTxt->text(),
+            CardCmitNoTxt->text(), CardCmitDateTxt->text(), CardComNoTxt->text(),
+            CardComNameTxt->text());
+    });
 }
 
 VanMoneyEdtFrm::VanMoneyEdtFrm(QWidget *parent)
-    : ZemForm("VanMoneyEdtFrm", QStringLiteral("수기-현금영수승인"), parent)
+    : VanEdtForm("VanMoneyEdtFrm", QStringLiteral("수기-현금영수승인"), parent)
 {
     MnyNoTxt = digitBox(this, events(), "MnyNoTxt");
     MnyGumLbl = make<QLabel>(this, "MnyGumLbl");
@@ -259,8 +268,6 @@ VanMoneyEdtFrm::VanMoneyEdtFrm(QWidget *parent)
     MnySaupChk = make<QCheckBox>(this, "MnySaupChk");
     MnySaupChk->setText(QStringLiteral("사업자"));
     MnySaupChk->setFont(tillFont(13, true));
-    ZemEnterBtn = button(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = button(this, "ZemExitBtn", QStringLiteral("취소"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(caption(this, QStringLiteral("입력번호")), 0, 0);
@@ -274,34 +281,21 @@ VanMoneyEdtFrm::VanMoneyEdtFrm(QWidget *parent)
     grid->addWidget(caption(this, QStringLiteral("구분F2")), 4, 0);
     grid->addWidget(MnySaupChk, 4, 1);
     grid->addWidget(caption(this, QStringLiteral("F2 : 사업자 선택, F7 : 취소")), 4, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ZemEnterBtn);
-    buttons->addWidget(ZemExitBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    resize(560, 400);
+    finishLayout(grid, 400, {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt, MnySaupChk});
 
     m_order = {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt};
     cutOnLeave(events(), MnyNoTxt, 16);
     cutOnLeave(events(), MnyCmitNoTxt, 10);
     cutOnLeave(events(), MnyCmitDateTxt, 8);
-    routeKeys(events(), this,
-        {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt, MnySaupChk, ZemEnterBtn, ZemExitBtn});
     connect(MnySaupChk, &QCheckBox::clicked, this, &VanMoneyEdtFrm::MnySaupChk_Click);
-    connect(ZemEnterBtn, &QPushButton::clicked, this, &VanMoneyEdtFrm::ZemEnterBtn_Click);
-    connect(ZemExitBtn, &QPushButton::clicked, this, &VanMoneyEdtFrm::Unload);
     Form_Load();
 }
 
 void VanMoneyEdtFrm::Form_Load()
 {
-    m_busy = false;
     giVanMoneyEdtOk = 0;
-    MnyGumTxt->setText(CurFmtInt(giSetVanMoneyHab, 0));
     const bool cancel = giVanMoneyCancel == 1;
-    showMode(this, MnyGumLbl, cancel, QStringLiteral("수기-현금영수승인"));
+    loadAmount(MnyGumLbl, MnyGumTxt, giSetVanMoneyHab, cancel);
     if (cancel) {
         MnySaupChk->setChecked(giSetVanMoneySaupChk == 1);
         MnySaupChk->setEnabled(false);
@@ -316,10 +310,6 @@ void VanMoneyEdtFrm::Form_Activate()
 
 bool VanMoneyEdtFrm::boxKeyDown(QLineEdit *box, int key)
 {
-    if (key == Qt::Key_Escape) {
-        Unload();
-        return true;
-    }
     if (key == Qt::Key_F2 || key == Qt::Key_F7) {
         if (key == Qt::Key_F2)
             VanMoneyEdtBizOn();
@@ -327,7 +317,7 @@ bool VanMoneyEdtFrm::boxKeyDown(QLineEdit *box, int key)
             VanMoneyEdtBizOff();
         return true;
     }
-    return box && moveFocus(m_order, box, key, ZemEnterBtn);
+    return VanEdtForm::boxKeyDown(box, key);
 }
 
 void VanMoneyEdtFrm::VanMoneyEdtBizOn()
@@ -353,16 +343,10 @@ void VanMoneyEdtFrm::MnySaupChk_Click()
 
 void VanMoneyEdtFrm::ZemEnterBtn_Click()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    const qint32 missing = zem::VanMoneyEdtAccept(
-        MnyNoTxt->text(), MnySaupChk->isChecked(), MnyCmitNoTxt->text(), MnyCmitDateTxt->text());
-    m_busy = false;
-    if (missing == 0)
-        Unload();
-    else if (missing <= m_order.size())
-        m_order[missing - 1]->setFocus();
+    accept([this] {
+        return zem::VanMoneyEdtAccept(MnyNoTxt->text(), MnySaupChk->isChecked(),
+            MnyCmitNoTxt->text(), MnyCmitDateTxt->text());
+    });
 }
 
 qint32 openVanCardEdt(QWidget *parent)

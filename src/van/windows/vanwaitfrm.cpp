@@ -36,7 +36,7 @@ void VanWaitForm::loadRequest()
     ZemExitBtn->hide();
     const bool served = m_request.prepare();
     yield();
-    ZemExitBtn->setVisible(!served);
+    ZemExitBtn->setVisible(exitButtonShown(served));
 }
 
 void VanWaitForm::Form_Activate()
@@ -75,8 +75,22 @@ bool VanWaitForm::ZemExitBtn_KeyDown(int key)
     return true;
 }
 
+void VanWaitForm::plainLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(ZemExitBtn, 0, Qt::AlignRight);
+    resize(420, 200);
+}
+
 VanCardFrm::VanCardFrm(QWidget *parent)
-    : VanWaitForm("VanCardFrm", QStringLiteral("카드승인 (IC)"), zem::VanKind::Card, parent)
+    : VanCardFrm("VanCardFrm", QStringLiteral("카드승인 (IC)"), parent)
+{
+    Form_Load();
+}
+
+VanCardFrm::VanCardFrm(const char *name, const QString &caption, QWidget *parent)
+    : VanWaitForm(name, caption, zem::VanKind::Card, parent)
 {
     auto *card = make<QFrame>(this, "MtCardLbl");
     auto *cardText = make<QLabel>(card, "Label2");
@@ -95,7 +109,6 @@ VanCardFrm::VanCardFrm(QWidget *parent)
     layout->addWidget(MtSignLbl, 1);
     layout->addWidget(ZemExitBtn, 0, Qt::AlignRight);
     resize(480, 260);
-    Form_Load();
 }
 
 void VanCardFrm::Form_Load()
@@ -112,19 +125,16 @@ void VanCardFrm::Form_Unload()
     SignAsk = 0;
 }
 
-static void plainWaitLayout(VanWaitForm *window, QPushButton *exitButton)
+VanMoneyFrm::VanMoneyFrm(QWidget *parent)
+    : VanMoneyFrm("VanMoneyFrm", QStringLiteral("현금영수승인 (IC)"), parent)
 {
-    auto *layout = new QVBoxLayout(window);
-    layout->addStretch(1);
-    layout->addWidget(exitButton, 0, Qt::AlignRight);
-    window->resize(420, 200);
+    Form_Load();
 }
 
-VanMoneyFrm::VanMoneyFrm(QWidget *parent)
-    : VanWaitForm("VanMoneyFrm", QStringLiteral("현금영수승인 (IC)"), zem::VanKind::Money, parent)
+VanMoneyFrm::VanMoneyFrm(const char *name, const QString &caption, QWidget *parent)
+    : VanWaitForm(name, caption, zem::VanKind::Money, parent)
 {
-    plainWaitLayout(this, ZemExitBtn);
-    Form_Load();
+    plainLayout();
 }
 
 void VanMoneyFrm::Form_Load()
@@ -133,10 +143,15 @@ void VanMoneyFrm::Form_Load()
 }
 
 VanSupyoFrm::VanSupyoFrm(QWidget *parent)
-    : VanWaitForm("VanSupyoFrm", QStringLiteral("수표조회 (IC)"), zem::VanKind::Supyo, parent)
+    : VanSupyoFrm("VanSupyoFrm", QStringLiteral("수표조회 (IC)"), parent)
 {
-    plainWaitLayout(this, ZemExitBtn);
     Form_Load();
+}
+
+VanSupyoFrm::VanSupyoFrm(const char *name, const QString &caption, QWidget *parent)
+    : VanWaitForm(name, caption, zem::VanKind::Supyo, parent)
+{
+    plainLayout();
 }
 
 void VanSupyoFrm::Form_Load()

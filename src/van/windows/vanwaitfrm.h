@@ -27,7 +27,12 @@ public:
 protected:
     // The common load: first-activation flag, result and lines cleared, exit button.
     void loadRequest();
+    // Whether the exit button shows once the request is prepared: by default only when no
+    // driver serves the network.
+    virtual bool exitButtonShown(bool served) const { return !served; }
     void Form_Activate() override;
+    // The layout of a window with nothing but the wait and its exit button.
+    void plainLayout();
 
     QPushButton *ZemExitBtn;
     zem::VanRequest m_request;
@@ -42,6 +47,8 @@ public:
     void Form_Load();
 
 protected:
+    // The same window under another name; the caller loads it.
+    VanCardFrm(const char *name, const QString &caption, QWidget *parent);
     void Form_Unload() override;
 
 private:
@@ -56,6 +63,10 @@ class VanMoneyFrm : public VanWaitForm
 public:
     explicit VanMoneyFrm(QWidget *parent = nullptr);
     void Form_Load();
+
+protected:
+    // The same window under another name; the caller loads it.
+    VanMoneyFrm(const char *name, const QString &caption, QWidget *parent);
 };
 
 class VanSupyoFrm : public VanWaitForm
@@ -64,6 +75,10 @@ class VanSupyoFrm : public VanWaitForm
 public:
     explicit VanSupyoFrm(QWidget *parent = nullptr);
     void Form_Load();
+
+protected:
+    // The same window under another name; the caller loads it.
+    VanSupyoFrm(const char *name, const QString &caption, QWidget *parent);
 };
 
 // The customer keys a number on the sign pad (giVanSignResult 1 and giSetVanSignNo).

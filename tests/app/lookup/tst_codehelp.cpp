@@ -2,6 +2,7 @@
 #include "app/lookup/launchers.h"
 #include "app/lookup/lookuplist.h"
 #include "foundation/hangul.h"
+#include "entry/seeksearch.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 #include "lookupdriving.h"
@@ -44,9 +45,9 @@ protected:
     {
         MasterDbTest::SetUp();
         gsJulBarcode1 = QStringLiteral("21");
-        gsGdsHelpWhere = {};
-        gsCstHelpWhere = {};
-        gsTrsHelpWhere = {};
+        gGdsHelpCondition = {};
+        gCstHelpCondition = {};
+        gTrsHelpCondition = {};
     }
     void TearDown() override
     {
@@ -264,7 +265,7 @@ protected:
     void SetUp() override
     {
         SqliteMasterTest::SetUp();
-        gsGdsHelpWhere = {};
+        gGdsHelpCondition = {};
         for (int i = 1; i <= 12; ++i)
             master().exec(QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdName, "
                                          "GcdBarcode) Values (?, ?, ?, ?)"),
@@ -304,7 +305,7 @@ TEST_F(LookupWindow, SearchJumpAndTake)
 
 TEST_F(LookupWindow, PresetConditionRunsOnOpeningAndEscLeavesNothing)
 {
-    gsGdsHelpWhere = {QStringLiteral("A.GcdNo<=?"), {5}};
+    gGdsHelpCondition = {QStringLiteral("A.GcdNo<=?"), {5}};
     zemtest::WindowDriver driver;
     driver.expect(QStringLiteral("GdsHelpFrm"), [](QWidget *w) {
         whenLoaded(w, [w] {
@@ -380,7 +381,7 @@ TEST_F(LookupWindow, ResultsBeyondTheCapAreCutWithANotice)
     EXPECT_TRUE(list.truncated);
     EXPECT_EQ(list.rows.size(), LookupRowCap);
 
-    gsGdsHelpWhere = {QStringLiteral("A.GcdName=?"), {QStringLiteral("대량")}};
+    gGdsHelpCondition = {QStringLiteral("A.GcdName=?"), {QStringLiteral("대량")}};
     zemtest::WindowDriver driver(20000);
     driver.expect(QStringLiteral("GdsHelpFrm"), [](QWidget *w) {
         whenLoaded(w, [w] {

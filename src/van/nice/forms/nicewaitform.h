@@ -1,72 +1,49 @@
 #pragma once
 
-#include "app/common/zemform.h"
-#include "van/common/vanrequest.h"
+#include "foundation/settings.h"
+#include "van/windows/vanwaitfrm.h"
 
-class QPushButton;
-
-// One NICE request per opening: the request runs at the first activation and the window
-// closes itself when it is answered (or when the wait of giSetVanWait runs out). The exit
-// button gives up a request still running; it is hidden under NICE except on the pad
-// window, as the terminal is the customer's to answer.
-class NiceWaitForm : public zem::ui::ZemForm
+// NICE's wait windows are the common ones under their own names: one request per opening,
+// run at the first activation, the window closing itself when it is answered (or when the
+// wait of giSetVanWait runs out). Under NICE the exit button stays hidden, as the terminal
+// is the customer's to answer; the pad window alone keeps it.
+template<class Window>
+class NiceWaitForm : public Window
 {
-    Q_OBJECT
 public:
-    NiceWaitForm(const char *name, const QString &caption, zem::VanKind kind, QWidget *parent);
-
-    void ZemExitBtn_Click();
-    bool ZemExitBtn_KeyDown(int key);
-    // Gives up a request still running and closes the window.
-    void CloseWait();
-    // Runs the request once.
-    void RunDriver();
+    NiceWaitForm(const char *name, const QString &caption, QWidget *parent)
+        : Window(name, caption, parent)
+    {
+    }
 
 protected:
-    // The common part of the load: result and lines cleared, exit button hidden under NICE.
-    void loadRequest(bool keepExitButton);
-    void Form_Activate() override;
-
-    QPushButton *ZemExitBtn;
-    zem::VanRequest m_request;
-    bool m_activated = false;
+    bool exitButtonShown(bool) const override { return giSetVan != 9; }
 };
 
 // The NICE window of a card, Kakao Pay or Zero Pay request.
-class VanCardNiceFrm : public NiceWaitForm
+class VanCardNiceFrm : public NiceWaitForm<VanCardFrm>
 {
     Q_OBJECT
 public:
     explicit VanCardNiceFrm(QWidget *parent = nullptr);
-    void Form_Load();
-
-protected:
-    void Form_Unload() override;
-
-private:
-    QWidget *MtCardLbl;
-    QWidget *MtSignLbl;
-    class QLabel *MtSignDispLbl;
 };
 
-class VanMoneyNiceFrm : public NiceWaitForm
+class VanMoneyNiceFrm : public NiceWaitForm<VanMoneyFrm>
 {
     Q_OBJECT
 public:
     explicit VanMoneyNiceFrm(QWidget *parent = nullptr);
-    void Form_Load();
 };
 
-class VanSupyoNiceFrm : public NiceWaitForm
+class VanSupyoNiceFrm : public NiceWaitForm<VanSupyoFrm>
 {
     Q_OBJECT
 public:
     explicit VanSupyoNiceFrm(QWidget *parent = nullptr);
-    void Form_Load();
 };
 
 // The number the customer keys on the terminal's pad.
-class VanSignNiceFrm : public NiceWaitForm
+class VanSignNiceFrm : public VanWaitForm
 {
     Q_OBJECT
 public:
@@ -75,6 +52,7 @@ public:
     void NicePadInput();
 
 protected:
+    bool exitButtonShown(bool) const override { return true; }
     void Form_Activate() override;
 
 private:

@@ -1,0 +1,371 @@
+#include "entry/seeksearch.h"
+
+#include "foundation/connections.h"
+#include "foundation/numbers.h"
+#include "foundation/settings.h"
+#include "foundation/shopsettings.h"
+#include "foundation/sqlrow.h"
+#include "foundation/text.h"
+#include "records/masterrow.h"
+#include "records/recordsql.h"
+#include "sale/slipid.h"
+
+#include <QSqlQuery>
+
+#include <limits>
+
+namespace zem {
+
+namespace {
+
+const Money MaxSlipNo = Money::fromInt(999999);
+
+qint32 slipNumber(const QString &text)
+{
+    const Money number = StrToCur(text);
+    return number >= Money::fromInt(1) && number <= MaxSlipNo ? StrToLng(text) : 0;
+}
+
+// Typed "%", "_" and "!" match themselves: the patterns below escape with "!".
+QString likeLiteral(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
+            escaped += QLatin1Char('!');
+        escaped += c;
+    }
+    return escaped;
+}
+
+QString containing(const QString &text)
+{
+    return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%');
+}
+
+QString endingIn(const QString &text)
+{
+    return QLatin1Char('%') + likeLiteral(text);
+}
+
+// "(Replace(col,'-','') Like ? Escape '!') Or ..." over the columns, one value each.
+SqlCondition phoneTerms(const QStringList &columns, const QString &pattern)
+{
+    SqlCondition condition;
+    QStringList terms;
+    for (const QString &column : columns) {
+        terms << QStringLiteral("(Replace(%1,'-','') Like ? Escape '!')").arg(column);
+        condition.values << pattern;
+    }
+    condition.text = terms.join(QStringLiteral(" Or "));
+    return condition;
+}
+
+SqlCondition orJoin(SqlCondition left, const SqlCondition &right)
+{
+    if (left.isEmpty())
+        return right;
+    left.text += QStringLiteral(" Or ") + right.text;
+    left.values += right.values;
+    return left;
+}
+
+SqlCondition wrapped(SqlCondition condition)
+{
+    if (!condition.isEmpty())
+        condition.text = QLatin1Char('(') + condition.text + QLatin1Char(')');
+    return condition;
+}
+
+bool isSpecial(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('+');
+}
+
+// The phone part of a customer or supplier search, "normal" adding the state test.
+SqlCondition phoneSearch(const QStringList &columns, const QString &stateTest, const SeekText &seek,
+    SqlCondition numberTest)
+{
+    const QString &t = seek.t;
+    if (t.isEmpty() || seek.t.size() > SeekTextMax)
+        return {};
+    if (!isSpecial(t.at(0))) {
+        SqlCondition c = numberTest;
+        if (StrLen(t) >= 4) {
+            SqlCondition phones = phoneTerms(columns, endingIn(t));
+            phones.text = QStringLiteral("( (") + phones.text + QStringLiteral(") And ") + stateTest
+                + QStringLiteral(" )");
+            c = orJoin(c, phones);
+        }
+        return wrapped(c);
+    }
+    const QString r = StrTrim(t.mid(1));
+    if (r.isEmpty())
+        return {};
+    const QChar f = t.at(0);
+    if (f == QLatin1Char('/'))
+        return wrapped(phoneTerms(columns, containing(r)));
+    SqlCondition phones = phoneTerms(columns, endingIn(r));
+    if (f == QLatin1Char('-'))
+        phones.text = QStringLiteral("(") + phones.text + QStringLiteral(") And ") + stateTest;
+    return wrapped(phones);
+}
+
+} // namespace
+
+QString SeekText::slipDate() const
+{
+    return d.isEmpty() ? QString() : ChtCentury(d) + d;
+}
+
+SeekText parseSeekText(const QString &text, const QString &businessDay)
+{
+    SeekText seek;
+    seek.t = StrSqlSafeTrim(text);
+    if (seek.t.isEmpty() || seek.t.size() > SeekTextMax)
+        return seek;
+    QString numeric = seek.t;
+    numeric.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('+'), QLatin1Char('-'));
+    seek.n = StrToCur(numeric);
+    const qsizetype dash = seek.t.indexOf(QLatin1Char('-'));
+    if (dash >= 0) {
+        const QString date = StrTrim(seek.t.left(dash));
+        seek.d = date.size() == 6 ? date : QString();
+        seek.s = slipNumber(StrTrim(seek.t.mid(dash + 1)));
+        return seek;
+    }
+    const qsizetype length = seek.t.size();
+    seek.d = StrRight(businessDay, 6);
+    seek.s = slipNumber(seek.t);
+    if (length != 13 && length != 14)
+        return seek;
+    seek.id = seek.t;
+    seek.d = seek.id.left(6);
+    if (length == 14) {
+        seek.s = slipNumber(seek.id.mid(6, 6));
+    } else {
+        seek.idPosNo = StrToLng(seek.id.mid(6, 2));
+        seek.s = slipNumber(seek.id.mid(8, 4));
+        seek.idKind = seek.id.at(12);
+    }
+    return seek;
+}
+
+SqlCondition goodsSeekCondition(const SeekText &seek)
+{
+    SqlCondition c;
+    if (seek.t.isEmpty() || seek.t.size() > SeekTextMax)
+        return c;
+    if (seek.n > Money()) {
+        c.text
+            = QStringLiteral("(A.GcdNo=?) Or (A.GcdMech=?) Or (A.GcdMech2=?) Or (A.GcdSalega=?)");
+        for (int i = 0; i < 4; ++i)
+            c.values << moneyParameter(seek.n);
+    }
+    if (StrLen(seek.t) >= 5) {
+        SqlCondition barcodes;
+        QStringList terms;
+        for (const char *column :
+            {"A.GcdBarcode", "A.GcdBoxBarcode", "A.GcdMBoxBarcode", "A.GcdBBoxBarcode"}) {
+            terms << QStringLiteral("(%1 Like ? Escape '!')").arg(QLatin1String(column));
+            barcodes.values << containing(seek.t);
+        }
+        barcodes.text
+            = QStringLiteral("( ") + terms.join(QStringLiteral(" Or ")) + QStringLiteral(" )");
+        c = orJoin(c, barcodes);
+    }
+    return wrapped(c);
+}
+
+SqlCondition customerSeekCondition(const SeekText &seek, const QString &zeroPhone)
+{
+    static const QStringList columns {QStringLiteral("A.CcdTel"), QStringLiteral("A.CcdHp")};
+    if (seek.t == u"0") {
+        SqlCondition c;
+        c.text = QStringLiteral("((Replace(A.CcdTel,'-','')=?) Or (Replace(A.CcdHp,'-','')=?))");
+        const QString number = QString(zeroPhone).remove(QLatin1Char('-'));
+        c.values << number << number;
+        return c;
+    }
+    SqlCondition number;
+    if (seek.n > Money()) {
+        number.text = QStringLiteral("(A.CcdNo=?)");
+        number.values << moneyParameter(seek.n);
+    }
+    return phoneSearch(
+        columns, QStringLiteral("((A.CcdSss5 Is Null) Or (A.CcdSss5=0))"), seek, number);
+}
+
+SqlCondition traderSeekCondition(const SeekText &seek)
+{
+    static const QStringList columns {QStringLiteral("A.TcdTele1"), QStringLiteral("A.TcdTele2"),
+        QStringLiteral("A.TcdMbTele"), QStringLiteral("A.TcdDamTele")};
+    SqlCondition number;
+    if (seek.n > Money()) {
+        // A number beyond the integer column cannot be a supplier number.
+        if (seek.n <= Money::fromInt(std::numeric_limits<qint32>::max())) {
+            number.text = QStringLiteral("((A.TcdNo=?) Or (A.TcdSaupNo=?))");
+            number.values << qint32(seek.n.toInt()) << seek.t;
+        } else {
+            number.text = QStringLiteral("((A.TcdSaupNo=?))");
+            number.values << seek.t;
+        }
+    }
+    return phoneSearch(
+        columns, QStringLiteral("((A.TcdDegree Is Null) Or (A.TcdDegree=0))"), seek, number);
+}
+
+QString zeroPhoneSetting()
+{
+    const QString setting = StrTrim(RegGetChar(QStringLiteral("PosCstZeroTel"), 0));
+    return setting.isEmpty() ? DefaultZeroPhone : setting;
+}
+
+QList<Money> seekKeys(SeekTable table, const SqlCondition &condition, qint32 limit)
+{
+    QList<Money> keys;
+    if (condition.isEmpty())
+        return keys;
+    QString select;
+    switch (table) {
+    case SeekTable::Goods:
+        select = QStringLiteral("Select A.GcdKey From GdsCode A Where %1 Order By A.GcdNo Limit ?");
+        break;
+    case SeekTable::Customer:
+        select = QStringLiteral("Select A.CcdKey From CstCode A Where %1 Order By A.CcdNo Limit ?");
+        break;
+    case SeekTable::Trader:
+        select = QStringLiteral("Select A.TcdKey From TrsCode A Where %1 Order By A.TcdNo Limit ?");
+        break;
+    }
+    QSqlQuery query = newQuery(MainCn);
+    QVariantList values = condition.values;
+    values << limit;
+    if (!openQuery(query, select.arg(condition.text), values))
+        return keys;
+    while (query.next())
+        keys << readMoney(query, 0);
+    return keys;
+}
+
+QString seekTitle(qint32 mode)
+{
+    static const char *const titles[] = {"상품 검색 작업", "고객 검색 작업", "거래처 검색 작업",
+        "전표 불러 오기", "전표 반품 작업", "현금 영수증 발행", "외상 전표 입금",
+        "고객 점수 추가 (온라인용)", "배달 전표 출력"};
+    return mode >= 1 && mode <= 9 ? QString::fromUtf8(titles[mode - 1]) : QString();
+}
+
+QString seekPrompt(qint32 mode)
+{
+    switch (mode) {
+    case SeekGoods:
+        return QStringLiteral("상품번호");
+    case SeekCustomer:
+        return QStringLiteral("고객번호");
+    case SeekTrader:
+        return QStringLiteral("거래번호");
+    default:
+        return mode >= 4 && mode <= 9 ? QStringLiteral("전표번호") : QString();
+    }
+}
+
+QString seekHelp(qint32 mode, const QString &lastChtText)
+{
+    QStringList lines;
+    const QString f5 = QStringLiteral("F5:마지막전표(") + lastChtText + u')';
+    const QString notShort = QStringLiteral("배달/화면/대기출력전표13자리는 불가");
+    const QString shortOk = QStringLiteral("배달/화면/대기출력전표13자리 - 스캔가능");
+    switch (mode) {
+    case SeekGoods:
+        return QStringList {QStringLiteral("상품번호(8~10), 바코드(5자리이상), 판매가격, "
+                                           "행사가격, 세일가격 을 입력하세요 !"),
+            QString(), QStringLiteral("F1:상품조회")}
+            .join(QChar(13));
+    case SeekCustomer:
+        return QStringList {QStringLiteral("고객번호, (/)(-)(+)전화번호 를 입력하세요 !"),
+            QString(), QStringLiteral("F1:고객조회"), QString(),
+            QStringLiteral("(/)전화번호 부분일치"),
+            QStringLiteral("(-)전화번호 끝자리일치 (정상고객) - Default"),
+            QStringLiteral("(+)전화번호 끝자리일치")}
+            .join(QChar(13));
+    case SeekTrader:
+        return QStringList {QStringLiteral("거래처번호, (/)(-)(+)전화번호 를 입력하세요 !"),
+            QString(), QStringLiteral("F1:거래처조회"), QString(),
+            QStringLiteral("(/)전화번호 부분일치"),
+            QStringLiteral("(-)전화번호 끝자리일치 (정상거래처) - Default"),
+            QStringLiteral("(+)전화번호 끝자리일치"), QStringLiteral("사업자번호(10) 검색가능")}
+            .join(QChar(13));
+    default:
+        break;
+    }
+    if (mode < 4 || mode > 9)
+        return {};
+    lines << QStringLiteral("전표번호 를 입력하세요 !") << QString()
+          << QStringLiteral("전표번호(1~6), 일자(6)-전표번호")
+          << QStringLiteral("전표식별번호14자리 (영수증) - 스캔가능");
+    switch (mode) {
+    case SeekLoad:
+        lines << shortOk << QStringLiteral("F1(판매)/F2(배달)/F6(화면):전표조회") << f5
+              << QStringLiteral("(+)버튼으로 전체상품 +수량,금액으로 변경가능")
+              << QStringLiteral("(-)버튼으로 전체상품 -수량,금액으로 변경가능");
+        break;
+    case SeekDelivery:
+        lines << shortOk << QStringLiteral("F1(판매)/F2(배달)/F6(화면)/F7(대기):전표조회") << f5
+              << QStringLiteral("F3:인쇄매수 변경 (") + LngToStr(giBadalPrintSu, 0, 0)
+                + QStringLiteral("장)")
+              << QStringLiteral("F4:배달전표 출력 (상품없음)");
+        break;
+    case SeekCredit:
+        lines << notShort << QStringLiteral("F1(판매):전표조회") << f5
+              << QStringLiteral("F3:인쇄매수 변경 (") + LngToStr(giSetOiPrnSu, 0, 0)
+                + QStringLiteral("장)");
+        break;
+    case SeekCashReceipt:
+        lines << notShort << QStringLiteral("F1(판매)/F2(현금)/F8(판현):전표조회") << f5;
+        break;
+    default:
+        lines << notShort << QStringLiteral("F1(판매):전표조회") << f5;
+        break;
+    }
+    return lines.join(QChar(13));
+}
+
+QString seekLastChtText(const QString &lastDate, qint32 lastNo, const QString &businessDay)
+{
+    if (lastNo == 0)
+        return QStringLiteral("?");
+    if (lastDate == businessDay)
+        return QString::number(lastNo);
+    return (lastDate + u'-' + QString::number(lastNo)).mid(2);
+}
+
+bool seekKeyAccepted(qint32 mode, QChar c)
+{
+    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('\b'))
+        return true;
+    if (mode == SeekGoods)
+        return false;
+    if (mode == SeekCustomer || mode == SeekTrader)
+        return isSpecial(c);
+    return c == QLatin1Char('-');
+}
+
+qint32 seekSaleKind(qint32 mode)
+{
+    switch (mode) {
+    case SeekReturn:
+        return 1;
+    case SeekCredit:
+        return 2;
+    case SeekPoints:
+        return 3;
+    case SeekCashReceipt:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace zem

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "foundation/money.h"
+#include "foundation/utilities.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// The lookup panel of the sales window below its widgets: what the search text means,
+// the conditions it hands to the goods, customer and supplier lookups, and the panel's
+// texts per mode. Typed text reaches SQL only as bound values.
+
+namespace zem {
+
+// Lookup modes of the panel (giLookupMode).
+enum SeekMode : qint32 {
+    SeekGoods = 1,
+    SeekCustomer = 2,
+    SeekTrader = 3,
+    SeekLoad = 4,
+    SeekReturn = 5,
+    SeekCashReceipt = 6,
+    SeekCredit = 7,
+    SeekPoints = 8,
+    SeekDelivery = 9,
+};
+
+// Longest search text taken; a longer paste is cut (nothing that long is a number,
+// phone ending or identifier).
+inline constexpr qint32 SeekTextMax = 40;
+
+// The search text read as the panel reads it.
+struct SeekText
+{
+    QString t; // quotes replaced, blanks trimmed
+    Money n; // the text as a number, "/" and "+" read as "-"
+    QString d; // yymmdd, empty when none
+    qint32 s = 0; // slip number 1..999999, else 0
+    QString id; // a 13- or 14-character identifier, else empty
+    qint32 idPosNo = 0; // 13 characters: the POS that printed it
+    QChar idKind; // 13 characters: '1' delivery, '2' screen, '3' held
+    // The slip date "yyyymmdd" (century in front of d), empty without d.
+    QString slipDate() const;
+};
+SeekText parseSeekText(const QString &text, const QString &businessDay);
+
+// Conditions on GdsCode A, CstCode A and TrsCode A; empty when the text gives none.
+// zeroPhone is the shop's walk-in number that the customer search "0" finds.
+SqlCondition goodsSeekCondition(const SeekText &seek);
+SqlCondition customerSeekCondition(const SeekText &seek, const QString &zeroPhone);
+SqlCondition traderSeekCondition(const SeekText &seek);
+
+// The walk-in number of the search "0": shop setting "PosCstZeroTel", this default without.
+inline const QString DefaultZeroPhone = QStringLiteral("0000000000");
+QString zeroPhoneSetting();
+
+// Keys of the rows a condition finds on MainCn, by number, at most limit of them.
+enum class SeekTable { Goods, Customer, Trader };
+QList<Money> seekKeys(SeekTable table, const SqlCondition &condition, qint32 limit);
+
+// Panel texts of a mode: title, prompt, help lines (joined by a carriage return).
+QString seekTitle(qint32 mode);
+QString seekPrompt(qint32 mode);
+QString seekHelp(qint32 mode, const QString &lastChtText);
+// "?" without a last sale, its number for today's, else yymmdd-number.
+QString seekLastChtText(const QString &lastDate, qint32 lastNo, const QString &businessDay);
+// Whether the search box takes the character in that mode (Backspace comes as '\b').
+bool seekKeyAccepted(qint32 mode, QChar character);
+
+// Result texts of the search.
+inline const QString SeekNumberError = QStringLiteral("? 전표번호 오류");
+inline const QString SeekSaleNotFound = QStringLiteral("? 판매전표 검색오류");
+inline const QString SeekHeldNotFound = QStringLiteral("? 대기전표 검색오류");
+inline const QString SeekDeliveryNotFound = QStringLiteral("? 배달전표 검색오류");
+inline const QString SeekScreenNotFound = QStringLiteral("? 화면전표 검색오류");
+inline const QString SeekOtherPos = QStringLiteral("? 전표[B13] 검색오류 - 다른계산대출력용지");
+
+// The sale-slip kind filter of a mode (giPanHelpKind).
+qint32 seekSaleKind(qint32 mode);
+
+} // namespace zem
+
+// The condition the goods, customer and supplier lookups are opened with: the typed
+// form of gsGdsHelpWhere, gsCstHelpWhere and gsTrsHelpWhere (empty: no preset).
+inline zem::SqlCondition gGdsHelpCondition;
+inline zem::SqlCondition gCstHelpCondition;
+inline zem::SqlCondition gTrsHelpCondition;
+
+// Date and number of the last sale completed in this run (0: none); the checkout sets them.
+inline QString gsLastChtDate;
+inline qint32 giLastChtNo = 0;

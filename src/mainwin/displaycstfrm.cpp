@@ -1,0 +1,367 @@
+#include "mainwin/displaycstfrm.h"
+
+#include "app/common/ui.h"
+#include "entry/displaymirror.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "sale/customerdisplay.h"
+#include "sale/saleslots.h"
+#include "session/mainsession.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace zem::ui;
+
+namespace {
+
+constexpr int SaleRows = 210;
+constexpr quint32 ScaleCodeColour = 0xAAB220;
+
+const char *const KeyNames[] = {"ZemF01Btn", "ZemF02Btn", "ZemF03Btn", "ZemF04Btn", "ZemF05Btn",
+    "ZemF06Btn", "ZemF07Btn", "ZemF08Btn", "ZemF09Btn", "ZemF10Btn", "ZemF11Btn", "ZemF12Btn",
+    "ZemPgUpBtn", "ZemPgDnBtn", "ZemInsBtn", "ZemDelBtn", "ZemHomeBtn", "ZemEndBtn"};
+
+QString *keySlot(int index)
+{
+    QString *const keySlots[] = {&DspKeyF01, &DspKeyF02, &DspKeyF03, &DspKeyF04, &DspKeyF05,
+        &DspKeyF06, &DspKeyF07, &DspKeyF08, &DspKeyF09, &DspKeyF10, &DspKeyF11, &DspKeyF12,
+        &DspKeyPgUp, &DspKeyPgDn, &DspKeyIns, &DspKeyDel, &DspKeyHome, &DspKeyEnd};
+    return keySlots[index];
+}
+
+// The sales-screen mirror: control, slot, mask mode (-1 none).
+struct MirrorRow
+{
+    const char *control;
+    QString *slot;
+    int mask;
+};
+
+const MirrorRow SaleMirror[] = {
+    {"ZemTotHabLbl", &DspTotHab, -1},
+    {"ZemTotSuLbl", &DspTotSu, -1},
+    {"ZemRecvLbl", &DspRecv, -1},
+    {"ZemSendLbl", &DspSend, -1},
+    {"ZemCstNoTxt", &DspCstNo, -1},
+    {"ZemCstNameTxt", &DspCstName, 0},
+    {"ZemCstCompTxt", &DspCstComp, -1},
+    {"CstInfoNoLbl", &DspCstInfoNo, -1},
+    {"CstInfoCompLbl", &DspCstInfoComp, -1},
+    {"CstInfoNameLbl", &DspCstInfoName, 0},
+    {"CstInfoDegreeLbl", &DspCstInfoDegree, -1},
+    {"CstInfoBarcodeLbl", &DspCstInfoBarcode, -1},
+    {"CstInfoTele1Lbl", &DspCstInfoTele1, 2},
+    {"CstInfoTele2Lbl", &DspCstInfoTele2, 2},
+    {"CstInfoJusoLbl", &DspCstInfoJuso, 1},
+    {"CstInfoBigoLbl", &DspCstInfoBigo, -1},
+    {"CstInfoPanmeLbl", &DspCstInfoPanme, -1},
+    {"CstInfoJumsuLbl", &DspCstInfoJumsu, -1},
+    {"CstInfoLpDateLbl", &DspCstInfoLpDate, -1},
+    {"ZemTrsNoTxt", &DspTrsNo, -1},
+    {"ZemTrsNameTxt", &DspTrsName, -1},
+};
+
+const MirrorRow PayMirror[] = {
+    {"ZemTitleLbl", &DspPayTitle, -1},
+    {"ZemChtNoLbl", &DspPayChtNo, -1},
+    {"CstNameLbl", &DspPayCstName, 0},
+    {"CstBigoLbl", &DspPayCstBigo, -1},
+    {"TrsNameLbl", &DspPayTrsName, -1},
+    {"TrsBigoLbl", &DspPayTrsBigo, -1},
+    {"ZemHabTxt", &DspPayHab, -1},
+    {"ZemInMoneyTxt", &DspPayInMoney, -1},
+    {"ZemRecvTxt", &DspPayRecv, -1},
+    {"ZemSendTxt", &DspPaySend, -1},
+    {"ZemMoneyTxt", &DspPayMoney, -1},
+    {"ZemCardTxt", &DspPayCard, -1},
+    {"ZemCard2Txt", &DspPayCard2, -1},
+    {"ZemOisangTxt", &DspPayOisang, -1},
+    {"ZemCSobiTxt", &DspPayCSobi, -1},
+    {"ZemJaSangTxt", &DspPayJaSang, -1},
+    {"ZemTaSangTxt", &DspPayTaSang, -1},
+    {"ZemPointTxt", &DspPayPoint, -1},
+    {"ZemCoinTxt", &DspPayCoin, -1},
+    {"CardName1Lbl", &DspCard1Name, -1},
+    {"CardGbn1Lbl", &DspCard1Gbn, -1},
+    {"CardDate1Lbl", &DspCard1Date, -1},
+    {"CardCmit1Lbl", &DspCard1Cmit, -1},
+    {"CardName2Lbl", &DspCard2Name, -1},
+    {"CardGbn2Lbl", &DspCard2Gbn, -1},
+    {"CardDate2Lbl", &DspCard2Date, -1},
+    {"CardCmit2Lbl", &DspCard2Cmit, -1},
+    {"MnyGbnLbl", &DspMnyGbn, -1},
+    {"MnyDateLbl", &DspMnyDate, -1},
+    {"MnyCmitLbl", &DspMnyCmit, -1},
+    {"CstMoneyLbl", &DspCstMoney, -1},
+};
+
+bool isBox(const char *name)
+{
+    return QByteArray(name).endsWith("Txt");
+}
+
+} // namespace
+
+DisplayCstFrm::DisplayCstFrm(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("DisplayCstFrm"));
+    setFont(tillFont());
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    DisplayTitleLbl = label("DisplayTitleLbl");
+    DisplayTitleLbl->setFont(tillFont(16, true));
+    DisplayBottomLbl = label("DisplayBottomLbl");
+    DisplayBottom1Lbl = label("DisplayBottom1Lbl");
+    DisplayBottom2Lbl = label("DisplayBottom2Lbl");
+    ZemOnOffLbl = label("ZemOnOffLbl");
+    auto *head = new QHBoxLayout;
+    for (const char *name :
+        {"ZemPosNoTxt", "ZemLogIdTxt", "ZemLogNameTxt", "ZemDateTxt", "ZemYoilTxt", "ZemTimeTxt"})
+        head->addWidget(box(name));
+    head->addWidget(ZemOnOffLbl);
+    ZemYoilTxt = box("ZemYoilTxt");
+    auto *party = new QHBoxLayout;
+    for (const char *name :
+        {"ZemCstNoTxt", "ZemCstNameTxt", "ZemCstCompTxt", "ZemTrsNoTxt", "ZemTrsNameTxt"})
+        party->addWidget(box(name));
+
+    vaSpread1 = make<QTableWidget>(this, "vaSpread1");
+    vaSpread1->setColumnCount(9);
+    vaSpread1->setRowCount(SaleRows + 1);
+    vaSpread1->setHorizontalHeaderLabels(
+        {QStringLiteral("바코드"), QStringLiteral("상품명"), QStringLiteral("규격"),
+            QStringLiteral("수량"), QStringLiteral("단가"), QStringLiteral("금액"),
+            QStringLiteral("할인"), QStringLiteral("비고"), QStringLiteral("기타")});
+    vaSpread1->setFont(tillFont(14));
+    vaSpread1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vaSpread1->setFocusPolicy(Qt::NoFocus);
+
+    auto *customer = new QFormLayout;
+    static const char *const cstLabels[][2] = {{"CstInfoNoLbl", "번호"}, {"CstInfoCompLbl", "상호"},
+        {"CstInfoNameLbl", "고객명"}, {"CstInfoDegreeLbl", "등급"}, {"CstInfoBarcodeLbl", "바코드"},
+        {"CstInfoTele1Lbl", "전화"}, {"CstInfoTele2Lbl", "휴대폰"}, {"CstInfoJusoLbl", "주소"},
+        {"CstInfoBigoLbl", "구분"}, {"CstInfoPanmeLbl", "판매액"}, {"CstInfoJumsuLbl", "고객점수"},
+        {"CstInfoLpDateLbl", "최종방문"}};
+    for (const auto &row : cstLabels)
+        customer->addRow(QString::fromUtf8(row[1]), label(row[0]));
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(vaSpread1, 1);
+    middle->addLayout(customer);
+
+    auto *totals = new QHBoxLayout;
+    for (const char *name : {"ZemTotSuLbl", "ZemTotHabLbl", "ZemRecvLbl", "ZemSendLbl"}) {
+        QLabel *total = label(name);
+        total->setFont(tillFont(20, true));
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        totals->addWidget(total);
+    }
+    auto *keys = new QGridLayout;
+    for (int i = 0; i < 18; ++i) {
+        m_keyButtons[i] = make<QPushButton>(this, KeyNames[i]);
+        m_keyButtons[i]->setFocusPolicy(Qt::NoFocus);
+        m_keyButtons[i]->setEnabled(false);
+        keys->addWidget(m_keyButtons[i], i / 9, i % 9);
+    }
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(DisplayBottomLbl, 1);
+    bottom->addWidget(DisplayBottom1Lbl);
+    bottom->addWidget(DisplayBottom2Lbl);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(DisplayTitleLbl);
+    layout->addLayout(head);
+    layout->addLayout(party);
+    layout->addLayout(middle, 1);
+    layout->addLayout(totals);
+    layout->addLayout(keys);
+    layout->addLayout(bottom);
+
+    // The payment panel lies over the grid while the payment window asks for it.
+    DispCashPnl = make<QFrame>(this, "DispCashPnl");
+    DispCashPnl->setAutoFillBackground(true);
+    auto *pay = new QGridLayout(DispCashPnl);
+    int row = 0;
+    for (const MirrorRow &mirror : PayMirror) {
+        QWidget *control = isBox(mirror.control) ? static_cast<QWidget *>(box(mirror.control))
+                                                 : static_cast<QWidget *>(label(mirror.control));
+        control->setParent(DispCashPnl);
+        control->show();
+        pay->addWidget(control, row % 16, row / 16);
+        ++row;
+    }
+    CardTitle1Lbl = label("CardTitle1Lbl");
+    CardTitle1Lbl->setText(QStringLiteral("카드승인1"));
+    CardTitle2Lbl = label("CardTitle2Lbl");
+    CardTitle2Lbl->setText(QStringLiteral("카드승인2"));
+    MnyTitleLbl = label("MnyTitleLbl");
+    MnyTitleLbl->setText(QStringLiteral("현금영수"));
+    ZemMoneyChk = make<QCheckBox>(DispCashPnl, "ZemMoneyChk");
+    ZemMoneyChk->setText(QStringLiteral("F11 : 현금영수증 발행"));
+    ZemPrintNotChk = make<QCheckBox>(DispCashPnl, "ZemPrintNotChk");
+    ZemPrintNotChk->setText(QStringLiteral("F12 : 영수증 발행안함"));
+    for (QWidget *control : {static_cast<QWidget *>(CardTitle1Lbl),
+             static_cast<QWidget *>(CardTitle2Lbl), static_cast<QWidget *>(MnyTitleLbl),
+             static_cast<QWidget *>(ZemMoneyChk), static_cast<QWidget *>(ZemPrintNotChk)}) {
+        control->setParent(DispCashPnl);
+        control->show();
+        control->setFocusPolicy(Qt::NoFocus);
+        control->setAttribute(Qt::WA_TransparentForMouseEvents);
+        pay->addWidget(control, row % 16, row / 16);
+        ++row;
+    }
+    DispCashPnl->setGeometry(20, 120, 760, 460);
+    DispCashPnl->hide();
+    SignPleaseLbl = make<QLabel>(this, "SignPleaseLbl");
+    SignPleaseLbl->setFont(tillFont(28, true));
+    SignPleaseLbl->setAutoFillBackground(true);
+    SignPleaseLbl->setGeometry(200, 300, 600, 80);
+    SignPleaseLbl->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &DisplayCstFrm::Timer1_Timer);
+    resize(ScreenWidth, ScreenHeight);
+    Form_Load();
+}
+
+QLabel *DisplayCstFrm::label(const char *name)
+{
+    const QString key = QString::fromLatin1(name);
+    if (auto *existing = qobject_cast<QLabel *>(m_controls.value(key)))
+        return existing;
+    QLabel *created = make<QLabel>(this, name);
+    m_controls.insert(key, created);
+    return created;
+}
+
+QLineEdit *DisplayCstFrm::box(const char *name)
+{
+    const QString key = QString::fromLatin1(name);
+    if (auto *existing = qobject_cast<QLineEdit *>(m_controls.value(key)))
+        return existing;
+    QLineEdit *created = make<QLineEdit>(this, name);
+    created->setReadOnly(true);
+    created->setFocusPolicy(Qt::NoFocus);
+    m_controls.insert(key, created);
+    return created;
+}
+
+void DisplayCstFrm::setText(const char *name, const QString &text)
+{
+    QWidget *control = m_controls.value(QString::fromLatin1(name));
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(text);
+    else if (auto *shown = qobject_cast<QLabel *>(control))
+        shown->setText(text);
+}
+
+void DisplayCstFrm::Form_Load()
+{
+    DisplayTitleLbl->setText(DspTitle);
+    DisplayBottomLbl->setText(DspBanner);
+    setText("ZemPosNoTxt", QString::number(giSetPosNo));
+    setText("ZemLogIdTxt", LogID);
+    setText("ZemLogNameTxt", PcdName);
+    for (int i = 0; i < 18; ++i)
+        m_keyButtons[i]->setText(*keySlot(i));
+    DisplayCstClear();
+    Timer1->start();
+    auto *totals = new QTableWidgetItem(QStringLiteral("***** 합     계 *****"));
+    totals->setForeground(bgrColor(255));
+    vaSpread1->setItem(SaleRows, 1, totals);
+}
+
+void DisplayCstFrm::ShowOnOffLine()
+{
+    ZemOnOffLbl->setText(zem::onOffLineText());
+    setForeColor(ZemOnOffLbl, OnOffLineSel == 1 ? 0xFF00FF : 0x808080);
+}
+
+void DisplayCstFrm::Timer1_Timer()
+{
+    if (giCurLine >= 1 && giCurLine <= SaleRows)
+        vaSpread1->setCurrentCell(giCurLine - 1, 0);
+    for (qint32 i = 1; i <= SaleRows; ++i) {
+        if (!zem::displayLineTake(i))
+            continue;
+        const QString texts[] = {gsShwBarcode[i], gsShwGdsName[i], gsShwGdsKyg[i],
+            CurFmtInt(gcShwSu[i], 1), CurFmtInt(gcShwDanga[i], 1), CurFmtInt(gcShwHab[i], 1),
+            giShwDcChk[i] == 1 ? QStringLiteral("할인") : QString(), gsShwBigo[i]};
+        for (int column = 0; column < 8; ++column) {
+            QTableWidgetItem *item = vaSpread1->item(i - 1, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                vaSpread1->setItem(i - 1, column, item);
+            }
+            item->setText(texts[column]);
+            if (column == 0)
+                item->setForeground(
+                    bgrColor(zem::displayScaleCode(gsShwBarcode[i]) ? ScaleCodeColour : 0));
+        }
+    }
+    ShowOnOffLine();
+    DisplayBottom1Lbl->setText(DspNowDate);
+    DisplayBottom2Lbl->setText(DspNowTime);
+    setText("ZemDateTxt", gsPanDate);
+    ZemYoilTxt->setText(gsPanYoil);
+    setForeColor(ZemYoilTxt, gsPanYoil == u"일" ? 255 : gsPanYoil == u"토" ? 0xFF0000 : 0);
+    setText("ZemTimeTxt", gsPanTime.left(5));
+    for (const MirrorRow &mirror : SaleMirror)
+        setText(mirror.control,
+            mirror.mask < 0 ? *mirror.slot : zem::displayMasked(*mirror.slot, mirror.mask));
+
+    if (DspPayShow == 0) {
+        DispCashPnl->hide();
+        SignPleaseLbl->hide();
+        SignShown = 0;
+        return;
+    }
+    if (DispCashPnl->isHidden()) {
+        for (const MirrorRow &mirror : PayMirror)
+            setText(mirror.control, QString());
+        for (QLabel *title : {CardTitle1Lbl, CardTitle2Lbl, MnyTitleLbl})
+            setForeColor(title, 0);
+        ZemMoneyChk->setChecked(false);
+        ZemPrintNotChk->setChecked(false);
+        DispCashPnl->show();
+        DispCashPnl->raise();
+    }
+    if (SignAsk == 1)
+        SignPleaseLbl->setText(QStringLiteral("서명 부탁드려요 ^^*"));
+    else if (SignAsk == 2)
+        SignPleaseLbl->setText(SignText);
+    if (SignAsk != 0) {
+        SignPleaseLbl->show();
+        SignPleaseLbl->raise();
+        SignShown = 1;
+    } else {
+        SignPleaseLbl->hide();
+        SignShown = 0;
+    }
+    for (const MirrorRow &mirror : PayMirror)
+        setText(mirror.control,
+            mirror.mask < 0 ? *mirror.slot : zem::displayMasked(*mirror.slot, mirror.mask));
+    setForeColor(CardTitle1Lbl, DspCard1Done != 0 ? 0xFF0000 : 0);
+    setForeColor(CardTitle2Lbl, DspCard2Done != 0 ? 0xFF0000 : 0);
+    setForeColor(MnyTitleLbl, DspMnyDone != 0 ? 0xFF0000 : 0);
+    ZemMoneyChk->setChecked(DspMoneyChk == 1);
+    ZemPrintNotChk->setChecked(DspPrintNotChk == 1);
+    setForeColor(ZemMoneyChk, ZemMoneyChk->isChecked() ? 255 : 0);
+    setForeColor(ZemPrintNotChk, ZemPrintNotChk->isChecked() ? 0xFF0000 : 0);
+}

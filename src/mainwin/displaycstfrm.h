@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+// The customer's copy of the sales screen on the second monitor: once a second it mirrors
+// the sale lines, totals, customer, supplier, clock and, while the payment window asks for
+// it, the payment panel with the signature prompt. It takes no input.
+class DisplayCstFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DisplayCstFrm(QWidget *parent = nullptr);
+
+    void Form_Load();
+    void Timer1_Timer();
+
+    // The monitor the window was placed on (not used further).
+    qint32 MonitorHandle = 0;
+
+private:
+    void ShowOnOffLine();
+    QLabel *label(const char *name);
+    QLineEdit *box(const char *name);
+    void setText(const char *name, const QString &text);
+
+    QHash<QString, QWidget *> m_controls;
+    QLabel *DisplayTitleLbl;
+    QLabel *DisplayBottomLbl;
+    QLabel *DisplayBottom1Lbl;
+    QLabel *DisplayBottom2Lbl;
+    QLabel *ZemOnOffLbl;
+    QLineEdit *ZemYoilTxt;
+    QTableWidget *vaSpread1;
+    std::array<QPushButton *, 18> m_keyButtons {};
+    QWidget *DispCashPnl;
+    QLabel *CardTitle1Lbl;
+    QLabel *CardTitle2Lbl;
+    QLabel *MnyTitleLbl;
+    QCheckBox *ZemMoneyChk;
+    QCheckBox *ZemPrintNotChk;
+    QLabel *SignPleaseLbl;
+    QTimer *Timer1;
+};

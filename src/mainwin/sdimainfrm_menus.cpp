@@ -1,0 +1,534 @@
+// The window launchers of the sales window, its menus and maintenance buttons, the
+// held-slip marker and the customer display.
+#include "mainwin/sdimainfrm_parts.h"
+
+#include "app/common/ui.h"
+#include "entry/saleparties.h"
+#include "entry/seeksearch.h"
+#include "foundation/monitors.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/shopsettings.h"
+#include "mainwin/displaycstfrm.h"
+#include "mainwin/windowopeners.h"
+#include "records/customers.h"
+#include "records/goods.h"
+#include "records/poslogs.h"
+#include "records/traders.h"
+#include "sale/actionlog.h"
+#include "sale/customerdisplay.h"
+#include "sale/saleslots.h"
+#include "sale/saletexts.h"
+#include "store/heldstore.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace zem::ui;
+
+namespace {
+
+const QString StaleCustomerText = QStringLiteral("* 선택한 고객이 삭제되었습니다 !");
+const QString StaleTraderText = QStringLiteral("* 선택한 거래처가 삭제되었습니다 !");
+
+} // namespace
+
+bool SdiMainFrm::launch(int flag, bool sink, bool grid, const std::function<void()> &open,
+    const std::function<void()> &after)
+{
+    if (sink)
+        SetFocusBtn->setFocus();
+    int &busy = m_cst->busy[flag];
+    const bool free = busy == 0;
+    if (free) {
+        busy = 1;
+        open();
+        busy = 0;
+        if (after)
+            after();
+    }
+    if (grid)
+        focusGrid();
+    return free;
+}
+
+qint32 SdiMainFrm::AskYesNo(const QString &question)
+{
+    qint32 answer = 0;
+    launch(BusyYesNo, true, true, [&] {
+        gsYesNoMsg = question;
+        giYesNoAns = 0;
+        zem::openWindow(this, QStringLiteral("YesNoFrm"));
+        answer = giYesNoAns;
+    });
+    return answer;
+}
+
+void SdiMainFrm::ShowPrintSuPrt()
+{
+    launch(BusyPrintSu, false, false, [this] {
+        giPrintSuKind = 4;
+        zem::openWindow(this, QStringLiteral("PrintSuFrm"));
+    });
+}
+
+void SdiMainFrm::ShowPrintSuCopies()
+{
+    const qint32 delivery = giBadalPrintSu;
+    const qint32 credit = giSetOiPrnSu;
+    launch(
+        BusyPrintSu, false, false, [this] { zem::openWindow(this, QStringLiteral("PrintSuFrm")); },
+        [&] {
+            if (giBadalPrintSu != delivery)
+                PosLogWrite(zem::PlgSetting, QStringLiteral("설정"),
+                    QStringLiteral("배달출력:") + QString::number(giBadalPrintSu), {}, 0, 0, {});
+            if (giSetOiPrnSu != credit)
+                PosLogWrite(zem::PlgSetting, QStringLiteral("설정"),
+                    QStringLiteral("외상출력:") + QString::number(giSetOiPrnSu), {}, 0, 0, {});
+        });
+}
+
+void SdiMainFrm::ShowGdsHelpAll()
+{
+    gcGdsHelpKey = Money();
+    gsGdsHelpWhere.clear();
+    gGdsHelpCondition = {};
+    ShowGdsHelpFrm();
+}
+
+void SdiMainFrm::ShowGdsHelpFrm()
+{
+    bool keepFocus = false;
+    SetFocusBtn->setFocus();
+    launch(
+        BusyGdsHelp, false, false, [this] { zem::openWindow(this, QStringLiteral("GdsHelpFrm")); },
+        [&] {
+            if (gcGdsHelpKey.isZero())
+                return;
+            m_entry->GdsLineAdd(gcGdsHelpKey, Money());
+            m_entry->PanLineAfterAdd(QString());
+            PanGridDraw();
+            // A goods item without a price leaves the focus in the unit-price box.
+            if (m_entry->DangaWanted == 1) {
+                m_cst->CdeSeekFme->hide();
+                keepFocus = true;
+            }
+        });
+    if (!keepFocus)
+        focusGrid();
+}
+
+void SdiMainFrm::ShowCstHelpAll()
+{
+    gcCstHelpKey = Money();
+    gsCstHelpWhere.clear();
+    gCstHelpCondition = {};
+    ShowCstHelpFrm();
+}
+
+void SdiMainFrm::ShowCstHelpFrm()
+{
+    launch(
+        BusyCstHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("CstHelpFrm")); },
+        [this] {
+            if (gcCstHelpKey.isZero())
+                return;
+            // Another checkout may have deleted the customer since the list was read.
+            if (!zem::customerExists(gcCstHelpKey)) {
+                messageBox(this, StaleCustomerText, QString(), QMessageBox::Critical);
+                return;
+            }
+            CstSelect(gcCstHelpKey, Money());
+        });
+}
+
+void SdiMainFrm::ShowTrsHelpAll()
+{
+    gcTrsHelpKey = Money();
+    gsTrsHelpWhere.clear();
+    gTrsHelpCondition = {};
+    ShowTrsHelpFrm();
+}
+
+void SdiMainFrm::ShowTrsHelpFrm()
+{
+    launch(
+        BusyTrsHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("TrsHelpFrm")); },
+        [this] {
+            if (gcTrsHelpKey.isZero())
+                return;
+            if (!zem::traderExists(gcTrsHelpKey)) {
+                messageBox(this, StaleTraderText, QString(), QMessageBox::Critical);
+                return;
+            }
+            TrsSelect(gcTrsHelpKey, 0);
+        });
+}
+
+void SdiMainFrm::ShowPanHelpFrm()
+{
+    launch(BusyPanHelp, true, true, [this] {
+        gsPanHelpWhere.clear();
+        zem::openWindow(this, QStringLiteral("PanHelpFrm"));
+    });
+}
+
+void SdiMainFrm::ShowWatHelpFrm()
+{
+    launch(
+        BusyWatHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("WatHelpFrm")); });
+}
+
+void SdiMainFrm::ShowBdlHelpFrm()
+{
+    launch(
+        BusyBdlHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("BdlHelpFrm")); });
+}
+
+void SdiMainFrm::ShowPrtHelpFrm()
+{
+    launch(
+        BusyPrtHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("PrtHelpFrm")); });
+}
+
+void SdiMainFrm::ShowMnyHelpFrm()
+{
+    launch(
+        BusyMnyHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("MnyHelpFrm")); });
+}
+
+void SdiMainFrm::ShowKeyListFrm()
+{
+    gcKeyListKey = Money();
+    launch(
+        BusyKeyList, false, true, [this] { zem::openWindow(this, QStringLiteral("KeyListFrm")); },
+        [this] {
+            if (gcKeyListKey.isZero())
+                return;
+            m_entry->GdsLineAdd(gcKeyListKey, Money());
+            m_entry->PanLineAfterAdd(QString());
+            PanGridDraw();
+        });
+}
+
+void SdiMainFrm::ShowCashFrm()
+{
+    launch(BusyCash, true, true, [this] {
+        DspPayShow = 0;
+        zem::openWindow(this, QStringLiteral("CashFrm"));
+        DspPayShow = 0;
+    });
+}
+
+void SdiMainFrm::ShowMoneyFrm()
+{
+    launch(BusyMoney, true, true, [this] { zem::openWindow(this, QStringLiteral("MoneyFrm")); });
+}
+
+void SdiMainFrm::ShowSupyoFrm()
+{
+    launch(BusySupyo, true, true, [this] { zem::openWindow(this, QStringLiteral("SupyoFrm")); });
+}
+
+void SdiMainFrm::ShowDepositFrm()
+{
+    launch(
+        BusyDeposit, true, true, [this] { zem::openWindow(this, QStringLiteral("DepositFrm")); });
+}
+
+void SdiMainFrm::ShowCstPaddFrm()
+{
+    launch(
+        BusyCstPadd, true, true, [this] { zem::openWindow(this, QStringLiteral("CstPaddFrm")); });
+}
+
+namespace {
+
+// The report windows guard themselves with their shared open flags.
+void openReport(SdiMainFrm *window, QPushButton *sink, qint32 openFlag, const char *name)
+{
+    sink->setFocus();
+    if (openFlag == 0)
+        zem::openWindow(window, QString::fromLatin1(name));
+}
+
+} // namespace
+
+void SdiMainFrm::ShowTerminateFrm()
+{
+    openReport(this, SetFocusBtn, giTerminateOpen, "TerminateFrm");
+    focusGrid();
+}
+
+void SdiMainFrm::ShowTemWaitFrm()
+{
+    openReport(this, SetFocusBtn, giTemWaitOpen, "TemWaitFrm");
+    focusGrid();
+}
+
+void SdiMainFrm::ShowPanListFrm()
+{
+    openReport(this, SetFocusBtn, giPanListOpen, "PanListFrm");
+    focusGrid();
+}
+
+void SdiMainFrm::ShowPanChitFrm()
+{
+    openReport(this, SetFocusBtn, giPanChitOpen, "PanChitFrm");
+    focusGrid();
+}
+
+void SdiMainFrm::ShowPanGodsFrm()
+{
+    openReport(this, SetFocusBtn, giPanGodsOpen, "PanGodsFrm");
+    focusGrid();
+}
+
+void SdiMainFrm::ShowCstGodsFrm()
+{
+    openReport(this, SetFocusBtn, giCstGodsOpen, "CstGodsFrm");
+    focusGrid();
+}
+
+void SdiMainFrm::ShowPanTimeFrm()
+{
+    openReport(this, SetFocusBtn, giPanTimeOpen, "PanTimeFrm");
+    focusGrid();
+}
+
+void SdiMainFrm::WorkMenuCodeReceive_Click()
+{
+    SetFocusBtn->setFocus();
+    if (OnOffLineSel == 1) {
+        Timer1->stop();
+        QMessageBox box(QMessageBox::Information, QStringLiteral("작업선택"),
+            QStringLiteral("* 코드 데이터를 불러올까요 ?"), QMessageBox::Yes | QMessageBox::No,
+            this);
+        box.setObjectName(QStringLiteral("MsgBox"));
+        box.setFont(tillFont());
+        if (box.exec() == QMessageBox::Yes && DataRecSendBusy == 0) {
+            DataRecSendBusy = 1;
+            giCodeReceiveOnly = 1;
+            zem::openWindow(this, QStringLiteral("DataRecSendFrm"));
+            DataRecSendBusy = 0;
+        }
+        Timer1->start();
+    }
+    focusGrid();
+}
+
+void SdiMainFrm::WorkMenuReport_Click(const QString &item)
+{
+    if (PanLineCount() != 0) {
+        messageBox(this,
+            item == u"WorkMenuTerminate" ? QStringLiteral("* 계산중에는 정산작업이 불가능합니다 !")
+                                         : QStringLiteral("* 계산중에는 조회작업이 불가능합니다 !"),
+            QString(), QMessageBox::Critical);
+        focusGrid();
+        return;
+    }
+    if (item == u"WorkMenuTerminate")
+        ShowTerminateFrm();
+    else if (item == u"WorkMenuTemWait")
+        ShowTemWaitFrm();
+    else if (item == u"WorkMenuPanList")
+        ShowPanListFrm();
+    else if (item == u"WorkMenuPanChit")
+        ShowPanChitFrm();
+    else if (item == u"WorkMenuPanGods")
+        ShowPanGodsFrm();
+    else if (item == u"WorkMenuCstGods")
+        ShowCstGodsFrm();
+    else if (item == u"WorkMenuPanTime")
+        ShowPanTimeFrm();
+}
+
+void SdiMainFrm::UtilsMenu_Click(const QString &item)
+{
+    if (item == u"UtilsMenuKeyHelp") {
+        gsDispMsgTitle = QStringLiteral("든든(iii) 정보");
+        gsDispMsgText = PanKeyHelpText();
+        launch(BusyDispMsg, true, true,
+            [this] { zem::openWindow(this, QStringLiteral("DisplayMsgFrm")); });
+    } else if (item == u"UtilsMenuCalculate") {
+        launch(BusyCalculate, true, true,
+            [this] { zem::openWindow(this, QStringLiteral("CalculateFrm")); });
+    } else if (item == u"UtilsMenuCalcCoin") {
+        launch(BusyCalcCoin, true, true,
+            [this] { zem::openWindow(this, QStringLiteral("CalcCoinFrm")); });
+    } else if (item == u"UtilsMenuCalendar") {
+        launch(BusyCalendar, true, true,
+            [this] { zem::openWindow(this, QStringLiteral("CalendarFrm")); });
+    } else if (item == u"UtilsMenuSetup2") {
+        launch(
+            BusySetup2, true, true, [this] { zem::openWindow(this, QStringLiteral("Setup2Frm")); });
+    }
+}
+
+void SdiMainFrm::HelpMenuAbout_Click()
+{
+    SetFocusBtn->setFocus();
+    messageBox(this, AboutText(), QStringLiteral("든든(iii) 정보"), QMessageBox::Information);
+    focusGrid();
+}
+
+namespace {
+
+// The maintenance buttons edit master data: only on-line and when the shop allows it.
+bool maintenanceAllowed()
+{
+    return OnOffLineSel == 1 && PosGdsUpdate == 0;
+}
+
+} // namespace
+
+void SdiMainFrm::CstInsBtn_Click()
+{
+    if (!maintenanceAllowed()) {
+        focusGrid();
+        return;
+    }
+    launch(
+        BusyCstIns, false, true, [this] { zem::openWindow(this, QStringLiteral("CstInstFrm")); });
+}
+
+void SdiMainFrm::CstEdtBtn_Click()
+{
+    const Money key = gCstCode.CcdKey;
+    if (!maintenanceAllowed() || key.isZero()) {
+        focusGrid();
+        return;
+    }
+    launch(
+        BusyCstEdt, false, true, [this] { zem::openWindow(this, QStringLiteral("CstEditFrm")); },
+        [this, key] { CstSelect(key, Money()); });
+}
+
+void SdiMainFrm::GdsInsBtn_Click()
+{
+    if (!maintenanceAllowed()) {
+        focusGrid();
+        return;
+    }
+    launch(
+        BusyGdsIns, false, true, [this] { zem::openWindow(this, QStringLiteral("GdsInstFrm")); });
+}
+
+void SdiMainFrm::GdsEdtBtn_Click()
+{
+    const Money key = gGdsCode.GcdKey;
+    if (!maintenanceAllowed() || key.isZero()) {
+        focusGrid();
+        return;
+    }
+    launch(
+        BusyGdsEdt, false, true, [this] { zem::openWindow(this, QStringLiteral("GdsEditFrm")); },
+        [this, key] {
+            m_entry->GdsLineAdd(key, Money());
+            m_entry->PanLineAfterAdd(QString());
+            PanGridDraw();
+        });
+}
+
+void SdiMainFrm::WatMarkSet(const QString &date, qint32 chtNo)
+{
+    m_cst->WatMarkDate = date;
+    m_cst->WatMarkChtNo = chtNo;
+    WatMarkShow();
+}
+
+void SdiMainFrm::WatMarkShow()
+{
+    m_cst->WdpDateLbl->setText(m_cst->WatMarkDate);
+    m_cst->WdpChtNoLbl->setText(QString::number(m_cst->WatMarkChtNo));
+}
+
+void SdiMainFrm::WatMarkClear()
+{
+    WatMarkSet(QString(), 0);
+}
+
+void SdiMainFrm::WatMarkClearIfEmpty()
+{
+    if (PanLineCount() == 0)
+        WatMarkClear();
+}
+
+void SdiMainFrm::WatMarkDelete()
+{
+    const QString date = m_cst->WatMarkDate;
+    const qint32 chtNo = m_cst->WatMarkChtNo;
+    if (date.isEmpty() || chtNo == 0)
+        return;
+    DbWatChitDelMark(
+        StrToLng(date.mid(0, 4)), StrToLng(date.mid(4, 2)), StrToLng(date.mid(6, 2)), chtNo);
+    PosLogWrite(zem::PlgHoldAutoDelete, QStringLiteral("대기삭제"),
+        QStringLiteral("대기삭제(자동)"), date, chtNo, 0, {});
+}
+
+void SdiMainFrm::DisplayCstStart()
+{
+    if (giSetDisp != 5 || m_cst->display)
+        return;
+    auto *display = new DisplayCstFrm(nullptr);
+    display->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(this, &QObject::destroyed, display, &QObject::deleteLater);
+    m_cst->display = display;
+    // The first screen that is not the primary one; else a window on the primary screen.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    QScreen *target = nullptr;
+    for (QScreen *screen : screens) {
+        if (screen != primary) {
+            target = screen;
+            break;
+        }
+    }
+    if (target) {
+        display->MonitorHandle = qint32(screens.indexOf(target)) + 1;
+        display->setGeometry(target->geometry());
+        display->showFullScreen();
+        giDisplayCstOn = 1;
+    } else {
+        display->resize(ScreenWidth, ScreenHeight);
+        display->show();
+    }
+}
+
+DisplayCstFrm *SdiMainFrm::displayCstFrm() const
+{
+    return m_cst->display;
+}
+
+void SdiMainFrm::cstPartsTick()
+{
+    CstParts &p = *m_cst;
+    DspTotHab = ZemTotHabLbl->text();
+    DspTotSu = ZemTotSuLbl->text();
+    DspRecv = ZemRecvLbl->text();
+    DspSend = ZemSendLbl->text();
+    DspCstNo = p.ZemCstNoTxt->text();
+    DspCstName = p.ZemCstNameTxt->text();
+    DspCstComp = p.ZemCstCompTxt->text();
+    DspCstInfoNo = p.CstInfoNoLbl->text();
+    DspCstInfoComp = p.CstInfoCompLbl->text();
+    DspCstInfoName = p.CstInfoNameLbl->text();
+    DspCstInfoDegree = p.CstInfoDegreeLbl->text();
+    DspCstInfoBarcode = p.CstInfoBarcodeLbl->text();
+    DspCstInfoTele1 = p.CstInfoTele1Lbl->text();
+    DspCstInfoTele2 = p.CstInfoTele2Lbl->text();
+    DspCstInfoJuso = p.CstInfoJusoLbl->text();
+    DspCstInfoBigo = p.CstInfoBigoLbl->text();
+    DspCstInfoPanme = p.CstInfoPanmeLbl->text();
+    DspCstInfoJumsu = p.CstInfoJumsuLbl->text();
+    DspCstInfoLpDate = p.CstInfoLpDateLbl->text();
+    DspTrsNo = p.ZemTrsNoTxt->text();
+    DspTrsName = p.ZemTrsNameTxt->text();
+}

@@ -1,0 +1,591 @@
+// The lookup panel of the sales window: modes, search box keys, function-key lookups,
+// the search itself, and the recall of stored slips.
+#include "mainwin/sdimainfrm_parts.h"
+
+#include "app/common/ui.h"
+#include "entry/seeksearch.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "mainwin/windowopeners.h"
+#include "records/customers.h"
+#include "records/poslogs.h"
+#include "sale/actionlog.h"
+#include "sale/cashreceiptslip.h"
+#include "sale/deliveryslip.h"
+#include "sale/heldprint.h"
+#include "sale/receipt.h"
+#include "sale/saletexts.h"
+#include "sale/slipreload.h"
+#include "store/sliprecords.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace zem::ui;
+
+namespace {
+
+constexpr quint32 SeekFocusColour = 0x80FFFF; // RGB (255, 255, 128)
+
+// A chosen slip that can no longer be read gets a word instead of a silent close.
+const QString SlipUnreadableText = QStringLiteral("* 선택한 판매전표를 불러올 수 없습니다 !");
+const QString AlreadyReturnedText = QStringLiteral("? 반품된 전표 - 반품불가");
+
+void logRestore(qint32 kind, const QString &action, const QString &lines, const ChitHead &head)
+{
+    PosLogWrite(kind, action, lines, head.Date, head.ChtNo, 0, {});
+}
+
+} // namespace
+
+void SdiMainFrm::SeekPanelOpen()
+{
+    CstParts &p = *m_cst;
+    SeekPanelTexts();
+    p.CdeSeekTxt->clear();
+    p.CdeMsg2Lbl->clear();
+    p.CdeSeekFme->show();
+    p.CdeSeekFme->raise();
+    if (giLookupMode == zem::SeekLoad) {
+        p.ChtSeltOpt[0]->setChecked(true);
+        p.CdeSeek2Fme->show();
+        p.CdeSeek2Fme->raise();
+    }
+    p.CdeSeekTxt->setFocus();
+    // An inactive window gets no focus event: run the handler all the same.
+    if (focusWidget() == p.CdeSeekTxt && giSeekFocus == 0)
+        CdeSeekTxt_GotFocus();
+}
+
+void SdiMainFrm::SeekPanelTexts()
+{
+    const qint32 mode = giLookupMode;
+    if (mode < 1 || mode > 9)
+        return;
+    m_cst->CdeTitleLbl->setText(zem::seekTitle(mode));
+    m_cst->CdeSeekLbl->setText(zem::seekPrompt(mode));
+    m_cst->CdeMsgLbl->setText(
+        zem::seekHelp(mode, zem::seekLastChtText(gsLastChtDate, giLastChtNo, gsPanDay)));
+}
+
+void SdiMainFrm::SeekPanelClose()
+{
+    m_cst->CdeSeekFme->hide();
+    m_cst->CdeSeek2Fme->hide();
+    focusGrid();
+}
+
+void SdiMainFrm::CdeSeekTxt_GotFocus()
+{
+    giSeekFocus = 1;
+    setBackColor(m_cst->CdeSeekTxt, SeekFocusColour);
+}
+
+void SdiMainFrm::CdeSeekTxt_LostFocus()
+{
+    setBackColor(m_cst->CdeSeekTxt, ColorWhite);
+    giSeekFocus = 0;
+}
+
+bool SdiMainFrm::CdeSeekTxt_KeyPress(QChar character)
+{
+    return !zem::seekKeyAccepted(giLookupMode, character);
+}
+
+bool SdiMainFrm::CdeSeekTxt_KeyDown(int key)
+{
+    CstParts &p = *m_cst;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool command
+        = enter || key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F12);
+    if (!command)
+        return false;
+    if (p.SeekKeyBusy == 1)
+        return true;
+    p.SeekKeyBusy = 1;
+    const qint32 mode = giLookupMode;
+    if (enter)
+        SeekPanelSearch();
+    if (key == Qt::Key_Escape)
+        SeekPanelClose();
+    if (key == Qt::Key_F1)
+        SeekPanelF1();
+    if (key == Qt::Key_F2)
+        SeekPanelF2();
+    if (key == Qt::Key_F6)
+        SeekPanelF6();
+    if (key == Qt::Key_F7)
+        SeekPanelF7();
+    if (key == Qt::Key_F8)
+        SeekPanelF8();
+    if (key == Qt::Key_F5 && giLastChtNo != 0) {
+        p.CdeSeekTxt->setText(zem::seekLastChtText(gsLastChtDate, giLastChtNo, gsPanDay));
+        SeekPanelSearch();
+    }
+    if (key == Qt::Key_F3 && mode == zem::SeekCustomer && p.MnySignBtn->isVisible())
+        zem::openWindow(this, QStringLiteral("SignPadCapture"));
+    if (mode == zem::SeekDelivery || mode == zem::SeekCredit) {
+        if (key == Qt::Key_F3) {
+            giPrintSuKind = mode == zem::SeekDelivery ? 1 : 2;
+            ShowPrintSuCopies();
+            SeekPanelTexts();
+            p.CdeSeekTxt->setFocus();
+        } else if (key == Qt::Key_F4 && mode == zem::SeekDelivery) {
+            setBusyCursor(true);
+            PrtDlvSlip();
+            setBusyCursor(false);
+            focusGrid();
+        }
+    }
+    if (key >= Qt::Key_F9 && key <= Qt::Key_F12)
+        SeekPanelKind(key - Qt::Key_F9 + 1);
+    p.SeekKeyBusy = 0;
+    return true;
+}
+
+void SdiMainFrm::SeekPanelKind(int option)
+{
+    if (giLookupMode == zem::SeekLoad && option >= 1 && option <= 4)
+        m_cst->ChtSeltOpt[option - 1]->setChecked(true);
+}
+
+void SdiMainFrm::reprintPattern(
+    const QString &what, const QString &date, qint32 chtNo, const std::function<void()> &print)
+{
+    setBusyCursor(true);
+    yield();
+    print();
+    PosLogWrite(zem::PlgPrint, what,
+        QStringLiteral("전표번호:") + date + u'-' + QString::number(chtNo), {}, 0, 0, {});
+    setBusyCursor(false);
+    yield();
+    focusGrid();
+}
+
+void SdiMainFrm::deliveryPrintIfPicked()
+{
+    if (giPickOk != 1)
+        return;
+    setBusyCursor(true);
+    PrtDlvSlipById(gBdlChitCs.Date, gBdlChitCs.ChtNo, 0);
+    setBusyCursor(false);
+    focusGrid();
+}
+
+void SdiMainFrm::seekSlipLookup(qint32 kind)
+{
+    const qint32 mode = giLookupMode;
+    giPanHelpKind = kind;
+    gsPanHelpDate = gsPanDay;
+    giPanHelpChtNo = 0;
+    giPanHelpFlag = 0;
+    giPickOk = 0;
+    ShowPanHelpFrm();
+    if (giPanHelpChtNo == 0) {
+        if (mode == zem::SeekDelivery)
+            deliveryPrintIfPicked();
+        return;
+    }
+    const QString date = gsPanHelpDate;
+    const qint32 chtNo = giPanHelpChtNo;
+    if (giPanHelpFlag == 1) {
+        const bool otherDate = !gsPanHelpWhere.isEmpty();
+        reprintPattern(otherDate ? QStringLiteral("영수증출력Dt") : QStringLiteral("영수증출력"),
+            date, chtNo, [&] { PrtReceipt(date, chtNo, 1); });
+        return;
+    }
+    if (mode == zem::SeekLoad) {
+        if (ChtLoadPanme(date, chtNo, 0))
+            logRestore(zem::PlgSaleRestore, QStringLiteral("판매복원"), PanLinesText(), gPanChitCs);
+        return;
+    }
+    if (mode == zem::SeekDelivery)
+        return;
+    if (PanChitLoadById(date, chtNo, 0) == 0) {
+        m_cst->showMessage(SlipUnreadableText, QStringLiteral("확인"), true);
+        m_cst->CdeSeekTxt->setFocus();
+        return;
+    }
+    switch (mode) {
+    case zem::SeekReturn:
+        zem::openWindow(this, QStringLiteral("PanCalcReturn"));
+        break;
+    case zem::SeekCashReceipt:
+        ChtCashReceiptStart();
+        break;
+    case zem::SeekCredit:
+        zem::openWindow(this, QStringLiteral("PanCalcDeposit"));
+        break;
+    case zem::SeekPoints:
+        ShowCstPaddFrm();
+        CstSelect(gCstCode.CcdKey, Money());
+        break;
+    default:
+        break;
+    }
+    focusGrid();
+}
+
+void SdiMainFrm::SeekPanelF1()
+{
+    switch (giLookupMode) {
+    case zem::SeekGoods:
+        ShowGdsHelpAll();
+        return;
+    case zem::SeekCustomer:
+        ShowCstHelpAll();
+        return;
+    case zem::SeekTrader:
+        ShowTrsHelpAll();
+        return;
+    default:
+        break;
+    }
+    if (giLookupMode >= 4 && giLookupMode <= 9)
+        seekSlipLookup(zem::seekSaleKind(giLookupMode));
+}
+
+void SdiMainFrm::SeekPanelF8()
+{
+    if (giLookupMode == zem::SeekCashReceipt)
+        seekSlipLookup(5);
+}
+
+void SdiMainFrm::SeekPanelF2()
+{
+    const qint32 mode = giLookupMode;
+    if (mode == zem::SeekLoad || mode == zem::SeekDelivery) {
+        gsBdlHelpDate = gsPanDay;
+        giBdlHelpChtNo = 0;
+        giBdlHelpFlag = 0;
+        ShowBdlHelpFrm();
+        if (giBdlHelpChtNo == 0)
+            return;
+        const QString date = gsBdlHelpDate;
+        const qint32 chtNo = giBdlHelpChtNo;
+        if (giBdlHelpFlag == 1) {
+            reprintPattern(
+                QStringLiteral("배달출력"), date, chtNo, [&] { PrtDlvSlipById(date, chtNo, 1); });
+        } else if (ChtLoadBdl(date, chtNo)) {
+            logRestore(
+                zem::PlgDeliveryRestore, QStringLiteral("배달복원"), BdlLinesText(), gBdlChitCs);
+        }
+    } else if (mode == zem::SeekCashReceipt) {
+        gsMnyHelpDate = gsPanDay;
+        giMnyHelpChtNo = 0;
+        ShowMnyHelpFrm();
+        if (giMnyHelpChtNo == 0)
+            return;
+        const QString date = gsMnyHelpDate;
+        const qint32 number = giMnyHelpChtNo;
+        reprintPattern(
+            QStringLiteral("현금출력"), date, number, [&] { PrtMoneySlip(date, number, 1); });
+    }
+}
+
+void SdiMainFrm::SeekPanelF6()
+{
+    const qint32 mode = giLookupMode;
+    if (mode != zem::SeekLoad && mode != zem::SeekDelivery)
+        return;
+    gsPrtHelpDate = gsPanDay;
+    giPrtHelpChtNo = 0;
+    giPrtHelpFlag = 0;
+    giPickOk = 0;
+    ShowPrtHelpFrm();
+    if (giPrtHelpChtNo == 0) {
+        if (mode == zem::SeekDelivery)
+            deliveryPrintIfPicked();
+        return;
+    }
+    const QString date = gsPrtHelpDate;
+    const qint32 chtNo = giPrtHelpChtNo;
+    if (giPrtHelpFlag == 1) {
+        reprintPattern(QStringLiteral("화면출력"), date, chtNo, [&] {
+            for (qint32 copy = 0; copy < giPrtPrintSu; ++copy)
+                PrtScreenGoods(date, chtNo, 1);
+        });
+    } else if (mode == zem::SeekLoad && ChtLoadPrt(date, chtNo)) {
+        logRestore(zem::PlgScreenRestore, QStringLiteral("화면복원"), PrtLinesText(), gPrtChitCs);
+    }
+}
+
+void SdiMainFrm::SeekPanelF7()
+{
+    if (giLookupMode != zem::SeekDelivery)
+        return;
+    gsWatHelpDate = gsPanDay;
+    giWatHelpChtNo = 0;
+    giWatHelpFlag = 0;
+    giPickOk = 0;
+    ShowWatHelpFrm();
+    if (giWatHelpChtNo == 0) {
+        deliveryPrintIfPicked();
+        return;
+    }
+    const QString date = gsWatHelpDate;
+    const qint32 chtNo = giWatHelpChtNo;
+    if (giWatHelpFlag == 1) {
+        reprintPattern(QStringLiteral("대기출력"), date, chtNo, [&] {
+            for (qint32 copy = 0; copy < giWatPrintSu; ++copy)
+                PrtWaitGoods(date, chtNo, 1);
+        });
+    }
+}
+
+bool SdiMainFrm::seekFound(const QString &date, qint32 chtNo, bool fromLog)
+{
+    giPanHelpKind = zem::seekSaleKind(giLookupMode);
+    gsPanHelpDate = date;
+    giPanHelpChtNo = chtNo;
+    if (fromLog && OnOffLineSel != 1)
+        return false;
+    return PanChitLoadById(date, chtNo, fromLog ? 1 : 0) != 0;
+}
+
+void SdiMainFrm::seekPick(qint32 kind, const QString &date, qint32 chtNo)
+{
+    focusGrid();
+    giPickKind = kind;
+    gsPickDate = date;
+    giPickChtNo = chtNo;
+    giPickOk = 0;
+    if (m_cst->DlvSeltBusy == 0) {
+        m_cst->DlvSeltBusy = 1;
+        zem::openWindow(this, QStringLiteral("DlvSeltFrm"));
+        m_cst->DlvSeltBusy = 0;
+        deliveryPrintIfPicked();
+    }
+    focusGrid();
+}
+
+void SdiMainFrm::SeekPanelSearch()
+{
+    CstParts &p = *m_cst;
+    p.CdeMsg2Lbl->clear();
+    const QString typed = p.CdeSeekTxt->text();
+    const zem::SeekText seek = zem::parseSeekText(typed, gsPanDay);
+    if (seek.t.isEmpty())
+        return;
+    const qint32 mode = giLookupMode;
+    if (mode >= 1 && mode <= 3) {
+        zem::SqlCondition condition;
+        if (mode == zem::SeekGoods)
+            condition = zem::goodsSeekCondition(seek);
+        else if (mode == zem::SeekCustomer)
+            condition = zem::customerSeekCondition(seek, zem::zeroPhoneSetting());
+        else
+            condition = zem::traderSeekCondition(seek);
+        if (condition.isEmpty()) {
+            p.CdeSeekTxt->clear();
+            return;
+        }
+        if (mode == zem::SeekGoods) {
+            gGdsHelpCondition = condition;
+            gcGdsHelpKey = Money();
+            ShowGdsHelpFrm();
+        } else if (mode == zem::SeekCustomer) {
+            gCstHelpCondition = condition;
+            gcCstHelpKey = Money();
+            ShowCstHelpFrm();
+        } else {
+            gTrsHelpCondition = condition;
+            gcTrsHelpKey = Money();
+            ShowTrsHelpFrm();
+        }
+        return;
+    }
+    if (mode < 4 || mode > 9)
+        return;
+
+    QString result;
+    const QString date = seek.slipDate();
+    const qint32 s = seek.s;
+    const auto numberError = [&] { result = zem::SeekNumberError; };
+    const bool tooLong = seek.t.size() > zem::SeekTextMax;
+    const bool longId = seek.id.size() == 14;
+    const bool shortId = seek.id.size() == 13;
+
+    // A delivery (1), screen (2) or held (3) slip loaded into the sale.
+    const auto loadShort = [&](QChar kind) {
+        if (kind == u'1') {
+            if (BdlChitLoadById(date, s) == 0) {
+                result = zem::SeekDeliveryNotFound;
+                return;
+            }
+            focusGrid();
+            if (ChtLoadBdl(date, s))
+                logRestore(zem::PlgDeliveryRestore, QStringLiteral("배달복원"), BdlLinesText(),
+                    gBdlChitCs);
+        } else if (kind == u'2') {
+            if (PrtChitLoadById(date, s) == 0) {
+                result = zem::SeekScreenNotFound;
+                return;
+            }
+            focusGrid();
+            if (ChtLoadPrt(date, s))
+                logRestore(
+                    zem::PlgScreenRestore, QStringLiteral("화면복원"), PrtLinesText(), gPrtChitCs);
+        } else {
+            if (WatChitLoadById(date, s) == 0) {
+                result = zem::SeekHeldNotFound;
+                return;
+            }
+            focusGrid();
+            if (ChtLoadWait(date, s))
+                logRestore(
+                    zem::PlgHoldRestore, QStringLiteral("대기복원"), WatLinesText(), gWatChitCs);
+        }
+    };
+    // A 13-character identifier: the POS test, then the slip by its kind digit; for a
+    // delivery slip screen and held slips are picked from instead of loaded.
+    const auto shortSlip = [&](bool pick) {
+        if (seek.idPosNo != 0 && seek.idPosNo != giSetPosNo) {
+            result = zem::SeekOtherPos;
+            return;
+        }
+        const QChar kind = seek.idKind;
+        if (kind != u'1' && kind != u'2' && kind != u'3') {
+            numberError();
+        } else if (!pick || kind == u'1') {
+            loadShort(kind);
+        } else if (kind == u'2') {
+            if (PrtChitLoadById(date, s) == 0)
+                result = zem::SeekScreenNotFound;
+            else
+                seekPick(4, date, s);
+        } else if (WatChitLoadById(date, s) == 0) {
+            result = zem::SeekHeldNotFound;
+        } else {
+            seekPick(2, date, s);
+        }
+    };
+    const auto saleSlip = [&] {
+        if (seekFound(date, s, false)) {
+            focusGrid();
+            if (ChtLoadPanme(date, s, 0))
+                logRestore(
+                    zem::PlgSaleRestore, QStringLiteral("판매복원"), PanLinesText(), gPanChitCs);
+        } else if (seekFound(date, s, true)) {
+            focusGrid();
+            if (ChtLoadPanme(date, s, 1))
+                logRestore(
+                    zem::PlgSaleRestore, QStringLiteral("판매복원M"), PanLinesText(), gPanChitCs);
+        } else {
+            result = zem::SeekSaleNotFound;
+        }
+    };
+
+    if (tooLong) {
+        numberError();
+    } else if (mode == zem::SeekLoad) {
+        if (longId) {
+            saleSlip();
+        } else if (shortId) {
+            shortSlip(false);
+        } else if (seek.d.isEmpty() || s == 0) {
+            numberError();
+        } else {
+            const int option = p.ChtSeltGrp->checkedId();
+            if (option == 1) {
+                saleSlip();
+            } else if (option >= 2 && option <= 4) {
+                // The options name held, delivery and screen slips, in that order.
+                static const char16_t kinds[] = {u'3', u'1', u'2'};
+                loadShort(QChar(kinds[option - 2]));
+            } else {
+                numberError();
+            }
+        }
+    } else if (mode == zem::SeekDelivery) {
+        if (longId) {
+            if (seekFound(date, s, false))
+                seekPick(1, date, s);
+            else
+                result = zem::SeekSaleNotFound;
+        } else if (shortId) {
+            shortSlip(true);
+        } else if (seek.d.isEmpty() || s < 1) {
+            numberError();
+        } else if (seekFound(date, s, false)) {
+            seekPick(1, date, s);
+        } else {
+            result = zem::SeekSaleNotFound;
+        }
+    } else if ((!seek.id.isEmpty() && !longId) || seek.d.isEmpty() || s < 1) {
+        numberError();
+    } else if (mode == zem::SeekReturn) {
+        const bool local = seekFound(date, s, false);
+        const bool logged = !local && seekFound(date, s, true);
+        if (logged && zem::returnLoggedFor(date, s)) {
+            // The log keeps the sale as it was: the main database already has its return.
+            result = AlreadyReturnedText;
+        } else if (local || logged) {
+            focusGrid();
+            zem::openWindow(this, QStringLiteral("PanCalcReturn"));
+            focusGrid();
+        } else {
+            result = zem::SeekSaleNotFound;
+        }
+    } else if (mode == zem::SeekCashReceipt || mode == zem::SeekCredit) {
+        if (seekFound(date, s, false)) {
+            focusGrid();
+            if (mode == zem::SeekCashReceipt)
+                ChtCashReceiptStart();
+            else
+                zem::openWindow(this, QStringLiteral("PanCalcDeposit"));
+            focusGrid();
+        } else {
+            result = zem::SeekSaleNotFound;
+        }
+    } else if (mode == zem::SeekPoints) {
+        if (seekFound(date, s, true)) {
+            focusGrid();
+            ShowCstPaddFrm();
+            CstSelect(gCstCode.CcdKey, Money());
+            focusGrid();
+        } else {
+            result = zem::SeekSaleNotFound;
+        }
+    }
+    if (result.isEmpty())
+        return;
+    p.CdeMsg2Lbl->setText(result);
+    if (result == zem::SeekNumberError)
+        p.CdeSeekTxt->clear();
+}
+
+bool SdiMainFrm::ChtLoadPanme(const QString &date, qint32 chtNo, qint32 source)
+{
+    return m_cst->recall->ChtLoadPanme(date, chtNo, source);
+}
+
+bool SdiMainFrm::ChtLoadWait(const QString &date, qint32 chtNo)
+{
+    return m_cst->recall->ChtLoadWait(date, chtNo);
+}
+
+bool SdiMainFrm::ChtLoadWaitAll(const QString &date, qint32 posNo, qint32 chtNo)
+{
+    return m_cst->recall->ChtLoadWaitAll(date, posNo, chtNo);
+}
+
+bool SdiMainFrm::ChtLoadBdl(const QString &date, qint32 chtNo)
+{
+    return m_cst->recall->ChtLoadBdl(date, chtNo);
+}
+
+bool SdiMainFrm::ChtLoadPrt(const QString &date, qint32 chtNo)
+{
+    return m_cst->recall->ChtLoadPrt(date, chtNo);
+}
+
+void SdiMainFrm::ChtCashReceiptStart()
+{
+    m_cst->recall->ChtCashReceiptStart();
+    PanGridDraw();
+}

@@ -1,0 +1,1090 @@
+#include "payment/logic/cashpayment.h"
+
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/shopsettings.h"
+#include "foundation/text.h"
+#include "records/customers.h"
+#include "records/traders.h"
+#include "sale/cashreceiptslip.h"
+#include "sale/coin.h"
+#include "sale/customerdisplay.h"
+#include "sale/drawer.h"
+#include "sale/points.h"
+#include "sale/receipt.h"
+#include "sale/salesave.h"
+#include "sale/slipid.h"
+#include "sale/slipreload.h"
+#include "store/slipreaders.h"
+#include "store/sliprecords.h"
+#include "van/common/vantranrec.h"
+
+namespace zem {
+
+namespace {
+
+constexpr qint32 SaleMode = 0;
+constexpr qint32 ReturnMode = -1;
+constexpr qint32 RepaymentMode = -2;
+
+const QString SaveFailedText = QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !");
+const QString AmountText = QStringLiteral("* 금액을 숫자로 입력하세요 !");
+const QString LimitText = QStringLiteral("* 입력금액 한도초과 !");
+
+bool opposite(Money a, Money b)
+{
+    return (a > Money() && b < Money()) || (a < Money() && b > Money());
+}
+
+// Points or sales total in whole won of points money: value / per x worth, cut at each step.
+Money pointsMoney(Money value, qint32 per, qint32 worth)
+{
+    if (per == 0 || worth == 0)
+        return Money();
+    const Money units = CurDiv(value, Money::fromInt(per), 1);
+    return CurMul(units, Money::fromInt(worth), 1);
+}
+
+bool typedNumber(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!(c.isDigit() || c == u'-' || c == u',' || c == u' '))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PayBox typedBox(PayFocus focus)
+{
+    switch (focus) {
+    case PayFocus::Recv:
+        return PayBox::Recv;
+    case PayFocus::Card1:
+        return PayBox::Card1;
+    case PayFocus::Card2:
+        return PayBox::Card2;
+    case PayFocus::CSobi:
+        return PayBox::CSobi;
+    case PayFocus::JaSang:
+        return PayBox::JaSang;
+    case PayFocus::TaSang:
+        return PayBox::TaSang;
+    case PayFocus::Point:
+        return PayBox::Point;
+    default:
+        return PayBox::Hab;
+    }
+}
+
+qint32 lastTwoDigits(Money value)
+{
+    return StrToLng(StrRight(CurToStr(value, 0, 0), 2));
+}
+
+Money coinPartOfChange(Money change)
+{
+    const qint32 below = StrToLng(StrRight(CurToStr(change, 0, 0), 3));
+    return Money::fromInt(below / 10 * 10);
+}
+
+bool loadRecoveryMoney(bool &found)
+{
+    PanMoneyCsRec money;
+    qint32 count = 0;
+    found = false;
+    if (!readMoneySlip(0, 0, 0, 0, money, count))
+        return false;
+    if (count > 0 && !money.Money.isZero()) {
+        gPanMoneyCs = money;
+        found = true;
+    }
+    return true;
+}
+
+CashPayment::CashPayment(PaymentHost &host)
+    : m_host(host)
+{
+    m_enabled.fill(true);
+    // Shown only: never typed.
+    for (PayBox box : {PayBox::Hab, PayBox::InMoney, PayBox::Send, PayBox::Money,
+             PayBox::Oisang, PayBox::Coin})
+        setEnabled(box, false);
+}
+
+QString CashPayment::boxText(PayBox box) const
+{
+    return CurFmtInt(amount(box), 1);
+}
+
+bool CashPayment::focusEnabled(PayFocus target) const
+{
+    switch (target) {
+    case PayFocus::WriteBtn:
+    case PayFocus::ExitBtn:
+    case PayFocus::RecvBtn:
+    case PayFocus::Caption:
+        return true;
+    case PayFocus::None:
+        return false;
+    default:
+        return boxEnabled(typedBox(target));
+    }
+}
+
+void CashPayment::focusIfEnabled(PayFocus target)
+{
+    if (focusEnabled(target))
+        m_host.focus(target);
+}
+
+// --- Opening ---------------------------------------------------------------------------
+
+void CashPayment::Form_Load()
+{
+    ChitHead &head = gPanChitCs;
+    m_mode = giCashMode;
+    ZemTitleLbl = QStringLiteral("계산하기");
+    ZemChtNoLbl = QStringLiteral("000000");
+    giReceiptSkip = 0;
+    DisplayCashClear();
+
+    setEnabled(PayBox::CSobi, Hanulshop4 != 1);
+    setEnabled(PayBox::JaSang, Hanulshop6 != 1);
+    setEnabled(PayBox::TaSang, Hanulshop7 != 1);
+
+    if (SelectPrintOnOff == 1) {
+        ZemPrintNotChk = 1;
+        printNotChkEnabled = giSetPrint != 0;
+    }
+
+    gPanChitCsOrg = head;
+
+    ref(PayBox::Hab) = head.Hab;
+    ref(PayBox::Money) = head.Hab - head.Card1 - head.Card2 - head.Oisang - head.CSobi;
+    ref(PayBox::InMoney) = head.Money - head.JaSangpum - head.TaSangpum + head.CstCoinToMoney
+        - head.CstPntToMoney;
+    ref(PayBox::Recv) = head.RGum;
+    ref(PayBox::Send) = head.CGum;
+    ref(PayBox::Card1) = head.Card1;
+    ref(PayBox::Card2) = head.Card2;
+    ref(PayBox::Oisang) = head.Oisang;
+    ref(PayBox::CSobi) = head.CSobi;
+    ref(PayBox::JaSang) = head.JaSangpum;
+    ref(PayBox::TaSang) = head.TaSangpum;
+    ref(PayBox::Point) = head.CstPntToMoney;
+    ref(PayBox::Coin) = head.CstCoinToMoney;
+
+    if (m_mode == ReturnMode) {
+        DspPayShow = 1;
+        ZemTitleLbl = QStringLiteral("계산하기 (반품)");
+        ZemChtNoLbl = LngFmt6(head.ChtNo, 0);
+        for (PayBox box : {PayBox::Recv, PayBox::Money, PayBox::Card1, PayBox::Card2,
+                 PayBox::CSobi, PayBox::JaSang, PayBox::TaSang, PayBox::Point, PayBox::Coin})
+            setEnabled(box, false);
+        ref(PayBox::Recv) = amount(PayBox::InMoney);
+        ref(PayBox::Send) = Money();
+        loadReturnMoney();
+        // The return becomes a new slip of today.
+        head.Year = StrToLng(StrMid(head.WrtDate, 1, 4));
+        head.Mon = StrToLng(StrMid(head.WrtDate, 5, 2));
+        head.Day = StrToLng(StrMid(head.WrtDate, 7, 2));
+        head.Date = head.WrtDate;
+        head.ChtNo = PanChtNoBase(head.WrtTime);
+    } else if (m_mode == RepaymentMode) {
+        DspPayShow = 1;
+        ZemTitleLbl = QStringLiteral("계산하기 (외상입금)");
+        ZemChtNoLbl = LngFmt6(head.ChtNo, 0);
+        CashBalance();
+    } else {
+        DspPayShow = 0;
+        if (amount(PayBox::Hab) <= Money()) {
+            setEnabled(PayBox::Card1, false);
+            setEnabled(PayBox::Card2, false);
+            moneyChkEnabled = false;
+        }
+        CashBalance();
+    }
+
+    cardBlocksFromHead();
+    iCard1Ok = giCashCard1Lock == 1 ? 1 : 0;
+    iCard2Ok = giCashCard2Lock == 1 ? 1 : 0;
+    if (iCard1Ok == 1) {
+        setEnabled(PayBox::Card1, false);
+        card1Labels.colour = LabelBlack;
+    }
+    if (iCard2Ok == 1) {
+        setEnabled(PayBox::Card2, false);
+        card2Labels.colour = LabelBlack;
+    }
+    CashTitleColors();
+    PanMoneyCsClear();
+    if (giSaleRecovered == 1)
+        loadRecoveredMoney();
+
+    loadCustomer();
+    loadTrader();
+}
+
+void CashPayment::loadReturnMoney()
+{
+    const ChitHead &head = gPanChitCs;
+    MoneyBlk = MoneyBlock();
+    if (head.MoneyBillNo != 0 && PanMoneyLoadById(gsPanHelpDate, giPanHelpChtNo, 1) != 0) {
+        MoneyBlk.MbIdNo = head.DanNo3;
+        // The header is negated already: the receipt to cancel is negative as well.
+        MoneyBlk.MbHab = -CurAbs(head.Money);
+        MoneyBlk.MbGum = -gPanMoneyCs.Gum;
+        MoneyBlk.MbBuga = -gPanMoneyCs.Buga;
+        MoneyBlk.MbNTax = -gPanMoneyCs.NTax;
+        MoneyBlk.MbZTax = -gPanMoneyCs.ZTax;
+        MoneyBlk.MbSaupChk = gPanMoneyCs.SaupChk;
+        MoneyBlk.MbCmitNo = gPanMoneyCs.CmitNo;
+        MoneyBlk.MbCmitDate = gPanMoneyCs.CmitDate;
+    }
+    if (!MoneyBlk.MbHab.isZero()) {
+        moneyLabels.gbn = MoneyBlk.MbSaupChk != 0 ? QStringLiteral("사업자")
+                                                   : QStringLiteral("개인");
+        moneyLabels.date = MoneyBlk.MbCmitDate;
+        moneyLabels.cmit = MoneyBlk.MbCmitNo;
+        moneyLabels.colour = LabelGrey;
+        ZemMoneyChk = 1;
+    } else {
+        moneyChkEnabled = false;
+    }
+}
+
+void CashPayment::loadRecoveredMoney()
+{
+    bool found = false;
+    if (!loadRecoveryMoney(found) || !found)
+        return;
+    // A cash receipt approved before the interruption: kept, never asked for again.
+    iMoneyOk = 1;
+    iApprovalHeld = 1;
+    ZemMoneyChk = 1;
+    moneyChkEnabled = false;
+    moneyLabels.gbn = gPanMoneyCs.SaupChk != 0 ? QStringLiteral("사업자")
+                                               : QStringLiteral("개인");
+    moneyLabels.date = gPanMoneyCs.CmitDate;
+    moneyLabels.cmit = gPanMoneyCs.CmitNo;
+    moneyLabels.colour = LabelBlack;
+    CashTitleColors();
+}
+
+void CashPayment::cardBlocksFromHead()
+{
+    const ChitHead &head = gPanChitCs;
+    Card1Blk = {head.CardNo1, head.CdComName1, head.Card1, StrToLng(head.CdGubun1),
+        head.CmitDate1, head.CmitNo1};
+    Card2Blk = {head.CardNo2, head.CdComName2, head.Card2, StrToLng(head.CdGubun2),
+        head.CmitDate2, head.CmitNo2};
+    const auto show = [](const CardBlock &block, ApprovalLabels &labels) {
+        if (block.CbHab.isZero())
+            return false;
+        labels = {block.CbComName, LngFmt2(block.CbHalbu, 0), block.CbCmitDate, block.CbCmitNo,
+            LabelGrey};
+        return true;
+    };
+    const bool shown1 = show(Card1Blk, card1Labels);
+    const bool shown2 = show(Card2Blk, card2Labels);
+    if ((shown1 || shown2) && giSaleRecovered == 1)
+        iApprovalHeld = 1;
+}
+
+void CashPayment::loadCustomer()
+{
+    ChitHead &head = gPanChitCs;
+    if (!head.CstKey.isZero()) {
+        GetCstPoint(head.CstKey, Money(), cCstNo, sCstName, iCstDegree, cCstPanme, cCstJumsu);
+        if (PosBnsMnySel == 1) {
+            cCstUsable = pointsMoney(cCstJumsu, PosBnsJumsu, PosBnsMoney);
+            CstMoneyLbl = CurFmtInt(cCstUsable, 1);
+        }
+        CstNameLbl = CurToStr(cCstNo, 0, 0) + QStringLiteral(" : ") + sCstName;
+        CstBigoLbl = QStringLiteral("금액") + CurFmtInt(cCstPanme, 0) + QStringLiteral(" 점수")
+            + CurFmtInt(cCstJumsu, 0);
+    } else {
+        setEnabled(PayBox::Point, false);
+    }
+    if (cCstUsable <= Money())
+        setEnabled(PayBox::Point, false);
+    head.CstNGum = cCstPanme;
+    head.CstNPnt = cCstJumsu;
+}
+
+void CashPayment::loadTrader()
+{
+    ChitHead &head = gPanChitCs;
+    if (head.TrsKey.isZero())
+        return;
+    LoadTrsBalance(head.TrsKey, 0, iTrsNo, sTrsName, cTrsYMisu, cTrsCMisu);
+    TrsNameLbl = QString::number(iTrsNo) + QStringLiteral(" : ") + sTrsName;
+    TrsBigoLbl = QStringLiteral("전일") + CurFmtInt(cTrsYMisu, 0) + QStringLiteral(" 현재")
+        + CurFmtInt(cTrsCMisu, 0);
+    head.TrsYMisu = cTrsYMisu;
+    head.TrsCMisu = m_mode == RepaymentMode ? cTrsCMisu - head.Oisang : cTrsCMisu;
+    head.TrsNMisu = head.TrsCMisu;
+}
+
+void CashPayment::Form_Activate()
+{
+    if (activated)
+        return;
+    activated = true;
+    m_host.focus(m_mode == ReturnMode ? PayFocus::WriteBtn : PayFocus::Recv);
+}
+
+bool CashPayment::Form_QueryUnload() const
+{
+    return iApprovalHeld == 1 || cardDialogBusy || moneyDialogBusy || supyoDialogBusy || saving;
+}
+
+// --- Tender entry ----------------------------------------------------------------------
+
+void CashPayment::BoxGotFocus(PayFocus box)
+{
+    if ((box == PayFocus::Card1 || box == PayFocus::Card2) && amount(typedBox(box)).isZero()) {
+        ref(typedBox(box)) = -amount(PayBox::Send);
+        CashBalance();
+    }
+}
+
+CashPayment::KeyPressResult CashPayment::AmountKeyPress(
+    QChar character, const QString &text, qint32 keyboard)
+{
+    KeyPressResult result;
+    if (keyboard == 2 && (character == u'=' || character == u'.')) {
+        result.replace = true;
+        result.text = text + (character == u'=' ? QStringLiteral("00") : QStringLiteral("000"));
+        return result;
+    }
+    result.accept = (character >= u'0' && character <= u'9') || character == u'-'
+        || character == QChar(8);
+    return result;
+}
+
+bool CashPayment::signRule(Money &value) const
+{
+    if (!opposite(value, amount(PayBox::Hab)))
+        return false;
+    value = -value;
+    return true;
+}
+
+bool CashPayment::overPaid() const
+{
+    const Money hab = amount(PayBox::Hab);
+    const Money due = amount(PayBox::InMoney);
+    return (hab < Money() && due > Money()) || (hab >= Money() && due < Money());
+}
+
+void CashPayment::pointLimits()
+{
+    if (amount(PayBox::Hab) < Money())
+        return;
+    Money &point = ref(PayBox::Point);
+    if (!point.isZero() && point > cCstUsable) {
+        point = Money();
+        m_host.message(QStringLiteral("* 고객 사용가능금액(") + CurFmtInt(cCstUsable, 0)
+            + QStringLiteral(") 초과 !"));
+        focusIfEnabled(PayFocus::Recv);
+    }
+    if (!PosBnsMoneyLow.isZero() && !point.isZero() && point < PosBnsMoneyLow) {
+        point = Money();
+        m_host.message(QStringLiteral("* 고객 최소사용가능금액(") + CurFmtInt(PosBnsMoneyLow, 0)
+            + QStringLiteral(") 미만 !"));
+        focusIfEnabled(PayFocus::Recv);
+    }
+}
+
+void CashPayment::BoxLostFocus(PayFocus box, const QString &text)
+{
+    const PayBox target = typedBox(box);
+    if (target == PayBox::Hab || !boxEnabled(target))
+        return;
+    if ((box == PayFocus::Card1 && card1LeaveBusy) || (box == PayFocus::Card2 && card2LeaveBusy))
+        return;
+    Money value = StrToCur(text);
+    if (!typedNumber(StrTrim(text))) {
+        value = Money();
+        m_host.message(AmountText);
+    } else if (CurAbs(value) > Money::fromInt(TenderLimit)) {
+        value = Money();
+        m_host.message(LimitText);
+    }
+    if (box == PayFocus::Recv && amount(PayBox::Hab) >= Money() && value < Money()) {
+        // Cash is not paid out through the received box of a sale.
+        value = Money();
+        m_host.message(AmountText);
+    }
+    ref(target) = value;
+    switch (box) {
+    case PayFocus::Recv:
+        DspPayShow = 1;
+        CashBalance();
+        return;
+    case PayFocus::JaSang:
+    case PayFocus::TaSang:
+        signRule(ref(target));
+        CashBalance();
+        return;
+    case PayFocus::Point:
+        signRule(ref(target));
+        pointLimits();
+        break;
+    default:
+        signRule(ref(target));
+        break;
+    }
+    CashBalance();
+    if (overPaid()) {
+        ref(target) = Money();
+        CashBalance();
+    }
+    if (box == PayFocus::Card1)
+        cardBoxLeft(0);
+    else if (box == PayFocus::Card2)
+        cardBoxLeft(1);
+}
+
+void CashPayment::cardBoxLeft(qint16 which)
+{
+    const PayBox box = which == 0 ? PayBox::Card1 : PayBox::Card2;
+    if (amount(box).isZero() || cardOk(which))
+        return;
+    bool &busy = which == 0 ? card1LeaveBusy : card2LeaveBusy;
+    busy = true;
+    (which == 0 ? Card1Blk : Card2Blk).CbHab = amount(box);
+    CashCardApprove(which);
+    if (!cardOk(which)) {
+        ref(box) = Money();
+        CashBalance();
+        m_host.focus(PayFocus::ExitBtn);
+    } else {
+        CashComplete();
+    }
+    busy = false;
+}
+
+bool CashPayment::KeyDown(PayFocus where, int key)
+{
+    const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool isCard = where == PayFocus::Card1 || where == PayFocus::Card2;
+    const bool isOther = where == PayFocus::CSobi || where == PayFocus::JaSang
+        || where == PayFocus::TaSang || where == PayFocus::Point;
+    const bool isButton = where == PayFocus::WriteBtn || where == PayFocus::ExitBtn;
+    if (where == PayFocus::Caption || where == PayFocus::RecvBtn) {
+        if (key != Qt::Key_Escape)
+            return false;
+        focusIfEnabled(PayFocus::Recv);
+        return true;
+    }
+    if (isEnter || key == Qt::Key_Escape) {
+        if (where == PayFocus::Recv) {
+            m_host.focus(PayFocus::WriteBtn);
+            return true;
+        }
+        if (isCard || isOther) {
+            if (isCard && key == Qt::Key_Escape)
+                m_host.clearText(where);
+            m_host.focus(PayFocus::Recv);
+            return true;
+        }
+        if (isButton && key == Qt::Key_Escape) {
+            CashClose();
+            return true;
+        }
+        return false;
+    }
+    const bool command = (key >= Qt::Key_F1 && key <= Qt::Key_F9) || key == Qt::Key_F11
+        || key == Qt::Key_F12 || key == Qt::Key_Home;
+    if (!command)
+        return key == Qt::Key_F10;
+    if (where == PayFocus::Recv && key == Qt::Key_F9)
+        return true;
+    if (isCard)
+        m_host.clearText(where);
+    // The box's own key clears it first.
+    const bool ownKey = (where == PayFocus::CSobi && key == Qt::Key_F5)
+        || (where == PayFocus::JaSang && key == Qt::Key_F6)
+        || (where == PayFocus::TaSang && key == Qt::Key_F7)
+        || (where == PayFocus::Point && key == Qt::Key_F8);
+    if (ownKey)
+        m_host.clearText(where);
+    switch (key) {
+    case Qt::Key_F1:
+        KeyF01Recv();
+        break;
+    case Qt::Key_F2:
+        KeyF02Card();
+        break;
+    case Qt::Key_F3:
+        KeyF03Card2();
+        break;
+    case Qt::Key_F4:
+        KeyF04Oisang();
+        break;
+    case Qt::Key_F5:
+        KeyF05CSobi();
+        break;
+    case Qt::Key_F6:
+        KeyF06JaSang();
+        break;
+    case Qt::Key_F7:
+        KeyF07TaSang();
+        break;
+    case Qt::Key_F8:
+        KeyF08Point();
+        break;
+    case Qt::Key_F9:
+        KeyF09Coin(0);
+        break;
+    case Qt::Key_F11:
+        KeyF11MoneyChk();
+        break;
+    case Qt::Key_F12:
+        KeyF12PrintNot();
+        break;
+    case Qt::Key_Home:
+        KeyHomeSupyo();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CashPayment::KeyF01Recv()
+{
+    focusIfEnabled(PayFocus::Recv);
+}
+
+void CashPayment::KeyF02Card()
+{
+    focusIfEnabled(PayFocus::Card1);
+}
+
+void CashPayment::KeyF03Card2()
+{
+    focusIfEnabled(PayFocus::Card2);
+}
+
+void CashPayment::KeyF05CSobi()
+{
+    if (!boxEnabled(PayBox::CSobi))
+        return;
+    if (amount(PayBox::CSobi).isZero()) {
+        ref(PayBox::CSobi) = amount(PayBox::InMoney);
+        CashBalance();
+    }
+    m_host.focus(PayFocus::CSobi);
+}
+
+void CashPayment::KeyF06JaSang()
+{
+    focusIfEnabled(PayFocus::JaSang);
+}
+
+void CashPayment::KeyF07TaSang()
+{
+    focusIfEnabled(PayFocus::TaSang);
+}
+
+void CashPayment::KeyF08Point()
+{
+    if (!gPanChitCs.CstKey.isZero())
+        focusIfEnabled(PayFocus::Point);
+}
+
+void CashPayment::KeyF09Coin(qint16 flag)
+{
+    if (PosBnsMoneyPoint.isZero() || gPanChitCs.CstKey.isZero()
+        || (m_mode != SaleMode && m_mode != RepaymentMode))
+        return;
+    Money &coin = ref(PayBox::Coin);
+    if (!coin.isZero()) {
+        coin = Money();
+        CashBalance();
+        return;
+    }
+    const Money send = amount(PayBox::Send);
+    if (send > Money()) {
+        coin = Money::fromInt(lastTwoDigits(send));
+    } else if (send < Money() && flag == 0) {
+        const qint32 odd = lastTwoDigits(send);
+        coin = Money::fromInt(odd > 0 ? -odd : odd);
+    }
+    CashBalance();
+}
+
+void CashPayment::KeyF11MoneyChk()
+{
+    if (moneyChkEnabled)
+        ZemMoneyChk_Click(ZemMoneyChk == 0 ? 1 : 0);
+}
+
+void CashPayment::KeyF12PrintNot()
+{
+    if (printNotChkEnabled)
+        ZemPrintNotChk_Click(ZemPrintNotChk == 0 ? 1 : 0);
+}
+
+void CashPayment::ZemMoneyChk_Click(qint32 value)
+{
+    if (!moneyChkEnabled)
+        return;
+    ZemMoneyChk = value;
+    moneyChkColour = value == 1 ? 0x0000FF : 0;
+}
+
+void CashPayment::ZemPrintNotChk_Click(qint32 value)
+{
+    if (!printNotChkEnabled)
+        return;
+    ZemPrintNotChk = value;
+    printNotChkColour = value == 1 ? 0xFF0000 : 0;
+}
+
+void CashPayment::KeyHomeSupyo()
+{
+    m_host.focus(PayFocus::WriteBtn);
+    giVanSupyoOk = 0;
+    CashSupyoOpen();
+}
+
+// --- Balance and change ----------------------------------------------------------------
+
+void CashPayment::CashBalance()
+{
+    for (;;) {
+        ref(PayBox::Money) = amount(PayBox::Hab) - amount(PayBox::Card1) - amount(PayBox::Card2)
+            - amount(PayBox::Oisang) - amount(PayBox::CSobi);
+        ref(PayBox::InMoney) = amount(PayBox::Money) - amount(PayBox::JaSang)
+            - amount(PayBox::TaSang) + amount(PayBox::Coin) - amount(PayBox::Point);
+        if (amount(PayBox::InMoney).isZero())
+            ref(PayBox::Recv) = Money();
+        ref(PayBox::Send) = amount(PayBox::Recv) - amount(PayBox::InMoney);
+        if (amount(PayBox::Coin).isZero() || lastTwoDigits(amount(PayBox::Send)) == 0)
+            return;
+        // The credit must leave the change at whole hundreds.
+        ref(PayBox::Coin) = Money();
+    }
+}
+
+void CashPayment::ZemWriteBtn_GotFocus()
+{
+    if (amount(PayBox::Recv).isZero())
+        ref(PayBox::Recv) = amount(PayBox::InMoney);
+    CashBalance();
+    if (PosBnsMoneyPointSel == 1) {
+        if (!amount(PayBox::Coin).isZero())
+            KeyF09Coin(0);
+        m_host.processEvents();
+        KeyF09Coin(1);
+    }
+}
+
+void CashPayment::CashTitleColors()
+{
+    CardTitle1Colour = iCard1Ok == 1 ? TitleBlue : 0;
+    CardTitle2Colour = iCard2Ok == 1 ? TitleBlue : 0;
+    MnyTitleColour = iMoneyOk == 1 ? TitleBlue : 0;
+}
+
+void CashPayment::DisplayCashClear()
+{
+    for (QString *slot : {&DspPayTitle, &DspPayChtNo, &DspPayCstName, &DspPayCstBigo,
+             &DspPayTrsName, &DspPayTrsBigo, &DspPayHab, &DspPayInMoney, &DspPayRecv,
+             &DspPaySend, &DspPayMoney, &DspPayCard, &DspPayCard2, &DspPayOisang, &DspPayCSobi,
+             &DspPayJaSang, &DspPayTaSang, &DspPayPoint, &DspPayCoin, &DspCard1Name,
+             &DspCard1Gbn, &DspCard1Date, &DspCard1Cmit, &DspCard2Name, &DspCard2Gbn,
+             &DspCard2Date, &DspCard2Cmit, &DspMnyGbn, &DspMnyDate, &DspMnyCmit, &DspCstMoney})
+        slot->clear();
+    for (qint32 *slot :
+        {&DspCard1Done, &DspCard2Done, &DspMnyDone, &DspMoneyChk, &DspPrintNotChk})
+        *slot = 0;
+}
+
+void CashPayment::DisplayCashMirror() const
+{
+    DspPayTitle = ZemTitleLbl;
+    DspPayChtNo = ZemChtNoLbl;
+    DspPayCstName = CstNameLbl;
+    DspPayCstBigo = CstBigoLbl;
+    DspPayTrsName = TrsNameLbl;
+    DspPayTrsBigo = TrsBigoLbl;
+    QString *const boxes[PayBoxCount] = {&DspPayHab, &DspPayInMoney, &DspPayRecv, &DspPaySend,
+        &DspPayMoney, &DspPayCard, &DspPayCard2, &DspPayOisang, &DspPayCSobi, &DspPayJaSang,
+        &DspPayTaSang, &DspPayPoint, &DspPayCoin};
+    for (int box = 0; box < PayBoxCount; ++box)
+        *boxes[box] = boxText(PayBox(box));
+    DspCard1Done = iCard1Ok;
+    DspCard2Done = iCard2Ok;
+    DspMnyDone = iMoneyOk;
+    DspCard1Name = card1Labels.name;
+    DspCard1Gbn = card1Labels.gbn;
+    DspCard1Date = card1Labels.date;
+    DspCard1Cmit = card1Labels.cmit;
+    DspCard2Name = card2Labels.name;
+    DspCard2Gbn = card2Labels.gbn;
+    DspCard2Date = card2Labels.date;
+    DspCard2Cmit = card2Labels.cmit;
+    DspMnyGbn = moneyLabels.gbn;
+    DspMnyDate = moneyLabels.date;
+    DspMnyCmit = moneyLabels.cmit;
+    DspCstMoney = CstMoneyLbl;
+    DspMoneyChk = ZemMoneyChk;
+    DspPrintNotChk = ZemPrintNotChk;
+}
+
+// --- Approvals and completion ------------------------------------------------------------
+
+void CashPayment::ZemWriteBtn_Click()
+{
+    if (writeBusy || saving)
+        return;
+    writeBusy = true;
+    CashComplete();
+    writeBusy = false;
+}
+
+void CashPayment::CashComplete()
+{
+    if (completeBusy || saving)
+        return;
+    completeBusy = true;
+    const struct Clear
+    {
+        bool &flag;
+        ~Clear() { flag = false; }
+    } clear {completeBusy};
+
+    const Money hab = amount(PayBox::Hab);
+    const Money send = amount(PayBox::Send);
+    if ((hab > Money() && send < Money()) || (hab <= Money() && !send.isZero())) {
+        focusIfEnabled(PayFocus::Recv);
+        return;
+    }
+    const auto receipt = [this] {
+        const Money cash = amount(PayBox::Money);
+        if (ZemMoneyChk != 1 || cash.isZero() || iMoneyOk != 0)
+            return true;
+        if (m_mode != ReturnMode)
+            MoneyBlk.MbHab = cash;
+        CashMoneyApprove();
+        return iMoneyOk == 1;
+    };
+    if (m_mode == ReturnMode) {
+        for (qint16 which : {qint16(0), qint16(1)}) {
+            const Money card = amount(which == 0 ? PayBox::Card1 : PayBox::Card2);
+            if (card.isZero() || cardOk(which))
+                continue;
+            (which == 0 ? Card1Blk : Card2Blk).CbHab = card;
+            CashCardApprove(which);
+            if (!cardOk(which)) {
+                m_host.focus(PayFocus::ExitBtn);
+                return;
+            }
+        }
+    }
+    if (!receipt()) {
+        m_host.focus(PayFocus::ExitBtn);
+        return;
+    }
+    m_host.setBusyCursor(true);
+    m_host.processEvents();
+    const bool finished = CashFinish();
+    m_host.setBusyCursor(false);
+    m_host.processEvents();
+    if (!finished) {
+        m_host.focus(PayFocus::WriteBtn);
+        return;
+    }
+    iApprovalHeld = 0;
+    giCashMode = 1;
+    CashClose();
+}
+
+void CashPayment::CashCardApprove(qint16 which)
+{
+    const CardBlock &block = which == 0 ? Card1Blk : Card2Blk;
+    giSetVanCardHab = Money();
+    giSetVanCardDanID.clear();
+    giSetVanCardBalName.clear();
+    giSetVanCardComNo.clear();
+    giSetVanCardComName.clear();
+    giSetVanCardNo.clear();
+    giSetVanCardDate.clear();
+    giSetVanCardGum = Money();
+    giSetVanCardBuga = Money();
+    giSetVanCardHalbu = 0;
+    giSetVanCardGamyNo.clear();
+    giSetVanCardCmitNo.clear();
+    giSetVanCardCmitDate.clear();
+    giSetVanCardOrgCmitNo.clear();
+    giSetVanCardOrgCmitDate.clear();
+    giSetVanCardMsg1.clear();
+    giSetVanCardMsg2.clear();
+    giSetVanCardMsg3.clear();
+    giSetVanCardHab = block.CbHab;
+    if (m_mode == ReturnMode) {
+        giSetVanCardNo = block.CbCardNo;
+        giSetVanCardHalbu = block.CbHalbu;
+        giSetVanCardOrgCmitNo = block.CbCmitNo;
+        giSetVanCardOrgCmitDate = block.CbCmitDate;
+    }
+    if (giSetVanCardHab.isZero() || cardDialogBusy)
+        return;
+    cardDialogBusy = true;
+    giVanCardOk = 0;
+    const bool answered = m_host.cardDialog();
+    cardDialogBusy = false;
+    if (!answered || giVanCardOk != 1)
+        return;
+    cardTaken(which);
+}
+
+void CashPayment::cardTaken(qint16 which)
+{
+    ChitHead &head = gPanChitCs;
+    (which == 0 ? iCard1Ok : iCard2Ok) = 1;
+    setEnabled(which == 0 ? PayBox::Card1 : PayBox::Card2, false);
+    CashTitleColors();
+    const QString danId = StrLeftB(giSetVanCardDanID, 15);
+    const qint32 comNo = StrToLng(giSetVanCardComNo);
+    const QString comName = StrLeftB(giSetVanCardComName, 50);
+    const QString cardNo = StrLeftB(giSetVanCardNo, 16);
+    const QString cardDate = StrLeftB(giSetVanCardDate, 4);
+    const QString gubun = LngFmt2(giSetVanCardHalbu, 0);
+    const QString gamyNo = StrLeftB(giSetVanCardGamyNo, 15);
+    const QString cmitNo = StrLeftB(giSetVanCardCmitNo, 15);
+    const QString cmitDate = StrLeftB(giSetVanCardCmitDate, 8);
+    const QString msg1 = StrLeftB(giSetVanCardMsg1, 20);
+    const QString msg2 = StrLeftB(giSetVanCardMsg2, 20);
+    const QString msg3 = StrLeftB(giSetVanCardMsg3, 20);
+    if (which == 0) {
+        head.DanNo1 = danId;
+        head.CdComNo1 = comNo;
+        head.CdComName1 = comName;
+        head.CardNo1 = cardNo;
+        head.CardDate1 = cardDate;
+        head.Card1 = giSetVanCardHab;
+        head.CdGubun1 = gubun;
+        head.GamyNo1 = gamyNo;
+        head.CmitNo1 = cmitNo;
+        head.CmitDate1 = cmitDate;
+        head.Card1Msg1 = msg1;
+        head.Card1Msg2 = msg2;
+        head.Card1Msg3 = msg3;
+        card1Labels = {comName, gubun, cmitDate, cmitNo, LabelBlack};
+    } else {
+        head.DanNo2 = danId;
+        head.CdComNo2 = comNo;
+        head.CdComName2 = comName;
+        head.CardNo2 = cardNo;
+        head.CardDate2 = cardDate;
+        head.Card2 = giSetVanCardHab;
+        head.CdGubun2 = gubun;
+        head.GamyNo2 = gamyNo;
+        head.CmitNo2 = cmitNo;
+        head.CmitDate2 = cmitDate;
+        head.Card2Msg1 = msg1;
+        head.Card2Msg2 = msg2;
+        head.Card2Msg3 = msg3;
+        card2Labels = {comName, gubun, cmitDate, cmitNo, LabelBlack};
+    }
+    iApprovalHeld = 1;
+    keepRecoverySlip();
+}
+
+void CashPayment::keepRecoverySlip()
+{
+    ZeroChitSave(1, iCard1Ok, iCard2Ok);
+}
+
+void CashPayment::CashMoneyApprove()
+{
+    const ChitHead &head = gPanChitCs;
+    giSetVanMoneyHab = Money();
+    giSetVanMoneyDanID.clear();
+    giSetVanMoneyCancelChk = 0;
+    giSetVanMoneyCmitNo.clear();
+    giSetVanMoneyCmitDate.clear();
+    giSetVanMoneyMsg1.clear();
+    giSetVanMoneyMsg2.clear();
+    giSetVanMoneyMsg3.clear();
+    gcVanMoneyCstKey = head.CstKey;
+    if (m_mode == ReturnMode) {
+        giSetVanMoneyNo = MoneyBlk.MbIdNo;
+        giSetVanMoneyHab = MoneyBlk.MbHab;
+        giSetVanMoneyGum = MoneyBlk.MbGum;
+        giSetVanMoneyBuga = MoneyBlk.MbBuga;
+        gcVanMoneyNTax = MoneyBlk.MbNTax;
+        gcVanMoneyZTax = MoneyBlk.MbZTax;
+        giSetVanMoneySaupChk = MoneyBlk.MbSaupChk;
+        giSetVanMoneyOrgCmitNo = MoneyBlk.MbCmitNo;
+        giSetVanMoneyOrgCmitDate = MoneyBlk.MbCmitDate;
+    } else {
+        giSetVanMoneyNo.clear();
+        giSetVanMoneyHab = MoneyBlk.MbHab;
+        giSetVanMoneyGum = head.Gum;
+        giSetVanMoneyBuga = head.Buga;
+        gcVanMoneyNTax = head.NTax;
+        gcVanMoneyZTax = head.ZTax;
+        giSetVanMoneySaupChk = 0;
+        giSetVanMoneyOrgCmitNo.clear();
+        giSetVanMoneyOrgCmitDate.clear();
+    }
+    if (giSetVanMoneyHab.isZero() || moneyDialogBusy)
+        return;
+    moneyDialogBusy = true;
+    giVanMoneyOk = 0;
+    const bool answered = m_host.moneyDialog();
+    moneyDialogBusy = false;
+    if (!answered || giVanMoneyOk != 1)
+        return;
+    iMoneyOk = 1;
+    moneyChkEnabled = false;
+    CashTitleColors();
+    PanMoneyCsRec &money = gPanMoneyCs;
+    money.Hab = head.Hab;
+    money.DanNo = StrLeftB(giSetVanMoneyDanID, 15);
+    money.CardNo = StrLeftB(giSetVanMoneyNo, 40);
+    money.Money = MoneyBlk.MbHab;
+    money.Tax = giSetVanMoneyGum + giSetVanMoneyBuga;
+    money.Gum = giSetVanMoneyGum;
+    money.Buga = giSetVanMoneyBuga;
+    money.NTax = gcVanMoneyNTax;
+    money.ZTax = gcVanMoneyZTax;
+    money.SaupChk = giSetVanMoneySaupChk;
+    money.CmitNo = StrLeftB(giSetVanMoneyCmitNo, 10);
+    money.CmitDate = StrLeftB(giSetVanMoneyCmitDate, 10);
+    money.CardMsg1 = StrLeftB(giSetVanMoneyMsg1, 20);
+    money.CardMsg2 = StrLeftB(giSetVanMoneyMsg2, 20);
+    money.CardMsg3 = StrLeftB(giSetVanMoneyMsg3, 20);
+    moneyLabels = {QString(),
+        money.SaupChk != 0 ? QStringLiteral("사업자") : QStringLiteral("개인"), money.CmitDate,
+        money.CmitNo, LabelBlack};
+    // An approved receipt must survive an interruption as a card approval does: the split
+    // as it now stands and the receipt go into the recovery slip.
+    iApprovalHeld = 1;
+    if (m_mode != ReturnMode)
+        CashToChit();
+    keepRecoverySlip();
+}
+
+void CashPayment::CashSupyoOpen()
+{
+    if (supyoDialogBusy)
+        return;
+    supyoDialogBusy = true;
+    m_host.supyoDialog();
+    supyoDialogBusy = false;
+}
+
+void CashPayment::CashToChit()
+{
+    ChitHead &head = gPanChitCs;
+    head.RGum = amount(PayBox::Recv);
+    head.CGum = amount(PayBox::Send);
+    head.Money = amount(PayBox::Money);
+    head.Card = amount(PayBox::Card1) + amount(PayBox::Card2);
+    head.Oisang = amount(PayBox::Oisang);
+    head.CSobi = amount(PayBox::CSobi);
+    head.JaSangpum = amount(PayBox::JaSang);
+    head.TaSangpum = amount(PayBox::TaSang);
+    head.CstPntToMoney = amount(PayBox::Point);
+    head.CstCoinToMoney = amount(PayBox::Coin);
+    head.Card1 = amount(PayBox::Card1);
+    head.Card2 = amount(PayBox::Card2);
+}
+
+bool CashPayment::CashFinish()
+{
+    ChitHead &head = gPanChitCs;
+    if (m_mode == ReturnMode) {
+        head.RGum = amount(PayBox::Recv);
+        head.CGum = amount(PayBox::Send);
+    } else {
+        CashToChit();
+        CstPointCalc();
+    }
+    // From the standing taken at opening, so a repeated finish adds this sale once.
+    head.CstNGum = cCstPanme + head.CstAddGum;
+    head.CstNPnt = cCstJumsu + head.CstAddPnt;
+    head.TrsNMisu = head.TrsCMisu + head.Oisang;
+    head.CstUseAbleGumWon = Money();
+    head.CstUseAblePntWon = Money();
+    if (PosBnsMoney != 0) {
+        head.CstUseAbleGumWon = pointsMoney(head.CstNGum, PosBnsGum, PosBnsMoney);
+        head.CstUseAblePntWon = pointsMoney(head.CstNPnt, PosBnsJumsu, PosBnsMoney);
+    }
+    giCstDegree = iCstDegree;
+    if (!saveSale())
+        return false;
+    ZeroChitSave(0, 0, 0);
+    if (!(giSetDrawAuto != 0 && head.Hab == head.Card))
+        OpenCashDrawer(0);
+    payCoins();
+    if (ZemPrintNotChk == 1)
+        giReceiptSkip = 1;
+    if (giReceiptSkip != 0)
+        return true;
+    printSlips();
+    return true;
+}
+
+bool CashPayment::saveSale()
+{
+    saving = true;
+    int errors = 0;
+    bool saved = false;
+    for (int attempt = 0; attempt < SaveAttemptLimit && errors < SaveErrorAttempts; ++attempt) {
+        LastErrMark.clear();
+        if (PanSaleSave()) {
+            saved = true;
+            break;
+        }
+        // A change of the on-line state is repeated; anything else counts as an error.
+        if (OnOffLineSel == giSaveOnOffLine)
+            ++errors;
+    }
+    saving = false;
+    if (!saved)
+        m_host.message(SaveFailedText);
+    return saved;
+}
+
+void CashPayment::payCoins()
+{
+    const Money coins = coinPartOfChange(gPanChitCs.CGum);
+    if (coins > Money())
+        CoinPay(coins, 0);
+}
+
+void CashPayment::printSlips()
+{
+    giPrintOnOffAns = 1;
+    if ((giSetPrintMenu == 0 || GiSelectPrintOnOff == 1) && !printQuestionBusy) {
+        printQuestionBusy = true;
+        m_host.printQuestion();
+        printQuestionBusy = false;
+    }
+    if (giPrintOnOffAns != 1)
+        return;
+    PrtReceipt(gPanChitCs.Date, gPanChitCs.ChtNo, 0);
+    if (!gPanMoneyCs.Date.isEmpty() && gPanMoneyCs.ChtNo != 0)
+        PrtMoneySlip(gPanMoneyCs.Date, gPanMoneyCs.ChtNo, 0);
+}
+
+void CashPayment::CashClose()
+{
+    if (Form_QueryUnload())
+        return;
+    m_host.close();
+}
+
+} // namespace zem

@@ -1,0 +1,284 @@
+#pragma once
+
+// The payment window's work that needs no widget: the tender split, the balance and
+// change, the change credited as points, the approvals through the tender dialogs, the
+// completion (points, save, drawer, coins, printing) and the customer-display mirror.
+// The window shows this state and forwards its events here.
+
+#include "foundation/money.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+namespace zem {
+
+// The thirteen amount boxes, in the order they are refreshed.
+enum class PayBox {
+    Hab,
+    InMoney,
+    Recv,
+    Send,
+    Money,
+    Card1,
+    Card2,
+    Oisang,
+    CSobi,
+    JaSang,
+    TaSang,
+    Point,
+    Coin,
+};
+inline constexpr int PayBoxCount = 13;
+
+// Where the focus is or is sent to.
+enum class PayFocus {
+    None,
+    Recv,
+    Card1,
+    Card2,
+    CSobi,
+    JaSang,
+    TaSang,
+    Point,
+    WriteBtn,
+    ExitBtn,
+    RecvBtn,
+    Caption, // a caption button or a check box
+};
+
+// The box a focus target types into (Recv, the cards, in-house, gift certificates,
+// points); Hab for every other target.
+PayBox typedBox(PayFocus focus);
+
+// What the payment asks of its window: the tender dialogs (true when the request/reply
+// block holds an answer to take; the Ok flag of the block tells which), the print
+// question (leaves giPrintOnOffAns), messages, focus, and its own closing.
+class PaymentHost
+{
+public:
+    virtual ~PaymentHost() = default;
+    virtual bool cardDialog() = 0;
+    virtual bool moneyDialog() = 0;
+    virtual bool supyoDialog() = 0;
+    virtual void printQuestion() = 0;
+    virtual void message(const QString &text) = 0;
+    virtual void focus(PayFocus target) = 0;
+    // The typed text of that box is dropped (a key that leaves the box clears it first).
+    virtual void clearText(PayFocus box) = 0;
+    virtual void close() = 0;
+    virtual void processEvents() { }
+    virtual void setBusyCursor(bool) { }
+};
+
+// One card of the sale as the window handles it.
+struct CardBlock
+{
+    QString CbCardNo;
+    QString CbComName;
+    Money CbHab;
+    qint32 CbHalbu = 0;
+    QString CbCmitDate;
+    QString CbCmitNo;
+};
+
+// The cash receipt of the sale (or, in a return, the one to cancel).
+struct MoneyBlock
+{
+    QString MbIdNo;
+    Money MbHab;
+    Money MbGum;
+    Money MbBuga;
+    Money MbNTax;
+    Money MbZTax;
+    qint32 MbSaupChk = 0;
+    QString MbCmitDate;
+    QString MbCmitNo;
+};
+
+// The four detail labels of an approval (the cash receipt uses three) and their colour:
+// grey while they show a recalled slip's data, black once approved in this window.
+struct ApprovalLabels
+{
+    QString name;
+    QString gbn;
+    QString date;
+    QString cmit;
+    quint32 colour = 0;
+};
+
+inline constexpr quint32 LabelGrey = 0x808080;
+inline constexpr quint32 LabelBlack = 0x000000;
+inline constexpr quint32 TitleBlue = 0xFF0000;
+
+// Largest amount one tender box takes; a longer figure is a slip of the finger.
+inline constexpr qint64 TenderLimit = 999999999;
+
+// The payment save is repeated while the on-line state changes under it, and on errors
+// up to this many times, before the cashier is told.
+inline constexpr int SaveErrorAttempts = 3;
+inline constexpr int SaveAttemptLimit = 12;
+
+class CashPayment
+{
+public:
+    explicit CashPayment(PaymentHost &host);
+
+    // Opening (Form_Load): reads giCashMode, gPanChitCs and the settings.
+    void Form_Load();
+    // First activation only: the focus to the Write button (return) or the received box.
+    void Form_Activate();
+    // True while the window refuses to close: an approval is held or a dialog runs.
+    bool Form_QueryUnload() const;
+
+    // Entry boxes.
+    void BoxGotFocus(PayFocus box);
+    void BoxLostFocus(PayFocus box, const QString &text);
+    // Key filter of the seven typed boxes: the text after the character (keyboard
+    // model 2 turns "=" and "." into "00" and "000"), or a null text when the character
+    // is dropped; accept true when the box takes the character itself.
+    struct KeyPressResult
+    {
+        bool accept = false;
+        bool replace = false;
+        QString text;
+    };
+    static KeyPressResult AmountKeyPress(QChar character, const QString &text, qint32 keyboard);
+    // Key-down anywhere in the window; true when the key was taken.
+    bool KeyDown(PayFocus where, int key);
+
+    // Commands.
+    void KeyF01Recv();
+    void KeyF02Card();
+    void KeyF03Card2();
+    void KeyF04Oisang() { }
+    void KeyF05CSobi();
+    void KeyF06JaSang();
+    void KeyF07TaSang();
+    void KeyF08Point();
+    void KeyF09Coin(qint16 flag);
+    void KeyF11MoneyChk();
+    void KeyF12PrintNot();
+    void KeyHomeSupyo();
+    void ZemMoneyChk_Click(qint32 value);
+    void ZemPrintNotChk_Click(qint32 value);
+
+    // Balance and change.
+    void CashBalance();
+    void ZemWriteBtn_GotFocus();
+    void DisplayCashMirror() const;
+    static void DisplayCashClear();
+
+    // Approvals and completion.
+    void ZemWriteBtn_Click();
+    void CashComplete();
+    void CashCardApprove(qint16 which);
+    void CashMoneyApprove();
+    void CashSupyoOpen();
+    void CashToChit();
+    // False when the sale could not be stored (the cashier was told).
+    bool CashFinish();
+    void CashClose();
+
+    // What the window shows.
+    Money amount(PayBox box) const { return m_amounts[size_t(box)]; }
+    void setAmount(PayBox box, Money value) { m_amounts[size_t(box)] = value; }
+    // The box's text: whole won with separators, blank for 0.
+    QString boxText(PayBox box) const;
+    bool boxEnabled(PayBox box) const { return m_enabled[size_t(box)]; }
+    bool focusEnabled(PayFocus target) const;
+
+    qint32 mode() const { return m_mode; }
+    QString ZemTitleLbl;
+    QString ZemChtNoLbl;
+    QString CstNameLbl;
+    QString CstBigoLbl;
+    QString TrsNameLbl;
+    QString TrsBigoLbl;
+    QString CstMoneyLbl;
+    ApprovalLabels card1Labels;
+    ApprovalLabels card2Labels;
+    ApprovalLabels moneyLabels;
+    quint32 CardTitle1Colour = 0;
+    quint32 CardTitle2Colour = 0;
+    quint32 MnyTitleColour = 0;
+    qint32 ZemMoneyChk = 0;
+    qint32 ZemPrintNotChk = 0;
+    bool moneyChkEnabled = true;
+    bool printNotChkEnabled = true;
+    // Colours of the check boxes' captions.
+    quint32 moneyChkColour = 0;
+    quint32 printNotChkColour = 0;
+
+    qint32 iCard1Ok = 0;
+    qint32 iCard2Ok = 0;
+    qint32 iMoneyOk = 0;
+    qint32 iApprovalHeld = 0;
+
+    Money cCstNo;
+    QString sCstName;
+    qint32 iCstDegree = 0;
+    Money cCstPanme;
+    Money cCstJumsu;
+    Money cCstUsable;
+    qint32 iTrsNo = 0;
+    QString sTrsName;
+    Money cTrsYMisu;
+    Money cTrsCMisu;
+
+    CardBlock Card1Blk;
+    CardBlock Card2Blk;
+    MoneyBlock MoneyBlk;
+
+    // Re-entry flags.
+    bool activated = false;
+    bool writeBusy = false;
+    bool completeBusy = false;
+    bool card1LeaveBusy = false;
+    bool card2LeaveBusy = false;
+    bool cardDialogBusy = false;
+    bool moneyDialogBusy = false;
+    bool supyoDialogBusy = false;
+    bool printQuestionBusy = false;
+    // Set while the completion stores the sale: a second Write is ignored.
+    bool saving = false;
+
+private:
+    Money &ref(PayBox box) { return m_amounts[size_t(box)]; }
+    void setEnabled(PayBox box, bool on) { m_enabled[size_t(box)] = on; }
+    void CashTitleColors();
+    void focusIfEnabled(PayFocus target);
+    void loadReturnMoney();
+    void loadRecoveredMoney();
+    void loadCustomer();
+    void loadTrader();
+    void cardBlocksFromHead();
+    bool signRule(Money &value) const;
+    bool overPaid() const;
+    void pointLimits();
+    void cardBoxLeft(qint16 which);
+    bool cardOk(qint16 which) const { return which == 0 ? iCard1Ok == 1 : iCard2Ok == 1; }
+    void cardTaken(qint16 which);
+    void keepRecoverySlip();
+    bool saveSale();
+    void payCoins();
+    void printSlips();
+
+    PaymentHost &m_host;
+    qint32 m_mode = 0;
+    std::array<Money, PayBoxCount> m_amounts {};
+    std::array<bool, PayBoxCount> m_enabled {};
+};
+
+// The last two characters of the amount written as plain digits, as a number ("-5" of -5,
+// "70" of -170).
+qint32 lastTwoDigits(Money value);
+// The coins of a change: its last three digits cut to tens.
+Money coinPartOfChange(Money change);
+
+// The cash receipt taken during a payment, kept with the recovery slip (money slip 0 of
+// date 0). False when it could not be read; found tells whether one was there.
+bool loadRecoveryMoney(bool &found);
+
+} // namespace zem

@@ -1,0 +1,231 @@
+#include "payment/logic/checkout.h"
+
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/text.h"
+#include "records/customers.h"
+#include "records/panchitwriter.h"
+#include "records/poslogs.h"
+#include "records/traders.h"
+#include "sale/actionlog.h"
+#include "sale/chitbuild.h"
+#include "sale/saleslots.h"
+#include "sale/slipid.h"
+#include "sale/slipstoring.h"
+#include "sale/snapshot.h"
+#include "session/logon.h"
+#include "store/sliprecords.h"
+
+namespace zem {
+
+namespace {
+
+void announce(const char *key, const QString &value)
+{
+    SaveSetupValue(SetupApplication, SetupSection, QLatin1String(key), value);
+}
+
+// Clears the busy flag on every way out.
+struct BusyGuard
+{
+    bool &flag;
+    ~BusyGuard() { flag = false; }
+};
+
+} // namespace
+
+QString checkoutPartiesText()
+{
+    QString customer;
+    if (!gCstCode.CcdNo.isZero())
+        customer = QStringLiteral("고객:") + CurToStr(gCstCode.CcdNo, 0, 0) + QStringLiteral(":")
+            + StrTrim(gCstCode.CcdName);
+    QString supplier;
+    if (gTrsCode.TcdNo != 0)
+        supplier = QStringLiteral("거래:") + QString::number(gTrsCode.TcdNo)
+            + QStringLiteral(":") + StrTrim(gTrsCode.TcdName);
+    return StrTrim(customer) + QStringLiteral(" ") + StrTrim(supplier);
+}
+
+Checkout::Checkout(CheckoutHost &host)
+    : m_host(host)
+{
+}
+
+bool Checkout::enter()
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    return true;
+}
+
+void Checkout::startRow(const QString &prefix)
+{
+    PosLogWrite(PlgCheckout, QStringLiteral("계산시작"), prefix + checkoutPartiesText(), QString(),
+        0, 0, QString());
+}
+
+void Checkout::endRow(bool completed, bool snapshot)
+{
+    if (!completed) {
+        PosLogWrite(PlgCheckout, QStringLiteral("계산취소"), QString(), QString(), 0, 0, QString());
+        return;
+    }
+    const ChitHead &head = gPanChitCs;
+    QString text = QStringLiteral("판매금액:") + CurToStr(head.Hab, 0, 0);
+    if (giReceiptSkip == 1)
+        text += QStringLiteral(" 영수증X");
+    PosLogWrite(PlgCheckout, QStringLiteral("계산완결"), text, head.Date, head.ChtNo, 0,
+        snapshot ? PanSaleToText() : QString());
+}
+
+void Checkout::completed()
+{
+    gsLastChtDate = gPanChitCs.Date;
+    giLastChtNo = gPanChitCs.ChtNo;
+}
+
+void Checkout::PanCalcCheck()
+{
+    if (PanLineCount() == 0) {
+        m_host.panLineFirstFree();
+        return;
+    }
+    const Money ceiling = Money::fromInt(CheckoutCeiling);
+    const bool inRange = gcPanHab >= -ceiling && gcPanHab <= ceiling;
+    if (!inRange && giSetPanmeLimit == 0 && !supervisorCodeMatches(m_host.askSupervisorCode())) {
+        m_host.panLineFirstFree();
+        return;
+    }
+    PanChitBuild();
+    PanCalculate();
+    m_host.panLineFirstFree();
+}
+
+void Checkout::PanCalculate()
+{
+    if (!enter())
+        return;
+    const BusyGuard guard {m_busy};
+    announce("giSetWavCard", gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0"));
+    announce("giSetWavAmt", CurToStr(CurAbs(gcPanHab), 0, 0));
+
+    m_host.setBusyCursor(true);
+    m_host.processEvents();
+    WatChitSave(1);
+    gsPanWatDate = gWatChitCs.Date;
+    giPanWatNo = gWatChitCs.ChtNo;
+    m_host.setBusyCursor(false);
+    m_host.processEvents();
+
+    giCashMode = 0;
+    giCashCard1Lock = 0;
+    giCashCard2Lock = 0;
+    startRow(QStringLiteral("판매 "));
+    m_host.showCashFrm();
+
+    m_host.setBusyCursor(true);
+    m_host.processEvents();
+    WatChitDelete(gsPanWatDate, giPanWatNo);
+    if (giCashMode == 1) {
+        endRow(true, true);
+        announce("giSetWavEnd", QStringLiteral("1"));
+        completed();
+        m_host.saleCompleted(gPanChitCs.Hab, gPanChitCs.RGum, gPanChitCs.CGum);
+    } else {
+        endRow(false, false);
+    }
+    m_host.setBusyCursor(false);
+    m_host.processEvents();
+}
+
+void Checkout::PanCalcReturn()
+{
+    if (!enter())
+        return;
+    const BusyGuard guard {m_busy};
+    PanChitDateSet();
+    PanChitNegate();
+    giCashMode = -1;
+    giCashCard1Lock = 0;
+    giCashCard2Lock = 0;
+    startRow(QStringLiteral("반품 "));
+    m_host.showCashFrm();
+    const bool done = giCashMode == 1;
+    endRow(done, true);
+    if (done)
+        completed();
+    m_host.focusRefresh();
+}
+
+void Checkout::PanCalcDeposit()
+{
+    if (OnOffLineSel == 2 && PanChitExists(0, gsPanHelpDate, giPanHelpChtNo) < 1) {
+        m_host.showCritical(QStringLiteral("* 판매전표 미전송분 없음 (오프라인) !"));
+        m_host.focusRefresh();
+        return;
+    }
+    if (!enter())
+        return;
+    const BusyGuard guard {m_busy};
+    PanChitDateSet();
+    gPanChitCs.Oisang = Money();
+    giCashMode = -2;
+    giCashCard1Lock = 0;
+    giCashCard2Lock = 0;
+    startRow(QStringLiteral("외입 "));
+    m_host.showCashFrm();
+    const bool done = giCashMode == 1;
+    endRow(done, true);
+    if (done)
+        completed();
+    m_host.focusRefresh();
+}
+
+void Checkout::PanCalcResume()
+{
+    if (!enter())
+        return;
+    const BusyGuard guard {m_busy};
+    ChitHead &head = gPanChitCs;
+    head.Year = StrToLng(StrMid(head.WrtDate, 1, 4));
+    head.Mon = StrToLng(StrMid(head.WrtDate, 5, 2));
+    head.Day = StrToLng(StrMid(head.WrtDate, 7, 2));
+    head.Date = head.WrtDate;
+    head.ChtNo = head.OnLineChk;
+    PanChitDateSet();
+    for (ChitLine &line : gPanGodsCs) {
+        if (line.GdsKey.isZero())
+            continue;
+        line.Year = head.Year;
+        line.Mon = head.Mon;
+        line.Day = head.Day;
+        line.Date = head.Date;
+        line.ChtNo = head.ChtNo;
+    }
+    giCashMode = head.Junsong;
+    giCashCard1Lock = head.Commit / 10 % 10 == 1 ? 1 : 0;
+    giCashCard2Lock = head.Commit % 10 == 1 ? 1 : 0;
+    head.Junsong = 0;
+    head.OnLineChk = 0;
+    head.Commit = 0;
+    PosLogWrite(
+        PlgCheckout, QStringLiteral("계산시작"), QStringLiteral("미결"), QString(), 0, 0, QString());
+    m_host.showCashFrm();
+    m_host.setBusyCursor(true);
+    m_host.processEvents();
+    if (giCashMode == 1) {
+        endRow(true, false);
+        completed();
+        m_host.saleCompleted(head.Hab, head.RGum, head.CGum);
+    } else {
+        endRow(false, false);
+    }
+    giSaleRecovered = 0;
+    m_host.setBusyCursor(false);
+    m_host.processEvents();
+}
+
+} // namespace zem

@@ -1,0 +1,605 @@
+#include "entrytest.h"
+
+#include "entry/displaymirror.h"
+#include "entry/saleparties.h"
+#include "entry/seeksearch.h"
+#include "entry/sliprecall.h"
+
+#include "records/poslogs.h"
+#include "sale/snapshot.h"
+#include "store/chitwrite.h"
+#include "store/heldstore.h"
+#include "store/sliprecords.h"
+#include "van/common/vantranrec.h"
+
+#include <algorithm>
+
+using namespace entrytest;
+
+namespace {
+
+// The search text as the panel reads it.
+TEST(SeekText, NumbersDatesAndIdentifiers)
+{
+    gsPanDay = QStringLiteral("20240315");
+    const struct
+    {
+        QString text;
+        QString d;
+        qint32 s;
+        QString id;
+        qint32 pos;
+        QChar kind;
+    } cases[] = {
+        {QStringLiteral("12"), QStringLiteral("240315"), 12, {}, 0, {}},
+        {QStringLiteral("240301-12"), QStringLiteral("240301"), 12, {}, 0, {}},
+        {QStringLiteral(" 2403-12"), {}, 12, {}, 0, {}},
+        {QStringLiteral("240301-1000000"), QStringLiteral("240301"), 0, {}, 0, {}},
+        {QStringLiteral("1000000"), QStringLiteral("240315"), 0, {}, 0, {}},
+        {QStringLiteral("24031500001245"), QStringLiteral("240315"), 12,
+            QStringLiteral("24031500001245"), 0, {}},
+        {QStringLiteral("2403150200123"), QStringLiteral("240315"), 12,
+            QStringLiteral("2403150200123"), 2, u'3'},
+        {QStringLiteral("240315000012"), QStringLiteral("240315"), 0, {}, 0, {}},
+    };
+    for (const auto &c : cases) {
+        const zem::SeekText seek = zem::parseSeekText(c.text, gsPanDay);
+        EXPECT_EQ(seek.d, c.d) << c.text.toStdString();
+        EXPECT_EQ(seek.s, c.s) << c.text.toStdString();
+        EXPECT_EQ(seek.id, c.id) << c.text.toStdString();
+        EXPECT_EQ(seek.idPosNo, c.pos) << c.text.toStdString();
+        EXPECT_EQ(seek.idKind, c.kind) << c.text.toStdString();
+    }
+    EXPECT_EQ(zem::parseSeekText(QStringLiteral("240301-12"), gsPanDay).slipDate(), u"20240301");
+    // Quotes never reach SQL as quotes; an overlong paste gives nothing to search.
+    EXPECT_EQ(zem::parseSeekText(QStringLiteral("'12\""), gsPanDay).t, u"`12`");
+    const zem::SeekText pasted = zem::parseSeekText(QString(2000, u'7'), gsPanDay);
+    EXPECT_EQ(pasted.s, 0);
+    EXPECT_TRUE(pasted.d.isEmpty());
+    EXPECT_TRUE(zem::customerSeekCondition(pasted, zem::DefaultZeroPhone).isEmpty());
+    EXPECT_TRUE(zem::goodsSeekCondition(pasted).isEmpty());
+}
+
+TEST(SeekPanelTexts, LastSlipKeysAndHelp)
+{
+    EXPECT_EQ(zem::seekLastChtText({}, 0, QStringLiteral("20240315")), u"?");
+    EXPECT_EQ(
+        zem::seekLastChtText(QStringLiteral("20240315"), 12, QStringLiteral("20240315")), u"12");
+    EXPECT_EQ(zem::seekLastChtText(QStringLiteral("20240314"), 12, QStringLiteral("20240315")),
+        u"240314-12");
+    const struct
+    {
+        qint32 mode;
+        char ch;
+        bool accepted;
+    } keys[] = {{1, '5', true}, {1, '-', false}, {2, '/', true}, {2, '+', true}, {3, '-', true},
+        {4, '-', true}, {4, '/', false}, {6, '+', false}, {9, 'a', false}, {5, '\b', true}};
+    for (const auto &k : keys)
+        EXPECT_EQ(zem::seekKeyAccepted(k.mode, QLatin1Char(k.ch)), k.accepted)
+            << k.mode << " " << k.ch;
+    giBadalPrintSu = 2;
+    EXPECT_TRUE(zem::seekHelp(9, QStringLiteral("?")).contains(u"F3:인쇄매수 변경 (2장)"));
+    EXPECT_EQ(zem::seekHelp(2, {}).split(QChar(13)).size(), 7);
+    EXPECT_EQ(zem::seekTitle(8), u"고객 점수 추가 (온라인용)");
+    EXPECT_TRUE(zem::seekHelp(0, {}).isEmpty());
+}
+
+struct CustomerRow
+{
+    qint64 key;
+    qint64 no;
+    const char *tel;
+    const char *hp;
+    qint32 state;
+};
+
+const CustomerRow customers[] = {
+    {1, 1234, "010-1111-1234", "", 0},
+    {2, 2, "02-555-1234", "", 1},
+    {3, 3, "", "010-9999-5678", 0},
+    {4, 4, "031-123-4567", "", 0},
+    {5, 5, "000-000-0000", "", 0},
+    {7, 7, "010-12%4-0000", "", 0},
+    {8, 8, "", "010-2222-1234", 0},
+    {9, 123, "", "", 0},
+};
+
+class Search : public zemtest::MasterDbTest
+{
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const CustomerRow &row : customers) {
+            CstCodeRec rec;
+            rec.CcdKey = won(row.key);
+            rec.CcdNo = won(row.no);
+            rec.CcdName = QStringLiteral("홍 길동");
+            rec.CcdTel = QString::fromUtf8(row.tel);
+            rec.CcdHp = QString::fromUtf8(row.hp);
+            rec.CcdSss5 = row.state;
+            master().add(QStringLiteral("CstCode"), rec);
+        }
+        const struct
+        {
+            qint64 key;
+            qint64 no;
+            qint64 mech;
+            const char *barcodes[4];
+        } goods[] = {
+            {11, 1000000011, 1234, {"8801111100001", "", "", ""}},
+            {12, 1000000012, 900, {"", "8802222200002", "", ""}},
+            {13, 1000000013, 900, {"", "", "8803333300003", ""}},
+            {14, 1000000014, 900, {"", "", "", "8804444400004"}},
+        };
+        for (const auto &g : goods) {
+            GdsCodeRec rec;
+            rec.GcdKey = won(g.key);
+            rec.GcdNo = won(g.no);
+            rec.GcdName = QStringLiteral("상품");
+            rec.GcdMech = won(g.mech);
+            rec.GcdBarcode = QString::fromLatin1(g.barcodes[0]);
+            rec.GcdBoxBarcode = QString::fromLatin1(g.barcodes[1]);
+            rec.GcdMBoxBarcode = QString::fromLatin1(g.barcodes[2]);
+            rec.GcdBBoxBarcode = QString::fromLatin1(g.barcodes[3]);
+            master().add(QStringLiteral("GdsCode"), rec);
+        }
+        const struct
+        {
+            qint64 key;
+            qint32 no;
+            const char *saupNo;
+            const char *tele;
+            qint32 degree;
+        } traders[] = {{21, 21, "1234567890", "", 0}, {22, 22, "", "02-777-7890", 0},
+            {23, 23, "", "02-888-7890", 99}};
+        for (const auto &t : traders) {
+            TrsCodeRec rec;
+            rec.TcdKey = won(t.key);
+            rec.TcdIO = 1;
+            rec.TcdNo = t.no;
+            rec.TcdName = QStringLiteral("거래처");
+            rec.TcdSaupNo = QString::fromLatin1(t.saupNo);
+            rec.TcdMbTele = QString::fromLatin1(t.tele);
+            rec.TcdDegree = t.degree;
+            master().add(QStringLiteral("TrsCode"), rec);
+        }
+    }
+
+    static QList<qint64> keys(zem::SeekTable table, const zem::SqlCondition &condition)
+    {
+        QList<qint64> found;
+        for (const Money &key : zem::seekKeys(table, condition, 100))
+            found << key.raw() / Money::Scale;
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+TEST_P(Search, CustomersByNumberAndPhone)
+{
+    const struct
+    {
+        const char *text;
+        QList<qint64> keys;
+    } cases[] = {
+        {"1234", {1, 8}}, // number 1234, or a normal customer's phone ending in 1234
+        {"123", {9}}, // too short for a phone: number only
+        {"/1234", {1, 2, 4, 8}}, // anywhere, any state
+        {"+1234", {1, 2, 8}}, // ending, any state
+        {"-1234", {1, 8}}, // ending, normal customers
+        {"+5678", {3}}, {"0", {5}}, // the shop's walk-in number
+        {"/12%4", {7}}, // "%" typed is a percent sign, not a wildcard
+        {"/2_2", {}}, {"1' Or '1'='1", {}},
+        {"1234; Drop Table CstCode", {1}}, // the leading number only
+    };
+    for (const auto &c : cases) {
+        const zem::SeekText seek = zem::parseSeekText(QString::fromUtf8(c.text), gsPanDay);
+        EXPECT_EQ(
+            keys(zem::SeekTable::Customer, zem::customerSeekCondition(seek, zem::DefaultZeroPhone)),
+            c.keys)
+            << c.text;
+    }
+    EXPECT_EQ(master().scalar(QStringLiteral("Select count(*) From CstCode")).toInt(), 8);
+    // "/" alone and "12" with nothing to search build no condition.
+    EXPECT_TRUE(zem::customerSeekCondition(
+        zem::parseSeekText(QStringLiteral("/"), gsPanDay), zem::DefaultZeroPhone)
+                    .isEmpty());
+    // A name typed with spaces finds the customer through the lookup's word filter.
+    EXPECT_EQ(keys(zem::SeekTable::Customer,
+                  MakeLikeFilter(QStringLiteral("A.CcdName"), QStringLiteral("홍 동"), 0)),
+        QList<qint64>({1, 2, 3, 4, 5, 7, 8, 9}));
+}
+
+TEST_P(Search, GoodsByNumberPriceAndTheFourBarcodes)
+{
+    const struct
+    {
+        const char *text;
+        QList<qint64> keys;
+    } cases[] = {
+        {"1234", {11}}, // the price; under five characters no barcode test
+        {"11111", {11}},
+        {"22222", {12}},
+        {"33333", {13}},
+        {"44444", {14}},
+        {"00001", {11}},
+        {"1000000013", {13}}, // goods number
+        {"88%", {}},
+        {"'", {}},
+    };
+    for (const auto &c : cases) {
+        const zem::SeekText seek = zem::parseSeekText(QString::fromUtf8(c.text), gsPanDay);
+        EXPECT_EQ(keys(zem::SeekTable::Goods, zem::goodsSeekCondition(seek)), c.keys) << c.text;
+    }
+}
+
+TEST_P(Search, SuppliersByNumberBusinessNumberAndPhone)
+{
+    const struct
+    {
+        const char *text;
+        QList<qint64> keys;
+    } cases[] = {
+        {"1234567890", {21}},
+        {"7890", {22}}, // normal state only
+        {"+7890", {22, 23}},
+        {"21", {21}},
+    };
+    for (const auto &c : cases) {
+        const zem::SeekText seek = zem::parseSeekText(QString::fromUtf8(c.text), gsPanDay);
+        EXPECT_EQ(keys(zem::SeekTable::Trader, zem::traderSeekCondition(seek)), c.keys) << c.text;
+    }
+}
+
+ZEM_DB_ENGINES(Search);
+
+// Customer and supplier of the sale.
+class Parties : public zemtest::MasterDbTest
+{
+protected:
+    void SetUp() override
+    {
+        MasterDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        resetEntryState();
+        giPanYear = 2024;
+        giPanMon = 3;
+        giPanDay = 15;
+        CstCodeRec cst;
+        cst.CcdKey = won(501);
+        cst.CcdNo = won(77);
+        cst.CcdName = QStringLiteral("김고객");
+        cst.CcdDegree = 4;
+        cst.CcdPanme = won(1234567);
+        cst.CcdJumsu = won(0);
+        cst.CcdLpDate = QStringLiteral("20240301");
+        cst.CcdTrsKey = won(601);
+        master().add(QStringLiteral("CstCode"), cst);
+        TrsCodeRec trs;
+        trs.TcdKey = won(601);
+        trs.TcdIO = 1;
+        trs.TcdNo = 61;
+        trs.TcdName = QStringLiteral("거래상사");
+        trs.TcdSaupNo = QStringLiteral("1234567890");
+        trs.TcdSel2 = 4;
+        trs.TcdDegree = 99;
+        master().add(QStringLiteral("TrsCode"), trs);
+        GdsCodeRec gds;
+        gds.GcdKey = won(101);
+        gds.GcdNo = won(1000000101);
+        gds.GcdBarcode = QStringLiteral("8801234567893");
+        gds.GcdName = QStringLiteral("라면");
+        gds.GcdMech = won(1000);
+        gds.GcdSpMech = won(800);
+        master().add(QStringLiteral("GdsCode"), gds);
+        master().exec(QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, BarGdsKey) "
+                                     "Values (?, 0, ?)"),
+            {gds.GcdBarcode, 101});
+    }
+    void TearDown() override
+    {
+        resetEntryState();
+        MasterDbTest::TearDown();
+    }
+    QStringList logs()
+    {
+        QStringList rows;
+        QSqlQuery query = zem::newQuery(MainCn);
+        zem::openQuery(query,
+            QStringLiteral(
+                "Select PlgSel, PlgText2, PlgText1 From PosLogs Order By PlgTime, PlgSeq"));
+        while (query.next())
+            rows << query.value(0).toString() + u'|' + query.value(1).toString() + u'|'
+                    + query.value(2).toString();
+        return rows;
+    }
+};
+
+TEST_P(Parties, CustomerBringsItsSupplierAndItsPriceLevel)
+{
+    giSetTrsSel = 2;
+    zem::CstSelect(Money(), won(77));
+    EXPECT_EQ(gCstCode.CcdKey, won(501));
+    EXPECT_EQ(gTrsCode.TcdKey, won(601));
+    EXPECT_EQ(giTrsPrsNow, 3);
+    const QStringList rows = logs();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], u"101|고객|77:김고객");
+    EXPECT_EQ(rows[1], u"103|거래|61:거래상사");
+    EXPECT_TRUE(rows[2].startsWith(u"902|설정자동|거래처가격:(자동)"));
+    EXPECT_TRUE(rows[2].endsWith(u"->(특판가#A)"));
+
+    const zem::CstInfoTexts c = zem::cstInfoTexts();
+    EXPECT_EQ(c.no, u"77");
+    EXPECT_EQ(c.degree, u"VIP");
+    EXPECT_EQ(c.bigo, u"정상 거래처연동");
+    EXPECT_EQ(c.panme, u"1,234,567");
+    EXPECT_EQ(c.jumsu, u"");
+    EXPECT_EQ(c.lpDate, u"2024-03-01");
+    const zem::TrsInfoTexts t = zem::trsInfoTexts();
+    EXPECT_EQ(t.saupNo, u"123-45-67890");
+    EXPECT_EQ(t.bigo, u"폐업 특판가#A");
+    const zem::TrsPriceLabelTexts labels = zem::trsPriceLabels();
+    EXPECT_EQ(labels.selection, u"자동");
+    EXPECT_EQ(labels.level, u"특판가#A");
+
+    // With the selection "설정" the default level stays.
+    giSetTrsSel = 1;
+    zem::TrsSelect(won(601), 0);
+    EXPECT_EQ(giTrsPrsNow, 0);
+}
+
+TEST_P(Parties, AttachAndDetachChangeTheLinePrice)
+{
+    giSetTrsSel = 2;
+    SoundRecorder sounds;
+    RecordingHost host;
+    zem::SaleEntry entry(host);
+    zem::TrsSelect(Money(), 61);
+    entry.BarcodeEnter(QStringLiteral("8801234567893"));
+    EXPECT_EQ(gcLinDanga[1], won(800)); // special price A, the supplier's level
+    zem::TrsSelect(Money(), 0); // detached: the default level again
+    EXPECT_EQ(gTrsCode.TcdKey, Money());
+    EXPECT_EQ(giTrsPrsNow, 0);
+    giCurLine = 2;
+    entry.BarcodeEnter(QStringLiteral("8801234567893"));
+    EXPECT_EQ(gcLinDanga[2], won(1000));
+    // An unknown number detaches and writes no row.
+    const qsizetype rows = logs().size();
+    zem::CstSelect(Money(), won(999));
+    EXPECT_EQ(gCstCode.CcdKey, Money());
+    EXPECT_EQ(logs().size(), rows);
+    EXPECT_EQ(zem::traderNumberOf(QStringLiteral("1000000")), 0);
+    EXPECT_EQ(zem::customerNumberOf(QString(2000, u'9')), Money());
+    EXPECT_FALSE(zem::customerExists(won(999)));
+    EXPECT_TRUE(zem::customerExists(won(501)));
+}
+
+TEST_P(Parties, PriceBoxIsSavedAndLogged)
+{
+    zem::TrsPriceApply(5, 1, 1, 2);
+    EXPECT_EQ(giTrsPrsNow, 5);
+    EXPECT_EQ(
+        GetSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetTrsSel")),
+        u"1");
+    EXPECT_EQ(
+        GetSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetTrsTps")),
+        u"1");
+    EXPECT_EQ(
+        GetSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetTrsPrs")),
+        u"2");
+    EXPECT_TRUE(logs().last().startsWith(u"902|설정|거래처가격:(설정)(판매가#C)"));
+    const zem::TrsPriceLabelTexts labels = zem::trsPriceLabels();
+    EXPECT_EQ(labels.priority, u"지정가우선");
+    EXPECT_EQ(labels.level, u"특판가#C");
+}
+
+ZEM_DB_ENGINES(Parties);
+
+// The window side of a recall, recorded.
+class RecordingRecallHost : public zem::RecallHost
+{
+public:
+    QStringList events;
+    bool approve = false;
+    void partiesChanged() override { events << QStringLiteral("parties"); }
+    void clearTotals() override { events << QStringLiteral("totals"); }
+    bool showMoneyFrm() override
+    {
+        events << QStringLiteral("money %1").arg(CurToStr(giSetVanMoneyHab, 0, 0));
+        giVanMoneyOk = approve ? 1 : 0;
+        return approve;
+    }
+    void showMessage(const QString &text, const QString &, bool) override
+    {
+        events << QStringLiteral("message ") + text;
+    }
+};
+
+class Recall : public Parties
+{
+protected:
+    void SetUp() override
+    {
+        Parties::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gsPanDay = QStringLiteral("20240315");
+        entry = std::make_unique<zem::SaleEntry>(entryHost);
+        recall = std::make_unique<zem::SlipRecall>(*entry, entryHost, host);
+    }
+    void TearDown() override
+    {
+        recall.reset();
+        entry.reset();
+        Parties::TearDown();
+    }
+
+    // A held slip whose lines 1, 2 and 5 are used; its number.
+    qint32 storeHeld()
+    {
+        WatChitCsClear();
+        WatGodsCsClear();
+        ChitHead &head = gWatChitCs;
+        head.Year = 2024;
+        head.Mon = 3;
+        head.Day = 15;
+        head.Date = QStringLiteral("20240315");
+        head.CstKey = won(501);
+        head.Hab = won(3000);
+        for (qint32 slot : {1, 2, 5}) {
+            ChitLine &line = gWatGodsCs[slot];
+            zem::stampLine(line, head, slot);
+            line.GdsKey = won(101);
+            line.GdsBarcode = QStringLiteral("8801234567893");
+            line.GdsName = QStringLiteral("라면%1").arg(slot);
+            line.Su = won(1);
+            line.Danga = won(1000);
+            line.Hab = won(1000);
+        }
+        EXPECT_TRUE(zem::storeHeldSlip(false));
+        return gWatChitCs.ChtNo;
+    }
+
+    RecordingHost entryHost;
+    RecordingRecallHost host;
+    SoundRecorder sounds;
+    std::unique_ptr<zem::SaleEntry> entry;
+    std::unique_ptr<zem::SlipRecall> recall;
+};
+
+TEST_P(Recall, HeldSlipComesBackPackedWithItsCustomer)
+{
+    const qint32 number = storeHeld();
+    ASSERT_NE(number, 0);
+    EXPECT_TRUE(recall->ChtLoadWait(QStringLiteral("240315"), number));
+    EXPECT_EQ(gsLinGdsName[1], u"라면1");
+    EXPECT_EQ(gsLinGdsName[2], u"라면2");
+    EXPECT_EQ(gsLinGdsName[3], u"라면5");
+    EXPECT_TRUE(gsLinBarcode[4].isEmpty());
+    EXPECT_EQ(giCurLine, 4);
+    EXPECT_EQ(gCstCode.CcdKey, won(501));
+    EXPECT_EQ(entry->ChtLoading, 0);
+    const QStringList rows = logs();
+    EXPECT_EQ(rows.first(), QStringLiteral("904|로드대기|대기전표:20240315-%1").arg(number));
+    EXPECT_TRUE(rows.contains(u"101|고객|77:김고객"));
+
+    // A sale with lines is never replaced.
+    EXPECT_FALSE(recall->ChtLoadWait(QStringLiteral("20240315"), number));
+    EXPECT_EQ(host.events.last(), QStringLiteral("message ") + zem::RecallRefusedText);
+    EXPECT_EQ(gsLinGdsName[3], u"라면5");
+
+    // A slip that is gone leaves an empty sale and empty panels.
+    PanLineClear(0);
+    EXPECT_TRUE(recall->ChtLoadWait(QStringLiteral("20240315"), number + 5));
+    EXPECT_EQ(PanLineCount(), 0);
+    EXPECT_EQ(gCstCode.CcdKey, Money());
+}
+
+TEST_P(Recall, SharedHeldSlipLogsDateAndNumberNotThePos)
+{
+    recall->ChtLoadWaitAll(QStringLiteral("20240315"), 3, 12);
+    EXPECT_EQ(logs().first(), u"904|로드대기|대기전표(전체):20240315-12");
+    PanLineClear(0);
+    recall->ChtLoadPanme(QStringLiteral("240315"), 7, 1);
+    EXPECT_TRUE(logs().contains(u"904|로드판매|판매전표M:20240315-7"));
+}
+
+TEST_P(Recall, ReturnLoggedOnTheMainDatabaseIsFound)
+{
+    EXPECT_FALSE(zem::returnLoggedFor(QStringLiteral("20240310"), 12));
+    ChitHead head;
+    ChitLines lines {};
+    head.Date = QStringLiteral("20240315");
+    head.ChtNo = 30;
+    head.Hab = won(-1000);
+    head.Sss6 = 12;
+    head.Sss7 = 20240310;
+    lines[1].GdsKey = won(101);
+    lines[1].Hab = won(-1000);
+    master().exec(
+        QStringLiteral("Insert Into PosLogs (PlgYear, PlgMon, PlgDay, PlgDate, PlgChtNo, "
+                       "PlgTime, PlgNo, PlgSeq, PlgPosNo, PlgPsnKey, PlgSel, PlgText1, "
+                       "PlgText2, PlgText3, PlgSetDate, PlgSss1) Values (2024, 3, 15, "
+                       "'20240315', 30, '101010', 0, 1, 2, 0, 9, '', '계산완결', ?, '', 1)"),
+        {zem::saleText(head, lines)});
+    EXPECT_TRUE(zem::returnLoggedFor(QStringLiteral("20240310"), 12));
+    EXPECT_FALSE(zem::returnLoggedFor(QStringLiteral("20240310"), 13));
+    EXPECT_FALSE(zem::returnLoggedFor(QStringLiteral("20240311"), 12));
+}
+
+TEST_P(Recall, CancelledCashReceiptIsNotCancelledAgain)
+{
+    // The sale slip names a cash receipt whose last money slip is a cancellation.
+    PanMoneyCsClear();
+    gPanMoneyCs.Year = 2024;
+    gPanMoneyCs.Mon = 3;
+    gPanMoneyCs.Day = 15;
+    gPanMoneyCs.Date = QStringLiteral("20240315");
+    gPanMoneyCs.ChtDate = QStringLiteral("20240315");
+    gPanMoneyCs.ChtNo = 40;
+    gPanMoneyCs.Money = won(-5000);
+    ASSERT_TRUE(DbPanMoneyNextNo() && DbPanMoneyInsert());
+    PanChitCsClear();
+    gPanChitCs.Date = QStringLiteral("20240315");
+    gPanChitCs.ChtNo = 40;
+    gPanChitCs.Money = won(5000);
+    gPanChitCs.MoneyBillNo = gPanMoneyCs.No;
+    gsPanHelpDate = QStringLiteral("20240315");
+    giPanHelpChtNo = 40;
+    OnOffLineSel = 1;
+    recall->ChtCashReceiptStart();
+    EXPECT_EQ(host.events, QStringList {QStringLiteral("message ") + zem::ReceiptCancelledText});
+
+    // Without a receipt the whole cash part is offered for issue; a declined dialog stores
+    // nothing.
+    gPanChitCs.MoneyBillNo = 0;
+    host.events.clear();
+    recall->ChtCashReceiptStart();
+    EXPECT_EQ(host.events, QStringList {QStringLiteral("money 5000")});
+    EXPECT_EQ(
+        master().scalar(QStringLiteral("Select count(*) From PosLogs Where PlgSel=108")).toInt(),
+        0);
+}
+
+ZEM_DB_ENGINES(Recall);
+
+TEST(DisplayMirror, ChangedLinesAndMasks)
+{
+    PanLineClear(0);
+    ShownLineClear();
+    EXPECT_FALSE(zem::displayLineTake(1));
+    gsLinBarcode[1] = QStringLiteral("8801234567893");
+    gcLinSu[1] = won(1);
+    EXPECT_TRUE(zem::displayLineTake(1));
+    EXPECT_FALSE(zem::displayLineTake(1));
+    gcLinSu[1] = won(2);
+    EXPECT_TRUE(zem::displayLineTake(1));
+    EXPECT_EQ(gcShwSu[1], won(2));
+    PanLineClear(1);
+    EXPECT_TRUE(zem::displayLineTake(1));
+    EXPECT_TRUE(gsShwBarcode[1].isEmpty());
+
+    gsJulBarcode1 = QStringLiteral("21");
+    gsJulBarcode2 = QStringLiteral("XX");
+    gsJulBarcode3 = gsJulBarcode4 = gsJulBarcode5 = gsJulBarcode6 = QStringLiteral("XX");
+    EXPECT_TRUE(zem::displayScaleCode(QStringLiteral("2100123")));
+    EXPECT_TRUE(zem::displayScaleCode(QStringLiteral("2100123001234")));
+    EXPECT_FALSE(zem::displayScaleCode(QStringLiteral("21001230")));
+    EXPECT_FALSE(zem::displayScaleCode(QStringLiteral("8801234567893")));
+    EXPECT_FALSE(zem::displayScaleCode(QStringLiteral("XX00123")));
+
+    PosCstDisplayNot = 0;
+    EXPECT_EQ(zem::displayMasked(QStringLiteral("홍길동"), 0), u"홍길동");
+    PosCstDisplayNot = 1;
+    EXPECT_EQ(
+        zem::displayMasked(QStringLiteral("홍길동"), 0), MaskText(QStringLiteral("홍길동"), 0));
+    EXPECT_NE(zem::displayMasked(QStringLiteral("010-1234-5678"), 2), u"010-1234-5678");
+    PosCstDisplayNot = 0;
+}
+
+} // namespace

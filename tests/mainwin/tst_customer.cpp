@@ -1,0 +1,292 @@
+// The customer and supplier boxes, the lookup panel, the launchers and the customer display
+// of the sales window.
+#include "entry/seeksearch.h"
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/shopsettings.h"
+#include "mainwin/displaycstfrm.h"
+#include "mainwin/sdimainfrm.h"
+#include "mainwin/windowopeners.h"
+#include "records/customers.h"
+#include "records/masterrow.h"
+#include "sale/customerdisplay.h"
+#include "sale/saleslots.h"
+#include "schema/createtables.h"
+#include "store/heldstore.h"
+#include "store/sliprecords.h"
+#include "support/dbfixture.h"
+#include "support/windowdriver.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using zemtest::control;
+using zemtest::WindowDriver;
+
+namespace {
+
+Money won(qint64 units)
+{
+    return Money::fromInt(units);
+}
+
+// The sales window after its start, on a shop with two customers.
+class CustomerWindow : public zemtest::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || !db || !db->isReady())
+            return;
+        ASSERT_TRUE(zem::createLocalTables(PosCn));
+        ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}));
+        LogID = QStringLiteral("demo");
+        giSetHandScaner = 1;
+        giSetCcNot = 1;
+        giSetVan = 3;
+        for (const auto &[key, no, tel] :
+            {std::tuple {501, 77, "010-1111-1234"}, std::tuple {502, 78, "010-2222-9999"}}) {
+            CstCodeRec rec;
+            rec.CcdKey = won(key);
+            rec.CcdNo = won(no);
+            rec.CcdName = QStringLiteral("김고객");
+            rec.CcdTel = QString::fromLatin1(tel);
+            rec.CcdJuso = QStringLiteral("서울시 중구 세종대로 1");
+            ASSERT_TRUE(zem::insertRow(MainCn, QStringLiteral("CstCode"), rec));
+        }
+        window = std::make_unique<SdiMainFrm>();
+        WindowDriver driver;
+        driver.allow(QStringLiteral("DataRecSendFrm"));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(zemtest::waitUntil([&] {
+            return window->activateState() >= 1 && QApplication::activeModalWidget() == nullptr;
+        }));
+        gsPanDay = QStringLiteral("20240315");
+        giPanYear = 2024;
+        giPanMon = 3;
+        giPanDay = 15;
+    }
+    void TearDown() override
+    {
+        zem::resetWindowOpeners();
+        PanLineClear(0);
+        ClearCstCode();
+        window.reset();
+        DbTest::TearDown();
+    }
+
+    QStringList logs(qint32 kind)
+    {
+        QStringList rows;
+        QSqlQuery query = zemtest::runSql(MainCn,
+            QStringLiteral("Select PlgText2, PlgText1 From PosLogs Where PlgSel=? "
+                           "Order By PlgTime, PlgSeq"),
+            {kind});
+        while (query.next())
+            rows << query.value(0).toString() + u'|' + query.value(1).toString();
+        return rows;
+    }
+    QLineEdit *box(const char *name) { return control<QLineEdit>(window.get(), name); }
+    QString labelText(const char *name) { return control<QLabel>(window.get(), name)->text(); }
+    void openPanel(qint32 mode)
+    {
+        giLookupMode = mode;
+        window->SeekPanelOpen();
+    }
+    void search(const QString &text)
+    {
+        box("CdeSeekTxt")->setText(text);
+        window->CdeSeekTxt_KeyDown(Qt::Key_Return);
+    }
+
+    std::unique_ptr<SdiMainFrm> window;
+};
+
+TEST_P(CustomerWindow, NumberBoxAttachesDetachesAndRestores)
+{
+    QLineEdit *number = box("ZemCstNoTxt");
+    number->setFocus();
+    window->ZemCstNoTxt_GotFocus();
+    EXPECT_TRUE(window->ZemCstNoTxt_KeyPress(QLatin1Char('a'))); // swallowed
+    EXPECT_FALSE(window->ZemCstNoTxt_KeyPress(QLatin1Char('7')));
+    number->setText(QStringLiteral("77"));
+    window->ZemCstNoTxt_KeyDown(Qt::Key_Return);
+    window->ZemCstNoTxt_LostFocus();
+    EXPECT_EQ(gCstCode.CcdKey, won(501));
+    EXPECT_EQ(labelText("CstInfoNameLbl"), u"김고객");
+    EXPECT_EQ(box("ZemCstNameTxt")->text(), u"김고객");
+    EXPECT_EQ(logs(101), QStringList {QStringLiteral("고객|77:김고객")});
+
+    // Esc after editing: the old number is shown again and the customer stays.
+    window->ZemCstNoTxt_GotFocus();
+    number->setText(QStringLiteral("78"));
+    window->ZemCstNoTxt_KeyDown(Qt::Key_Escape);
+    window->ZemCstNoTxt_LostFocus();
+    EXPECT_EQ(number->text(), u"77");
+    EXPECT_EQ(gCstCode.CcdKey, won(501));
+
+    // 0 with Enter detaches and logs the removal once.
+    window->ZemCstNoTxt_GotFocus();
+    number->setText(QStringLiteral("0"));
+    window->ZemCstNoTxt_KeyDown(Qt::Key_Return);
+    window->ZemCstNoTxt_LostFocus();
+    EXPECT_EQ(gCstCode.CcdKey, Money());
+    EXPECT_TRUE(labelText("CstInfoNameLbl").isEmpty());
+    EXPECT_EQ(logs(101).last(), u"고객삭제|");
+    EXPECT_EQ(logs(101).size(), 2);
+}
+
+TEST_P(CustomerWindow, PanelSearchAttachesTheChosenCustomer)
+{
+    zem::setWindowOpener(QStringLiteral("CstHelpFrm"), [](QWidget *) {
+        // The lookup lists what the panel's condition finds and answers the first.
+        const QList<Money> keys = zem::seekKeys(zem::SeekTable::Customer, gCstHelpCondition, 10);
+        gcCstHelpKey = keys.value(0);
+    });
+    openPanel(zem::SeekCustomer);
+    EXPECT_FALSE(control<QWidget>(window.get(), "CdeSeekFme")->isHidden());
+    EXPECT_EQ(labelText("CdeTitleLbl"), u"고객 검색 작업");
+    search(QStringLiteral("-1234"));
+    EXPECT_EQ(gCstCode.CcdKey, won(501));
+    EXPECT_TRUE(control<QWidget>(window.get(), "CdeSeekFme")->isHidden());
+}
+
+TEST_P(CustomerWindow, CustomerDeletedMeanwhileIsNotAttached)
+{
+    window->CstSelect(won(502), Money());
+    zem::setWindowOpener(QStringLiteral("CstHelpFrm"), [](QWidget *) {
+        gcCstHelpKey = won(501);
+        // Another checkout deletes the customer before the answer is taken.
+        zemtest::runSql(MainCn, QStringLiteral("Delete From CstCode Where CcdKey=501"));
+    });
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+        EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 선택한 고객이 삭제되었습니다 !");
+        zemtest::pressKey(w, Qt::Key_Return);
+    });
+    openPanel(zem::SeekCustomer);
+    search(QStringLiteral("1234"));
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(gCstCode.CcdKey, won(502));
+}
+
+TEST_P(CustomerWindow, HeldSlipTypedInModeFourComesBack)
+{
+    WatChitCsClear();
+    WatGodsCsClear();
+    gWatChitCs.Year = 2024;
+    gWatChitCs.Mon = 3;
+    gWatChitCs.Day = 15;
+    gWatChitCs.Date = QStringLiteral("20240315");
+    zem::stampLine(gWatGodsCs[1], gWatChitCs, 1);
+    gWatGodsCs[1].GdsKey = won(101);
+    gWatGodsCs[1].GdsBarcode = QStringLiteral("8801234567893");
+    gWatGodsCs[1].GdsName = QStringLiteral("라면");
+    gWatGodsCs[1].Su = won(2);
+    gWatGodsCs[1].Danga = won(1000);
+    gWatGodsCs[1].Hab = won(2000);
+    ASSERT_TRUE(zem::storeHeldSlip(false));
+    const qint32 number = gWatChitCs.ChtNo;
+
+    openPanel(zem::SeekLoad);
+    EXPECT_FALSE(control<QWidget>(window.get(), "CdeSeek2Fme")->isHidden());
+    EXPECT_TRUE(control<QRadioButton>(window.get(), "ChtSelt1Opt")->isChecked());
+    window->CdeSeekTxt_KeyDown(Qt::Key_F10);
+    EXPECT_TRUE(control<QRadioButton>(window.get(), "ChtSelt2Opt")->isChecked());
+
+    // Wrong numbers: the text goes, the panel stays.
+    search(QStringLiteral("2403-12"));
+    EXPECT_EQ(labelText("CdeMsg2Lbl"), u"? 전표번호 오류");
+    EXPECT_TRUE(box("CdeSeekTxt")->text().isEmpty());
+    search(QStringLiteral("2403150700013"));
+    EXPECT_EQ(labelText("CdeMsg2Lbl"), u"? 전표[B13] 검색오류 - 다른계산대출력용지");
+    search(QStringLiteral("240315-%1").arg(number + 1));
+    EXPECT_EQ(labelText("CdeMsg2Lbl"), u"? 대기전표 검색오류");
+    EXPECT_FALSE(box("CdeSeekTxt")->text().isEmpty());
+
+    search(QStringLiteral("240315-%1").arg(number));
+    EXPECT_EQ(gsLinGdsName[1], u"라면");
+    EXPECT_EQ(control<QTableWidget>(window.get(), "vaSpread1")->item(0, 1)->text(), u"라면");
+    EXPECT_EQ(logs(5).size(), 1);
+    EXPECT_TRUE(logs(5).first().startsWith(u"대기복원|"));
+    EXPECT_TRUE(control<QWidget>(window.get(), "CdeSeekFme")->isHidden());
+}
+
+TEST_P(CustomerWindow, LaunchersWithoutTheirWindowLogAndShowNothing)
+{
+    window->ShowPanHelpFrm();
+    EXPECT_TRUE(logs(901).contains(u"미지원|PanHelpFrm not available"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // A report menu is refused while the sale has lines.
+    gsLinBarcode[1] = QStringLiteral("8801234567893");
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+        EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 계산중에는 조회작업이 불가능합니다 !");
+        zemtest::pressKey(w, Qt::Key_Return);
+    });
+    window->findChild<QAction *>(QStringLiteral("WorkMenuPanList"))->trigger();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(logs(901).filter(u"PanListFrm").size(), 0);
+}
+
+TEST_P(CustomerWindow, CustomerDisplayMirrorsTheSaleAndMasks)
+{
+    giSetDisp = 5;
+    window->DisplayCstStart();
+    DisplayCstFrm *display = window->displayCstFrm();
+    ASSERT_NE(display, nullptr);
+    window->CstSelect(won(501), Money());
+    gsLinBarcode[1] = QStringLiteral("8801234567893");
+    gsLinGdsName[1] = QStringLiteral("라면");
+    gcLinSu[1] = won(2);
+    gcLinDanga[1] = won(1000);
+    gcLinHab[1] = won(2000);
+    window->Timer1_Timer();
+    PosCstDisplayNot = 0;
+    display->Timer1_Timer();
+    auto *grid = control<QTableWidget>(display, "vaSpread1");
+    EXPECT_EQ(grid->item(0, 1)->text(), u"라면");
+    EXPECT_EQ(grid->item(0, 3)->text(), u"2");
+    EXPECT_EQ(grid->item(0, 5)->text(), u"2,000");
+    EXPECT_TRUE(grid->item(0, 6)->text().isEmpty());
+    EXPECT_EQ(control<QLabel>(display, "CstInfoNameLbl")->text(), u"김고객");
+    EXPECT_EQ(control<QLabel>(display, "CstInfoTele1Lbl")->text(), u"010-1111-1234");
+
+    PosCstDisplayNot = 1;
+    display->Timer1_Timer();
+    EXPECT_EQ(
+        control<QLabel>(display, "CstInfoNameLbl")->text(), MaskText(QStringLiteral("김고객"), 0));
+    EXPECT_EQ(control<QLabel>(display, "CstInfoJusoLbl")->text(),
+        MaskText(QStringLiteral("서울시 중구 세종대로 1"), 1));
+    EXPECT_EQ(control<QLabel>(display, "CstInfoTele1Lbl")->text(),
+        MaskText(QStringLiteral("010-1111-1234"), 2));
+    EXPECT_EQ(control<QLabel>(display, "CstInfoNoLbl")->text(), u"77");
+    PosCstDisplayNot = 0;
+
+    // The signature prompt shows only with the payment panel.
+    SignAsk = 1;
+    display->Timer1_Timer();
+    EXPECT_EQ(SignShown, 0);
+    DspPayShow = 1;
+    display->Timer1_Timer();
+    EXPECT_EQ(SignShown, 1);
+    EXPECT_FALSE(control<QWidget>(display, "DispCashPnl")->isHidden());
+    DspPayShow = 0;
+    SignAsk = 0;
+    giSetDisp = 0;
+}
+
+ZEM_DB_ENGINES(CustomerWindow);
+
+} // namespace

@@ -1,0 +1,473 @@
+#include "paytest.h"
+
+#include "foundation/connections.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/shopsettings.h"
+#include "foundation/text.h"
+#include "sale/customerdisplay.h"
+#include "sale/salesave.h"
+#include "sale/savehooks.h"
+#include "schema/createtables.h"
+#include "store/slipreaders.h"
+#include "store/sliprecords.h"
+#include "van/common/vantranrec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using savetest::won;
+using zem::PayBox;
+using zem::PayFocus;
+
+namespace paytest {
+namespace {
+
+// --- Balance and change, without a database ----------------------------------------------
+
+class NoDbHost : public FakeHost
+{
+};
+
+int count(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    return savetest::number(db, sql, values);
+}
+
+struct BalanceCase
+{
+    const char *name;
+    qint64 hab;
+    qint64 recv;
+    bool coinKey;
+    qint64 coin;
+    qint64 inMoney;
+    qint64 send;
+};
+
+TEST(CashBalance, ChangeAndCreditedChange)
+{
+    const BalanceCase cases[] = {
+        {"change", 9870, 10000, false, 0, 9870, 130},
+        {"credit odd change", 9870, 10000, true, 30, 9900, 100},
+        {"credit shortfall", 9870, 9700, true, -70, 9800, -100},
+        {"odd five", 9995, 10000, true, 5, 10000, 0},
+        {"short five", 10005, 10000, true, -5, 10000, 0},
+        {"whole hundred", 9900, 10000, true, 0, 9900, 100},
+        {"nothing received", 9870, 0, false, 0, 9870, -9870},
+    };
+    for (const BalanceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        zem::resetShopSettings();
+        PosBnsMoneyPoint = won(1);
+        gPanChitCs = ChitHead();
+        gPanChitCs.CstKey = won(5);
+        NoDbHost host;
+        zem::CashPayment pay(host);
+        pay.setAmount(PayBox::Hab, won(c.hab));
+        pay.setAmount(PayBox::Recv, won(c.recv));
+        pay.CashBalance();
+        if (c.coinKey)
+            pay.KeyF09Coin(0);
+        EXPECT_EQ(pay.amount(PayBox::Coin), won(c.coin));
+        EXPECT_EQ(pay.amount(PayBox::InMoney), won(c.inMoney));
+        EXPECT_EQ(pay.amount(PayBox::Send), won(c.send));
+    }
+}
+
+TEST(CashBalance, CreditNeedsCustomerSettingAndSaleMode)
+{
+    NoDbHost host;
+    for (int variant = 0; variant < 3; ++variant) {
+        zem::resetShopSettings();
+        PosBnsMoneyPoint = variant == 1 ? Money() : won(1);
+        gPanChitCs = ChitHead();
+        gPanChitCs.CstKey = variant == 0 ? Money() : won(5);
+        giCashMode = variant == 2 ? -1 : 0;
+        zem::CashPayment pay(host);
+        if (variant == 2)
+            pay.Form_Load();
+        pay.setAmount(PayBox::Hab, won(9870));
+        pay.setAmount(PayBox::Recv, won(10000));
+        pay.CashBalance();
+        pay.KeyF09Coin(0);
+        EXPECT_EQ(pay.amount(PayBox::Coin), Money()) << variant;
+    }
+    giCashMode = 0;
+}
+
+TEST(CashBalance, KeyFilterOfThePosKeyboard)
+{
+    using R = zem::CashPayment::KeyPressResult;
+    const R pos = zem::CashPayment::AmountKeyPress(u'.', QStringLiteral("5"), 2);
+    EXPECT_TRUE(pos.replace);
+    EXPECT_EQ(pos.text, "5000");
+    EXPECT_EQ(zem::CashPayment::AmountKeyPress(u'=', QStringLiteral("5"), 2).text, "500");
+    EXPECT_FALSE(zem::CashPayment::AmountKeyPress(u'.', QStringLiteral("5"), 0).accept);
+    EXPECT_FALSE(zem::CashPayment::AmountKeyPress(u'a', QString(), 0).accept);
+    EXPECT_TRUE(zem::CashPayment::AmountKeyPress(u'-', QString(), 0).accept);
+    EXPECT_EQ(zem::coinPartOfChange(won(1230)), won(230));
+    EXPECT_EQ(zem::coinPartOfChange(won(1005)), Money());
+    EXPECT_EQ(zem::coinPartOfChange(won(2000)), Money());
+}
+
+// --- Payments over the databases ----------------------------------------------------------
+
+class Payment : public PayTest
+{
+};
+
+QString goldenPath(const QString &name)
+{
+    return QFileInfo(QStringLiteral(__FILE__))
+        .dir()
+        .filePath(QStringLiteral("../golden/") + name + QStringLiteral(".bin"));
+}
+
+void expectGolden(const QByteArray &bytes, const QString &name)
+{
+    QFile golden(goldenPath(name));
+    if (qEnvironmentVariableIntValue("ZEM_UPDATE_GOLDEN") == 1) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(bytes);
+        return;
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name.toStdString();
+    EXPECT_EQ(bytes, golden.readAll()) << name.toStdString() << ": printed\n"
+                                       << zem::fromKoreanBytes(bytes).toStdString();
+}
+
+struct Tender
+{
+    PayFocus box;
+    const char *text;
+};
+
+struct MixCase
+{
+    const char *name;
+    std::initializer_list<Tender> tenders;
+    bool cashReceipt;
+    // Stored: cash part, received, change, cards, own gift certificates, in-house.
+    qint64 money, recv, change, card1, card2, jaSang, cSobi;
+};
+
+TEST_P(Payment, TenderMixesAreStoredAndPrinted)
+{
+    const MixCase cases[] = {
+        {"cash_exact", {}, false, 10000, 10000, 0, 0, 0, 0, 0},
+        {"cash_change", {{PayFocus::Recv, "20000"}}, false, 10000, 20000, 10000, 0, 0, 0, 0},
+        {"card_whole", {{PayFocus::Card1, "10000"}}, false, 0, 0, 0, 10000, 0, 0, 0},
+        {"card_and_cash", {{PayFocus::Card1, "6000"}, {PayFocus::Recv, "5000"}}, false, 4000,
+            5000, 1000, 6000, 0, 0, 0},
+        {"two_cards", {{PayFocus::Card1, "4000"}, {PayFocus::Card2, "6000"}}, false, 0, 0, 0,
+            4000, 6000, 0, 0},
+        {"gift_surplus", {{PayFocus::JaSang, "12000"}}, false, 10000, -2000, 0, 0, 0, 12000, 0},
+        {"in_house", {{PayFocus::CSobi, "3000"}, {PayFocus::Recv, "7000"}}, false, 7000, 7000, 0,
+            0, 0, 0, 3000},
+        {"cash_receipt", {{PayFocus::Recv, "10000"}}, true, 10000, 10000, 0, 0, 0, 0, 0},
+    };
+    int number = 0;
+    for (const MixCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(gsSetPrnPort);
+        host = FakeHost();
+        host.cards = {Reply(), Reply()};
+        host.receipts = {Reply()};
+        gsPanTimeNo = QStringLiteral("10%1").arg(10 + number++, 2, 10, QLatin1Char('0'))
+            + QStringLiteral("00");
+        sale({1}, 9999);
+        open();
+        for (const Tender &t : c.tenders)
+            type(t.box, QString::fromLatin1(t.text));
+        if (host.closed == 0) {
+            if (c.cashReceipt)
+                pay->KeyF11MoneyChk();
+            pay->ZemWriteBtn_GotFocus();
+            pay->ZemWriteBtn_Click();
+        }
+        ASSERT_EQ(host.closed, 1);
+        EXPECT_EQ(giCashMode, 1);
+        const QString where = QStringLiteral(" From PanChitCs Where PctDate='20240115' "
+                                             "And PctChtNo=%1 ").arg(gPanChitCs.ChtNo);
+        const auto stored = [&](const char *column) {
+            return savetest::money(PosCn, QStringLiteral("Select ") + column + where);
+        };
+        EXPECT_EQ(stored("PctHab"), won(10000));
+        EXPECT_EQ(stored("PctMoney"), won(c.money));
+        EXPECT_EQ(stored("PctRGum"), won(c.recv));
+        EXPECT_EQ(stored("PctCGum"), won(c.change));
+        EXPECT_EQ(stored("PctCard1"), won(c.card1));
+        EXPECT_EQ(stored("PctCard2"), won(c.card2));
+        EXPECT_EQ(stored("PctCard"), won(c.card1 + c.card2));
+        EXPECT_EQ(stored("PctJaSangpum"), won(c.jaSang));
+        EXPECT_EQ(stored("PctCSobi"), won(c.cSobi));
+        EXPECT_EQ(count(MainCn,
+                      QStringLiteral("Select Count(*) From PanChit Where PctDate='20240115' "
+                                     "And PctChtNo=?"),
+                      {gPanChitCs.ChtNo}),
+            1);
+        EXPECT_EQ(count(PosCn,
+                      QStringLiteral("Select Count(*) From PanMoneyCs Where PmoChtNo=? "
+                                     "And PmoYear=2024"),
+                      {gPanChitCs.ChtNo}),
+            c.cashReceipt ? 1 : 0);
+        EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")),
+            0);
+        if (c.cashReceipt) {
+            EXPECT_EQ(host.receiptAmounts, QList<Money>({won(10000)}));
+            EXPECT_NE(stored("PctMoneyBillNo"), Money());
+        }
+        if (GetParam() == savetest::Setup::SqliteMain)
+            expectGolden(printed(), QStringLiteral("pay_") + QLatin1String(c.name));
+    }
+}
+
+TEST_P(Payment, BoxRules)
+{
+    sale({1}, 9999);
+    open();
+    type(PayFocus::CSobi, QStringLiteral("12000"));
+    EXPECT_EQ(pay->amount(PayBox::CSobi), Money()) << "beyond what is due";
+    type(PayFocus::CSobi, QStringLiteral("-3000"));
+    EXPECT_EQ(pay->amount(PayBox::CSobi), won(3000)) << "sign of the total";
+    type(PayFocus::CSobi, QString());
+    type(PayFocus::JaSang, QStringLiteral("12000"));
+    EXPECT_EQ(pay->amount(PayBox::JaSang), won(12000));
+    EXPECT_EQ(pay->amount(PayBox::Send), won(2000));
+    type(PayFocus::JaSang, QString());
+    type(PayFocus::Recv, QStringLiteral("4000"));
+    host.cards = {Reply {false, {}, {}}};
+    pay->BoxGotFocus(PayFocus::Card1);
+    EXPECT_EQ(pay->amount(PayBox::Card1), won(6000)) << "the part still owed";
+    pay->BoxLostFocus(PayFocus::Card1, pay->boxText(PayBox::Card1));
+    EXPECT_EQ(host.cardAmounts, QList<Money>({won(6000)}));
+    EXPECT_EQ(pay->amount(PayBox::Card1), Money()) << "declined";
+    EXPECT_EQ(host.focused, PayFocus::ExitBtn);
+    EXPECT_EQ(host.closed, 0);
+    EXPECT_FALSE(pay->Form_QueryUnload());
+
+    // Bad figures: a message and nothing taken.
+    const char *bad[] = {"12a00", "1000000000", "-500"};
+    for (const char *text : bad) {
+        host.messages.clear();
+        type(PayFocus::Recv, QString::fromLatin1(text));
+        EXPECT_EQ(pay->amount(PayBox::Recv), Money()) << text;
+        EXPECT_EQ(host.messages.size(), 1) << text;
+    }
+    pay->KeyF04Oisang();
+    EXPECT_EQ(pay->amount(PayBox::Oisang), Money());
+}
+
+TEST_P(Payment, ZeroOrNegativeSaleHasNoCardsNorReceipt)
+{
+    sale({1}, 9999);
+    gPanChitCs.Hab = Money();
+    open();
+    EXPECT_FALSE(pay->boxEnabled(PayBox::Card1));
+    EXPECT_FALSE(pay->boxEnabled(PayBox::Card2));
+    EXPECT_FALSE(pay->moneyChkEnabled);
+}
+
+TEST_P(Payment, PointsLimits)
+{
+    savetest::exec(MainCn,
+        QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdJumsu, CcdPanme) "
+                       "Values (5, 5, '홍길동', 5000, 0)"));
+    PosBnsMnySel = 1;
+    PosBnsJumsu = 1;
+    PosBnsMoney = 1;
+    PosBnsMoneyLow = won(1000);
+    sale({1}, 9999);
+    gPanChitCs.CstKey = won(5);
+    open();
+    EXPECT_EQ(pay->cCstUsable, won(5000));
+    EXPECT_EQ(pay->CstNameLbl, "5 : 홍길동");
+    type(PayFocus::Point, QStringLiteral("6000"));
+    EXPECT_EQ(pay->amount(PayBox::Point), Money());
+    type(PayFocus::Point, QStringLiteral("500"));
+    EXPECT_EQ(pay->amount(PayBox::Point), Money());
+    EXPECT_EQ(host.messages,
+        QStringList({"* 고객 사용가능금액(5,000) 초과 !", "* 고객 최소사용가능금액(1,000) 미만 !"}));
+    type(PayFocus::Point, QStringLiteral("3000"));
+    EXPECT_EQ(pay->amount(PayBox::InMoney), won(7000));
+}
+
+TEST_P(Payment, CardApprovalsKeepTheRecoverySlip)
+{
+    giSetDrawAuto = 1;
+    sale({1}, 9999);
+    open();
+    host.cards = {Reply {true, QStringLiteral("A111"), {}}, Reply {true, QStringLiteral("A222"), {}}};
+    type(PayFocus::Card1, QStringLiteral("6000"));
+    EXPECT_EQ(host.closed, 0);
+    EXPECT_EQ(pay->amount(PayBox::Send), won(-4000));
+    EXPECT_EQ(host.focused, PayFocus::Recv);
+    EXPECT_FALSE(pay->boxEnabled(PayBox::Card1));
+    EXPECT_EQ(pay->card1Labels.cmit, "A111");
+    EXPECT_EQ(pay->CardTitle1Colour, zem::TitleBlue);
+    const auto commit = [] {
+        return count(PosCn, QStringLiteral("Select PctCommit From PanChitCs Where PctYear=0 "
+                                          "And PctChtNo=0"));
+    };
+    EXPECT_EQ(commit(), 10);
+    pay->CashClose();
+    EXPECT_EQ(host.closed, 0) << "an approval is held";
+    type(PayFocus::Card2, QStringLiteral("4000"));
+    EXPECT_EQ(host.closed, 1) << "the second card covers the rest";
+    EXPECT_EQ(savetest::text(PosCn,
+                  QStringLiteral("Select PctCmitNo2 From PanChitCs Where PctYear=2024")),
+        "A222");
+    EXPECT_EQ(commit(), -1) << "recovery slip gone";
+    // Paid wholly by card with the automatic drawer: the drawer stays shut.
+    EXPECT_FALSE(printed().contains(QByteArray("\x1b\x70", 2)));
+}
+
+TEST_P(Payment, CoinsAndNoReceipt)
+{
+    giSetCoin = 0;
+    sale({1}, 9999);
+    open();
+    pay->KeyF12PrintNot();
+    payCash(QStringLiteral("11230"));
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_EQ(giReceiptSkip, 1);
+    EXPECT_EQ(gPanChitCs.CGum, won(1230));
+    EXPECT_LT(printed().size(), 16) << "the drawer only";
+}
+
+TEST_P(Payment, ReceiptDeclinedLeavesTheSaleOpen)
+{
+    sale({1}, 9999);
+    open();
+    host.receipts = {Reply {false, {}, {}}};
+    pay->KeyF11MoneyChk();
+    payCash(QStringLiteral("10000"));
+    EXPECT_EQ(host.closed, 0);
+    EXPECT_EQ(host.focused, PayFocus::ExitBtn);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 0);
+    pay->KeyF11MoneyChk();
+    pay->ZemWriteBtn_Click();
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_EQ(host.receiptRequests, 1);
+}
+
+TEST_P(Payment, ApprovedReceiptIsKeptWithTheRecoverySlip)
+{
+    if (GetParam() == savetest::Setup::Offline)
+        GTEST_SKIP() << "needs a main database of its own";
+    sale({1}, 9999);
+    open();
+    host.receipts = {Reply()};
+    pay->KeyF11MoneyChk();
+    type(PayFocus::Recv, QStringLiteral("10000"));
+    pay->ZemWriteBtn_GotFocus();
+    // The save fails after the receipt was approved: the receipt waits in the recovery slip
+    // and the window cannot be left.
+    savetest::exec(MainCn, QStringLiteral("Drop Table PanGods"));
+    pay->ZemWriteBtn_Click();
+    EXPECT_EQ(host.closed, 0);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")), 1);
+    EXPECT_EQ(savetest::text(PosCn,
+                  QStringLiteral("Select PmoCmitNo From PanMoneyCs Where PmoYear=0")),
+        "M1");
+    EXPECT_EQ(savetest::money(PosCn,
+                  QStringLiteral("Select PctRGum From PanChitCs Where PctYear=0")),
+        won(10000));
+    pay->CashClose();
+    EXPECT_EQ(host.closed, 0);
+    QString error;
+    ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}, nullptr, &error)) << error.toStdString();
+    pay->ZemWriteBtn_Click();
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_EQ(host.receiptRequests, 1);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanMoneyCs Where PmoYear=0")), 0);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanMoneyCs Where PmoYear=2024")),
+        1);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")), 0);
+}
+
+TEST_P(Payment, SecondWriteWhileSavingStoresOnce)
+{
+    sale({1}, 9999);
+    open();
+    type(PayFocus::Recv, QStringLiteral("10000"));
+    pay->ZemWriteBtn_GotFocus();
+    int nested = 0;
+    zem::beforeOnLineCheck = [&] {
+        ++nested;
+        pay->ZemWriteBtn_Click();
+        pay->CashComplete();
+        EXPECT_TRUE(pay->Form_QueryUnload());
+    };
+    pay->ZemWriteBtn_Click();
+    zem::beforeOnLineCheck = nullptr;
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 1);
+}
+
+TEST_P(Payment, SaveRepeatsWhenTheLineDropsAndStopsOnErrors)
+{
+    if (GetParam() == savetest::Setup::Offline)
+        GTEST_SKIP() << "needs a main database of its own";
+    sale({1}, 9999);
+    open();
+    host.cards = {Reply()};
+    type(PayFocus::Card1, QStringLiteral("6000"));
+    type(PayFocus::Recv, QStringLiteral("4000"));
+    pay->ZemWriteBtn_GotFocus();
+
+    // The main database refuses the older-format slip: a bounded number of tries, then
+    // the cashier is told; the approval stays in the recovery slip and the window open.
+    savetest::exec(MainCn, QStringLiteral("Drop Table PanGods"));
+    int tries = 0;
+    zem::beforeOnLineCheck = [&] { ++tries; };
+    pay->ZemWriteBtn_Click();
+    EXPECT_EQ(host.closed, 0);
+    EXPECT_EQ(host.messages, QStringList({"* 판매저장 오류발생 - 다시 기록하세요 !"}));
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select PctCommit From PanChitCs Where PctYear=0")), 10);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=2024")), 0);
+    EXPECT_TRUE(pay->Form_QueryUnload());
+
+    // Table back; the line drops during the next save: repeated, stored once.
+    QString error;
+    ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}, nullptr, &error)) << error.toStdString();
+    tries = 0;
+    zem::beforeOnLineCheck = [&] {
+        if (++tries <= 2)
+            OnOffLineSel = OnOffLineSel == 1 ? 2 : 1;
+    };
+    pay->ZemWriteBtn_Click();
+    zem::beforeOnLineCheck = nullptr;
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_EQ(tries, 3);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 1);
+    EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1 From PanChitCs")), "C1");
+}
+
+TEST_P(Payment, DisplayMirror)
+{
+    sale({1}, 9999);
+    open();
+    type(PayFocus::Recv, QStringLiteral("20000"));
+    pay->DisplayCashMirror();
+    EXPECT_EQ(DspPayShow, 1);
+    EXPECT_EQ(DspPayHab, "10,000");
+    EXPECT_EQ(DspPayRecv, "20,000");
+    EXPECT_EQ(DspPaySend, "10,000");
+    EXPECT_EQ(DspPayCard, "");
+    EXPECT_EQ(DspPayTitle, "계산하기");
+    zem::CashPayment::DisplayCashClear();
+    EXPECT_EQ(DspPayHab, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, Payment,
+    ::testing::Values(
+        savetest::Setup::SqliteMain, savetest::Setup::PostgresMain, savetest::Setup::Offline),
+    savetest::setupName);
+
+} // namespace
+} // namespace paytest

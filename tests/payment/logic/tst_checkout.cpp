@@ -1,0 +1,357 @@
+#include "paytest.h"
+
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "records/customers.h"
+#include "records/traders.h"
+#include "sale/chitbuild.h"
+#include "sale/salesave.h"
+#include "sale/saleslots.h"
+#include "sale/slipreload.h"
+#include "store/slipreaders.h"
+#include "store/sliprecords.h"
+#include "van/common/vantranrec.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using savetest::won;
+using zem::PayBox;
+using zem::PayFocus;
+
+namespace paytest {
+namespace {
+
+int count(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    return savetest::number(db, sql, values);
+}
+
+// The sales window as the checkout sees it; its payment window is the payment logic on a
+// fake host, played by `pay` (nothing: the cashier cancels).
+class FakeWindow : public zem::CheckoutHost
+{
+public:
+    void showCashFrm() override
+    {
+        ++shown;
+        zem::CashPayment payment(payHost);
+        payment.Form_Load();
+        payment.Form_Activate();
+        if (pay)
+            pay(payment);
+    }
+    QString askSupervisorCode() override
+    {
+        ++asked;
+        return code;
+    }
+    void showCritical(const QString &text) override { messages << text; }
+    void panLineFirstFree() override { ++firstFree; }
+    void focusRefresh() override { ++refreshed; }
+    void saleCompleted(Money total, Money received, Money change) override
+    {
+        completed = {total, received, change};
+    }
+
+    FakeHost payHost;
+    std::function<void(zem::CashPayment &)> pay;
+    QString code;
+    QStringList messages;
+    int shown = 0;
+    int asked = 0;
+    int firstFree = 0;
+    int refreshed = 0;
+    std::optional<std::array<Money, 3>> completed;
+};
+
+// Cash of the whole amount due, then Write.
+void payInCash(zem::CashPayment &payment)
+{
+    payment.BoxLostFocus(PayFocus::Recv, payment.boxText(PayBox::InMoney));
+    payment.ZemWriteBtn_GotFocus();
+    payment.ZemWriteBtn_Click();
+}
+
+class CheckoutTest : public PayTest
+{
+protected:
+    void SetUp() override
+    {
+        PayTest::SetUp();
+        ClearCstCode();
+        ClearTrsCode();
+        gsLastChtDate.clear();
+        giLastChtNo = 0;
+    }
+    int logRows(const QString &title)
+    {
+        return count(MainCn, QStringLiteral("Select Count(*) From PosLogs Where PlgSel=9 "
+                                            "And PlgText2=?"),
+            {title});
+    }
+
+    FakeWindow window;
+    zem::Checkout checkout {window};
+};
+
+struct GateCase
+{
+    const char *name;
+    qint64 price; // one line at price + 1
+    qint32 limitOff;
+    const char *typed;
+    bool asks;
+    bool opens;
+};
+
+TEST_P(CheckoutTest, AmountGate)
+{
+    const GateCase cases[] = {
+        {"at the ceiling", 4999999, 0, "", false, true},
+        {"at the negative ceiling", -5000001, 0, "", false, true},
+        {"above, right code", 5000000, 0, "5218806", true, true},
+        {"above, wrong code", 5000000, 0, "5218807", true, false},
+        {"above, code with more", 5000000, 0, "52188061", true, false},
+        {"above, no ceiling set", 5000000, 1, "", false, true},
+    };
+    for (const GateCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.shown = window.asked = window.firstFree = 0;
+        giSetPanmeLimit = c.limitOff;
+        window.code = QString::fromLatin1(c.typed);
+        savetest::fillSale({1}, c.price);
+        const int started = logRows(QStringLiteral("계산시작"));
+        checkout.PanCalcCheck();
+        EXPECT_EQ(window.asked, c.asks ? 1 : 0);
+        EXPECT_EQ(window.shown, c.opens ? 1 : 0);
+        EXPECT_EQ(window.firstFree, 1);
+        EXPECT_EQ(logRows(QStringLiteral("계산시작")) - started, c.opens ? 1 : 0);
+    }
+    PanLineClear(0);
+    window.shown = window.firstFree = 0;
+    checkout.PanCalcCheck();
+    EXPECT_EQ(window.shown, 0);
+    EXPECT_EQ(window.firstFree, 1);
+}
+
+TEST_P(CheckoutTest, SaleCompletedOrCancelled)
+{
+    savetest::fillSale({1, 2}, 4999);
+    checkout.PanCalcCheck();
+    EXPECT_EQ(window.shown, 1);
+    EXPECT_EQ(logRows(QStringLiteral("계산취소")), 1);
+    EXPECT_FALSE(window.completed);
+    EXPECT_EQ(PanLineCount(), 2) << "the sale stays on screen";
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From WatChitCs")), 0)
+        << "held copy deleted";
+
+    window.pay = [](zem::CashPayment &payment) {
+        EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From WatChitCs")), 1)
+            << "held copy while paying";
+        payment.BoxLostFocus(PayFocus::Recv, QStringLiteral("20000"));
+        payment.ZemWriteBtn_GotFocus();
+        payment.ZemWriteBtn_Click();
+    };
+    checkout.PanCalcCheck();
+    ASSERT_TRUE(window.completed);
+    EXPECT_EQ(*window.completed, (std::array<Money, 3> {won(10001), won(20000), won(9999)}));
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(giLastChtNo, gPanChitCs.ChtNo);
+    EXPECT_EQ(gsLastChtDate, "20240115");
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From WatChitCs")), 0);
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavEnd"), "1");
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavAmt"), "10001");
+    EXPECT_EQ(savetest::text(MainCn,
+                  QStringLiteral("Select PlgText1 From PosLogs Where PlgText2='계산완결'")),
+        "판매금액:10001");
+    EXPECT_FALSE(savetest::text(MainCn,
+        QStringLiteral("Select PlgText3 From PosLogs Where PlgText2='계산완결'"))
+                     .isEmpty());
+}
+
+TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
+{
+    // The sale: card 5,000 and cash 5,000 with a cash receipt.
+    window.payHost.cards = {Reply {true, QStringLiteral("A111"), QStringLiteral("20240115")}};
+    window.payHost.receipts = {Reply {true, QStringLiteral("M111"), QStringLiteral("20240115")}};
+    window.pay = [](zem::CashPayment &payment) {
+        payment.BoxGotFocus(PayFocus::Card1);
+        payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("5000"));
+        payment.KeyF11MoneyChk();
+        payInCash(payment);
+    };
+    savetest::fillSale({1}, 9999);
+    checkout.PanCalcCheck();
+    ASSERT_EQ(giCashMode, 1);
+    const QString date = gPanChitCs.Date;
+    const qint32 number = gPanChitCs.ChtNo;
+
+    // Its return, recalled by the lookup panel.
+    window.payHost = FakeHost();
+    window.payHost.cards = {Reply()};
+    window.payHost.receipts = {Reply()};
+    window.pay = [](zem::CashPayment &payment) {
+        EXPECT_EQ(payment.ZemTitleLbl, "계산하기 (반품)");
+        EXPECT_FALSE(payment.boxEnabled(PayBox::Recv));
+        EXPECT_EQ(payment.ZemMoneyChk, 1);
+        EXPECT_EQ(payment.moneyLabels.cmit, "M111");
+        payment.ZemWriteBtn_GotFocus();
+        payment.ZemWriteBtn_Click();
+    };
+    gsPanHelpDate = date;
+    giPanHelpChtNo = number;
+    gsPanTimeNo = QStringLiteral("113000");
+    ASSERT_NE(PanChitLoadById(date, number, 0), 0);
+    checkout.PanCalcReturn();
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(window.payHost.cardAmounts, QList<Money>({won(-5000)}));
+    EXPECT_EQ(window.payHost.receiptAmounts, QList<Money>({won(-5000)}));
+    EXPECT_EQ(window.payHost.cancelledApprovals, QStringList({"A111", "M111"}));
+    EXPECT_EQ(savetest::money(PosCn,
+                  QStringLiteral("Select PctHab From PanChitCs Where PctChtNo=?"),
+                  {gPanChitCs.ChtNo}),
+        won(-10000));
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select PctSss6 From PanChitCs Where PctChtNo=?"),
+                  {number}),
+        gPanChitCs.ChtNo);
+    EXPECT_EQ(giLastChtNo, gPanChitCs.ChtNo);
+    EXPECT_EQ(logRows(QStringLiteral("계산완결")), 2);
+}
+
+TEST_P(CheckoutTest, CreditRepayment)
+{
+    // A credit sale stored as the credit command stores it.
+    savetest::fillSale({1}, 9999);
+    PanChitBuild();
+    gPanChitCs.Oisang = gPanChitCs.Hab;
+    gPanChitCs.Money = Money();
+    gPanChitCsOrg = gPanChitCs;
+    giCashMode = 0;
+    ASSERT_TRUE(PanSaleSave());
+    const QString date = gPanChitCs.Date;
+    const qint32 number = gPanChitCs.ChtNo;
+    gsPanHelpDate = date;
+    giPanHelpChtNo = number;
+
+    if (!online()) {
+        // Off-line, a slip already sent cannot be repaid.
+        savetest::exec(MainCn, QStringLiteral("Delete From PanChit"));
+        ASSERT_NE(PanChitLoadById(date, number, 0), 0);
+        checkout.PanCalcDeposit();
+        EXPECT_EQ(window.messages, QStringList({"* 판매전표 미전송분 없음 (오프라인) !"}));
+        EXPECT_EQ(window.shown, 0);
+        return;
+    }
+    window.pay = [](zem::CashPayment &payment) {
+        EXPECT_EQ(payment.ZemTitleLbl, "계산하기 (외상입금)");
+        EXPECT_EQ(payment.amount(PayBox::InMoney), won(10000));
+        payInCash(payment);
+    };
+    ASSERT_NE(PanChitLoadById(date, number, 0), 0);
+    checkout.PanCalcDeposit();
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 1);
+    EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctOisang From PanChitCs")), Money());
+    EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney From PanChitCs")),
+        won(10000));
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select PctSss10 From PanChitCs")), 1);
+    EXPECT_EQ(savetest::text(MainCn,
+                  QStringLiteral("Select PlgText1 From PosLogs Where PlgText2='계산시작'")),
+        "외입");
+}
+
+// The recovery slip as a start-up finds it: read back into the records, run state reset.
+void readRecoverySlip()
+{
+    PanChitCsClear();
+    PanGodsCsClear();
+    PanMoneyCsClear();
+    PanLineClear(0);
+    zem::resetVanTran();
+    DbPanChitRead(0, 0, 0, 0);
+    DbPanGodsRead(0, 0, 0, 0);
+    giSaleRecovered = giPanChitCnt >= 1 ? 1 : 0;
+}
+
+// Finishes the resumed sale with cash, checking the window as the resume opens it.
+void finishResumed(FakeWindow &window, bool card1Approved)
+{
+    window.pay = [card1Approved](zem::CashPayment &payment) {
+        EXPECT_EQ(payment.iCard1Ok, card1Approved ? 1 : 0);
+        EXPECT_EQ(payment.boxEnabled(PayBox::Card1), !card1Approved);
+        EXPECT_EQ(payment.card1Labels.colour, zem::LabelBlack);
+        EXPECT_TRUE(payment.Form_QueryUnload()) << "cannot be left";
+        payInCash(payment);
+    };
+}
+
+TEST_P(CheckoutTest, ResumeKeepsTheApprovals)
+{
+    sale({1}, 9999);
+    open();
+    host.cards = {Reply {true, QStringLiteral("A111"), {}}};
+    type(PayFocus::Card1, QStringLiteral("6000"));
+    ASSERT_EQ(host.closed, 0);
+    pay.reset(); // the program ends here
+
+    readRecoverySlip();
+    ASSERT_EQ(giSaleRecovered, 1);
+    finishResumed(window, true);
+    checkout.PanCalcResume();
+    EXPECT_EQ(giCashMode, 1);
+    EXPECT_EQ(giSaleRecovered, 0);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 1);
+    EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1 From PanChitCs")), "A111");
+    EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney From PanChitCs")),
+        won(4000));
+    EXPECT_EQ(savetest::text(MainCn,
+                  QStringLiteral("Select PlgText1 From PosLogs Where PlgText2='계산시작'")),
+        "미결");
+    EXPECT_TRUE(savetest::text(MainCn,
+        QStringLiteral("Select PlgText3 From PosLogs Where PlgText2='계산완결'"))
+                    .isEmpty());
+    EXPECT_EQ(window.payHost.cardRequests, 0) << "no card asked again";
+}
+
+TEST_P(CheckoutTest, KilledAfterTheFirstOfTwoCards)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
+    environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
+    environment.insert(QStringLiteral("ZEM_CHILD_ONLINE"), online() ? "1" : "2");
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(ZEM_PAYMENT_CRASHCHILD));
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("approved") && child.waitForReadyRead(10000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("approved")) << said.toStdString()
+                                           << child.readAllStandardError().toStdString();
+    child.kill(); // SIGKILL
+    ASSERT_TRUE(child.waitForFinished());
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    readRecoverySlip();
+    ASSERT_EQ(giSaleRecovered, 1);
+    finishResumed(window, true);
+    checkout.PanCalcResume();
+    EXPECT_EQ(giCashMode, 1);
+    const QString sale = QStringLiteral(" From PanChitCs Where PctYear=2024");
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*)") + sale), 1);
+    EXPECT_EQ(count(MainCn, QStringLiteral("Select Count(*) From PanChit Where PctYear=2024")), 1);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")), 0);
+    EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1") + sale), "K1");
+    EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctCard1") + sale), won(4000));
+    EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney") + sale), won(6000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, CheckoutTest,
+    ::testing::Values(
+        savetest::Setup::SqliteMain, savetest::Setup::PostgresMain, savetest::Setup::Offline),
+    savetest::setupName);
+
+} // namespace
+} // namespace paytest
