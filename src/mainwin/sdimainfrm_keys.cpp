@@ -12,6 +12,7 @@
 #include "foundation/shopsettings.h"
 #include "foundation/text.h"
 #include "foundation/utilities.h"
+#include "payment/logic/checkout.h"
 #include "records/customers.h"
 #include "records/poslogs.h"
 #include "records/stockqueries.h"
@@ -36,11 +37,6 @@
 #include <QPushButton>
 
 using namespace zem::ui;
-
-namespace zem {
-// From the checkout logic, whose header clashes with seeksearch.h over the last-sale variables.
-QString checkoutPartiesText();
-} // namespace zem
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "masters/cstpaddfrm.h"
 #include "masters/gdseditfrm.h"
 #include "masters/gdsinstfrm.h"
+#include "payment/cashfrm.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 
@@ -41,6 +42,13 @@ template<class Window> void modal(QWidget *parent)
     Window window(parent);
     ui::yield();
     window.exec();
+}
+
+// A checkout command of the sales window.
+template<void (SdiMainFrm::*command)()> void checkout(QWidget *parent)
+{
+    if (auto *window = qobject_cast<SdiMainFrm *>(parent))
+        (window->*command)();
 }
 
 struct OpenerRow
@@ -77,7 +85,7 @@ const OpenerRow OpenerTable[] = {
     {"PrtHelpFrm", nullptr},
     {"MnyHelpFrm", nullptr},
     {"DlvSeltFrm", nullptr},
-    {"CashFrm", nullptr},
+    {"CashFrm", &modal<CashFrm>},
     {"MoneyFrm", nullptr},
     {"SupyoFrm", nullptr},
     {"TerminateFrm", nullptr},
@@ -89,8 +97,8 @@ const OpenerRow OpenerTable[] = {
     {"CalculateFrm", nullptr},
     {"CalendarFrm", nullptr},
     // Commands of the checkout that the lookup panel starts (the parent is SdiMainFrm).
-    {"PanCalcReturn", nullptr},
-    {"PanCalcDeposit", nullptr},
+    {"PanCalcReturn", &checkout<&SdiMainFrm::PanCalcReturn>},
+    {"PanCalcDeposit", &checkout<&SdiMainFrm::PanCalcDeposit>},
     {"SignPadCapture", &signPadCapture},
 };
 

@@ -115,12 +115,24 @@ void ZemListForm::moveActiveRow(Move move)
         const qint32 row = qMax(activeRow(), 1);
         qint32 target = row;
         switch (move) {
-        case Move::Home: target = 1; break;
-        case Move::PageUp: target = row - page; break;
-        case Move::Up: target = row - 1; break;
-        case Move::Down: target = row + 1; break;
-        case Move::PageDown: target = row + page; break;
-        case Move::End: target = last; break;
+        case Move::Home:
+            target = 1;
+            break;
+        case Move::PageUp:
+            target = row - page;
+            break;
+        case Move::Up:
+            target = row - 1;
+            break;
+        case Move::Down:
+            target = row + 1;
+            break;
+        case Move::PageDown:
+            target = row + page;
+            break;
+        case Move::End:
+            target = last;
+            break;
         }
         target = qBound(1, target, last);
         vaSpread1->setCurrentCell(int(target - 1), 0);
@@ -205,8 +217,9 @@ void ZemListForm::endLoad(bool readOk)
     if (!readOk)
         messageBox(this, QStringLiteral("* 데이터를 조회하지 못했습니다 !"));
     else if (m_full)
-        messageBox(this, QStringLiteral("* 조회 건수가 많아 %1 건까지만 보입니다 !")
-                             .arg(QLocale(QLocale::English).toString(MaxRows)));
+        messageBox(this,
+            QStringLiteral("* 조회 건수가 많아 %1 건까지만 보입니다 !")
+                .arg(QLocale(QLocale::English).toString(MaxRows)));
 }
 
 } // namespace zem::ui

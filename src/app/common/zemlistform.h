@@ -3,11 +3,10 @@
 #include "app/common/ui.h"
 #include "app/common/zemform.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QStringList>
-
-class QLabel;
-class QPushButton;
-class QTableWidget;
+#include <QTableWidget>
 
 namespace zem::ui {
 
@@ -87,8 +86,7 @@ private:
 
 // Opens a window modally unless the flag says it is open already; holds the flag at 1 while it
 // runs. Returns false when it was open.
-template<typename Window>
-bool openOnce(qint32 &openFlag, QWidget *parent)
+template<typename Window> bool openOnce(qint32 &openFlag, QWidget *parent)
 {
     if (openFlag != 0)
         return false;

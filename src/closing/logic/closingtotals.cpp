@@ -10,6 +10,7 @@
 #include "sale/actionlog.h"
 #include "sale/closingreport.h"
 #include "sale/salesave.h"
+#include "sale/slipreload.h"
 #include "store/closingreaders.h"
 #include "store/closingstore.h"
 #include "store/sliploaders.h"
@@ -183,15 +184,15 @@ void TerminateCashNowCalc()
 bool TerminateSlipsSum(qint32 sign)
 {
     const Bucket &b = sign == 0 ? plusBucket : minusBucket;
+    // Only the columns the totals use, read by position: a shift's slips run to thousands.
     const QString statement = QLatin1String(
-        " Select  A.*, "
-        "         B.PcdNo As PsnNo, B.PcdName As PsnName, "
-        "         C.CcdNo As CstNo, C.CcdName As CstName, C.CcdJuso As CstJuso, "
-        "C.CcdTel As CstTel, C.CcdHp As CstHp, C.CcdEmail As CstEmail, "
-        "         D.TcdNo As TrsNo, D.TcdName As TrsName "
+        " Select  A.PctHab, A.PctDc, A.PctMoney, A.PctMoneyBillNo, A.PctJaSangpum, "
+        "         A.PctTaSangpum, A.PctCstCoinToMoney, A.PctCstPntToMoney, "
+        "         A.PctCard1, A.PctCdComNo1, A.PctCdComName1, "
+        "         A.PctCard2, A.PctCdComNo2, A.PctCdComName2, "
+        "         A.PctCard3, A.PctCdComNo3, A.PctCdComName3, "
+        "         A.PctOisang, A.PctCSobi, D.TcdNo As TrsNo, D.TcdName As TrsName "
         " From    PanChitCs A "
-        "         Left Outer Join PsnCode B On A.PctPsnKey=B.PcdKey "
-        "         Left Outer Join CstCode C On A.PctCstKey=C.CcdKey "
         "         Left Outer Join TrsCode D On A.PctTrsKey=D.TcdKey "
         " Where   A.PctPsnKey=? "
         "   And   A.PctSss3=0 And ")
@@ -199,41 +200,42 @@ bool TerminateSlipsSum(qint32 sign)
         + " Order by A.PctYear, A.PctMon, A.PctDay, A.PctChtNo ";
     qint32 count = 0;
     return zem::readRows(PosCn, statement, {cashierKey()}, count, [&](const QSqlQuery &row) {
-        if (!DbPanChitFetch(row))
-            return false;
-        const ChitHead &s = gPanChitCs;
+        const auto money = [&row](int column) { return VarToCur(row.value(column)); };
+        const Money hab = money(0), cash = money(2), ja = money(4), ta = money(5);
+        const Money coin = money(6), point = money(7), oisang = money(17);
         TemDataRec &r = gTemDataCsWork;
         r.*b.cnt += 1;
-        r.*b.hab += s.Hab;
+        r.*b.hab += hab;
         r.*b.danga = CurDiv(r.*b.hab, Money::fromInt(r.*b.cnt), 1);
-        r.*b.dc += s.Dc;
-        countIf(r.*b.moneyCnt, r.*b.money, s.Money != Money(), s.Money);
-        countIf(r.*b.moneyBillCnt, r.*b.moneyBill, s.MoneyBillNo != 0, s.Money);
-        countIf(r.*b.jaCnt, r.*b.ja, s.JaSangpum != Money(), s.JaSangpum);
-        countIf(r.*b.taCnt, r.*b.ta, s.TaSangpum != Money(), s.TaSangpum);
-        r.*b.coin += s.CstCoinToMoney;
-        r.*b.point += s.CstPntToMoney;
-        const std::tuple<Money, qint32, QString> cards[] = {{s.Card1, s.CdComNo1, s.CdComName1},
-            {s.Card2, s.CdComNo2, s.CdComName2}, {s.Card3, s.CdComNo3, s.CdComName3}};
-        for (const auto &[amount, comNo, comName] : cards) {
+        r.*b.dc += money(1);
+        countIf(r.*b.moneyCnt, r.*b.money, cash != Money(), cash);
+        countIf(r.*b.moneyBillCnt, r.*b.moneyBill, VarToLng2(row.value(3)) != 0, cash);
+        countIf(r.*b.jaCnt, r.*b.ja, ja != Money(), ja);
+        countIf(r.*b.taCnt, r.*b.ta, ta != Money(), ta);
+        r.*b.coin += coin;
+        r.*b.point += point;
+        for (int card = 8; card <= 14; card += 3) {
+            const Money amount = money(card);
             if (amount == Money())
                 continue;
+            const qint32 comNo = VarToLng2(row.value(card + 1));
             countIf(r.*b.cardCnt, r.*b.card, true, amount);
-            zem::gTerminateCards.push_back({sign, comNo, comName, amount});
+            zem::gTerminateCards.push_back({sign, comNo, VarToStr(row.value(card + 2)), amount});
             if (TerminateIsBcCard(comNo))
                 countIf(r.TemCard0Cnt, r.TemCard0, true, amount);
             else
                 countIf(r.TemCard1Cnt, r.TemCard1, true, amount);
         }
-        countIf(r.*b.oisangCnt, r.*b.oisang, s.Oisang != Money(), s.Oisang);
-        countIf(r.*b.cSobiCnt, r.*b.cSobi, s.CSobi != Money(), s.CSobi);
-        r.*b.inGum += s.Money - s.JaSangpum - s.TaSangpum + s.CstCoinToMoney - s.CstPntToMoney;
+        countIf(r.*b.oisangCnt, r.*b.oisang, oisang != Money(), oisang);
+        const Money cSobi = money(18);
+        countIf(r.*b.cSobiCnt, r.*b.cSobi, cSobi != Money(), cSobi);
+        r.*b.inGum += cash - ja - ta + coin - point;
         combineBuckets(r);
         r.TemCard2Cnt = 0;
         r.TemCard2 = {};
-        if (s.Oisang != Money())
-            r.TemText2 += LngFmt6(s.TrsNo, 0) + ":" + StrPadRB(s.TrsName, 22)
-                + amountText(s.Oisang, 13);
+        if (oisang != Money())
+            r.TemText2 += LngFmt6(VarToLng2(row.value(19)), 0) + ":"
+                + StrPadRB(VarToStr(row.value(20)), 22) + amountText(oisang, 13);
         return true;
     });
 }
@@ -342,4 +344,44 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
         return SettleResult::Done;
     }
     return SettleResult::Failed;
+}
+
+bool TerminateReprint(const QString &date, qint32 chtNo)
+{
+    if (date.isEmpty() || chtNo == 0 || TemDataLoadById(date, chtNo) != -1)
+        return false;
+    PrtCloseReport(date, chtNo, 1);
+    PosLogWrite(zem::PlgPrint, "정산출력", "전표번호:" + date + "-" + LngToStr2(chtNo, 0, 0), {},
+        0, 0, {});
+    return true;
+}
+
+bool TerminateFloatStore(Money amount)
+{
+    if (amount <= Money())
+        return false;
+    gTemDataCsWork.TemMnyInitGum = amount;
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        "gsSetInitGum_" + CurToStr(LogPsnKey, 0, 0), CurToStr(amount, 0, 0));
+    TerminateCashNowCalc();
+    PosLogWrite(zem::PlgOpeningFloat, "초기잔액", "초기금액:" + CurToStr(amount, 0, 0), {}, 0, 0,
+        {});
+    return true;
+}
+
+std::array<qint32, 9> TerminatePrtOptLoad()
+{
+    std::array<qint32, 9> options{};
+    for (int n = 0; n < 9; ++n)
+        options[n] = StrToLng(GetSetupValue(zem::SetupApplication, zem::SetupSection,
+                         QStringLiteral("PosSalePrn%1").arg(n + 1)))
+            == 1;
+    return options;
+}
+
+void TerminatePrtOptSave(const std::array<qint32, 9> &options)
+{
+    for (int n = 0; n < 9; ++n)
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+            QStringLiteral("PosSalePrn%1").arg(n + 1), LngToStr(options[n], 0, 0));
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -63,3 +64,15 @@ inline constexpr int TerminateSettleAttempts = 5;
 // cashier's held slips with their log rows, then logs and prints the closing.
 // duringAttempt runs before each attempt's on-line check (the window lets events run).
 SettleResult TerminateSettle(const std::function<void()> &duringAttempt = {});
+
+// Prints the closing of that date ("yyyymmdd") and number again and logs the reprint.
+// False, with nothing logged, when no such closing is stored.
+bool TerminateReprint(const QString &date, qint32 chtNo);
+
+// Stores a positive float for the cashier (and into gTemDataCsWork, cash now recomputed)
+// and logs it; false, with nothing stored, for 0 or less.
+bool TerminateFloatStore(Money amount);
+
+// The nine closing print options (settings PosSalePrn1 .. PosSalePrn9), each 1 or 0.
+std::array<qint32, 9> TerminatePrtOptLoad();
+void TerminatePrtOptSave(const std::array<qint32, 9> &options);

@@ -3,6 +3,7 @@
 #include "app/common/passwordfrm.h"
 #include "app/common/ui.h"
 #include "closing/logic/deposit.h"
+#include "closing/windows/amountbox.h"
 #include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
@@ -12,18 +13,15 @@
 #include "store/storequery.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace zem::ui;
 
 DepositFrm::DepositFrm(QWidget *parent)
-    : ZemForm("DepositFrm", QStringLiteral("중간입금"), parent)
+    : ZemListForm("DepositFrm", QStringLiteral("중간입금"), Kind::Lookup, parent)
 {
     ZemSeek0Btn = make<QPushButton>(this, "ZemSeek0Btn");
     ZemSeek0Btn->setText(QStringLiteral("중간입금"));
@@ -35,14 +33,10 @@ DepositFrm::DepositFrm(QWidget *parent)
     ZemEnterBtn->setText(QStringLiteral("확인"));
     ZemExitBtn = make<QPushButton>(this, "ZemExitBtn");
     ZemExitBtn->setText(QStringLiteral("취소"));
-    vaSpread1 = make<QTableWidget>(this, "vaSpread1");
-    vaSpread1->setColumnCount(7);
-    vaSpread1->setHorizontalHeaderLabels({QStringLiteral("번호"), QStringLiteral("중간입금"),
-        QStringLiteral("일자"), QStringLiteral("시간"), QStringLiteral("No"),
-        QStringLiteral("사원명"), QStringLiteral("비고")});
-    DataLoadLbl = make<QLabel>(this, "DataLoadLbl");
-    DataLoadLbl->setText(QStringLiteral("데이터 로딩 중 !"));
-    DataLoadLbl->hide();
+    setupGrid({QStringLiteral("번호"), QStringLiteral("중간입금"), QStringLiteral("일자"),
+                  QStringLiteral("시간"), QStringLiteral("No"), QStringLiteral("사원명"),
+                  QStringLiteral("비고")},
+        0);
 
     auto *entry = new QHBoxLayout;
     entry->addWidget(ZemSeek0Btn);
@@ -51,48 +45,52 @@ DepositFrm::DepositFrm(QWidget *parent)
     entry->addWidget(ZemExitBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(entry);
-    layout->addWidget(DataLoadLbl);
-    layout->addWidget(vaSpread1, 1);
+    layout->addWidget(loadingPanel());
+    layout->addWidget(grid(), 1);
     resize(760, 480);
     setTabOrder(ZemTextTxt, ZemEnterBtn);
     setTabOrder(ZemEnterBtn, ZemExitBtn);
-    setTabOrder(ZemExitBtn, vaSpread1);
+    setTabOrder(ZemExitBtn, grid());
+    ZemTextTxt->setFocus(); // first in the tab order
 
     connect(ZemEnterBtn, &QPushButton::clicked, this, &DepositFrm::ZemEnterBtn_Click);
     connect(ZemExitBtn, &QPushButton::clicked, this, &DepositFrm::ZemExitBtn_Click);
     events().onKeyDown(ZemEnterBtn, [this](int key, auto) { return ZemEnterBtn_KeyDown(key); });
     events().onKeyDown(ZemExitBtn, [this](int key, auto) { return ZemExitBtn_KeyDown(key); });
-    events().onKeyDown(vaSpread1, [this](int key, auto) { return vaSpread1_KeyDown(key); });
+    events().onKeyDown(grid(), [this](int key, auto) { return vaSpread1_KeyDown(key); });
     events().onKeyDown(ZemTextTxt, [this](int key, auto) { return ZemTextTxt_KeyDown(key); });
     events().onKeyPress(ZemTextTxt, [this](QChar c) { return ZemTextTxt_KeyPress(c); });
+    events().onGotFocus(ZemTextTxt, [this] { setBackColor(ZemTextTxt, ColorLightYellow); });
+    events().onLostFocus(ZemTextTxt, [this] { ZemTextTxt_LostFocus(); });
     Form_Load();
 }
 
 void DepositFrm::Form_Load()
 {
     m_busy = false;
-    vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
-    vaSpread1->verticalHeader()->hide();
-    if (giGridColor != 0)
-        setBackColor(vaSpread1, quint32(giGridColor));
+    m_amount = Money();
     m_password = zem::depositPassword();
+    // Loaded before the window shows: nothing typed meanwhile can be overtaken by the load.
     DepositListRefresh();
 }
 
 bool DepositFrm::ZemTextTxt_KeyPress(QChar c)
 {
-    return !(c.isDigit() && c.unicode() < 128) && c != u'-' && c != QChar(8);
+    return amountBoxKeyPress(ZemTextTxt, c);
 }
 
 bool DepositFrm::ZemTextTxt_KeyDown(int key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        ZemEnterBtn_Click();
+        ZemEnterBtn->setFocus();
         return true;
     }
     return ZemExitBtn_KeyDown(key);
+}
+
+void DepositFrm::ZemTextTxt_LostFocus()
+{
+    m_amount = amountBoxLeft(ZemTextTxt);
 }
 
 void DepositFrm::ZemEnterBtn_Click()
@@ -101,11 +99,10 @@ void DepositFrm::ZemEnterBtn_Click()
         return;
     m_busy = true;
     ZemEnterBtn->setEnabled(false);
-    const Money amount = StrToCur(StrTrim(ZemTextTxt->text()));
     QString typed;
-    if (amount != Money() && !m_password.isEmpty())
+    if (m_amount != Money() && !m_password.isEmpty())
         typed = askPassword(this);
-    switch (zem::saveDeposit(amount, m_password, typed)) {
+    switch (zem::saveDeposit(m_amount, m_password, typed)) {
     case zem::DepositResult::WrongPassword:
         messageBox(this, QStringLiteral("* 중간입금용 비밀번호가 틀립니다 !"));
         break;
@@ -114,6 +111,7 @@ void DepositFrm::ZemEnterBtn_Click()
         break;
     case zem::DepositResult::Stored:
         DepositListRefresh();
+        m_amount = Money();
         ZemTextTxt->clear();
         break;
     case zem::DepositResult::Nothing:
@@ -144,53 +142,42 @@ bool DepositFrm::ZemExitBtn_KeyDown(int key)
 
 bool DepositFrm::vaSpread1_KeyDown(int key)
 {
-    return !DataLoadLbl->isVisible() && ZemEnterBtn_KeyDown(key);
+    return !isLoading() && ZemEnterBtn_KeyDown(key);
 }
 
 void DepositFrm::DepositListRefresh()
 {
-    DepositListLoad();
-    if (vaSpread1->rowCount() > 0)
-        vaSpread1->setCurrentCell(vaSpread1->rowCount() - 1, 0);
+    DepositListLoad(); // ends on the newest deposit
     ZemTextTxt->setFocus();
 }
 
 void DepositFrm::DepositListLoad()
 {
-    DataLoadLbl->show();
-    setBusyCursor(true);
-    yield();
-    vaSpread1->setRowCount(0);
+    beginLoad();
     qint32 count = 0;
-    zem::readRows(PosCn,
+    const bool ok = zem::readRows(PosCn,
         " Select  A.TmdChtNo, A.TmdGum, A.TmdWrtDate, A.TmdWrtTime, B.PcdNo, B.PcdName "
         " From    TemDepsCs A Left Outer Join PsnCode B On A.TmdPsnKey=B.PcdKey "
         " Where   A.TmdPsnKey=? And A.TmdSss3=0 "
         " Order by A.TmdYear, A.TmdMon, A.TmdDay, A.TmdChtNo ",
         {zem::moneyParameter(LogPsnKey)}, count, [this](const QSqlQuery &row) {
-            const int r = vaSpread1->rowCount();
-            vaSpread1->insertRow(r);
-            const QString cells[] = {QString::number(VarToLng2(row.value(0))),
-                CurFmtInt(VarToCur(row.value(1)), 0), FormatYmd(VarToStr(row.value(2))),
-                FormatHms(VarToStr(row.value(3))), QString::number(VarToLng2(row.value(4))),
-                StrTrim(VarToStr(row.value(5))), QString()};
-            for (int c = 0; c < 7; ++c)
-                vaSpread1->setItem(r, c, new QTableWidgetItem(cells[c]));
+            const qint32 r = addRow();
+            if (r == 0)
+                return false;
+            setNumberCell(r, 1, LngToStr2(VarToLng2(row.value(0)), 0, 0));
+            setNumberCell(r, 2, CurFmtInt(VarToCur(row.value(1)), 0));
+            setCell(r, 3, FormatYmd(VarToStr(row.value(2))));
+            setCell(r, 4, FormatHms(VarToStr(row.value(3))));
+            setNumberCell(r, 5, LngToStr2(VarToLng2(row.value(4)), 0, 0));
+            setCell(r, 6, StrTrim(VarToStr(row.value(5))));
+            setCell(r, 7, QString());
             return true;
         });
-    DataLoadLbl->hide();
-    setBusyCursor(false);
-    yield();
+    endLoad(ok);
 }
 
 void openDeposit(QWidget *parent)
 {
-    static bool busy = false;
-    if (busy)
-        return;
-    busy = true;
-    yield();
-    DepositFrm window(parent);
-    window.exec();
-    busy = false;
+    static qint32 busy = 0;
+    openOnce<DepositFrm>(busy, parent);
 }

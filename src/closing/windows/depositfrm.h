@@ -1,16 +1,14 @@
 #pragma once
 
-#include "app/common/zemform.h"
+#include "app/common/zemlistform.h"
 #include "foundation/money.h"
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 // Mid-day cash deposits of the logged-on cashier: the amount, the shop's deposit password
 // when one is set, and the list of deposits not yet settled.
-class DepositFrm : public zem::ui::ZemForm
+class DepositFrm : public zem::ui::ZemListForm
 {
     Q_OBJECT
 public:
@@ -24,6 +22,7 @@ public:
     bool vaSpread1_KeyDown(int key);
     bool ZemTextTxt_KeyPress(QChar character);
     bool ZemTextTxt_KeyDown(int key);
+    void ZemTextTxt_LostFocus();
 
     void DepositListRefresh();
     void DepositListLoad();
@@ -33,9 +32,8 @@ private:
     QPushButton *ZemEnterBtn;
     QPushButton *ZemExitBtn;
     QPushButton *ZemSeek0Btn;
-    QTableWidget *vaSpread1;
-    QLabel *DataLoadLbl;
     QString m_password;
+    Money m_amount;
     bool m_busy = false;
 };
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 using zem::ui::ZemListForm;
-using zemtest::WindowDriver;
 using zemtest::control;
+using zemtest::WindowDriver;
 
 namespace {
 
@@ -186,7 +186,10 @@ TEST_F(ListFormTest, ListStopsAtItsRowLimit)
 // A history view of its own flag, opened as the main window opens it.
 struct FlaggedList : NumberList
 {
-    explicit FlaggedList(QWidget *parent) : NumberList(Kind::History, parent, &giPanListOpen) {}
+    explicit FlaggedList(QWidget *parent)
+        : NumberList(Kind::History, parent, &giPanListOpen)
+    {
+    }
 };
 
 TEST_F(ListFormTest, OpenFlagGuardsReentry)

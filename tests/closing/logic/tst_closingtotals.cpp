@@ -335,6 +335,50 @@ TEST_P(ClosingTotals, OffLineSettlementCompletes)
     EXPECT_EQ(rowCount("TemDataCs"), 1);
 }
 
+// A reprint is logged only when the closing is stored.
+TEST_P(ClosingTotals, ReprintLoggedOnlyForAStoredClosing)
+{
+    slip(9, 1, 1000);
+    ASSERT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_FALSE(TerminateReprint("20240110", 2));
+    EXPECT_FALSE(TerminateReprint("", 1));
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=903"), 0);
+    EXPECT_TRUE(TerminateReprint("20240110", 1));
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=903 "
+                     "And PlgText1='전표번호:20240110-1'"),
+        1);
+}
+
+TEST_P(ClosingTotals, FloatStoredWhenPositiveAndCountedByTheNextClosing)
+{
+    slip(9, 1, 30000);
+    ASSERT_TRUE(TerminateRecompute());
+    for (qint64 refused : {0, -5000})
+        EXPECT_FALSE(TerminateFloatStore(won(refused)));
+    EXPECT_EQ(GetSetupValue("ZemPanme", "ZemPosSet", "gsSetInitGum_11"), "");
+    EXPECT_TRUE(TerminateFloatStore(won(50000)));
+    EXPECT_EQ(GetSetupValue("ZemPanme", "ZemPosSet", "gsSetInitGum_11"), "50000");
+    EXPECT_EQ(gTemDataCsWork.TemMnyNowGum, won(80000));
+    EXPECT_EQ(number("Select count(*) From PosLogs Where PlgSel=906 "
+                     "And PlgText1='초기금액:50000'"),
+        1);
+    LogPsnKey = won(12); // another cashier has his own float
+    ASSERT_TRUE(TerminateRecompute());
+    EXPECT_EQ(gTemDataCsWork.TemMnyInitGum, Money());
+}
+
+TEST_P(ClosingTotals, PrintOptionsReadAsOneOrZero)
+{
+    SaveSetupValue("ZemPanme", "ZemPosSet", "PosSalePrn5", "1");
+    SaveSetupValue("ZemPanme", "ZemPosSet", "PosSalePrn9", "x");
+    std::array<qint32, 9> options = TerminatePrtOptLoad();
+    EXPECT_EQ(options, (std::array<qint32, 9>{0, 0, 0, 0, 1, 0, 0, 0, 0}));
+    options[8] = 1;
+    TerminatePrtOptSave(options);
+    EXPECT_EQ(GetSetupValue("ZemPanme", "ZemPosSet", "PosSalePrn9"), "1");
+    EXPECT_EQ(GetSetupValue("ZemPanme", "ZemPosSet", "PosSalePrn1"), "0");
+}
+
 ZEM_DB_ENGINES(ClosingTotals);
 
 } // namespace
