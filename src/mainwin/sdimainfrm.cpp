@@ -225,6 +225,7 @@ void SdiMainFrm::buildControls()
     m_events->onKeyPress(SetFocusBtn, [](QChar) { return true; });
     LogOnLbl->installEventFilter(this);
     buildCstControls();
+    connectKeyButtons();
     resize(ScreenWidth, ScreenHeight);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/formevents.h"
+#include "entry/keymap.h"
 #include "entry/saleentry.h"
 #include "payment/logic/checkout.h"
 #include "session/mainsession.h"
@@ -134,6 +135,30 @@ public:
     void DisplayCstStart();
     class DisplayCstFrm *displayCstFrm() const;
 
+    // Function and page keys of the barcode box and their on-screen buttons
+    // (sdimainfrm_keys.cpp).
+    void runKeyCommand(zem::EntryCommand command);
+    void KeyF01GdsSeek();
+    void KeyF02CstSeek();
+    void KeyF03TrsSeek();
+    void KeyF04Badal();
+    void KeyF05CstJumsu();
+    void KeyF06DangaEdit();
+    void KeyF07CashReceipt();
+    void KeyF08DrawOpen();
+    void KeyF09LineDelete();
+    void KeyF10UpDelete();
+    void KeyF11Supyo();
+    void KeyF12Return();
+    void KeyPgUpReprint();
+    void KeyPgDnWait();
+    void KeyInsOisang();
+    void KeyDelDeposit();
+    void KeyHomeScreenPrint();
+    void KeyEndChtLoad();
+    void MnySignNumber();
+    void PanLineCompact(qint32 line);
+
     // Entry boxes under the grid (1 barcode, 2 quantity, 3 unit price, 4 amount).
     void ZemBarcodeTxt_GotFocus();
     void ZemSuTxt_GotFocus();
@@ -251,10 +276,16 @@ private:
     void seekPick(qint32 kind, const QString &date, qint32 chtNo);
     void seekSlipLookup(qint32 key);
     void deliveryPrintIfPicked();
-    void reprintPattern(const QString &what, const QString &date, qint32 chtNo,
-        const std::function<void()> &print);
+    void reprintPattern(
+        const QString &what, const QString &date, qint32 chtNo, const std::function<void()> &print);
     // The launcher pattern: open runs under busy flag number flag, after once it is
     // cleared; false when the flag was set.
     bool launch(int flag, bool sink, bool grid, const std::function<void()> &open,
         const std::function<void()> &after = {});
+
+    // The function-key commands: one busy flag each, and the on-screen key buttons.
+    std::array<int, 19> m_keyCommandBusy {};
+    void connectKeyButtons();
+    bool keyCommandEnter(int index);
+    void saleCleared();
 };

@@ -4,6 +4,7 @@
 #include "app/common/ui.h"
 #include "entry/keymap.h"
 #include "entry/saleentry.h"
+#include "entry/seeksearch.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "masters/launchers.h"
@@ -47,8 +48,13 @@ public:
         const QString &lookupCode) override
     {
         m_window->PanGridDraw();
-        // lookupCode is for the goods lookup that offers duplicates, not wired here yet.
         ShowGdsNewFrm(m_window, title, shownCode, count);
+        // Goods sharing the barcode: the goods lookup offers them.
+        if (count > 1) {
+            gcGdsHelpKey = Money();
+            gsGdsHelpWhere = {QStringLiteral("(A.GcdBarcode=?)"), {lookupCode}};
+            m_window->ShowGdsHelpFrm();
+        }
     }
     void showKeyList() override { m_window->ShowKeyListFrm(); }
     void showGdsSelect() override { ShowGdsSelectFrm(m_window); }
@@ -255,7 +261,8 @@ bool SdiMainFrm::ZemBarcodeTxt_KeyDown(int key)
         m_entry->KeyDownLine();
         break;
     default:
-        break; // the function-key commands
+        runKeyCommand(command);
+        break;
     }
     PanGridDraw();
     m_keyDownBusy[1] = false;

@@ -30,6 +30,13 @@ namespace zem {
 
 namespace {
 
+// The sign-pad number of the customer lookup panel, entered by the sales window itself.
+void signPadCapture(QWidget *parent)
+{
+    if (auto *window = qobject_cast<SdiMainFrm *>(parent))
+        window->MnySignNumber();
+}
+
 template<class Window> void modal(QWidget *parent)
 {
     Window window(parent);
@@ -92,7 +99,7 @@ const OpenerRow OpenerTable[] = {
     // Commands of the checkout that the lookup panel starts (the parent is SdiMainFrm).
     {"PanCalcReturn", &checkout<&SdiMainFrm::PanCalcReturn>},
     {"PanCalcDeposit", &checkout<&SdiMainFrm::PanCalcDeposit>},
-    {"SignPadCapture", nullptr},
+    {"SignPadCapture", &signPadCapture},
 };
 
 void fillFromTable(QHash<QString, WindowOpener> &table)

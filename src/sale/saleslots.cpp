@@ -116,6 +116,13 @@ void PanLineClear(qint32 slot)
     forEachSaleArray([slot](auto &lines) { lines[slot] = {}; });
 }
 
+void PanLineMove(qint32 to, qint32 from)
+{
+    if (to < 1 || from < 1 || to > zem::SaleLineMax || from > zem::SaleLineMax)
+        return;
+    forEachSaleArray([to, from](auto &lines) { lines[to] = lines[from]; });
+}
+
 void ShownLineClear()
 {
     gsShwBarcode.fill({});

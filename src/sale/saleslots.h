@@ -66,5 +66,7 @@ qint32 PanLineLast();
 bool PanLineAdd(qint32 slot, const QString &code);
 // Empties one slot, or every slot 0..210 when given 0.
 void PanLineClear(qint32 slot);
+// Slot `to` takes every field of slot `from` (both 1..210); `from` keeps its own.
+void PanLineMove(qint32 to, qint32 from);
 // Empties every slot of the customer display's copies.
 void ShownLineClear();

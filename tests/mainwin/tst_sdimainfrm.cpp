@@ -21,7 +21,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -361,9 +363,24 @@ TEST_P(SaleEntryWindow, ScannedGoodsAndQuantityReachTheGridAndTotals)
             count = control<QLabel>(w, "GdsCountLbl")->text();
             pressKey(w, Qt::Key_Return);
         });
+        // The goods sharing the barcode are offered in the goods lookup.
+        int offered = -1;
+        driver.expect(QStringLiteral("GdsHelpFrm"), [&](QWidget *w) {
+            auto *poll = new QTimer(w);
+            QObject::connect(poll, &QTimer::timeout, w, [w, poll, &offered] {
+                if (control<QLabel>(w, "DataLoadLbl")->isVisible()
+                    || control<QTableView>(w, "vaSpread1")->model()->rowCount() == 0)
+                    return;
+                poll->stop();
+                offered = control<QTableView>(w, "vaSpread1")->model()->rowCount();
+                QTest::mouseClick(control<QPushButton>(w, "ZemExitBtn"), Qt::LeftButton);
+            });
+            poll->start(20);
+        });
         type(window, QStringLiteral("8809999999994"));
         EXPECT_TRUE(driver.done());
         EXPECT_EQ(count, u"[2]");
+        EXPECT_EQ(offered, 2);
     }
     {
         WindowDriver driver;

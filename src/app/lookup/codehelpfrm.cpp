@@ -2,6 +2,7 @@
 
 #include "app/common/ui.h"
 #include "app/lookup/launchers.h"
+#include "entry/seeksearch.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"

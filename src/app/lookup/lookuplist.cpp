@@ -263,7 +263,9 @@ LookupList readLookup(LookupKind kind, const SqlCondition &condition)
             " Where   ((A.GcdNo % 10000)<>0) ");
         if (!condition.isEmpty())
             sql += QStringLiteral(" And (") + condition.text + QStringLiteral(") ");
-        sql += QStringLiteral(" Order by A.GcdNo ");
+        // Sorting the few matches beats walking the whole goods-number index in its order;
+        // the unary plus keeps SQLite from choosing that index.
+        sql += QStringLiteral(" Order by +A.GcdNo ");
         return readRows(sql, condition.values, goodsRow);
     }
     case LookupKind::Customers: {

@@ -2,6 +2,7 @@
 #include "app/lookup/launchers.h"
 #include "app/lookup/lookuplist.h"
 #include "foundation/hangul.h"
+#include "entry/seeksearch.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 #include "lookupdriving.h"

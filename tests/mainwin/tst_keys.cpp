@@ -1,0 +1,330 @@
+// The function and page keys of the sales window.
+#include "entry/keymap.h"
+#include "entry/seeksearch.h"
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/shopsettings.h"
+#include "mainwin/sdimainfrm.h"
+#include "mainwin/windowopeners.h"
+#include "records/customers.h"
+#include "records/masterrow.h"
+#include "records/traders.h"
+#include "sale/saleslots.h"
+#include "schema/createtables.h"
+#include "store/sliprecords.h"
+#include "support/dbfixture.h"
+#include "support/windowdriver.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using zemtest::control;
+using zemtest::WindowDriver;
+
+namespace {
+
+Money won(qint64 units)
+{
+    return Money::fromInt(units);
+}
+
+class KeyCommands : public zemtest::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || !db || !db->isReady())
+            return;
+        ASSERT_TRUE(zem::createLocalTables(PosCn));
+        ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}));
+        LogID = QStringLiteral("demo");
+        giSetHandScaner = 1;
+        giSetCcNot = 1;
+        giSetVan = 3;
+        CstCodeRec customer;
+        customer.CcdKey = won(501);
+        customer.CcdNo = won(77);
+        customer.CcdName = QStringLiteral("김고객");
+        ASSERT_TRUE(zem::insertRow(MainCn, QStringLiteral("CstCode"), customer));
+        window = std::make_unique<SdiMainFrm>();
+        WindowDriver driver;
+        driver.allow(QStringLiteral("DataRecSendFrm"));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(zemtest::waitUntil([&] {
+            return window->activateState() >= 1 && QApplication::activeModalWidget() == nullptr;
+        }));
+        gsPanDay = QStringLiteral("20240315");
+        giPanYear = 2024;
+        giPanMon = 3;
+        giPanDay = 15;
+        giLookupMode = -1;
+        Hanulshop5 = Hanulshop8 = Hanulshop9 = 0;
+        PosGdsDanga = 0;
+    }
+    void TearDown() override
+    {
+        zem::resetWindowOpeners();
+        PanLineClear(0);
+        ClearCstCode();
+        ClearTrsCode();
+        Hanulshop5 = Hanulshop8 = Hanulshop9 = 0;
+        PosGdsDanga = 0;
+        window.reset();
+        DbTest::TearDown();
+    }
+
+    void press(int key) { window->ZemBarcodeTxt_KeyDown(key); }
+
+    // A goods line in a slot, as ringing it up leaves it.
+    static void putLine(qint32 slot, const char *code, qint64 price)
+    {
+        gsLinBarcode[slot] = QString::fromLatin1(code);
+        gcLinGdsKey[slot] = won(9000 + slot);
+        gsLinGdsName[slot] = QStringLiteral("상품") + QString::fromLatin1(code);
+        gcLinSu[slot] = won(1);
+        gcLinDanga[slot] = won(price);
+        gcLinHab[slot] = won(price);
+        gcLinGdsMech[slot] = won(price);
+    }
+
+    void attachCustomer()
+    {
+        window->CstSelect(won(501), Money());
+        ASSERT_EQ(gCstCode.CcdNo, won(77));
+    }
+
+    QStringList logs(qint32 kind)
+    {
+        QStringList rows;
+        QSqlQuery query = zemtest::runSql(MainCn,
+            QStringLiteral("Select PlgText2, PlgText1 From PosLogs Where PlgSel=? "
+                           "Order By PlgTime, PlgSeq"),
+            {kind});
+        while (query.next())
+            rows << query.value(0).toString() + u'|' + query.value(1).toString();
+        return rows;
+    }
+
+    std::unique_ptr<SdiMainFrm> window;
+};
+
+void expectMessage(WindowDriver &driver, const QString &text)
+{
+    driver.expect(QStringLiteral("MsgBox"), [text](QWidget *w) {
+        EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), text);
+        zemtest::pressKey(w, Qt::Key_Return);
+    });
+}
+
+TEST_P(KeyCommands, KeysOpenTheLookupPanelInTheirMode)
+{
+    OnOffLineSel = 1;
+    const struct
+    {
+        int key;
+        bool customer;
+        qint32 mode;
+    } cases[] = {
+        {Qt::Key_F1, false, zem::SeekGoods},
+        {Qt::Key_F2, false, zem::SeekCustomer},
+        {Qt::Key_F3, false, zem::SeekTrader},
+        {Qt::Key_F4, false, zem::SeekDelivery},
+        {Qt::Key_F5, true, zem::SeekPoints},
+        {Qt::Key_F7, false, zem::SeekCashReceipt},
+        {Qt::Key_F12, false, zem::SeekReturn},
+        {Qt::Key_End, false, zem::SeekLoad},
+        {Qt::Key_Insert, false, zem::SeekCredit},
+    };
+    for (const auto &c : cases) {
+        ClearCstCode();
+        if (c.customer)
+            attachCustomer();
+        giLookupMode = -1;
+        press(c.key);
+        EXPECT_EQ(giLookupMode, c.mode) << c.key;
+        window->SeekPanelClose();
+    }
+    // The on-screen buttons run the same commands.
+    giLookupMode = -1;
+    QTest::mouseClick(control<QPushButton>(window.get(), "ZemF03Btn"), Qt::LeftButton);
+    EXPECT_EQ(giLookupMode, zem::SeekTrader);
+}
+
+TEST_P(KeyCommands, RefusalsLeaveTheSaleAndOpenNothing)
+{
+    const struct
+    {
+        int key;
+        std::function<void()> arrange;
+        const char *message;
+    } cases[] = {
+        {Qt::Key_F12, [] { putLine(1, "8801", 1000); }, "* 계산중에는 반품 작업이 불가능합니다 !"},
+        {Qt::Key_End, [] { putLine(1, "8801", 1000); },
+            "* 계산중에는 전표불러오기 작업이 불가능합니다 !"},
+        {Qt::Key_F5, [] { Hanulshop8 = 1; }, "* 영수증 고객점수 금지설정 중 !"},
+        {Qt::Key_F5, [] { OnOffLineSel = 2; },
+            "* 영수증 고객점수 추가는 온라인에서만 가능합니다 !"},
+        {Qt::Key_F5, [] {}, "* 영수증 고객점수 추가시 고객을 먼저 선택하세요 !"},
+        {Qt::Key_Insert, [] { Hanulshop9 = 1; }, "* 외상판매(입금) 금지설정 중 !"},
+        {Qt::Key_Insert,
+            [] {
+                putLine(1, "8801", 1000);
+                Hanulshop5 = 1;
+            },
+            "* 외상판매 금지설정 중 !"},
+        {Qt::Key_Insert, [] { putLine(1, "8801", 1000); }, "* 외상판매시 거래처 선택 필수 !"},
+    };
+    for (const auto &c : cases) {
+        PanLineClear(0);
+        OnOffLineSel = 1;
+        Hanulshop5 = Hanulshop8 = Hanulshop9 = 0;
+        c.arrange();
+        const qint32 lines = PanLineCount();
+        giLookupMode = -1;
+        WindowDriver driver;
+        expectMessage(driver, QString::fromUtf8(c.message));
+        press(c.key);
+        EXPECT_TRUE(driver.done()) << c.message;
+        EXPECT_EQ(giLookupMode, -1) << c.message;
+        EXPECT_EQ(PanLineCount(), lines) << c.message;
+    }
+}
+
+TEST_P(KeyCommands, LineDeletionsCloseTheGap)
+{
+    for (qint32 slot = 1; slot <= 4; ++slot)
+        putLine(slot, QByteArray::number(8800 + slot).constData(), 1000 * slot);
+    giCurLine = 2;
+    press(Qt::Key_F9);
+    EXPECT_EQ(PanLineCount(), 3);
+    EXPECT_EQ((QStringList {gsLinBarcode[1], gsLinBarcode[2], gsLinBarcode[3], gsLinBarcode[4]}),
+        (QStringList {u"8801"_qs, u"8803"_qs, u"8804"_qs, QString()}));
+    EXPECT_EQ(gcLinHab[2], won(3000));
+
+    giCurLine = 3;
+    press(Qt::Key_F10); // the line above goes
+    EXPECT_EQ((QStringList {gsLinBarcode[1], gsLinBarcode[2], gsLinBarcode[3]}),
+        (QStringList {u"8801"_qs, u"8804"_qs, QString()}));
+    EXPECT_EQ(giCurLine, 2);
+
+    giCurLine = 1;
+    attachCustomer();
+    press(Qt::Key_F10); // line 1 with lines: nothing
+    EXPECT_EQ(PanLineCount(), 2);
+    EXPECT_EQ(gCstCode.CcdNo, won(77));
+}
+
+TEST_P(KeyCommands, ReleasesOfCustomerAndSupplierAreLogged)
+{
+    attachCustomer();
+    press(Qt::Key_F2);
+    EXPECT_TRUE(gCstCode.CcdNo.isZero());
+    attachCustomer();
+    giCurLine = 1;
+    press(Qt::Key_F10); // empty sale at line 1
+    EXPECT_TRUE(gCstCode.CcdNo.isZero());
+    EXPECT_EQ(logs(101).mid(1),
+        (QStringList {u"고객거래삭제|F02"_qs, u"고객|77:김고객"_qs, u"고객거래삭제|F10"_qs}));
+}
+
+TEST_P(KeyCommands, PriceEditFollowsTheLockAndScaleCodes)
+{
+    gsJulBarcode1 = QStringLiteral("21");
+    const struct
+    {
+        qint32 lock;
+        const char *code;
+        qint64 price;
+        bool editable;
+    } cases[] = {
+        {0, "8801234567890", 1000, true},
+        {1, "8801234567890", 1000, false},
+        {1, "2100001000000", 1000, true},
+        {1, "8801234567890", 0, true},
+    };
+    for (const auto &c : cases) {
+        PanLineClear(0);
+        PosGdsDanga = c.lock;
+        putLine(1, c.code, c.price);
+        giCurLine = 2; // the empty line below the goods
+        window->focusRefresh();
+        press(Qt::Key_F6);
+        QLineEdit *price = control<QLineEdit>(window.get(), "ZemDangaTxt");
+        EXPECT_EQ(window->focusWidget() == price, c.editable) << c.lock << c.code << c.price;
+        EXPECT_EQ(giCurLine, c.editable ? 1 : 2) << c.lock << c.code << c.price;
+    }
+    gsJulBarcode1.clear();
+}
+
+TEST_P(KeyCommands, DrawerOpensAndIsLogged)
+{
+    giCurLine = 3;
+    press(Qt::Key_F8);
+    EXPECT_EQ(logs(6), QStringList {u"돈통열기|"_qs});
+}
+
+TEST_P(KeyCommands, HoldStoresTheSaleBeforeClearingIt)
+{
+    putLine(1, "8801", 1000);
+    putLine(2, "8802", 2000);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(PanLineCount(), 0);
+    EXPECT_EQ(giCurLine, 1);
+    EXPECT_EQ(window->ChtLoading(), 0);
+    {
+        QSqlQuery count = zemtest::runSql(PosCn, QStringLiteral("Select Count(*) From WatGodsCs"));
+        ASSERT_TRUE(count.next());
+        EXPECT_EQ(count.value(0).toInt(), 2);
+    }
+    ASSERT_EQ(logs(4).size(), 1);
+    EXPECT_TRUE(logs(4).first().startsWith(u"대기저장(,)|"_qs));
+
+    // A hold that cannot be stored keeps the sale on screen.
+    putLine(1, "8803", 3000);
+    zemtest::runSql(PosCn, QStringLiteral("Drop Table WatGodsCs"));
+    WindowDriver driver;
+    expectMessage(driver, QStringLiteral("* 네트워크 오류발생으로 작업취소 !"));
+    press(Qt::Key_PageDown);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(PanLineCount(), 1);
+    EXPECT_EQ(logs(4).size(), 1);
+}
+
+TEST_P(KeyCommands, ACommandRunningIgnoresItsKeyAgain)
+{
+    putLine(1, "8801", 1000);
+    int asked = 0;
+    zem::setWindowOpener(QStringLiteral("YesNoFrm"), [&](QWidget *) {
+        ++asked;
+        // The same command from its on-screen button while the question is open.
+        QTest::mouseClick(control<QPushButton>(window.get(), "ZemF04Btn"), Qt::LeftButton);
+        giYesNoAns = 0;
+    });
+    press(Qt::Key_F4);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(PanLineCount(), 1);
+    // Done: the key works again.
+    press(Qt::Key_F4);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_P(KeyCommands, ScreenSlipPrintsAndKeepsTheSale)
+{
+    putLine(1, "8801", 1000);
+    zem::setWindowOpener(QStringLiteral("PrintSuFrm"), [](QWidget *) { giPrtPrintSu = 2; });
+    press(Qt::Key_Home);
+    EXPECT_EQ(PanLineCount(), 1);
+    ASSERT_EQ(logs(201).size(), 1);
+    EXPECT_TRUE(logs(201).first().startsWith(u"화면출력(,)|"_qs));
+}
+
+ZEM_DB_ENGINES(KeyCommands);
+
+} // namespace
