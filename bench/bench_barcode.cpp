@@ -2,7 +2,9 @@
 // the whole step from scanner text to a drawn grid row with totals and its log row,
 // on a demo shop of 200,000 goods. Off-line the main connection is the local SQLite
 // database and the goods table's barcode columns are searched; on-line it is the
-// PostgreSQL main database (loopback) and its BarCode table is searched.
+// PostgreSQL main database (loopback) and its BarCode table is searched. The lookup is
+// measured beside the bare floor (bare.h): the same two reads through the engine's C
+// interface, each statement prepared once, every column of the goods row fetched.
 #include "demoshop.h"
 
 #include "entry/saleentry.h"
@@ -14,6 +16,8 @@
 #include "schema/createtables.h"
 #include "support/testsupport.h"
 
+#include "bare.h"
+
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -143,8 +148,105 @@ void reportSamples(benchmark::State &state, std::vector<double> &samples)
     state.counters["p99_ms"] = at(0.99);
 }
 
-// Times each scan; reports the median and the 99th percentile in milliseconds.
-void runScans(benchmark::State &state, Shop &shop)
+// The lookup's two reads: the key of the barcode, then the goods row with its joins.
+const char *const LoadSql = "Select A.*, B.*, C.* From GdsCode A"
+                            " Left Outer Join GdsAbcd B On A.GcdKey=B.GabKey"
+                            " Left Outer Join BssCode C On A.GcdKey=C.BssNo2"
+                            " Where A.GcdKey=%1 Order By A.GcdNo, C.BssNo";
+
+// One bare lookup; true when the goods row was read.
+using BareScan = std::function<bool(const QString &code)>;
+
+BareScan bareSqlite(bare::Sqlite &db)
+{
+    sqlite3_stmt *find = db.prepared("Select GcdKey From GdsCode Where GcdBarcode=?1"
+                                     " Or GcdBoxBarcode=?1 Or GcdMBoxBarcode=?1"
+                                     " Or GcdBBoxBarcode=?1 Order By GcdNo");
+    sqlite3_stmt *load = db.prepared(QString::fromLatin1(LoadSql).arg("?").toStdString());
+    if (!find || !load)
+        return {};
+    return [find, load](const QString &code) {
+        const QByteArray text = code.toUtf8();
+        sqlite3_bind_text(find, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+        sqlite3_int64 key = 0;
+        bool found = false;
+        while (sqlite3_step(find) == SQLITE_ROW) {
+            key = sqlite3_column_int64(find, 0);
+            found = true;
+        }
+        sqlite3_reset(find);
+        if (!found)
+            return false;
+        sqlite3_bind_int64(load, 1, key);
+        qint64 bytes = 0;
+        bool loaded = false;
+        while (sqlite3_step(load) == SQLITE_ROW) {
+            for (int column = 0, count = sqlite3_column_count(load); column < count; ++column) {
+                if (sqlite3_column_type(load, column) == SQLITE_TEXT)
+                    bytes += sqlite3_column_bytes(load, column);
+                else
+                    bytes += sqlite3_column_int64(load, column);
+            }
+            loaded = true;
+        }
+        sqlite3_reset(load);
+        benchmark::DoNotOptimize(bytes);
+        return loaded;
+    };
+}
+
+BareScan barePostgres(bare::Postgres &db)
+{
+    const std::string find = db.prepared("Select BarGdsKey From BarCode Where BarBarcode=$1"
+                                         " Order By BarGubun Nulls First, BarGdsKey",
+        1);
+    const std::string load = db.prepared(QString::fromLatin1(LoadSql).arg("$1").toStdString(), 1);
+    if (find.empty() || load.empty())
+        return {};
+    PGconn *connection = db.handle();
+    return [connection, find, load](const QString &code) {
+        const auto run = [connection](const std::string &name, const QByteArray &value) {
+            const char *values[] = {value.constData()};
+            return PQexecPrepared(connection, name.c_str(), 1, values, nullptr, nullptr, 0);
+        };
+        PGresult *keys = run(find, code.toUtf8());
+        const int found = PQresultStatus(keys) == PGRES_TUPLES_OK ? PQntuples(keys) : 0;
+        const QByteArray key = found > 0 ? QByteArray(PQgetvalue(keys, found - 1, 0)) : QByteArray();
+        PQclear(keys);
+        if (key.isEmpty())
+            return false;
+        PGresult *row = run(load, key);
+        const bool loaded = PQresultStatus(row) == PGRES_TUPLES_OK && PQntuples(row) > 0;
+        qint64 bytes = 0;
+        for (int at = 0; loaded && at < PQnfields(row); ++at)
+            bytes += PQgetlength(row, PQntuples(row) - 1, at);
+        PQclear(row);
+        benchmark::DoNotOptimize(bytes);
+        return loaded;
+    };
+}
+
+// The median in milliseconds of the bare lookups of the same codes, after a warm-up.
+double bareMedianMs(const Shop &shop, const BareScan &scan, qint64 scans)
+{
+    std::vector<double> samples;
+    for (qint64 next = 0; next < scans + 500; ++next) {
+        const QString &code = shop.barcodes.at(next % shop.barcodes.size());
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = scan(code);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (!loaded)
+            return -1;
+        if (next >= 500)
+            samples.push_back(elapsed.count() * 1000.0);
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// Times each scan; reports the median and the 99th percentile in milliseconds, and the
+// bare floor's median beside them.
+void runScans(benchmark::State &state, Shop &shop, const BareScan &bareScan)
 {
     if (!shopUsable(state, shop))
         return;
@@ -172,6 +274,13 @@ void runScans(benchmark::State &state, Shop &shop)
     }
     reportSamples(state, samples);
     state.counters["misses"] = double(misses);
+    const double floor = bareScan ? bareMedianMs(shop, bareScan, qint64(samples.size())) : -1;
+    if (floor <= 0) {
+        state.SkipWithError("the bare lookup failed");
+        return;
+    }
+    state.counters["bare_median_ms"] = floor;
+    state.counters["x_bare"] = state.counters["median_ms"] / floor;
 }
 
 // A window that only keeps the focus where it is.
@@ -262,12 +371,20 @@ void BM_ScanToLinePostgres(benchmark::State &state)
 
 void BM_ScanOfflineSqlite(benchmark::State &state)
 {
-    runScans(state, useSqliteShop());
+    Shop &shop = useSqliteShop();
+    bare::Sqlite floor(shop.db.databaseName());
+    runScans(state, shop, floor.ok() ? bareSqlite(floor) : BareScan());
 }
 
 void BM_ScanOnlinePostgres(benchmark::State &state)
 {
-    runScans(state, usePostgresShop());
+    Shop &shop = usePostgresShop();
+    if (!shop.error.isEmpty()) {
+        runScans(state, shop, {});
+        return;
+    }
+    bare::Postgres floor(shop.db);
+    runScans(state, shop, floor.ok() ? barePostgres(floor) : BareScan());
 }
 
 } // namespace

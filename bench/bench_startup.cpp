@@ -1,7 +1,8 @@
 // The till's start and its fall-back: from the log-on command to the main window ready for
-// the first scan on a demo shop of 200,000 goods (target under 2 s), and from the main
-// database going away to the off-line indicator (target under 3 s), for a server that is
-// gone and for one that hangs.
+// the first scan on a demo shop of 200,000 goods (target under 2 s), the first log-on of
+// the day on that shop, which also copies the master data down (target under 5 s), and
+// from the main database going away to the off-line indicator (target under 3 s), for a
+// server that is gone and for one that hangs.
 #include "demoshop.h"
 
 #include "app/logonfrm.h"
@@ -93,6 +94,26 @@ void BM_LogOnToMainWindow(benchmark::State &state)
     state.counters["first_of_day_s"] = first;
 }
 
+// Every run is the day's first: the day of the last copy is forgotten before it.
+void BM_FirstLogOnOfDay(benchmark::State &state)
+{
+    if (!shopError.isEmpty()) {
+        state.SkipWithError(qPrintable(shopError));
+        return;
+    }
+    for (auto _ : state) {
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsCodeDate"),
+            QString());
+        bool ok = false;
+        const double seconds = startOnce(&ok);
+        if (!ok) {
+            state.SkipWithError("the main window did not become ready");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
 // Main database on PostgreSQL behind a relay that is cut or silenced after the start.
 void offlineSwitch(benchmark::State &state, bool silent)
 {
@@ -148,6 +169,7 @@ void BM_OfflineSwitchServerSilent(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_LogOnToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstLogOnOfDay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OfflineSwitchServerGone)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OfflineSwitchServerSilent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

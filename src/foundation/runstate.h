@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/money.h"
+#include "foundation/utilities.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -94,11 +95,12 @@ inline qint32 giGdsRepAns = 0;
 
 inline Money gcGdsSelectKey;
 
-inline QString gsGdsHelpWhere;
+// Preset conditions of the code lookups: typed, so that their values stay bound.
+inline zem::SqlCondition gsGdsHelpWhere;
 inline Money gcGdsHelpKey;
-inline QString gsCstHelpWhere;
+inline zem::SqlCondition gsCstHelpWhere;
 inline Money gcCstHelpKey;
-inline QString gsTrsHelpWhere;
+inline zem::SqlCondition gsTrsHelpWhere;
 inline Money gcTrsHelpKey;
 
 inline qint32 giExtHelpNo = 0;

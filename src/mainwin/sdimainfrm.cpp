@@ -246,6 +246,7 @@ void SdiMainFrm::Form_Load()
     toolStripStatusLabel2->setText(DspTimeInit);
     ZemPosNoTxt->setText(QString::number(giSetPosNo));
     vaSpread1->setRowCount(SaleRows + 1);
+    checkoutInit();
 
     zem::loadDeviceToggles();
     for (zem::Device device : zem::AllDevices)
@@ -335,7 +336,7 @@ void SdiMainFrm::Form_Activate()
         yield();
     } else {
         giSaleRecovered = 1;
-        // The payment window of the interrupted sale reopens here once it exists.
+        PanCalcResume();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/common/formevents.h"
 #include "entry/saleentry.h"
+#include "payment/logic/checkout.h"
 #include "session/mainsession.h"
 #include "session/scanner.h"
 
@@ -158,6 +159,15 @@ public:
     int activateState() const { return ActivateState; }
     const QString &lastScanCode() const { return gsScanCode; }
 
+    // Checkout (sdimainfrm_checkout.cpp): the amount gate and new sale, the return and the
+    // credit repayment of a slip the lookup loaded, the resumption of an interrupted payment.
+    void PanCalcCheck();
+    void PanCalcReturn();
+    void PanCalcDeposit();
+    void PanCalcResume();
+    void ZemTotHabTitLbl_Click();
+    void checkoutCompleted(Money total, Money received, Money change);
+
 signals:
     void endProgram();
 
@@ -224,6 +234,11 @@ private:
     int TickCount = 0;
     zem::ScanBuffer ScanBuffer;
     QString gsScanCode;
+
+    void checkoutInit();
+    QLabel *ZemTotHabTitLbl = nullptr;
+    std::unique_ptr<zem::CheckoutHost> m_checkoutHost;
+    std::unique_ptr<zem::Checkout> m_checkout;
 
     // The customer, panel and launcher parts: their controls, flags and recall.
     struct CstParts;

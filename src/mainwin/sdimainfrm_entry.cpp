@@ -58,7 +58,7 @@ public:
         ShowGdsRepeateFrm(m_window);
     }
     void cstSelect(Money customerKey) override { m_window->CstSelect(customerKey, Money()); }
-    void panCalcCheck() override { }
+    void panCalcCheck() override { m_window->PanCalcCheck(); }
     void showMessage(const QString &text, const QString &title) override
     {
         messageBox(m_window, text, title);

@@ -11,12 +11,14 @@
 #include "app/setupfrm.h"
 #include "closing/windows/calccoinfrm.h"
 #include "closing/windows/depositfrm.h"
+#include "mainwin/sdimainfrm.h"
 #include "masters/csteditfrm.h"
 #include "masters/cstgodsfrm.h"
 #include "masters/cstinstfrm.h"
 #include "masters/cstpaddfrm.h"
 #include "masters/gdseditfrm.h"
 #include "masters/gdsinstfrm.h"
+#include "payment/cashfrm.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 
@@ -31,6 +33,13 @@ template<class Window> void modal(QWidget *parent)
     Window window(parent);
     ui::yield();
     window.exec();
+}
+
+// A checkout command of the sales window.
+template<void (SdiMainFrm::*command)()> void checkout(QWidget *parent)
+{
+    if (auto *window = qobject_cast<SdiMainFrm *>(parent))
+        (window->*command)();
 }
 
 struct OpenerRow
@@ -67,7 +76,7 @@ const OpenerRow OpenerTable[] = {
     {"PrtHelpFrm", nullptr},
     {"MnyHelpFrm", nullptr},
     {"DlvSeltFrm", nullptr},
-    {"CashFrm", nullptr},
+    {"CashFrm", &modal<CashFrm>},
     {"MoneyFrm", nullptr},
     {"SupyoFrm", nullptr},
     {"TerminateFrm", nullptr},
@@ -79,8 +88,8 @@ const OpenerRow OpenerTable[] = {
     {"CalculateFrm", nullptr},
     {"CalendarFrm", nullptr},
     // Commands of the checkout that the lookup panel starts (the parent is SdiMainFrm).
-    {"PanCalcReturn", nullptr},
-    {"PanCalcDeposit", nullptr},
+    {"PanCalcReturn", &checkout<&SdiMainFrm::PanCalcReturn>},
+    {"PanCalcDeposit", &checkout<&SdiMainFrm::PanCalcDeposit>},
     {"SignPadCapture", nullptr},
 };
 

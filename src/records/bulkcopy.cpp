@@ -4,6 +4,7 @@
 #include "records/salestables.h"
 #include "schema/catalogue.h"
 
+#include <QFileInfo>
 #include <QSqlDriver>
 
 #include <libpq-fe.h>
@@ -119,6 +120,47 @@ bool fillFromQuery(LocalInsert &insert, const QSqlDatabase &main, const QString 
             yield();
     }
     return reported(rows.lastError());
+}
+
+// A SQLite main database: read on a connection of our own to its file, each value handed
+// from the read to the insert as SQLite holds it (no conversion on the way).
+bool fillFromSqliteFile(LocalInsert &insert, const QString &mainFile, const QString &sql,
+    const QVariantList &values, const std::function<void()> &yield)
+{
+    sqlite3 *main = nullptr;
+    const auto done = [&main](bool outcome) {
+        sqlite3_close_v2(main);
+        return outcome;
+    };
+    if (sqlite3_open_v2(mainFile.toUtf8().constData(), &main, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK)
+        return done(refused(QString::fromUtf8(sqlite3_errmsg(main))));
+    // The main database's writers hold it briefly; as long as the Qt connection would wait.
+    sqlite3_busy_timeout(main, 5000);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *rows = nullptr;
+    if (sqlite3_prepare_v2(main, text.constData(), int(text.size()), &rows, nullptr) != SQLITE_OK)
+        return done(refused(QString::fromUtf8(sqlite3_errmsg(main))));
+    for (qsizetype index = 0; index < values.size(); ++index)
+        bindVariant(rows, int(index) + 1, values[index]);
+    qint64 count = 0;
+    int step = SQLITE_ROW;
+    QString error;
+    while ((step = sqlite3_step(rows)) == SQLITE_ROW) {
+        const bool written = insert.write([rows](sqlite3_stmt *statement, int at, int column) {
+            sqlite3_bind_value(statement, at, sqlite3_column_value(rows, column));
+        });
+        if (!written) {
+            error = insert.error();
+            break;
+        }
+        if (++count % RowsPerYield == 0 && yield)
+            yield();
+    }
+    if (error.isEmpty() && step != SQLITE_DONE)
+        error = QString::fromUtf8(sqlite3_errmsg(main));
+    sqlite3_finalize(rows);
+    return done(error.isEmpty() || refused(error));
 }
 
 // One line of COPY's text format split into its fields, escapes undone; a field of \N is
@@ -281,6 +323,10 @@ bool bulkFill(const QSqlDatabase &local, const QSqlDatabase &main, const TableDe
         if (connection && !inline_.isEmpty())
             return fillByCopy(insert, connection, inline_, yield);
     }
+    // Only a database in a file of its own can be opened a second time.
+    if (main.driverName() == QLatin1String("QSQLITE") && handleOf<sqlite3>(main)
+        && QFileInfo(main.databaseName()).isFile())
+        return fillFromSqliteFile(insert, main.databaseName(), sql, values, yield);
     return fillFromQuery(insert, main, sql, values, yield);
 }
 

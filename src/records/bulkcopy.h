@@ -17,8 +17,8 @@ bool canBulkFill(const QSqlDatabase &local);
 // Appends to def's table on the local SQLite connection, inside the transaction the caller
 // holds on it, the rows of "Select fetched From mainTable condition" (values bound) read on
 // the main connection; columns of def not in fetched are written as 0. Goes through the
-// engines' own interfaces: one sqlite3 statement reused for every row, and on PostgreSQL
-// the rows arrive by COPY. yield runs every few thousand rows. False (reported) on the
+// engines' own interfaces: one sqlite3 statement reused for every row; on PostgreSQL the
+// rows arrive by COPY, from a SQLite main database by a sqlite3 read of its file. yield runs every few thousand rows. False (reported) on the
 // first failure; the caller rolls back.
 bool bulkFill(const QSqlDatabase &local, const QSqlDatabase &main, const TableDef &def,
     const QStringList &fetched, const QString &mainTable, const QString &condition,

@@ -2,6 +2,8 @@
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
+#include "foundation/statements.h"
+#include "schema/catalogue.h"
 
 ZEM_MASTER_LAYOUT(GdsCodeRec, "GdsCode", ZEM_GDS_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 ZEM_MASTER_LAYOUT(GdsAbcdRec, "GdsAbcd", ZEM_GDS_ABCD_COLUMNS(ZEM_DESCRIBE_COLUMN))
@@ -31,21 +33,72 @@ Money admissibleGdsNo(Money no)
 
 } // namespace zem
 
+namespace {
+
+// The goods load names the fields of its three records rather than every column: the
+// tables' other columns stay unread and each field's place in the row is known without
+// asking the result for its column names. A field its table lacks reads as NULL.
+struct GoodsLoad
+{
+    QString byKey;
+    QString byNo;
+    std::vector<int> goods;
+    std::vector<int> abcd;
+    std::vector<int> bundle;
+};
+
+template<class Rec>
+std::vector<int> selectFields(const char *alias, QStringList &select)
+{
+    const zem::TableDef *def = zem::findTable(QLatin1String(zem::recordLayout<Rec>().tables[0].name));
+    std::vector<int> places;
+    for (const auto &field : zem::recordLayout<Rec>().fields) {
+        const QString column = zem::columnName(field, "");
+        if (!def || def->columnIndex(column) < 0) {
+            places.push_back(-1);
+            continue;
+        }
+        places.push_back(int(select.size()));
+        select << QLatin1String(alias) + u'.' + column;
+    }
+    return places;
+}
+
+const GoodsLoad &goodsLoad()
+{
+    static const GoodsLoad load = [] {
+        GoodsLoad made;
+        QStringList select;
+        made.goods = selectFields<GdsCodeRec>("A", select);
+        made.abcd = selectFields<GdsAbcdRec>("B", select);
+        made.bundle = selectFields<BssCodeRec>("C", select);
+        const QString head = QStringLiteral("Select ") + select.join(u',')
+            + QStringLiteral(" From GdsCode A Left Outer Join GdsAbcd B On A.GcdKey=B.GabKey"
+                             " Left Outer Join BssCode C On A.GcdKey=C.BssNo2 Where ");
+        const QString order = QStringLiteral(" Order By A.GcdNo, C.BssNo");
+        made.byKey = head + QStringLiteral("A.GcdKey=?") + order;
+        made.byNo = head + QStringLiteral("A.GcdNo=?") + order;
+        return made;
+    }();
+    return load;
+}
+
+} // namespace
+
 bool LoadGdsCode(Money key, Money no)
 {
     const bool byKey = !key.isZero();
-    const QString sql = QStringLiteral("Select A.*, B.*, C.* From GdsCode A"
-                                       " Left Outer Join GdsAbcd B On A.GcdKey=B.GabKey"
-                                       " Left Outer Join BssCode C On A.GcdKey=C.BssNo2 Where ")
-        + (byKey ? QStringLiteral("A.GcdKey=?") : QStringLiteral("A.GcdNo=?"))
-        + QStringLiteral(" Order By A.GcdNo, C.BssNo");
-    QSqlQuery query = zem::newQuery(MainCn);
-    if (!zem::openQuery(query, sql, {zem::sqlParam(byKey ? key : no)}))
+    const GoodsLoad &load = goodsLoad();
+    // Read on every scan: prepared once per connection.
+    zem::CachedStatement statement(MainCn, byKey ? load.byKey : load.byNo);
+    if (!statement.exec({zem::sqlParam(byKey ? key : no)})) {
+        qWarning().noquote() << "goods load failed:" << statement.lastError().text();
         return false;
-    const zem::ColumnIndex columns(query);
-    const zem::RowReader<GdsCodeRec> goods(columns);
-    const zem::RowReader<GdsAbcdRec> abcd(columns);
-    const zem::RowReader<BssCodeRec> bundle(columns);
+    }
+    QSqlQuery &query = statement.query();
+    const zem::RowReader<GdsCodeRec> goods(load.goods);
+    const zem::RowReader<GdsAbcdRec> abcd(load.abcd);
+    const zem::RowReader<BssCodeRec> bundle(load.bundle);
     bool found = false;
     while (query.next()) {
         goods.read(query, gGdsCode);

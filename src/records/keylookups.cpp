@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/statements.h"
 #include "foundation/text.h"
 #include "records/masterrow.h"
 
@@ -12,9 +13,13 @@ void findKey(const QString &sql, const QVariantList &values)
 {
     giFindCnt = 0;
     gcFindKey = Money();
-    QSqlQuery query = zem::newQuery(MainCn);
-    if (!zem::openQuery(query, sql, values))
+    // A scan runs one of these: prepared once per connection.
+    zem::CachedStatement statement(MainCn, sql);
+    if (!statement.exec(values)) {
+        qWarning().noquote() << "key look-up failed:" << statement.lastError().text();
         return;
+    }
+    QSqlQuery &query = statement.query();
     qint32 rows = 0;
     Money key;
     while (query.next()) {

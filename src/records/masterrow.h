@@ -63,6 +63,12 @@ public:
         for (const auto &field : m_fields)
             m_columns.push_back(columns(columnName(field, "")));
     }
+    // The column of each field given, in the order of the field table (-1: none).
+    explicit RowReader(std::vector<int> columns)
+        : m_fields(recordLayout<Rec>().fields)
+        , m_columns(std::move(columns))
+    {
+    }
 
     // Kept out of line: inlined over a constant field table, GCC 12 warns about
     // branches that table never takes.

@@ -12,7 +12,10 @@
 #include "records/masterrow.h"
 #include "sale/customerdisplay.h"
 #include "sale/saleslots.h"
+#include "sale/slipid.h"
+#include "sale/snapshot.h"
 #include "schema/createtables.h"
+#include "store/chitwrite.h"
 #include "store/heldstore.h"
 #include "store/sliprecords.h"
 #include "support/dbfixture.h"
@@ -285,6 +288,151 @@ TEST_P(CustomerWindow, CustomerDisplayMirrorsTheSaleAndMasks)
     DspPayShow = 0;
     SignAsk = 0;
     giSetDisp = 0;
+}
+
+// The sale snapshot a checkout logs on the main database at its completion.
+void logSale(
+    const QString &date, qint32 chtNo, qint64 total, qint32 returnedNo = 0, qint32 returnedDate = 0)
+{
+    ChitHead head;
+    auto lines = std::make_unique<ChitLines>();
+    head.Year = date.mid(0, 4).toInt();
+    head.Mon = date.mid(4, 2).toInt();
+    head.Day = date.mid(6, 2).toInt();
+    head.Date = date;
+    head.ChtNo = chtNo;
+    head.Hab = won(total);
+    head.Sss6 = returnedNo;
+    head.Sss7 = returnedDate;
+    (*lines)[1].GdsKey = won(101);
+    (*lines)[1].SeqNo = 1;
+    (*lines)[1].Su = won(total < 0 ? -1 : 1);
+    (*lines)[1].Danga = won(total < 0 ? -total : total);
+    (*lines)[1].Hab = won(total);
+    zemtest::runSql(MainCn,
+        QStringLiteral("Insert Into PosLogs (PlgYear, PlgMon, PlgDay, PlgDate, PlgChtNo, PlgTime, "
+                       "PlgNo, PlgSeq, PlgPosNo, PlgPsnKey, PlgSel, PlgText1, PlgText2, PlgText3, "
+                       "PlgSetDate, PlgSss1) Values (?, ?, ?, ?, ?, '101010', 0, 1, ?, 0, 9, '', "
+                       "'계산완결', ?, '', 1)"),
+        {head.Year, head.Mon, head.Day, date, chtNo, giSetPosNo, zem::saleText(head, *lines)});
+}
+
+TEST_P(CustomerWindow, SaleFromTheLogIsReturnedOnlyOnce)
+{
+    int returns = 0;
+    zem::setWindowOpener(QStringLiteral("PanCalcReturn"), [&](QWidget *) { ++returns; });
+    logSale(QStringLiteral("20240310"), 12, 1000);
+    openPanel(zem::SeekReturn);
+    search(QStringLiteral("240310-12"));
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(gPanChitCs.Hab, won(1000));
+
+    // Its return reached the main database: the logged sale is refused.
+    logSale(QStringLiteral("20240311"), 30, -1000, 12, 20240310);
+    openPanel(zem::SeekReturn);
+    search(QStringLiteral("240310-12"));
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(labelText("CdeMsg2Lbl"), u"? 반품된 전표 - 반품불가");
+    EXPECT_FALSE(control<QWidget>(window.get(), "CdeSeekFme")->isHidden());
+    search(QStringLiteral("240310-13"));
+    EXPECT_EQ(labelText("CdeMsg2Lbl"), u"? 판매전표 검색오류");
+}
+
+TEST_P(CustomerWindow, SaleSlipByItsReceiptIdentifier)
+{
+    PanChitCsClear();
+    PanGodsCsClear();
+    gPanChitCs.Year = 2024;
+    gPanChitCs.Mon = 3;
+    gPanChitCs.Day = 15;
+    gPanChitCs.Date = QStringLiteral("20240315");
+    gPanChitCs.ChtNo = 12;
+    gPanChitCs.Hab = won(2000);
+    gPanChitCs.CstKey = won(502);
+    zem::stampLine(gPanGodsCs[1], gPanChitCs, 1);
+    gPanGodsCs[1].GdsKey = won(101);
+    gPanGodsCs[1].GdsName = QStringLiteral("라면");
+    gPanGodsCs[1].GdsBarcode = QStringLiteral("8801234567893");
+    gPanGodsCs[1].Su = won(2);
+    gPanGodsCs[1].Danga = won(1000);
+    gPanGodsCs[1].Hab = won(2000);
+    ASSERT_TRUE(DbPanChitInsert(0) && DbPanGodsInsert(0));
+    const qint32 number = gPanChitCs.ChtNo;
+
+    openPanel(zem::SeekLoad);
+    search(SaleSlipId(QStringLiteral("20240315"), number, won(2000)));
+    EXPECT_EQ(gsLinGdsName[1], u"라면");
+    EXPECT_EQ(gcLinSu[1], won(2));
+    EXPECT_EQ(gCstCode.CcdKey, won(502));
+    EXPECT_EQ(box("ZemCstNoTxt")->text(), u"78");
+    EXPECT_EQ(logs(110).size(), 1);
+    EXPECT_TRUE(logs(110).first().startsWith(u"판매복원|"));
+    EXPECT_EQ(logs(904).first(), QStringLiteral("로드판매|판매전표:20240315-%1").arg(number));
+
+    // With lines on screen nothing is replaced.
+    WindowDriver driver;
+    driver.expect(
+        QStringLiteral("MsgBox"), [](QWidget *w) { zemtest::pressKey(w, Qt::Key_Return); });
+    openPanel(zem::SeekLoad);
+    search(QString::number(number));
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(logs(904).size(), 1);
+    EXPECT_EQ(logs(110).size(), 1);
+}
+
+TEST_P(CustomerWindow, SupplierPriceBoxAppliesOnlyThroughTheGrid)
+{
+    giSetTrsSel = 1;
+    giSetTrsPrs = 0;
+    window->TrsInfoShow();
+    window->ZemTrsHelpLbl_Click();
+    EXPECT_FALSE(control<QWidget>(window.get(), "TrsInfoGbx")->isHidden());
+    window->TrsPrsSeltBtn_Click();
+    ASSERT_FALSE(control<QWidget>(window.get(), "ZemTrsPriceGbx")->isHidden());
+    EXPECT_TRUE(control<QRadioButton>(window.get(), "TrsSel1Opt")->isChecked());
+    control<QRadioButton>(window.get(), "TrsPrsSelect4Opt")->setChecked(true);
+    // Closed through the label: the choice is dropped.
+    window->ZemTrsHelpLbl_Click();
+    EXPECT_TRUE(control<QWidget>(window.get(), "ZemTrsPriceGbx")->isHidden());
+    EXPECT_EQ(giTrsPrsNow, 0);
+    EXPECT_TRUE(logs(902).filter(u"설정|").isEmpty());
+
+    window->ZemTrsHelpLbl_Click();
+    window->TrsPrsSeltBtn_Click();
+    control<QRadioButton>(window.get(), "TrsPrsSelect4Opt")->setChecked(true);
+    control<QRadioButton>(window.get(), "TrsPrs2Opt")->setChecked(true);
+    window->vaSpread1_GotFocus();
+    EXPECT_EQ(giTrsPrsNow, 4);
+    EXPECT_EQ(giSetTrsPrs, 2);
+    EXPECT_TRUE(control<QWidget>(window.get(), "TrsInfoGbx")->isHidden());
+    EXPECT_EQ(labelText("TrsPrsSelt2Lbl"), u"특판가#B");
+    EXPECT_EQ(logs(902).filter(u"설정|거래처가격").size(), 1);
+    giSetTrsSel = 0;
+    giSetTrsPrs = 0;
+    giTrsPrsNow = 0;
+}
+
+TEST_P(CustomerWindow, HeldMarkerDeletesTheRecalledHeldSlip)
+{
+    window->WatMarkDelete(); // no marker: nothing
+    EXPECT_TRUE(logs(11).isEmpty());
+    window->WatMarkSet(QStringLiteral("20240315"), 4);
+    EXPECT_EQ(labelText("WdpChtNoLbl"), u"4");
+    gsLinBarcode[1] = QStringLiteral("8801234567893");
+    window->WatMarkClearIfEmpty();
+    EXPECT_EQ(labelText("WdpDateLbl"), u"20240315");
+    window->WatMarkDelete();
+    EXPECT_EQ(logs(11), QStringList {QStringLiteral("대기삭제|대기삭제(자동)")});
+    PanLineClear(0);
+    window->WatMarkClearIfEmpty();
+    EXPECT_TRUE(labelText("WdpDateLbl").isEmpty());
+
+    // Off-line the maintenance buttons and the code receive do nothing.
+    OnOffLineSel = 2;
+    window->CstInsBtn_Click();
+    window->WorkMenuCodeReceive_Click();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    OnOffLineSel = 1;
 }
 
 ZEM_DB_ENGINES(CustomerWindow);

@@ -9,6 +9,7 @@
 #include "support/dbfixture.h"
 #include "support/tcpproxy.h"
 #include "support/windowdriver.h"
+#include "mainwintest.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -31,6 +32,8 @@ using zemtest::DbFixture;
 using zemtest::WindowDriver;
 using zemtest::control;
 using zemtest::pressKey;
+using mainwintest::prepareTill;
+using mainwintest::start;
 
 namespace {
 
@@ -42,38 +45,6 @@ QStringList logTitles()
     while (query.next())
         titles << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString();
     return titles;
-}
-
-// Starts the main window as the log-on leaves it: both connections open, the tables there.
-void prepareTill(bool online)
-{
-    ASSERT_TRUE(zem::createLocalTables(PosCn));
-    if (online)
-        ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}));
-    LogID = QStringLiteral("demo");
-    PcdName = QStringLiteral("김계산");
-    giSetHandScaner = 1;
-    giSetCcNot = 1;
-    giSetPrint = 1;
-    giSetDraw = 1;
-    giSetCoin = 0;
-    giSetVan = 3;
-}
-
-// Shows the window and lets its first activation (with the progress window) run.
-void start(SdiMainFrm &window)
-{
-    WindowDriver driver;
-    driver.allow(QStringLiteral("DataRecSendFrm"));
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(zemtest::waitUntil([&] { return window.activateState() >= 1; }));
-    QApplication::setActiveWindow(&window);
-    // The progress window has closed and the focus is in the barcode box.
-    ASSERT_TRUE(zemtest::waitUntil([&] {
-        return QApplication::activeModalWidget() == nullptr
-            && window.focusWidget() == control<QLineEdit>(&window, "ZemBarcodeTxt");
-    }));
 }
 
 class MainWindow : public zemtest::DbTest

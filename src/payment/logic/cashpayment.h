@@ -54,20 +54,21 @@ PayBox typedBox(PayFocus focus);
 
 // What the payment asks of its window: the tender dialogs (true when the request/reply
 // block holds an answer to take; the Ok flag of the block tells which), the print
-// question (leaves giPrintOnOffAns), messages, focus, and its own closing.
+// question (leaves giPrintOnOffAns), messages, focus, and its own closing. A host without
+// a window (a helper program, a benchmark) answers no dialog and shows nothing.
 class PaymentHost
 {
 public:
     virtual ~PaymentHost() = default;
-    virtual bool cardDialog() = 0;
-    virtual bool moneyDialog() = 0;
-    virtual bool supyoDialog() = 0;
-    virtual void printQuestion() = 0;
-    virtual void message(const QString &text) = 0;
-    virtual void focus(PayFocus target) = 0;
+    virtual bool cardDialog() { return false; }
+    virtual bool moneyDialog() { return false; }
+    virtual bool supyoDialog() { return false; }
+    virtual void printQuestion() { }
+    virtual void message(const QString &) { }
+    virtual void focus(PayFocus) { }
     // The typed text of that box is dropped (a key that leaves the box clears it first).
-    virtual void clearText(PayFocus box) = 0;
-    virtual void close() = 0;
+    virtual void clearText(PayFocus) { }
+    virtual void close() { }
     virtual void processEvents() { }
     virtual void setBusyCursor(bool) { }
 };

@@ -5,14 +5,12 @@
 // of a recalled credit-sale slip and the resumption of an interrupted payment at start-up,
 // with their action-log rows. The sales window shows the results.
 
+#include "entry/seeksearch.h" // gsLastChtDate, giLastChtNo
 #include "foundation/money.h"
 
 #include <QString>
 #include <QtGlobal>
 
-// Date and number of the last sale completed in this run ("" and 0 until then).
-inline QString gsLastChtDate;
-inline qint32 giLastChtNo = 0;
 // The held copy of the open sale stored while its payment window is open.
 inline QString gsPanWatDate;
 inline qint32 giPanWatNo = 0;

@@ -9,6 +9,8 @@
 #include "session/logon.h"
 #include "van/common/vandialogs.h"
 #include "van/common/vantranrec.h"
+#include "van/windows/exthelpfrm.h"
+#include "van/windows/vanformparts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,57 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 using namespace zem::ui;
 
 namespace {
-
-// An input box of digits only, light yellow while focused.
-QLineEdit *digitBox(zem::ui::ZemForm *window, zem::ui::FormEvents &events, const char *name)
-{
-    auto *box = make<QLineEdit>(window, name);
-    box->setMinimumHeight(40);
-    box->setFont(tillFont(14));
-    box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
-    events.onGotFocus(box, [box] { setBackColor(box, ColorLightYellow); });
-    events.onLostFocus(box, [box] { setBackColor(box, ColorWhite); });
-    return box;
-}
-
-QLineEdit *displayBox(QWidget *window, const char *name)
-{
-    auto *box = make<QLineEdit>(window, name);
-    box->setEnabled(false);
-    box->setMinimumHeight(40);
-    box->setFont(tillFont(14));
-    return box;
-}
-
-QPushButton *button(QWidget *window, const char *name, const QString &text)
-{
-    auto *control = make<QPushButton>(window, name);
-    control->setText(text);
-    control->setMinimumSize(140, 60);
-    return control;
-}
-
-QLabel *caption(QWidget *window, const QString &text)
-{
-    auto *label = new QLabel(text, window);
-    label->setFont(tillFont(13, true));
-    return label;
-}
-
-// Trims a box on leaving and cuts it to its width in bytes.
-void cutOnLeave(zem::ui::FormEvents &events, QLineEdit *box, qint32 bytes)
-{
-    events.onLostFocus(box, [box, bytes] {
-        setBackColor(box, ColorWhite);
-        box->setText(StrLeftB(StrSqlSafeTrim(box->text()), bytes));
-    });
-}
 
 bool supervisorAllows(QWidget *parent)
 {
@@ -84,8 +39,8 @@ VanEdtForm::VanEdtForm(const char *name, const QString &caption, QWidget *parent
 void VanEdtForm::finishLayout(
     QGridLayout *grid, int height, std::initializer_list<QWidget *> controls)
 {
-    ZemEnterBtn = button(this, "ZemEnterBtn", QStringLiteral("확인"));
-    ZemExitBtn = button(this, "ZemExitBtn", QStringLiteral("취소"));
+    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
+    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
     connect(ZemEnterBtn, &QPushButton::clicked, this, [this] { ZemEnterBtn_Click(); });
     connect(ZemExitBtn, &QPushButton::clicked, this, &VanEdtForm::Unload);
     auto *buttons = new QHBoxLayout;
@@ -109,9 +64,7 @@ void VanEdtForm::loadAmount(QLabel *label, QLineEdit *box, const Money &amount, 
 {
     m_busy = false;
     box->setText(CurFmtInt(amount, 0));
-    setWindowTitle(m_caption + (cancel ? QStringLiteral(" (취소)") : QStringLiteral(" (승인)")));
-    label->setText(cancel ? QStringLiteral("취소금액") : QStringLiteral("승인금액"));
-    setForeColor(label, cancel ? ColorRed : ColorBlack);
+    vanShowMode(this, label, cancel, m_caption);
 }
 
 // Enter and Down move on through the boxes (Down wraps, Enter ends on "확인"), Up moves back.
@@ -159,28 +112,28 @@ void VanEdtForm::accept(const std::function<qint32()> &check)
 VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
     : VanEdtForm("VanCardEdtFrm", QStringLiteral("수기-카드승인"), parent)
 {
-    CardNoTxt = digitBox(this, events(), "CardNoTxt");
+    CardNoTxt = vanDigitBox(this, events(), "CardNoTxt");
     CardGumLbl = make<QLabel>(this, "CardGumLbl");
     CardGumLbl->setFont(tillFont(13, true));
-    CardGumTxt = displayBox(this, "CardGumTxt");
-    CardGbnTxt = digitBox(this, events(), "CardGbnTxt");
-    CardCmitNoTxt = digitBox(this, events(), "CardCmitNoTxt");
-    CardCmitDateTxt = digitBox(this, events(), "CardCmitDateTxt");
-    CardComNoTxt = digitBox(this, events(), "CardComNoTxt");
-    CardComNameTxt = displayBox(this, "CardComNameTxt");
-    CardComHelpBtn = button(this, "CardComHelpBtn", QStringLiteral("카드사F1"));
+    CardGumTxt = vanDisplayBox(this, "CardGumTxt");
+    CardGbnTxt = vanDigitBox(this, events(), "CardGbnTxt");
+    CardCmitNoTxt = vanDigitBox(this, events(), "CardCmitNoTxt");
+    CardCmitDateTxt = vanDigitBox(this, events(), "CardCmitDateTxt");
+    CardComNoTxt = vanDigitBox(this, events(), "CardComNoTxt");
+    CardComNameTxt = vanDisplayBox(this, "CardComNameTxt");
+    CardComHelpBtn = vanButton(this, "CardComHelpBtn", QStringLiteral("카드사F1"));
 
     auto *grid = new QGridLayout;
-    grid->addWidget(caption(this, QStringLiteral("카드번호")), 0, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("카드번호")), 0, 0);
     grid->addWidget(CardNoTxt, 0, 1, 1, 2);
     grid->addWidget(CardGumLbl, 1, 0);
     grid->addWidget(CardGumTxt, 1, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("할부개월")), 2, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("할부개월")), 2, 0);
     grid->addWidget(CardGbnTxt, 2, 1);
-    grid->addWidget(caption(this, QStringLiteral("공백(00)은 일시불")), 2, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인번호")), 3, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("공백(00)은 일시불")), 2, 2);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인번호")), 3, 0);
     grid->addWidget(CardCmitNoTxt, 3, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인일자")), 4, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인일자")), 4, 0);
     grid->addWidget(CardCmitDateTxt, 4, 1, 1, 2);
     grid->addWidget(CardComHelpBtn, 5, 0);
     grid->addWidget(CardComNoTxt, 5, 1);
@@ -189,9 +142,9 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
         {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt, CardComHelpBtn});
 
     m_order = {CardNoTxt, CardGbnTxt, CardCmitNoTxt, CardCmitDateTxt, CardComNoTxt};
-    cutOnLeave(events(), CardNoTxt, 16);
-    cutOnLeave(events(), CardCmitNoTxt, 10);
-    cutOnLeave(events(), CardCmitDateTxt, 8);
+    vanCutOnLeave(events(), CardNoTxt, 16);
+    vanCutOnLeave(events(), CardCmitNoTxt, 10);
+    vanCutOnLeave(events(), CardCmitDateTxt, 8);
     events().onLostFocus(CardGbnTxt, [this] {
         setBackColor(CardGbnTxt, ColorWhite);
         const qint32 months
@@ -209,6 +162,7 @@ VanCardEdtFrm::VanCardEdtFrm(QWidget *parent)
 void VanCardEdtFrm::Form_Load()
 {
     giVanCardEdtOk = 0;
+    m_lookupBusy = false;
     const bool cancel = giVanCardCancel == 1;
     loadAmount(CardGumLbl, CardGumTxt, giSetVanCardHab, cancel);
     if (cancel) {
@@ -242,51 +196,60 @@ void VanCardEdtFrm::VanCardEdtComName()
 
 void VanCardEdtFrm::VanCardEdtComLookup()
 {
-    // The card-company list window is not built; the number is typed and its name looked up.
     giExtHelpNo = 0;
-    CardComNoTxt->setFocus();
+    if (m_lookupBusy)
+        return;
+    m_lookupBusy = true;
+    const qint32 number = openExtHelpFrm(this);
+    m_lookupBusy = false;
+    if (number == 0) {
+        CardComNoTxt->setFocus();
+        return;
+    }
+    CardComNoTxt->setText(LngFmt4(number, 0));
+    CardComNameTxt->setText(gsExtHelpName);
+    ZemEnterBtn->setFocus();
 }
 
 void VanCardEdtFrm::ZemEnterBtn_Click()
 {
     accept([this] {
-        return zem::VanCardEdtAccept(CardNoTxt->text(), CardGbnTxt->text(),
-            CardCmitNoTxt->text(), CardCmitDateTxt->text(), CardComNoTxt->text(),
-            CardComNameTxt->text());
+        return zem::VanCardEdtAccept(CardNoTxt->text(), CardGbnTxt->text(), CardCmitNoTxt->text(),
+            CardCmitDateTxt->text(), CardComNoTxt->text(), CardComNameTxt->text());
     });
 }
 
 VanMoneyEdtFrm::VanMoneyEdtFrm(QWidget *parent)
     : VanEdtForm("VanMoneyEdtFrm", QStringLiteral("수기-현금영수승인"), parent)
 {
-    MnyNoTxt = digitBox(this, events(), "MnyNoTxt");
+    MnyNoTxt = vanDigitBox(this, events(), "MnyNoTxt");
     MnyGumLbl = make<QLabel>(this, "MnyGumLbl");
     MnyGumLbl->setFont(tillFont(13, true));
-    MnyGumTxt = displayBox(this, "MnyGumTxt");
-    MnyCmitNoTxt = digitBox(this, events(), "MnyCmitNoTxt");
-    MnyCmitDateTxt = digitBox(this, events(), "MnyCmitDateTxt");
+    MnyGumTxt = vanDisplayBox(this, "MnyGumTxt");
+    MnyCmitNoTxt = vanDigitBox(this, events(), "MnyCmitNoTxt");
+    MnyCmitDateTxt = vanDigitBox(this, events(), "MnyCmitDateTxt");
     MnySaupChk = make<QCheckBox>(this, "MnySaupChk");
     MnySaupChk->setText(QStringLiteral("사업자"));
     MnySaupChk->setFont(tillFont(13, true));
 
     auto *grid = new QGridLayout;
-    grid->addWidget(caption(this, QStringLiteral("입력번호")), 0, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("입력번호")), 0, 0);
     grid->addWidget(MnyNoTxt, 0, 1, 1, 2);
     grid->addWidget(MnyGumLbl, 1, 0);
     grid->addWidget(MnyGumTxt, 1, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인번호")), 2, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인번호")), 2, 0);
     grid->addWidget(MnyCmitNoTxt, 2, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("승인일자")), 3, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("승인일자")), 3, 0);
     grid->addWidget(MnyCmitDateTxt, 3, 1, 1, 2);
-    grid->addWidget(caption(this, QStringLiteral("구분F2")), 4, 0);
+    grid->addWidget(vanCaption(this, QStringLiteral("구분F2")), 4, 0);
     grid->addWidget(MnySaupChk, 4, 1);
-    grid->addWidget(caption(this, QStringLiteral("F2 : 사업자 선택, F7 : 취소")), 4, 2);
+    grid->addWidget(vanCaption(this, QStringLiteral("F2 : 사업자 선택, F7 : 취소")), 4, 2);
     finishLayout(grid, 400, {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt, MnySaupChk});
 
     m_order = {MnyNoTxt, MnyCmitNoTxt, MnyCmitDateTxt};
-    cutOnLeave(events(), MnyNoTxt, 16);
-    cutOnLeave(events(), MnyCmitNoTxt, 10);
-    cutOnLeave(events(), MnyCmitDateTxt, 8);
+    vanCutOnLeave(events(), MnyNoTxt, 16);
+    vanCutOnLeave(events(), MnyCmitNoTxt, 10);
+    vanCutOnLeave(events(), MnyCmitDateTxt, 8);
     connect(MnySaupChk, &QCheckBox::clicked, this, &VanMoneyEdtFrm::MnySaupChk_Click);
     Form_Load();
 }

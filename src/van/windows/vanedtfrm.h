@@ -71,6 +71,7 @@ private:
     QLineEdit *CardComNoTxt;
     QLineEdit *CardComNameTxt;
     QPushButton *CardComHelpBtn;
+    bool m_lookupBusy = false;
 };
 
 // A cash-receipt approval obtained outside the system, typed in by hand.

@@ -34,13 +34,6 @@ public:
         giSetVanCardNo = QStringLiteral("123456******1234");
         return true;
     }
-    bool moneyDialog() override { return false; }
-    bool supyoDialog() override { return false; }
-    void printQuestion() override { }
-    void message(const QString &) override { }
-    void focus(zem::PayFocus) override { }
-    void clearText(zem::PayFocus) override { }
-    void close() override { }
 };
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "van/common/vantranrec.h"
 
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QFile>
 #include <QFileInfo>
 
@@ -34,6 +36,14 @@ class NoDbHost : public FakeHost
 int count(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     return savetest::number(db, sql, values);
+}
+
+// The older-format sale lines gone from the main database: every save fails there.
+void dropMainLines()
+{
+    QSqlQuery drop(MainCn);
+    EXPECT_TRUE(drop.exec(QStringLiteral("Drop Table PanGods")))
+        << drop.lastError().text().toStdString();
 }
 
 struct BalanceCase
@@ -300,7 +310,8 @@ TEST_P(Payment, CardApprovalsKeepTheRecoverySlip)
     giSetDrawAuto = 1;
     sale({1}, 9999);
     open();
-    host.cards = {Reply {true, QStringLiteral("A111"), {}}, Reply {true, QStringLiteral("A222"), {}}};
+    host.cards = {
+        Reply {true, QStringLiteral("A111"), {}}, Reply {true, QStringLiteral("A222"), {}}};
     type(PayFocus::Card1, QStringLiteral("6000"));
     EXPECT_EQ(host.closed, 0);
     EXPECT_EQ(pay->amount(PayBox::Send), won(-4000));
@@ -366,7 +377,7 @@ TEST_P(Payment, ApprovedReceiptIsKeptWithTheRecoverySlip)
     pay->ZemWriteBtn_GotFocus();
     // The save fails after the receipt was approved: the receipt waits in the recovery slip
     // and the window cannot be left.
-    savetest::exec(MainCn, QStringLiteral("Drop Table PanGods"));
+    dropMainLines();
     pay->ZemWriteBtn_Click();
     EXPECT_EQ(host.closed, 0);
     EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")), 1);
@@ -422,7 +433,7 @@ TEST_P(Payment, SaveRepeatsWhenTheLineDropsAndStopsOnErrors)
 
     // The main database refuses the older-format slip: a bounded number of tries, then
     // the cashier is told; the approval stays in the recovery slip and the window open.
-    savetest::exec(MainCn, QStringLiteral("Drop Table PanGods"));
+    dropMainLines();
     int tries = 0;
     zem::beforeOnLineCheck = [&] { ++tries; };
     pay->ZemWriteBtn_Click();

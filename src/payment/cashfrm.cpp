@@ -1,0 +1,495 @@
+#include "payment/cashfrm.h"
+
+#include "app/common/printonofffrm.h"
+#include "app/common/ui.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "payment/tenderdialogs.h"
+#include "sale/customerdisplay.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace zem::ui;
+using zem::PayBox;
+using zem::PayFocus;
+
+namespace {
+
+constexpr quint32 EntryColour = 0x80FFFF;
+
+struct BoxSpec
+{
+    PayBox box;
+    const char *button;
+    const char *caption;
+    const char *text;
+    PayFocus focus; // None: shown only
+};
+
+const BoxSpec Boxes[zem::PayBoxCount] = {
+    {PayBox::Hab, "ZemHabBtn", "합계금액", "ZemHabTxt", PayFocus::None},
+    {PayBox::InMoney, "ZemInMoneyBtn", "받을현금", "ZemInMoneyTxt", PayFocus::None},
+    {PayBox::Recv, "ZemRecvBtn", "받은금액F1", "ZemRecvTxt", PayFocus::Recv},
+    {PayBox::Send, "ZemSendBtn", "거스름돈", "ZemSendTxt", PayFocus::None},
+    {PayBox::Money, "ZemMoneyBtn", "현금판매F0", "ZemMoneyTxt", PayFocus::None},
+    {PayBox::Card1, "ZemCardBtn", "신용판매F2", "ZemCardTxt", PayFocus::Card1},
+    {PayBox::Card2, "ZemCard2Btn", "신용판매F3", "ZemCard2Txt", PayFocus::Card2},
+    {PayBox::Oisang, "ZemOisangBtn", "외상판매F0", "ZemOisangTxt", PayFocus::None},
+    {PayBox::CSobi, "ZemCSobiBtn", "사내소비F5", "ZemCSobiTxt", PayFocus::CSobi},
+    {PayBox::JaSang, "ZemJaSangBtn", "자사상품F6", "ZemJaSangTxt", PayFocus::JaSang},
+    {PayBox::TaSang, "ZemTaSangBtn", "타사상품F7", "ZemTaSangTxt", PayFocus::TaSang},
+    {PayBox::Point, "ZemPointBtn", "고객점수F8", "ZemPointTxt", PayFocus::Point},
+    {PayBox::Coin, "ZemCoinBtn", "잔돈적립F9", "ZemCoinTxt", PayFocus::None},
+};
+
+QLabel *label(QWidget *parent, const char *name, const QString &text = QString())
+{
+    auto *l = make<QLabel>(parent, name);
+    l->setText(text);
+    l->setFont(tillFont(13, true));
+    return l;
+}
+
+bool windowFocusChange(QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+CashFrm::CashFrm(QWidget *parent)
+    : ZemForm("CashFrm", QStringLiteral("계산하기"), parent)
+    , m_payment(std::make_unique<zem::CashPayment>(*this))
+{
+    buildControls();
+    Form_Load();
+}
+
+CashFrm::~CashFrm()
+{
+    // No focus event may reach the payment while the controls go.
+    for (QLineEdit *edit : m_boxes)
+        edit->removeEventFilter(this);
+    ZemWriteBtn->removeEventFilter(this);
+}
+
+void CashFrm::buildControls()
+{
+    ZemTitleLbl = label(this, "ZemTitleLbl");
+    ZemTitleLbl->setFont(tillFont(18, true));
+    ZemChtNoLbl = label(this, "ZemChtNoLbl");
+    auto *head = new QHBoxLayout;
+    head->addWidget(ZemTitleLbl, 1);
+    head->addWidget(ZemChtNoLbl);
+
+    auto *left = new QGridLayout;
+    auto *right = new QGridLayout;
+    for (int i = 0; i < zem::PayBoxCount; ++i) {
+        const BoxSpec &spec = Boxes[i];
+        auto *button = make<QPushButton>(this, spec.button);
+        button->setText(QString::fromUtf8(spec.caption));
+        button->setMinimumSize(150, 52);
+        button->setFont(tillFont(14, true));
+        auto *edit = make<QLineEdit>(this, spec.text);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setFont(tillFont(18, true));
+        edit->setMinimumHeight(52);
+        edit->setMaxLength(16);
+        setBackColor(edit, ColorWhite);
+        m_captions[i] = button;
+        m_boxes[i] = edit;
+        const int row = i < 4 ? i : i - 4;
+        QGridLayout *column = i < 4 ? left : right;
+        column->addWidget(button, row, 0);
+        column->addWidget(edit, row, 1);
+        edit->installEventFilter(this);
+        if (spec.focus == PayFocus::None) {
+            edit->setEnabled(false);
+        } else {
+            const PayFocus focus = spec.focus;
+            events().onKeyDown(edit, [this, focus](int key, auto) {
+                const bool taken = m_payment->KeyDown(focus, key);
+                if (taken)
+                    sync(true);
+                return taken;
+            });
+            events().onKeyPress(edit, [this, edit](QChar ch) {
+                const auto result
+                    = zem::CashPayment::AmountKeyPress(ch, edit->text(), giSetKey);
+                if (result.replace) {
+                    edit->setText(result.text);
+                    edit->end(false);
+                    return true;
+                }
+                return !result.accept;
+            });
+        }
+        events().onKeyDown(button, [this](int key, auto) {
+            const bool taken = m_payment->KeyDown(PayFocus::Caption, key);
+            if (taken)
+                sync(true);
+            return taken;
+        });
+    }
+    const auto go = [this](PayBox which, void (zem::CashPayment::*command)()) {
+        connect(m_captions[size_t(which)], &QPushButton::clicked, this, [this, command] {
+            (m_payment.get()->*command)();
+            sync();
+        });
+    };
+    go(PayBox::Money, &zem::CashPayment::KeyF01Recv);
+    go(PayBox::Recv, &zem::CashPayment::KeyF01Recv);
+    go(PayBox::Card1, &zem::CashPayment::KeyF02Card);
+    go(PayBox::Card2, &zem::CashPayment::KeyF03Card2);
+    go(PayBox::Oisang, &zem::CashPayment::KeyF04Oisang);
+    go(PayBox::CSobi, &zem::CashPayment::KeyF05CSobi);
+    go(PayBox::JaSang, &zem::CashPayment::KeyF06JaSang);
+    go(PayBox::TaSang, &zem::CashPayment::KeyF07TaSang);
+    go(PayBox::Point, &zem::CashPayment::KeyF08Point);
+    connect(m_captions[size_t(PayBox::Coin)], &QPushButton::clicked, this, [this] {
+        m_payment->KeyF09Coin(0);
+        sync();
+    });
+
+    auto *people = new QGridLayout;
+    people->addWidget(label(this, "Label7", QStringLiteral("고객")), 0, 0);
+    CstNameLbl = label(this, "CstNameLbl");
+    CstBigoLbl = label(this, "CstBigoLbl");
+    people->addWidget(CstNameLbl, 0, 1);
+    people->addWidget(CstBigoLbl, 0, 2);
+    people->addWidget(label(this, "Label19", QStringLiteral("거래처")), 1, 0);
+    TrsNameLbl = label(this, "TrsNameLbl");
+    TrsBigoLbl = label(this, "TrsBigoLbl");
+    people->addWidget(TrsNameLbl, 1, 1);
+    people->addWidget(TrsBigoLbl, 1, 2);
+    people->addWidget(label(this, "Label8", QStringLiteral("가능점수")), 2, 0);
+    CstMoneyLbl = label(this, "CstMoneyLbl");
+    people->addWidget(CstMoneyLbl, 2, 1);
+
+    Frame3 = make<QFrame>(this, "Frame3");
+    Frame3->setFrameShape(QFrame::Box);
+    auto *approvals = new QGridLayout(Frame3);
+    CardTitle1Lbl = label(Frame3, "CardTitle1Lbl", QStringLiteral("카드승인1"));
+    CardName1Lbl = label(Frame3, "CardName1Lbl");
+    CardGbn1Lbl = label(Frame3, "CardGbn1Lbl");
+    CardDate1Lbl = label(Frame3, "CardDate1Lbl");
+    CardCmit1Lbl = label(Frame3, "CardCmit1Lbl");
+    CardTitle2Lbl = label(Frame3, "CardTitle2Lbl", QStringLiteral("카드승인2"));
+    CardName2Lbl = label(Frame3, "CardName2Lbl");
+    CardGbn2Lbl = label(Frame3, "CardGbn2Lbl");
+    CardDate2Lbl = label(Frame3, "CardDate2Lbl");
+    CardCmit2Lbl = label(Frame3, "CardCmit2Lbl");
+    MnyTitleLbl = label(Frame3, "MnyTitleLbl", QStringLiteral("현금영수"));
+    MnyGbnLbl = label(Frame3, "MnyGbnLbl");
+    MnyDateLbl = label(Frame3, "MnyDateLbl");
+    MnyCmitLbl = label(Frame3, "MnyCmitLbl");
+    const std::array<std::array<QLabel *, 5>, 3> rows {{
+        {CardTitle1Lbl, CardName1Lbl, CardGbn1Lbl, CardDate1Lbl, CardCmit1Lbl},
+        {CardTitle2Lbl, CardName2Lbl, CardGbn2Lbl, CardDate2Lbl, CardCmit2Lbl},
+        {MnyTitleLbl, nullptr, MnyGbnLbl, MnyDateLbl, MnyCmitLbl},
+    }};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            if (rows[row][column])
+                approvals->addWidget(rows[row][column], row, column);
+        }
+    }
+
+    ZemMoneyChk = make<QCheckBox>(this, "ZemMoneyChk");
+    ZemMoneyChk->setText(QStringLiteral("F11 : 현금영수증 발행"));
+    ZemPrintNotChk = make<QCheckBox>(this, "ZemPrintNotChk");
+    ZemPrintNotChk->setText(QStringLiteral("F12 : 영수증 발행안함"));
+    for (QCheckBox *check : {ZemMoneyChk, ZemPrintNotChk}) {
+        check->setFont(tillFont(13, true));
+        events().onKeyDown(check, [this](int key, auto) {
+            const bool taken = m_payment->KeyDown(PayFocus::Caption, key);
+            if (taken)
+                sync(true);
+            return taken;
+        });
+    }
+    connect(ZemMoneyChk, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_syncing)
+            return;
+        m_payment->ZemMoneyChk_Click(on ? 1 : 0);
+        sync();
+    });
+    connect(ZemPrintNotChk, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_syncing)
+            return;
+        m_payment->ZemPrintNotChk_Click(on ? 1 : 0);
+        sync();
+    });
+    auto *home = label(this, "Label1", QStringLiteral("Home : 수표조회"));
+
+    ZemWriteBtn = make<QPushButton>(this, "ZemWriteBtn");
+    ZemWriteBtn->setText(QStringLiteral("기록"));
+    ZemExitBtn = make<QPushButton>(this, "ZemExitBtn");
+    ZemExitBtn->setText(QStringLiteral("취소"));
+    for (QPushButton *button : {ZemWriteBtn, ZemExitBtn}) {
+        button->setMinimumSize(180, 64);
+        button->setFont(tillFont(16, true));
+        button->setAutoDefault(false);
+        const PayFocus where = button == ZemWriteBtn ? PayFocus::WriteBtn : PayFocus::ExitBtn;
+        events().onKeyDown(button, [this, button, where](int key, auto) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                button->click();
+                return true;
+            }
+            const bool taken = m_payment->KeyDown(where, key);
+            if (taken)
+                sync(true);
+            return taken;
+        });
+    }
+    ZemWriteBtn->installEventFilter(this);
+    connect(ZemWriteBtn, &QPushButton::clicked, this, [this] {
+        ZemWriteBtn->setEnabled(false);
+        m_payment->ZemWriteBtn_Click();
+        if (isVisible()) {
+            ZemWriteBtn->setEnabled(true);
+            sync();
+        }
+    });
+    connect(ZemExitBtn, &QPushButton::clicked, this, [this] { m_payment->CashClose(); });
+
+    auto *checks = new QHBoxLayout;
+    checks->addWidget(ZemMoneyChk);
+    checks->addWidget(ZemPrintNotChk);
+    checks->addWidget(home);
+    checks->addStretch(1);
+    auto *commands = new QHBoxLayout;
+    commands->addStretch(1);
+    commands->addWidget(ZemWriteBtn);
+    commands->addWidget(ZemExitBtn);
+    auto *columns = new QHBoxLayout;
+    auto *leftSide = new QVBoxLayout;
+    leftSide->addLayout(left);
+    leftSide->addLayout(people);
+    leftSide->addWidget(Frame3);
+    leftSide->addStretch(1);
+    columns->addLayout(leftSide, 1);
+    columns->addLayout(right, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addLayout(columns, 1);
+    layout->addLayout(checks);
+    layout->addLayout(commands);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &CashFrm::Timer1_Timer);
+    resize(ScreenWidth, ScreenHeight - 60);
+}
+
+void CashFrm::Form_Load()
+{
+    m_payment->Form_Load();
+    Timer1->start();
+    sync();
+}
+
+void CashFrm::Form_Activate()
+{
+    m_payment->Form_Activate();
+    sync();
+}
+
+void CashFrm::Form_Unload()
+{
+    Timer1->stop();
+}
+
+void CashFrm::Timer1_Timer()
+{
+    m_payment->DisplayCashMirror();
+}
+
+void CashFrm::closeEvent(QCloseEvent *event)
+{
+    if (m_payment->Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    ZemForm::closeEvent(event);
+}
+
+PayFocus CashFrm::focusOf(QObject *control) const
+{
+    for (int i = 0; i < zem::PayBoxCount; ++i) {
+        if (m_boxes[i] == control)
+            return Boxes[i].focus;
+    }
+    return PayFocus::None;
+}
+
+bool CashFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool in = event->type() == QEvent::FocusIn;
+    const bool out = event->type() == QEvent::FocusOut;
+    if ((in || out) && !windowFocusChange(event)) {
+        if (watched == ZemWriteBtn) {
+            if (in) {
+                m_payment->ZemWriteBtn_GotFocus();
+                sync();
+            }
+        } else if (const PayFocus which = focusOf(watched); which != PayFocus::None) {
+            if (in)
+                boxGotFocus(which);
+            else
+                boxLostFocus(which);
+        }
+    }
+    return ZemForm::eventFilter(watched, event);
+}
+
+void CashFrm::boxGotFocus(PayFocus which)
+{
+    QLineEdit *edit = box(zem::typedBox(which));
+    setBackColor(edit, EntryColour);
+    m_payment->BoxGotFocus(which);
+    sync();
+    edit->selectAll();
+}
+
+void CashFrm::boxLostFocus(PayFocus which)
+{
+    QLineEdit *edit = box(zem::typedBox(which));
+    setBackColor(edit, ColorWhite);
+    m_payment->BoxLostFocus(which, edit->text());
+    sync();
+}
+
+void CashFrm::showApproval(const zem::ApprovalLabels &labels, QLabel *name, QLabel *gbn,
+    QLabel *date, QLabel *cmit)
+{
+    for (auto [control, text] : {std::pair {name, labels.name}, std::pair {gbn, labels.gbn},
+             std::pair {date, labels.date}, std::pair {cmit, labels.cmit}}) {
+        if (!control)
+            continue;
+        control->setText(text);
+        setForeColor(control, labels.colour);
+    }
+}
+
+void CashFrm::sync(bool keepTyping)
+{
+    m_syncing = true;
+    const zem::CashPayment &pay = *m_payment;
+    for (int i = 0; i < zem::PayBoxCount; ++i) {
+        QLineEdit *edit = m_boxes[i];
+        // A key that leaves the typed text where it is must not replace it.
+        if (!(keepTyping && edit->hasFocus()))
+            edit->setText(pay.boxText(PayBox(i)));
+        edit->setEnabled(Boxes[i].focus != PayFocus::None && pay.boxEnabled(PayBox(i)));
+    }
+    ZemTitleLbl->setText(pay.ZemTitleLbl);
+    ZemChtNoLbl->setText(pay.ZemChtNoLbl);
+    CstNameLbl->setText(pay.CstNameLbl);
+    CstBigoLbl->setText(pay.CstBigoLbl);
+    TrsNameLbl->setText(pay.TrsNameLbl);
+    TrsBigoLbl->setText(pay.TrsBigoLbl);
+    CstMoneyLbl->setText(pay.CstMoneyLbl);
+    showApproval(pay.card1Labels, CardName1Lbl, CardGbn1Lbl, CardDate1Lbl, CardCmit1Lbl);
+    showApproval(pay.card2Labels, CardName2Lbl, CardGbn2Lbl, CardDate2Lbl, CardCmit2Lbl);
+    showApproval(pay.moneyLabels, nullptr, MnyGbnLbl, MnyDateLbl, MnyCmitLbl);
+    setForeColor(CardTitle1Lbl, pay.CardTitle1Colour);
+    setForeColor(CardTitle2Lbl, pay.CardTitle2Colour);
+    setForeColor(MnyTitleLbl, pay.MnyTitleColour);
+    ZemMoneyChk->setChecked(pay.ZemMoneyChk == 1);
+    ZemMoneyChk->setEnabled(pay.moneyChkEnabled);
+    setForeColor(ZemMoneyChk, pay.moneyChkColour);
+    ZemPrintNotChk->setChecked(pay.ZemPrintNotChk == 1);
+    ZemPrintNotChk->setEnabled(pay.printNotChkEnabled);
+    setForeColor(ZemPrintNotChk, pay.printNotChkColour);
+    m_syncing = false;
+}
+
+QWidget *CashFrm::focusTarget(PayFocus target) const
+{
+    switch (target) {
+    case PayFocus::WriteBtn:
+        return ZemWriteBtn;
+    case PayFocus::ExitBtn:
+        return ZemExitBtn;
+    case PayFocus::RecvBtn:
+        return m_captions[size_t(PayBox::Recv)];
+    case PayFocus::None:
+    case PayFocus::Caption:
+        return nullptr;
+    default:
+        return box(zem::typedBox(target));
+    }
+}
+
+bool CashFrm::cardDialog()
+{
+    yield();
+    const auto &open = zem::tenderDialogs().card;
+    return open && open(this);
+}
+
+bool CashFrm::moneyDialog()
+{
+    yield();
+    const auto &open = zem::tenderDialogs().money;
+    return open && open(this);
+}
+
+bool CashFrm::supyoDialog()
+{
+    yield();
+    const auto &open = zem::tenderDialogs().supyo;
+    return open && open(this);
+}
+
+void CashFrm::printQuestion()
+{
+    PrintOnOffFrm question(this);
+    question.exec();
+}
+
+void CashFrm::message(const QString &text)
+{
+    messageBox(this, text, QStringLiteral("확인"));
+}
+
+void CashFrm::focus(PayFocus target)
+{
+    if (QWidget *control = focusTarget(target); control && control->isEnabled())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void CashFrm::clearText(PayFocus which)
+{
+    if (QWidget *control = focusTarget(which))
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->clear();
+}
+
+void CashFrm::close()
+{
+    Unload();
+}
+
+void CashFrm::processEvents()
+{
+    yield();
+}
+
+void CashFrm::setBusyCursor(bool busy)
+{
+    zem::ui::setBusyCursor(busy);
+}

@@ -1,0 +1,400 @@
+#include "van/dialogs/moneyfrm.h"
+
+#include "app/common/ui.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/shopsettings.h"
+#include "foundation/text.h"
+#include "records/customers.h"
+#include "sale/customerdisplay.h"
+#include "van/common/vandialogs.h"
+#include "van/common/vantranrec.h"
+#include "van/dialogs/tenderdialogs.h"
+#include "van/windows/vanedtfrm.h"
+#include "van/windows/vanformparts.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace zem::ui;
+
+namespace {
+
+QLabel *infoLabel(QWidget *window, const char *name)
+{
+    auto *label = make<QLabel>(window, name);
+    label->setFont(tillFont(13));
+    return label;
+}
+
+} // namespace
+
+MoneyFrm::MoneyFrm(QWidget *parent)
+    : TenderForm("MoneyFrm", QStringLiteral("현금영수증승인"), zem::VanKind::Money,
+        {"MnyCheckCodeLbl", "MnyCheckMsg1Lbl", "MnyCheckMsg2Lbl"}, parent)
+    , m_signHelper(zem::VanKind::Sign)
+{
+    MnyNoTxt = vanDigitBox(this, events(), "MnyNoTxt");
+    MnyNoOrgLbl = vanReplyLabel(this, "MnyNoOrgLbl");
+    MnyGumLbl = make<QLabel>(this, "MnyGumLbl");
+    MnyGumLbl->setFont(tillFont(13, true));
+    MnyGumTxt = vanDisplayBox(this, "MnyGumTxt");
+    MnyCmitNoTxt = vanDisplayBox(this, "MnyCmitNoTxt");
+    MnyCmitDateTxt = vanDisplayBox(this, "MnyCmitDateTxt");
+    MnySaupChk = make<QCheckBox>(this, "MnySaupChk");
+    MnySaupChk->setText(QStringLiteral("사업자"));
+    MnySaupChk->setFont(tillFont(13, true));
+    auto *reasons = new QGroupBox(QStringLiteral("취소사유 (F8)"), this);
+    MnySelt1Opt = make<QRadioButton>(reasons, "MnySelt1Opt");
+    MnySelt1Opt->setText(QStringLiteral("거래취소"));
+    MnySelt2Opt = make<QRadioButton>(reasons, "MnySelt2Opt");
+    MnySelt2Opt->setText(QStringLiteral("오류발급"));
+    MnySelt3Opt = make<QRadioButton>(reasons, "MnySelt3Opt");
+    MnySelt3Opt->setText(QStringLiteral("기타"));
+    MnySelt1Opt->setChecked(true);
+    auto *reasonRow = new QHBoxLayout(reasons);
+    auto *reasonGroup = new QButtonGroup(this);
+    qint32 reason = 0;
+    for (QRadioButton *option : {MnySelt1Opt, MnySelt2Opt, MnySelt3Opt}) {
+        reasonRow->addWidget(option);
+        reasonGroup->addButton(option, reason++);
+    }
+    MnySignBtn = vanButton(this, "MnySignBtn", QStringLiteral("사인패드 입력"));
+    CstNoLbl = infoLabel(this, "CstNoLbl");
+    CstNameLbl = infoLabel(this, "CstNameLbl");
+    CstBankLbl = infoLabel(this, "CstBankLbl");
+    auto *grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](QWidget *label, QWidget *box, const QString &hint) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row, 1);
+        if (!hint.isEmpty())
+            grid->addWidget(vanCaption(this, hint), row, 2);
+        ++row;
+    };
+    addRow(
+        vanCaption(this, QStringLiteral("입력번호")), MnyNoTxt, QStringLiteral("F1   F4 : 삭제"));
+    addRow(vanCaption(this, QStringLiteral("기존번호F5")), MnyNoOrgLbl, QString());
+    addRow(MnyGumLbl, MnyGumTxt, QString());
+    addRow(vanCaption(this, QStringLiteral("승인번호")), MnyCmitNoTxt, QStringLiteral("9"));
+    addRow(vanCaption(this, QStringLiteral("승인일자")), MnyCmitDateTxt,
+        QStringLiteral("6,8 = (YY)YYMMDD"));
+    addRow(vanCaption(this, QStringLiteral("구분F2")), MnySaupChk,
+        QStringLiteral("F2 : 사업자 선택, F7 : 취소"));
+    addRow(vanCaption(this, QStringLiteral("취소사유")), reasons, QString());
+    addRow(vanCaption(this, QStringLiteral("사인패드")), MnySignBtn, QStringLiteral("F3"));
+    auto *customer = new QHBoxLayout;
+    for (QLabel *label : {CstNoLbl, CstNameLbl, CstBankLbl})
+        customer->addWidget(label, 1);
+    grid->addLayout(customer, row++, 0, 1, 3);
+    addRow(vanCaption(this, QStringLiteral("응답코드")), m_reply[0], QString());
+    addRow(vanCaption(this, QStringLiteral("응답내용")), m_reply[1], QString());
+    addRow(vanCaption(this, QStringLiteral("응답내용")), m_reply[2], QString());
+    grid->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(VanWaitLbl);
+    layout->addLayout(buttonRow(QStringLiteral("수기승인 : Ins")));
+    resize(640, 700);
+
+    events().onKeyDown(MnyNoTxt, [this](int key, auto) { return MnyNoTxt_KeyDown(key); });
+    events().onGotFocus(MnyNoTxt, [this] {
+        setBackColor(MnyNoTxt, ColorLightYellow);
+        MnyNoTxt->setCursorPosition(int(MnyNoTxt->text().size()));
+    });
+    events().onLostFocus(MnyNoTxt, [this] {
+        setBackColor(MnyNoTxt, ColorWhite);
+        MnyNoTxt->setText(StrLeftB(StrSqlSafeTrim(MnyNoTxt->text()), 13));
+    });
+    events().onKeyDown(ZemEnterBtn, [this](int key, auto) { return ZemEnterBtn_KeyDown(key); });
+    events().onKeyDown(ZemExitBtn, [this](int key, auto) { return ZemExitBtn_KeyDown(key); });
+    connect(MnyNoTxt, &QLineEdit::textChanged, this,
+        [](const QString &text) { SignText = StrTrim(text); });
+    connect(MnySaupChk, &QCheckBox::toggled, this, &MoneyFrm::MnySaupChk_Click);
+    connect(reasonGroup, &QButtonGroup::idClicked, this, &MoneyFrm::MoneyReasonPick);
+    connect(MnySignBtn, &QPushButton::clicked, this, &MoneyFrm::MoneySignPadNo);
+    connect(ZemEnterBtn, &QPushButton::clicked, this, &MoneyFrm::ZemEnterBtn_Click);
+    connect(&m_signHelper, &zem::VanRequest::finished, this, &MoneyFrm::signDone);
+    Form_Load();
+}
+
+void MoneyFrm::Form_Load()
+{
+    m_activated = false;
+    m_approveBusy = false;
+    m_orphanMessage = zem::VanMoneyDialogLoad();
+    MnyGumTxt->setText(CurFmtInt(giSetVanMoneyHab, 0));
+    const bool cancel = giVanMoneyCancel == 1;
+    vanShowMode(this, MnyGumLbl, cancel, QStringLiteral("현금영수증승인"));
+    if (cancel) {
+        MnyCmitNoTxt->setText(giSetVanMoneyOrgCmitNo);
+        MnyCmitDateTxt->setText(giSetVanMoneyOrgCmitDate);
+        const QList<QRadioButton *> options {MnySelt1Opt, MnySelt2Opt, MnySelt3Opt};
+        if (giSetVanMoneyCancelChk >= 0 && giSetVanMoneyCancelChk < options.size())
+            options[giSetVanMoneyCancelChk]->setChecked(true);
+        if (giSetVanMoneySaupChk == 1)
+            MnySaupChk->setChecked(true);
+        MnySaupChk->setEnabled(false);
+    } else {
+        for (QRadioButton *option : {MnySelt1Opt, MnySelt2Opt, MnySelt3Opt})
+            option->setEnabled(false);
+    }
+    for (QLabel *label : {CstNoLbl, CstNameLbl, CstBankLbl})
+        label->clear();
+    if (!gcVanMoneyCstKey.isZero()) {
+        LoadCstPrintInfo(gcVanMoneyCstKey);
+        CstNoLbl->setText(CurToStr(gcCstPrtNo, 0, 0));
+        CstNameLbl->setText(gsCstPrtName);
+        CstBankLbl->setText(gsCstPrtBank);
+    }
+}
+
+void MoneyFrm::Form_Activate()
+{
+    if (m_activated)
+        return;
+    m_activated = true;
+    MnyNoOrgLbl->setText(giSetVanMoneyNo);
+    giSetVanMoneyNo.clear();
+    MnyNoTxt->clear();
+    MnyNoTxt->setFocus();
+    SignText.clear();
+    SignAsk = 2;
+    if (MoneyTelAutoNot != 0)
+        CstBankLbl->clear();
+    else if (giVanMoneyCancel == 0)
+        MnyNoOrgLbl->setText(CstBankLbl->text());
+    if (!m_orphanMessage.isEmpty()) {
+        messageBox(this, m_orphanMessage, QStringLiteral("확인"), QMessageBox::Warning);
+        MnyNoTxt->setFocus();
+    }
+}
+
+void MoneyFrm::Form_Unload()
+{
+    SignAsk = 0;
+    m_signHelper.disconnect(this);
+    m_signHelper.giveUp();
+    TenderForm::Form_Unload();
+}
+
+bool MoneyFrm::commandKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        Unload();
+        return true;
+    case Qt::Key_F2:
+        MoneyBizOn();
+        return true;
+    case Qt::Key_F3:
+        MoneySignPadNo();
+        return true;
+    case Qt::Key_F4:
+        MoneyNoClear();
+        return true;
+    case Qt::Key_F7:
+        MoneyBizOff();
+        return true;
+    case Qt::Key_F8:
+        MoneyReasonNext();
+        return true;
+    case Qt::Key_Insert:
+        MoneyKeyIn();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MoneyFrm::MnyNoTxt_KeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ZemEnterBtn->setFocus();
+        yield();
+        MoneyApprove();
+        return true;
+    case Qt::Key_Up:
+        return true;
+    case Qt::Key_Down:
+        ZemEnterBtn->setFocus();
+        return true;
+    case Qt::Key_F5:
+        MoneyOrgNoTake();
+        return true;
+    default:
+        return commandKey(key);
+    }
+}
+
+bool MoneyFrm::ZemEnterBtn_KeyDown(int key)
+{
+    if (key != Qt::Key_F1)
+        return commandKey(key);
+    MnyNoTxt->setFocus();
+    return true;
+}
+
+bool MoneyFrm::ZemExitBtn_KeyDown(int key)
+{
+    if (key == Qt::Key_F1) {
+        MnyNoTxt->setFocus();
+        return true;
+    }
+    return (key == Qt::Key_Escape || key == Qt::Key_Insert) && commandKey(key);
+}
+
+void MoneyFrm::MoneyBizOn()
+{
+    if (MnySaupChk->isEnabled())
+        MnySaupChk->setChecked(true);
+}
+
+void MoneyFrm::MoneyBizOff()
+{
+    if (MnySaupChk->isEnabled())
+        MnySaupChk->setChecked(false);
+}
+
+void MoneyFrm::MnySaupChk_Click()
+{
+    giSetVanMoneySaupChk = MnySaupChk->isChecked() ? 1 : 0;
+    setForeColor(MnySaupChk, MnySaupChk->isChecked() ? ColorRed : ColorBlack);
+}
+
+void MoneyFrm::MoneyReasonNext()
+{
+    if (!MnySelt1Opt->isEnabled())
+        return;
+    const QList<QRadioButton *> options {MnySelt1Opt, MnySelt2Opt, MnySelt3Opt};
+    qint32 next = 0;
+    for (qint32 at = 0; at < options.size(); ++at) {
+        if (options[at]->isChecked())
+            next = (at + 1) % options.size();
+    }
+    options[next]->setChecked(true);
+    MoneyReasonPick(next);
+}
+
+void MoneyFrm::MoneyReasonPick(qint32 reason)
+{
+    giSetVanMoneyCancelChk = reason;
+}
+
+void MoneyFrm::MoneyNoClear()
+{
+    giSetVanMoneyNo.clear();
+    MnyNoTxt->clear();
+    MnyNoTxt->setFocus();
+}
+
+void MoneyFrm::MoneyOrgNoTake()
+{
+    const QString number = StrTrim(MnyNoOrgLbl->text());
+    if (number.isEmpty() || StrDigits(number) != number)
+        return;
+    MnyNoTxt->setText(number);
+    // Away and back, so that the caret lands after the number.
+    SetFocusBtn->setFocus();
+    MnyNoTxt->setFocus();
+}
+
+void MoneyFrm::MoneySignPadNo()
+{
+    if (giSetVan == 3 || SelectSignOnOff != 0)
+        return;
+    giVanSignResult = 0;
+    if (sendRequest(m_signHelper))
+        signDone();
+}
+
+void MoneyFrm::signDone()
+{
+    VanWaitLbl->setVisible(m_helper.isRunning());
+    if (giVanSignResult != 1) {
+        MnyNoTxt->setFocus();
+        return;
+    }
+    giSetVanMoneyNo = giSetVanSignNo;
+    MnyNoTxt->setText(giSetVanMoneyNo);
+    ZemEnterBtn->setFocus();
+}
+
+void MoneyFrm::ZemEnterBtn_Click()
+{
+    if (giVanMoneyOk == 1)
+        Unload();
+    else
+        MoneyApprove();
+}
+
+void MoneyFrm::MoneyApprove()
+{
+    if (m_approveBusy)
+        return;
+    m_approveBusy = true;
+    setReplyText(QStringLiteral("?"));
+    giSetVanMoneyNo = StrTrim(MnyNoTxt->text());
+    giVanMoneyResult = 0;
+    if (sendRequest() && (giVanMoneyResult == 1 || giVanMoneyResult == 2)) {
+        showReply();
+        if (giVanMoneyResult == 2) {
+            MnyNoTxt->setFocus();
+        } else {
+            zem::VanMoneyStoreOnCustomer();
+            giVanMoneyOk = 1;
+            Unload();
+        }
+    }
+    m_approveBusy = false;
+}
+
+void MoneyFrm::helperAnswered()
+{
+    VanWaitLbl->setVisible(m_signHelper.isRunning());
+    if (giVanMoneyResult != 1 && giVanMoneyResult != 2)
+        return;
+    showReply();
+    if (giVanMoneyResult == 2) {
+        MnyNoTxt->setFocus();
+        return;
+    }
+    giVanMoneyOk = 1;
+    Unload();
+}
+
+void MoneyFrm::showReply()
+{
+    showReplyLines(giSetVanMoneyMsg1, giSetVanMoneyMsg2, giSetVanMoneyMsg3);
+}
+
+void MoneyFrm::MoneyKeyIn()
+{
+    setReplyText(QString());
+    giVanMoneyEdtOk = 0;
+    if (keyIn(openVanMoneyEdt) == 1) {
+        giVanMoneyOk = 1;
+        Unload();
+    } else {
+        MnyNoTxt->setFocus();
+    }
+}
+
+bool openMoneyFrm(QWidget *parent)
+{
+    giVanMoneyOk = 0;
+    MoneyFrm window(parent);
+    window.exec();
+    return giVanMoneyOk == 1;
+}
