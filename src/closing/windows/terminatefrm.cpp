@@ -114,7 +114,9 @@ TerminateFrm::TerminateFrm(QWidget *parent)
         this->*t.label = valueLabel(t.name);
         (this->*t.label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         (this->*t.label)->setMinimumWidth(150);
-        totalsLayout->addWidget(new QLabel(QString::fromUtf8(t.caption), this), row, 0);
+        auto *caption = new QLabel(QString::fromUtf8(t.caption), this);
+        caption->setFont(tillFont(14));
+        totalsLayout->addWidget(caption, row, 0);
         totalsLayout->addWidget(this->*t.label, row++, 1);
     }
     totalsLayout->setRowStretch(row, 1);
@@ -179,7 +181,7 @@ TerminateFrm::TerminateFrm(QWidget *parent)
 QLabel *TerminateFrm::valueLabel(const char *name)
 {
     auto *label = make<QLabel>(this, name);
-    label->setFont(tillFont(12, true));
+    label->setFont(tillFont(14, true));
     return label;
 }
 
