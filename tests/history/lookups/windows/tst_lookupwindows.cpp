@@ -130,20 +130,29 @@ TEST_P(LookupWindows, SalesSlipOpeningsListAndAnswer)
 {
     slip("PanChitCs", 1, [](ChitHead &h) { h.CstKey = Money::fromInt(21); });
     slip("PanChitCs", 2, [](ChitHead &h) { h.Hab = Money::fromInt(-2000); });
-    slip("PanChitCs", 3, [](ChitHead &h) { h.Sss6 = 9; });
-    slip("PanChitCs", 4);
+    slip("PanChitCs", 3, [](ChitHead &h) {
+        h.Sss6 = 9;
+        h.Money = h.Hab;
+    });
+    slip("PanChitCs", 4, [](ChitHead &h) {
+        h.Money = h.Hab;
+        h.MoneyBillNo = 2;
+    });
     struct Case
     {
         PanHelpOpening opening;
         const char *title;
         const char *enter;
         int rows;
-    } cases[] = {{PanHelpOpening::Reprint, "판매 전표 조회", "Ent : 영수증", 4},
-        {PanHelpOpening::SlipLoad, "판매 전표 조회", "Ent : 불러오기", 4},
-        {PanHelpOpening::Return, "판매 전표 조회 (+)", "Ent : 반품작업", 2},
-        {PanHelpOpening::CashReceipt, "판매 전표 조회 (+,현금영수X)", "Ent : 현금영수", 0},
-        {PanHelpOpening::CreditDeposit, "판매 전표 조회 (+,외상,미정산)", "Ent : 입금작업", 0},
-        {PanHelpOpening::ReceiptPoints, "판매 전표 조회 (고객없음)", "Ent : 점수추가", 3}};
+        qint32 last; // the newest slip listed, which the list ends on
+    } cases[] = {{PanHelpOpening::Reprint, "판매 전표 조회", "Ent : 영수증", 4, 4},
+        {PanHelpOpening::SlipLoad, "판매 전표 조회", "Ent : 불러오기", 4, 4},
+        {PanHelpOpening::Return, "판매 전표 조회 (+)", "Ent : 반품작업", 2, 4},
+        {PanHelpOpening::CashReceipt, "판매 전표 조회 (+,현금영수X)", "Ent : 현금영수", 1, 3},
+        {PanHelpOpening::CashReceiptCancel, "판매 전표 조회 (+,현금영수O)", "Ent : 영수취소", 1,
+            4},
+        {PanHelpOpening::CreditDeposit, "판매 전표 조회 (+,외상,미정산)", "Ent : 입금작업", 0, 0},
+        {PanHelpOpening::ReceiptPoints, "판매 전표 조회 (고객없음)", "Ent : 점수추가", 3, 4}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
         WindowDriver driver;
@@ -161,7 +170,7 @@ TEST_P(LookupWindows, SalesSlipOpeningsListAndAnswer)
         EXPECT_EQ(answer.hasSlip(), c.rows > 0);
         if (c.rows > 0) {
             EXPECT_EQ(answer.date, "20240301");
-            EXPECT_EQ(answer.chtNo, 4); // the list ends on its newest slip
+            EXPECT_EQ(answer.chtNo, c.last);
             EXPECT_EQ(answer.flag, 0);
         }
     }
