@@ -42,7 +42,7 @@ void searchToPaint(benchmark::State &state, const QString &nameText)
         state.SkipWithError(qPrintable(shopError));
         return;
     }
-    gGdsHelpCondition = {};
+    gsGdsHelpWhere = {};
     GdsHelpFrm window;
     window.show();
     QCoreApplication::processEvents();

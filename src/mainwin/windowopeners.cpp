@@ -13,6 +13,16 @@
 #include "app/setupfrm.h"
 #include "closing/windows/calccoinfrm.h"
 #include "closing/windows/depositfrm.h"
+#include "closing/windows/terminatefrm.h"
+#include "history/lookups/dlvseltfrm.h"
+#include "history/lookups/lookupopeners.h"
+#include "history/views/calculatefrm.h"
+#include "history/views/calendarfrm.h"
+#include "history/views/panchitfrm.h"
+#include "history/views/pangodsfrm.h"
+#include "history/views/panlistfrm.h"
+#include "history/views/pantimefrm.h"
+#include "history/views/temwaitfrm.h"
 #include "mainwin/sdimainfrm.h"
 #include "masters/csteditfrm.h"
 #include "masters/cstgodsfrm.h"
@@ -23,6 +33,7 @@
 #include "payment/cashfrm.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
+#include "van/dialogs/tenderdialogs.h"
 
 #include <QHash>
 
@@ -49,6 +60,12 @@ template<void (SdiMainFrm::*command)()> void checkout(QWidget *parent)
 {
     if (auto *window = qobject_cast<SdiMainFrm *>(parent))
         (window->*command)();
+}
+
+// A tender dialog opened from a launcher: its answer stays in the request/reply block.
+template<bool (*open)(QWidget *)> void dialog(QWidget *parent)
+{
+    open(parent);
 }
 
 struct OpenerRow
@@ -79,23 +96,23 @@ const OpenerRow OpenerTable[] = {
     {"CstHelpFrm", &modal<CstHelpFrm>},
     {"TrsHelpFrm", &modal<TrsHelpFrm>},
     {"KeyListFrm", &modal<KeyListFrm>},
-    {"PanHelpFrm", nullptr},
-    {"WatHelpFrm", nullptr},
-    {"BdlHelpFrm", nullptr},
-    {"PrtHelpFrm", nullptr},
-    {"MnyHelpFrm", nullptr},
-    {"DlvSeltFrm", nullptr},
+    {"PanHelpFrm", &showPanHelpFrm},
+    {"WatHelpFrm", &showWatHelpFrm},
+    {"BdlHelpFrm", &showBdlHelpFrm},
+    {"PrtHelpFrm", &showPrtHelpFrm},
+    {"MnyHelpFrm", &showMnyHelpFrm},
+    {"DlvSeltFrm", &openDlvSeltFrm},
     {"CashFrm", &modal<CashFrm>},
-    {"MoneyFrm", nullptr},
-    {"SupyoFrm", nullptr},
-    {"TerminateFrm", nullptr},
-    {"TemWaitFrm", nullptr},
-    {"PanListFrm", nullptr},
-    {"PanChitFrm", nullptr},
-    {"PanGodsFrm", nullptr},
-    {"PanTimeFrm", nullptr},
-    {"CalculateFrm", nullptr},
-    {"CalendarFrm", nullptr},
+    {"MoneyFrm", &dialog<&openMoneyFrm>},
+    {"SupyoFrm", &dialog<&openSupyoFrm>},
+    {"TerminateFrm", &openTerminateFrm},
+    {"TemWaitFrm", &openTemWaitFrm},
+    {"PanListFrm", &openPanListFrm},
+    {"PanChitFrm", &openPanChitFrm},
+    {"PanGodsFrm", &openPanGodsFrm},
+    {"PanTimeFrm", &openPanTimeFrm},
+    {"CalculateFrm", &openCalculateFrm},
+    {"CalendarFrm", &openCalendarFrm},
     // Commands of the checkout that the lookup panel starts (the parent is SdiMainFrm).
     {"PanCalcReturn", &checkout<&SdiMainFrm::PanCalcReturn>},
     {"PanCalcDeposit", &checkout<&SdiMainFrm::PanCalcDeposit>},

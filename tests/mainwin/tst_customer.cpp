@@ -227,6 +227,11 @@ TEST_P(CustomerWindow, HeldSlipTypedInModeFourComesBack)
 
 TEST_P(CustomerWindow, LaunchersWithoutTheirWindowLogAndShowNothing)
 {
+    // Every launcher's window is wired; one taken out shows how a missing one behaves.
+    for (const char *name : {"PanHelpFrm", "WatHelpFrm", "MoneyFrm", "SupyoFrm", "TerminateFrm",
+             "PanListFrm", "CalendarFrm", "DlvSeltFrm"})
+        EXPECT_TRUE(zem::windowOpener(QString::fromLatin1(name))) << name;
+    zem::setWindowOpener(QStringLiteral("PanHelpFrm"), {});
     window->ShowPanHelpFrm();
     EXPECT_TRUE(logs(901).contains(u"미지원|PanHelpFrm not available"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
