@@ -269,6 +269,7 @@ private:
     struct CstParts;
     CstParts *m_cst = nullptr; // a child QObject of the window
     void buildCstControls();
+    bool partyNoKeyDown(int key, int &entered, void (SdiMainFrm::*helpAll)());
     void cstPartsLoad();
     void cstPartsGridFocus();
     void cstPartsTick();

@@ -487,12 +487,14 @@ bool SdiMainFrm::ZemTrsNoTxt_KeyPress(QChar character)
     return !digitOrBackspace(character);
 }
 
-bool SdiMainFrm::ZemCstNoTxt_KeyDown(int key)
+// The customer and supplier number boxes answer the same keys; Enter marks the box's
+// number as typed so that leaving it attaches.
+bool SdiMainFrm::partyNoKeyDown(int key, int &entered, void (SdiMainFrm::*helpAll)())
 {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        m_cst->CstNoEntered = 1;
+        entered = 1;
         focusGrid();
         return true;
     case Qt::Key_Escape:
@@ -501,7 +503,7 @@ bool SdiMainFrm::ZemCstNoTxt_KeyDown(int key)
     case Qt::Key_F10:
         return true;
     case Qt::Key_F1:
-        ShowCstHelpAll();
+        (this->*helpAll)();
         focusGrid();
         return true;
     default:
@@ -509,26 +511,14 @@ bool SdiMainFrm::ZemCstNoTxt_KeyDown(int key)
     }
 }
 
+bool SdiMainFrm::ZemCstNoTxt_KeyDown(int key)
+{
+    return partyNoKeyDown(key, m_cst->CstNoEntered, &SdiMainFrm::ShowCstHelpAll);
+}
+
 bool SdiMainFrm::ZemTrsNoTxt_KeyDown(int key)
 {
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        m_cst->TrsNoEntered = 1;
-        focusGrid();
-        return true;
-    case Qt::Key_Escape:
-        focusGrid();
-        return true;
-    case Qt::Key_F10:
-        return true;
-    case Qt::Key_F1:
-        ShowTrsHelpAll();
-        focusGrid();
-        return true;
-    default:
-        return false;
-    }
+    return partyNoKeyDown(key, m_cst->TrsNoEntered, &SdiMainFrm::ShowTrsHelpAll);
 }
 
 void SdiMainFrm::ZemCstNoTxt_LostFocus()
