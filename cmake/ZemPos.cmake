@@ -1,8 +1,46 @@
 # One library per subsystem directory; sources are picked up by glob so that
 # adding a module never touches the build files.
 set(ZEM_PCH_CORE <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QVariant>
-    <QtCore/QHash> <QtCore/QDateTime> <QtSql/QSqlDatabase> <QtSql/QSqlQuery>
-    <QtSql/QSqlError> <QtSql/QSqlRecord> <cstdint> <string> <vector>)
+    <QtCore/QHash> <QtCore/QDateTime> <QtCore/QTimer> <QtCore/QFile> <QtCore/QDir>
+    <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtSql/QSqlError> <QtSql/QSqlRecord>
+    <cstdint> <string> <vector>)
+set(ZEM_PCH_WIDGETS <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel>
+    <QtWidgets/QPushButton> <QtWidgets/QLineEdit> <QtWidgets/QBoxLayout>
+    <QtWidgets/QGridLayout> <QtWidgets/QTableWidget> <QtWidgets/QRadioButton>
+    <QtWidgets/QCheckBox> <QtWidgets/QFrame> <QtWidgets/QMessageBox> <QtGui/QKeyEvent>)
+
+# Precompiled headers are built once per kind and reused by every target of that kind: a
+# clean build otherwise spends a quarter of its time compiling the same Qt headers again.
+function(zem_pch_owner name)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LINKS" ${ARGN})
+    set(stub ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+    if(NOT EXISTS ${stub})
+        file(WRITE ${stub} "// Owner of a shared precompiled header.\n")
+    endif()
+    add_library(${name} STATIC ${stub})
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+zem_pch_owner(zem_pch_core HEADERS ${ZEM_PCH_CORE} LINKS Qt6::Core Qt6::Sql)
+zem_pch_owner(zem_pch_widgets HEADERS ${ZEM_PCH_CORE} ${ZEM_PCH_WIDGETS}
+    LINKS Qt6::Core Qt6::Sql Qt6::Widgets)
+zem_pch_owner(zem_pch_test HEADERS ${ZEM_PCH_CORE} <gtest/gtest.h>
+    LINKS Qt6::Core Qt6::Sql GTest::gtest)
+zem_pch_owner(zem_pch_test_widgets HEADERS ${ZEM_PCH_CORE} ${ZEM_PCH_WIDGETS} <gtest/gtest.h>
+    LINKS Qt6::Core Qt6::Sql Qt6::Widgets GTest::gtest)
+
+# Unity builds: several sources compiled as one keep a clean build short on small CI
+# machines. File-local names must therefore be distinct within a library or test program.
+option(ZEM_UNITY_BUILD "Compile each library and test program in batches" ON)
+set(ZEM_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+function(zem_unity target)
+    if(ZEM_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${ZEM_UNITY_BATCH})
+    endif()
+endfunction()
 
 # zem_library(name [WIDGETS] DEPENDS lib...)
 function(zem_library name)
@@ -36,7 +74,12 @@ function(zem_library name)
     if(ARG_WIDGETS)
         target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::Gui)
     endif()
-    target_precompile_headers(${name} PRIVATE ${ZEM_PCH_CORE})
+    if(ARG_WIDGETS)
+        target_precompile_headers(${name} REUSE_FROM zem_pch_widgets)
+    else()
+        target_precompile_headers(${name} REUSE_FROM zem_pch_core)
+    endif()
+    zem_unity(${name})
 endfunction()
 
 # zem_test(name DIR dir [WIDGETS] DEPENDS lib...): one test program per tests/ subdirectory.
@@ -55,7 +98,15 @@ function(zem_test name)
     else()
         target_link_libraries(${name} PRIVATE zem_testmain_core)
     endif()
-    target_precompile_headers(${name} PRIVATE ${ZEM_PCH_CORE} <gtest/gtest.h>)
+    if(ARG_WIDGETS)
+        target_precompile_headers(${name} REUSE_FROM zem_pch_test_widgets)
+    else()
+        target_precompile_headers(${name} REUSE_FROM zem_pch_test)
+    endif()
+    zem_unity(${name})
+    # Test fixtures live in anonymous namespaces; batched with other files GCC takes them
+    # for header types and warns.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

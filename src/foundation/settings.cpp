@@ -111,7 +111,7 @@ int stringOffset(qsizetype position) // position counts from 1
     return int((position * position + 7 * position + 2) % 10);
 }
 
-int digitAt(const QString &text, qsizetype index)
+int maskDigitAt(const QString &text, qsizetype index)
 {
     return text.at(index).unicode() - u'0';
 }
@@ -218,11 +218,11 @@ QString EncodeSetting(const QString &text)
         const QString plain = QString::number(code < 0 ? SignNegative : SignPositive)
             + QStringLiteral("%1").arg(qAbs(code), 5, 10, QChar(u'0'));
         for (int p = 0; p < GroupSize; ++p)
-            groups += digitChar(digitAt(plain, Permutation[p]) + GroupOffsets[p]);
+            groups += digitChar(maskDigitAt(plain, Permutation[p]) + GroupOffsets[p]);
         ++characters;
     }
     for (qsizetype k = 0; k < groups.size(); ++k)
-        groups[k] = digitChar(digitAt(groups, k) + stringOffset(k + 1));
+        groups[k] = digitChar(maskDigitAt(groups, k) + stringOffset(k + 1));
     return rotateLeft(groups, RotationStep * characters);
 }
 
@@ -235,14 +235,14 @@ QString DecodeSetting(const QString &digits)
     QString groups
         = rotateLeft(digits, digits.size() - (RotationStep * characters) % digits.size());
     for (qsizetype k = 0; k < groups.size(); ++k)
-        groups[k] = digitChar(digitAt(groups, k) - stringOffset(k + 1));
+        groups[k] = digitChar(maskDigitAt(groups, k) - stringOffset(k + 1));
 
     QString text;
     for (qsizetype g = 0; g < characters; ++g) {
         std::array<int, GroupSize> plain {};
         for (int p = 0; p < GroupSize; ++p)
             plain[Permutation[p]]
-                = (digitAt(groups, g * GroupSize + p) - GroupOffsets[p] + 10) % 10;
+                = (maskDigitAt(groups, g * GroupSize + p) - GroupOffsets[p] + 10) % 10;
         int magnitude = 0;
         for (int p = 1; p < GroupSize; ++p)
             magnitude = magnitude * 10 + plain[p];

@@ -23,7 +23,7 @@ QString tableOf(qint32 selector)
     return selector == 0 ? QStringLiteral("ZemRegistry") : QStringLiteral("ZemKorea");
 }
 
-void setMark()
+void markSettingError()
 {
     LastErrMark = QStringLiteral("?");
 }
@@ -48,7 +48,7 @@ Found readRow(const QString &key, qint32 selector, RegRow *row)
                       .arg(tableOf(selector)));
     query.addBindValue(key);
     if (!query.exec()) {
-        setMark();
+        markSettingError();
         return Found::Failed;
     }
     // The key is the primary key: one row at most.
@@ -71,7 +71,7 @@ bool writeRow(const QString &key, qint32 selector, Column column, const QVariant
 {
     QSqlDatabase db = MainCn;
     if (!db.transaction()) {
-        setMark();
+        markSettingError();
         return false;
     }
     RegRow row;
@@ -109,7 +109,7 @@ bool writeRow(const QString &key, qint32 selector, Column column, const QVariant
     if (ok && db.commit())
         return true;
     db.rollback();
-    setMark();
+    markSettingError();
     return false;
 }
 
@@ -328,7 +328,7 @@ bool readSaleDay()
     QSqlQuery query = zem::newQuery(MainCn);
     if (!query.exec(QStringLiteral("Select SldSaleSel, SldStDate, SldEdDate, SldSaleGbn1, "
                                    "SldSaleGbn2 from SleDate Where SldNo=1 Order by SldNo"))) {
-        setMark();
+        markSettingError();
         return false;
     }
     while (query.next()) {
@@ -452,7 +452,7 @@ void SetupBackupLoad(const QString &prefix)
     RegRow version;
     if (readRow(prefix + VersionKey, BackupTable, &version) != Found::Row
         || version.regChar.isEmpty()) {
-        setMark();
+        markSettingError();
         return;
     }
     RegRow mainDb;

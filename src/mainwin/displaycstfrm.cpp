@@ -5,6 +5,7 @@
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "mainwin/keybuttons.h"
 #include "sale/customerdisplay.h"
 #include "sale/saleslots.h"
 #include "session/mainsession.h"
@@ -23,23 +24,11 @@
 #include <QVBoxLayout>
 
 using namespace zem::ui;
+using namespace mainwin;
 
 namespace {
 
-constexpr int SaleRows = 210;
 constexpr quint32 ScaleCodeColour = 0xAAB220;
-
-const char *const KeyNames[] = {"ZemF01Btn", "ZemF02Btn", "ZemF03Btn", "ZemF04Btn", "ZemF05Btn",
-    "ZemF06Btn", "ZemF07Btn", "ZemF08Btn", "ZemF09Btn", "ZemF10Btn", "ZemF11Btn", "ZemF12Btn",
-    "ZemPgUpBtn", "ZemPgDnBtn", "ZemInsBtn", "ZemDelBtn", "ZemHomeBtn", "ZemEndBtn"};
-
-QString *keySlot(int index)
-{
-    QString *const keySlots[] = {&DspKeyF01, &DspKeyF02, &DspKeyF03, &DspKeyF04, &DspKeyF05,
-        &DspKeyF06, &DspKeyF07, &DspKeyF08, &DspKeyF09, &DspKeyF10, &DspKeyF11, &DspKeyF12,
-        &DspKeyPgUp, &DspKeyPgDn, &DspKeyIns, &DspKeyDel, &DspKeyHome, &DspKeyEnd};
-    return keySlots[index];
-}
 
 // The sales-screen mirror: control, slot, mask mode (-1 none).
 struct MirrorRow
@@ -172,7 +161,7 @@ DisplayCstFrm::DisplayCstFrm(QWidget *parent)
     }
     auto *keys = new QGridLayout;
     for (int i = 0; i < 18; ++i) {
-        m_keyButtons[i] = make<QPushButton>(this, KeyNames[i]);
+        m_keyButtons[i] = make<QPushButton>(this, KeyButtonNames[i]);
         m_keyButtons[i]->setFocusPolicy(Qt::NoFocus);
         m_keyButtons[i]->setEnabled(false);
         keys->addWidget(m_keyButtons[i], i / 9, i % 9);

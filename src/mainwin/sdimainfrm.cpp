@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "foundation/utilities.h"
+#include "mainwin/keybuttons.h"
 #include "records/companies.h"
 #include "sale/customerdisplay.h"
 #include "sale/saleslots.h"
@@ -32,14 +33,10 @@
 #include <QVBoxLayout>
 
 using namespace zem::ui;
+using namespace mainwin;
 
 namespace {
 
-constexpr int SaleRows = 210;
-
-const char *const KeyButtonNames[] = {"ZemF01Btn", "ZemF02Btn", "ZemF03Btn", "ZemF04Btn",
-    "ZemF05Btn", "ZemF06Btn", "ZemF07Btn", "ZemF08Btn", "ZemF09Btn", "ZemF10Btn", "ZemF11Btn",
-    "ZemF12Btn", "ZemPgUpBtn", "ZemPgDnBtn", "ZemInsBtn", "ZemDelBtn", "ZemHomeBtn", "ZemEndBtn"};
 const char *const KeyButtonCaptions[] = {"F1 상품", "F2 고객", "F3 거래", "F4 배달", "F5 점수",
     "F6 단가", "F7 현금", "F8 돈통", "F9 현삭", "F10 위삭", "F11 수표", "F12 반품", "Pu 영수",
     "Pd 대기", "In 외상", "Del 입금", "Ho 화면", "Ed 전표"};
@@ -60,14 +57,6 @@ QString vanSuffix()
     default:
         return {};
     }
-}
-
-QString *keySlot(int index)
-{
-    QString *const keySlots[] = {&DspKeyF01, &DspKeyF02, &DspKeyF03, &DspKeyF04, &DspKeyF05,
-        &DspKeyF06, &DspKeyF07, &DspKeyF08, &DspKeyF09, &DspKeyF10, &DspKeyF11, &DspKeyF12,
-        &DspKeyPgUp, &DspKeyPgDn, &DspKeyIns, &DspKeyDel, &DspKeyHome, &DspKeyEnd};
-    return keySlots[index];
 }
 
 } // namespace

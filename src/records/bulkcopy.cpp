@@ -19,9 +19,9 @@ namespace zem {
 namespace {
 
 // Rows written between two yields to the event loop.
-constexpr qint64 RowsPerYield = 2000;
+constexpr qint64 CopyRowsPerYield = 2000;
 
-bool refused(const QString &why)
+bool copyRefused(const QString &why)
 {
     return reported(QSqlError(QStringLiteral("daily copy"), why, QSqlError::UnknownError));
 }
@@ -115,8 +115,8 @@ bool fillFromQuery(LocalInsert &insert, const QSqlDatabase &main, const QString 
             bindVariant(statement, at, rows.value(column));
         });
         if (!written)
-            return refused(insert.error());
-        if (count % RowsPerYield == 0 && yield)
+            return copyRefused(insert.error());
+        if (count % CopyRowsPerYield == 0 && yield)
             yield();
     }
     return reported(rows.lastError());
@@ -134,13 +134,13 @@ bool fillFromSqliteFile(LocalInsert &insert, const QString &mainFile, const QStr
     };
     if (sqlite3_open_v2(mainFile.toUtf8().constData(), &main, SQLITE_OPEN_READONLY, nullptr)
         != SQLITE_OK)
-        return done(refused(QString::fromUtf8(sqlite3_errmsg(main))));
+        return done(copyRefused(QString::fromUtf8(sqlite3_errmsg(main))));
     // The main database's writers hold it briefly; as long as the Qt connection would wait.
     sqlite3_busy_timeout(main, 5000);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *rows = nullptr;
     if (sqlite3_prepare_v2(main, text.constData(), int(text.size()), &rows, nullptr) != SQLITE_OK)
-        return done(refused(QString::fromUtf8(sqlite3_errmsg(main))));
+        return done(copyRefused(QString::fromUtf8(sqlite3_errmsg(main))));
     for (qsizetype index = 0; index < values.size(); ++index)
         bindVariant(rows, int(index) + 1, values[index]);
     qint64 count = 0;
@@ -154,13 +154,13 @@ bool fillFromSqliteFile(LocalInsert &insert, const QString &mainFile, const QStr
             error = insert.error();
             break;
         }
-        if (++count % RowsPerYield == 0 && yield)
+        if (++count % CopyRowsPerYield == 0 && yield)
             yield();
     }
     if (error.isEmpty() && step != SQLITE_DONE)
         error = QString::fromUtf8(sqlite3_errmsg(main));
     sqlite3_finalize(rows);
-    return done(error.isEmpty() || refused(error));
+    return done(error.isEmpty() || copyRefused(error));
 }
 
 // One line of COPY's text format split into its fields, escapes undone; a field of \N is
@@ -265,7 +265,7 @@ bool fillByCopy(LocalInsert &insert, PGconn *main, const QString &sql,
     QString error = copying ? QString() : QString::fromUtf8(PQresultErrorMessage(started));
     PQclear(started);
     if (!copying)
-        return refused(error);
+        return copyRefused(error);
     std::vector<std::string> fields;
     std::vector<bool> isNull;
     qint64 count = 0;
@@ -289,7 +289,7 @@ bool fillByCopy(LocalInsert &insert, PGconn *main, const QString &sql,
                 error = insert.error();
         }
         PQfreemem(line);
-        if (++count % RowsPerYield == 0 && yield)
+        if (++count % CopyRowsPerYield == 0 && yield)
             yield();
     }
     while (PGresult *result = PQgetResult(main)) {
@@ -297,7 +297,7 @@ bool fillByCopy(LocalInsert &insert, PGconn *main, const QString &sql,
             error = QString::fromUtf8(PQresultErrorMessage(result));
         PQclear(result);
     }
-    return error.isEmpty() || refused(error);
+    return error.isEmpty() || copyRefused(error);
 }
 
 } // namespace
@@ -314,7 +314,7 @@ bool bulkFill(const QSqlDatabase &local, const QSqlDatabase &main, const TableDe
 {
     LocalInsert insert(handleOf<sqlite3>(local), def, fetched);
     if (!insert.ready())
-        return refused(insert.error());
+        return copyRefused(insert.error());
     const QString sql = QLatin1String("Select ") + fetched.join(QLatin1String(", "))
         + QLatin1String(" From ") + mainTable + condition;
     if (main.driverName() == QLatin1String("QPSQL")) {

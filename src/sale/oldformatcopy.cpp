@@ -19,14 +19,14 @@ qint32 sentFlag()
 // A supplier-less sale is booked on the shop's general account.
 const Money NoTraderKey = Money::fromInt(8800000000);
 
-struct CardBlock
+struct CopyCardBlock
 {
     Money amount;
     QString cardNo, gubun, cmitNo, cmitDate, comName, gamyNo;
     qint32 comNo;
 };
 
-CardBlock cardBlock(const ChitHead &head, int block)
+CopyCardBlock cardBlock(const ChitHead &head, int block)
 {
     if (block == 1)
         return {head.Card1, head.CardNo1, head.CdGubun1, head.CmitNo1, head.CmitDate1,
@@ -37,8 +37,8 @@ CardBlock cardBlock(const ChitHead &head, int block)
 
 void fillCardSummary(PanChitRec &row, const ChitHead &head)
 {
-    const CardBlock first = cardBlock(head, 1);
-    const CardBlock second = cardBlock(head, 2);
+    const CopyCardBlock first = cardBlock(head, 1);
+    const CopyCardBlock second = cardBlock(head, 2);
     if (!first.amount.isZero() && !second.amount.isZero()) {
         row.PctCardNo = QStringLiteral("*카드2건승인*");
         row.PctCdComNo = QStringLiteral("9999");
@@ -47,7 +47,7 @@ void fillCardSummary(PanChitRec &row, const ChitHead &head)
     }
     if (first.amount.isZero() && second.amount.isZero())
         return;
-    const CardBlock &card = first.amount.isZero() ? second : first;
+    const CopyCardBlock &card = first.amount.isZero() ? second : first;
     row.PctCdComNo = LngFmt4(card.comNo, 0);
     row.PctCdComName = card.comName;
     row.PctGaSel = 0;
@@ -62,7 +62,7 @@ void fillCardSummary(PanChitRec &row, const ChitHead &head)
 
 void fillCardRow(PanCardRec &row, const ChitHead &head, qint32 block)
 {
-    const CardBlock card = cardBlock(head, block);
+    const CopyCardBlock card = cardBlock(head, block);
     row.PcdYear = gPanChitW.PctYear;
     row.PcdMon = gPanChitW.PctMon;
     row.PcdDay = gPanChitW.PctDay;

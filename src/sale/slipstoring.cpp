@@ -17,7 +17,7 @@
 
 namespace {
 
-bool failed()
+bool storeFailed()
 {
     LastErrMark = QStringLiteral("?");
     return false;
@@ -46,11 +46,11 @@ template<class Writes> bool inLocalTransaction(Writes writes)
 {
     QSqlDatabase local = PosCn;
     if (!local.transaction())
-        return failed();
+        return storeFailed();
     if (writes() && local.commit())
         return true;
     local.rollback();
-    return failed();
+    return storeFailed();
 }
 
 } // namespace
@@ -102,7 +102,7 @@ bool WatChitSave(qint32 checkout)
 {
     buildSlip(gWatChitCs, gWatGodsCs, WatChitCsClear, WatGodsCsClear);
     gWatChitCs.Sss9 = checkout == 0 ? 0 : 2;
-    return zem::storeHeldSlip(checkout == 0) || failed();
+    return zem::storeHeldSlip(checkout == 0) || storeFailed();
 }
 
 bool BdlChitSave()
@@ -112,13 +112,13 @@ bool BdlChitSave()
         giBdlOnOffSel = OnOffLineSel;
         zem::BothTransaction both;
         if (!both.begin() || !DbBdlChitInsert() || !DbBdlGodsInsert() || !BdlCstFill())
-            return failed();
+            return storeFailed();
         if (zem::beforeOnLineCheck)
             zem::beforeOnLineCheck();
         // The main connection fell back to the local database meanwhile: write it again.
         if (OnOffLineSel != giBdlOnOffSel)
             continue;
-        return both.commit() || failed();
+        return both.commit() || storeFailed();
     }
 }
 

@@ -13,7 +13,7 @@ using zemtest::DbFixture;
 
 namespace {
 
-QString scalar(const QSqlDatabase &db, const QString &sql)
+QString scalarText(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     return query.exec(sql) && query.next() ? query.value(0).toString() : QString();
@@ -55,17 +55,17 @@ TEST(DatabaseWaits, ServerSideBoundsFollowTheSettings)
 
     DbFixture db(zemtest::MainEngine::PostgreSQL);
     ASSERT_TRUE(db.isReady());
-    EXPECT_EQ(scalar(MainCn, "SHOW lock_timeout"), "1500ms");
-    EXPECT_EQ(scalar(MainCn, "SHOW idle_in_transaction_session_timeout"), "30s");
-    EXPECT_EQ(scalar(MainCn, "SHOW statement_timeout"), "1min");
+    EXPECT_EQ(scalarText(MainCn, "SHOW lock_timeout"), "1500ms");
+    EXPECT_EQ(scalarText(MainCn, "SHOW idle_in_transaction_session_timeout"), "30s");
+    EXPECT_EQ(scalarText(MainCn, "SHOW statement_timeout"), "1min");
 
     zem::closeConnections();
     SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbLockWait", "700");
     SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbIdleWait", "9000");
     OnOffLineSel = 1;
     ASSERT_EQ(DbConnectAll(), 0);
-    EXPECT_EQ(scalar(MainCn, "SHOW lock_timeout"), "700ms");
-    EXPECT_EQ(scalar(MainCn, "SHOW idle_in_transaction_session_timeout"), "9s");
+    EXPECT_EQ(scalarText(MainCn, "SHOW lock_timeout"), "700ms");
+    EXPECT_EQ(scalarText(MainCn, "SHOW idle_in_transaction_session_timeout"), "9s");
 }
 
 // A main database address where something accepts the connection and never says a word:
@@ -100,7 +100,7 @@ TEST(DatabaseWaits, FrozenServerSwitchesToOfflineWithinThreeSeconds)
     DbFixture::exec(
         MainCn, {QStringLiteral("CREATE TABLE SleDate (SldNo integer, SldSaleSel integer)")});
     ASSERT_EQ(CheckMainDb(), 0);
-    const FrozenProcess frozen(scalar(MainCn, "SELECT pg_backend_pid()").toLongLong());
+    const FrozenProcess frozen(scalarText(MainCn, "SELECT pg_backend_pid()").toLongLong());
     if (!frozen.isFrozen())
         GTEST_SKIP() << "the server process cannot be stopped from here";
     QElapsedTimer timer;

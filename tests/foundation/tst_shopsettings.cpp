@@ -13,7 +13,7 @@ using zemtest::DbFixture;
 
 namespace {
 
-std::string str(const QString &text)
+std::string stdText(const QString &text)
 {
     return text.toStdString();
 }
@@ -34,7 +34,7 @@ QString storedRow(const QString &table, const QString &key)
     return columns.join(u'|');
 }
 
-int count(const QString &sql)
+int countRows(const QString &sql)
 {
     QSqlQuery query(MainCn);
     if (!query.exec(sql) || !query.next())
@@ -54,7 +54,7 @@ protected:
             return;
         zem::resetShopSettings();
         QString error;
-        ASSERT_TRUE(zem::createLocalTables(MainCn, nullptr, &error)) << str(error);
+        ASSERT_TRUE(zem::createLocalTables(MainCn, nullptr, &error)) << stdText(error);
     }
     void TearDown() override
     {
@@ -72,16 +72,16 @@ TEST_P(ShopSettings, ReadersGiveZeroOrEmptyForMissingRowsAndNullColumns)
             u"Insert into ZemKorea (RegKey, RegInt, RegChar, RegText) "
             "Values ('Full', 8, 'korea', 'k')"_s});
     EXPECT_EQ(RegGetInt(u"Full"_s, 0), 7);
-    EXPECT_EQ(str(RegGetChar(u"Full"_s, 0)), "short");
-    EXPECT_EQ(str(RegGetText(u"Full"_s, 0)), "long text");
+    EXPECT_EQ(stdText(RegGetChar(u"Full"_s, 0)), "short");
+    EXPECT_EQ(stdText(RegGetText(u"Full"_s, 0)), "long text");
     EXPECT_EQ(RegGetInt(u"Full"_s, 1), 8); // any selector but 0 is ZemKorea
-    EXPECT_EQ(str(RegGetChar(u"Full"_s, 1)), "korea");
+    EXPECT_EQ(stdText(RegGetChar(u"Full"_s, 1)), "korea");
     for (const QString &key : {u"Nulls"_s, u"Missing"_s, u"Full' Or '1'='1"_s}) {
-        EXPECT_EQ(RegGetInt(key, 0), 0) << str(key);
-        EXPECT_EQ(str(RegGetChar(key, 0)), "") << str(key);
-        EXPECT_EQ(str(RegGetText(key, 0)), "") << str(key);
+        EXPECT_EQ(RegGetInt(key, 0), 0) << stdText(key);
+        EXPECT_EQ(stdText(RegGetChar(key, 0)), "") << stdText(key);
+        EXPECT_EQ(stdText(RegGetText(key, 0)), "") << stdText(key);
     }
-    EXPECT_EQ(str(LastErrMark), "");
+    EXPECT_EQ(stdText(LastErrMark), "");
 }
 
 TEST_P(ShopSettings, WritersInsertWithSpareColumnsZeroedAndKeepTheOtherColumns)
@@ -117,11 +117,11 @@ TEST_P(ShopSettings, WritersInsertWithSpareColumnsZeroedAndKeepTheOtherColumns)
     };
     for (const Case &c : cases) {
         c.write();
-        EXPECT_EQ(str(storedRow(c.table, c.key)), str(c.row)) << c.what;
+        EXPECT_EQ(stdText(storedRow(c.table, c.key)), stdText(c.row)) << c.what;
     }
-    EXPECT_EQ(str(storedRow(u"ZemKorea"_s, u"NewInt"_s)), "no row");
-    EXPECT_EQ(count(u"Select count(*) from ZemRegistry Where RegBigo='note'"_s), 1);
-    EXPECT_EQ(str(LastErrMark), "");
+    EXPECT_EQ(stdText(storedRow(u"ZemKorea"_s, u"NewInt"_s)), "no row");
+    EXPECT_EQ(countRows(u"Select count(*) from ZemRegistry Where RegBigo='note'"_s), 1);
+    EXPECT_EQ(stdText(LastErrMark), "");
 }
 
 TEST_P(ShopSettings, ShortTextsAreCutToFiftyCodePageBytes)
@@ -139,12 +139,12 @@ TEST_P(ShopSettings, FailingWriteRollsBackAndLeavesTheConnectionUsable)
 {
     DbFixture::exec(MainCn, {u"Drop table ZemKorea"_s});
     RegSetInt(u"Key"_s, 1, 1);
-    EXPECT_EQ(str(LastErrMark), "?");
+    EXPECT_EQ(stdText(LastErrMark), "?");
     EXPECT_EQ(RegGetInt(u"Key"_s, 1), 0);
     // Nothing of the failed write holds the connection: the next write commits.
     LastErrMark.clear();
     RegSetInt(u"Key"_s, 2, 0);
-    EXPECT_EQ(str(LastErrMark), "");
+    EXPECT_EQ(stdText(LastErrMark), "");
     EXPECT_EQ(RegGetInt(u"Key"_s, 0), 2);
     EXPECT_TRUE(MainCn.transaction());
     EXPECT_TRUE(MainCn.rollback());
@@ -197,11 +197,11 @@ TEST_P(ShopSettings, SaleDayFollowsTheSwitchAndThePeriodEdges)
         insert.addBindValue(c.saleSel);
         insert.addBindValue(QString::fromLatin1(c.start));
         insert.addBindValue(QString::fromLatin1(c.end));
-        ASSERT_TRUE(insert.exec()) << str(insert.lastError().text());
+        ASSERT_TRUE(insert.exec()) << stdText(insert.lastError().text());
         gsPanDay = QString::fromLatin1(c.day);
         GetSetupPrnCst();
         EXPECT_EQ(giSaleDayOn, c.on) << c.saleSel << " " << c.day;
-        EXPECT_EQ(str(gsSaleDayText), c.text) << c.saleSel << " " << c.day;
+        EXPECT_EQ(stdText(gsSaleDayText), c.text) << c.saleSel << " " << c.day;
         EXPECT_EQ(SldSaleGbn2, 5);
     }
 }
@@ -211,7 +211,7 @@ TEST_P(ShopSettings, SaleDayWithoutRowOneKeepsTheLastLoad)
     gsPanDay = u"20240305"_s;
     GetSetupPrnCst(); // empty table at start: off
     EXPECT_EQ(giSaleDayOn, 0);
-    EXPECT_EQ(str(gsSaleDayText), "");
+    EXPECT_EQ(stdText(gsSaleDayText), "");
     DbFixture::exec(MainCn,
         {u"Insert into SleDate (SldNo, SldSaleSel, SldStDate, SldEdDate) "
          "Values (1, 0, '20240301', '20240310')"_s});
@@ -220,7 +220,7 @@ TEST_P(ShopSettings, SaleDayWithoutRowOneKeepsTheLastLoad)
     DbFixture::exec(MainCn, {u"Update SleDate Set SldNo=2"_s});
     gsPanDay = u"20240311"_s;
     GetSetupPrnCst(); // the period of the last load, against the new date
-    EXPECT_EQ(str(SldEdDate), "20240310");
+    EXPECT_EQ(stdText(SldEdDate), "20240310");
     EXPECT_EQ(giSaleDayOn, 0);
 }
 
@@ -234,10 +234,10 @@ TEST_P(ShopSettings, PrnCstLoadsTextsAndSchedule)
             u"Insert into ZemRegistry (RegKey, RegInt) Values ('PosCstPointUpCnt04', 8)"_s});
     PosPrnHead2 = u"stale"_s;
     GetSetupPrnCst();
-    EXPECT_EQ(str(PosPrnHead1), "어서오세요");
-    EXPECT_EQ(str(PosPrnHead2), "");
-    EXPECT_EQ(str(PosPrnMsg5), "감사합니다");
-    EXPECT_EQ(str(PosCstJumTime2), "09001200");
+    EXPECT_EQ(stdText(PosPrnHead1), "어서오세요");
+    EXPECT_EQ(stdText(PosPrnHead2), "");
+    EXPECT_EQ(stdText(PosPrnMsg5), "감사합니다");
+    EXPECT_EQ(stdText(PosCstJumTime2), "09001200");
     EXPECT_EQ(PosCstJumMulT23, 3);
     EXPECT_EQ(PosCstPointUpCnt04, 8);
 }
@@ -254,13 +254,13 @@ TEST_P(ShopSettings, PerPosCopyIsSavedTakenBackAndBlanked)
     giSetTrsPrs = 7;
     giSetZemRbar = 1;
     SetupBackupSave(u"3"_s);
-    EXPECT_EQ(str(LastErrMark), "");
-    EXPECT_EQ(count(u"Select count(*) from ZemKorea Where RegKey Like '3%'"_s), 36);
-    EXPECT_EQ(str(storedRow(u"ZemKorea"_s, u"3giSetVan"_s)), "0|10||0|0|0|0|0");
-    EXPECT_EQ(str(storedRow(u"ZemKorea"_s, u"3gsSetPosVersion"_s)), "0|Ver 2021.10.20||0|0|0|0|0");
-    EXPECT_EQ(str(storedRow(u"ZemKorea"_s, u"3gsSetPWD"_s)), "0|||0|0|0|0|0");
-    EXPECT_EQ(str(storedRow(u"ZemKorea"_s, u"3giSetZemRbar"_s)), "no row");
-    EXPECT_EQ(count(u"Select count(*) from ZemKorea Where RegText Like '%secret%'"_s), 0);
+    EXPECT_EQ(stdText(LastErrMark), "");
+    EXPECT_EQ(countRows(u"Select count(*) from ZemKorea Where RegKey Like '3%'"_s), 36);
+    EXPECT_EQ(stdText(storedRow(u"ZemKorea"_s, u"3giSetVan"_s)), "0|10||0|0|0|0|0");
+    EXPECT_EQ(stdText(storedRow(u"ZemKorea"_s, u"3gsSetPosVersion"_s)), "0|Ver 2021.10.20||0|0|0|0|0");
+    EXPECT_EQ(stdText(storedRow(u"ZemKorea"_s, u"3gsSetPWD"_s)), "0|||0|0|0|0|0");
+    EXPECT_EQ(stdText(storedRow(u"ZemKorea"_s, u"3giSetZemRbar"_s)), "no row");
+    EXPECT_EQ(countRows(u"Select count(*) from ZemKorea Where RegText Like '%secret%'"_s), 0);
     EXPECT_EQ(RegGetText(u"3gsSetMainDB"_s, 1), EncodeSetting(gsSetMainDB));
 
     // Taken back: every copied setting, the password and the four uncopied ones untouched.
@@ -269,13 +269,13 @@ TEST_P(ShopSettings, PerPosCopyIsSavedTakenBackAndBlanked)
     gsSetPWD = u"local"_s;
     giSetZemRbar = 1;
     SetupBackupLoad(u"3"_s);
-    EXPECT_EQ(str(LastErrMark), "");
-    EXPECT_EQ(str(gsSetMainDB), str(mainDb));
+    EXPECT_EQ(stdText(LastErrMark), "");
+    EXPECT_EQ(stdText(gsSetMainDB), stdText(mainDb));
     EXPECT_EQ(giSetPosNo, 3);
-    EXPECT_EQ(str(gsSetID), "kim");
-    EXPECT_EQ(str(gsSetPWD), "local");
+    EXPECT_EQ(stdText(gsSetID), "kim");
+    EXPECT_EQ(stdText(gsSetPWD), "local");
     EXPECT_EQ(giSetVan, 10);
-    EXPECT_EQ(str(gsSetPrnPort), "COM2");
+    EXPECT_EQ(stdText(gsSetPrnPort), "COM2");
     EXPECT_EQ(giSetTrsPrs, 7);
     EXPECT_EQ(giSetScanPort, 0); // no load rules
     EXPECT_EQ(giSetZemRbar, 1);
@@ -284,14 +284,14 @@ TEST_P(ShopSettings, PerPosCopyIsSavedTakenBackAndBlanked)
     for (const QString &prefix : {u"13"_s, u"3"_s}) {
         if (prefix == u"3"_s) {
             SetupBackupClear(prefix);
-            EXPECT_EQ(count(u"Select count(*) from ZemKorea Where RegKey Like '3%' And "
+            EXPECT_EQ(countRows(u"Select count(*) from ZemKorea Where RegKey Like '3%' And "
                             "coalesce(RegChar, '') = '' And coalesce(RegText, '') = ''"_s),
                 37);
         }
         LastErrMark.clear();
         SetupBackupLoad(prefix);
-        EXPECT_EQ(str(LastErrMark), "?") << str(prefix);
-        EXPECT_EQ(giSetVan, 10) << str(prefix);
+        EXPECT_EQ(stdText(LastErrMark), "?") << stdText(prefix);
+        EXPECT_EQ(giSetVan, 10) << stdText(prefix);
     }
 }
 

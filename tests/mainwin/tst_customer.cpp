@@ -19,6 +19,7 @@
 #include "store/heldstore.h"
 #include "store/sliprecords.h"
 #include "support/dbfixture.h"
+#include "support/testsupport.h"
 #include "support/windowdriver.h"
 
 #include <QAction>
@@ -36,10 +37,7 @@ using zemtest::WindowDriver;
 
 namespace {
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 // The sales window after its start, on a shop with two customers.
 class CustomerWindow : public zemtest::DbTest

@@ -14,6 +14,7 @@
 #include "schema/createtables.h"
 #include "store/sliprecords.h"
 #include "support/dbfixture.h"
+#include "support/testsupport.h"
 #include "support/windowdriver.h"
 
 #include <QLineEdit>
@@ -28,10 +29,7 @@ using zemtest::WindowDriver;
 
 namespace {
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 class KeyCommands : public zemtest::DbTest
 {

@@ -18,7 +18,7 @@ using zemtest::won;
 
 namespace {
 
-QString focusName(QWidget *window)
+QString focusedName(QWidget *window)
 {
     return window->focusWidget() ? window->focusWidget()->objectName() : QString();
 }
@@ -65,7 +65,7 @@ TEST_P(GoodsWindows, BoxesStoreAndShowNormalisedValues)
     addGoods(storedGoods(101, 10010001, QStringLiteral("8801234567890")));
     GdsInstFrm window;
     zemtest::showActive(window);
-    EXPECT_EQ(focusName(&window), u"GdsBarcodeTxt");
+    EXPECT_EQ(focusedName(&window), u"GdsBarcodeTxt");
     struct Case
     {
         const char *box;
@@ -113,7 +113,7 @@ TEST_P(GoodsWindows, BarcodeLengthFollowsTyping)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(box->text(), QString());
     EXPECT_EQ(length->text(), QString());
-    EXPECT_EQ(focusName(&window), u"GdsNameTxt");
+    EXPECT_EQ(focusedName(&window), u"GdsNameTxt");
 }
 
 TEST_P(GoodsWindows, KeysMoveAlongTheRows)
@@ -124,22 +124,22 @@ TEST_P(GoodsWindows, KeysMoveAlongTheRows)
         "GdsDangaTxt", "GdsMechTxt", "GdsMech2Txt", "GdsStDateTxt", "GdsEdDateTxt", "GdsSaleTxt",
         "ZemEnterBtn"};
     for (qsizetype i = 0; i + 1 < enterOrder.size(); ++i) {
-        EXPECT_EQ(focusName(&window), enterOrder[i]);
+        EXPECT_EQ(focusedName(&window), enterOrder[i]);
         pressKey(&window, Qt::Key_Return);
     }
-    EXPECT_EQ(focusName(&window), u"ZemEnterBtn");
+    EXPECT_EQ(focusedName(&window), u"ZemEnterBtn");
     control<QLineEdit>(&window, "GdsStDateTxt")->setFocus();
     pressKey(&window, Qt::Key_Down);
-    EXPECT_EQ(focusName(&window), u"GdsSaleTxt");
+    EXPECT_EQ(focusedName(&window), u"GdsSaleTxt");
     pressKey(&window, Qt::Key_Up);
-    EXPECT_EQ(focusName(&window), u"GdsStDateTxt");
+    EXPECT_EQ(focusedName(&window), u"GdsStDateTxt");
     control<QLineEdit>(&window, "GdsBarcodeTxt")->setFocus();
     pressKey(&window, Qt::Key_Up);
-    EXPECT_EQ(focusName(&window), u"GdsBarcodeTxt");
+    EXPECT_EQ(focusedName(&window), u"GdsBarcodeTxt");
     EXPECT_EQ(control<QLineEdit>(&window, "GdsBarcodeTxt")->palette().color(QPalette::Base),
         QColor(255, 255, 128));
     pressKey(&window, Qt::Key_Escape);
-    EXPECT_EQ(focusName(&window), u"ZemEnterBtn");
+    EXPECT_EQ(focusedName(&window), u"ZemEnterBtn");
     EXPECT_TRUE(window.isVisible());
     pressKey(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
@@ -163,7 +163,7 @@ TEST_P(GoodsWindows, RegistersNewGoodsThroughTheKeys)
         enterText(w, "GdsSaleTxt", QStringLiteral("1000"));
         control<QRadioButton>(w, "GdsTax2Opt")->setChecked(true);
         control<QRadioButton>(w, "GdsSle1Opt")->setChecked(true);
-        ASSERT_EQ(focusName(w), u"ZemEnterBtn");
+        ASSERT_EQ(focusedName(w), u"ZemEnterBtn");
         pressKey(w, Qt::Key_Return);
     });
     ShowGdsInstFrm(nullptr);
@@ -199,10 +199,10 @@ TEST_P(GoodsWindows, MissingFieldsAndOfflineSaveNothing)
     zemtest::showActive(window);
     auto *enter = control<QPushButton>(&window, "ZemEnterBtn");
     QTest::mouseClick(enter, Qt::LeftButton);
-    EXPECT_EQ(focusName(&window), u"GdsBarcodeTxt");
+    EXPECT_EQ(focusedName(&window), u"GdsBarcodeTxt");
     enterText(&window, "GdsBarcodeTxt", QStringLiteral("12345678"));
     QTest::mouseClick(enter, Qt::LeftButton);
-    EXPECT_EQ(focusName(&window), u"GdsNameTxt");
+    EXPECT_EQ(focusedName(&window), u"GdsNameTxt");
     enterText(&window, "GdsNameTxt", QStringLiteral("라면"));
 
     OnOffLineSel = 2;
@@ -252,14 +252,14 @@ TEST_P(GoodsWindows, EditShowsTheGoodsAndSavesWhatMayChange)
         EXPECT_TRUE(control<QRadioButton>(w, "GdsTax2Opt")->isChecked());
         EXPECT_FALSE(control<QRadioButton>(w, "GdsTax0Opt")->isEnabled());
         EXPECT_TRUE(control<QRadioButton>(w, "GdsSle1Opt")->isChecked());
-        ASSERT_EQ(focusName(w), u"GdsMechTxt");
+        ASSERT_EQ(focusedName(w), u"GdsMechTxt");
         EXPECT_EQ(control<QLineEdit>(w, "GdsMechTxt")->selectedText(), u"1,500");
         zemtest::typeInto(w, QStringLiteral("1700"));
         control<QRadioButton>(w, "GdsSle2Opt")->setChecked(true);
         control<QLineEdit>(w, "GdsMechTxt")->setFocus();
         pressKey(w, Qt::Key_Return);
         pressKey(w, Qt::Key_Return);
-        ASSERT_EQ(focusName(w), u"ZemEnterBtn");
+        ASSERT_EQ(focusedName(w), u"ZemEnterBtn");
         pressKey(w, Qt::Key_Return);
     });
     ShowGdsEditFrm(nullptr);
@@ -291,7 +291,7 @@ TEST_P(GoodsWindows, EditOfUnknownCodesAndEmptiedName)
     EXPECT_TRUE(control<QRadioButton>(&window, "GdsSle0Opt")->isChecked());
     enterText(&window, "GdsNameTxt", QString());
     QTest::mouseClick(control<QPushButton>(&window, "ZemEnterBtn"), Qt::LeftButton);
-    EXPECT_EQ(focusName(&window), u"GdsNameTxt");
+    EXPECT_EQ(focusedName(&window), u"GdsNameTxt");
     EXPECT_TRUE(window.isVisible());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/dbfixture.h"
+#include "support/testsupport.h"
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
@@ -45,11 +46,6 @@ inline void clearMasterRecords()
     gExtCode = ExtCodeRec();
     ClearKeyCode();
     ClearKeyCode2();
-}
-
-inline Money won(qint64 units)
-{
-    return Money::fromInt(units);
 }
 
 class MasterDb

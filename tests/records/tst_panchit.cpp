@@ -1,6 +1,7 @@
 #include "records/panchit.h"
 #include "records/panchitwriter.h"
 #include "records/salestables.h"
+#include "support/testsupport.h"
 
 #include "salesdb.h"
 
@@ -8,10 +9,7 @@ using namespace zemtest;
 
 namespace {
 
-Money won(qint64 value)
-{
-    return Money::fromInt(value);
-}
+using zemtest::won;
 
 // A two-card sale of 5 March 2024, number no, of a customer, in the write set.
 void fillSlip(qint32 no, Money customerKey = {})

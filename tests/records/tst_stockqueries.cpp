@@ -1,4 +1,5 @@
 #include "records/stockqueries.h"
+#include "support/testsupport.h"
 
 #include "salesdb.h"
 
@@ -6,10 +7,7 @@ using namespace zemtest;
 
 namespace {
 
-Money won(qint64 value)
-{
-    return Money::fromInt(value);
-}
+using zemtest::won;
 
 class StockQueriesTest : public SalesDbTest
 {

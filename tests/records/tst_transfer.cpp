@@ -1,4 +1,5 @@
 #include "records/transfer.h"
+#include "support/testsupport.h"
 
 #include "foundation/dates.h"
 #include "foundation/settings.h"
@@ -16,10 +17,7 @@ namespace {
 
 const QString Day = QStringLiteral("20240305");
 
-Money won(qint64 value)
-{
-    return Money::fromInt(value);
-}
+using zemtest::won;
 
 // Inserts row into the local table, or into the main database's (monthly) one.
 template<class Record> void put(bool local, const char *base, const Record &row)

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "foundation/money.h"
+#include "support/testsupport.h"
 
 namespace saletest {
 
 // Whole won as a money value.
-inline Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 } // namespace saletest

@@ -6,6 +6,7 @@
 
 #include "foundation/money.h"
 #include "support/dbfixture.h"
+#include "support/testsupport.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -59,10 +60,7 @@ Money money(const QSqlDatabase &db, const QString &sql, const QVariantList &valu
 // Runs a statement; fails the test on an error.
 void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
-inline Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 } // namespace savetest
 

@@ -39,10 +39,7 @@ protected:
     StandIn *dispenser = nullptr;
 };
 
-Money won(qint64 value)
-{
-    return Money::fromInt(value);
-}
+using zemtest::won;
 
 } // namespace
 

@@ -19,10 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Money won(qint64 value)
-{
-    return Money::fromInt(value);
-}
+using zemtest::won;
 
 QByteArray bytesOf(const QString &text)
 {

@@ -1,4 +1,5 @@
 #include "printfixture.h"
+#include "support/testsupport.h"
 
 #include "foundation/shopsettings.h"
 #include "sale/receipt.h"
@@ -7,10 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Money won(qint64 value)
-{
-    return Money::fromInt(value);
-}
+using zemtest::won;
 
 struct Goods
 {

@@ -31,7 +31,7 @@ bool readSaleHead(qint32 year, qint32 month, qint32 day, qint32 chtNo)
     return DbPanChitRead(year, month, day, chtNo);
 }
 
-const HeadFamily families[] = {
+const HeadFamily headFamilies[] = {
     {"PanChitCs", "PanGodsCs", readSaleHead, DbPanGodsRead, &gPanChitCs, &gPanGodsCs, &giPanChitCnt,
         &giPanGodsCnt},
     {"WatChitCs", "WatGodsCs", DbWatChitRead, DbWatGodsRead, &gWatChitCs, &gWatGodsCs,
@@ -66,7 +66,7 @@ TEST_P(SlipReaders, EveryFamilyReadsEveryFieldBackWithItsLookups)
     insertCustomer(21, 900, "Kim");
     insertPartner(31, 40, "Partner");
     ChitHead expected = fullHead();
-    for (const HeadFamily &family : families) {
+    for (const HeadFamily &family : headFamilies) {
         SCOPED_TRACE(family.headTable);
         insert(family.headTable, expected);
         *family.head = ChitHead {};
@@ -89,7 +89,7 @@ TEST_P(SlipReaders, EveryFamilyReadsEveryFieldBackWithItsLookups)
 
 TEST_P(SlipReaders, NullColumnsAndMissingMastersLoadEmptyOverAnEarlierSlip)
 {
-    for (const HeadFamily &family : families) {
+    for (const HeadFamily &family : headFamilies) {
         SCOPED_TRACE(family.headTable);
         const QString prefix = QString::fromLatin1(
             zem::recordLayout<ChitHead>().table(QString::fromLatin1(family.headTable))->prefix);
@@ -122,7 +122,7 @@ TEST_P(SlipReaders, AStaffNumberBeyondAWholeNumberLoadsZero)
 
 TEST_P(SlipReaders, SlipNotFoundCountsZeroAndLeavesTheRecord)
 {
-    for (const HeadFamily &family : families) {
+    for (const HeadFamily &family : headFamilies) {
         SCOPED_TRACE(family.headTable);
         family.head->Hab = Money::fromInt(55);
         (*family.lines)[1].GdsName = "kept";
@@ -140,7 +140,7 @@ TEST_P(SlipReaders, SlipNotFoundCountsZeroAndLeavesTheRecord)
 TEST_P(SlipReaders, LinesFillTheSlotOfTheirSequenceNumber)
 {
     const ChitHead head = slipHead(2024, 3, 4, 2);
-    for (const HeadFamily &family : families) {
+    for (const HeadFamily &family : headFamilies) {
         SCOPED_TRACE(family.lineTable);
         // Rows 3, 1, 2, 5 load; 0 and 211 are skipped; slot 4 stays empty.
         for (const qint32 seqNo : {3, 1, 2, 5, 0, 211})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/money.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,6 +12,12 @@
 #include <optional>
 
 namespace zemtest {
+
+// Whole won, as the tests write amounts.
+inline Money won(qint64 units)
+{
+    return Money::fromInt(units);
+}
 
 // The throw-away PostgreSQL server of ./test.sh, as the five-part connection
 // text "server=host:port;driver={PostgreSQL};uid=...;pwd=...;database=...".

@@ -22,10 +22,7 @@ namespace {
 
 using zem::VanKind;
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 // One call as the stand-in agent logs it: the name and the arguments' bytes, by tabs.
 QByteArray call(const char *name, const QStringList &arguments = {})

@@ -18,10 +18,7 @@ namespace {
 
 using zem::VanKind;
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 QByteArray korean(const QString &text)
 {

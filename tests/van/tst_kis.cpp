@@ -170,7 +170,7 @@ TEST(KisLine, PairsInOrderPercentEncoded)
 
 // ---- requests against the stand-in agent -----------------------------------------------
 
-struct RequestCase
+struct KisRequestCase
 {
     const char *name;
     VanKind kind;
@@ -181,7 +181,7 @@ struct RequestCase
 TEST_F(Kis, EachRequestByteForByte)
 {
     const auto running = agent();
-    const RequestCase cases[] = {
+    const KisRequestCase cases[] = {
         {"card approval, tax from the shop, three months", VanKind::Card,
             [] {
                 PosCardTaxSelt = 1;
@@ -258,7 +258,7 @@ TEST_F(Kis, EachRequestByteForByte)
             "3=C1&5=&40=&41=&42=&43="},
     };
     QStringList expected;
-    for (const RequestCase &c : cases) {
+    for (const KisRequestCase &c : cases) {
         zem::resetVanTran();
         PosCardTaxSelt = 0;
         c.fill();

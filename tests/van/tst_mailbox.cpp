@@ -1,3 +1,4 @@
+#include "support/testsupport.h"
 #include "vantest.h"
 
 #include "foundation/runstate.h"
@@ -17,10 +18,7 @@ namespace {
 
 using zem::VanKind;
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 QString stored(const char *name)
 {

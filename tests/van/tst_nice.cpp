@@ -30,10 +30,7 @@ using zem::NiceLayout;
 using zem::NiceRecord;
 using zem::VanKind;
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 QString blanks(int n)
 {
@@ -151,7 +148,7 @@ protected:
 
 // ---- request records ---------------------------------------------------------------------
 
-struct RequestCase
+struct NiceRequestCase
 {
     const char *name;
     std::function<void()> fill;
@@ -168,7 +165,7 @@ TEST_F(Nice, RequestsByteForByte)
     const auto cash = [] { return zem::NiceBuildCashReq(Stamp); };
     const auto cheque = [] { return zem::NiceBuildChequeReq(Stamp); };
     const QString cardTail = blanks(25) + zeros(9) + blanks(292);
-    const RequestCase cases[] = {
+    const NiceRequestCase cases[] = {
         {"card approval, no signature",
             [] {
                 giSetVanCardHab = won(50000);
@@ -342,7 +339,7 @@ TEST_F(Nice, RequestsByteForByte)
         {"key exchange", [] {}, [] { return zem::niceKeyChgReq(); }, QStringLiteral("KC\r"), 3},
         {"status", [] {}, [] { return zem::niceDemonStatReq(); }, QStringLiteral("DC\r"), 3},
     };
-    for (const RequestCase &c : cases) {
+    for (const NiceRequestCase &c : cases) {
         SCOPED_TRACE(c.name);
         zem::resetVanTran();
         SignAsk = 0;

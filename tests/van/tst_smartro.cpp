@@ -168,7 +168,7 @@ protected:
 
 // ---- request fields --------------------------------------------------------------------
 
-struct RequestCase
+struct SmartroRequestCase
 {
     const char *name;
     VanKind kind;
@@ -178,7 +178,7 @@ struct RequestCase
 
 TEST_F(Smartro, EachRequestFieldByField)
 {
-    const RequestCase cases[] = {
+    const SmartroRequestCase cases[] = {
         {"card approval of 30,000", VanKind::Card, [] { giSetVanCardHab = won(30000); },
             "1=0101|2=01|3=30000|4=0|12=|13=|6=00|5=0|9=1"},
         {"card approval, shop tax, three months", VanKind::Card,
@@ -309,7 +309,7 @@ TEST_F(Smartro, EachRequestFieldByField)
             },
             "1=0401|56=00|57=8765432112    |58=|59=|60="},
     };
-    for (const RequestCase &c : cases) {
+    for (const SmartroRequestCase &c : cases) {
         vantest::resetVan();
         giSetVan = 5;
         PosCardTaxSelt = 0;

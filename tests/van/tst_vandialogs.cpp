@@ -1,3 +1,4 @@
+#include "support/testsupport.h"
 #include "vantest.h"
 
 #include "foundation/connections.h"
@@ -19,10 +20,7 @@ namespace {
 
 using zem::VanKind;
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 // ---- without a database ------------------------------------------------------------------
 

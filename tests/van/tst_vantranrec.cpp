@@ -1,3 +1,4 @@
+#include "support/testsupport.h"
 #include "vantest.h"
 
 #include "foundation/text.h"
@@ -7,10 +8,7 @@
 
 namespace {
 
-Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 class ReplyBlock : public ::testing::Test
 {

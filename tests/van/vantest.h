@@ -4,6 +4,7 @@
 // programs started as outside programs, and waiting for a request without blocking.
 
 #include "support/dbfixture.h"
+#include "support/testsupport.h"
 #include "van/common/vanrequest.h"
 
 #include <QProcess>
@@ -21,10 +22,7 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace vantest {
 
-inline Money won(qint64 units)
-{
-    return Money::fromInt(units);
-}
+using zemtest::won;
 
 // The block, the module state and the settings of the layer as at the start of a run,
 // with a wait of `waitSeconds`.

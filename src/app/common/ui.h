@@ -20,6 +20,7 @@ inline constexpr quint32 ColorWhite = 0xFFFFFF;
 inline constexpr quint32 ColorLightYellow = 0x80FFFF;
 inline constexpr quint32 ColorRed = 0x0000FF;
 inline constexpr quint32 ColorBlack = 0x000000;
+inline constexpr quint32 ColorBlue = 0xFF0000;
 
 // Korean text in NanumGothic where installed, application-wide.
 void setupTillApplication(QApplication &app);

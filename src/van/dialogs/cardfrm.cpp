@@ -24,8 +24,6 @@ using namespace zem::ui;
 
 namespace {
 
-constexpr quint32 ColorBlue = 0xFF0000;
-
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -24,8 +24,6 @@ using namespace zem::ui;
 
 namespace {
 
-constexpr quint32 ColorBlue = 0xFF0000;
-
 QGroupBox *optionFrame(QWidget *window, const QString &title, const QList<QRadioButton *> &options)
 {
     auto *frame = new QGroupBox(title, window);

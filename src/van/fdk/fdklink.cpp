@@ -46,13 +46,13 @@ struct Library
     PlainFn term = nullptr;
 };
 
-Library &library()
+Library &fdkLibrary()
 {
     static Library instance;
     return instance;
 }
 
-template<typename Fn> bool resolve(QLibrary &from, const char *name, Fn &into)
+template<typename Fn> bool resolveEntry(QLibrary &from, const char *name, Fn &into)
 {
     into = reinterpret_cast<Fn>(from.resolve(name));
     return into != nullptr;
@@ -66,15 +66,15 @@ bool loadLocked(Library &lib, const QString &path)
     auto *candidate = new QLibrary(path);
     Library next;
     const bool complete = candidate->load()
-        && resolve(*candidate, "FDK_WIN4POS_Create", next.create)
-        && resolve(*candidate, "FDK_WIN4POS_Destroy", next.destroy)
-        && resolve(*candidate, "FDK_WIN4POS_Status", next.status)
-        && resolve(*candidate, "FDK_WIN4POS_MkTranId", next.mkTranId)
-        && resolve(*candidate, "FDK_WIN4POS_Init", next.init)
-        && resolve(*candidate, "FDK_WIN4POS_Input", next.input)
-        && resolve(*candidate, "FDK_WIN4POS_Execute", next.execute)
-        && resolve(*candidate, "FDK_WIN4POS_Output", next.output)
-        && resolve(*candidate, "FDK_WIN4POS_Term", next.term);
+        && resolveEntry(*candidate, "FDK_WIN4POS_Create", next.create)
+        && resolveEntry(*candidate, "FDK_WIN4POS_Destroy", next.destroy)
+        && resolveEntry(*candidate, "FDK_WIN4POS_Status", next.status)
+        && resolveEntry(*candidate, "FDK_WIN4POS_MkTranId", next.mkTranId)
+        && resolveEntry(*candidate, "FDK_WIN4POS_Init", next.init)
+        && resolveEntry(*candidate, "FDK_WIN4POS_Input", next.input)
+        && resolveEntry(*candidate, "FDK_WIN4POS_Execute", next.execute)
+        && resolveEntry(*candidate, "FDK_WIN4POS_Output", next.output)
+        && resolveEntry(*candidate, "FDK_WIN4POS_Term", next.term);
     if (!complete) {
         qWarning("FDK agent library not usable: %s", qPrintable(candidate->errorString()));
         delete candidate; // QLibrary's destructor leaves the library loaded
@@ -95,7 +95,7 @@ bool loadLocked(Library &lib, const QString &path)
 }
 
 // One reply value: the buffer emptied first, every NUL of it dropped afterwards.
-std::optional<QString> readValue(Library &lib, const QByteArray &key)
+std::optional<QString> readFdkValue(Library &lib, const QByteArray &key)
 {
     char buffer[zem::FdkValueLength + 1];
     std::memset(buffer, 0, sizeof buffer);
@@ -195,7 +195,7 @@ zem::FdkOutcome zem::FdkExchange(const FdkMessage &message, const QString &path)
         out.result = result;
         return out;
     };
-    Library &lib = library();
+    Library &lib = fdkLibrary();
     std::lock_guard lock(lib.mutex);
     if (!loadLocked(lib, path))
         return fail(FdkStep::Status, FdkRefused);
@@ -234,12 +234,12 @@ zem::FdkOutcome zem::FdkExchange(const FdkMessage &message, const QString &path)
 
     result = lib.execute();
     if (result != 0 && !(message.terminal && result == FdkExecuteTerminalDone)) {
-        out.agentMessage = readValue(lib, QByteArrayLiteral("MSG_RET_STR")).value_or(QString());
+        out.agentMessage = readFdkValue(lib, QByteArrayLiteral("MSG_RET_STR")).value_or(QString());
         return fail(FdkStep::Execute, result);
     }
     out.result = result;
     for (const QString &key : message.replyKeys) {
-        const std::optional<QString> value = readValue(lib, *fdkToCodePage(key));
+        const std::optional<QString> value = readFdkValue(lib, *fdkToCodePage(key));
         if (!value && out.unreadableKey.isEmpty())
             out.unreadableKey = key;
         out.replies.append({key, value.value_or(QString())});
@@ -346,7 +346,7 @@ std::optional<qint32> linkCall(bool open)
     const QByteArray host = zem::gsSetFdkHost.toLatin1();
     const QByteArray port = QByteArray::number(zem::giSetFdkPort);
     const bool ended = zem::fdkRunBounded([state, path, host, port, open] {
-        Library &lib = library();
+        Library &lib = fdkLibrary();
         std::lock_guard lock(lib.mutex);
         if (loadLocked(lib, path))
             state->result = open ? lib.create(host.constData(), port.constData()) : lib.destroy();

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString amount(Money value)
+QString kisAmount(Money value)
 {
     return CurToStr(value, 0, 0);
 }
@@ -121,8 +121,8 @@ void zem::KisDriver::setAmounts(
     bool cancel, Money total, Money tax, const QString &originalNo, const QString &originalDate)
 {
     // A cancel carries negative amounts; the agent takes them positive.
-    set(5, amount(cancel ? -total : total));
-    set(6, amount(cancel ? -tax : tax));
+    set(5, kisAmount(cancel ? -total : total));
+    set(6, kisAmount(cancel ? -tax : tax));
     set(9, cancel ? originalNo : QString());
     set(8, cancel ? StrRight(originalDate, 6) : QString());
 }
@@ -151,13 +151,13 @@ void zem::KisDriver::payRequest()
     m_requestCode = QStringLiteral("EP");
     if (giVanCardCancel == 0) {
         set(124, QStringLiteral("AC"));
-        set(5, amount(giSetVanCardHab));
-        set(6, amount(giSetVanCardBuga));
+        set(5, kisAmount(giSetVanCardHab));
+        set(6, kisAmount(giSetVanCardBuga));
         set(61, giSetVanKakaoZeroBar);
     } else {
         set(124, QStringLiteral("RR"));
-        set(5, amount(-giSetVanCardHab));
-        set(6, amount(-giSetVanCardBuga));
+        set(5, kisAmount(-giSetVanCardHab));
+        set(6, kisAmount(-giSetVanCardBuga));
         set(61, giSetVanKakaoZeroBar);
         set(8, StrRight(giSetVanCardOrgCmitDate, 8));
         set(9, giSetVanCardOrgCmitNo);
@@ -202,7 +202,7 @@ void zem::KisDriver::supyoRequest()
         }
     } else {
         face = QStringLiteral("19");
-        value = amount(giSetVanSupyoHab);
+        value = kisAmount(giSetVanSupyoHab);
     }
     set(42, face);
     set(5, value);
@@ -326,7 +326,7 @@ void zem::KisDriver::KisReadReply(bool inEvent)
             && code == QLatin1String("0000");
         if (approved && m_kind != VanKind::Supyo && !approvalComplete(reply(20), reply(21), 6)) {
             vanLogUnusedApproval(m_kind, QStringLiteral("응답전문오류"), reply(14), reply(20),
-                reply(21), amount(m_kind == VanKind::Card ? giSetVanCardHab : giSetVanMoneyHab));
+                reply(21), kisAmount(m_kind == VanKind::Card ? giSetVanCardHab : giSetVanMoneyHab));
             vanSetUnreadable(m_kind);
         } else if (approved) {
             vanSetResult(m_kind, 1);
@@ -364,7 +364,7 @@ void zem::KisDriver::KisReadPayReply()
         vanSetLines(VanKind::Card, code, reply(31), reply(32));
         if (code == QLatin1String("0000") && !approvalComplete(reply(20), reply(21), 8)) {
             vanLogUnusedApproval(VanKind::Card, QStringLiteral("응답전문오류"),
-                giSetVanKakaoZeroBar, reply(20), reply(21), amount(giSetVanCardHab));
+                giSetVanKakaoZeroBar, reply(20), reply(21), kisAmount(giSetVanCardHab));
             vanSetUnreadable(VanKind::Card);
         } else if (code == QLatin1String("0000")) {
             giVanCardResult = 1;
@@ -377,7 +377,7 @@ void zem::KisDriver::KisReadPayReply()
                 giSetVanKakaoZeroSelt = StrLeft(reply(225), 1);
                 giSetVanKakaoZeroDc = StrToCur(reply(44));
                 giSetVanCardComName
-                    += u'(' + giSetVanKakaoZeroSelt + u':' + amount(giSetVanKakaoZeroDc) + u')';
+                    += u'(' + giSetVanKakaoZeroSelt + u':' + kisAmount(giSetVanKakaoZeroDc) + u')';
                 giSetVanCardNo = u'K' + giSetVanKakaoZeroSelt + StrLeft(giSetVanKakaoZeroBar, 12);
             } else if (payKind == QLatin1String("ZRP")) {
                 giSetVanKaKaoZero = 2;

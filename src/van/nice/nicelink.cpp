@@ -20,7 +20,7 @@ namespace {
 using LibraryFunction = qint32 (*)(const char *request, qint32 length, char *reply, qint32 mode);
 
 // The library stays loaded for the run: a call given up may still be running inside it.
-QLibrary *library()
+QLibrary *niceLibrary()
 {
     static QLibrary *loaded = nullptr;
     static QString loadedPath;
@@ -31,9 +31,9 @@ QLibrary *library()
     return loaded;
 }
 
-LibraryFunction resolve(zem::NiceFunction function, QString *error)
+LibraryFunction resolveNice(zem::NiceFunction function, QString *error)
 {
-    QLibrary *lib = library();
+    QLibrary *lib = niceLibrary();
     if (!lib->isLoaded() && !lib->load()) {
         *error = lib->errorString();
         return nullptr;
@@ -109,7 +109,7 @@ void zem::NiceExchange::start(NiceFunction function, const QString &request)
         });
     };
     QString error;
-    const LibraryFunction entry = resolve(function, &error);
+    const LibraryFunction entry = resolveNice(function, &error);
     if (!entry)
         return failNow(error);
     if (callRunning.exchange(true))

@@ -19,14 +19,14 @@ const QString KeyRequest = QStringLiteral("5201");
 const QString SpareImage = QStringLiteral("sign0.bmp");
 constexpr int ExchangeArgument = 30;
 
-QString amount(Money value)
+QString smartroAmount(Money value)
 {
     return CurToStr(value, 0, 0);
 }
 
 QString amount12(Money value)
 {
-    return StrRight(QStringLiteral("000000000000") + amount(value), 12);
+    return StrRight(QStringLiteral("000000000000") + smartroAmount(value), 12);
 }
 
 QString instalment()
@@ -76,8 +76,8 @@ Fields zem::SmartroDriver::cardFields()
             QStringLiteral("86020ZERO") + StrRight(giSetVanCardOrgCmitDate, 6)
                 + giSetVanCardOrgCmitNo});
     }
-    fields.append({3, amount(cancel ? -giSetVanCardHab : giSetVanCardHab)});
-    fields.append({4, amount(cancel ? -giSetVanCardBuga : giSetVanCardBuga)});
+    fields.append({3, smartroAmount(cancel ? -giSetVanCardHab : giSetVanCardHab)});
+    fields.append({4, smartroAmount(cancel ? -giSetVanCardBuga : giSetVanCardBuga)});
     fields.append({12, cancel ? giSetVanCardOrgCmitNo : QString()});
     fields.append({13, cancel ? StrRight(giSetVanCardOrgCmitDate, 8) : QString()});
     fields.append({6, instalment()});
@@ -88,7 +88,7 @@ Fields zem::SmartroDriver::cardFields()
 Fields zem::SmartroDriver::kakaoInquiryFields()
 {
     return {{1, QStringLiteral("4101")}, {2, QStringLiteral("02")}, {6, instalment()},
-        {3, amount(giSetVanCardHab)}, {4, amount(giSetVanCardBuga)}, {5, QStringLiteral("0")},
+        {3, smartroAmount(giSetVanCardHab)}, {4, smartroAmount(giSetVanCardBuga)}, {5, QStringLiteral("0")},
         {70, u'B' + giSetVanKakaoZeroBar},
         {10, QStringLiteral("84023KAKAOREQ001") + amount12(giSetVanCardHab)}};
 }
@@ -96,7 +96,7 @@ Fields zem::SmartroDriver::kakaoInquiryFields()
 Fields zem::SmartroDriver::kakaoApprovalFields()
 {
     Fields fields {{1, QStringLiteral("4101")}, {2, QStringLiteral("02")},
-        {3, amount(giSetVanCardHab)}, {4, amount(giSetVanCardBuga)},
+        {3, smartroAmount(giSetVanCardHab)}, {4, smartroAmount(giSetVanCardBuga)},
         {70, u'B' + giSetVanKakaoZeroBar}, {6, instalment()}, {5, QStringLiteral("0")}};
     const QString zeros = QStringLiteral("000000000000");
     if (giSetVanKakaoZeroSelt == QLatin1String("C")) {
@@ -112,8 +112,8 @@ Fields zem::SmartroDriver::kakaoApprovalFields()
 
 Fields zem::SmartroDriver::kakaoCancelFields()
 {
-    return {{1, QStringLiteral("4201")}, {2, QStringLiteral("02")}, {3, amount(-giSetVanCardHab)},
-        {4, amount(-giSetVanCardBuga)}, {12, giSetVanCardOrgCmitNo},
+    return {{1, QStringLiteral("4201")}, {2, QStringLiteral("02")}, {3, smartroAmount(-giSetVanCardHab)},
+        {4, smartroAmount(-giSetVanCardBuga)}, {12, giSetVanCardOrgCmitNo},
         {13, StrRight(giSetVanCardOrgCmitDate, 8)}, {70, u'B' + giSetVanKakaoZeroBar},
         {10, QStringLiteral("84012KAKAOREQ004") + giSetVanKakaoZeroSelt}, {6, instalment()},
         {5, QStringLiteral("0")}};
@@ -129,8 +129,8 @@ Fields zem::SmartroDriver::moneyFields()
         {2, QStringLiteral("02")}, {9, typed ? QStringLiteral("3") : QStringLiteral("1")}};
     if (typed)
         fields.append({68, giSetVanMoneyNo});
-    fields.append({3, amount(cancel ? -giSetVanMoneyHab : giSetVanMoneyHab)});
-    fields.append({4, amount(cancel ? -giSetVanMoneyBuga : giSetVanMoneyBuga)});
+    fields.append({3, smartroAmount(cancel ? -giSetVanMoneyHab : giSetVanMoneyHab)});
+    fields.append({4, smartroAmount(cancel ? -giSetVanMoneyBuga : giSetVanMoneyBuga)});
     fields.append({14, cancel ? QString::number(giSetVanMoneyCancelChk + 1) : QString()});
     fields.append({12, cancel ? giSetVanMoneyOrgCmitNo : QString()});
     fields.append({13, cancel ? StrRight(giSetVanMoneyOrgCmitDate, 8) : QString()});
@@ -457,7 +457,7 @@ void zem::SmartroDriver::SmartroCardReply()
         const QString approvalDate = StrTrim(field(9));
         if (!m_inquiry && !keepable(approvalNo, approvalDate)) {
             vanLogUnusedApproval(VanKind::Card, QStringLiteral("응답전문오류"), StrTrim(field(3)),
-                approvalNo, approvalDate, amount(giSetVanCardHab));
+                approvalNo, approvalDate, smartroAmount(giSetVanCardHab));
             vanSetUnreadable(VanKind::Card);
         } else {
             giVanCardResult = 1;
@@ -474,7 +474,7 @@ void zem::SmartroDriver::SmartroCardReply()
                 giSetVanCardComNo = QStringLiteral("3900");
                 giSetVanCardComName = QStringLiteral("카카오[") + StrLeftB(giSetVanCardComName, 10)
                     + QStringLiteral("](") + giSetVanKakaoZeroSelt
-                    + (giVanCardCancel == 0 ? u':' + amount(giSetVanKakaoZeroDc) + u')'
+                    + (giVanCardCancel == 0 ? u':' + smartroAmount(giSetVanKakaoZeroDc) + u')'
                                             : QStringLiteral(":?)"));
                 giSetVanCardNo = u'K' + giSetVanKakaoZeroSelt + StrLeft(giSetVanKakaoZeroBar, 12);
             } else if (giSetVanKaKaoZero == 2) {
@@ -503,7 +503,7 @@ void zem::SmartroDriver::SmartroMoneyReply()
         const QString approvalDate = StrTrim(field(9));
         if (!keepable(approvalNo, approvalDate)) {
             vanLogUnusedApproval(VanKind::Money, QStringLiteral("응답전문오류"), QString(),
-                approvalNo, approvalDate, amount(giSetVanMoneyHab));
+                approvalNo, approvalDate, smartroAmount(giSetVanMoneyHab));
             vanSetUnreadable(VanKind::Money);
         } else {
             giVanMoneyResult = 1;

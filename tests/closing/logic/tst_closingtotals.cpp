@@ -1,4 +1,5 @@
 #include "storedb.h"
+#include "support/testsupport.h"
 
 #include "closing/logic/closingtotals.h"
 #include "foundation/runstate.h"
@@ -74,10 +75,7 @@ protected:
     }
 };
 
-Money won(qint64 value)
-{
-    return Money::fromInt(value);
-}
+using zemtest::won;
 
 TEST_P(ClosingTotals, NothingUnsettledGivesAnEmptyRecord)
 {

@@ -23,7 +23,7 @@ using zem::PayFocus;
 namespace paytest {
 namespace {
 
-int count(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+int countRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
     return savetest::number(db, sql, values);
 }
@@ -87,7 +87,7 @@ protected:
     }
     int logRows(const QString &title)
     {
-        return count(MainCn, QStringLiteral("Select Count(*) From PosLogs Where PlgSel=9 "
+        return countRows(MainCn, QStringLiteral("Select Count(*) From PosLogs Where PlgSel=9 "
                                             "And PlgText2=?"),
             {title});
     }
@@ -144,11 +144,11 @@ TEST_P(CheckoutTest, SaleCompletedOrCancelled)
     EXPECT_EQ(logRows(QStringLiteral("계산취소")), 1);
     EXPECT_FALSE(window.completed);
     EXPECT_EQ(PanLineCount(), 2) << "the sale stays on screen";
-    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From WatChitCs")), 0)
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From WatChitCs")), 0)
         << "held copy deleted";
 
     window.pay = [](zem::CashPayment &payment) {
-        EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From WatChitCs")), 1)
+        EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From WatChitCs")), 1)
             << "held copy while paying";
         payment.BoxLostFocus(PayFocus::Recv, QStringLiteral("20000"));
         payment.ZemWriteBtn_GotFocus();
@@ -160,7 +160,7 @@ TEST_P(CheckoutTest, SaleCompletedOrCancelled)
     EXPECT_EQ(giCashMode, 1);
     EXPECT_EQ(giLastChtNo, gPanChitCs.ChtNo);
     EXPECT_EQ(gsLastChtDate, "20240115");
-    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From WatChitCs")), 0);
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From WatChitCs")), 0);
     EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavEnd"), "1");
     EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavAmt"), "10001");
     EXPECT_EQ(savetest::text(MainCn,
@@ -213,7 +213,7 @@ TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
                   QStringLiteral("Select PctHab From PanChitCs Where PctChtNo=?"),
                   {gPanChitCs.ChtNo}),
         won(-10000));
-    EXPECT_EQ(count(PosCn, QStringLiteral("Select PctSss6 From PanChitCs Where PctChtNo=?"),
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select PctSss6 From PanChitCs Where PctChtNo=?"),
                   {number}),
         gPanChitCs.ChtNo);
     EXPECT_EQ(giLastChtNo, gPanChitCs.ChtNo);
@@ -252,11 +252,11 @@ TEST_P(CheckoutTest, CreditRepayment)
     ASSERT_NE(PanChitLoadById(date, number, 0), 0);
     checkout.PanCalcDeposit();
     EXPECT_EQ(giCashMode, 1);
-    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 1);
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 1);
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctOisang From PanChitCs")), Money());
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney From PanChitCs")),
         won(10000));
-    EXPECT_EQ(count(PosCn, QStringLiteral("Select PctSss10 From PanChitCs")), 1);
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select PctSss10 From PanChitCs")), 1);
     EXPECT_EQ(savetest::text(MainCn,
                   QStringLiteral("Select PlgText1 From PosLogs Where PlgText2='계산시작'")),
         "외입");
@@ -302,7 +302,7 @@ TEST_P(CheckoutTest, ResumeKeepsTheApprovals)
     checkout.PanCalcResume();
     EXPECT_EQ(giCashMode, 1);
     EXPECT_EQ(giSaleRecovered, 0);
-    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 1);
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 1);
     EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1 From PanChitCs")), "A111");
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney From PanChitCs")),
         won(4000));
@@ -340,9 +340,9 @@ TEST_P(CheckoutTest, KilledAfterTheFirstOfTwoCards)
     checkout.PanCalcResume();
     EXPECT_EQ(giCashMode, 1);
     const QString sale = QStringLiteral(" From PanChitCs Where PctYear=2024");
-    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*)") + sale), 1);
-    EXPECT_EQ(count(MainCn, QStringLiteral("Select Count(*) From PanChit Where PctYear=2024")), 1);
-    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")), 0);
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*)") + sale), 1);
+    EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit Where PctYear=2024")), 1);
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")), 0);
     EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1") + sale), "K1");
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctCard1") + sale), won(4000));
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney") + sale), won(6000));

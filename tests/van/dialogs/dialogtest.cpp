@@ -11,11 +11,6 @@
 
 namespace dialogtest {
 
-Money won(qint64 value)
-{
-    return Money::fromInt(value);
-}
-
 void later(std::function<void()> step)
 {
     QTimer::singleShot(0, std::move(step));

@@ -13,7 +13,7 @@
 
 namespace dialogtest {
 
-Money won(qint64 value);
+using zemtest::won;
 
 // Runs the step from the event loop, after the window driver's action has returned, so
 // that windows it opens are answered by the driver too.

@@ -19,10 +19,7 @@ namespace {
 
 using zem::VanKind;
 
-Money won(qint64 value)
-{
-    return Money::fromInt(value);
-}
+using zemtest::won;
 
 class VanWait : public ::testing::Test
 {
