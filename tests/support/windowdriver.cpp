@@ -15,6 +15,10 @@ namespace {
 
 int shotNumber = 0;
 
+// Drivers alive, oldest first: only the newest answers, so that an older one left in scope
+// never takes the newer one's windows for strays.
+QList<const WindowDriver *> liveDrivers;
+
 bool matches(QWidget *window, const QString &name)
 {
     return window->objectName() == name
@@ -46,10 +50,12 @@ WindowDriver::WindowDriver(int timeoutMs)
     connect(&m_timer, &QTimer::timeout, this, &WindowDriver::poll);
     m_timer.start();
     m_idleSince = QDateTime::currentMSecsSinceEpoch();
+    liveDrivers.append(this);
 }
 
 WindowDriver::~WindowDriver()
 {
+    liveDrivers.removeOne(this);
     for (const Expected &expected : m_expected)
         ADD_FAILURE() << "window never opened: " << expected.name.toStdString();
 }
@@ -69,6 +75,10 @@ WindowDriver &WindowDriver::allow(const QString &name)
 void WindowDriver::poll()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (liveDrivers.isEmpty() || liveDrivers.last() != this) {
+        m_idleSince = now;
+        return;
+    }
     QWidget *modal = openModal();
     if (!modal) {
         m_current = nullptr;
@@ -126,8 +136,17 @@ void saveShot(QWidget *window)
     const QString name = window->objectName().isEmpty()
         ? QString::fromLatin1(window->metaObject()->className())
         : window->objectName();
-    window->grab().save(QDir(folder).filePath(
-        QStringLiteral("%1-%2.png").arg(++shotNumber, 3, 10, QLatin1Char('0')).arg(name)));
+    // Tests run side by side share the folder: each names its pictures after itself.
+    QString test;
+    if (const auto *info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        test = QString::fromLatin1(info->test_suite_name()) + QLatin1Char('.')
+            + QString::fromLatin1(info->name()) + QLatin1Char('-');
+        test.replace(QLatin1Char('/'), QLatin1Char('_'));
+    }
+    window->grab().save(QDir(folder).filePath(QStringLiteral("%1%2-%3.png")
+                                                  .arg(test)
+                                                  .arg(++shotNumber, 3, 10, QLatin1Char('0'))
+                                                  .arg(name)));
 }
 
 void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers)

@@ -16,7 +16,8 @@ namespace zemtest {
 // objectName or class name) is found once it is up and active, pictured into $ZEMPOS_SHOTS when
 // that names a folder, and handed to its action, which presses keys or buttons so that the
 // window's exec() returns. A modal window nobody expected, or one still open long after its
-// action, fails the test and is closed so that the test never hangs.
+// action, fails the test and is closed so that the test never hangs. While several drivers
+// are alive, only the newest one answers.
 class WindowDriver : public QObject
 {
 public:
@@ -53,7 +54,7 @@ private:
     qint64 m_idleSince = 0;
 };
 
-// Saves a picture of the window into $ZEMPOS_SHOTS, when set ("NNN-name.png").
+// Saves a picture of the window into $ZEMPOS_SHOTS, when set ("Suite.Test-NNN-name.png").
 void saveShot(QWidget *window);
 
 // The control of that objectName inside the window; fails the test when missing.
