@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,15 @@ namespace zemtest {
 namespace {
 
 int shotNumber = 0;
+
+int eventDepthNow = 0;
+
+// The event depth at which a window was last shown: exec() runs its loop one level below.
+const char *const ShownAtProperty = "zemtestShownAt";
+
+// How long a window whose handler keeps running is waited for before it is answered all the
+// same (a window answered while it waits on something of its own, as a wait window).
+constexpr qint64 BusyGraceMs = 3000;
 
 // Drivers alive, oldest first: only the newest answers, so that an older one left in scope
 // never takes the newer one's windows for strays.
@@ -42,6 +53,23 @@ void closeStray(QWidget *window)
 }
 
 } // namespace
+
+bool TestApplication::notify(QObject *receiver, QEvent *event)
+{
+    if (QThread::currentThread() != thread())
+        return QApplication::notify(receiver, event);
+    ++eventDepthNow;
+    const auto leave = qScopeGuard([] { --eventDepthNow; });
+    if (event->type() == QEvent::Show && !event->spontaneous() && receiver->isWidgetType()
+        && static_cast<QWidget *>(receiver)->isWindow())
+        receiver->setProperty(ShownAtProperty, eventDepthNow);
+    return QApplication::notify(receiver, event);
+}
+
+int TestApplication::eventDepth()
+{
+    return eventDepthNow;
+}
 
 WindowDriver::WindowDriver(int timeoutMs)
     : m_timeoutMs(timeoutMs)
@@ -114,6 +142,18 @@ void WindowDriver::poll()
         modal->activateWindow();
         return;
     }
+    // Its handler is still running (it let events run): answer once that is over, so that
+    // the action sees what the handler did.
+    const QVariant shownAt = modal->property(ShownAtProperty);
+    if (shownAt.isValid() && TestApplication::eventDepth() > shownAt.toInt()) {
+        if (m_busy != modal) {
+            m_busy = modal;
+            m_busySince = now;
+        }
+        if (now - m_busySince < BusyGraceMs)
+            return;
+    }
+    m_busy = nullptr;
     const Expected expected = m_expected.takeFirst();
     m_current = modal;
     m_currentSince = now;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,18 @@
 #include <QWidget>
 
 namespace zemtest {
+
+// The application of the window tests. It counts the events being handled, so that the driver
+// tells a window waiting in its own loop from one whose handler is still running (a handler
+// that let events run, as one does after the window it opened has closed).
+class TestApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override;
+    // Events being handled on the main thread right now, one inside another.
+    static int eventDepth();
+};
 
 // Answers the modal windows a flow opens, one after another: each expected window (matched by
 // objectName or class name) is found once it is up and active, pictured into $ZEMPOS_SHOTS when
@@ -52,6 +65,9 @@ private:
     QPointer<QWidget> m_current;
     qint64 m_currentSince = 0;
     qint64 m_idleSince = 0;
+    // The window next in line whose handler is still running, and since when.
+    QPointer<QWidget> m_busy;
+    qint64 m_busySince = 0;
 };
 
 // Saves a picture of the window into $ZEMPOS_SHOTS, when set ("Suite.Test-NNN-name.png").
