@@ -1,4 +1,4 @@
-#include <QApplication>
+#include "support/windowdriver.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ int main(int argc, char **argv)
     // Windows are driven offscreen: no display is needed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    zemtest::TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,19 @@ namespace zemtest {
 namespace {
 
 int shotNumber = 0;
+
+int eventDepthNow = 0;
+
+// The event depth at which a window was last shown: exec() runs its loop one level below.
+const char *const ShownAtProperty = "zemtestShownAt";
+
+// How long a window whose handler keeps running is waited for before it is answered all the
+// same (a window answered while it waits on something of its own, as a wait window).
+constexpr qint64 BusyGraceMs = 3000;
+
+// Drivers alive, oldest first: only the newest answers, so that an older one left in scope
+// never takes the newer one's windows for strays.
+QList<const WindowDriver *> liveDrivers;
 
 bool matches(QWidget *window, const QString &name)
 {
@@ -39,6 +54,23 @@ void closeStray(QWidget *window)
 
 } // namespace
 
+bool TestApplication::notify(QObject *receiver, QEvent *event)
+{
+    if (QThread::currentThread() != thread())
+        return QApplication::notify(receiver, event);
+    ++eventDepthNow;
+    const auto leave = qScopeGuard([] { --eventDepthNow; });
+    if (event->type() == QEvent::Show && !event->spontaneous() && receiver->isWidgetType()
+        && static_cast<QWidget *>(receiver)->isWindow())
+        receiver->setProperty(ShownAtProperty, eventDepthNow);
+    return QApplication::notify(receiver, event);
+}
+
+int TestApplication::eventDepth()
+{
+    return eventDepthNow;
+}
+
 WindowDriver::WindowDriver(int timeoutMs)
     : m_timeoutMs(timeoutMs)
 {
@@ -46,10 +78,12 @@ WindowDriver::WindowDriver(int timeoutMs)
     connect(&m_timer, &QTimer::timeout, this, &WindowDriver::poll);
     m_timer.start();
     m_idleSince = QDateTime::currentMSecsSinceEpoch();
+    liveDrivers.append(this);
 }
 
 WindowDriver::~WindowDriver()
 {
+    liveDrivers.removeOne(this);
     for (const Expected &expected : m_expected)
         ADD_FAILURE() << "window never opened: " << expected.name.toStdString();
 }
@@ -69,6 +103,10 @@ WindowDriver &WindowDriver::allow(const QString &name)
 void WindowDriver::poll()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (liveDrivers.isEmpty() || liveDrivers.last() != this) {
+        m_idleSince = now;
+        return;
+    }
     QWidget *modal = openModal();
     if (!modal) {
         m_current = nullptr;
@@ -104,6 +142,18 @@ void WindowDriver::poll()
         modal->activateWindow();
         return;
     }
+    // Its handler is still running (it let events run): answer once that is over, so that
+    // the action sees what the handler did.
+    const QVariant shownAt = modal->property(ShownAtProperty);
+    if (shownAt.isValid() && TestApplication::eventDepth() > shownAt.toInt()) {
+        if (m_busy != modal) {
+            m_busy = modal;
+            m_busySince = now;
+        }
+        if (now - m_busySince < BusyGraceMs)
+            return;
+    }
+    m_busy = nullptr;
     const Expected expected = m_expected.takeFirst();
     m_current = modal;
     m_currentSince = now;
@@ -126,8 +176,17 @@ void saveShot(QWidget *window)
     const QString name = window->objectName().isEmpty()
         ? QString::fromLatin1(window->metaObject()->className())
         : window->objectName();
-    window->grab().save(QDir(folder).filePath(
-        QStringLiteral("%1-%2.png").arg(++shotNumber, 3, 10, QLatin1Char('0')).arg(name)));
+    // Tests run side by side share the folder: each names its pictures after itself.
+    QString test;
+    if (const auto *info = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        test = QString::fromLatin1(info->test_suite_name()) + QLatin1Char('.')
+            + QString::fromLatin1(info->name()) + QLatin1Char('-');
+        test.replace(QLatin1Char('/'), QLatin1Char('_'));
+    }
+    window->grab().save(QDir(folder).filePath(QStringLiteral("%1%2-%3.png")
+                                                  .arg(test)
+                                                  .arg(++shotNumber, 3, 10, QLatin1Char('0'))
+                                                  .arg(name)));
 }
 
 void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,11 +13,24 @@
 
 namespace zemtest {
 
+// The application of the window tests. It counts the events being handled, so that the driver
+// tells a window waiting in its own loop from one whose handler is still running (a handler
+// that let events run, as one does after the window it opened has closed).
+class TestApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override;
+    // Events being handled on the main thread right now, one inside another.
+    static int eventDepth();
+};
+
 // Answers the modal windows a flow opens, one after another: each expected window (matched by
 // objectName or class name) is found once it is up and active, pictured into $ZEMPOS_SHOTS when
 // that names a folder, and handed to its action, which presses keys or buttons so that the
 // window's exec() returns. A modal window nobody expected, or one still open long after its
-// action, fails the test and is closed so that the test never hangs.
+// action, fails the test and is closed so that the test never hangs. While several drivers
+// are alive, only the newest one answers.
 class WindowDriver : public QObject
 {
 public:
@@ -51,9 +65,12 @@ private:
     QPointer<QWidget> m_current;
     qint64 m_currentSince = 0;
     qint64 m_idleSince = 0;
+    // The window next in line whose handler is still running, and since when.
+    QPointer<QWidget> m_busy;
+    qint64 m_busySince = 0;
 };
 
-// Saves a picture of the window into $ZEMPOS_SHOTS, when set ("NNN-name.png").
+// Saves a picture of the window into $ZEMPOS_SHOTS, when set ("Suite.Test-NNN-name.png").
 void saveShot(QWidget *window);
 
 // The control of that objectName inside the window; fails the test when missing.
