@@ -13,6 +13,8 @@
 #include "store/sliprecords.h"
 #include "support/testsupport.h"
 
+#include "slipshop.h"
+
 #include <QApplication>
 #include <QSqlQuery>
 
@@ -25,42 +27,13 @@ namespace {
 constexpr int daySlips = 2000;
 const QString connectionName = QStringLiteral("bench_sliplookup");
 
-struct Shop
-{
-    zemtest::TempHome home;
-    std::unique_ptr<zemtest::PgScratchDatabase> scratch;
-    QSqlDatabase db;
-};
+using benchshop::closeShop;
+using benchshop::Shop;
 
 bool fill(QSqlDatabase &db)
 {
-    if (!db.transaction())
+    if (!benchshop::fillLookupMasters(db, 50))
         return false;
-    QSqlQuery query(db);
-    for (int key = 1; key <= 20; ++key) {
-        query.prepare("Insert into PsnCode (PcdKey, PcdNo, PcdName) Values (?, ?, ?)");
-        query.addBindValue(key);
-        query.addBindValue(key);
-        query.addBindValue(QStringLiteral("계산원%1").arg(key));
-        if (!query.exec())
-            return false;
-    }
-    for (int key = 1; key <= 500; ++key) {
-        query.prepare("Insert into CstCode (CcdKey, CcdNo, CcdName) Values (?, ?, ?)");
-        query.addBindValue(key);
-        query.addBindValue(1000 + key);
-        query.addBindValue(QStringLiteral("고객%1").arg(key));
-        if (!query.exec())
-            return false;
-    }
-    for (int key = 1; key <= 50; ++key) {
-        query.prepare("Insert into TrsCode (TcdKey, TcdNo, TcdName) Values (?, ?, ?)");
-        query.addBindValue(key);
-        query.addBindValue(key);
-        query.addBindValue(QStringLiteral("거래처%1").arg(key));
-        if (!query.exec())
-            return false;
-    }
     // The slips of the day before and after stay out of the list.
     for (int day : {4, 5, 6}) {
         for (int n = 1; n <= daySlips; ++n) {
@@ -86,44 +59,17 @@ bool fill(QSqlDatabase &db)
                 return false;
         }
     }
-    return db.commit();
+    return true;
 }
 
 std::unique_ptr<Shop> openShop(bool postgres)
 {
-    auto shop = std::make_unique<Shop>();
-    if (postgres) {
-        if (!zemtest::pgDsn())
-            return nullptr;
-        shop->scratch = std::make_unique<zemtest::PgScratchDatabase>();
-        if (!shop->scratch->isValid())
-            return nullptr;
-        shop->db = shop->scratch->open(connectionName);
-    } else {
-        shop->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        shop->db.setDatabaseName(shop->home.file("local.db"));
-        shop->db.open();
-    }
-    if (!shop->db.isOpen() || !zem::createLocalTables(shop->db) || !fill(shop->db))
-        return nullptr;
-    PosCn = shop->db;
-    MainCn = shop->db;
-    OnOffLineSel = 1;
+    std::unique_ptr<Shop> shop = benchshop::openShop(postgres, connectionName, fill);
     giPanYear = 2024;
     giPanMon = 3;
     giPanDay = 5;
     gsPanDay = "20240305";
     return shop;
-}
-
-void closeShop(std::unique_ptr<Shop> &shop)
-{
-    PosCn = QSqlDatabase();
-    MainCn = QSqlDatabase();
-    if (shop)
-        shop->db.close();
-    shop.reset();
-    QSqlDatabase::removeDatabase(connectionName);
 }
 
 void listQuery(benchmark::State &state)

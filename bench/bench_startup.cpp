@@ -2,7 +2,8 @@
 // the first scan on a demo shop of 200,000 goods (target under 2 s), the first log-on of
 // the day on that shop, which also copies the master data down (target under 5 s), and
 // from the main database going away to the off-line indicator (target under 3 s), for a
-// server that is gone and for one that hangs.
+// server that is gone and for one that hangs. The first log-on prints beside it the bare
+// copy of the same tables through sqlite3.
 #include "demoshop.h"
 
 #include "app/logonfrm.h"
@@ -10,19 +11,25 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "mainwin/sdimainfrm.h"
+#include "schema/catalogue.h"
 #include "schema/createtables.h"
 #include "support/tcpproxy.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -94,13 +101,81 @@ void BM_LogOnToMainWindow(benchmark::State &state)
     state.counters["first_of_day_s"] = first;
 }
 
-// Every run is the day's first: the day of the last copy is forgotten before it.
+// The floor of the daily copy: the tables the first log-on copies, read from main.db and
+// written into an empty file of the same tables through sqlite3, one prepared insert per
+// table reused for every row (indexes kept up as rows arrive), one transaction, WAL and
+// synchronous=FULL as our connections run. Seconds, or a negative number on a failure.
+double bareDailyCopy(const QString &mainFile, const QString &scratchFile)
+{
+    {
+        QSqlDatabase scratch = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "barecopy");
+        scratch.setDatabaseName(scratchFile);
+        const bool made = scratch.open() && zem::createLocalTables(scratch);
+        scratch.close();
+        scratch = QSqlDatabase();
+        QSqlDatabase::removeDatabase("barecopy");
+        if (!made)
+            return -1;
+    }
+    static const char *const tables[] = {"ComCode", "ZemKorea", "ZemRegistry", "LogOn", "Manage",
+        "GdsCode", "GdsAbcd", "PsnCode", "TrsCode", "ExtCode", "SleDate", "KeyCode", "KeyCode2",
+        "BsnCode", "BssCode", "TrsPris", "TrsMast", "CstCode"};
+    sqlite3 *main = nullptr;
+    sqlite3 *local = nullptr;
+    const auto run = [](sqlite3 *db, const char *sql) {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = sqlite3_open_v2(mainFile.toUtf8().constData(), &main, SQLITE_OPEN_READONLY, nullptr)
+            == SQLITE_OK
+        && sqlite3_open_v2(scratchFile.toUtf8().constData(), &local, SQLITE_OPEN_READWRITE, nullptr)
+            == SQLITE_OK
+        && run(local, "PRAGMA journal_mode=WAL") && run(local, "PRAGMA synchronous=FULL")
+        && run(local, "BEGIN");
+    for (const char *table : tables) {
+        const zem::TableDef *def = zem::findTable(QLatin1String(table));
+        if (!ok || !def)
+            break;
+        const QStringList columns = def->columnNames();
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), columns.size());
+        const QByteArray select
+            = (QLatin1String("Select ") + columns.join(u',') + QLatin1String(" From ") + table).toUtf8();
+        const QByteArray insert = (QLatin1String("Insert Into ") + table + QLatin1String(" (")
+            + columns.join(u',') + QLatin1String(") Values (") + marks.join(u',') + u')')
+                                      .toUtf8();
+        sqlite3_stmt *rows = nullptr;
+        sqlite3_stmt *write = nullptr;
+        ok = sqlite3_prepare_v2(main, select.constData(), -1, &rows, nullptr) == SQLITE_OK
+            && sqlite3_prepare_v2(local, insert.constData(), -1, &write, nullptr) == SQLITE_OK;
+        while (ok && sqlite3_step(rows) == SQLITE_ROW) {
+            for (int column = 0; column < int(columns.size()); ++column)
+                sqlite3_bind_value(write, column + 1, sqlite3_column_value(rows, column));
+            ok = sqlite3_step(write) == SQLITE_DONE;
+            sqlite3_reset(write);
+        }
+        sqlite3_finalize(rows);
+        sqlite3_finalize(write);
+    }
+    ok = ok && run(local, "COMMIT");
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    sqlite3_close_v2(main);
+    sqlite3_close_v2(local);
+    QFile::remove(scratchFile);
+    QFile::remove(scratchFile + QStringLiteral("-wal"));
+    QFile::remove(scratchFile + QStringLiteral("-shm"));
+    return ok ? elapsed.count() : -1;
+}
+
+// Every run is the day's first: the day of the last copy is forgotten before it. Beside
+// it, from the same run, the bare copy of the same tables (bare_copy_s).
 void BM_FirstLogOnOfDay(benchmark::State &state)
 {
     if (!shopError.isEmpty()) {
         state.SkipWithError(qPrintable(shopError));
         return;
     }
+    std::vector<double> bareSeconds;
     for (auto _ : state) {
         SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsCodeDate"),
             QString());
@@ -111,6 +186,16 @@ void BM_FirstLogOnOfDay(benchmark::State &state)
             return;
         }
         state.SetIterationTime(seconds);
+        const double bare = bareDailyCopy(shopHome->file("main.db"), shopHome->file("bare.db"));
+        if (bare < 0) {
+            state.SkipWithError("the bare copy failed");
+            return;
+        }
+        bareSeconds.push_back(bare);
+    }
+    if (!bareSeconds.empty()) {
+        std::sort(bareSeconds.begin(), bareSeconds.end());
+        state.counters["bare_copy_s"] = bareSeconds[bareSeconds.size() / 2];
     }
 }
 

@@ -6,6 +6,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlDriver>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 namespace zem {
 
@@ -109,6 +112,8 @@ CachedStatement::~CachedStatement()
 
 bool CachedStatement::exec(const QVariantList &values)
 {
+    m_writeError.reset();
+    m_written.reset();
     if (!m_prepared)
         return false;
     for (qsizetype index = 0; index < values.size(); ++index)
@@ -129,8 +134,91 @@ bool CachedStatement::exec(const QVariantList &values)
     return false;
 }
 
+namespace {
+
+// Binds value as Qt's SQLite driver would; false for a type it is left to bind.
+bool bindLikeQt(sqlite3_stmt *statement, int at, const QVariant &value)
+{
+    if (value.isNull()) // a typed null too, as read from a NULL column
+        return sqlite3_bind_null(statement, at) == SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return sqlite3_bind_null(statement, at) == SQLITE_OK;
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, at, value.toInt()) == SQLITE_OK;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, at, value.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, at, value.toDouble()) == SQLITE_OK;
+    case QMetaType::QString: {
+        const QString *text = static_cast<const QString *>(value.constData());
+        if (text->isNull())
+            return sqlite3_bind_null(statement, at) == SQLITE_OK;
+        // The values outlive the step: no copy.
+        return sqlite3_bind_text16(statement, at, text->utf16(),
+                   int(text->size() * qsizetype(sizeof(QChar))), SQLITE_STATIC)
+            == SQLITE_OK;
+    }
+    default:
+        return false;
+    }
+}
+
+// The prepared statement under a SQLite query, or null (another engine, not prepared).
+sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    if (!driver || driver->dbmsType() != QSqlDriver::SQLite || !query.result())
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+} // namespace
+
+bool CachedStatement::execWrite(const QVariantList &values)
+{
+    m_writeError.reset();
+    m_written.reset();
+    sqlite3_stmt *statement = m_prepared ? sqliteStatementOf(*m_query) : nullptr;
+    if (!statement || sqlite3_bind_parameter_count(statement) != values.size())
+        return exec(values);
+    sqlite3_reset(statement);
+    for (qsizetype index = 0; index < values.size(); ++index) {
+        if (!bindLikeQt(statement, int(index) + 1, values[index])) {
+            sqlite3_clear_bindings(statement);
+            return exec(values);
+        }
+    }
+    sqlite3 *db = sqlite3_db_handle(statement);
+    const int stepped = sqlite3_step(statement);
+    const int reset = sqlite3_reset(statement); // the step's code, extended as Qt asks
+    if (stepped == SQLITE_DONE || stepped == SQLITE_ROW) {
+        sqlite3_clear_bindings(statement);
+        m_written = stepped == SQLITE_DONE ? sqlite3_changes(db) : 0;
+        return true;
+    }
+    // Worded as the driver words it, the code as its native one.
+    m_writeError = QSqlError(QStringLiteral("Unable to fetch row"),
+        QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::ConnectionError,
+        QString::number(reset != SQLITE_OK ? reset : sqlite3_extended_errcode(db)));
+    sqlite3_clear_bindings(statement);
+    return false;
+}
+
+int CachedStatement::rowsAffected() const
+{
+    return m_written ? *m_written : m_query->numRowsAffected();
+}
+
 QSqlError CachedStatement::lastError() const
 {
+    if (m_writeError)
+        return *m_writeError;
     return m_prepared ? m_query->lastError() : m_prepareError;
 }
 

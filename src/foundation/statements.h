@@ -28,6 +28,13 @@ public:
 
     // Binds values in order and runs the statement; false with lastError() set.
     bool exec(const QVariantList &values);
+    // The same for a statement that returns no rows (an insert, update or delete). On
+    // SQLite the statement Qt prepared is bound and stepped through the engine's own
+    // interface: Qt names every value again on each run, which costs a row group's
+    // insert more than the insert itself.
+    bool execWrite(const QVariantList &values);
+    // Rows the last run changed.
+    int rowsAffected() const;
     QSqlQuery &query() { return *m_query; }
     QSqlError lastError() const;
 
@@ -38,6 +45,8 @@ private:
     std::optional<QSqlQuery> m_own; // when nothing could be borrowed
     QSqlQuery *m_query = nullptr;
     QSqlError m_prepareError;
+    std::optional<QSqlError> m_writeError; // of the last write run past Qt
+    std::optional<int> m_written; // rows it changed
     bool m_prepared = false;
 };
 

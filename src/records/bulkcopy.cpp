@@ -3,6 +3,7 @@
 #include "foundation/sqlrow.h"
 #include "records/salestables.h"
 #include "schema/catalogue.h"
+#include "schema/tablesql.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -132,7 +133,9 @@ bool fillFromSqliteFile(LocalInsert &insert, const QString &mainFile, const QStr
         sqlite3_close_v2(main);
         return outcome;
     };
-    if (sqlite3_open_v2(mainFile.toUtf8().constData(), &main, SQLITE_OPEN_READONLY, nullptr)
+    // Ours alone and used on this thread only: no mutex around each of its many calls.
+    if (sqlite3_open_v2(mainFile.toUtf8().constData(), &main,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK)
         return done(copyRefused(QString::fromUtf8(sqlite3_errmsg(main))));
     // The main database's writers hold it briefly; as long as the Qt connection would wait.
@@ -300,6 +303,32 @@ bool fillByCopy(LocalInsert &insert, PGconn *main, const QString &sql,
     return error.isEmpty() || copyRefused(error);
 }
 
+// Empties the table and fills it with its plain indexes dropped, then builds them again
+// over all the rows: one sorted build per index instead of an insert at a random place per
+// row and index (and none of the old rows to take out of them). Inside the caller's
+// transaction, so a failure brings the old rows and the indexes back; an index that cannot
+// be dropped now (a read still open on it) is kept up row by row.
+bool refillWithoutPlainIndexes(sqlite3 *db, const TableDef &def, const std::function<bool()> &fill)
+{
+    TableDef dropped {def.name, {}, {}, def.temporary};
+    for (const KeyDef &key : def.keys) {
+        const QByteArray drop = (QLatin1String("Drop Index If Exists ") + key.name).toUtf8();
+        if (key.kind == KeyDef::Index
+            && sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            dropped.keys << key;
+    }
+    const QByteArray clear = (QLatin1String("Delete From ") + def.name).toUtf8();
+    if (sqlite3_exec(db, clear.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return refused(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (!fill())
+        return false;
+    for (const QString &statement : createIndexStatements(dropped, true)) {
+        if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return refused(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    return true;
+}
+
 } // namespace
 
 bool canBulkFill(const QSqlDatabase &local)
@@ -312,22 +341,25 @@ bool bulkFill(const QSqlDatabase &local, const QSqlDatabase &main, const TableDe
     const QStringList &fetched, const QString &mainTable, const QString &condition,
     const QVariantList &values, const std::function<void()> &yield)
 {
-    LocalInsert insert(handleOf<sqlite3>(local), def, fetched);
+    sqlite3 *db = handleOf<sqlite3>(local);
+    LocalInsert insert(db, def, fetched);
     if (!insert.ready())
         return copyRefused(insert.error());
     const QString sql = QLatin1String("Select ") + fetched.join(QLatin1String(", "))
         + QLatin1String(" From ") + mainTable + condition;
-    if (main.driverName() == QLatin1String("QPSQL")) {
-        PGconn *connection = handleOf<PGconn>(main);
-        const QString inline_ = withValues(sql, values);
-        if (connection && !inline_.isEmpty())
-            return fillByCopy(insert, connection, inline_, yield);
-    }
-    // Only a database in a file of its own can be opened a second time.
-    if (main.driverName() == QLatin1String("QSQLITE") && handleOf<sqlite3>(main)
-        && QFileInfo(main.databaseName()).isFile())
-        return fillFromSqliteFile(insert, main.databaseName(), sql, values, yield);
-    return fillFromQuery(insert, main, sql, values, yield);
+    return refillWithoutPlainIndexes(db, def, [&] {
+        if (main.driverName() == QLatin1String("QPSQL")) {
+            PGconn *connection = handleOf<PGconn>(main);
+            const QString inline_ = withValues(sql, values);
+            if (connection && !inline_.isEmpty())
+                return fillByCopy(insert, connection, inline_, yield);
+        }
+        // Only a database in a file of its own can be opened a second time.
+        if (main.driverName() == QLatin1String("QSQLITE") && handleOf<sqlite3>(main)
+            && QFileInfo(main.databaseName()).isFile())
+            return fillFromSqliteFile(insert, main.databaseName(), sql, values, yield);
+        return fillFromQuery(insert, main, sql, values, yield);
+    });
 }
 
 } // namespace zem

@@ -14,8 +14,8 @@ struct TableDef;
 // Whether bulkFill can write into db (a SQLite connection, open).
 bool canBulkFill(const QSqlDatabase &local);
 
-// Appends to def's table on the local SQLite connection, inside the transaction the caller
-// holds on it, the rows of "Select fetched From mainTable condition" (values bound) read on
+// Replaces the rows of def's table on the local SQLite connection, inside the transaction
+// the caller holds on it, by the rows of "Select fetched From mainTable condition" (values bound) read on
 // the main connection; columns of def not in fetched are written as 0. Goes through the
 // engines' own interfaces: one sqlite3 statement reused for every row; on PostgreSQL the
 // rows arrive by COPY, from a SQLite main database by a sqlite3 read of its file. yield runs every few thousand rows. False (reported) on the

@@ -12,6 +12,7 @@ namespace {
 // Every row in turn into one record: the last one read stays.
 template<class Read> bool readEachRow(QSqlQuery &query, Read read)
 {
+    const zem::ResultScope walk(query);
     while (query.next()) {
         if (!read(std::as_const(query)))
             return false;

@@ -2,6 +2,7 @@
 
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
+#include "foundation/statements.h"
 #include "foundation/text.h"
 #include "records/panchit.h"
 #include "records/salestables.h"
@@ -14,16 +15,22 @@ using zem::salesConnection;
 using zem::salesTable;
 
 // Rows of PanChit with that day and number, or nothing when the table could not be read.
+// Counted by the database, one statement per connection: a save asks once or more.
 std::optional<qint32> countPanChit(
     qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
-    QSqlQuery query;
-    if (!zem::openSlip(query, useLocal, "PanChit", QStringLiteral("Pct"), year, month, day, slipNo))
+    QVariantList values;
+    const QString where = zem::slipKeyWhere(QStringLiteral("Pct"), year, month, day, slipNo, values);
+    zem::CachedStatement count(zem::salesConnection(useLocal),
+        QLatin1String(" Select  Count(*) From    ")
+            + salesTable(QStringLiteral("PanChit"), useLocal, year, month) + where);
+    if (!count.exec(values) || !count.query().next()) {
+        zem::reported(count.lastError().type() == QSqlError::NoError
+                ? QSqlError(QStringLiteral("no count"), {}, QSqlError::StatementError)
+                : count.lastError());
         return std::nullopt;
-    qint32 rows = 0;
-    while (query.next())
-        ++rows;
-    return rows;
+    }
+    return VarToLng(count.query().value(0));
 }
 
 template<class Record>

@@ -3,6 +3,7 @@
 // Loading a wide record from a result row and binding it into an INSERT, both
 // driven by the record's field table (recordfields.h).
 
+#include "foundation/numbers.h"
 #include "foundation/sqlrow.h"
 #include "records/recordfields.h"
 
@@ -68,23 +69,58 @@ void loadField(Record &record, const RecordField<Record> &field, const SqlRow &r
 // row of the table alone, as the older-format closing table's).
 enum class JoinedFields { Read, Left };
 
+// Sets one field of record from the column at position of query's current row,
+// converted NULL-safe by its type, as loadField does by name.
+template<class Record>
+void loadFieldAt(Record &record, const RecordField<Record> &field, const QSqlQuery &query,
+    int position)
+{
+    std::visit(
+        [&](auto member) {
+            using Value = std::remove_cvref_t<decltype(record.*member)>;
+            const QVariant value = query.value(position);
+            if constexpr (std::is_same_v<Value, QString>)
+                record.*member = VarToStr(value);
+            else if constexpr (std::is_same_v<Value, qint32>)
+                record.*member = VarToLng(value);
+            else
+                record.*member = VarToCur(value);
+        },
+        field.member);
+}
+
+// The column names of Record's fields under the key's prefix, in the order of its field
+// table; a field a load leaves (variant: JoinedFields) gets an empty name.
+template<class Record> QStringList recordColumnNames(const ColumnListKey &key)
+{
+    QStringList names;
+    for (const RecordField<Record> &field : recordLayout<Record>().fields) {
+        const bool left = field.joined && JoinedFields(key.variant) == JoinedFields::Left;
+        names << (left ? QString() : columnName(field, key.prefix));
+    }
+    return names;
+}
+
 // Copies the current row of query into record, each field from its column
 // (prefix + field word; a joined field by its alias), converted NULL-safe by the
-// field's type. Columns are found by name, in any order and case. Returns false
-// at the first column the row lacks; the fields before it already hold the row.
+// field's type. Columns are found by name, in any order and case, once per result
+// column set (cachedPositions), and read by position. Returns false at the first
+// column the row lacks; the fields before it already hold the row.
 template<class Record>
-bool loadRecord(Record &record, const QSqlQuery &query, const char *prefix,
+[[gnu::noinline]] bool loadRecord(Record &record, const QSqlQuery &query, const char *prefix,
     JoinedFields joined = JoinedFields::Read)
 {
-    const QSqlRecord columns = query.record();
-    const SqlRow row(query);
-    for (const RecordField<Record> &field : recordLayout<Record>().fields) {
+    const RecordLayout<Record> &layout = recordLayout<Record>();
+    const Positions positions = cachedPositions(
+        query, ColumnListKey {&layout, prefix, int(joined)}, recordColumnNames<Record>);
+    for (size_t index = 0; index < layout.fields.size(); ++index) {
+        const RecordField<Record> &field = layout.fields[index];
         if (field.joined && joined == JoinedFields::Left)
             continue;
-        const QString column = columnName(field, prefix);
-        if (columns.indexOf(column) < 0)
+        const int position = (*positions)[index];
+        if (position < 0)
             return false;
-        loadField(record, field, row, column);
+        loadFieldAt(record, field, query, position);
     }
     return true;
 }

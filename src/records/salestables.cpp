@@ -32,9 +32,9 @@ QString salesTable(const QString &base, qint32 useLocal, qint32 year, qint32 mon
 QSqlError execSales(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     CachedStatement statement(db, sql);
-    if (!statement.exec(values))
+    if (!statement.execWrite(values))
         return statement.lastError();
-    giRecordsAffected = statement.query().numRowsAffected();
+    giRecordsAffected = statement.rowsAffected();
     return {};
 }
 

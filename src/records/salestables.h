@@ -130,6 +130,7 @@ bool readSlots(QSqlQuery &rs, std::array<Record, Slots> &rows, const QString &se
 {
     if (!rs.isValid())
         return true;
+    const ResultScope walk(rs);
     do {
         const qint32 seq = SqlRow(rs).number(seqColumn);
         if (seq >= first && seq <= last && !loadRecord(rows[size_t(seq)], rs, ""))

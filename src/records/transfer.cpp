@@ -156,6 +156,7 @@ bool waitingRows(
         + QLatin1String(family.order);
     if (!rs.exec(gsDataRecSql))
         return zem::reported(rs.lastError());
+    const zem::ResultScope walk(rs);
     while (rs.next()) {
         zem::clearColumns(readSet);
         if (!readRow(rs))
@@ -260,6 +261,7 @@ private:
         if (!zem::openSales(query, sql, day))
             return false;
         const RecordLayout &layout = zem::recordLayout<Record>();
+        const zem::ResultScope walk(query);
         while (query.next()) {
             Record copy;
             const zem::SqlRow values(query);
@@ -507,10 +509,8 @@ bool copyTable(const QString &table, const QString &mainTable, const QString &co
         // The bulk of a first start of the day: through the engines' own interfaces.
         if (!local.transaction())
             return zem::reported(local.lastError());
-        QSqlQuery clear(local);
-        const bool filled = clear.exec(QLatin1String(" Delete  From    ") + def->name)
-            ? zem::bulkFill(local, MainCn, *def, fetched, mainTable, condition, values, yieldToEvents)
-            : zem::reported(clear.lastError());
+        const bool filled
+            = zem::bulkFill(local, MainCn, *def, fetched, mainTable, condition, values, yieldToEvents);
         if (filled && (local.commit() || !zem::reported(local.lastError())))
             return true;
         local.rollback();

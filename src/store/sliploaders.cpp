@@ -5,9 +5,10 @@
 bool zem::loadLineRow(const QSqlQuery &row, const char *prefix, ChitLines &lines)
 {
     const QString seqColumn = QLatin1String(prefix) + QLatin1String("SeqNo");
-    if (row.record().indexOf(seqColumn) < 0)
+    const SqlRow values(row);
+    if (values.position(seqColumn) < 0)
         return false;
-    const qint32 seqNo = SqlRow(row).number(seqColumn);
+    const qint32 seqNo = values.number(seqColumn);
     if (seqNo < 1 || seqNo > ChitLineSlots)
         return true;
     return loadRecord(lines[seqNo], row, prefix);
@@ -17,6 +18,7 @@ namespace {
 
 bool fetchLines(QSqlQuery &rs, const char *prefix, ChitLines &lines)
 {
+    const zem::ResultScope walk(rs);
     for (; rs.isValid(); rs.next()) {
         if (!zem::loadLineRow(rs, prefix, lines))
             return false;

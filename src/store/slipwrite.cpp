@@ -35,11 +35,11 @@ bool allDigits(const QString &text)
 bool executeWrite(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     CachedStatement query(db, statement);
-    if (!query.exec(values)) {
+    if (!query.execWrite(values)) {
         qWarning("slip store: %s", qPrintable(query.lastError().text()));
         return false;
     }
-    giRecordsAffected = query.query().numRowsAffected();
+    giRecordsAffected = query.rowsAffected();
     return true;
 }
 

@@ -83,11 +83,11 @@ bool insertStoreRows(const QSqlDatabase &db, const QString &table,
                 values << extra.value;
         }
         CachedStatement statement(db, insertText(QLatin1String(known->name), names, rows));
-        if (!statement.exec(values)) {
+        if (!statement.execWrite(values)) {
             qWarning("slip store: %s", qPrintable(statement.lastError().text()));
             return false;
         }
-        giRecordsAffected += statement.query().numRowsAffected();
+        giRecordsAffected += statement.rowsAffected();
     }
     return true;
 }

@@ -35,6 +35,7 @@ bool readRows(const QSqlDatabase &db, const QString &statement, const QVariantLi
         return false;
     }
     QSqlQuery &query = cached.query();
+    const ResultScope walk(query);
     while (query.next()) {
         ++count;
         if (!fetch(std::as_const(query)))

@@ -8,6 +8,28 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+
+// A small record of a table with the prefix "Tny" and one joined look-up field.
+#define TNY_RECORD_COLUMNS(X) X(Long, Year) X(Text, Name) X(Cur, Hab)
+#define TNY_RECORD_JOINED(X) X(Text, PsnName)
+struct TinyLoadRec
+{
+    TNY_RECORD_COLUMNS(ZEM_DECLARE_FIELD)
+    TNY_RECORD_JOINED(ZEM_DECLARE_FIELD)
+};
+
+template<> const zem::RecordLayout<TinyLoadRec> &zem::recordLayout<TinyLoadRec>()
+{
+    using ZemRecord = TinyLoadRec;
+    static const std::array fields {
+        TNY_RECORD_COLUMNS(ZEM_DESCRIBE_COLUMN) TNY_RECORD_JOINED(ZEM_DESCRIBE_JOINED)};
+    static const std::array tables {RecordTable {"Tny", "Tny"}};
+    static const RecordLayout<TinyLoadRec> layout {fields, tables};
+    return layout;
+}
+
 namespace {
 
 TEST(RecordSql, MoneyParametersAreExact)
@@ -80,6 +102,72 @@ TEST(RecordSql, InsertNamesTheColumnsOfAKnownTableOnly)
         EXPECT_EQ(statement.count('?'), 130);
     }
     QSqlDatabase::removeDatabase("recordsql");
+}
+
+// Columns are found by name once per result and read by position: results of one
+// record type whose columns stand in other orders, cases and sets, read one after another
+// through the same query, inside and outside a walk over the rows, each load the row's own.
+TEST(RecordSql, LoadFindsEveryColumnOfEachResultByName)
+{
+    QTemporaryDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "recordload");
+        db.setDatabaseName(dir.filePath("t.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery setup(db);
+        ASSERT_TRUE(setup.exec("Create Table T (TnyYear Integer, TnyName Text, TnyHab Numeric)"));
+        ASSERT_TRUE(setup.exec("Insert Into T Values (2024, 'first ', 12.5), (2025, 'second', 3)"));
+        const struct
+        {
+            const char *sql;
+            zem::JoinedFields joined;
+            bool loaded;
+            qint32 year;
+            const char *name;
+            qint64 habRaw;
+            const char *psnName;
+        } cases[] = {
+            {"Select TnyYear, TnyName, TnyHab, 'kim' As PsnName From T Where TnyYear=2024",
+                zem::JoinedFields::Read, true, 2024, "first", 125000, "kim"},
+            {"Select 'lee' As psnname, tnyhab, TNYNAME, tnyyear From T Where TnyYear=2025",
+                zem::JoinedFields::Read, true, 2025, "second", 30000, "lee"},
+            // The first of two columns of one name is read.
+            {"Select TnyHab, TnyName, TnyYear, 'park' As PsnName, 1999 As TnyYear From T "
+             "Where TnyYear=2024",
+                zem::JoinedFields::Read, true, 2024, "first", 125000, "park"},
+            // A joined field left alone needs no column.
+            {"Select TnyName, TnyYear, TnyHab From T Where TnyYear=2025", zem::JoinedFields::Left,
+                true, 2025, "second", 30000, "untouched"},
+            // A missing column stops the load there: the fields before it hold the row.
+            {"Select TnyYear, TnyHab From T Where TnyYear=2025", zem::JoinedFields::Read, false,
+                2025, "untouched", 0, "untouched"},
+            {"Select TnyYear, TnyName, TnyHab, Null As PsnName From T Where TnyYear=2024",
+                zem::JoinedFields::Read, true, 2024, "first", 125000, ""},
+        };
+        for (const bool walked : {false, true}) {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            for (const auto &testCase : cases) {
+                SCOPED_TRACE(testCase.sql);
+                ASSERT_TRUE(query.exec(QLatin1String(testCase.sql)));
+                std::optional<zem::ResultScope> walk;
+                if (walked)
+                    walk.emplace(query);
+                ASSERT_TRUE(query.next());
+                TinyLoadRec record;
+                record.Name = record.PsnName = QStringLiteral("untouched");
+                EXPECT_EQ(zem::loadRecord(record, query, "Tny", testCase.joined), testCase.loaded);
+                EXPECT_EQ(record.Year, testCase.year);
+                EXPECT_EQ(record.Name, QLatin1String(testCase.name));
+                EXPECT_EQ(record.Hab.raw(), testCase.habRaw);
+                EXPECT_EQ(record.PsnName, QLatin1String(testCase.psnName));
+                // A named read of the same row agrees.
+                if (testCase.loaded)
+                    EXPECT_EQ(zem::SqlRow(query).number(QStringLiteral("tnyyear")), testCase.year);
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase("recordload");
 }
 
 } // namespace

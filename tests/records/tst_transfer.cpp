@@ -380,6 +380,7 @@ TEST_P(TransferTest, ReceiveReplacesMasterTablesWithTotalsZeroAndThisMonthsLedge
     putGoods(PosCn, 99, "어제 상품", "1");
     putGoods(MainCn, 1, "라면", "1234.5");
     putGoods(MainCn, 2, "O'Neil 우유", "2500");
+    DbFixture::exec(MainCn, {"Update GdsCode Set GcdBarcode = '8801' Where GcdKey = 1"});
     DbFixture::exec(MainCn,
         {"Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdTCnt, CcdTPanme, CcdTJumsu, CcdCnt, "
          "CcdPanme, CcdJumsu, CcdLpDate) Values (9, 19, '김고객', 4, 5000, 50, 2, 3000, 30, "
@@ -404,8 +405,16 @@ TEST_P(TransferTest, ReceiveReplacesMasterTablesWithTotalsZeroAndThisMonthsLedge
                             "Values (2024, 3, 6, 1, '20240301')")
                     .arg(QLatin1String(mode.monthly ? "TrsMast" : "TrsMast2403"))});
 
+        const QString goodsIndexes = QStringLiteral(
+            "Select name || ':' || sql From sqlite_master Where type = 'index' "
+            "And tbl_name = 'GdsCode' Order By name");
+        const QStringList indexesBefore = column(PosCn, goodsIndexes);
         ASSERT_TRUE(DataReceive());
 
+        // The indexes rebuilt over the copied rows are the ones the table had.
+        EXPECT_EQ(column(PosCn, goodsIndexes), indexesBefore);
+        EXPECT_EQ(column(PosCn, "Select GcdKey From GdsCode Where GcdBarcode = '8801'"),
+            QStringList({"1"}));
         EXPECT_EQ(column(PosCn, "Select GcdKey || '=' || GcdName From GdsCode Order By GcdKey"),
             QStringList({"1=라면", "2=O'Neil 우유"}));
         EXPECT_EQ(wholeRow(PosCn, "Select GcdDanga * 10 From GdsCode Where GcdKey = 1"),
@@ -450,6 +459,10 @@ TEST_P(TransferTest, FailedCopyKeepsTheOldRowsAndTheDayOfTheLastCopy)
         EXPECT_FALSE(zem::runTransfer());
         EXPECT_EQ(LastErrMark, "?");
         EXPECT_EQ(column(PosCn, "Select GcdName From GdsCode"), QStringList({"어제 상품"}));
+        EXPECT_EQ(column(PosCn,
+                      "Select Count(*) From sqlite_master Where type = 'index' "
+                      "And name Like 'IX_GdsCode%Barcode'"),
+            QStringList({"4"}));
         EXPECT_EQ(GetSetupValue("ZemPanme", "ZemPosSet", "gsCodeDate"), "20240304");
     }
 }
