@@ -27,6 +27,8 @@ QFont tillFont(int pointSize = 12, bool bold = false);
 
 // A colour written &HBBGGRR, as the forms hold them.
 QColor bgrColor(quint32 bgr);
+// A colour given 0xRRGGBB.
+QColor rgbColor(quint32 rgb);
 void setBackColor(QWidget *control, quint32 bgr);
 void setForeColor(QWidget *control, quint32 bgr);
 
