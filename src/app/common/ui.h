@@ -46,6 +46,17 @@ void yield();
 // The hourglass while a long step runs.
 void setBusyCursor(bool busy);
 
+// Shows a window modally: its opener sets the request before and reads the answer after.
+// settleFirst lets the events waiting now (the key that asked for it) run before it opens.
+template<typename Window>
+void showModal(QWidget *parent, bool settleFirst = false)
+{
+    if (settleFirst)
+        yield();
+    Window window(parent);
+    window.exec();
+}
+
 // A message box with one OK button; objectName "MsgBox". Title "확인" unless given.
 void messageBox(QWidget *parent, const QString &text, const QString &title = QString(),
     QMessageBox::Icon icon = QMessageBox::Information);
