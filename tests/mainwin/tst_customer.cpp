@@ -1,5 +1,7 @@
 // The customer and supplier boxes, the lookup panel, the launchers and the customer display
 // of the sales window.
+#include "mainwintest.h"
+
 #include "entry/seeksearch.h"
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
@@ -32,28 +34,18 @@
 
 #include <gtest/gtest.h>
 
+using mainwintest::won;
 using zemtest::control;
 using zemtest::WindowDriver;
 
 namespace {
 
-using zemtest::won;
-
 // The sales window after its start, on a shop with two customers.
-class CustomerWindow : public zemtest::DbTest
+class CustomerWindow : public mainwintest::SalesWindowTest
 {
 protected:
-    void SetUp() override
+    void fillShop() override
     {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure() || !db || !db->isReady())
-            return;
-        ASSERT_TRUE(zem::createLocalTables(PosCn));
-        ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}));
-        LogID = QStringLiteral("demo");
-        giSetHandScaner = 1;
-        giSetCcNot = 1;
-        giSetVan = 3;
         for (const auto &[key, no, tel] :
             {std::tuple {501, 77, "010-1111-1234"}, std::tuple {502, 78, "010-2222-9999"}}) {
             CstCodeRec rec;
@@ -64,39 +56,8 @@ protected:
             rec.CcdJuso = QStringLiteral("서울시 중구 세종대로 1");
             ASSERT_TRUE(zem::insertRow(MainCn, QStringLiteral("CstCode"), rec));
         }
-        window = std::make_unique<SdiMainFrm>();
-        WindowDriver driver;
-        driver.allow(QStringLiteral("DataRecSendFrm"));
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(zemtest::waitUntil([&] {
-            return window->activateState() >= 1 && QApplication::activeModalWidget() == nullptr;
-        }));
-        gsPanDay = QStringLiteral("20240315");
-        giPanYear = 2024;
-        giPanMon = 3;
-        giPanDay = 15;
-    }
-    void TearDown() override
-    {
-        zem::resetWindowOpeners();
-        PanLineClear(0);
-        ClearCstCode();
-        window.reset();
-        DbTest::TearDown();
     }
 
-    QStringList logs(qint32 kind)
-    {
-        QStringList rows;
-        QSqlQuery query = zemtest::runSql(MainCn,
-            QStringLiteral("Select PlgText2, PlgText1 From PosLogs Where PlgSel=? "
-                           "Order By PlgTime, PlgSeq"),
-            {kind});
-        while (query.next())
-            rows << query.value(0).toString() + u'|' + query.value(1).toString();
-        return rows;
-    }
     QLineEdit *box(const char *name) { return control<QLineEdit>(window.get(), name); }
     QString labelText(const char *name) { return control<QLabel>(window.get(), name)->text(); }
     void openPanel(qint32 mode)
@@ -109,8 +70,21 @@ protected:
         box("CdeSeekTxt")->setText(text);
         window->CdeSeekTxt_KeyDown(Qt::Key_Return);
     }
-
-    std::unique_ptr<SdiMainFrm> window;
+    // One line of two 라면 at 1,000 won on slot 1 of a slip of 2024-03-15.
+    template<class Head, class Line> static void ramenSlip(Head &head, Line &line)
+    {
+        head.Year = 2024;
+        head.Mon = 3;
+        head.Day = 15;
+        head.Date = QStringLiteral("20240315");
+        zem::stampLine(line, head, 1);
+        line.GdsKey = won(101);
+        line.GdsBarcode = QStringLiteral("8801234567893");
+        line.GdsName = QStringLiteral("라면");
+        line.Su = won(2);
+        line.Danga = won(1000);
+        line.Hab = won(2000);
+    }
 };
 
 TEST_P(CustomerWindow, NumberBoxAttachesDetachesAndRestores)
@@ -185,17 +159,7 @@ TEST_P(CustomerWindow, HeldSlipTypedInModeFourComesBack)
 {
     WatChitCsClear();
     WatGodsCsClear();
-    gWatChitCs.Year = 2024;
-    gWatChitCs.Mon = 3;
-    gWatChitCs.Day = 15;
-    gWatChitCs.Date = QStringLiteral("20240315");
-    zem::stampLine(gWatGodsCs[1], gWatChitCs, 1);
-    gWatGodsCs[1].GdsKey = won(101);
-    gWatGodsCs[1].GdsBarcode = QStringLiteral("8801234567893");
-    gWatGodsCs[1].GdsName = QStringLiteral("라면");
-    gWatGodsCs[1].Su = won(2);
-    gWatGodsCs[1].Danga = won(1000);
-    gWatGodsCs[1].Hab = won(2000);
+    ramenSlip(gWatChitCs, gWatGodsCs[1]);
     ASSERT_TRUE(zem::storeHeldSlip(false));
     const qint32 number = gWatChitCs.ChtNo;
 
@@ -345,20 +309,10 @@ TEST_P(CustomerWindow, SaleSlipByItsReceiptIdentifier)
 {
     PanChitCsClear();
     PanGodsCsClear();
-    gPanChitCs.Year = 2024;
-    gPanChitCs.Mon = 3;
-    gPanChitCs.Day = 15;
-    gPanChitCs.Date = QStringLiteral("20240315");
     gPanChitCs.ChtNo = 12;
     gPanChitCs.Hab = won(2000);
     gPanChitCs.CstKey = won(502);
-    zem::stampLine(gPanGodsCs[1], gPanChitCs, 1);
-    gPanGodsCs[1].GdsKey = won(101);
-    gPanGodsCs[1].GdsName = QStringLiteral("라면");
-    gPanGodsCs[1].GdsBarcode = QStringLiteral("8801234567893");
-    gPanGodsCs[1].Su = won(2);
-    gPanGodsCs[1].Danga = won(1000);
-    gPanGodsCs[1].Hab = won(2000);
+    ramenSlip(gPanChitCs, gPanGodsCs[1]);
     ASSERT_TRUE(DbPanChitInsert(0) && DbPanGodsInsert(0));
     const qint32 number = gPanChitCs.ChtNo;
 

@@ -1,4 +1,6 @@
 // The function and page keys of the sales window.
+#include "mainwintest.h"
+
 #include "entry/keymap.h"
 #include "entry/seeksearch.h"
 #include "foundation/connections.h"
@@ -24,58 +26,39 @@
 
 #include <gtest/gtest.h>
 
+using mainwintest::won;
 using zemtest::control;
 using zemtest::WindowDriver;
 
 namespace {
 
-using zemtest::won;
-
-class KeyCommands : public zemtest::DbTest
+// The sales window after its start, on a shop with one customer.
+class KeyCommands : public mainwintest::SalesWindowTest
 {
 protected:
-    void SetUp() override
+    void fillShop() override
     {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure() || !db || !db->isReady())
-            return;
-        ASSERT_TRUE(zem::createLocalTables(PosCn));
-        ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}));
-        LogID = QStringLiteral("demo");
-        giSetHandScaner = 1;
-        giSetCcNot = 1;
-        giSetVan = 3;
         CstCodeRec customer;
         customer.CcdKey = won(501);
         customer.CcdNo = won(77);
         customer.CcdName = QStringLiteral("김고객");
         ASSERT_TRUE(zem::insertRow(MainCn, QStringLiteral("CstCode"), customer));
-        window = std::make_unique<SdiMainFrm>();
-        WindowDriver driver;
-        driver.allow(QStringLiteral("DataRecSendFrm"));
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(zemtest::waitUntil([&] {
-            return window->activateState() >= 1 && QApplication::activeModalWidget() == nullptr;
-        }));
-        gsPanDay = QStringLiteral("20240315");
-        giPanYear = 2024;
-        giPanMon = 3;
-        giPanDay = 15;
+    }
+    void SetUp() override
+    {
+        SalesWindowTest::SetUp();
+        if (!window || HasFatalFailure())
+            return;
         giLookupMode = -1;
         Hanulshop5 = Hanulshop8 = Hanulshop9 = 0;
         PosGdsDanga = 0;
     }
     void TearDown() override
     {
-        zem::resetWindowOpeners();
-        PanLineClear(0);
-        ClearCstCode();
         ClearTrsCode();
         Hanulshop5 = Hanulshop8 = Hanulshop9 = 0;
         PosGdsDanga = 0;
-        window.reset();
-        DbTest::TearDown();
+        SalesWindowTest::TearDown();
     }
 
     void press(int key) { window->ZemBarcodeTxt_KeyDown(key); }
@@ -97,20 +80,6 @@ protected:
         window->CstSelect(won(501), Money());
         ASSERT_EQ(gCstCode.CcdNo, won(77));
     }
-
-    QStringList logs(qint32 kind)
-    {
-        QStringList rows;
-        QSqlQuery query = zemtest::runSql(MainCn,
-            QStringLiteral("Select PlgText2, PlgText1 From PosLogs Where PlgSel=? "
-                           "Order By PlgTime, PlgSeq"),
-            {kind});
-        while (query.next())
-            rows << query.value(0).toString() + u'|' + query.value(1).toString();
-        return rows;
-    }
-
-    std::unique_ptr<SdiMainFrm> window;
 };
 
 void expectMessage(WindowDriver &driver, const QString &text)

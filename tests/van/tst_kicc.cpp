@@ -18,7 +18,8 @@ namespace {
 
 using zem::VanKind;
 
-using zemtest::won;
+using vantest::RequestCase;
+using vantest::won;
 
 QByteArray korean(const QString &text)
 {
@@ -36,14 +37,6 @@ protected:
 };
 
 // ---- request texts ---------------------------------------------------------------------
-
-struct RequestCase
-{
-    const char *name;
-    VanKind kind;
-    std::function<void()> fill;
-    const char *text;
-};
 
 TEST_F(Kicc, RequestTextsByteForByte)
 {
@@ -124,7 +117,7 @@ TEST_F(Kicc, RequestTextsByteForByte)
     for (const RequestCase &c : cases) {
         vantest::resetVan();
         c.fill();
-        EXPECT_EQ(zem::KiccRequestText(c.kind).toStdString(), std::string(c.text)) << c.name;
+        EXPECT_EQ(zem::KiccRequestText(c.kind).toStdString(), std::string(c.expected)) << c.name;
     }
 }
 

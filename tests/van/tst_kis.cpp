@@ -22,6 +22,8 @@ namespace {
 
 using zem::VanKind;
 
+using vantest::agentMode;
+using vantest::RequestCase;
 using vantest::won;
 
 // Counts the emissions of one signal; wait() runs the event loop until the next one.
@@ -104,7 +106,7 @@ public:
     QVariant value(int) const override { return {}; }
 };
 
-class Kis : public ::testing::Test
+class Kis : public vantest::LoggingAgentTest
 {
 protected:
     void SetUp() override
@@ -118,8 +120,6 @@ protected:
         zem::kisPadMessage = nullptr;
         zem::KisDriver::agentFactory = nullptr;
         zem::StandInSignPad::calls().clear();
-        home = std::make_unique<zemtest::TempHome>();
-        log = home->file(QStringLiteral("agent.log"));
     }
 
     void TearDown() override
@@ -139,20 +139,14 @@ protected:
 
     std::unique_ptr<vantest::Program> agent(QStringList arguments = {})
     {
-        return vantest::startLoggingAgent(
-            QStringLiteral(ZEM_KISAGENT_PROGRAM), log, arguments, zem::giSetKisPort);
+        return startLogging(QStringLiteral(ZEM_KISAGENT_PROGRAM), arguments, zem::giSetKisPort);
     }
-
-    QStringList requests() const { return vantest::loggedRequests(log); }
 
     // The line the agent gets, with the port of the running stand-in.
     QString line(const QString &rest) const
     {
         return QStringLiteral("1=127.0.0.1&2=%1&").arg(zem::giSetKisPort) + rest;
     }
-
-    std::unique_ptr<zemtest::TempHome> home;
-    QString log;
 };
 
 // ---- the control's messages -----------------------------------------------------------
@@ -170,18 +164,11 @@ TEST(KisLine, PairsInOrderPercentEncoded)
 
 // ---- requests against the stand-in agent -----------------------------------------------
 
-struct KisRequestCase
-{
-    const char *name;
-    VanKind kind;
-    std::function<void()> fill;
-    const char *rest; // the line after properties 1 and 2
-};
-
+// The cases' lines are what follows properties 1 and 2.
 TEST_F(Kis, EachRequestByteForByte)
 {
     const auto running = agent();
-    const KisRequestCase cases[] = {
+    const RequestCase cases[] = {
         {"card approval, tax from the shop, three months", VanKind::Card,
             [] {
                 PosCardTaxSelt = 1;
@@ -258,12 +245,12 @@ TEST_F(Kis, EachRequestByteForByte)
             "3=C1&5=&40=&41=&42=&43="},
     };
     QStringList expected;
-    for (const KisRequestCase &c : cases) {
+    for (const RequestCase &c : cases) {
         zem::resetVanTran();
         PosCardTaxSelt = 0;
         c.fill();
         EXPECT_EQ(vantest::startAndWait(c.kind), 1) << c.name;
-        expected << line(QString::fromLatin1(c.rest));
+        expected << line(QString::fromLatin1(c.expected));
     }
     const QStringList sent = requests();
     ASSERT_EQ(sent.size(), expected.size());
@@ -369,14 +356,14 @@ TEST_F(Kis, ReplyNotificationTakenOnlyWhileAPaymentWaits)
 TEST_F(Kis, NonApprovals)
 {
     {
-        const auto running = agent({QStringLiteral("--mode"), QStringLiteral("st")});
+        const auto running = agent(agentMode("st"));
         giSetVanCardHab = won(15000);
         EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("0000"));
         EXPECT_TRUE(giSetVanCardCmitNo.isEmpty());
     }
     {
-        const auto running = agent({QStringLiteral("--mode"), QStringLiteral("decline")});
+        const auto running = agent(agentMode("decline"));
         EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("8001"));
         EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("승인거절"));
@@ -385,7 +372,7 @@ TEST_F(Kis, NonApprovals)
     }
     QFile::remove(log);
     {
-        const auto running = agent({QStringLiteral("--mode"), QStringLiteral("followup")});
+        const auto running = agent(agentMode("followup"));
         EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("77FB"));
         EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("거래확인 필요"));
@@ -428,7 +415,7 @@ TEST_F(Kis, UnusableRepliesAreDeclinesWithAClearLine)
         for (VanKind kind : {VanKind::Card, VanKind::Money}) {
             vantest::resetVan();
             giSetVan = 10;
-            const auto running = agent({QStringLiteral("--mode"), QString::fromLatin1(c.mode)});
+            const auto running = agent(agentMode(c.mode));
             giSetVanCardHab = won(15000);
             giSetVanMoneyHab = won(15000);
             EXPECT_EQ(vantest::startAndWait(kind), 2) << c.mode;
@@ -451,7 +438,7 @@ TEST_F(Kis, LateMissingAndUnreachableAgents)
         EXPECT_EQ(vantest::startAndWait(VanKind::Card), 1);
     }
     for (const char *kind : {"card", "barcode"}) {
-        const auto running = agent({QStringLiteral("--mode"), QStringLiteral("silent")});
+        const auto running = agent(agentMode("silent"));
         zem::giSetVanWait = 1;
         giSetVanKaKaoZero = QLatin1String(kind) == QLatin1String("card") ? 0 : 1;
         EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2) << kind;
@@ -471,10 +458,8 @@ TEST_F(Kis, NetworkSettingRoutesToTheDriver)
 {
     EXPECT_NE(dynamic_cast<zem::KisDriver *>(zem::makeVanDriver(10).get()), nullptr);
     EXPECT_EQ(dynamic_cast<zem::KisDriver *>(zem::makeVanDriver(1).get()), nullptr);
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetKisPort"),
-        QStringLiteral("15150"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetSignPadStandIn"),
-        QStringLiteral("Error"));
+    vantest::saveVanSetting(QStringLiteral("giSetKisPort"), QStringLiteral("15150"));
+    vantest::saveVanSetting(QStringLiteral("gsSetSignPadStandIn"), QStringLiteral("Error"));
     zem::LoadVanSetup();
     EXPECT_EQ(zem::giSetKisPort, 15150);
     EXPECT_EQ(zem::gsSetKisHost, QStringLiteral("127.0.0.1"));
@@ -489,45 +474,31 @@ TEST_F(Kis, SignatureRule)
     const QString spare = zem::homeFilePath(QStringLiteral("sign0.bmp"));
     struct Case
     {
-        qint64 amount;
-        qint32 dan;
-        qint32 onOff;
-        qint32 sign0;
-        QString pad;
+        vantest::SignCase sign;
         QString mode;
         QString image;
     };
     const Case cases[] = {
-        {50000, 0, 0, 1, {}, QStringLiteral("N"), QString()},
-        {-50000, 5, 0, 1, {}, QStringLiteral("N"), QString()},
-        {50001, 0, 0, 0, {}, QStringLiteral("Y"), sign},
-        {-60000, 1, 0, 0, {}, QStringLiteral("Y"), sign},
-        {60000, 1, 1, 1, {}, QStringLiteral("N"), spare},
-        {60000, 0, 1, 0, {}, QStringLiteral("N"), QString()},
-        {60000, 7, 1, 1, {}, QStringLiteral("N"), spare},
-        {60000, 7, 0, 0, QStringLiteral("sign"), QStringLiteral("N"), sign},
-        {60000, 7, 0, 1, QStringLiteral("error"), QStringLiteral("N"), spare},
-        {60000, 7, 0, 0, QStringLiteral("error"), QStringLiteral("N"), QString()},
+        {{50000, 0, 0, 1, "silent"}, QStringLiteral("N"), QString()},
+        {{-50000, 5, 0, 1, "silent"}, QStringLiteral("N"), QString()},
+        {{50001, 0, 0, 0, "silent"}, QStringLiteral("Y"), sign},
+        {{-60000, 1, 0, 0, "silent"}, QStringLiteral("Y"), sign},
+        {{60000, 1, 1, 1, "silent"}, QStringLiteral("N"), spare},
+        {{60000, 0, 1, 0, "silent"}, QStringLiteral("N"), QString()},
+        {{60000, 7, 1, 1, "silent"}, QStringLiteral("N"), spare},
+        {{60000, 7, 0, 0, "sign"}, QStringLiteral("N"), sign},
+        {{60000, 7, 0, 1, "error"}, QStringLiteral("N"), spare},
+        {{60000, 7, 0, 0, "error"}, QStringLiteral("N"), QString()},
     };
     QStringList messages;
     zem::kisPadMessage = [&](const QString &text) { messages << text; };
     for (const Case &c : cases) {
         useFakeAgent({{3, QStringLiteral("D1")}, {12, QStringLiteral("8001")}});
-        zem::gsSetSignPadStandIn = c.pad.isEmpty() ? QStringLiteral("silent") : c.pad;
-        giSetVanCardHab = won(c.amount);
-        giSetVanDan = c.dan;
-        SelectSignOnOff = c.onOff;
-        giSetSign0 = c.sign0;
+        c.sign.apply();
         vantest::startAndWait(VanKind::Card);
-        const QString name = QStringLiteral("%1 dan %2 on %3 sign0 %4 %5")
-                                 .arg(c.amount)
-                                 .arg(c.dan)
-                                 .arg(c.onOff)
-                                 .arg(c.sign0)
-                                 .arg(c.pad);
-        ASSERT_EQ(FakeAgent::sent.size(), 1) << name.toStdString();
-        EXPECT_EQ(FakeAgent::sent[0].value(37), c.mode) << name.toStdString();
-        EXPECT_EQ(FakeAgent::sent[0].value(38), c.image) << name.toStdString();
+        ASSERT_EQ(FakeAgent::sent.size(), 1) << c.sign.name();
+        EXPECT_EQ(FakeAgent::sent[0].value(37), c.mode) << c.sign.name();
+        EXPECT_EQ(FakeAgent::sent[0].value(38), c.image) << c.sign.name();
     }
     EXPECT_EQ(messages,
         QStringList({QStringLiteral("* 사인패드 오류 발생 [3] !"),

@@ -24,6 +24,8 @@ namespace {
 using zem::StandInSmartro;
 using zem::VanKind;
 
+using vantest::agentMode;
+using vantest::RequestCase;
 using vantest::won;
 
 // A control of our own for the tests: keeps what it was sent and answers from a list.
@@ -84,7 +86,7 @@ private:
     QMap<int, QString> m_reply;
 };
 
-class Smartro : public ::testing::Test
+class Smartro : public vantest::LoggingAgentTest
 {
 protected:
     void SetUp() override
@@ -121,12 +123,9 @@ protected:
     std::unique_ptr<vantest::Program> agent(QStringList arguments = {})
     {
         zem::gsSetSmartroControl = QStringLiteral("agent");
-        return vantest::startLoggingAgent(
-            QStringLiteral(ZEM_SMARTROAGENT_PROGRAM), log, arguments, zem::giSetSmartroPort);
+        return startLogging(
+            QStringLiteral(ZEM_SMARTROAGENT_PROGRAM), arguments, zem::giSetSmartroPort);
     }
-
-    // The request lines the agent program got.
-    QStringList requests() const { return vantest::loggedRequests(log); }
 
     static void useFake(const QList<QMap<int, QString>> &answers)
     {
@@ -161,24 +160,15 @@ protected:
         file.write(bytes);
     }
 
-    zemtest::TempHome home;
-    QString log = home.file(QStringLiteral("agent.log"));
     QStringList messages;
 };
 
 // ---- request fields --------------------------------------------------------------------
 
-struct SmartroRequestCase
-{
-    const char *name;
-    VanKind kind;
-    std::function<void()> fill;
-    const char *fields; // as set, in order
-};
-
+// The cases' fields stand as they were set, in order.
 TEST_F(Smartro, EachRequestFieldByField)
 {
-    const SmartroRequestCase cases[] = {
+    const RequestCase cases[] = {
         {"card approval of 30,000", VanKind::Card, [] { giSetVanCardHab = won(30000); },
             "1=0101|2=01|3=30000|4=0|12=|13=|6=00|5=0|9=1"},
         {"card approval, shop tax, three months", VanKind::Card,
@@ -309,14 +299,14 @@ TEST_F(Smartro, EachRequestFieldByField)
             },
             "1=0401|56=00|57=8765432112    |58=|59=|60="},
     };
-    for (const SmartroRequestCase &c : cases) {
+    for (const RequestCase &c : cases) {
         vantest::resetVan();
         giSetVan = 5;
         PosCardTaxSelt = 0;
         StandInSmartro::calls().clear();
         c.fill();
         EXPECT_EQ(vantest::startAndWait(c.kind), 1) << c.name;
-        EXPECT_EQ(requestsAsSet(), QStringList(QString::fromUtf8(c.fields))) << c.name;
+        EXPECT_EQ(requestsAsSet(), QStringList(QString::fromUtf8(c.expected))) << c.name;
     }
     // Every exchange goes to the agent's address with the component's third argument.
     const auto &calls = StandInSmartro::calls();
@@ -430,35 +420,27 @@ TEST_F(Smartro, SignatureStep)
     ASSERT_FALSE(spare.data.isEmpty());
     struct Case
     {
-        qint64 amount;
-        qint32 dan;
-        qint32 onOff;
-        qint32 sign0;
-        const char *pad;
+        vantest::SignCase sign;
         const char *field9;
         bool key;
         const char *image; // the image sealed into fields 68 and 69
     };
     const Case cases[] = {
-        {50000, 2, 0, 1, "sign", "1", false, nullptr},
-        {60000, 1, 0, 1, "sign", "2", false, nullptr},
-        {-60000, 0, 0, 0, "sign", "2", false, nullptr},
-        {60000, 1, 1, 1, "sign", "4", true, "sign0.bmp"},
-        {60000, 1, 1, 0, "sign", "1", false, nullptr},
-        {60000, 2, 0, 0, "sign", "4", true, "sign.bmp"},
-        {60000, 2, 0, 1, "error", "4", true, "sign0.bmp"},
-        {60000, 2, 0, 0, "error", "1", false, nullptr},
+        {{50000, 2, 0, 1, "sign"}, "1", false, nullptr},
+        {{60000, 1, 0, 1, "sign"}, "2", false, nullptr},
+        {{-60000, 0, 0, 0, "sign"}, "2", false, nullptr},
+        {{60000, 1, 1, 1, "sign"}, "4", true, "sign0.bmp"},
+        {{60000, 1, 1, 0, "sign"}, "1", false, nullptr},
+        {{60000, 2, 0, 0, "sign"}, "4", true, "sign.bmp"},
+        {{60000, 2, 0, 1, "error"}, "4", true, "sign0.bmp"},
+        {{60000, 2, 0, 0, "error"}, "1", false, nullptr},
     };
     for (const Case &c : cases) {
         vantest::resetVan();
         giSetVan = 5;
         StandInSmartro::calls().clear();
         StandInSmartro::sent().clear();
-        zem::gsSetSignPadStandIn = QLatin1String(c.pad);
-        giSetVanCardHab = won(c.amount);
-        giSetVanDan = c.dan;
-        SelectSignOnOff = c.onOff;
-        giSetSign0 = c.sign0;
+        c.sign.apply();
         // The pad's image as the control reads it.
         zem::SmartroSealed padImage;
         zem::smartroControlFactory = [&padImage] {
@@ -470,9 +452,7 @@ TEST_F(Smartro, SignatureStep)
                 });
             return control;
         };
-        const std::string name = std::to_string(c.amount) + " dan " + std::to_string(c.dan)
-            + " toggle " + std::to_string(c.onOff) + " sign0 " + std::to_string(c.sign0) + " "
-            + c.pad;
+        const std::string name = c.sign.name();
         EXPECT_EQ(vantest::startAndWait(VanKind::Card), 1) << name;
         const QStringList requests = requestsAsSet();
         ASSERT_EQ(requests.size(), c.key ? 2 : 1) << name;
@@ -705,16 +685,12 @@ TEST_F(Smartro, KeyRequestReplyOnlyDeclines)
 TEST_F(Smartro, NetworkSettingRoutesToTheDriver)
 {
     EXPECT_NE(dynamic_cast<zem::SmartroDriver *>(zem::makeVanDriver(5).get()), nullptr);
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetSmartroPort"),
-        QStringLiteral("23855"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection,
-        QStringLiteral("gsSetSmartroStandInKind"), QStringLiteral("m"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetSmartroControl"),
-        QStringLiteral("Agent"));
+    vantest::saveVanSetting(QStringLiteral("giSetSmartroPort"), QStringLiteral("23855"));
+    vantest::saveVanSetting(QStringLiteral("gsSetSmartroStandInKind"), QStringLiteral("m"));
+    vantest::saveVanSetting(QStringLiteral("gsSetSmartroControl"), QStringLiteral("Agent"));
     zem::LoadVanSetup();
     EXPECT_NE(dynamic_cast<zem::SmtAgentLink *>(zem::makeSmartroControl().get()), nullptr);
-    SaveSetupValue(
-        zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetSmartroControl"), QString());
+    vantest::saveVanSetting(QStringLiteral("gsSetSmartroControl"), QString());
     zem::LoadVanSetup();
     EXPECT_NE(dynamic_cast<zem::StandInSmartro *>(zem::makeSmartroControl().get()), nullptr);
     EXPECT_EQ(zem::giSetSmartroPort, 23855);
@@ -793,14 +769,14 @@ TEST_F(Smartro, AgentProgramThatMisbehaves)
              Case {"garbage", 2, "-98"}, Case {"silent", 2, "-9"}}) {
         vantest::resetVan(1);
         giSetVan = 5;
-        const auto running = agent({QStringLiteral("--mode"), QString::fromLatin1(c.mode)});
+        const auto running = agent(agentMode(c.mode));
         giSetVanCardHab = won(15000);
         EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), c.result) << c.mode;
         EXPECT_EQ(giSetVanCardMsg1, QLatin1String(c.line1)) << c.mode;
         EXPECT_TRUE(giSetVanCardCmitNo.isEmpty()) << c.mode;
     }
     {
-        const auto running = agent({QStringLiteral("--mode"), QStringLiteral("nokey")});
+        const auto running = agent(agentMode("nokey"));
         writeHomeFile(QStringLiteral("sign0.bmp"), QByteArrayLiteral("BM"));
         giSetVanCardHab = won(60000);
         SelectSignOnOff = 1;

@@ -7,6 +7,7 @@
 #include "schema/createtables.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
+#include "van/kis/kissignpad.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -175,6 +176,31 @@ QString logDetail(const QString &action)
         "Select PlgText1 From PosLogs Where PlgText2=? Order By PlgSeq Desc, PlgTime Desc"));
     query.addBindValue(action);
     return query.exec() && query.next() ? query.value(0).toString() : QString();
+}
+
+QStringList agentMode(const char *mode)
+{
+    return {QStringLiteral("--mode"), QString::fromLatin1(mode)};
+}
+
+void saveVanSetting(const QString &name, const QString &value)
+{
+    SaveSetupValue(zem::SetupApplication, zem::SetupSection, name, value);
+}
+
+void SignCase::apply() const
+{
+    zem::gsSetSignPadStandIn = QLatin1String(pad);
+    giSetVanCardHab = won(amount);
+    giSetVanDan = dan;
+    SelectSignOnOff = onOff;
+    giSetSign0 = sign0;
+}
+
+std::string SignCase::name() const
+{
+    return std::to_string(amount) + " dan " + std::to_string(dan) + " off " + std::to_string(onOff)
+        + " sign0 " + std::to_string(sign0) + " " + pad;
 }
 
 } // namespace vantest

@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 
 // Failures show texts, not bytes.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -58,6 +60,8 @@ std::unique_ptr<Program> startLoggingAgent(
     const QString &path, const QString &log, const QStringList &arguments, qint32 &port);
 // The request lines such an agent wrote.
 QStringList loggedRequests(const QString &log);
+// The arguments that start an agent or helper stand-in in one of its modes.
+QStringList agentMode(const char *mode);
 // A port of this PC where nothing listens.
 quint16 closedPort();
 
@@ -69,6 +73,51 @@ std::unique_ptr<Program> startHelper(const QStringList &arguments);
 // Both databases with their tables, on-line, on the engine of the test, with a business
 // day 2024-01-15 10:15:00, POS 3 and cashier 77. Null (and a failed test) on failure.
 std::unique_ptr<zemtest::DbFixture> openDatabases(zemtest::MainEngine engine);
+
+// Writes one value of the shared settings, as the setup window keeps it.
+void saveVanSetting(const QString &name, const QString &value);
+
+// One request of a table of cases: fill puts it in the block; expected is what goes out.
+struct RequestCase
+{
+    const char *name;
+    zem::VanKind kind;
+    std::function<void()> fill;
+    const char *expected;
+};
+
+// What decides a card's signature: the amount, the shop's rule (giSetVanDan), the pad
+// switched off (SelectSignOnOff), a spare image (giSetSign0) and how the pad answers.
+struct SignCase
+{
+    qint64 amount;
+    qint32 dan;
+    qint32 onOff;
+    qint32 sign0;
+    const char *pad;
+
+    // Puts the case in the block and the settings.
+    void apply() const;
+    std::string name() const;
+};
+
+// A network whose agent program writes each request it gets as a line of its log (the KIS
+// and SMARTRO stand-ins), in a home folder of the test's own.
+class LoggingAgentTest : public ::testing::Test
+{
+protected:
+    // The agent program on a free port; `port` gets it.
+    std::unique_ptr<Program> startLogging(
+        const QString &program, const QStringList &arguments, qint32 &port)
+    {
+        return startLoggingAgent(program, log, arguments, port);
+    }
+    // The request lines the agent program got.
+    QStringList requests() const { return loggedRequests(log); }
+
+    zemtest::TempHome home;
+    QString log = home.file(QStringLiteral("agent.log"));
+};
 
 // Rows of the action log on the main database with that action text.
 qint32 logRows(const QString &action);

@@ -44,6 +44,11 @@ QColor bgrColor(quint32 bgr)
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+QColor rgbColor(quint32 rgb)
+{
+    return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
 void setBackColor(QWidget *control, quint32 bgr)
 {
     QPalette palette = control->palette();

@@ -28,6 +28,8 @@ QFont tillFont(int pointSize = 12, bool bold = false);
 
 // A colour written &HBBGGRR, as the forms hold them.
 QColor bgrColor(quint32 bgr);
+// A colour given 0xRRGGBB.
+QColor rgbColor(quint32 rgb);
 void setBackColor(QWidget *control, quint32 bgr);
 void setForeColor(QWidget *control, quint32 bgr);
 
@@ -44,6 +46,17 @@ Control *make(QWidget *parent, const char *name)
 void yield();
 // The hourglass while a long step runs.
 void setBusyCursor(bool busy);
+
+// Shows a window modally: its opener sets the request before and reads the answer after.
+// settleFirst lets the events waiting now (the key that asked for it) run before it opens.
+template<typename Window>
+void showModal(QWidget *parent, bool settleFirst = false)
+{
+    if (settleFirst)
+        yield();
+    Window window(parent);
+    window.exec();
+}
 
 // A message box with one OK button; objectName "MsgBox". Title "확인" unless given.
 void messageBox(QWidget *parent, const QString &text, const QString &title = QString(),

@@ -1,6 +1,7 @@
 #include "app/common/zemlistform.h"
 
-#include <QHeaderView>
+#include "app/common/listgrid.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -17,14 +18,10 @@ ZemListForm::ZemListForm(
     const char *name, const QString &caption, Kind kind, QWidget *parent, qint32 *openFlag)
     : ZemForm(name, caption, parent)
     , vaSpread1(make<QTableWidget>(this, "vaSpread1"))
-    , DataLoadLbl(make<QLabel>(this, "DataLoadLbl"))
+    , DataLoadLbl(makeLoadingPanel(this, 14))
     , m_kind(kind)
     , m_openFlag(openFlag)
 {
-    DataLoadLbl->setText(QStringLiteral("데이터 로딩 중 !"));
-    DataLoadLbl->setAlignment(Qt::AlignCenter);
-    DataLoadLbl->setFont(tillFont(14, true));
-    DataLoadLbl->hide();
     if (m_openFlag) {
         *m_openFlag = 1;
         connect(this, &QDialog::finished, this, [this] { *m_openFlag = 0; });
@@ -39,15 +36,9 @@ ZemListForm::~ZemListForm()
 
 void ZemListForm::setupGrid(const QStringList &captions, qint32 blankRows)
 {
-    // Display-only: nothing is ever edited, the active row is marked whole.
-    vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
-    vaSpread1->setTabKeyNavigation(false);
+    setupDisplayGrid(vaSpread1, 28);
+    fixListRows(vaSpread1);
     vaSpread1->setWordWrap(false);
-    vaSpread1->verticalHeader()->setDefaultSectionSize(28);
-    vaSpread1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    vaSpread1->horizontalHeader()->setHighlightSections(false);
     if (giGridColor != 0) {
         QPalette palette = vaSpread1->palette();
         palette.setColor(QPalette::Base, bgrColor(quint32(giGridColor)));
@@ -98,13 +89,12 @@ qint32 ZemListForm::rowCount() const
 
 qint32 ZemListForm::activeRow() const
 {
-    return vaSpread1->currentRow() + 1;
+    return ui::activeRow(vaSpread1);
 }
 
 QString ZemListForm::cellText(qint32 row, qint32 column) const
 {
-    const QTableWidgetItem *item = vaSpread1->item(int(row - 1), int(column - 1));
-    return item ? item->text() : QString();
+    return ui::cellText(vaSpread1, row, column);
 }
 
 void ZemListForm::moveActiveRow(Move move)

@@ -91,11 +91,7 @@ template<typename Window> bool openOnce(qint32 &openFlag, QWidget *parent)
     if (openFlag != 0)
         return false;
     openFlag = 1;
-    yield();
-    {
-        Window window(parent);
-        window.exec();
-    }
+    showModal<Window>(parent, true);
     openFlag = 0;
     return true;
 }

@@ -1,18 +1,11 @@
 #include "app/lookup/launchers.h"
 
+#include "app/common/ui.h"
 #include "app/lookup/codehelpfrm.h"
 #include "app/lookup/keylistfrm.h"
 #include "app/lookup/keypadfrm.h"
 
-namespace {
-
-template<typename Window> void showModal(QWidget *parent)
-{
-    Window window(parent);
-    window.exec();
-}
-
-} // namespace
+using zem::ui::showModal;
 
 void ShowKeyPadFrm(QWidget *parent)
 {

@@ -3,7 +3,6 @@
 #include "app/common/ui.h"
 
 #include <QColor>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QTableView>
@@ -69,53 +68,21 @@ QTableView *makeLookupGrid(QWidget *parent, LookupModel *model, const QList<Look
 {
     auto *grid = ui::make<QTableView>(parent, "vaSpread1");
     grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setTabKeyNavigation(false);
-    grid->verticalHeader()->setDefaultSectionSize(28);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setHighlightSections(false);
+    ui::setupDisplayGrid(grid, 28);
+    ui::fixListRows(grid);
     const int unit = grid->fontMetrics().averageCharWidth();
     for (int c = 0; c < columns.size(); ++c) {
         if (columns[c].width > 0)
             grid->setColumnWidth(c, int(columns[c].width * unit) + 8);
     }
-    if (giGridColor != 0) {
-        QPalette palette = grid->palette();
-        palette.setColor(QPalette::Highlight, ui::bgrColor(quint32(giGridColor)));
-        palette.setColor(QPalette::HighlightedText, Qt::black);
-        grid->setPalette(palette);
-    }
+    ui::markRowsInListColor(grid);
     return grid;
-}
-
-qint32 activeRow(const QTableView *grid)
-{
-    const QModelIndex current = grid->currentIndex();
-    return current.isValid() ? current.row() + 1 : 0;
-}
-
-void setActiveRow(QTableView *grid, qint32 row)
-{
-    const QModelIndex index = grid->model()->index(row - 1, 0);
-    grid->setCurrentIndex(index);
-    grid->scrollTo(index);
-}
-
-QString cellText(const QTableView *grid, qint32 row, qint32 column)
-{
-    return grid->model()->index(row - 1, column - 1).data().toString();
 }
 
 ListFrames makeListFrames(QWidget *parent)
 {
     ListFrames frames;
-    frames.dataLoad = ui::make<QLabel>(parent, "DataLoadLbl");
-    frames.dataLoad->setText(QStringLiteral("데이터 로딩 중 !"));
-    frames.dataLoad->setAlignment(Qt::AlignCenter);
-    frames.dataLoad->setFont(ui::tillFont(16, true));
-    frames.dataLoad->hide();
+    frames.dataLoad = ui::makeLoadingPanel(parent, 16);
     frames.notice = ui::make<QLabel>(parent, "NoticeLbl");
     ui::setForeColor(frames.notice, ui::ColorRed);
     frames.notice->hide();

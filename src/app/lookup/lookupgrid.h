@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/listgrid.h"
 #include "app/lookup/lookuplist.h"
 
 #include <QAbstractTableModel>
@@ -36,12 +37,9 @@ private:
 // in the shared grid colour, nothing typed into cells, column widths in characters.
 QTableView *makeLookupGrid(QWidget *parent, LookupModel *model, const QList<LookupColumn> &columns);
 
-// The active row from 1, 0 when there is none.
-qint32 activeRow(const QTableView *grid);
-// Makes row (from 1) current, column 1 the current cell.
-void setActiveRow(QTableView *grid, qint32 row);
-// The text of a cell (row and column from 1).
-QString cellText(const QTableView *grid, qint32 row, qint32 column);
+using ui::activeRow;
+using ui::cellText;
+using ui::setActiveRow;
 
 // The frame "데이터 로딩 중 !" shown while a list is filled (DataLoadLbl), and the notice line
 // under the list that tells of a failed or a cut list (NoticeLbl).

@@ -1,10 +1,10 @@
 #include "history/lookups/dlvseltfrm.h"
 
+#include "app/common/listgrid.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "history/lookups/logic/slipqueries.h"
-#include "history/lookups/lookupgrid.h"
 #include "records/customers.h"
 
 #include <QHBoxLayout>
@@ -42,10 +42,7 @@ DlvSeltFrm::DlvSeltFrm(QWidget *parent)
     ZemExitBtn = button(this, "ZemExitBtn", "닫기");
     DspMsg1Lbl = make<QLabel>(this, "DspMsg1Lbl");
     DspMsg2Lbl = make<QLabel>(this, "DspMsg2Lbl");
-    DataLoadLbl = make<QLabel>(this, "DataLoadLbl");
-    DataLoadLbl->setText(QStringLiteral("데이터 로딩 중 !"));
-    DataLoadLbl->setAlignment(Qt::AlignCenter);
-    DataLoadLbl->hide();
+    DataLoadLbl = makeLoadingPanel(this, 0);
 
     auto *labels = new QHBoxLayout;
     labels->addWidget(DspMsg1Lbl, 1);

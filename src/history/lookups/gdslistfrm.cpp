@@ -1,9 +1,9 @@
 #include "history/lookups/gdslistfrm.h"
 
+#include "app/common/listgrid.h"
 #include "app/common/ui.h"
 #include "foundation/runstate.h"
 #include "history/lookups/logic/slipactions.h"
-#include "history/lookups/lookupgrid.h"
 
 #include <QLabel>
 #include <QTableWidget>
@@ -15,10 +15,7 @@ GdsListFrm::GdsListFrm(QWidget *parent)
     : ZemForm("GdsListFrm", QStringLiteral("상품 목록 조회"), parent)
 {
     vaSpread1 = make<QTableWidget>(this, "vaSpread1");
-    DataLoadLbl = make<QLabel>(this, "DataLoadLbl");
-    DataLoadLbl->setText(QStringLiteral("데이터 로딩 중 !"));
-    DataLoadLbl->setAlignment(Qt::AlignCenter);
-    DataLoadLbl->hide();
+    DataLoadLbl = makeLoadingPanel(this, 0);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DataLoadLbl);
     layout->addWidget(vaSpread1, 1);

@@ -9,17 +9,18 @@
 #include "history/lookups/prthelpfrm.h"
 #include "history/lookups/wathelpfrm.h"
 
+using zem::ui::showModal;
+
 namespace {
 
-template<typename Window> void showWindow(QWidget *parent)
-{
-    zem::ui::yield();
-    Window window(parent);
-    window.exec();
-}
+const qint32 NoFlag = 0;
 
-SlipLookupAnswer answer(const QString &date, qint32 chtNo, qint32 flag)
+// Clears the window's chosen slip, shows it and takes its answer from its variables.
+SlipLookupAnswer runSlipLookup(void (*show)(QWidget *), QWidget *parent, const QString &date,
+    qint32 &chtNo, const qint32 &flag)
 {
+    chtNo = 0;
+    show(parent);
     SlipLookupAnswer result;
     result.date = date;
     result.chtNo = chtNo;
@@ -30,29 +31,30 @@ SlipLookupAnswer answer(const QString &date, qint32 chtNo, qint32 flag)
 
 } // namespace
 
+// The slip lookups open once the key that asked for them has been handled.
 void showPanHelpFrm(QWidget *parent)
 {
-    showWindow<PanHelpFrm>(parent);
+    showModal<PanHelpFrm>(parent, true);
 }
 
 void showMnyHelpFrm(QWidget *parent)
 {
-    showWindow<MnyHelpFrm>(parent);
+    showModal<MnyHelpFrm>(parent, true);
 }
 
 void showWatHelpFrm(QWidget *parent)
 {
-    showWindow<WatHelpFrm>(parent);
+    showModal<WatHelpFrm>(parent, true);
 }
 
 void showPrtHelpFrm(QWidget *parent)
 {
-    showWindow<PrtHelpFrm>(parent);
+    showModal<PrtHelpFrm>(parent, true);
 }
 
 void showBdlHelpFrm(QWidget *parent)
 {
-    showWindow<BdlHelpFrm>(parent);
+    showModal<BdlHelpFrm>(parent, true);
 }
 
 SlipLookupAnswer openPanHelpFrm(QWidget *parent, PanHelpOpening opening)
@@ -61,10 +63,9 @@ SlipLookupAnswer openPanHelpFrm(QWidget *parent, PanHelpOpening opening)
         {9, 0}};
     giLookupMode = requests[int(opening)][0];
     giPanHelpKind = requests[int(opening)][1];
-    giPanHelpChtNo = 0;
     gsPanHelpWhere.clear();
-    showPanHelpFrm(parent);
-    SlipLookupAnswer result = answer(gsPanHelpDate, giPanHelpChtNo, giPanHelpFlag);
+    SlipLookupAnswer result
+        = runSlipLookup(showPanHelpFrm, parent, gsPanHelpDate, giPanHelpChtNo, giPanHelpFlag);
     result.issueDate = gsPanHelpWhere;
     return result;
 }
@@ -72,17 +73,14 @@ SlipLookupAnswer openPanHelpFrm(QWidget *parent, PanHelpOpening opening)
 SlipLookupAnswer openMnyHelpFrm(QWidget *parent)
 {
     gsMnyHelpDate.clear();
-    giMnyHelpChtNo = 0;
-    showMnyHelpFrm(parent);
-    return answer(gsMnyHelpDate, giMnyHelpChtNo, 0);
+    return runSlipLookup(showMnyHelpFrm, parent, gsMnyHelpDate, giMnyHelpChtNo, NoFlag);
 }
 
 SlipLookupAnswer openWatHelpFrm(QWidget *parent, qint32 lookupMode)
 {
     giLookupMode = lookupMode;
-    giWatHelpChtNo = 0;
-    showWatHelpFrm(parent);
-    SlipLookupAnswer result = answer(gsWatHelpDate, giWatHelpChtNo, giWatHelpFlag);
+    SlipLookupAnswer result
+        = runSlipLookup(showWatHelpFrm, parent, gsWatHelpDate, giWatHelpChtNo, giWatHelpFlag);
     result.posNo = giWatHelpPosNo;
     result.copies = giWatPrintSu;
     return result;
@@ -91,9 +89,8 @@ SlipLookupAnswer openWatHelpFrm(QWidget *parent, qint32 lookupMode)
 SlipLookupAnswer openPrtHelpFrm(QWidget *parent, qint32 lookupMode)
 {
     giLookupMode = lookupMode;
-    giPrtHelpChtNo = 0;
-    showPrtHelpFrm(parent);
-    SlipLookupAnswer result = answer(gsPrtHelpDate, giPrtHelpChtNo, giPrtHelpFlag);
+    SlipLookupAnswer result
+        = runSlipLookup(showPrtHelpFrm, parent, gsPrtHelpDate, giPrtHelpChtNo, giPrtHelpFlag);
     result.copies = giPrtPrintSu;
     return result;
 }
@@ -101,7 +98,5 @@ SlipLookupAnswer openPrtHelpFrm(QWidget *parent, qint32 lookupMode)
 SlipLookupAnswer openBdlHelpFrm(QWidget *parent, qint32 lookupMode)
 {
     giLookupMode = lookupMode;
-    giBdlHelpChtNo = 0;
-    showBdlHelpFrm(parent);
-    return answer(gsBdlHelpDate, giBdlHelpChtNo, giBdlHelpFlag);
+    return runSlipLookup(showBdlHelpFrm, parent, gsBdlHelpDate, giBdlHelpChtNo, giBdlHelpFlag);
 }

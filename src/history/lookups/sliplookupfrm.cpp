@@ -1,5 +1,6 @@
 #include "history/lookups/sliplookupfrm.h"
 
+#include "app/common/listgrid.h"
 #include "app/common/printsufrm.h"
 #include "app/common/ui.h"
 #include "app/common/yesnofrm.h"
@@ -8,7 +9,6 @@
 #include "history/lookups/dlvseltfrm.h"
 #include "history/lookups/gdslistfrm.h"
 #include "history/lookups/logic/slipactions.h"
-#include "history/lookups/lookupgrid.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -80,6 +80,21 @@ void zem::vanSetLines(
     }
 }
 
+std::array<QString, 3> zem::vanLines(VanKind kind)
+{
+    switch (kind) {
+    case VanKind::Card:
+        return {giSetVanCardMsg1, giSetVanCardMsg2, giSetVanCardMsg3};
+    case VanKind::Money:
+        return {giSetVanMoneyMsg1, giSetVanMoneyMsg2, giSetVanMoneyMsg3};
+    case VanKind::Supyo:
+        return {giSetVanSupyoMsg1, giSetVanSupyoMsg2, giSetVanSupyoMsg3};
+    case VanKind::Sign:
+        break;
+    }
+    return {};
+}
+
 void zem::vanSetResult(VanKind kind, qint32 result)
 {
     switch (kind) {

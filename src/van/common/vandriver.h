@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <memory>
 
 namespace zem {
@@ -51,6 +52,7 @@ std::unique_ptr<VanDriver> makeVanDriver(qint32 network);
 
 // Reply lines of a kind (code, two messages) and its result.
 void vanSetLines(VanKind kind, const QString &line1, const QString &line2, const QString &line3);
+std::array<QString, 3> vanLines(VanKind kind);
 void vanSetResult(VanKind kind, qint32 result);
 qint32 vanResult(VanKind kind);
 

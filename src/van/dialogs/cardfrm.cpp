@@ -13,8 +13,6 @@
 #include "van/windows/vanformparts.h"
 
 #include <QCheckBox>
-#include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,32 +48,14 @@ CardFrm::CardFrm(QWidget *parent)
     CardSignNotChk = make<QCheckBox>(this, "CardSignNotChk");
     CardSignNotChk->setText(QStringLiteral("F12 : 사인패드 사용안함 (X)"));
     CardSignNotChk->setFont(tillFont(13, true));
-    auto *grid = new QGridLayout;
-    int row = 0;
-    const auto addRow = [&](QWidget *label, QWidget *box, const QString &hint) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(box, row, 1);
-        if (!hint.isEmpty())
-            grid->addWidget(vanCaption(this, hint), row, 2);
-        ++row;
-    };
-    addRow(vanCaption(this, QStringLiteral("카드번호")), CardNoTxt, QString());
-    addRow(CardGumLbl, CardGumTxt, QString());
-    addRow(vanCaption(this, QStringLiteral("할부개월")), CardGbnTxt,
-        QStringLiteral("F1   공백(00)은 일시불"));
-    addRow(vanCaption(this, QStringLiteral("승인번호")), CardCmitNoTxt, QStringLiteral("8"));
-    addRow(vanCaption(this, QStringLiteral("승인일자")), CardCmitDateTxt,
-        QStringLiteral("6,8 = (YY)YYMMDD"));
-    addRow(KzTitleLbl, KzMsgLbl, QString());
-    addRow(vanCaption(this, QStringLiteral("사인패드")), CardSignNotChk, QString());
-    addRow(vanCaption(this, QStringLiteral("응답코드")), m_reply[0], QString());
-    addRow(vanCaption(this, QStringLiteral("응답내용")), m_reply[1], QString());
-    addRow(vanCaption(this, QStringLiteral("응답내용")), m_reply[2], QString());
-    grid->setColumnStretch(1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(VanWaitLbl);
-    layout->addLayout(buttonRow(QStringLiteral("수기승인 : Ins")));
+    addRow(QStringLiteral("카드번호"), CardNoTxt);
+    addRow(CardGumLbl, CardGumTxt);
+    addRow(QStringLiteral("할부개월"), CardGbnTxt, QStringLiteral("F1   공백(00)은 일시불"));
+    addRow(QStringLiteral("승인번호"), CardCmitNoTxt, QStringLiteral("8"));
+    addRow(QStringLiteral("승인일자"), CardCmitDateTxt, QStringLiteral("6,8 = (YY)YYMMDD"));
+    addRow(KzTitleLbl, KzMsgLbl);
+    addRow(QStringLiteral("사인패드"), CardSignNotChk);
+    finishLayout(QStringLiteral("수기승인 : Ins"));
     resize(600, 620);
 
     events().onKeyDown(CardGbnTxt, [this](int key, auto) { return CardGbnTxt_KeyDown(key); });
@@ -91,7 +71,7 @@ CardFrm::CardFrm(QWidget *parent)
 void CardFrm::Form_Load()
 {
     m_activated = false;
-    m_approveBusy = m_scanBusy = false;
+    m_scanBusy = false;
     KzTitleLbl->clear();
     KzMsgLbl->hide();
     const zem::CardDialogSetup setup = zem::VanCardDialogLoad();
@@ -115,12 +95,7 @@ void CardFrm::Form_Activate()
         return;
     m_activated = true;
     CardGbnTxt->setFocus();
-    // An approval the helper gave after its request was abandoned: the cashier must see it
-    // (it is in the action log already) so that it can be cancelled.
-    if (!m_orphanMessage.isEmpty()) {
-        messageBox(this, m_orphanMessage, QStringLiteral("확인"), QMessageBox::Warning);
-        CardGbnTxt->setFocus();
-    }
+    warnOrphanApproval(CardGbnTxt);
 }
 
 bool CardFrm::CardGbnTxt_KeyDown(int key)
@@ -223,53 +198,28 @@ void CardFrm::ZemEnterBtn_Click()
 
 void CardFrm::CardApprove()
 {
-    if (m_approveBusy)
-        return;
-    m_approveBusy = true;
-    setReplyText(QStringLiteral("?"));
-    // 50,000 won needs no signature; the display is given the wait's time to show the prompt.
-    if (CurAbs(giSetVanCardHab) >= Money::fromInt(50001)) {
-        SignAsk = 1;
-        if (giDisplayCstOn == 1)
-            zem::waitForSignShown(zem::vanWaitMs());
-    } else {
-        SignAsk = 0;
-    }
-    zem::VanCardRequestBegin(CardGbnTxt->text());
-    if (sendRequest())
-        takeAnswer();
-    m_approveBusy = false;
+    runRequest([this] {
+        // 50,000 won needs no signature; the display is given the wait's time to show the
+        // prompt.
+        if (CurAbs(giSetVanCardHab) >= Money::fromInt(50001)) {
+            SignAsk = 1;
+            if (giDisplayCstOn == 1)
+                zem::waitForSignShown(zem::vanWaitMs());
+        } else {
+            SignAsk = 0;
+        }
+        zem::VanCardRequestBegin(CardGbnTxt->text());
+    });
 }
 
-void CardFrm::helperAnswered()
+void CardFrm::takeAnswer(bool)
 {
-    VanWaitLbl->hide();
-    takeAnswer();
-}
-
-void CardFrm::takeAnswer()
-{
-    if (giVanCardResult != 1 && giVanCardResult != 2)
-        return;
-    showReplyLines(giSetVanCardMsg1, giSetVanCardMsg2, giSetVanCardMsg3);
-    if (giVanCardResult == 2) {
-        CardGbnTxt->setFocus();
-        return;
-    }
-    zem::VanCardApprovalTake();
-    Unload();
+    takeApproval(CardGbnTxt, &zem::VanCardApprovalTake);
 }
 
 void CardFrm::CardKeyIn()
 {
-    setReplyText(QString());
-    giVanCardEdtOk = 0;
-    if (keyIn(openVanCardEdt) == 1) {
-        giVanCardOk = 1;
-        Unload();
-    } else {
-        CardGbnTxt->setFocus();
-    }
+    keyIn(openVanCardEdt, giVanCardEdtOk, giVanCardOk, CardGbnTxt);
 }
 
 void CardFrm::CardSignToggle()
@@ -373,8 +323,5 @@ void KzScanFrm::KzScanTake()
 
 bool openCardFrm(QWidget *parent)
 {
-    giVanCardOk = 0;
-    CardFrm window(parent);
-    window.exec();
-    return giVanCardOk == 1;
+    return openTenderDialog<CardFrm>(giVanCardOk, parent);
 }

@@ -31,12 +31,11 @@ public:
 
 protected:
     void Form_Activate() override;
-    void helperAnswered() override;
+    // A result of 1 or 2 shown; an approval taken and the window closed.
+    void takeAnswer(bool viaHelper) override;
 
 private:
     void chooseKind(qint32 kind);
-    // A result of 1 or 2 shown; an approval taken and the window closed.
-    void takeAnswer();
 
     QLineEdit *CardNoTxt;
     QLabel *CardGumLbl;
@@ -47,9 +46,7 @@ private:
     QLabel *KzTitleLbl;
     QLabel *KzMsgLbl;
     QCheckBox *CardSignNotChk;
-    QString m_orphanMessage;
     bool m_activated = false;
-    bool m_approveBusy = false;
     bool m_scanBusy = false;
 };
 

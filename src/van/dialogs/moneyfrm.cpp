@@ -16,8 +16,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,38 +70,19 @@ MoneyFrm::MoneyFrm(QWidget *parent)
     CstNoLbl = infoLabel(this, "CstNoLbl");
     CstNameLbl = infoLabel(this, "CstNameLbl");
     CstBankLbl = infoLabel(this, "CstBankLbl");
-    auto *grid = new QGridLayout;
-    int row = 0;
-    const auto addRow = [&](QWidget *label, QWidget *box, const QString &hint) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(box, row, 1);
-        if (!hint.isEmpty())
-            grid->addWidget(vanCaption(this, hint), row, 2);
-        ++row;
-    };
-    addRow(
-        vanCaption(this, QStringLiteral("입력번호")), MnyNoTxt, QStringLiteral("F1   F4 : 삭제"));
-    addRow(vanCaption(this, QStringLiteral("기존번호F5")), MnyNoOrgLbl, QString());
-    addRow(MnyGumLbl, MnyGumTxt, QString());
-    addRow(vanCaption(this, QStringLiteral("승인번호")), MnyCmitNoTxt, QStringLiteral("9"));
-    addRow(vanCaption(this, QStringLiteral("승인일자")), MnyCmitDateTxt,
-        QStringLiteral("6,8 = (YY)YYMMDD"));
-    addRow(vanCaption(this, QStringLiteral("구분F2")), MnySaupChk,
-        QStringLiteral("F2 : 사업자 선택, F7 : 취소"));
-    addRow(vanCaption(this, QStringLiteral("취소사유")), reasons, QString());
-    addRow(vanCaption(this, QStringLiteral("사인패드")), MnySignBtn, QStringLiteral("F3"));
+    addRow(QStringLiteral("입력번호"), MnyNoTxt, QStringLiteral("F1   F4 : 삭제"));
+    addRow(QStringLiteral("기존번호F5"), MnyNoOrgLbl);
+    addRow(MnyGumLbl, MnyGumTxt);
+    addRow(QStringLiteral("승인번호"), MnyCmitNoTxt, QStringLiteral("9"));
+    addRow(QStringLiteral("승인일자"), MnyCmitDateTxt, QStringLiteral("6,8 = (YY)YYMMDD"));
+    addRow(QStringLiteral("구분F2"), MnySaupChk, QStringLiteral("F2 : 사업자 선택, F7 : 취소"));
+    addRow(QStringLiteral("취소사유"), reasons);
+    addRow(QStringLiteral("사인패드"), MnySignBtn, QStringLiteral("F3"));
     auto *customer = new QHBoxLayout;
     for (QLabel *label : {CstNoLbl, CstNameLbl, CstBankLbl})
         customer->addWidget(label, 1);
-    grid->addLayout(customer, row++, 0, 1, 3);
-    addRow(vanCaption(this, QStringLiteral("응답코드")), m_reply[0], QString());
-    addRow(vanCaption(this, QStringLiteral("응답내용")), m_reply[1], QString());
-    addRow(vanCaption(this, QStringLiteral("응답내용")), m_reply[2], QString());
-    grid->setColumnStretch(1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(VanWaitLbl);
-    layout->addLayout(buttonRow(QStringLiteral("수기승인 : Ins")));
+    addWideRow(customer);
+    finishLayout(QStringLiteral("수기승인 : Ins"));
     resize(640, 700);
 
     events().onKeyDown(MnyNoTxt, [this](int key, auto) { return MnyNoTxt_KeyDown(key); });
@@ -123,6 +102,7 @@ MoneyFrm::MoneyFrm(QWidget *parent)
     connect(reasonGroup, &QButtonGroup::idClicked, this, &MoneyFrm::MoneyReasonPick);
     connect(MnySignBtn, &QPushButton::clicked, this, &MoneyFrm::MoneySignPadNo);
     connect(ZemEnterBtn, &QPushButton::clicked, this, &MoneyFrm::ZemEnterBtn_Click);
+    trackRequest(m_signHelper);
     connect(&m_signHelper, &zem::VanRequest::finished, this, &MoneyFrm::signDone);
     Form_Load();
 }
@@ -130,7 +110,6 @@ MoneyFrm::MoneyFrm(QWidget *parent)
 void MoneyFrm::Form_Load()
 {
     m_activated = false;
-    m_approveBusy = false;
     m_orphanMessage = zem::VanMoneyDialogLoad();
     MnyGumTxt->setText(CurFmtInt(giSetVanMoneyHab, 0));
     const bool cancel = giVanMoneyCancel == 1;
@@ -173,17 +152,12 @@ void MoneyFrm::Form_Activate()
         CstBankLbl->clear();
     else if (giVanMoneyCancel == 0)
         MnyNoOrgLbl->setText(CstBankLbl->text());
-    if (!m_orphanMessage.isEmpty()) {
-        messageBox(this, m_orphanMessage, QStringLiteral("확인"), QMessageBox::Warning);
-        MnyNoTxt->setFocus();
-    }
+    warnOrphanApproval(MnyNoTxt);
 }
 
 void MoneyFrm::Form_Unload()
 {
     SignAsk = 0;
-    m_signHelper.disconnect(this);
-    m_signHelper.giveUp();
     TenderForm::Form_Unload();
 }
 
@@ -321,7 +295,7 @@ void MoneyFrm::MoneySignPadNo()
 
 void MoneyFrm::signDone()
 {
-    VanWaitLbl->setVisible(m_helper.isRunning());
+    showWaitWhileRunning();
     if (giVanSignResult != 1) {
         MnyNoTxt->setFocus();
         return;
@@ -341,60 +315,27 @@ void MoneyFrm::ZemEnterBtn_Click()
 
 void MoneyFrm::MoneyApprove()
 {
-    if (m_approveBusy)
-        return;
-    m_approveBusy = true;
-    setReplyText(QStringLiteral("?"));
-    giSetVanMoneyNo = StrTrim(MnyNoTxt->text());
-    giVanMoneyResult = 0;
-    if (sendRequest() && (giVanMoneyResult == 1 || giVanMoneyResult == 2)) {
-        showReply();
-        if (giVanMoneyResult == 2) {
-            MnyNoTxt->setFocus();
-        } else {
+    runRequest([this] {
+        giSetVanMoneyNo = StrTrim(MnyNoTxt->text());
+        giVanMoneyResult = 0;
+    });
+}
+
+void MoneyFrm::takeAnswer(bool viaHelper)
+{
+    takeApproval(MnyNoTxt, [viaHelper] {
+        if (!viaHelper)
             zem::VanMoneyStoreOnCustomer();
-            giVanMoneyOk = 1;
-            Unload();
-        }
-    }
-    m_approveBusy = false;
-}
-
-void MoneyFrm::helperAnswered()
-{
-    VanWaitLbl->setVisible(m_signHelper.isRunning());
-    if (giVanMoneyResult != 1 && giVanMoneyResult != 2)
-        return;
-    showReply();
-    if (giVanMoneyResult == 2) {
-        MnyNoTxt->setFocus();
-        return;
-    }
-    giVanMoneyOk = 1;
-    Unload();
-}
-
-void MoneyFrm::showReply()
-{
-    showReplyLines(giSetVanMoneyMsg1, giSetVanMoneyMsg2, giSetVanMoneyMsg3);
+        giVanMoneyOk = 1;
+    });
 }
 
 void MoneyFrm::MoneyKeyIn()
 {
-    setReplyText(QString());
-    giVanMoneyEdtOk = 0;
-    if (keyIn(openVanMoneyEdt) == 1) {
-        giVanMoneyOk = 1;
-        Unload();
-    } else {
-        MnyNoTxt->setFocus();
-    }
+    keyIn(openVanMoneyEdt, giVanMoneyEdtOk, giVanMoneyOk, MnyNoTxt);
 }
 
 bool openMoneyFrm(QWidget *parent)
 {
-    giVanMoneyOk = 0;
-    MoneyFrm window(parent);
-    window.exec();
-    return giVanMoneyOk == 1;
+    return openTenderDialog<MoneyFrm>(giVanMoneyOk, parent);
 }

@@ -37,12 +37,12 @@ public:
 protected:
     void Form_Activate() override;
     void Form_Unload() override;
-    void helperAnswered() override;
+    // A result of 1 or 2 shown; an approval taken and the window closed.
+    void takeAnswer(bool viaHelper) override;
 
 private:
     // The command keys that the number box and "확인" share.
     bool commandKey(int key);
-    void showReply();
     void signDone();
 
     QLineEdit *MnyNoTxt;
@@ -61,7 +61,5 @@ private:
     QLabel *CstBankLbl;
     // The sign-pad number asked through the helper's mailbox.
     zem::VanRequest m_signHelper;
-    QString m_orphanMessage;
     bool m_activated = false;
-    bool m_approveBusy = false;
 };

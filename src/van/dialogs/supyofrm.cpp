@@ -11,8 +11,6 @@
 #include "van/dialogs/tenderdialogs.h"
 #include "van/windows/vanformparts.h"
 
-#include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,45 +86,23 @@ SupyoFrm::SupyoFrm(QWidget *parent)
     jumin->addWidget(SuJumin1Txt);
     jumin->addWidget(new QLabel(QStringLiteral("-"), this));
     jumin->addWidget(SuJumin2Txt);
-    auto *grid = new QGridLayout;
-    int row = 0;
-    const auto addRow
-        = [&](const QString &label, QWidget *box, QLayout *boxes, const QString &hint) {
-              grid->addWidget(vanCaption(this, label), row, 0);
-              if (box)
-                  grid->addWidget(box, row, 1);
-              else
-                  grid->addLayout(boxes, row, 1);
-              if (!hint.isEmpty())
-                  grid->addWidget(vanCaption(this, hint), row, 2);
-              ++row;
-          };
-    addRow(QStringLiteral("수표번호"), SuNoTxt, nullptr,
+    addRow(QStringLiteral("수표번호"), SuNoTxt,
         QStringLiteral("14 = 수표번호[8]+은행코드[2]+지점코드[4]"));
-    addRow(QStringLiteral("발행일자"), SuDateTxt, nullptr, QStringLiteral("6 = YYMMDD"));
-    addRow(QStringLiteral("계좌번호"), SuAccNoTxt, nullptr,
+    addRow(QStringLiteral("발행일자"), SuDateTxt, QStringLiteral("6 = YYMMDD"));
+    addRow(QStringLiteral("계좌번호"), SuAccNoTxt,
         QStringLiteral("6 = 자기앞수표(은행코드07,11,16), 가계수표"));
-    addRow(QStringLiteral("수표금액"), SuGumTxt, nullptr, QStringLiteral("가계수표"));
-    addRow(QStringLiteral("주민번호"), nullptr, jumin, QStringLiteral("6-7 = 가계수표"));
+    addRow(QStringLiteral("수표금액"), SuGumTxt, QStringLiteral("가계수표"));
+    addRow(QStringLiteral("주민번호"), jumin, QStringLiteral("6-7 = 가계수표"));
     addRow(QStringLiteral("수표종류"),
-        optionFrame(this, QStringLiteral("수표종류 (F1)"), {SuSel1Opt, SuSel2Opt}), nullptr,
-        QString());
+        optionFrame(this, QStringLiteral("수표종류 (F1)"), {SuSel1Opt, SuSel2Opt}));
     addRow(QStringLiteral("권종코드"),
         optionFrame(this, QStringLiteral("권종코드 (F2)"),
-            {SuSelt1Opt, SuSelt2Opt, SuSelt3Opt, SuSelt4Opt}),
-        nullptr, QString());
+            {SuSelt1Opt, SuSelt2Opt, SuSelt3Opt, SuSelt4Opt}));
     // Chosen at design, each in its own frame.
     SuSel1Opt->setChecked(true);
     SuSelt1Opt->setChecked(true);
-    grid->addWidget(SuCheckRetLbl, row++, 1);
-    addRow(QStringLiteral("응답코드"), m_reply[0], nullptr, QString());
-    addRow(QStringLiteral("응답내용"), m_reply[1], nullptr, QString());
-    addRow(QStringLiteral("응답내용"), m_reply[2], nullptr, QString());
-    grid->setColumnStretch(1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(VanWaitLbl);
-    layout->addLayout(buttonRow(QString()));
+    addBoxRow(SuCheckRetLbl);
+    finishLayout(QString());
     resize(760, 680);
 
     const auto widthOnLeave = [this](QLineEdit *box, qint32 width) {
@@ -166,7 +142,6 @@ SupyoFrm::SupyoFrm(QWidget *parent)
 void SupyoFrm::Form_Load()
 {
     m_activated = false;
-    m_checkBusy = false;
     zem::VanSupyoDialogLoad();
 }
 
@@ -197,10 +172,16 @@ void SupyoFrm::Form_Unload()
     giSetVanSupyoJumin.clear();
 }
 
-void SupyoFrm::helperAnswered()
+void SupyoFrm::takeAnswer(bool)
 {
-    VanWaitLbl->hide();
-    showReply();
+    // The holder's number went out with the inquiry; it is kept nowhere after it.
+    giSetVanSupyoJumin.clear();
+    giVanSupyoOk = giVanSupyoResult == 1 ? 1 : 0;
+    if (!showAnswer())
+        return;
+    const bool valid = giVanSupyoResult == 1;
+    SuCheckRetLbl->setText(valid ? QStringLiteral("정상") : QStringLiteral("오류"));
+    setForeColor(SuCheckRetLbl, valid ? ColorBlue : ColorRed);
 }
 
 void SupyoFrm::markLength(QLineEdit *box, qint32 width)
@@ -321,35 +302,14 @@ void SupyoFrm::ZemEnterBtn_Click()
 
 void SupyoFrm::SupyoCheck()
 {
-    if (m_checkBusy)
-        return;
-    m_checkBusy = true;
-    SuCheckRetLbl->setText(QStringLiteral("?"));
-    setForeColor(SuCheckRetLbl, ColorBlack);
-    setReplyText(QStringLiteral("?"));
-    giVanSupyoResult = 0;
-    if (sendRequest())
-        showReply();
-    m_checkBusy = false;
-}
-
-void SupyoFrm::showReply()
-{
-    // The holder's number went out with the inquiry; it is kept nowhere after it.
-    giSetVanSupyoJumin.clear();
-    giVanSupyoOk = giVanSupyoResult == 1 ? 1 : 0;
-    if (giVanSupyoResult != 1 && giVanSupyoResult != 2)
-        return;
-    showReplyLines(giSetVanSupyoMsg1, giSetVanSupyoMsg2, giSetVanSupyoMsg3);
-    const bool valid = giVanSupyoResult == 1;
-    SuCheckRetLbl->setText(valid ? QStringLiteral("정상") : QStringLiteral("오류"));
-    setForeColor(SuCheckRetLbl, valid ? ColorBlue : ColorRed);
+    runRequest([this] {
+        SuCheckRetLbl->setText(QStringLiteral("?"));
+        setForeColor(SuCheckRetLbl, ColorBlack);
+        giVanSupyoResult = 0;
+    });
 }
 
 bool openSupyoFrm(QWidget *parent)
 {
-    giVanSupyoOk = 0;
-    SupyoFrm window(parent);
-    window.exec();
-    return giVanSupyoOk == 1;
+    return openTenderDialog<SupyoFrm>(giVanSupyoOk, parent);
 }

@@ -29,10 +29,10 @@ public:
 protected:
     void Form_Activate() override;
     void Form_Unload() override;
-    void helperAnswered() override;
+    // The answer shown: "정상" or "오류", the window stays open.
+    void takeAnswer(bool viaHelper) override;
 
 private:
-    void showReply();
     // Leaving a box: digits only, cut to its width, red unless empty or whole.
     void markLength(QLineEdit *box, qint32 width);
 
@@ -50,5 +50,4 @@ private:
     QRadioButton *SuSelt4Opt;
     QLabel *SuCheckRetLbl;
     bool m_activated = false;
-    bool m_checkBusy = false;
 };

@@ -1,12 +1,13 @@
 #include "van/dialogs/tenderform.h"
 
-#include "app/common/ui.h"
 #include "foundation/settings.h"
+#include "van/common/vandriver.h"
 #include "van/nice/forms/nicewaitform.h"
 #include "van/windows/vanformparts.h"
 #include "van/windows/vanwaitfrm.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,7 @@ TenderForm::TenderForm(const char *name, const QString &caption, zem::VanKind ki
     const std::array<const char *, 3> &replyNames, QWidget *parent)
     : ZemForm(name, caption, parent)
     , m_helper(kind)
+    , m_rows(new QGridLayout)
 {
     for (std::size_t at = 0; at < m_reply.size(); ++at)
         m_reply[at] = vanReplyLabel(this, replyNames[at]);
@@ -32,24 +34,75 @@ TenderForm::TenderForm(const char *name, const QString &caption, zem::VanKind ki
     ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
     ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
     connect(ZemExitBtn, &QPushButton::clicked, this, &TenderForm::Unload);
-    connect(&m_helper, &zem::VanRequest::finished, this, [this] { helperAnswered(); });
+    trackRequest(m_helper);
+    connect(&m_helper, &zem::VanRequest::finished, this, [this] {
+        showWaitWhileRunning();
+        takeAnswer(true);
+    });
 }
 
-QHBoxLayout *TenderForm::buttonRow(const QString &hint)
+void TenderForm::addRow(QWidget *caption, QWidget *box, const QString &hint)
 {
-    auto *row = new QHBoxLayout;
+    m_rows->addWidget(caption, m_rowCount, 0);
+    m_rows->addWidget(box, m_rowCount, 1);
     if (!hint.isEmpty())
-        row->addWidget(vanCaption(this, hint));
-    row->addWidget(SetFocusBtn);
-    row->addStretch(1);
-    row->addWidget(ZemEnterBtn);
-    row->addWidget(ZemExitBtn);
-    return row;
+        m_rows->addWidget(vanCaption(this, hint), m_rowCount, 2);
+    ++m_rowCount;
 }
 
-bool TenderForm::sendRequest()
+void TenderForm::addRow(const QString &caption, QWidget *box, const QString &hint)
 {
-    return sendRequest(m_helper);
+    addRow(vanCaption(this, caption), box, hint);
+}
+
+void TenderForm::addRow(const QString &caption, QLayout *boxes, const QString &hint)
+{
+    m_rows->addWidget(vanCaption(this, caption), m_rowCount, 0);
+    m_rows->addLayout(boxes, m_rowCount, 1);
+    if (!hint.isEmpty())
+        m_rows->addWidget(vanCaption(this, hint), m_rowCount, 2);
+    ++m_rowCount;
+}
+
+void TenderForm::addBoxRow(QWidget *box)
+{
+    m_rows->addWidget(box, m_rowCount++, 1);
+}
+
+void TenderForm::addWideRow(QLayout *line)
+{
+    m_rows->addLayout(line, m_rowCount++, 0, 1, 3);
+}
+
+void TenderForm::finishLayout(const QString &hint)
+{
+    addRow(QStringLiteral("응답코드"), m_reply[0]);
+    addRow(QStringLiteral("응답내용"), m_reply[1]);
+    addRow(QStringLiteral("응답내용"), m_reply[2]);
+    m_rows->setColumnStretch(1, 1);
+    auto *buttons = new QHBoxLayout;
+    if (!hint.isEmpty())
+        buttons->addWidget(vanCaption(this, hint));
+    buttons->addWidget(SetFocusBtn);
+    buttons->addStretch(1);
+    buttons->addWidget(ZemEnterBtn);
+    buttons->addWidget(ZemExitBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(m_rows);
+    layout->addWidget(VanWaitLbl);
+    layout->addLayout(buttons);
+}
+
+void TenderForm::runRequest(const std::function<void()> &begin)
+{
+    if (m_requestBusy)
+        return;
+    m_requestBusy = true;
+    setReplyText(QStringLiteral("?"));
+    begin();
+    if (sendRequest(m_helper))
+        takeAnswer(false);
+    m_requestBusy = false;
 }
 
 bool TenderForm::sendRequest(zem::VanRequest &viaHelper)
@@ -75,16 +128,68 @@ bool TenderForm::sendRequest(zem::VanRequest &viaHelper)
     return answered;
 }
 
-qint32 TenderForm::keyIn(qint32 (*openEntry)(QWidget *))
+bool TenderForm::showAnswer()
 {
-    if (m_keyInBusy)
-        return 0;
-    m_keyInBusy = true;
-    if (m_helper.isRunning())
-        m_helper.giveUp();
-    const qint32 taken = openEntry(this);
-    m_keyInBusy = false;
-    return taken;
+    const qint32 result = zem::vanResult(m_helper.kind());
+    if (result != 1 && result != 2)
+        return false;
+    const std::array<QString, 3> lines = zem::vanLines(m_helper.kind());
+    showReplyLines(lines[0], lines[1], lines[2]);
+    return true;
+}
+
+void TenderForm::takeApproval(QWidget *retryBox, const std::function<void()> &take)
+{
+    if (!showAnswer())
+        return;
+    if (zem::vanResult(m_helper.kind()) == 2) {
+        retryBox->setFocus();
+        return;
+    }
+    take();
+    Unload();
+}
+
+void TenderForm::keyIn(
+    qint32 (*openEntry)(QWidget *), qint32 &entryOk, qint32 &ok, QWidget *retryBox)
+{
+    setReplyText(QString());
+    entryOk = 0;
+    qint32 taken = 0;
+    if (!m_keyInBusy) {
+        m_keyInBusy = true;
+        if (m_helper.isRunning())
+            m_helper.giveUp();
+        taken = openEntry(this);
+        m_keyInBusy = false;
+    }
+    if (taken == 1) {
+        ok = 1;
+        Unload();
+    } else {
+        retryBox->setFocus();
+    }
+}
+
+void TenderForm::warnOrphanApproval(QWidget *focusAfter)
+{
+    if (m_orphanMessage.isEmpty())
+        return;
+    messageBox(this, m_orphanMessage, QStringLiteral("확인"), QMessageBox::Warning);
+    focusAfter->setFocus();
+}
+
+void TenderForm::trackRequest(zem::VanRequest &request)
+{
+    m_requests << &request;
+}
+
+void TenderForm::showWaitWhileRunning()
+{
+    bool running = false;
+    for (const zem::VanRequest *request : std::as_const(m_requests))
+        running = running || request->isRunning();
+    VanWaitLbl->setVisible(running);
 }
 
 void TenderForm::showReplyLines(const QString &code, const QString &line1, const QString &line2)
@@ -101,8 +206,10 @@ void TenderForm::setReplyText(const QString &text)
 
 void TenderForm::Form_Unload()
 {
-    // A mailbox request still out is given up here; its late answer is caught on the next
-    // opening instead of being taken by a closed window.
-    m_helper.disconnect(this);
-    m_helper.giveUp();
+    // A mailbox request still out is given up here, the last one asked first; its late
+    // answer is caught on the next opening instead of being taken by a closed window.
+    for (auto at = m_requests.rbegin(); at != m_requests.rend(); ++at) {
+        (*at)->disconnect(this);
+        (*at)->giveUp();
+    }
 }

@@ -38,21 +38,15 @@ struct Goods
     const char *boxBarcode = nullptr;
 };
 
-class Lookups : public zemtest::MasterDbTest
+class Lookups : public LookupDbTest
 {
 protected:
     void SetUp() override
     {
-        MasterDbTest::SetUp();
-        gsJulBarcode1 = QStringLiteral("21");
+        LookupDbTest::SetUp();
         gsGdsHelpWhere = {};
         gsCstHelpWhere = {};
         gsTrsHelpWhere = {};
-    }
-    void TearDown() override
-    {
-        gsJulBarcode1.clear();
-        MasterDbTest::TearDown();
     }
 
     void addGoods(const Goods &g)

@@ -63,16 +63,15 @@ TEST(KeyListLabels, FollowTheKeyboardType)
             << c.setKey << "/" << c.keyNo;
 }
 
-class KeyList : public zemtest::MasterDbTest
+class KeyList : public LookupDbTest
 {
 protected:
     void SetUp() override
     {
-        MasterDbTest::SetUp();
+        LookupDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         giSetKey = 0;
-        gsJulBarcode1 = QStringLiteral("21");
         addGoods(9001, 10010001, "우유", "2100001000000", 0);
         addGoods(9002, 10010002, "빵", "8801234567890", 1800);
         for (qint32 type : {0, 1, 2}) {
@@ -84,8 +83,7 @@ protected:
     void TearDown() override
     {
         giSetKey = 0;
-        gsJulBarcode1.clear();
-        MasterDbTest::TearDown();
+        LookupDbTest::TearDown();
     }
     void addGoods(qint64 key, qint64 no, const char *name, const char *barcode, int mech2)
     {

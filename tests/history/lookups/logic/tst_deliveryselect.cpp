@@ -5,6 +5,7 @@
 #include "foundation/settings.h"
 #include "history/lookups/logic/deliveryselect.h"
 #include "records/recordsql.h"
+#include "support/testsupport.h"
 
 using namespace slipwritetest;
 
@@ -18,11 +19,7 @@ protected:
         MainTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        giPanYear = 2024;
-        giPanMon = 3;
-        giPanDay = 6;
-        gsPanDay = "20240306";
-        gsPanTimeNo = "141500";
+        zemtest::setBusinessDay(2024, 3, 6, "141500");
         giSetPosNo = 4;
         LogPsnKey = Money::fromInt(11);
         exec(MainCn, "Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdJuso, CcdBarcode, CcdPost) "

@@ -3,6 +3,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "history/lookups/logic/slipactions.h"
+#include "support/testsupport.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ protected:
         StoreDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        giPanYear = 2024;
-        giPanMon = 3;
-        giPanDay = 5;
-        gsPanDay = "20240305";
-        gsPanTimeNo = "100000";
+        zemtest::setBusinessDay(2024, 3, 5, "100000");
     }
     qint32 number(const QString &sql)
     {

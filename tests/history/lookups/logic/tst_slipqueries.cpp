@@ -1,39 +1,35 @@
-#include "storedb.h"
+#include "sliplookuptest.h"
 
 #include "foundation/runstate.h"
 #include "history/lookups/logic/slipqueries.h"
 #include "sale/slipreload.h"
+#include "support/testsupport.h"
 
 namespace {
 
 using zem::LookupFamily;
 
-class SlipQueries : public StoreDbTest
+class SlipQueries : public SlipLookupTest
 {
 protected:
     void SetUp() override
     {
-        StoreDbTest::SetUp();
+        SlipLookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        giPanYear = 2024;
-        giPanMon = 3;
-        giPanDay = 5;
+        zemtest::setBusinessDay(2024, 3, 5, "100000");
         insertStaff(11, 7, "김계산");
         insertCustomer(21, 301, "홍길동");
         insertPartner(31, 401, "상회");
     }
 
+    // A slip of 2024-03-05 by the cashier of key 11.
     template<class Change> void slip(const char *table, qint32 chtNo, Change change)
     {
-        ChitHead head = slipHead(2024, 3, 5, chtNo);
-        head.PosNo = 2;
-        head.PsnKey = Money::fromInt(11);
-        head.Hab = Money::fromInt(1000 * chtNo);
-        head.WrtDate = "20240305";
-        head.WrtTime = QString::asprintf("1000%02d", chtNo);
-        change(head);
-        insert(table, head);
+        insertSlip(table, 3, 5, chtNo, [&change](ChitHead &head) {
+            head.PsnKey = Money::fromInt(11);
+            change(head);
+        });
     }
     void slip(const char *table, qint32 chtNo)
     {

@@ -1,4 +1,4 @@
-#include "storedb.h"
+#include "sliplookuptest.h"
 
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -81,19 +81,15 @@ void expectMessage(WindowDriver &driver, const QString &text)
     });
 }
 
-class LookupWindows : public StoreDbTest
+class LookupWindows : public SlipLookupTest
 {
 protected:
     void SetUp() override
     {
-        StoreDbTest::SetUp();
+        SlipLookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        giPanYear = 2024;
-        giPanMon = 3;
-        giPanDay = 1;
-        gsPanDay = "20240301";
-        gsPanTimeNo = "150000";
+        zemtest::setBusinessDay(2024, 3, 1, "150000");
         giSetPosNo = 2;
         insertCustomer(21, 301, "홍길동");
     }
@@ -101,13 +97,7 @@ protected:
     template<class Change>
     void slip(const char *table, qint32 chtNo, Change change, qint32 day = 1)
     {
-        ChitHead head = slipHead(2024, day == 1 ? 3 : 2, day, chtNo);
-        head.PosNo = 2;
-        head.Hab = Money::fromInt(1000 * chtNo);
-        head.WrtDate = head.Date;
-        head.WrtTime = QString::asprintf("1000%02d", chtNo);
-        change(head);
-        insert(table, head);
+        insertSlip(table, day == 1 ? 3 : 2, day, chtNo, change);
     }
     void slip(const char *table, qint32 chtNo)
     {
