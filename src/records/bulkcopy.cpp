@@ -319,12 +319,12 @@ bool refillWithoutPlainIndexes(sqlite3 *db, const TableDef &def, const std::func
     }
     const QByteArray clear = (QLatin1String("Delete From ") + def.name).toUtf8();
     if (sqlite3_exec(db, clear.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        return refused(QString::fromUtf8(sqlite3_errmsg(db)));
+        return copyRefused(QString::fromUtf8(sqlite3_errmsg(db)));
     if (!fill())
         return false;
     for (const QString &statement : createIndexStatements(dropped, true)) {
         if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            return refused(QString::fromUtf8(sqlite3_errmsg(db)));
+            return copyRefused(QString::fromUtf8(sqlite3_errmsg(db)));
     }
     return true;
 }
