@@ -60,7 +60,7 @@ void TillDriver::saveSettings(const TillSetup &setup)
     gsSetPosDB = setup.localText;
     giSetPosNo = setup.posNo;
     giSetHandScaner = 1;
-    giSetCcNot = 1;
+    giSetCcNot = setup.copyMasterData ? 0 : 1;
     giSetKey = 0;
     giSetPrint = setup.printerFile.isEmpty() ? 0 : 5;
     gsSetPrnPort = setup.printerFile;
@@ -88,9 +88,10 @@ TillDriver &TillDriver::expect(const QString &window, Action action)
     return *this;
 }
 
-void TillDriver::runStep(const std::function<void(WindowDriver &)> &queue,
+void TillDriver::runStep(const std::string &step, const std::function<void(WindowDriver &)> &queue,
     const std::function<void()> &trigger, int timeoutMs)
 {
+    SCOPED_TRACE("till step: " + step);
     WindowDriver driver(timeoutMs);
     driver.allow(QStringLiteral("DataRecSendFrm"));
     driver.allow(QStringLiteral("VanCardFrm"));
@@ -134,7 +135,7 @@ bool TillDriver::logOn(const QString &id, const QString &password, bool online)
         QTest::mouseClick(option, Qt::LeftButton);
     auto *idBox = control<QLineEdit>(m_logOn.get(), "ZemIdTxt");
     auto *passBox = control<QLineEdit>(m_logOn.get(), "ZemPassTxt");
-    runStep({}, [&] {
+    runStep("log-on", {}, [&] {
         idBox->setFocus();
         idBox->selectAll();
         QTest::keyClicks(idBox, id);
@@ -149,7 +150,10 @@ bool TillDriver::logOn(const QString &id, const QString &password, bool online)
     WindowDriver driver;
     for (const Queued &queued : std::exchange(m_queued, {}))
         driver.expect(queued.window, queued.action);
-    mainwintest::start(*m_main, &driver);
+    {
+        SCOPED_TRACE("till step: main window start");
+        mainwintest::start(*m_main, &driver);
+    }
     EXPECT_TRUE(driver.done());
     {
         QFile printer(m_printerFile);
@@ -163,7 +167,7 @@ void TillDriver::exit()
     if (!m_main)
         return;
     auto *exitItem = m_main->findChild<QAction *>(QStringLiteral("FileMenuExit"));
-    runStep({}, [&] {
+    runStep("exit", {}, [&] {
         if (exitItem)
             exitItem->trigger();
         else
@@ -194,7 +198,7 @@ void TillDriver::focusBarcode()
 void TillDriver::scan(const QString &code)
 {
     focusBarcode();
-    runStep({}, [&] {
+    runStep("scan", {}, [&] {
         QLineEdit *box = barcodeBox(*m_main);
         QTest::keyClicks(box, code);
         QTest::keyClick(box, Qt::Key_Return);
@@ -211,7 +215,7 @@ void TillDriver::typeCode(const QString &code, qint32 quantity)
 void TillDriver::shortcutKey(QChar key)
 {
     focusBarcode();
-    runStep({}, [&] { QTest::keyClicks(barcodeBox(*m_main), QString(key)); });
+    runStep("shortcut key", {}, [&] { QTest::keyClicks(barcodeBox(*m_main), QString(key)); });
 }
 
 QString TillDriver::scaleCode(const QString &prefix, qint32 item, qint32 price)
@@ -234,7 +238,8 @@ void TillDriver::attachCustomer(const QString &cardBarcode)
 void TillDriver::pressKey(int key)
 {
     focusBarcode();
-    runStep({}, [&] { QTest::keyClick(barcodeBox(*m_main), Qt::Key(key)); });
+    runStep("key " + std::to_string(key), {},
+        [&] { QTest::keyClick(barcodeBox(*m_main), Qt::Key(key)); });
 }
 
 QString TillDriver::totalText() const
@@ -294,13 +299,18 @@ void TillDriver::writeSale(QWidget *payment)
     pressLater(payment, Qt::Key_Return);
 }
 
-void TillDriver::paymentStep(Action onPayment, const std::function<void()> &trigger)
+void TillDriver::paymentStep(
+    const std::string &step, Action onPayment, const std::function<void()> &trigger)
 {
     const QList<Queued> after = std::exchange(m_queued, {});
     focusBarcode();
     runStep(
+        step,
         [&](WindowDriver &driver) {
-            driver.expect(QStringLiteral("CashFrm"), onPayment);
+            driver.expect(QStringLiteral("CashFrm"), [this, onPayment](QWidget *w) {
+                m_paymentTotal = control<QLineEdit>(w, "ZemHabTxt")->text();
+                onPayment(w);
+            });
             for (const Queued &queued : after)
                 driver.expect(queued.window, queued.action);
         },
@@ -309,7 +319,8 @@ void TillDriver::paymentStep(Action onPayment, const std::function<void()> &trig
 
 Paid TillDriver::checkout(Action onPayment)
 {
-    paymentStep(onPayment, [&] { QTest::keyClick(barcodeBox(*m_main), Qt::Key_Space); });
+    paymentStep(
+        "checkout", onPayment, [&] { QTest::keyClick(barcodeBox(*m_main), Qt::Key_Space); });
     return shownPaid();
 }
 
@@ -418,25 +429,29 @@ void seekSlip(SdiMainFrm &window, int key, const QString &slipText)
 
 Paid TillDriver::returnSlip(const QString &slipText, Action onPayment)
 {
-    paymentStep(onPayment, [&] { seekSlip(*m_main, Qt::Key_F12, slipText); });
-    return shownPaid();
+    m_paymentTotal.clear();
+    paymentStep("return", onPayment, [&] { seekSlip(*m_main, Qt::Key_F12, slipText); });
+    return {m_paymentTotal, QString(), QString()};
 }
 
 Paid TillDriver::repayCredit(const QString &slipText, const QString &received)
 {
+    m_paymentTotal.clear();
     paymentStep(
+        "credit repayment",
         [received](QWidget *w) {
             typeCash(w, received);
             writeSale(w);
         },
         [&] { seekSlip(*m_main, Qt::Key_Insert, slipText); });
-    return shownPaid();
+    return {m_paymentTotal, QString(), QString()};
 }
 
 void TillDriver::attachSupplier(const QString &number)
 {
+    focusBarcode();
     auto *box = control<QLineEdit>(m_main.get(), "ZemTrsNoTxt");
-    runStep({}, [&] {
+    runStep("supplier", {}, [&] {
         QTest::mouseClick(box, Qt::LeftButton);
         box->setFocus();
         box->selectAll();
@@ -503,7 +518,7 @@ void TillDriver::closeTill(const std::function<void(QWidget *closing)> &beforeSe
     expect(QStringLiteral("TerminateFrm"), [](QWidget *w) {
         whenClosingReady(w, [](QWidget *w) { control<QPushButton>(w, "ZemExitBtn")->click(); });
     });
-    runStep({}, [&] { item->trigger(); });
+    runStep("closing", {}, [&] { item->trigger(); });
 }
 
 // --- devices --------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class LogOnFrm;
 class SdiMainFrm;
@@ -26,6 +27,9 @@ struct TillSetup
     quint16 kiccPort = 0; // the KICC agent's port; 0 leaves the card network unset
     bool coinDispenser = true; // the coin dispenser stand-in pays the coin part of change
     qint32 vanWaitSeconds = 20;
+    // The first on-line start of a day copies the master data into the local database, so
+    // that goods are found off-line too.
+    bool copyMasterData = true;
 };
 
 // What the cashier read on the main window after a sale completed.
@@ -121,9 +125,11 @@ public:
     void recallHeld(qint32 row = 0);
     // F12, the slip's "yymmdd-number" typed into the lookup panel and the return written
     // in the payment window (a card part is cancelled through the agent: queue
-    // cardWindow() first).
+    // cardWindow() first). The main window keeps showing the sale before, so the total
+    // returned is the one the payment window showed.
     Paid returnSlip(const QString &slipText, Action onPayment = writeSale);
-    // Ins on an empty sale, the credit slip typed and the repayment taken in cash.
+    // Ins on an empty sale, the credit slip typed and the repayment taken in cash; the total
+    // is the payment window's.
     Paid repayCredit(const QString &slipText, const QString &received);
     // The whole sale on credit (Ins with lines): the supplier must be attached first.
     void creditSale();
@@ -150,10 +156,13 @@ public:
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000);
 
 private:
-    void runStep(const std::function<void(WindowDriver &)> &queue,
+    // One step: the windows it opens queued, the trigger run, and the step over once every
+    // window was answered and closed; failures name the step.
+    void runStep(const std::string &step, const std::function<void(WindowDriver &)> &queue,
         const std::function<void()> &trigger, int timeoutMs = 20000);
     // The payment window answered by the action, then the windows queued before.
-    void paymentStep(Action onPayment, const std::function<void()> &trigger);
+    void paymentStep(
+        const std::string &step, Action onPayment, const std::function<void()> &trigger);
     void focusBarcode();
     Paid shownPaid() const;
 
@@ -166,6 +175,7 @@ private:
     std::unique_ptr<LogOnFrm> m_logOn;
     std::unique_ptr<SdiMainFrm> m_main;
     QString m_printerFile;
+    QString m_paymentTotal; // what the last payment window showed as its total
     qint64 m_printedTaken = 0;
 };
 
