@@ -275,12 +275,15 @@ void SaleEntry::scaleItemAdd(
 void SaleEntry::customerCard(const QString &t)
 {
     FindCstKeyByBarcode(t);
-    if (giFindCnt == 1)
+    if (giFindCnt == 1) {
         m_host.cstSelect(gcFindKey);
-    else if (giFindCnt == 0)
+        // The card's code must not stay in the box: the next scan would be appended to it.
+        m_host.focusRefresh();
+    } else if (giFindCnt == 0) {
         showNotice(TitleCstNone, t, 0);
-    else
+    } else {
         showNotice(TitleCstMany, t, giFindCnt);
+    }
 }
 
 void SaleEntry::barcodeByLength(const QString &text, const QString &prefix, qint32 size)
@@ -342,10 +345,12 @@ void SaleEntry::barcodeByLength(const QString &text, const QString &prefix, qint
         if (exact(t))
             return;
         FindCstKeyByBarcode(t);
-        if (giFindCnt == 1)
+        if (giFindCnt == 1) {
             m_host.cstSelect(gcFindKey);
-        else
+            m_host.focusRefresh();
+        } else {
             showNotice(TitleGdsNone, t, 0);
+        }
         return;
     case 10: {
         for (const auto &[from, count] : {std::pair {1, 3}, std::pair {4, 3}, std::pair {7, 4}}) {

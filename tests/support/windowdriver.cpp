@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
@@ -126,12 +127,23 @@ void WindowDriver::poll()
         return;
     }
     if (m_expected.isEmpty() || !matches(modal, m_expected.first().name)) {
+        if (m_answered.contains(modal)) {
+            if (now - m_idleSince > m_timeoutMs) {
+                ADD_FAILURE() << "window still open after its answer: "
+                              << modal->objectName().toStdString();
+                closeStray(modal);
+            }
+            return;
+        }
         // Give a window a moment to be replaced before calling it a stray.
         if (now - m_idleSince < 200) {
             return;
         }
+        const auto *box = qobject_cast<QMessageBox *>(modal);
         ADD_FAILURE() << "unexpected window: " << modal->objectName().toStdString() << " ("
-                      << modal->metaObject()->className() << "), expected "
+                      << modal->metaObject()->className() << ")"
+                      << (box ? " \"" + box->text().toStdString() + '"' : std::string())
+                      << ", expected "
                       << (m_expected.isEmpty() ? std::string("none")
                                                : m_expected.first().name.toStdString());
         closeStray(modal);
@@ -159,6 +171,8 @@ void WindowDriver::poll()
     m_currentSince = now;
     m_idleSince = now;
     m_seen.append(expected.name);
+    m_answered.removeAll(nullptr);
+    m_answered.append(modal);
     // Let the window's activation handlers run before acting.
     QTest::qWait(0);
     QCoreApplication::processEvents();

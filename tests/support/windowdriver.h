@@ -63,6 +63,9 @@ private:
     int m_timeoutMs;
     // Guarded: a window opened again often takes the address of the one just gone.
     QPointer<QWidget> m_current;
+    // Windows acted on: one that comes back on top when a window it opened has closed is
+    // still at work (its action's flow goes on), not a stray.
+    QList<QPointer<QWidget>> m_answered;
     qint64 m_currentSince = 0;
     qint64 m_idleSince = 0;
     // The window next in line whose handler is still running, and since when.
