@@ -23,7 +23,8 @@ public:
             while (QTcpSocket *client = m_server->nextPendingConnection())
                 relay(client);
         });
-        return m_server->serverPort();
+        m_port = m_server->serverPort();
+        return m_port;
     }
 
     void cut()
@@ -31,6 +32,12 @@ public:
         m_server->close();
         for (QTcpSocket *socket : findChildren<QTcpSocket *>())
             socket->abort();
+    }
+
+    bool listenAgain()
+    {
+        silent = false;
+        return m_server->isListening() || m_server->listen(QHostAddress::LocalHost, m_port);
     }
 
     std::atomic<bool> silent {false};
@@ -64,6 +71,7 @@ private:
     QString m_host;
     quint16 m_targetPort;
     QTcpServer *m_server = nullptr;
+    quint16 m_port = 0;
     QHash<QTcpSocket *, QByteArray> m_pending;
 };
 
@@ -88,6 +96,14 @@ void TcpProxy::cut()
 {
     QMetaObject::invokeMethod(m_worker, [this] { m_worker->cut(); },
         Qt::BlockingQueuedConnection);
+}
+
+bool TcpProxy::restore()
+{
+    bool listening = false;
+    QMetaObject::invokeMethod(m_worker, [this, &listening] { listening = m_worker->listenAgain(); },
+        Qt::BlockingQueuedConnection);
+    return listening;
 }
 
 void TcpProxy::silence()

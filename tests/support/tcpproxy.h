@@ -19,6 +19,8 @@ public:
     quint16 port() const { return m_port; }
     void cut();
     void silence();
+    // Takes connections again on the same port after cut(), as a server started again.
+    bool restore();
 
 private:
     class Worker;

@@ -13,6 +13,8 @@
 //   utf8      an approval in UTF-8 instead of the Korean code page
 //   extratag  a decline carrying a forged second result code "0000"
 // --log appends each request text (the REQ value, decoded) as one line to FILE.
+// --clock yyMMddhhmmss answers every approval with that time instead of the PC's (tests that
+// compare printed receipts byte for byte).
 #include "../common/agentserver.h"
 
 #include <QCommandLineParser>
@@ -31,6 +33,9 @@ struct Options : zemtool::AgentOptions
     QString message = QStringLiteral("한도초과");
 };
 
+// The approval time of every answer when set (--clock).
+QString fixedClock;
+
 int approvalCounter = 0;
 
 QString item(const QString &tag, const QString &value)
@@ -41,7 +46,9 @@ QString item(const QString &tag, const QString &value)
 QStringList approvalItems(const QString &request)
 {
     const QString code = request.section(u'^', 0, 0);
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"));
+    const QString now = fixedClock.isEmpty()
+        ? QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"))
+        : fixedClock;
     const QString approval = QStringLiteral("7%1").arg(++approvalCounter, 7, 10, QChar(u'0'));
     QStringList items {item(QStringLiteral("SUC"), QStringLiteral("00")),
         item(QStringLiteral("MSG"), QStringLiteral("정상승인"))};
@@ -144,12 +151,15 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     const QCommandLineOption message(QStringLiteral("message"), QStringLiteral("Decline message."),
         QStringLiteral("text"), QStringLiteral("한도초과"));
+    const QCommandLineOption clock(QStringLiteral("clock"),
+        QStringLiteral("Approval time yyMMddhhmmss (default: now)."), QStringLiteral("time"));
     Options options;
     static_cast<zemtool::AgentOptions &>(options) = zemtool::parseAgentOptions(parser,
         QStringLiteral("Stand-in KICC payment agent"), QStringLiteral("18080"),
         QStringLiteral("approve, decline, malformed, silent, cut, long, utf8, extratag."),
-        {message});
+        {message, clock});
     options.message = parser.value(message);
+    fixedClock = parser.value(clock);
     return zemtool::runAgent(
         "zem-kiccagent", options.port, [&options](QTcpSocket *socket, const QByteArray &buffer) {
             return handle(options, socket, buffer);
