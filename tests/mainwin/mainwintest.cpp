@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include <optional>
+
 namespace mainwintest {
 
 void prepareTill(bool online)
@@ -29,8 +31,11 @@ void prepareTill(bool online)
 
 void start(SdiMainFrm &window, zemtest::WindowDriver *driver)
 {
-    zemtest::WindowDriver own;
-    zemtest::WindowDriver &used = driver ? *driver : own;
+    // A driver of our own only when none is given: two would both answer the windows.
+    std::optional<zemtest::WindowDriver> own;
+    if (!driver)
+        own.emplace();
+    zemtest::WindowDriver &used = driver ? *driver : *own;
     used.allow(QStringLiteral("DataRecSendFrm"));
     window.show();
     QApplication::setActiveWindow(&window);

@@ -6,34 +6,27 @@
 // The two meet at named barriers (files in a shared folder). At the end the stored rows
 // are checked against what each cashier saw.
 
+#include "demoshop.h"
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
-#include "mainwin/sdimainfrm.h"
 #include "sale/saleslots.h"
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 #include "support/filebarrier.h"
+#include "support/tilldriver.h"
 #include "support/tcpproxy.h"
 #include "support/windowdriver.h"
-#include "van/common/vandriver.h"
-#include "mainwintest.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
-#include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -43,31 +36,25 @@
 
 namespace twotills {
 
-using zemtest::WindowDriver;
-using zemtest::control;
-using zemtest::pressKey;
-using zemtest::typeText;
 
 // Environment of the second checkout: the shared folder and the main database's name.
 const char *const SecondFolderVar = "ZEM_TWOTILLS_SECOND";
 const char *const MainNameVar = "ZEM_TWOTILLS_MAIN";
+const char *const GoodsVar = "ZEM_TWOTILLS_GOODS";
 
 // Waits are generous: two checkouts share a loaded machine.
 constexpr int BarrierWaitMs = 180000;
 constexpr int StepWaitMs = 60000;
 using Barrier = zemtest::FileBarrier;
 
-// The goods of the shop: every sale holds goods A (its quantity numbers the sale, so that
-// each sale of a checkout has a total of its own) and one of the others.
+// The goods every sale holds: goods A (its quantity numbers the sale of the checkout) and
+// one of three others, chosen so that no two sales of a checkout have the same total.
 struct Goods
 {
-    qint64 key;
-    const char *barcode;
-    const char *name;
-    qint64 price;
+    QString barcode;
+    qint64 price = 0;
 };
-const Goods ShopGoods[] = {{101, "8801234567893", "우유", 1500}, {102, "8801234567890", "빵", 2000},
-    {103, "8801111111114", "두부", 3300}, {104, "8802222222221", "라면", 4700}};
+constexpr int GoodsUsed = 4;
 
 // One sale as the cashier saw it.
 struct Seen
@@ -103,90 +90,75 @@ Seen seenFromLine(const QString &line)
     return s;
 }
 
-QString labelText(QWidget *window, const char *name)
+qint64 amountOf(QString text)
 {
-    auto *label = control<QLabel>(window, name);
-    return label ? label->text() : QString();
+    return text.remove(u',').trimmed().toLongLong();
 }
 
-qint64 amountOf(const QString &text)
+// The log-on takes no main database setting without a password; a server that asks none
+// (the throw-away one of the tests) ignores what it is given.
+QString logOnPassword(const zemtest::PgServer &server)
 {
-    QString digits = text;
-    digits.remove(u',');
-    return digits.trimmed().toLongLong();
+    return server.password.isEmpty() ? QStringLiteral("unused") : server.password;
 }
 
-// One checkout: its home folder, relay, agent, window and what its cashier saw.
+// One checkout: its home folder, relay, agent and cashier, and what the cashier saw.
 class Till
 {
 public:
-    Till(int posNo, const QString &home, const QString &mainName, bool provision)
-        : m_posNo(posNo)
-        , m_home(home)
-        , m_mainName(mainName)
+    Till(const QString &home, const QList<Goods> &goods)
+        : m_home(home)
+        , m_goods(goods)
         , m_agent(QStringLiteral(ZEM_KICCAGENT_PROGRAM),
               {QStringLiteral("--log"), QDir(home).filePath(QStringLiteral("agent.log"))})
     {
-        QDir().mkpath(home);
+    }
+
+    // The till's settings written as the settings window would, before its log-on.
+    void setUp(int posNo, const QString &mainName)
+    {
+        const QString &home = m_home;
         qputenv("ZEMPOS_HOME", home.toLocal8Bit());
         ResetRunState();
         zem::resetSetupPos();
-        ASSERT_GT(m_agent.port(), 0) << "the stand-in agent did not start";
-        ASSERT_TRUE(connect());
-        mainwintest::prepareTill(provision);
-        giSetPosNo = posNo;
-        giSetPrintMenu = 1;
+        ASSERT_NE(m_agent.port(), 0) << "the stand-in agent did not start";
+        ASSERT_EQ(m_goods.size(), GoodsUsed);
+        const auto server = zemtest::pgServer();
+        ASSERT_TRUE(server);
+        m_proxy = std::make_unique<zemtest::TcpProxy>(server->host, quint16(server->port));
+        zemtest::TillSetup setup;
+        setup.mainText
+            = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(m_proxy->port()),
+                zem::PostgresDriver, server->user, logOnPassword(*server), mainName);
+        setup.localText = zem::joinConnectionText(
+            {}, zem::SqliteDriver, {}, {}, QDir(home).filePath(QStringLiteral("pos.db")));
+        setup.posNo = posNo;
+        setup.printerFile = QDir(home).filePath(QStringLiteral("printer.bin"));
+        setup.kiccPort = m_agent.port();
+        setup.coinDispenser = false;
+        setup.vanWaitSeconds = 60;
+        zemtest::TillDriver::saveSettings(setup);
         // The master data comes down at the first start, so goods are found off-line too.
-        giSetCcNot = 0;
-        giSetVan = 1;
-        zem::giSetKiccPort = m_agent.port();
-        zem::giSetVanWait = 60;
-        giSetPrint = 5;
-        gsSetPrnPort = printerFile();
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetCcNot"),
+            QStringLiteral("0"));
     }
 
     ~Till()
     {
-        m_window.reset();
+        m_cashier.reset();
         zem::closeConnections();
         ResetRunState();
         zem::resetSetupPos();
     }
 
-    QString printerFile() const { return QDir(m_home).filePath(QStringLiteral("printer.bin")); }
-    QString localFile() const { return QDir(m_home).filePath(QStringLiteral("pos.db")); }
+    zemtest::TillDriver &cashier() { return *m_cashier; }
     const std::vector<Seen> &seen() const { return m_seen; }
-    SdiMainFrm &window() { return *m_window; }
 
-    // Both databases opened on-line through a fresh relay.
-    bool connect()
+    bool logOn()
     {
-        const auto server = zemtest::pgServer();
-        if (!server)
-            return false;
-        m_proxy = std::make_unique<zemtest::TcpProxy>(server->host, quint16(server->port));
-        gsSetMainDB = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(m_proxy->port()),
-            zem::PostgresDriver, server->user, server->password, m_mainName);
-        gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, localFile());
-        OnOffLineSel = 1;
-        return DbConnectAll() == 0 && OnOffLineSel == 1;
-    }
-
-    // The window up as the log-on leaves it: tables made, off-line rows sent.
-    void start()
-    {
-        m_window = std::make_unique<SdiMainFrm>();
-        mainwintest::start(*m_window);
-    }
-
-    // The exit command, then the next start on-line: what was sold off-line goes up.
-    void restartOnline()
-    {
-        m_window->FileMenuExit_Click();
-        ASSERT_FALSE(MainCn.isOpen());
-        m_window.reset();
-        ASSERT_TRUE(connect());
-        start();
+        m_cashier = std::make_unique<zemtest::TillDriver>();
+        return m_cashier->logOn(zem::demo::DemoUser, zem::demo::DemoPassword, true)
+            && OnOffLineSel == 1;
     }
 
     void cut() { m_proxy->cut(); }
@@ -194,117 +166,78 @@ public:
     bool waitOffline()
     {
         return zemtest::waitUntil(
-            [&] { return labelText(m_window.get(), "ZemOnOffLbl") == u"오프라인"; },
-            StepWaitMs);
+            [&] { return m_cashier->label("ZemOnOffLbl") == u"오프라인"; }, StepWaitMs);
     }
 
-    // Scanner text into the barcode box, Enter.
-    void enter(const QString &text)
+    // The exit command, then the next log-on on-line: what was sold off-line goes up.
+    void logOnAgain()
     {
-        auto *box = control<QLineEdit>(m_window.get(), "ZemBarcodeTxt");
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
+        m_cashier->exit();
+        ASSERT_FALSE(MainCn.isOpen());
+        ASSERT_TRUE(m_proxy->restore());
+        ASSERT_TRUE(logOn());
     }
 
-    // Goods A by the sale's number, then goods `other`.
+    // Goods A by the sale's number, then the other goods.
     void ringUp(int other)
     {
         ++m_saleNo;
-        enter(QString::fromLatin1(ShopGoods[0].barcode));
-        enter(QString::number(m_saleNo + 1));
-        enter(QString::fromLatin1(ShopGoods[other].barcode));
-        EXPECT_EQ(PanLineCount(), 2);
+        m_cashier->typeCode(m_goods[0].barcode, m_saleNo + 1);
+        m_cashier->scan(m_goods[other].barcode);
+        EXPECT_EQ(m_cashier->gridLines(), 2);
+        EXPECT_EQ(amountOf(m_cashier->totalText()),
+            m_goods[0].price * (m_saleNo + 1) + m_goods[other].price);
     }
 
-    qint64 screenTotal() { return amountOf(labelText(m_window.get(), "ZemTotHabLbl")); }
-
-    // Space on the empty barcode box; the payment window paid in cash or by card.
+    // The payment window paid in cash (with change) or by card.
     void pay(const QString &kind)
     {
-        const qint64 total = screenTotal();
+        const qint64 total = amountOf(m_cashier->totalText());
         ASSERT_GT(total, 0);
-        const qint64 printedBefore = QFile(printerFile()).size();
-        WindowDriver driver(StepWaitMs);
-        driver.allow(QStringLiteral("VanCardFrm"));
-        if (kind == u"cash") {
-            driver.expect(QStringLiteral("CashFrm"), [total](QWidget *w) {
-                typeText(w, QString::number((total / 10000 + 1) * 10000));
-                pressKey(w, Qt::Key_Return);
-                pressKey(w, Qt::Key_Return);
-            });
-        } else {
-            driver.expect(QStringLiteral("CashFrm"), [](QWidget *w) {
-                pressKey(w, Qt::Key_F2);
-                // The card box holds the whole amount; leaving it asks for the approval.
-                QTimer::singleShot(0, w, [w] { pressKey(w, Qt::Key_Return); });
-            });
-            driver.expect(QStringLiteral("CardFrm"), [](QWidget *w) {
-                QTest::keyClick(control<QLineEdit>(w, "CardGbnTxt"), Qt::Key_Return);
-            });
-        }
-        pressKey(m_window.get(), Qt::Key_Space);
-        ASSERT_TRUE(zemtest::waitUntil(
-            [&] { return driver.done() && QApplication::activeModalWidget() == nullptr; },
-            StepWaitMs))
-            << kind.toStdString() << " sale of " << total << " did not complete";
+        m_cashier->takePrinted();
+        const zemtest::Paid paid = kind == u"cash"
+            ? m_cashier->payCash(QString::number((total / 10000 + 1) * 10000))
+            : m_cashier->payCard();
         ASSERT_EQ(PanLineCount(), 0) << kind.toStdString() << " sale of " << total;
+        EXPECT_EQ(amountOf(paid.total), total);
         Seen s;
         s.kind = kind;
         s.total = total;
         s.online = OnOffLineSel == 1;
         s.date = gsPanDay;
-        s.receiptNo = lastReceiptNumber(printedBefore);
+        s.receiptNo = receiptNumber(m_cashier->takePrinted());
         EXPECT_GT(s.receiptNo, 0) << "no receipt for the sale of " << total;
         m_seen.push_back(s);
     }
 
-    // Page Down with goods on screen: the sale is held and the window cleared.
     void hold()
     {
-        pressKey(m_window.get(), Qt::Key_PageDown);
-        EXPECT_EQ(PanLineCount(), 0);
+        m_cashier->hold();
+        EXPECT_EQ(m_cashier->gridLines(), 0);
     }
 
-    // Page Down on an empty sale: the held-slip list, its one row taken with Enter.
     void recall()
     {
-        WindowDriver driver(StepWaitMs);
-        driver.expect(QStringLiteral("WatHelpFrm"), [](QWidget *w) {
-            auto *grid = control<QTableWidget>(w, "vaSpread1");
-            auto *poll = new QTimer(w);
-            QObject::connect(poll, &QTimer::timeout, w, [w, grid, poll] {
-                if (!control<QLabel>(w, "DataLoadLbl")->isHidden() || grid->rowCount() != 1)
-                    return;
-                poll->stop();
-                pressKey(w, Qt::Key_Return);
-            });
-            poll->start(10);
-        });
-        pressKey(m_window.get(), Qt::Key_PageDown);
-        EXPECT_TRUE(zemtest::waitUntil([&] { return driver.done(); }, StepWaitMs));
-        EXPECT_EQ(PanLineCount(), 2);
+        m_cashier->recallHeld(0);
+        EXPECT_EQ(m_cashier->gridLines(), 2);
     }
 
-    // The slip number of the receipt printed after offset: the right end of its time line.
-    qint32 lastReceiptNumber(qint64 offset) const
+    // The slip number of a receipt: the right end of its time line.
+    static qint32 receiptNumber(const QByteArray &printed)
     {
-        QFile file(printerFile());
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
-            return 0;
         QStringDecoder decoder("windows-949");
-        const QString text = decoder.decode(file.readAll());
+        const QString text = decoder.decode(printed);
         static const QRegularExpression timeLine(QStringLiteral("Time: [0-9:]+ +([0-9]+)\r\n"));
         const QRegularExpressionMatch match = timeLine.match(text);
         return match.hasMatch() ? match.captured(1).toInt() : 0;
     }
 
 private:
-    int m_posNo;
     QString m_home;
-    QString m_mainName;
+    QList<Goods> m_goods;
     zemtest::AgentProcess m_agent;
     std::unique_ptr<zemtest::TcpProxy> m_proxy;
-    std::unique_ptr<SdiMainFrm> m_window;
+    std::unique_ptr<zemtest::TillDriver> m_cashier;
     std::vector<Seen> m_seen;
     int m_saleNo = 0;
 };
@@ -312,8 +245,8 @@ private:
 // The day of one checkout, in step with the other at each barrier.
 void workTheDay(Till &till, const Barrier &barrier)
 {
-    ASSERT_NO_FATAL_FAILURE(till.start());
-    ASSERT_EQ(labelText(&till.window(), "ZemOnOffLbl"), u"온라인");
+    ASSERT_TRUE(till.logOn());
+    ASSERT_EQ(till.cashier().label("ZemOnOffLbl"), u"온라인");
     ASSERT_TRUE(barrier.meet(QStringLiteral("open")));
 
     // On-line, both at once: cash and card sales, a sale held while another is paid.
@@ -343,8 +276,8 @@ void workTheDay(Till &till, const Barrier &barrier)
     ASSERT_TRUE(barrier.meet(QStringLiteral("offline")));
 
     // Both start again on-line at the same time and send what they sold meanwhile.
-    ASSERT_NO_FATAL_FAILURE(till.restartOnline());
-    ASSERT_EQ(labelText(&till.window(), "ZemOnOffLbl"), u"온라인");
+    ASSERT_NO_FATAL_FAILURE(till.logOnAgain());
+    ASSERT_EQ(till.cashier().label("ZemOnOffLbl"), u"온라인");
     ASSERT_TRUE(barrier.meet(QStringLiteral("back")));
     for (int round = 0; round < 2; ++round) {
         till.ringUp(2);
@@ -353,12 +286,64 @@ void workTheDay(Till &till, const Barrier &barrier)
         ASSERT_NO_FATAL_FAILURE(till.pay(QStringLiteral("cash")));
     }
     ASSERT_TRUE(barrier.meet(QStringLiteral("closed")));
-    till.window().FileMenuExit_Click();
+    till.cashier().exit();
 }
 
+QString goodsText(const QList<Goods> &goods)
+{
+    QStringList texts;
+    for (const Goods &g : goods)
+        texts << g.barcode + u':' + QString::number(g.price);
+    return texts.join(u',');
+}
+
+QList<Goods> goodsFromText(const QString &text)
+{
+    QList<Goods> goods;
+    for (const QString &item : text.split(u',', Qt::SkipEmptyParts))
+        goods.append({item.section(u':', 0, 0), item.section(u':', 1).toLongLong()});
+    return goods;
+}
+
+// The demo shop's master data on the main database; the goods the sales use, at their
+// plain price (no second price, promotion or bundle).
+QList<Goods> makeShop(const zemtest::PgScratchDatabase &scratch)
+{
+    QList<Goods> goods;
+    const QString name = QStringLiteral("twotills_setup");
+    {
+        QSqlDatabase db = scratch.open(name);
+        EXPECT_TRUE(db.isOpen());
+        QString error;
+        EXPECT_TRUE(zem::provisionMainDatabase(db, {}, nullptr, &error)) << error.toStdString();
+        EXPECT_TRUE(zem::demo::fillMasterData(db, {60, 20}, &error)) << error.toStdString();
+        QSqlQuery query = zemtest::runSql(db,
+            QStringLiteral("Select GcdBarcode, GcdMech From GdsCode Where GcdBarcode Like '880%' "
+                           "And GcdMech > 0 And GcdMech2 = GcdMech "
+                           "And COALESCE(GcdStDtSale, '') = '' "
+                           "And GcdKey Not In (Select BssNo2 From BssCode) Order By GcdKey"));
+        while (query.next() && goods.size() < GoodsUsed) {
+            const Goods candidate {query.value(0).toString().trimmed(),
+                qint64(query.value(1).toDouble())};
+            // Two sales of one checkout differ in their total when no two prices of the
+            // other goods differ by a multiple of goods A's price.
+            bool fits = true;
+            for (qsizetype i = 1; i < goods.size() && fits; ++i)
+                fits = (candidate.price - goods[i].price) % goods[0].price != 0;
+            if (fits)
+                goods.append(candidate);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return goods;
+}
+
+// The home folder of a checkout, made on first use.
 QString homeOf(const QString &folder, int posNo)
 {
-    return QDir(folder).filePath(QStringLiteral("till%1").arg(posNo));
+    const QString home = QDir(folder).filePath(QStringLiteral("till%1").arg(posNo));
+    QDir().mkpath(home);
+    return home;
 }
 
 void writeSeen(const QString &file, const std::vector<Seen> &seen)
@@ -388,7 +373,8 @@ void secondCheckout()
     const QString folder = qEnvironmentVariable(SecondFolderVar);
     std::vector<Seen> seen;
     {
-        Till till(2, homeOf(folder, 2), qEnvironmentVariable(MainNameVar), false);
+        Till till(homeOf(folder, 2), goodsFromText(qEnvironmentVariable(GoodsVar)));
+        till.setUp(2, qEnvironmentVariable(MainNameVar));
         if (!::testing::Test::HasFatalFailure())
             workTheDay(till, Barrier(folder, 2, 1));
         seen = till.seen();
@@ -516,8 +502,9 @@ void checkCheckout(int posNo, const std::vector<Seen> &seen, const QString &home
     for (const Seen &s : seen) {
         EXPECT_EQ(mainByTotal.count(s.total), 1u) << "sale of " << s.total;
         const auto found = mainByTotal.find(s.total);
-        if (found != mainByTotal.end() && s.online)
+        if (found != mainByTotal.end() && s.online) {
             EXPECT_EQ(found->second, s.receiptNo) << "sale of " << s.total;
+        }
     }
     EXPECT_EQ(fullCardNumbers(fileText(QDir(home).filePath(QStringLiteral("printer.bin")))),
         QStringList());
@@ -536,23 +523,14 @@ TEST(TwoTills, BothSellAtOnceLoseTheMainDatabaseAndSendAfterwards)
     QProcess second;
     std::vector<Seen> seen1;
     {
-        // Checkout 1 makes the shop: the main database's tables and goods.
-        Till till(1, homeOf(folder.path(), 1), scratch.name(), true);
-        ASSERT_FALSE(HasFatalFailure());
-        for (const Goods &g : ShopGoods) {
-            zemtest::runSql(MainCn,
-                QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName, GcdMech) "
-                               "Values (?, ?, ?, ?, ?)"),
-                {qlonglong(g.key), qlonglong(10010000 + g.key), QString::fromLatin1(g.barcode),
-                    QString::fromUtf8(g.name), qlonglong(g.price)});
-            zemtest::runSql(MainCn,
-                QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, BarGdsKey) "
-                               "Values (?, 0, ?)"),
-                {QString::fromLatin1(g.barcode), qlonglong(g.key)});
-        }
+        const QList<Goods> goods = makeShop(scratch);
+        ASSERT_EQ(goods.size(), GoodsUsed);
+        Till till(homeOf(folder.path(), 1), goods);
+        ASSERT_NO_FATAL_FAILURE(till.setUp(1, scratch.name()));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(SecondFolderVar), folder.path());
         environment.insert(QLatin1String(MainNameVar), scratch.name());
+        environment.insert(QLatin1String(GoodsVar), goodsText(goods));
         second.setProcessEnvironment(environment);
         second.setProcessChannelMode(QProcess::MergedChannels);
         second.setStandardOutputFile(folder.filePath(QStringLiteral("second.out")));
