@@ -8,6 +8,7 @@
 
 #include "demoshop.h"
 #include "foundation/connections.h"
+#include "foundation/dates.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "sale/saleslots.h"
@@ -121,6 +122,9 @@ public:
         qputenv("ZEMPOS_HOME", home.toLocal8Bit());
         ResetRunState();
         zem::resetSetupPos();
+        // Both clocks stand at the same minute, the minute the slip numbers start from:
+        // each checkout has its own run of numbers in it, and the two runs meet.
+        zem::setClockForTest(QDateTime(QDate::currentDate(), QTime(10, 0)));
         ASSERT_NE(m_agent.port(), 0) << "the stand-in agent did not start";
         ASSERT_EQ(m_goods.size(), GoodsUsed);
         const auto server = zemtest::pgServer();
@@ -146,6 +150,7 @@ public:
     ~Till()
     {
         m_cashier.reset();
+        zem::resetClockForTest();
         zem::closeConnections();
         ResetRunState();
         zem::resetSetupPos();
@@ -243,7 +248,7 @@ private:
 };
 
 // The day of one checkout, in step with the other at each barrier.
-void workTheDay(Till &till, const Barrier &barrier)
+void workTheDay(Till &till, int posNo, const Barrier &barrier)
 {
     ASSERT_TRUE(till.logOn());
     ASSERT_EQ(till.cashier().label("ZemOnOffLbl"), u"온라인");
@@ -275,10 +280,24 @@ void workTheDay(Till &till, const Barrier &barrier)
     ASSERT_NO_FATAL_FAILURE(till.pay(QStringLiteral("cash")));
     ASSERT_TRUE(barrier.meet(QStringLiteral("offline")));
 
-    // Both start again on-line at the same time and send what they sold meanwhile.
-    ASSERT_NO_FATAL_FAILURE(till.logOnAgain());
+    // Checkout 1 finds the main database first, sends, and sells on past its own run of
+    // numbers into the numbers checkout 2 used off-line; checkout 2's off-line sales then
+    // meet those numbers taken when they are sent.
+    if (posNo == 1) {
+        ASSERT_NO_FATAL_FAILURE(till.logOnAgain());
+        for (int sale = 0; sale < 6; ++sale) {
+            till.ringUp(1 + sale % 3);
+            ASSERT_NO_FATAL_FAILURE(
+                till.pay(sale % 2 == 0 ? QStringLiteral("cash") : QStringLiteral("card")));
+        }
+    }
+    ASSERT_TRUE(barrier.meet(QStringLiteral("first back")));
+    if (posNo == 2)
+        ASSERT_NO_FATAL_FAILURE(till.logOnAgain());
     ASSERT_EQ(till.cashier().label("ZemOnOffLbl"), u"온라인");
     ASSERT_TRUE(barrier.meet(QStringLiteral("back")));
+
+    // Both on-line again at once.
     for (int round = 0; round < 2; ++round) {
         till.ringUp(2);
         ASSERT_NO_FATAL_FAILURE(till.pay(QStringLiteral("card")));
@@ -376,7 +395,7 @@ void secondCheckout()
         Till till(homeOf(folder, 2), goodsFromText(qEnvironmentVariable(GoodsVar)));
         till.setUp(2, qEnvironmentVariable(MainNameVar));
         if (!::testing::Test::HasFatalFailure())
-            workTheDay(till, Barrier(folder, 2, 1));
+            workTheDay(till, 2, Barrier(folder, 2, 1));
         seen = till.seen();
     }
     writeSeen(QDir(folder).filePath(QStringLiteral("seen.2")), seen);
@@ -448,8 +467,10 @@ std::vector<StoredSlip> storedSlips(
     return slips;
 }
 
+// Checks what a checkout stored against what its cashier saw; the number of off-line sales
+// that took another number on the main database when they were sent.
 void checkCheckout(int posNo, const std::vector<Seen> &seen, const QString &home,
-    const std::vector<StoredSlip> &onMain)
+    const std::vector<StoredSlip> &onMain, int &renumbered)
 {
     SCOPED_TRACE(QStringLiteral("checkout %1").arg(posNo).toStdString());
     ASSERT_FALSE(seen.empty());
@@ -495,6 +516,7 @@ void checkCheckout(int posNo, const std::vector<Seen> &seen, const QString &home
 
     // The main database holds each sale once: an on-line sale under its receipt's number,
     // an off-line one under the number it took when it was sent.
+    renumbered = 0;
     std::multimap<qint64, qint32> mainByTotal;
     for (const StoredSlip &slip : onMain)
         mainByTotal.emplace(slip.total, slip.number);
@@ -505,6 +527,7 @@ void checkCheckout(int posNo, const std::vector<Seen> &seen, const QString &home
         if (found != mainByTotal.end() && s.online) {
             EXPECT_EQ(found->second, s.receiptNo) << "sale of " << s.total;
         }
+        renumbered += found != mainByTotal.end() && !s.online && found->second != s.receiptNo;
     }
     EXPECT_EQ(fullCardNumbers(fileText(QDir(home).filePath(QStringLiteral("printer.bin")))),
         QStringList());
@@ -536,7 +559,7 @@ TEST(TwoTills, BothSellAtOnceLoseTheMainDatabaseAndSendAfterwards)
         second.setStandardOutputFile(folder.filePath(QStringLiteral("second.out")));
         second.start(QCoreApplication::applicationFilePath(), {});
         ASSERT_TRUE(second.waitForStarted(StepWaitMs));
-        workTheDay(till, Barrier(folder.path(), 1, 2));
+        workTheDay(till, 1, Barrier(folder.path(), 1, 2));
         seen1 = till.seen();
     }
     qputenv("ZEMPOS_HOME", home);
@@ -561,8 +584,15 @@ TEST(TwoTills, BothSellAtOnceLoseTheMainDatabaseAndSendAfterwards)
             QStringLiteral("Select PctDate, PctChtNo From PanChit Group By PctDate, PctChtNo "
                            "Having Count(*) > 1"));
         EXPECT_FALSE(twice.next());
-        checkCheckout(1, seen1, homeOf(folder.path(), 1), storedSlips(main, QStringLiteral("PanChit"), 1));
-        checkCheckout(2, seen2, homeOf(folder.path(), 2), storedSlips(main, QStringLiteral("PanChit"), 2));
+        int renumbered1 = -1;
+        int renumbered2 = -1;
+        checkCheckout(1, seen1, homeOf(folder.path(), 1),
+            storedSlips(main, QStringLiteral("PanChit"), 1), renumbered1);
+        checkCheckout(2, seen2, homeOf(folder.path(), 2),
+            storedSlips(main, QStringLiteral("PanChit"), 2), renumbered2);
+        EXPECT_EQ(renumbered1, 0);
+        // Checkout 1 took the numbers of checkout 2's off-line sales before they were sent.
+        EXPECT_GT(renumbered2, 0);
         // Every goods line reached the main database with its slip.
         QSqlQuery lines = zemtest::runSql(main,
             QStringLiteral("Select Count(*) From PanGods g Where Not Exists (Select 1 From "
