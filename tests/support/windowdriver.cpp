@@ -87,6 +87,14 @@ void WindowDriver::poll()
         }
         return;
     }
+    if (m_answered.contains(modal)
+        && (m_expected.isEmpty() || !matches(modal, m_expected.first().name))) {
+        // A window answered before, on top again while it finishes its work (a payment
+        // window completing after its card window): it has the same time to close.
+        m_current = modal;
+        m_currentSince = now;
+        return;
+    }
     if (m_expected.isEmpty() || !matches(modal, m_expected.first().name)) {
         // Give a window a moment to be replaced before calling it a stray.
         if (now - m_idleSince < 200) {
@@ -108,6 +116,7 @@ void WindowDriver::poll()
     m_current = modal;
     m_currentSince = now;
     m_idleSince = now;
+    m_answered.append(modal);
     m_seen.append(expected.name);
     // Let the window's activation handlers run before acting.
     QTest::qWait(0);

@@ -49,6 +49,8 @@ private:
     int m_timeoutMs;
     // Guarded: a window opened again often takes the address of the one just gone.
     QPointer<QWidget> m_current;
+    // Windows acted on (a closed one drops out by itself).
+    QList<QPointer<QWidget>> m_answered;
     qint64 m_currentSince = 0;
     qint64 m_idleSince = 0;
 };

@@ -166,7 +166,6 @@ public:
             && OnOffLineSel == 1;
     }
 
-    void cut() { m_proxy->cut(); }
 
     bool waitOffline()
     {
@@ -215,6 +214,8 @@ public:
         m_seen.push_back(s);
     }
 
+    void cutMainDatabase() { m_proxy->cut(); }
+
     void hold()
     {
         m_cashier->hold();
@@ -250,11 +251,18 @@ private:
 // The day of one checkout, in step with the other at each barrier.
 void workTheDay(Till &till, int posNo, const Barrier &barrier)
 {
+    std::unique_ptr<::testing::ScopedTrace> phase;
+    const auto enter = [&](const char *name) {
+        phase.reset();
+        phase = std::make_unique<::testing::ScopedTrace>(__FILE__, __LINE__, name);
+    };
+    enter("first log-on");
     ASSERT_TRUE(till.logOn());
     ASSERT_EQ(till.cashier().label("ZemOnOffLbl"), u"온라인");
     ASSERT_TRUE(barrier.meet(QStringLiteral("open")));
 
     // On-line, both at once: cash and card sales, a sale held while another is paid.
+    enter("on-line sales");
     for (int round = 0; round < 2; ++round) {
         till.ringUp(1);
         ASSERT_NO_FATAL_FAILURE(till.pay(QStringLiteral("cash")));
@@ -270,8 +278,9 @@ void workTheDay(Till &till, int posNo, const Barrier &barrier)
     ASSERT_TRUE(barrier.meet(QStringLiteral("online")));
 
     // The main database goes away with a sale on screen; the window goes off-line by itself.
+    enter("off-line sales");
     till.ringUp(2);
-    till.cut();
+    till.cutMainDatabase();
     ASSERT_TRUE(till.waitOffline());
     ASSERT_NO_FATAL_FAILURE(till.pay(QStringLiteral("cash")));
     till.ringUp(3);
@@ -283,6 +292,7 @@ void workTheDay(Till &till, int posNo, const Barrier &barrier)
     // Checkout 1 finds the main database first, sends, and sells on past its own run of
     // numbers into the numbers checkout 2 used off-line; checkout 2's off-line sales then
     // meet those numbers taken when they are sent.
+    enter("checkout 1 back first");
     if (posNo == 1) {
         ASSERT_NO_FATAL_FAILURE(till.logOnAgain());
         for (int sale = 0; sale < 6; ++sale) {
@@ -292,12 +302,14 @@ void workTheDay(Till &till, int posNo, const Barrier &barrier)
         }
     }
     ASSERT_TRUE(barrier.meet(QStringLiteral("first back")));
+    enter("checkout 2 back");
     if (posNo == 2)
         ASSERT_NO_FATAL_FAILURE(till.logOnAgain());
     ASSERT_EQ(till.cashier().label("ZemOnOffLbl"), u"온라인");
     ASSERT_TRUE(barrier.meet(QStringLiteral("back")));
 
     // Both on-line again at once.
+    enter("both on-line again");
     for (int round = 0; round < 2; ++round) {
         till.ringUp(2);
         ASSERT_NO_FATAL_FAILURE(till.pay(QStringLiteral("card")));
