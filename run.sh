@@ -5,8 +5,9 @@ cd "$(dirname "$0")"
 source scripts/common.sh
 
 zem_install_missing
-# Only what the program needs: neither the tests nor the benchmarks.
-ZEM_BUILD_TARGETS="zempos zem-demoshop" zem_build build-release RelWithDebInfo
+# The program, its demo shop, tools and stand-ins: neither the tests nor the benchmarks.
+ZEM_BUILD_TARGETS="zempos zem-demoshop zem-provision escposview zem-kiccagent zem-kisagent
+    zem-smartroagent zem-fdkagent zem-cardhelper" zem_build build-release RelWithDebInfo
 # First use: a demo shop in the home folder ($ZEMPOS_HOME, else ~/.config/ZemPanme).
 build-release/tools/demoshop/zem-demoshop --if-missing
 exec build-release/src/zempos "$@"

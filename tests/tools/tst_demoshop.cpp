@@ -67,6 +67,9 @@ TEST(DemoShop, FirstRunMakesAShopTheProgramLogsOnTo)
     EXPECT_EQ(gsSetID, DemoUser);
     // Its coin dispenser is the stand-in, named: an unnamed device would be no dispenser.
     EXPECT_EQ(giSetCoin, 2);
+    // Receipts go into a file of the home folder, so a demo sale can be looked at.
+    EXPECT_EQ(giSetPrint, 4);
+    EXPECT_EQ(gsSetPrnPort, zem::homeFilePath(u"receipt.prn"_s));
     EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, u"gsSetCoinDevice"_s),
         u"standin"_s);
     OnOffLineSel = 1;

@@ -1,17 +1,20 @@
 // zem-cardhelper: answers the requests that the checkout posts for its outside card helper
-// program in the settings file ($ZEMPOS_HOME/ZemPanme.ini, section ZemPosSet).
+// program in the settings file (ZemPanme.ini, section ZemPosSet, in the checkout's home
+// folder: $ZEMPOS_HOME, else ~/.config/ZemPanme).
 //
 //   zem-cardhelper [--home DIR] [--mode approve|decline|silent] [--delay MS] [--lifetime MS]
 //
 // For each request kind whose flag reads 0 (posted) it waits --delay milliseconds, writes
 // its answer values and then the flag: 1 approved or valid, 2 declined. Card numbers are
 // answered masked. The sign pad answers a typed number. --lifetime ends the program
-// after that many milliseconds (60000), so a test that dies leaves nothing running.
+// after that many milliseconds, so a test that dies leaves nothing running; without it
+// the program runs until it is stopped, as when the checkout starts it (gsSetTicProgram).
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -128,7 +131,7 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Stand-in card helper program"));
     parser.addHelpOption();
     const QCommandLineOption home(QStringLiteral("home"),
-        QStringLiteral("Folder of the settings file (default $ZEMPOS_HOME)."),
+        QStringLiteral("Folder of the settings file (default the checkout's home folder)."),
         QStringLiteral("dir"));
     const QCommandLineOption mode(QStringLiteral("mode"),
         QStringLiteral("approve, decline or silent."), QStringLiteral("mode"),
@@ -137,21 +140,21 @@ int main(int argc, char **argv)
         QStringLiteral("Milliseconds before answering."), QStringLiteral("ms"),
         QStringLiteral("0"));
     const QCommandLineOption lifetime(QStringLiteral("lifetime"),
-        QStringLiteral("Milliseconds before the program ends."), QStringLiteral("ms"),
-        QStringLiteral("60000"));
+        QStringLiteral("Milliseconds before the program ends (0: until stopped)."),
+        QStringLiteral("ms"), QStringLiteral("0"));
     parser.addOptions({home, mode, delay, lifetime});
     parser.process(app);
 
     QString folder = parser.value(home);
     if (folder.isEmpty())
         folder = qEnvironmentVariable("ZEMPOS_HOME");
-    if (folder.isEmpty()) {
-        std::fprintf(stderr, "zem-cardhelper: no --home and no ZEMPOS_HOME\n");
-        return 1;
-    }
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/ZemPanme");
     Helper helper(QDir(folder).filePath(QStringLiteral("ZemPanme.ini")),
         parser.value(mode).toLower(), parser.value(delay).toInt());
-    QTimer::singleShot(parser.value(lifetime).toInt(), &app, &QCoreApplication::quit);
+    if (const int ms = parser.value(lifetime).toInt(); ms > 0)
+        QTimer::singleShot(ms, &app, &QCoreApplication::quit);
     std::printf("ready\n");
     std::fflush(stdout);
     return app.exec();

@@ -431,6 +431,7 @@ bool createDemoShop(const ShopSize &size, QString *error)
     gsSetPosDB = joinConnectionText({}, SqliteDriver, {}, {}, QStringLiteral("local.db"));
     gsSetID = DemoUser;
     giSetHandScaner = 1; // scanners of a demo PC type into the entry box
+    giSetPrint = 4; // a receipt printer of the common command set; none prints nothing
     gsSetPrnPort = homeFilePath(QStringLiteral("receipt.prn")); // print into a file
     giSetCoin = 2; // the "CM-1" dispenser, played by the stand-in
     giSetVan = 1; // card payments through the stand-in KICC agent (tools/kiccagent)
