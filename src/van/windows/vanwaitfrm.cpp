@@ -6,6 +6,7 @@
 #include "sale/customerdisplay.h"
 #include "van/common/vantranrec.h"
 #include "van/kis/kissignpad.h"
+#include "van/smartro/smartrodriver.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -235,10 +236,12 @@ qint32 showVanWaitWindow(QWidget *parent, zem::VanKind kind)
 
 void installVanPadMessage()
 {
-    // The pad reports from inside the card wait: the box must not hold up the notification,
-    // so it opens from the event loop.
-    zem::kisPadMessage = [](const QString &text) {
+    // The pad and the SMARTRO key and signature steps report from inside the card wait: the
+    // box must not hold up the notification, so it opens from the event loop.
+    const auto show = [](const QString &text) {
         QTimer::singleShot(
             0, [text] { messageBox(QApplication::activeWindow(), text, QStringLiteral("확인")); });
     };
+    zem::kisPadMessage = show;
+    zem::smartroMessage = show;
 }

@@ -6,12 +6,15 @@
 #include "support/windowdriver.h"
 #include "van/common/vantranrec.h"
 #include "van/kis/kissignpad.h"
+#include "van/smartro/smartrodriver.h"
 #include "van/windows/vanwaitfrm.h"
 #include "vantest.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -141,3 +144,27 @@ TEST_F(VanWait, SignPadNumberEntry)
 }
 
 } // namespace
+
+// The sign pad's and the SMARTRO steps' errors reach the cashier in a box over the window.
+TEST_F(VanWait, NetworkMessagesOpenABox)
+{
+    installVanPadMessage();
+    const std::pair<std::function<void(const QString &)> *, QString> cases[] = {
+        {&zem::kisPadMessage, QStringLiteral("* 사인패드 오류 발생 [3] !")},
+        {&zem::smartroMessage, QStringLiteral("* 워킹키&인덱스받기 오류 발생 !")},
+    };
+    for (const auto &[hook, text] : cases) {
+        ASSERT_TRUE(*hook) << text.toStdString();
+        QString shown;
+        zemtest::WindowDriver driver;
+        driver.expect(QStringLiteral("MsgBox"), [&](QWidget *w) {
+            shown = static_cast<QMessageBox *>(w)->text();
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        (*hook)(text);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 5000)) << text.toStdString();
+        EXPECT_EQ(shown, text);
+    }
+    zem::kisPadMessage = nullptr;
+    zem::smartroMessage = nullptr;
+}
