@@ -3,18 +3,18 @@
 // against what the cashier saw, the printed bytes against their golden files, and every
 // table, file and agent exchange is searched for a full card number.
 #include "demoshop.h"
+#include "entry/seeksearch.h"
 #include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
-#include "foundation/text.h"
 #include "foundation/utilities.h"
 #include "mainwin/sdimainfrm.h"
-#include "entry/seeksearch.h"
 #include "platform/coindispenser.h"
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 #include "support/tcpproxy.h"
+#include "support/testsupport.h"
 #include "support/tilldriver.h"
 
 #include <QDir>
@@ -270,15 +270,8 @@ protected:
     {
         const QByteArray bytes = till->takePrinted();
         printedDocuments << bytes;
-        QFile golden(QStringLiteral(ZEM_DAY_GOLDEN "/") + name + QStringLiteral(".bin"));
-        if (qEnvironmentVariableIntValue("ZEM_UPDATE_GOLDEN") == 1) {
-            ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-            golden.write(bytes);
-            return;
-        }
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name.toStdString();
-        EXPECT_EQ(bytes, golden.readAll()) << name.toStdString() << ": printed\n"
-                                           << zem::fromKoreanBytes(bytes).toStdString();
+        zemtest::expectGoldenBytes(
+            bytes, QStringLiteral(ZEM_DAY_GOLDEN "/") + name + QStringLiteral(".bin"));
     }
 
     // The slip number of the sale just completed.

@@ -11,6 +11,7 @@
 #include "records/companies.h"
 #include "sale/notifier.h"
 #include "sale/printer.h"
+#include "support/testsupport.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -70,16 +71,7 @@ protected:
     {
         const QByteArray bytes = printed();
         ASSERT_FALSE(bytes.isEmpty()) << "nothing printed for " << name.toStdString();
-        QFile golden(goldenPath(name));
-        if (qEnvironmentVariableIntValue("ZEM_UPDATE_GOLDEN") == 1) {
-            ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-            golden.write(bytes);
-            return;
-        }
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name.toStdString();
-        const QByteArray want = golden.readAll();
-        EXPECT_EQ(bytes, want) << name.toStdString() << ": printed\n"
-                               << zem::fromKoreanBytes(bytes).toStdString();
+        expectGoldenBytes(bytes, goldenPath(name));
     }
 
     QTemporaryDir m_dir;

@@ -1,7 +1,10 @@
 #include "testsupport.h"
 
 #include "foundation/runstate.h"
+#include "foundation/text.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -124,6 +127,20 @@ TempHome::~TempHome()
         qputenv("ZEMPOS_HOME", m_previous);
     else
         qunsetenv("ZEMPOS_HOME");
+}
+
+void expectGoldenBytes(const QByteArray &bytes, const QString &path)
+{
+    QFile golden(path);
+    const std::string name = QFileInfo(path).fileName().toStdString();
+    if (qEnvironmentVariableIntValue("ZEM_UPDATE_GOLDEN") == 1) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly)) << name;
+        golden.write(bytes);
+        return;
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name;
+    EXPECT_EQ(bytes, golden.readAll()) << name << ": printed\n"
+                                       << zem::fromKoreanBytes(bytes).toStdString();
 }
 
 } // namespace zemtest

@@ -70,6 +70,10 @@ private:
 // gsPanTimeNo ("hhmmss") as the log-on would.
 void setBusinessDay(qint32 year, qint32 month, qint32 day, const QString &time);
 
+// Compares bytes that leave the program with the golden file at `path`; with
+// ZEM_UPDATE_GOLDEN=1 the file is written from them instead (check it by eye).
+void expectGoldenBytes(const QByteArray &bytes, const QString &path);
+
 } // namespace zemtest
 
 // Skips a test that needs PostgreSQL on a developer's quick run; in CI

@@ -5,13 +5,13 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
-#include "foundation/text.h"
 #include "sale/customerdisplay.h"
 #include "sale/salesave.h"
 #include "sale/savehooks.h"
 #include "schema/createtables.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
+#include "support/testsupport.h"
 #include "van/common/vantranrec.h"
 
 #include <QDir>
@@ -138,15 +138,7 @@ QString goldenPath(const QString &name)
 
 void expectGolden(const QByteArray &bytes, const QString &name)
 {
-    QFile golden(goldenPath(name));
-    if (qEnvironmentVariableIntValue("ZEM_UPDATE_GOLDEN") == 1) {
-        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-        golden.write(bytes);
-        return;
-    }
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name.toStdString();
-    EXPECT_EQ(bytes, golden.readAll()) << name.toStdString() << ": printed\n"
-                                       << zem::fromKoreanBytes(bytes).toStdString();
+    zemtest::expectGoldenBytes(bytes, goldenPath(name));
 }
 
 struct Tender
