@@ -34,10 +34,10 @@
 #include <map>
 #include <set>
 
+using zemtest::control;
 using zemtest::MainEngine;
 using zemtest::Paid;
 using zemtest::TillDriver;
-using zemtest::control;
 
 namespace shopday {
 
@@ -104,30 +104,6 @@ qint64 won(const QString &shown)
     QString digits = shown;
     digits.remove(u',');
     return digits.toLongLong();
-}
-
-// Digit runs of a card number's length that pass the card check digit.
-QStringList cardLikeNumbers(const QString &text)
-{
-    QStringList found;
-    static const QRegularExpression digits(QStringLiteral("(?<!\\d)\\d{15,19}(?!\\d)"));
-    auto it = digits.globalMatch(text);
-    while (it.hasNext()) {
-        const QString run = it.next().captured(0);
-        int sum = 0;
-        for (qsizetype i = 0; i < run.size(); ++i) {
-            int d = run.at(run.size() - 1 - i).digitValue();
-            if (i % 2 == 1) {
-                d *= 2;
-                if (d > 9)
-                    d -= 9;
-            }
-            sum += d;
-        }
-        if (sum % 10 == 0)
-            found << run;
-    }
-    return found;
 }
 
 struct Sale
@@ -205,11 +181,11 @@ protected:
                 proxy = std::make_unique<zemtest::TcpProxy>(server->host, quint16(server->port));
                 // The log-on wants a password in the setting; a server that trusts the
                 // loopback takes any.
-                mainText = zem::joinConnectionText(
-                    QStringLiteral("127.0.0.1:%1").arg(proxy->port()), zem::PostgresDriver,
-                    server->user,
-                    server->password.isEmpty() ? QStringLiteral("trust") : server->password,
-                    scratch->name());
+                mainText
+                    = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(proxy->port()),
+                        zem::PostgresDriver, server->user,
+                        server->password.isEmpty() ? QStringLiteral("trust") : server->password,
+                        scratch->name());
                 db = scratch->open(name);
             } else {
                 const QString file = home->file(QStringLiteral("main.db"));
@@ -221,8 +197,7 @@ protected:
             }
             ASSERT_TRUE(db.isOpen());
             QString error;
-            ASSERT_TRUE(zem::provisionMainDatabase(db, {}, nullptr, &error))
-                << error.toStdString();
+            ASSERT_TRUE(zem::provisionMainDatabase(db, {}, nullptr, &error)) << error.toStdString();
             ASSERT_TRUE(zem::demo::fillMasterData(db, {60, 20}, &error)) << error.toStdString();
             zemtest::runSql(db, QStringLiteral("Update GdsCode Set GcdNo=? Where GcdKey=?"),
                 {qlonglong(1001001005), qlonglong(GoodsKeyBase + 5)});
@@ -287,13 +262,13 @@ protected:
     // Both databases opened again after the run, under names of the test's own.
     QSqlDatabase openChecked(bool mainDatabase)
     {
-        const QString name = mainDatabase ? QStringLiteral("shopday_main")
-                                          : QStringLiteral("shopday_local");
+        const QString name
+            = mainDatabase ? QStringLiteral("shopday_main") : QStringLiteral("shopday_local");
         if (mainDatabase && scratch)
             return scratch->open(name);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(home->file(mainDatabase ? QStringLiteral("main.db")
-                                                   : QStringLiteral("local.db")));
+        db.setDatabaseName(
+            home->file(mainDatabase ? QStringLiteral("main.db") : QStringLiteral("local.db")));
         db.open();
         return db;
     }
@@ -330,23 +305,6 @@ protected:
         return steps;
     }
 
-    // Every text of every table of the database.
-    static QStringList allTexts(const QSqlDatabase &db)
-    {
-        QStringList texts;
-        for (const QString &table : db.tables()) {
-            QSqlQuery query(db);
-            EXPECT_TRUE(query.exec(QStringLiteral("Select * From ") + table))
-                << table.toStdString() << ": " << query.lastError().text().toStdString();
-            while (query.next()) {
-                for (int i = 0; i < query.record().count(); ++i)
-                    texts << table + u'.' + query.record().fieldName(i) + u'='
-                            + query.value(i).toString();
-            }
-        }
-        return texts;
-    }
-
     void checkStoredDay(const std::map<std::string, qint64> &closingShown)
     {
         QSqlDatabase local = openChecked(false);
@@ -355,7 +313,8 @@ protected:
         ASSERT_TRUE(main.isOpen());
 
         // Every completed sale once in each database, with the total the cashier saw.
-        const auto localSlips = slipTotals(local, QStringLiteral("PanChitCs"), QStringLiteral("Pct"));
+        const auto localSlips
+            = slipTotals(local, QStringLiteral("PanChitCs"), QStringLiteral("Pct"));
         const auto mainSlips = slipTotals(main, QStringLiteral("PanChit"), QStringLiteral("Pct"));
         EXPECT_EQ(localSlips, mainSlips);
         EXPECT_EQ(localSlips.size(), sales.size());
@@ -392,8 +351,9 @@ protected:
         // Money rows: the cash receipt, the card approvals and their cancel.
         EXPECT_EQ(number(local, QStringLiteral("Select Count(*) From PanMoneyCs")), 1);
         EXPECT_EQ(number(main, QStringLiteral("Select Count(*) From PanMoney")), 1);
-        EXPECT_EQ(number(main, QStringLiteral("Select Count(*) From PanChit Where PctCard<>0 "
-                                              "And PctCardNo Like '%*%'")),
+        EXPECT_EQ(number(main,
+                      QStringLiteral("Select Count(*) From PanChit Where PctCard<>0 "
+                                     "And PctCardNo Like '%*%'")),
             3);
 
         // The closing: shown and stored as the sum of the day, everything settled.
@@ -406,11 +366,13 @@ protected:
         EXPECT_EQ(number(local, QStringLiteral("Select TemHab From TemDataCs")), dayTotal);
         EXPECT_EQ(number(main, QStringLiteral("Select TemHab From TemData")), dayTotal);
         EXPECT_EQ(number(local, QStringLiteral("Select TemMnyDpsGum From TemDataCs")), 100000);
-        EXPECT_EQ(number(local, QStringLiteral("Select Count(*) From PanChitCs Where PctSss3=0")), 0);
-        EXPECT_EQ(number(local, QStringLiteral("Select Count(*) From TemDepsCs Where TmdSss3=0")), 0);
+        EXPECT_EQ(
+            number(local, QStringLiteral("Select Count(*) From PanChitCs Where PctSss3=0")), 0);
+        EXPECT_EQ(
+            number(local, QStringLiteral("Select Count(*) From TemDepsCs Where TmdSss3=0")), 0);
 
         // No full card number in any table, file of the till or exchange with the agent.
-        QStringList everything = allTexts(local) + allTexts(main);
+        QStringList everything = zemtest::allTableTexts(local) + zemtest::allTableTexts(main);
         // The database files themselves (with their write-ahead logs) were read row by row
         // above: their raw pages put unrelated codes side by side.
         static const QRegularExpression databaseFile(
@@ -424,7 +386,7 @@ protected:
                 everything << file.fileName() + u'=' + QString::fromLatin1(file.readAll());
         }
         for (const QString &text : everything) {
-            const QStringList found = cardLikeNumbers(text);
+            const QStringList found = zemtest::fullCardNumbers(text);
             EXPECT_TRUE(found.isEmpty()) << text.left(200).toStdString();
         }
 
@@ -607,8 +569,8 @@ TEST_P(ShopDay, OneTillFromLogOnToClosing)
     at(QTime(18, 0));
     std::map<std::string, qint64> shown;
     till->closeTill([&](QWidget *w) {
-        for (const char *name : {"ZemHabLbl", "ZemMoneyLbl", "ZemCardLbl", "ZemOutMoneyLbl",
-                 "ZemOisangLbl"})
+        for (const char *name :
+            {"ZemHabLbl", "ZemMoneyLbl", "ZemCardLbl", "ZemOutMoneyLbl", "ZemOisangLbl"})
             shown[name] = won(control<QLabel>(w, name)->text());
     });
     expectPrinted(QStringLiteral("13_closing"));
@@ -617,7 +579,6 @@ TEST_P(ShopDay, OneTillFromLogOnToClosing)
     // --- what was stored against what the cashier saw ---------------------------------------
     ASSERT_NO_FATAL_FAILURE(checkStoredDay(shown));
 }
-
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopDay,
     ::testing::Values(MainEngine::SQLite, MainEngine::PostgreSQL), zemtest::engineName);

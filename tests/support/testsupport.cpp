@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 namespace zemtest {
@@ -141,6 +143,41 @@ void expectGoldenBytes(const QByteArray &bytes, const QString &path)
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << name;
     EXPECT_EQ(bytes, golden.readAll()) << name << ": printed\n"
                                        << zem::fromKoreanBytes(bytes).toStdString();
+}
+
+QStringList fullCardNumbers(const QString &text)
+{
+    static const QRegularExpression run(QStringLiteral("(?<![0-9])[0-9]{15,19}(?![0-9])"));
+    QStringList found;
+    for (auto it = run.globalMatch(text); it.hasNext();) {
+        const QString digits = it.next().captured(0);
+        int sum = 0;
+        for (qsizetype i = 0; i < digits.size(); ++i) {
+            int d = digits.at(digits.size() - 1 - i).digitValue();
+            if (i % 2 == 1 && (d *= 2) > 9)
+                d -= 9;
+            sum += d;
+        }
+        if (sum % 10 == 0)
+            found << digits;
+    }
+    return found;
+}
+
+QStringList allTableTexts(const QSqlDatabase &db)
+{
+    QStringList texts;
+    for (const QString &table : db.tables()) {
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(QStringLiteral("Select * From ") + table))
+            << table.toStdString() << ": " << query.lastError().text().toStdString();
+        while (query.next()) {
+            for (int i = 0; i < query.record().count(); ++i)
+                texts << table + u'.' + query.record().fieldName(i) + u'='
+                        + query.value(i).toString();
+        }
+    }
+    return texts;
 }
 
 } // namespace zemtest

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,14 @@ void setBusinessDay(qint32 year, qint32 month, qint32 day, const QString &time);
 // Compares bytes that leave the program with the golden file at `path`; with
 // ZEM_UPDATE_GOLDEN=1 the file is written from them instead (check it by eye).
 void expectGoldenBytes(const QByteArray &bytes, const QString &path);
+
+// Digit runs as long as a card number (15 to 19) that pass the card check digit: what a
+// full card number left anywhere would look like.
+QStringList fullCardNumbers(const QString &text);
+
+// Every value of every table of the database as "table.column=value"; a table that cannot
+// be read fails the test, so that nothing hides there.
+QStringList allTableTexts(const QSqlDatabase &db);
 
 } // namespace zemtest
 

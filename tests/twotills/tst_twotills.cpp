@@ -15,8 +15,8 @@
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 #include "support/filebarrier.h"
-#include "support/tilldriver.h"
 #include "support/tcpproxy.h"
+#include "support/tilldriver.h"
 #include "support/windowdriver.h"
 
 #include <QApplication>
@@ -36,7 +36,6 @@
 #include <vector>
 
 namespace twotills {
-
 
 // Environment of the second checkout: the shared folder and the main database's name.
 const char *const SecondFolderVar = "ZEM_TWOTILLS_SECOND";
@@ -165,7 +164,6 @@ public:
         return m_cashier->logOn(zem::demo::DemoUser, zem::demo::DemoPassword, true)
             && OnOffLineSel == 1;
     }
-
 
     bool waitOffline()
     {
@@ -354,8 +352,8 @@ QList<Goods> makeShop(const zemtest::PgScratchDatabase &scratch)
                            "And COALESCE(GcdStDtSale, '') = '' "
                            "And GcdKey Not In (Select BssNo2 From BssCode) Order By GcdKey"));
         while (query.next() && goods.size() < GoodsUsed) {
-            const Goods candidate {query.value(0).toString().trimmed(),
-                qint64(query.value(1).toDouble())};
+            const Goods candidate {
+                query.value(0).toString().trimmed(), qint64(query.value(1).toDouble())};
             // Two sales of one checkout differ in their total when no two prices of the
             // other goods differ by a multiple of goods A's price.
             bool fits = true;
@@ -413,43 +411,6 @@ void secondCheckout()
     writeSeen(QDir(folder).filePath(QStringLiteral("seen.2")), seen);
 }
 
-// Digit runs as long as a card number that pass the card number check.
-QStringList fullCardNumbers(const QString &text)
-{
-    static const QRegularExpression run(QStringLiteral("(?<![0-9])[0-9]{15,19}(?![0-9])"));
-    QStringList found;
-    for (auto it = run.globalMatch(text); it.hasNext();) {
-        const QString digits = it.next().captured(0);
-        int sum = 0;
-        for (qsizetype i = 0; i < digits.size(); ++i) {
-            int d = digits.at(digits.size() - 1 - i).digitValue();
-            if (i % 2 == 1 && (d *= 2) > 9)
-                d -= 9;
-            sum += d;
-        }
-        if (sum % 10 == 0)
-            found << digits;
-    }
-    return found;
-}
-
-// Every text value of every table of the database.
-QString allText(const QSqlDatabase &db)
-{
-    QString text;
-    for (const QString &table : db.tables()) {
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("Select * From ") + table))
-            continue;
-        while (query.next()) {
-            for (int i = 0; i < query.record().count(); ++i)
-                text += query.value(i).toString() + u'|';
-        }
-        text += u'\n';
-    }
-    return text;
-}
-
 QString fileText(const QString &path)
 {
     QFile file(path);
@@ -491,8 +452,8 @@ void checkCheckout(int posNo, const std::vector<Seen> &seen, const QString &home
         QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         local.setDatabaseName(QDir(home).filePath(QStringLiteral("pos.db")));
         ASSERT_TRUE(local.open());
-        const std::vector<StoredSlip> kept = storedSlips(
-            local, QStringLiteral("PanChitCs"), posNo, QStringLiteral(" And COALESCE(PctSss9, 0) = 0"));
+        const std::vector<StoredSlip> kept = storedSlips(local, QStringLiteral("PanChitCs"), posNo,
+            QStringLiteral(" And COALESCE(PctSss9, 0) = 0"));
         // One stored slip per sale, under the number its receipt shows, with its total.
         EXPECT_EQ(kept.size(), seen.size());
         std::map<qint32, qint64> byNumber;
@@ -508,21 +469,24 @@ void checkCheckout(int posNo, const std::vector<Seen> &seen, const QString &home
         QSqlQuery unsent = zemtest::runSql(local, QStringLiteral("Select Count(*) From PanChit"));
         ASSERT_TRUE(unsent.next());
         EXPECT_EQ(unsent.value(0).toInt(), 0) << "sales left unsent";
-        QSqlQuery held = zemtest::runSql(local,
-            QStringLiteral("Select Count(*) From WatChitCs Where COALESCE(WctSss9, 0) = 0"));
+        QSqlQuery held = zemtest::runSql(
+            local, QStringLiteral("Select Count(*) From WatChitCs Where COALESCE(WctSss9, 0) = 0"));
         ASSERT_TRUE(held.next());
         EXPECT_EQ(held.value(0).toInt(), 0) << "a held sale was left";
         // The card sales are stored with the masked card number the agent gave.
         QSqlQuery cards = zemtest::runSql(local,
-            QStringLiteral("Select PctCardNo1 From PanChitCs Where PctCard1 <> 0 And PctYear <> 0"));
+            QStringLiteral(
+                "Select PctCardNo1 From PanChitCs Where PctCard1 <> 0 And PctYear <> 0"));
         int cardRows = 0;
         while (cards.next()) {
             ++cardRows;
             EXPECT_EQ(cards.value(0).toString().trimmed(), u"949094******1234");
         }
-        EXPECT_EQ(cardRows,
-            std::count_if(seen.begin(), seen.end(), [](const Seen &s) { return s.kind == u"card"; }));
-        EXPECT_EQ(fullCardNumbers(allText(local)), QStringList());
+        EXPECT_EQ(cardRows, std::count_if(seen.begin(), seen.end(), [](const Seen &s) {
+            return s.kind == u"card";
+        }));
+        EXPECT_EQ(
+            zemtest::fullCardNumbers(zemtest::allTableTexts(local).join(u'\n')), QStringList());
     }
     QSqlDatabase::removeDatabase(connection);
 
@@ -541,9 +505,10 @@ void checkCheckout(int posNo, const std::vector<Seen> &seen, const QString &home
         }
         renumbered += found != mainByTotal.end() && !s.online && found->second != s.receiptNo;
     }
-    EXPECT_EQ(fullCardNumbers(fileText(QDir(home).filePath(QStringLiteral("printer.bin")))),
+    EXPECT_EQ(
+        zemtest::fullCardNumbers(fileText(QDir(home).filePath(QStringLiteral("printer.bin")))),
         QStringList());
-    EXPECT_EQ(fullCardNumbers(fileText(QDir(home).filePath(QStringLiteral("agent.log")))),
+    EXPECT_EQ(zemtest::fullCardNumbers(fileText(QDir(home).filePath(QStringLiteral("agent.log")))),
         QStringList());
 }
 
@@ -575,15 +540,16 @@ TEST(TwoTills, BothSellAtOnceLoseTheMainDatabaseAndSendAfterwards)
         seen1 = till.seen();
     }
     qputenv("ZEMPOS_HOME", home);
-    const bool finished = zemtest::waitUntil(
-        [&] { return second.state() == QProcess::NotRunning; }, BarrierWaitMs);
+    const bool finished
+        = zemtest::waitUntil([&] { return second.state() == QProcess::NotRunning; }, BarrierWaitMs);
     if (!finished)
         second.kill();
     second.waitForFinished(StepWaitMs);
-    const bool secondPassed = finished && second.exitStatus() == QProcess::NormalExit
-        && second.exitCode() == 0;
-    EXPECT_TRUE(secondPassed) << "checkout 2:\n"
-                              << fileText(folder.filePath(QStringLiteral("second.out"))).toStdString();
+    const bool secondPassed
+        = finished && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+    EXPECT_TRUE(secondPassed)
+        << "checkout 2:\n"
+        << fileText(folder.filePath(QStringLiteral("second.out"))).toStdString();
     if (HasFailure())
         return;
     const std::vector<Seen> seen2 = readSeen(folder.filePath(QStringLiteral("seen.2")));
@@ -614,7 +580,8 @@ TEST(TwoTills, BothSellAtOnceLoseTheMainDatabaseAndSendAfterwards)
         QSqlQuery all = zemtest::runSql(main, QStringLiteral("Select Count(*) From PanGods"));
         ASSERT_TRUE(all.next());
         EXPECT_EQ(all.value(0).toInt(), 2 * int(seen1.size() + seen2.size()));
-        EXPECT_EQ(fullCardNumbers(allText(main)), QStringList());
+        EXPECT_EQ(
+            zemtest::fullCardNumbers(zemtest::allTableTexts(main).join(u'\n')), QStringList());
     }
     main.close();
     main = QSqlDatabase();
