@@ -148,16 +148,7 @@ void Checkout::PanCalcReturn()
     const BusyGuard guard {m_busy};
     PanChitDateSet();
     PanChitNegate();
-    giCashMode = -1;
-    giCashCard1Lock = 0;
-    giCashCard2Lock = 0;
-    startRow(QStringLiteral("반품 "));
-    m_host.showCashFrm();
-    const bool done = giCashMode == 1;
-    endRow(done, true);
-    if (done)
-        completed();
-    m_host.focusRefresh();
+    payStoredSlip(-1, QStringLiteral("반품 "));
 }
 
 void Checkout::PanCalcDeposit()
@@ -172,10 +163,15 @@ void Checkout::PanCalcDeposit()
     const BusyGuard guard {m_busy};
     PanChitDateSet();
     gPanChitCs.Oisang = Money();
-    giCashMode = -2;
+    payStoredSlip(-2, QStringLiteral("외입 "));
+}
+
+void Checkout::payStoredSlip(qint32 mode, const QString &rowPrefix)
+{
+    giCashMode = mode;
     giCashCard1Lock = 0;
     giCashCard2Lock = 0;
-    startRow(QStringLiteral("외입 "));
+    startRow(rowPrefix);
     m_host.showCashFrm();
     const bool done = giCashMode == 1;
     endRow(done, true);

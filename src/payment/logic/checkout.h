@@ -56,6 +56,8 @@ private:
     bool enter();
     void startRow(const QString &prefix);
     void endRow(bool completed, bool snapshot);
+    // The payment window over a recalled slip (return -1, credit repayment -2) and its row.
+    void payStoredSlip(qint32 mode, const QString &rowPrefix);
     void completed();
 
     CheckoutHost &m_host;
