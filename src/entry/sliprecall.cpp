@@ -17,6 +17,7 @@
 #include "sale/slipid.h"
 #include "sale/slipreload.h"
 #include "sale/snapshot.h"
+#include "store/heldstore.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
@@ -103,11 +104,14 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
         m_host.showMessage(RecallRefusedText, QStringLiteral("확인"), true);
         return false;
     }
-    m_entry.ChtLoading = 1;
     const QString full = ChtIdDate(date);
     const qint32 year = StrToLng(full.mid(0, 4));
     const qint32 month = StrToLng(full.mid(4, 2));
     const qint32 day = StrToLng(full.mid(6, 2));
+    if ((family == Family::Held || family == Family::HeldAll)
+        && !takeHeld(family, year, month, day, posNo, chtNo))
+        return false;
+    m_entry.ChtLoading = 1;
     const QString ref = full + u'-' + QString::number(chtNo);
     switch (family) {
     case Family::Sale:
@@ -213,6 +217,42 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
     m_entry.PanLineFirstFree();
     m_entry.ChtLoading = 0;
     return true;
+}
+
+bool SlipRecall::takeHeld(
+    Family family, qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo)
+{
+    // Every held sale is sold once: a slip sold, deleted or taken back already anywhere
+    // stays where it is.
+    const qint32 slipPos = family == Family::Held ? giSetPosNo : posNo;
+    const HeldTake take = family == Family::Held
+        ? takeOwnHeldSlip(year, month, day, chtNo)
+        : takeSharedHeldSlip(year, month, day, slipPos, chtNo);
+    if (take == HeldTake::Refused || take == HeldTake::Failed) {
+        m_host.showMessage(take == HeldTake::Refused ? HeldSlipTakenText : RecallFailedText,
+            QStringLiteral("확인"), true);
+        return false;
+    }
+    // A mark still remembered belongs to a sale that left the screen unnoticed: it stays.
+    m_marked.reset();
+    if (take == HeldTake::Marked)
+        m_marked = MarkedSlip {year, month, day, slipPos, chtNo};
+    return true;
+}
+
+void SlipRecall::heldSlipSettled()
+{
+    m_marked.reset();
+}
+
+void SlipRecall::heldSlipDropped()
+{
+    if (!m_marked)
+        return;
+    const MarkedSlip slip = *m_marked;
+    m_marked.reset();
+    if (!releaseSharedHeldSlip(slip.year, slip.month, slip.day, slip.posNo, slip.chtNo))
+        qWarning("slip recall: the held slip %d/%d stays marked taken", slip.posNo, slip.chtNo);
 }
 
 void SlipRecall::ChtCashReceiptStart()

@@ -2,6 +2,7 @@
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
+#include "foundation/settings.h"
 #include "store/heldstore.h"
 #include "store/slipreaders.h"
 
@@ -87,6 +88,53 @@ TEST_P(HeldStore, FailingLocalHoldIsRolledBack)
     local.rollback();
 }
 
+qint32 sharedState()
+{
+    return number(MainCn, "Select WctSss9 From TemChit Where WctPosNo=3 And WctChtNo=1");
+}
+
+// Taking a held slip of POS 3 back, from its own list there or from the list of every
+// checkout: the shared copy is marked taken once; a second take is refused until the
+// mark is given back.
+TEST_P(HeldStore, SharedCopyIsTakenOnce)
+{
+    giSetPosNo = 3;
+    ASSERT_TRUE(holdLocally(true, 0));
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Marked);
+    EXPECT_EQ(sharedState(), 1);
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Refused);
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Refused);
+
+    ASSERT_TRUE(zem::releaseSharedHeldSlip(2024, 1, 15, 3, 1));
+    EXPECT_EQ(sharedState(), 0);
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Marked);
+    EXPECT_EQ(sharedState(), 1);
+
+    // Another POS's slip of the same number, and a slip without a shared copy.
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 4, 1), zem::HeldTake::Free);
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 16, 3, 1), zem::HeldTake::Free);
+}
+
+// The own list refuses a slip marked deleted there (sold here, deleted or closed) and
+// gives one that is not there, or not shared, without marking anything.
+TEST_P(HeldStore, OwnSlipMarkedDeletedIsRefused)
+{
+    giSetPosNo = 3;
+    ASSERT_FALSE(holdLocally(false, 2)); // the checkout copy: local only
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Free);
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 9), zem::HeldTake::Free);
+    ASSERT_TRUE(DbWatChitDelMark(2024, 1, 15, 1));
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Refused);
+    EXPECT_EQ(rows(MainCn, "TemChit"), 0);
+}
+
+// A database that cannot be asked is not taken for a free slip.
+TEST_P(HeldStore, UnreadableSharedCopyFails)
+{
+    QSqlQuery(MainCn).exec("Drop Table TemChit");
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Failed);
+}
+
 ZEM_DB_ENGINES(HeldStore);
 
 TEST(HeldStoreOffLine, HoldHasNoSharedCopy)
@@ -94,6 +142,12 @@ TEST(HeldStoreOffLine, HoldHasNoSharedCopy)
     const auto db = openDatabases(zemtest::MainEngine::SQLite, zemtest::Line::Offline);
     ASSERT_TRUE(db);
     EXPECT_FALSE(holdLocally(true, 0));
+    // Nothing to mark off-line; the local mark still holds.
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Free);
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Free);
+    EXPECT_FALSE(zem::releaseSharedHeldSlip(2024, 1, 15, 3, 1));
+    ASSERT_TRUE(DbWatChitDelMark(2024, 1, 15, 1));
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Refused);
 }
 
 using HeldDelete = LocalTest;
