@@ -26,6 +26,7 @@
 
 #include <QSqlQuery>
 #include <memory>
+#include <utility>
 
 namespace zem {
 
@@ -233,26 +234,26 @@ bool SlipRecall::takeHeld(
             QStringLiteral("확인"), true);
         return false;
     }
-    // A mark still remembered belongs to a sale that left the screen unnoticed: it stays.
-    m_marked.reset();
-    if (take == HeldTake::Marked)
-        m_marked = MarkedSlip {year, month, day, slipPos, chtNo};
+    // A slip still remembered belongs to a sale that left the screen unnoticed: its mark
+    // stays.
+    m_taken = TakenSlip {year, month, day, slipPos, chtNo, take == HeldTake::Marked};
     return true;
 }
 
 void SlipRecall::heldSlipSettled()
 {
-    m_marked.reset();
+    const std::optional<TakenSlip> slip = std::exchange(m_taken, std::nullopt);
+    // Taken while off-line: marked once the main database is there again.
+    if (slip && !slip->marked)
+        takeSharedHeldSlip(slip->year, slip->month, slip->day, slip->posNo, slip->chtNo);
 }
 
 void SlipRecall::heldSlipDropped()
 {
-    if (!m_marked)
-        return;
-    const MarkedSlip slip = *m_marked;
-    m_marked.reset();
-    if (!releaseSharedHeldSlip(slip.year, slip.month, slip.day, slip.posNo, slip.chtNo))
-        qWarning("slip recall: the held slip %d/%d stays marked taken", slip.posNo, slip.chtNo);
+    const std::optional<TakenSlip> slip = std::exchange(m_taken, std::nullopt);
+    if (slip && slip->marked
+        && !releaseSharedHeldSlip(slip->year, slip->month, slip->day, slip->posNo, slip->chtNo))
+        qWarning("slip recall: the held slip %d/%d stays marked taken", slip->posNo, slip->chtNo);
 }
 
 void SlipRecall::ChtCashReceiptStart()

@@ -43,7 +43,8 @@ public:
 
     // A held slip loaded on-line is marked taken in the copy every checkout shares (one
     // that is sold, deleted or taken already is refused with a message, nothing changed).
-    // The sale it went into was paid or held again: the mark stays.
+    // The sale it went into was paid or held again: the mark stays, and is made now for a
+    // slip taken while off-line.
     void heldSlipSettled();
     // That sale was dropped unsold: the slip is open again at every checkout.
     void heldSlipDropped();
@@ -63,16 +64,17 @@ private:
     bool takeHeld(Family family, qint32 year, qint32 month, qint32 day, qint32 posNo,
         qint32 chtNo);
 
-    // The shared held slip this checkout marked taken for the sale on screen.
-    struct MarkedSlip
+    // The held slip taken back into the sale on screen, by its shared copy's key.
+    struct TakenSlip
     {
         qint32 year = 0;
         qint32 month = 0;
         qint32 day = 0;
         qint32 posNo = 0;
         qint32 chtNo = 0;
+        bool marked = false; // its shared copy was marked taken
     };
-    std::optional<MarkedSlip> m_marked;
+    std::optional<TakenSlip> m_taken;
 
     SaleEntry &m_entry;
     EntryHost &m_entryHost;

@@ -587,6 +587,26 @@ TEST_P(Recall, HeldSlipTakenAtTwoCheckoutsAtOnceGoesToOne)
     EXPECT_FALSE(take(*recall, 3));
 }
 
+// Taken back at its own checkout while the main database was away and sold once it is
+// back: the list of every checkout no longer offers it.
+TEST_P(Recall, HeldSlipTakenOffLineIsMarkedWhenSold)
+{
+    const QString date = QStringLiteral("20240315");
+    giSetPosNo = 3;
+    const qint32 number = storeHeld(true);
+    OnOffLineSel = 2;
+    EXPECT_TRUE(recall->ChtLoadWait(date, number));
+    EXPECT_EQ(PanLineCount(), 3);
+    OnOffLineSel = 1;
+    PanLineClear(0);
+    recall->heldSlipSettled();
+
+    giSetPosNo = 2;
+    zem::SlipRecall second(*entry, entryHost, host);
+    EXPECT_FALSE(second.ChtLoadWaitAll(date, 3, number));
+    EXPECT_EQ(PanLineCount(), 0);
+}
+
 TEST_P(Recall, SharedHeldSlipLogsDateAndNumberNotThePos)
 {
     recall->ChtLoadWaitAll(QStringLiteral("20240315"), 3, 12);

@@ -6,6 +6,12 @@
 #include "store/heldstore.h"
 #include "store/slipreaders.h"
 
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
 using namespace slipwritetest;
 
 namespace {
@@ -113,6 +119,50 @@ TEST_P(HeldStore, SharedCopyIsTakenOnce)
     // Another POS's slip of the same number, and a slip without a shared copy.
     EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 4, 1), zem::HeldTake::Free);
     EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 16, 3, 1), zem::HeldTake::Free);
+}
+
+// Two checkouts take the same slip at the same moment: the other checkout's take holds
+// the row uncommitted; this one waits for it and then finds the slip taken.
+TEST_P(HeldStore, TakenAtTheSameMomentGoesToOne)
+{
+    if (GetParam() != zemtest::MainEngine::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    ASSERT_TRUE(holdLocally(true, 0));
+    const QString mainName = QSqlDatabase(MainCn).connectionName();
+    std::promise<int> otherTook;
+    std::future<int> took = otherTook.get_future();
+    std::atomic<bool> waited = false;
+    // The other checkout: its take, held uncommitted until this one waits for the row.
+    const auto otherTill = [&](QSqlDatabase db) {
+        if (!db.open() || !db.transaction()) {
+            otherTook.set_value(-1);
+            return;
+        }
+        QSqlQuery query(db);
+        query.exec("Update TemChit Set WctSss9=1 Where WctPosNo=3 And WctChtNo=1 "
+                   "And COALESCE(WctSss9, 0)<>1");
+        otherTook.set_value(query.numRowsAffected());
+        for (int tries = 0; tries < 1000; ++tries) {
+            query.exec("Select count(*) From pg_locks Where Not granted");
+            if (query.next() && query.value(0).toInt() > 0) {
+                waited = true;
+                break;
+            }
+            QThread::msleep(10);
+        }
+        db.commit();
+    };
+    std::thread other([&] {
+        otherTill(QSqlDatabase::cloneDatabase(mainName, "otherTill"));
+        QSqlDatabase::removeDatabase("otherTill");
+    });
+    const int otherRows = took.get();
+    EXPECT_EQ(otherRows, 1);
+    if (otherRows == 1)
+        EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Refused);
+    other.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(sharedState(), 1);
 }
 
 // The own list refuses a slip marked deleted there (sold here, deleted or closed) and
