@@ -500,7 +500,9 @@ QList<TableDef> buildLocalTables()
             {"PctBdlChtNo", Int}, {"PctBdlDate", Chr(8)}, {"PctBdlPrintCnt", Int},
             {"PctWrtDate", Chr(8)}, {"PctWrtTime", Chr(8)}, {"PctCommit", Int}, {"PctChk", Int},
             {"PctJunsong", Int}, {"PctOnLineChk", Int}, spares("PctSss", 10)},
-        {primaryKey("PK_PanChitCs", {"PctYear", "PctMon", "PctDay", "PctDate", "PctChtNo"})});
+        {primaryKey("PK_PanChitCs", {"PctYear", "PctMon", "PctDay", "PctDate", "PctChtNo"}),
+            // The free number of a day is sought without the date text.
+            index("IX_PanChitCsChtNo", {"PctYear", "PctMon", "PctDay", "PctChtNo"})});
 
     // Current-format slip line, 44 columns, likewise repeated.
     const TableDef panGodsCs = table("PanGodsCs",
@@ -675,9 +677,12 @@ QList<TableDef> buildLocalTables()
     renameColumn(psnMast, "PmsTrsKey", "PmsPsnKey");
     const TableDef zemRegistry = sibling(zemKorea, "ZemRegistry", "Reg", {"PK_ZemRegistry"});
     const TableDef temDataCs = sibling(temData, "TemDataCs", "Tem", {"PK_TemDataCs"});
-    const TableDef watChitCs = sibling(panChitCs, "WatChitCs", "Wct", {"PK_WatChitCs"});
-    const TableDef bdlChitCs = sibling(panChitCs, "BdlChitCs", "Bct", {"PK_BdlChitCs"});
-    const TableDef prtChitCs = sibling(panChitCs, "PrtChitCs", "Prt", {"PK_PrtChitCs"});
+    const TableDef watChitCs = sibling(
+        panChitCs, "WatChitCs", "Wct", {"PK_WatChitCs", "IX_WatChitCsChtNo"});
+    const TableDef bdlChitCs = sibling(
+        panChitCs, "BdlChitCs", "Bct", {"PK_BdlChitCs", "IX_BdlChitCsChtNo"});
+    const TableDef prtChitCs = sibling(
+        panChitCs, "PrtChitCs", "Prt", {"PK_PrtChitCs", "IX_PrtChitCsChtNo"});
     const TableDef watGodsCs = sibling(panGodsCs, "WatGodsCs", "Wcg", {"PK_WatGodsCs"});
     const TableDef bdlGodsCs = sibling(panGodsCs, "BdlGodsCs", "Bcg", {"PK_BdlGodsCs"});
     const TableDef prtGodsCs = sibling(panGodsCs, "PrtGodsCs", "Prg", {"PK_PrtGodsCs"});
