@@ -231,6 +231,25 @@ TEST_P(ClosingWindow, TotalsShownForEachShift)
     }
 }
 
+// "현재시간" is the clock that the main window keeps: the window's own timer copies it in
+// every second from the first activation on.
+TEST_P(ClosingWindow, ClockLabelFollowsTheMainWindowsClock)
+{
+    WindowDriver driver;
+    driver.expect("TerminateFrm", activated([](QWidget *w) {
+        EXPECT_TRUE(zemtest::waitUntil(
+            [w] { return label(w, "ZemNowDateTimeLbl") == "2024-01-10 12:34:56"; }, 3000))
+            << label(w, "ZemNowDateTimeLbl").toStdString();
+        gsPanTime = "12:34:57";
+        EXPECT_TRUE(zemtest::waitUntil(
+            [w] { return label(w, "ZemNowDateTimeLbl") == "2024-01-10 12:34:57"; }, 3000))
+            << label(w, "ZemNowDateTimeLbl").toStdString();
+        control<QPushButton>(w, "ZemExitBtn")->click();
+    }));
+    openTerminateFrm(nullptr);
+    EXPECT_TRUE(driver.done());
+}
+
 TEST_P(ClosingWindow, SettlementStoresListsAndRecomputes)
 {
     SaveSetupValue(zem::SetupApplication, zem::SetupSection, "gsSetInitGum_11", "50000");
