@@ -353,7 +353,7 @@ void SdiMainFrm::buildCstControls()
             utils, tool[0], QString::fromUtf8(tool[1]), [this, item] { UtilsMenu_Click(item); });
     }
     QMenu *help = menuBar()->addMenu(QStringLiteral("도움말(&H)"));
-    addItem(help, "HelpMenuAbout", QStringLiteral("정보(A)..."), [this] { HelpMenuAbout_Click(); });
+    addItem(help, "HelpMenuAbout", QStringLiteral("정보(&A)..."), [this] { HelpMenuAbout_Click(); });
 
     p.recall = std::make_unique<zem::SlipRecall>(*m_entry, *m_entryHost, p);
 }
