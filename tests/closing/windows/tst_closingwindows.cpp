@@ -119,6 +119,36 @@ TEST_P(DepositWindow, WrongPasswordStoresNothing)
     EXPECT_EQ(rowCount("TemDepsCs"), 0);
 }
 
+// A deposit the database refuses: the cashier is told to enter it again, and the amount is
+// still in the box for that.
+TEST_P(DepositWindow, RefusedDepositAsksForItAgain)
+{
+    exec("Create Trigger RefuseDeposit Before Insert On TemDepsCs "
+         "Begin Select Raise(Abort, 'refused'); End");
+    WindowDriver driver;
+    driver
+        .expect("DepositFrm",
+            [](QWidget *w) {
+                typeText(w, "30000");
+                pressKey(w, Qt::Key_Return);
+                QTimer::singleShot(0, w, [w] { pressKey(w, Qt::Key_Return); });
+            })
+        .expect("MsgBox",
+            [](QWidget *w) {
+                EXPECT_EQ(static_cast<QMessageBox *>(w)->text(),
+                    "* 중간입금을 저장하지 못했습니다 - 다시 입력하세요 !");
+                pressKey(w, Qt::Key_Return);
+            })
+        .expect("DepositFrm", [](QWidget *w) {
+            EXPECT_EQ(control<QLineEdit>(w, "ZemTextTxt")->text(), "30,000");
+            pressKey(w, Qt::Key_Escape);
+        });
+    openDeposit(nullptr);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(rowCount("TemDepsCs"), 0);
+    EXPECT_EQ(rowCount("PosLogs"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SQLite, DepositWindow, ::testing::Values(zemtest::MainEngine::SQLite), zemtest::engineName);
 
@@ -326,6 +356,33 @@ TEST_P(ClosingWindow, NoSalesOrNoWritesNothing)
     EXPECT_EQ(rowCount("TemDataCs"), 0);
     EXPECT_EQ(rowCount("PosLogs"), 0);
     EXPECT_EQ(number("Select count(*) From TemDepsCs Where TmdSss3=0"), 1);
+}
+
+// A closing the database refuses is rolled back whole: the cashier is told to close again.
+TEST_P(ClosingWindow, RefusedSettlementAsksForItAgain)
+{
+    if (GetParam() != zemtest::MainEngine::SQLite)
+        GTEST_SKIP() << "the refusal is an SQLite trigger";
+    slip(1, 1000, 1000);
+    exec("Create Trigger RefuseClosing Before Insert On TemDataCs "
+         "Begin Select Raise(Abort, 'refused'); End");
+    WindowDriver driver;
+    driver.expect("TerminateFrm", activated([](QWidget *w) { clickLater(w, "ZemDepositBtn"); }))
+        .expect("YesNoFrm", [](QWidget *w) { pressKey(w, Qt::Key_Return); })
+        .expect("MsgBox",
+            [](QWidget *w) {
+                EXPECT_EQ(static_cast<QMessageBox *>(w)->text(),
+                    "* 마감정산을 저장하지 못했습니다 - 다시 정산하세요 !");
+                pressKey(w, Qt::Key_Return);
+            })
+        .expect("TerminateFrm", activated([](QWidget *w) {
+            EXPECT_EQ(label(w, "ZemHabLbl"), "1,000") << "still to be closed";
+            control<QPushButton>(w, "ZemExitBtn")->click();
+        }));
+    openTerminateFrm(nullptr);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(number("Select count(*) From PanChitCs Where PctSss3=0"), 1);
+    EXPECT_EQ(rowCount("TemData"), 0);
 }
 
 TEST_P(ClosingWindow, ReprintOfTheActiveClosingIsLogged)
