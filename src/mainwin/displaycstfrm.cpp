@@ -259,9 +259,8 @@ QFrame *DisplayCstFrm::buildPayPanel()
     }
 
     auto *people = new QGridLayout;
-    const char *const peopleRows[][3]
-        = {{"고객", "CstNameLbl", "CstBigoLbl"}, {"거래처", "TrsNameLbl", "TrsBigoLbl"},
-            {"가능점수", "CstMoneyLbl", nullptr}};
+    const char *const peopleRows[][3] = {{"고객", "CstNameLbl", "CstBigoLbl"},
+        {"거래처", "TrsNameLbl", "TrsBigoLbl"}, {"가능점수", "CstMoneyLbl", nullptr}};
     for (int i = 0; i < 3; ++i) {
         people->addWidget(new QLabel(QString::fromUtf8(peopleRows[i][0]), panel), i, 0);
         people->addWidget(shown(peopleRows[i][1]), i, 1);

@@ -277,9 +277,8 @@ TEST_P(CustomerWindow, CustomerDisplayMirrorsTheSaleAndMasks)
     }
     EXPECT_EQ(control<QLineEdit>(panel, "ZemHabTxt")->text(), u"12,000");
     // The panel and the prompt lie over the sale lines, never over the customer's details.
-    const auto onDisplay = [display](QWidget *w) {
-        return QRect(w->mapTo(display, QPoint(0, 0)), w->size());
-    };
+    const auto onDisplay
+        = [display](QWidget *w) { return QRect(w->mapTo(display, QPoint(0, 0)), w->size()); };
     for (const char *name : {"CstInfoNameLbl", "CstInfoJumsuLbl"}) {
         const QRect details = onDisplay(control<QLabel>(display, name));
         EXPECT_FALSE(onDisplay(panel).intersects(details)) << name;

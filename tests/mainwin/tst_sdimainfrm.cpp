@@ -20,9 +20,9 @@
 #include <QSignalSpy>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QTableWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
