@@ -25,6 +25,7 @@
 #include "support/windowdriver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,6 +34,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using mainwintest::won;
 using zemtest::control;
@@ -212,10 +215,17 @@ TEST_P(CustomerWindow, LaunchersWithoutTheirWindowLogAndShowNothing)
 
 TEST_P(CustomerWindow, CustomerDisplayMirrorsTheSaleAndMasks)
 {
+    // One screen: the customer's display would lie over the sales window, so none comes.
     giSetDisp = 5;
     window->DisplayCstStart();
-    DisplayCstFrm *display = window->displayCstFrm();
-    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(window->displayCstFrm(), nullptr);
+    EXPECT_EQ(giDisplayCstOn, 0);
+    for (QWidget *shown : QApplication::topLevelWidgets())
+        EXPECT_FALSE(shown->objectName() == u"DisplayCstFrm" && shown->isVisible());
+
+    // The display itself, as the second screen shows it.
+    auto owned = std::make_unique<DisplayCstFrm>();
+    DisplayCstFrm *display = owned.get();
     window->CstSelect(won(501), Money());
     gsLinBarcode[1] = QStringLiteral("8801234567893");
     gsLinGdsName[1] = QStringLiteral("라면");
