@@ -280,6 +280,36 @@ TEST_P(ClosingWindow, ClockLabelFollowsTheMainWindowsClock)
     EXPECT_TRUE(driver.done());
 }
 
+// From the list, where the focus rests, Tab reaches every command and Enter runs it.
+TEST_P(ClosingWindow, CommandsReachedByTabAndEnter)
+{
+    slip(1, 1000, 1000);
+    const auto tabTo = [](QWidget *w, const char *name) {
+        auto *target = control<QPushButton>(w, name);
+        for (int i = 0; i < 40 && w->focusWidget() != target; ++i)
+            pressKey(w, Qt::Key_Tab);
+        return w->focusWidget() == target;
+    };
+    WindowDriver driver;
+    driver
+        .expect("TerminateFrm", activated([&](QWidget *w) {
+            EXPECT_EQ(w->focusWidget(), control<QTableWidget>(w, "vaSpread1"));
+            ASSERT_TRUE(tabTo(w, "ZemDepositBtn"));
+            QTimer::singleShot(0, w, [w] { pressKey(w, Qt::Key_Return); });
+        }))
+        .expect("YesNoFrm", [](QWidget *w) { pressKey(w, Qt::Key_Escape); })
+        .expect("TerminateFrm", activated([&](QWidget *w) {
+            for (const char *name :
+                {"ZemViewBtn", "ZemPrintBtn", "ZemInitGumBtn", "ZemCoinBtn", "ZemSetsBtn"})
+                EXPECT_TRUE(tabTo(w, name)) << name;
+            ASSERT_TRUE(tabTo(w, "ZemExitBtn"));
+            pressKey(w, Qt::Key_Return);
+        }));
+    openTerminateFrm(nullptr);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(rowCount("TemDataCs"), 0) << "answered no";
+}
+
 TEST_P(ClosingWindow, SettlementStoresListsAndRecomputes)
 {
     SaveSetupValue(zem::SetupApplication, zem::SetupSection, "gsSetInitGum_11", "50000");
