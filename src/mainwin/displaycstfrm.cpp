@@ -96,10 +96,28 @@ const MirrorRow PayMirror[] = {
     {"CstMoneyLbl", &DspCstMoney, -1},
 };
 
-bool isBox(const char *name)
+// The payment window's amounts, with the captions it shows them under.
+struct PayAmount
 {
-    return QByteArray(name).endsWith("Txt");
-}
+    const char *box;
+    const char *caption;
+};
+
+const PayAmount PayAmounts[] = {
+    {"ZemHabTxt", "합계금액"},
+    {"ZemInMoneyTxt", "받을현금"},
+    {"ZemRecvTxt", "받은금액F1"},
+    {"ZemSendTxt", "거스름돈"},
+    {"ZemMoneyTxt", "현금판매F0"},
+    {"ZemCardTxt", "신용판매F2"},
+    {"ZemCard2Txt", "신용판매F3"},
+    {"ZemOisangTxt", "외상판매F0"},
+    {"ZemCSobiTxt", "사내소비F5"},
+    {"ZemJaSangTxt", "자사상품F6"},
+    {"ZemTaSangTxt", "타사상품F7"},
+    {"ZemPointTxt", "고객점수F8"},
+    {"ZemCoinTxt", "잔돈적립F9"},
+};
 
 } // namespace
 
@@ -148,8 +166,22 @@ DisplayCstFrm::DisplayCstFrm(QWidget *parent)
         {"CstInfoLpDateLbl", "최종방문"}};
     for (const auto &row : cstLabels)
         customer->addRow(QString::fromUtf8(row[1]), label(row[0]));
+    // The payment panel and the signature prompt lie over the grid while the payment window
+    // asks for them; the customer's details beside it stay in view.
+    auto *saleArea = new QGridLayout;
+    saleArea->addWidget(vaSpread1, 0, 0);
+    DispCashPnl = buildPayPanel();
+    DispCashPnl->hide();
+    saleArea->addWidget(DispCashPnl, 0, 0);
+    SignPleaseLbl = make<QLabel>(this, "SignPleaseLbl");
+    SignPleaseLbl->setFont(tillFont(28, true));
+    SignPleaseLbl->setAutoFillBackground(true);
+    SignPleaseLbl->setAlignment(Qt::AlignCenter);
+    SignPleaseLbl->setMargin(16);
+    SignPleaseLbl->hide();
+    saleArea->addWidget(SignPleaseLbl, 0, 0, Qt::AlignCenter);
     auto *middle = new QHBoxLayout;
-    middle->addWidget(vaSpread1, 1);
+    middle->addLayout(saleArea, 1);
     middle->addLayout(customer);
 
     auto *totals = new QHBoxLayout;
@@ -180,53 +212,104 @@ DisplayCstFrm::DisplayCstFrm(QWidget *parent)
     layout->addLayout(keys);
     layout->addLayout(bottom);
 
-    // The payment panel lies over the grid while the payment window asks for it.
-    DispCashPnl = make<QFrame>(this, "DispCashPnl");
-    DispCashPnl->setAutoFillBackground(true);
-    auto *pay = new QGridLayout(DispCashPnl);
-    int row = 0;
-    for (const MirrorRow &mirror : PayMirror) {
-        QWidget *control = isBox(mirror.control) ? static_cast<QWidget *>(box(mirror.control))
-                                                 : static_cast<QWidget *>(label(mirror.control));
-        control->setParent(DispCashPnl);
-        control->show();
-        pay->addWidget(control, row % 16, row / 16);
-        ++row;
-    }
-    CardTitle1Lbl = label("CardTitle1Lbl");
-    CardTitle1Lbl->setText(QStringLiteral("카드승인1"));
-    CardTitle2Lbl = label("CardTitle2Lbl");
-    CardTitle2Lbl->setText(QStringLiteral("카드승인2"));
-    MnyTitleLbl = label("MnyTitleLbl");
-    MnyTitleLbl->setText(QStringLiteral("현금영수"));
-    ZemMoneyChk = make<QCheckBox>(DispCashPnl, "ZemMoneyChk");
-    ZemMoneyChk->setText(QStringLiteral("F11 : 현금영수증 발행"));
-    ZemPrintNotChk = make<QCheckBox>(DispCashPnl, "ZemPrintNotChk");
-    ZemPrintNotChk->setText(QStringLiteral("F12 : 영수증 발행안함"));
-    for (QWidget *control : {static_cast<QWidget *>(CardTitle1Lbl),
-             static_cast<QWidget *>(CardTitle2Lbl), static_cast<QWidget *>(MnyTitleLbl),
-             static_cast<QWidget *>(ZemMoneyChk), static_cast<QWidget *>(ZemPrintNotChk)}) {
-        control->setParent(DispCashPnl);
-        control->show();
-        control->setFocusPolicy(Qt::NoFocus);
-        control->setAttribute(Qt::WA_TransparentForMouseEvents);
-        pay->addWidget(control, row % 16, row / 16);
-        ++row;
-    }
-    DispCashPnl->setGeometry(20, 120, 760, 460);
-    DispCashPnl->hide();
-    SignPleaseLbl = make<QLabel>(this, "SignPleaseLbl");
-    SignPleaseLbl->setFont(tillFont(28, true));
-    SignPleaseLbl->setAutoFillBackground(true);
-    SignPleaseLbl->setGeometry(200, 300, 600, 80);
-    SignPleaseLbl->hide();
-
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &DisplayCstFrm::Timer1_Timer);
     resize(ScreenWidth, ScreenHeight);
     Form_Load();
+}
+
+// The payment window as the customer sees it: each amount under the caption the cashier
+// reads it by, the customer and trader lines, the approvals and the two check boxes.
+QFrame *DisplayCstFrm::buildPayPanel()
+{
+    auto *panel = make<QFrame>(this, "DispCashPnl");
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    const auto own = [this, panel](QWidget *control) {
+        control->setParent(panel);
+        control->setFocusPolicy(Qt::NoFocus);
+        control->setAttribute(Qt::WA_TransparentForMouseEvents);
+        control->show();
+        return control;
+    };
+    const auto shown = [&](const char *name) { return own(label(name)); };
+
+    auto *head = new QHBoxLayout;
+    QWidget *title = shown("ZemTitleLbl");
+    title->setFont(tillFont(18, true));
+    head->addWidget(title, 1);
+    head->addWidget(shown("ZemChtNoLbl"));
+
+    auto *amounts = new QGridLayout;
+    int row = 0;
+    for (const PayAmount &amount : PayAmounts) {
+        QLineEdit *edit = box(amount.box);
+        own(edit);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setFont(tillFont(14, true));
+        auto *caption = new QLabel(QString::fromUtf8(amount.caption), panel);
+        caption->setFont(tillFont(13, true));
+        const int column = row < 4 ? 0 : 2;
+        const int line = row < 4 ? row : row - 4;
+        amounts->addWidget(caption, line, column);
+        amounts->addWidget(edit, line, column + 1);
+        ++row;
+    }
+
+    auto *people = new QGridLayout;
+    const char *const peopleRows[][3] = {{"고객", "CstNameLbl", "CstBigoLbl"},
+        {"거래처", "TrsNameLbl", "TrsBigoLbl"}, {"가능점수", "CstMoneyLbl", nullptr}};
+    for (int i = 0; i < 3; ++i) {
+        people->addWidget(new QLabel(QString::fromUtf8(peopleRows[i][0]), panel), i, 0);
+        people->addWidget(shown(peopleRows[i][1]), i, 1);
+        if (peopleRows[i][2])
+            people->addWidget(shown(peopleRows[i][2]), i, 2);
+    }
+
+    CardTitle1Lbl = label("CardTitle1Lbl");
+    CardTitle1Lbl->setText(QStringLiteral("카드승인1"));
+    CardTitle2Lbl = label("CardTitle2Lbl");
+    CardTitle2Lbl->setText(QStringLiteral("카드승인2"));
+    MnyTitleLbl = label("MnyTitleLbl");
+    MnyTitleLbl->setText(QStringLiteral("현금영수"));
+    auto *approvals = new QGridLayout;
+    const char *const approvalRows[][4] = {
+        {"CardName1Lbl", "CardGbn1Lbl", "CardDate1Lbl", "CardCmit1Lbl"},
+        {"CardName2Lbl", "CardGbn2Lbl", "CardDate2Lbl", "CardCmit2Lbl"},
+        {nullptr, "MnyGbnLbl", "MnyDateLbl", "MnyCmitLbl"},
+    };
+    QLabel *approvalTitles[] = {CardTitle1Lbl, CardTitle2Lbl, MnyTitleLbl};
+    for (int i = 0; i < 3; ++i) {
+        approvals->addWidget(own(approvalTitles[i]), i, 0);
+        for (int column = 0; column < 4; ++column) {
+            if (approvalRows[i][column])
+                approvals->addWidget(shown(approvalRows[i][column]), i, column + 1);
+        }
+    }
+
+    ZemMoneyChk = make<QCheckBox>(panel, "ZemMoneyChk");
+    ZemMoneyChk->setText(QStringLiteral("F11 : 현금영수증 발행"));
+    ZemPrintNotChk = make<QCheckBox>(panel, "ZemPrintNotChk");
+    ZemPrintNotChk->setText(QStringLiteral("F12 : 영수증 발행안함"));
+    auto *checks = new QHBoxLayout;
+    for (QCheckBox *check : {ZemMoneyChk, ZemPrintNotChk})
+        checks->addWidget(own(check));
+    checks->addStretch(1);
+
+    // Small enough to lie over the grid without growing the window.
+    for (QGridLayout *grid : {amounts, people, approvals})
+        grid->setVerticalSpacing(2);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setSpacing(4);
+    layout->addLayout(head);
+    layout->addLayout(amounts);
+    layout->addLayout(people);
+    layout->addLayout(approvals);
+    layout->addLayout(checks);
+    layout->addStretch(1);
+    return panel;
 }
 
 QLabel *DisplayCstFrm::label(const char *name)

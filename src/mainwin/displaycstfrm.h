@@ -6,6 +6,7 @@
 #include <array>
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +30,7 @@ public:
 
 private:
     void ShowOnOffLine();
+    QFrame *buildPayPanel();
     QLabel *label(const char *name);
     QLineEdit *box(const char *name);
     void setText(const char *name, const QString &text);

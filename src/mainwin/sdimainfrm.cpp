@@ -74,7 +74,7 @@ SdiMainFrm::SdiMainFrm(QWidget *parent)
 void SdiMainFrm::buildControls()
 {
     auto *fileMenu = menuBar()->addMenu(QStringLiteral("파일(&F)"));
-    FileMenuExit = fileMenu->addAction(QStringLiteral("끝내기(X)"));
+    FileMenuExit = fileMenu->addAction(QStringLiteral("끝내기(&X)"));
     FileMenuExit->setObjectName(QStringLiteral("FileMenuExit"));
     connect(FileMenuExit, &QAction::triggered, this, &SdiMainFrm::FileMenuExit_Click);
 

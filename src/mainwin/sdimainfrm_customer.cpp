@@ -259,6 +259,8 @@ void SdiMainFrm::buildCstControls()
     CdeSeekTxt->show();
     p.CdeSeekTxt = CdeSeekTxt;
     p.CdeMsgLbl = make<QLabel>(p.CdeSeekFme, "CdeMsgLbl");
+    p.CdeMsgLbl->setWordWrap(true);
+    p.CdeMsgLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     p.CdeMsg2Lbl = make<QLabel>(p.CdeSeekFme, "CdeMsg2Lbl");
     setForeColor(p.CdeMsg2Lbl, 0x0000FF);
     p.CdeF1Btn = make<QPushButton>(p.CdeSeekFme, "CdeF1Btn");
@@ -353,7 +355,8 @@ void SdiMainFrm::buildCstControls()
             utils, tool[0], QString::fromUtf8(tool[1]), [this, item] { UtilsMenu_Click(item); });
     }
     QMenu *help = menuBar()->addMenu(QStringLiteral("도움말(&H)"));
-    addItem(help, "HelpMenuAbout", QStringLiteral("정보(A)..."), [this] { HelpMenuAbout_Click(); });
+    addItem(
+        help, "HelpMenuAbout", QStringLiteral("정보(&A)..."), [this] { HelpMenuAbout_Click(); });
 
     p.recall = std::make_unique<zem::SlipRecall>(*m_entry, *m_entryHost, p);
 }

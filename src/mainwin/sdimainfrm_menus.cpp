@@ -480,11 +480,8 @@ void SdiMainFrm::DisplayCstStart()
 {
     if (giSetDisp != 5 || m_cst->display)
         return;
-    auto *display = new DisplayCstFrm(nullptr);
-    display->setAttribute(Qt::WA_DeleteOnClose, false);
-    connect(this, &QObject::destroyed, display, &QObject::deleteLater);
-    m_cst->display = display;
-    // The first screen that is not the primary one; else a window on the primary screen.
+    // The customer's screen is the first one that is not the primary one. A till with one
+    // screen shows no display: it would lie over the sales window.
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *primary = QGuiApplication::primaryScreen();
     QScreen *target = nullptr;
@@ -494,15 +491,16 @@ void SdiMainFrm::DisplayCstStart()
             break;
         }
     }
-    if (target) {
-        display->MonitorHandle = qint32(screens.indexOf(target)) + 1;
-        display->setGeometry(target->geometry());
-        display->showFullScreen();
-        giDisplayCstOn = 1;
-    } else {
-        display->resize(ScreenWidth, ScreenHeight);
-        display->show();
-    }
+    if (!target)
+        return;
+    auto *display = new DisplayCstFrm(nullptr);
+    display->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(this, &QObject::destroyed, display, &QObject::deleteLater);
+    m_cst->display = display;
+    display->MonitorHandle = qint32(screens.indexOf(target)) + 1;
+    display->setGeometry(target->geometry());
+    display->showFullScreen();
+    giDisplayCstOn = 1;
 }
 
 DisplayCstFrm *SdiMainFrm::displayCstFrm() const

@@ -68,8 +68,9 @@ void SdiMainFrm::SeekPanelTexts()
         return;
     m_cst->CdeTitleLbl->setText(zem::seekTitle(mode));
     m_cst->CdeSeekLbl->setText(zem::seekPrompt(mode));
-    m_cst->CdeMsgLbl->setText(
-        zem::seekHelp(mode, zem::seekLastChtText(gsLastChtDate, giLastChtNo, gsPanDay)));
+    // The help's lines are joined by carriage returns; a label breaks lines on line feeds.
+    QString help = zem::seekHelp(mode, zem::seekLastChtText(gsLastChtDate, giLastChtNo, gsPanDay));
+    m_cst->CdeMsgLbl->setText(help.replace(QChar(13), QChar(10)));
 }
 
 void SdiMainFrm::SeekPanelClose()

@@ -60,6 +60,12 @@ QLabel *label(QWidget *parent, const char *name, const QString &text = QString()
     return l;
 }
 
+// The total and the cash due take no focus but stay enabled, so that they read clearly.
+bool passesFocus(PayBox box)
+{
+    return box == PayBox::Hab || box == PayBox::InMoney;
+}
+
 bool windowFocusChange(QEvent *event)
 {
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -114,7 +120,10 @@ void CashFrm::buildControls()
         column->addWidget(button, row, 0);
         column->addWidget(edit, row, 1);
         edit->installEventFilter(this);
-        if (spec.focus == PayFocus::None) {
+        if (passesFocus(spec.box)) {
+            // Shown in full, never typed into: the focus goes on to the received-cash caption.
+            edit->setReadOnly(true);
+        } else if (spec.focus == PayFocus::None) {
             edit->setEnabled(false);
         } else {
             const PayFocus focus = spec.focus;
@@ -338,6 +347,14 @@ bool CashFrm::eventFilter(QObject *watched, QEvent *event)
 {
     const bool in = event->type() == QEvent::FocusIn;
     const bool out = event->type() == QEvent::FocusOut;
+    if (in) {
+        for (PayBox shown : {PayBox::Hab, PayBox::InMoney}) {
+            if (watched == box(shown)) {
+                m_captions[size_t(PayBox::Recv)]->setFocus();
+                return ZemForm::eventFilter(watched, event);
+            }
+        }
+    }
     if ((in || out) && !windowFocusChange(event)) {
         if (watched == ZemWriteBtn) {
             if (in) {
@@ -392,7 +409,8 @@ void CashFrm::sync(bool keepTyping)
         // A key that leaves the typed text where it is must not replace it.
         if (!(keepTyping && edit->hasFocus()))
             edit->setText(pay.boxText(PayBox(i)));
-        edit->setEnabled(Boxes[i].focus != PayFocus::None && pay.boxEnabled(PayBox(i)));
+        edit->setEnabled(passesFocus(PayBox(i))
+            || (Boxes[i].focus != PayFocus::None && pay.boxEnabled(PayBox(i))));
     }
     ZemTitleLbl->setText(pay.ZemTitleLbl);
     ZemChtNoLbl->setText(pay.ZemChtNoLbl);

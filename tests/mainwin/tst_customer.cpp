@@ -25,6 +25,7 @@
 #include "support/windowdriver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,6 +34,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using mainwintest::won;
 using zemtest::control;
@@ -250,10 +253,17 @@ TEST_P(CustomerWindow, LaunchersWithoutTheirWindowLogAndShowNothing)
 
 TEST_P(CustomerWindow, CustomerDisplayMirrorsTheSaleAndMasks)
 {
+    // One screen: the customer's display would lie over the sales window, so none comes.
     giSetDisp = 5;
     window->DisplayCstStart();
-    DisplayCstFrm *display = window->displayCstFrm();
-    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(window->displayCstFrm(), nullptr);
+    EXPECT_EQ(giDisplayCstOn, 0);
+    for (QWidget *shown : QApplication::topLevelWidgets())
+        EXPECT_FALSE(shown->objectName() == u"DisplayCstFrm" && shown->isVisible());
+
+    // The display itself, as the second screen shows it.
+    auto owned = std::make_unique<DisplayCstFrm>();
+    DisplayCstFrm *display = owned.get();
     window->CstSelect(won(501), Money());
     gsLinBarcode[1] = QStringLiteral("8801234567893");
     gsLinGdsName[1] = QStringLiteral("라면");
@@ -287,9 +297,43 @@ TEST_P(CustomerWindow, CustomerDisplayMirrorsTheSaleAndMasks)
     display->Timer1_Timer();
     EXPECT_EQ(SignShown, 0);
     DspPayShow = 1;
+    DspPayHab = QStringLiteral("12,000");
+    DspPaySend = QStringLiteral("3,000");
     display->Timer1_Timer();
     EXPECT_EQ(SignShown, 1);
-    EXPECT_FALSE(control<QWidget>(display, "DispCashPnl")->isHidden());
+    auto *panel = control<QWidget>(display, "DispCashPnl");
+    EXPECT_FALSE(panel->isHidden());
+    display->show();
+    QCoreApplication::processEvents();
+    zemtest::saveShot(display);
+    EXPECT_LE(display->minimumSizeHint().height(), 768) << "the panel grows the window";
+    // The customer reads each amount by the payment window's caption beside it.
+    for (const auto &[box, caption] :
+        {std::pair {"ZemHabTxt", u"합계금액"}, std::pair {"ZemSendTxt", u"거스름돈"}}) {
+        auto *amount = control<QLineEdit>(panel, box);
+        EXPECT_EQ(amount->parentWidget(), panel);
+        QLabel *beside = nullptr;
+        for (auto *candidate : panel->findChildren<QLabel *>()) {
+            if (candidate->text() == caption)
+                beside = candidate;
+        }
+        ASSERT_NE(beside, nullptr) << box;
+        EXPECT_TRUE(beside->isVisible()) << box;
+        EXPECT_LT(qAbs(beside->geometry().center().y() - amount->geometry().center().y()), 8)
+            << box;
+        EXPECT_LT(beside->geometry().right(), amount->geometry().left()) << box;
+    }
+    EXPECT_EQ(control<QLineEdit>(panel, "ZemHabTxt")->text(), u"12,000");
+    // The panel and the prompt lie over the sale lines, never over the customer's details.
+    const auto onDisplay
+        = [display](QWidget *w) { return QRect(w->mapTo(display, QPoint(0, 0)), w->size()); };
+    for (const char *name : {"CstInfoNameLbl", "CstInfoJumsuLbl"}) {
+        const QRect details = onDisplay(control<QLabel>(display, name));
+        EXPECT_FALSE(onDisplay(panel).intersects(details)) << name;
+        EXPECT_FALSE(onDisplay(control<QLabel>(display, "SignPleaseLbl")).intersects(details))
+            << name;
+    }
+    display->hide();
     DspPayShow = 0;
     SignAsk = 0;
     giSetDisp = 0;

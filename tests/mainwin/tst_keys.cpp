@@ -19,6 +19,8 @@
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -122,6 +124,31 @@ TEST_P(KeyCommands, KeysOpenTheLookupPanelInTheirMode)
     giLookupMode = -1;
     QTest::mouseClick(control<QPushButton>(window.get(), "ZemF03Btn"), Qt::LeftButton);
     EXPECT_EQ(giLookupMode, zem::SeekTrader);
+}
+
+// The panel's help tells the cashier what may be typed: each of its lines on a line of its
+// own, none of them cut off.
+TEST_P(KeyCommands, LookupPanelHelpShowsEveryLineWhole)
+{
+    OnOffLineSel = 1;
+    window->show();
+    auto *help = control<QLabel>(window.get(), "CdeMsgLbl");
+    for (const int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F12,
+             Qt::Key_End, Qt::Key_Insert}) {
+        press(key);
+        QCoreApplication::processEvents();
+        const QStringList wanted = zem::seekHelp(
+            giLookupMode, zem::seekLastChtText(gsLastChtDate, giLastChtNo, gsPanDay))
+                                       .split(QChar(13));
+        EXPECT_EQ(help->text().split(QChar(10)), wanted) << key;
+        EXPECT_TRUE(help->isVisible()) << key;
+        const int needed
+            = help->wordWrap() ? help->heightForWidth(help->width()) : help->sizeHint().height();
+        EXPECT_LE(needed, help->height()) << key;
+        if (!help->wordWrap())
+            EXPECT_LE(help->sizeHint().width(), help->width()) << key;
+        window->SeekPanelClose();
+    }
 }
 
 TEST_P(KeyCommands, RefusalsLeaveTheSaleAndOpenNothing)

@@ -11,6 +11,7 @@
 #include "support/windowdriver.h"
 #include "mainwintest.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +20,9 @@
 #include <QSignalSpy>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QTableWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -115,6 +116,36 @@ TEST_P(MainWindow, CloseIsRefusedExitWithLinesToo)
     EXPECT_FALSE(MainCn.isOpen());
     EXPECT_FALSE(PosCn.isOpen());
     // Now the window may close.
+    EXPECT_TRUE(window.close());
+}
+
+// The menus open on Alt and their letter, and each item shown with a letter in brackets runs
+// on that letter.
+TEST_P(MainWindow, MenuItemsRunOnTheirLetters)
+{
+    SdiMainFrm window;
+    start(window);
+    QApplication::setActiveWindow(&window);
+    const auto openMenu = [&](Qt::Key title) {
+        QApplication::setActiveWindow(&window);
+        QWidget *focus = window.focusWidget();
+        QTest::keyClick(focus ? focus : &window, title, Qt::AltModifier);
+        return zemtest::waitUntil([] { return QApplication::activePopupWidget() != nullptr; });
+    };
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), u"든든(iii) 정보");
+            pressKey(w, Qt::Key_Return);
+        });
+        ASSERT_TRUE(openMenu(Qt::Key_H));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_A);
+        EXPECT_TRUE(zemtest::waitUntil([&] { return driver.done(); }));
+    }
+    QSignalSpy end(&window, &SdiMainFrm::endProgram);
+    ASSERT_TRUE(openMenu(Qt::Key_F));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X);
+    EXPECT_TRUE(zemtest::waitUntil([&] { return end.count() == 1; }));
     EXPECT_TRUE(window.close());
 }
 

@@ -129,6 +129,7 @@ bool TillDriver::logOn(const QString &id, const QString &password, bool online)
         [this] { m_main = std::make_unique<SdiMainFrm>(); });
     m_logOn->show();
     QApplication::setActiveWindow(m_logOn.get());
+    saveShot(m_logOn.get());
     auto *option = m_logOn->findChild<QWidget *>(
         QLatin1String(online ? "ZemOnOpt" : "ZemOffOpt"));
     if (option)
@@ -155,6 +156,7 @@ bool TillDriver::logOn(const QString &id, const QString &password, bool online)
         mainwintest::start(*m_main, &driver);
     }
     EXPECT_TRUE(driver.done());
+    saveShot(m_main.get());
     {
         QFile printer(m_printerFile);
         m_printedTaken = printer.exists() ? printer.size() : 0;
@@ -319,6 +321,8 @@ void TillDriver::paymentStep(
 
 Paid TillDriver::checkout(Action onPayment)
 {
+    // The sale as the cashier sees it before the payment window comes up.
+    saveShot(m_main.get());
     paymentStep(
         "checkout", onPayment, [&] { QTest::keyClick(barcodeBox(*m_main), Qt::Key_Space); });
     return shownPaid();

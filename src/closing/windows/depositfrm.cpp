@@ -107,7 +107,7 @@ void DepositFrm::ZemEnterBtn_Click()
         messageBox(this, QStringLiteral("* 중간입금용 비밀번호가 틀립니다 !"));
         break;
     case zem::DepositResult::Failed:
-        messageBox(this, QStringLiteral("* 중간입금을 저장하지 못했습니다 !"));
+        messageBox(this, QStringLiteral("* 중간입금을 저장하지 못했습니다 - 다시 입력하세요 !"));
         break;
     case zem::DepositResult::Stored:
         DepositListRefresh();

@@ -119,6 +119,36 @@ TEST_P(DepositWindow, WrongPasswordStoresNothing)
     EXPECT_EQ(rowCount("TemDepsCs"), 0);
 }
 
+// A deposit the database refuses: the cashier is told to enter it again, and the amount is
+// still in the box for that.
+TEST_P(DepositWindow, RefusedDepositAsksForItAgain)
+{
+    exec("Create Trigger RefuseDeposit Before Insert On TemDepsCs "
+         "Begin Select Raise(Abort, 'refused'); End");
+    WindowDriver driver;
+    driver
+        .expect("DepositFrm",
+            [](QWidget *w) {
+                typeText(w, "30000");
+                pressKey(w, Qt::Key_Return);
+                QTimer::singleShot(0, w, [w] { pressKey(w, Qt::Key_Return); });
+            })
+        .expect("MsgBox",
+            [](QWidget *w) {
+                EXPECT_EQ(static_cast<QMessageBox *>(w)->text(),
+                    "* 중간입금을 저장하지 못했습니다 - 다시 입력하세요 !");
+                pressKey(w, Qt::Key_Return);
+            })
+        .expect("DepositFrm", [](QWidget *w) {
+            EXPECT_EQ(control<QLineEdit>(w, "ZemTextTxt")->text(), "30,000");
+            pressKey(w, Qt::Key_Escape);
+        });
+    openDeposit(nullptr);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(rowCount("TemDepsCs"), 0);
+    EXPECT_EQ(rowCount("PosLogs"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SQLite, DepositWindow, ::testing::Values(zemtest::MainEngine::SQLite), zemtest::engineName);
 
@@ -231,6 +261,55 @@ TEST_P(ClosingWindow, TotalsShownForEachShift)
     }
 }
 
+// "현재시간" is the clock that the main window keeps: the window's own timer copies it in
+// every second from the first activation on.
+TEST_P(ClosingWindow, ClockLabelFollowsTheMainWindowsClock)
+{
+    WindowDriver driver;
+    driver.expect("TerminateFrm", activated([](QWidget *w) {
+        EXPECT_TRUE(zemtest::waitUntil(
+            [w] { return label(w, "ZemNowDateTimeLbl") == "2024-01-10 12:34:56"; }, 3000))
+            << label(w, "ZemNowDateTimeLbl").toStdString();
+        gsPanTime = "12:34:57";
+        EXPECT_TRUE(zemtest::waitUntil(
+            [w] { return label(w, "ZemNowDateTimeLbl") == "2024-01-10 12:34:57"; }, 3000))
+            << label(w, "ZemNowDateTimeLbl").toStdString();
+        control<QPushButton>(w, "ZemExitBtn")->click();
+    }));
+    openTerminateFrm(nullptr);
+    EXPECT_TRUE(driver.done());
+}
+
+// From the list, where the focus rests, Tab reaches every command and Enter runs it.
+TEST_P(ClosingWindow, CommandsReachedByTabAndEnter)
+{
+    slip(1, 1000, 1000);
+    const auto tabTo = [](QWidget *w, const char *name) {
+        auto *target = control<QPushButton>(w, name);
+        for (int i = 0; i < 40 && w->focusWidget() != target; ++i)
+            pressKey(w, Qt::Key_Tab);
+        return w->focusWidget() == target;
+    };
+    WindowDriver driver;
+    driver
+        .expect("TerminateFrm", activated([&](QWidget *w) {
+            EXPECT_EQ(w->focusWidget(), control<QTableWidget>(w, "vaSpread1"));
+            ASSERT_TRUE(tabTo(w, "ZemDepositBtn"));
+            QTimer::singleShot(0, w, [w] { pressKey(w, Qt::Key_Return); });
+        }))
+        .expect("YesNoFrm", [](QWidget *w) { pressKey(w, Qt::Key_Escape); })
+        .expect("TerminateFrm", activated([&](QWidget *w) {
+            for (const char *name :
+                {"ZemViewBtn", "ZemPrintBtn", "ZemInitGumBtn", "ZemCoinBtn", "ZemSetsBtn"})
+                EXPECT_TRUE(tabTo(w, name)) << name;
+            ASSERT_TRUE(tabTo(w, "ZemExitBtn"));
+            pressKey(w, Qt::Key_Return);
+        }));
+    openTerminateFrm(nullptr);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(rowCount("TemDataCs"), 0) << "answered no";
+}
+
 TEST_P(ClosingWindow, SettlementStoresListsAndRecomputes)
 {
     SaveSetupValue(zem::SetupApplication, zem::SetupSection, "gsSetInitGum_11", "50000");
@@ -307,6 +386,33 @@ TEST_P(ClosingWindow, NoSalesOrNoWritesNothing)
     EXPECT_EQ(rowCount("TemDataCs"), 0);
     EXPECT_EQ(rowCount("PosLogs"), 0);
     EXPECT_EQ(number("Select count(*) From TemDepsCs Where TmdSss3=0"), 1);
+}
+
+// A closing the database refuses is rolled back whole: the cashier is told to close again.
+TEST_P(ClosingWindow, RefusedSettlementAsksForItAgain)
+{
+    if (GetParam() != zemtest::MainEngine::SQLite)
+        GTEST_SKIP() << "the refusal is an SQLite trigger";
+    slip(1, 1000, 1000);
+    exec("Create Trigger RefuseClosing Before Insert On TemDataCs "
+         "Begin Select Raise(Abort, 'refused'); End");
+    WindowDriver driver;
+    driver.expect("TerminateFrm", activated([](QWidget *w) { clickLater(w, "ZemDepositBtn"); }))
+        .expect("YesNoFrm", [](QWidget *w) { pressKey(w, Qt::Key_Return); })
+        .expect("MsgBox",
+            [](QWidget *w) {
+                EXPECT_EQ(static_cast<QMessageBox *>(w)->text(),
+                    "* 마감정산을 저장하지 못했습니다 - 다시 정산하세요 !");
+                pressKey(w, Qt::Key_Return);
+            })
+        .expect("TerminateFrm", activated([](QWidget *w) {
+            EXPECT_EQ(label(w, "ZemHabLbl"), "1,000") << "still to be closed";
+            control<QPushButton>(w, "ZemExitBtn")->click();
+        }));
+    openTerminateFrm(nullptr);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(number("Select count(*) From PanChitCs Where PctSss3=0"), 1);
+    EXPECT_EQ(rowCount("TemData"), 0);
 }
 
 TEST_P(ClosingWindow, ReprintOfTheActiveClosingIsLogged)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,33 @@ TEST_F(CashWindow, ApprovedCardKeepsTheWindowOpen)
     CashFrm window;
     window.exec();
     EXPECT_TRUE(driver.done());
+}
+
+// The total and the cash due are the figures the cashier reads out: shown enabled, never
+// typed into; a click on either hands the focus to the received-cash caption.
+TEST_F(CashWindow, TotalAndCashDueReadClearlyAndPassTheFocusOn)
+{
+    WindowDriver driver;
+    driver.expect(QStringLiteral("CashFrm"), [&](QWidget *w) {
+        for (const char *name : {"ZemHabTxt", "ZemInMoneyTxt"}) {
+            auto *box = control<QLineEdit>(w, name);
+            EXPECT_TRUE(box->isEnabled()) << name;
+            EXPECT_EQ(box->text(), "10,000") << name;
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "ZemRecvBtn")) << name;
+            EXPECT_EQ(box->text(), "10,000") << name;
+        }
+        for (const char *name : {"ZemSendTxt", "ZemMoneyTxt", "ZemOisangTxt", "ZemCoinTxt"})
+            EXPECT_FALSE(control<QLineEdit>(w, name)->isEnabled()) << name;
+        pressKey(w, Qt::Key_Escape);
+        EXPECT_EQ(w->focusWidget(), control<QLineEdit>(w, "ZemRecvTxt"));
+        pressKey(w, Qt::Key_Escape); // to the Write button
+        pressKey(w, Qt::Key_Escape); // cancel
+    });
+    CashFrm window;
+    window.exec();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(giCashMode, 0) << "cancelled";
 }
 
 } // namespace
