@@ -156,7 +156,8 @@ struct IniLine
 QList<IniLine> iniLines(QByteArrayView data)
 {
     QList<IniLine> lines;
-    const auto isSpace = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+    const auto isSpace
+        = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
     qsizetype at = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
     while (at < data.size()) {
         while (at < data.size() && isSpace(data.at(at)))
@@ -173,12 +174,16 @@ QList<IniLine> iniLines(QByteArrayView data)
             const char ch = data.at(at);
             if (!quoted && (ch == '\n' || ch == '\r' || ch == ';'))
                 break;
-            if (ch == '=' && !quoted && line.equals < 0)
+            if (ch == '=' && !quoted && line.equals < 0) {
                 line.equals = at;
-            else if (ch == '"')
+            } else if (ch == '"') {
                 quoted = !quoted;
-            else if (ch == '\\' && at + 1 < data.size())
-                at += data.sliced(at + 1).startsWith("\r\n") || data.sliced(at + 1).startsWith("\n\r") ? 2 : 1;
+            } else if (ch == '\\' && at + 1 < data.size()) {
+                ++at; // an escaped character or line break does not end the line
+                const QByteArrayView rest = data.sliced(at);
+                if (rest.startsWith("\r\n") || rest.startsWith("\n\r"))
+                    ++at;
+            }
             ++at;
         }
         line.end = qMin(at, data.size());
@@ -228,8 +233,7 @@ int iniDigit(char ch, int base)
 QStringList iniValueItems(QByteArrayView text)
 {
     static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
-        {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'}, {'?', '?'}, {'\'', '\''},
-        {'\\', '\\'}};
+        {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'}, {'?', '?'}, {'\'', '\''}, {'\\', '\\'}};
     QStringList items;
     QString item;
     bool quoted = false;
@@ -496,7 +500,7 @@ QHash<QString, QString> readSetupSection(const QString &application, const QStri
             const QByteArray name
                 = text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed().toByteArray();
             current = name.compare("general", Qt::CaseInsensitive) == 0 ? QString()
-                : name.compare("%general", Qt::CaseInsensitive) == 0   ? QStringLiteral("general")
+                : name.compare("%general", Qt::CaseInsensitive) == 0    ? QStringLiteral("general")
                                                                         : iniKeyName(name);
             continue;
         }

@@ -101,8 +101,8 @@ TEST(DatabaseWaits, FrozenServerSwitchesToOfflineWithinThreeSeconds)
     EXPECT_LT(zem::databaseWaits().answerMs, 3000); // as the till runs by default
     constexpr qint32 answerMs = 400;
     zem::closeConnections();
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbAnswerWait",
-        QString::number(answerMs));
+    SaveSetupValue(
+        zem::SetupApplication, zem::SetupSection, "giSetDbAnswerWait", QString::number(answerMs));
     OnOffLineSel = 1;
     ASSERT_EQ(DbConnectAll(), 0);
     DbFixture::exec(
