@@ -127,15 +127,13 @@ qint32 PanChitExists(qint32 useLocal, const QString &date, qint32 slipNo)
 bool NextFreeChtNo(qint32 useLocal)
 {
     PanChitRec &head = gPanChitW;
-    for (;;) {
-        const std::optional<qint32> rows
-            = countPanChit(useLocal, head.PctYear, head.PctMon, head.PctDay, head.PctChtNo);
-        if (!rows)
-            return false;
-        if (*rows < 1)
-            return true;
-        ++head.PctChtNo;
-    }
+    const std::optional<qint32> free = zem::firstFreeSlipNo(zem::salesConnection(useLocal),
+        salesTable(QStringLiteral("PanChit"), useLocal, head.PctYear, head.PctMon),
+        QStringLiteral("Pct"), head.PctYear, head.PctMon, head.PctDay, head.PctChtNo);
+    if (!free)
+        return false;
+    head.PctChtNo = *free;
+    return true;
 }
 
 bool InsertPanChit(qint32 useLocal)

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace zem {
 
 QSqlDatabase salesConnection(qint32 useLocal)
@@ -84,6 +86,36 @@ bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base, const QString
               .arg(salesTable(QLatin1String(base), useLocal, year, month), where, extra, prefix,
                   seqColumn.isEmpty() ? QString() : QLatin1String(", ") + seqColumn);
     return openSales(query, sql, values);
+}
+
+std::optional<qint32> firstFreeSlipNo(const QSqlDatabase &db, const QString &table,
+    const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 from)
+{
+    if (table.isEmpty()) {
+        reported(QSqlError(QStringLiteral("no such table"), {}, QSqlError::StatementError));
+        return std::nullopt;
+    }
+    // The free number is from itself or one past a taken number from on.
+    const QString ofDay = QStringLiteral("%1Year=? And %1Mon=? And %1Day=? ").arg(prefix);
+    CachedStatement free(db,
+        QStringLiteral(" Select  Min(c.n) "
+                       " From    (Select Cast(? As Integer) As n "
+                       "          Union All "
+                       "          Select %2ChtNo+1 From %1 Where %3 And %2ChtNo>=?) c "
+                       " Where   Not Exists (Select 1 From %1 Where %3 And %2ChtNo=c.n) ")
+            .arg(table, prefix, ofDay));
+    if (!free.exec({from, year, month, day, from, year, month, day}) || !free.query().next()) {
+        reported(free.lastError().type() == QSqlError::NoError
+                ? QSqlError(QStringLiteral("no free number"), {}, QSqlError::StatementError)
+                : free.lastError());
+        return std::nullopt;
+    }
+    const qint64 number = free.query().value(0).toLongLong();
+    if (number > std::numeric_limits<qint32>::max()) {
+        qWarning("slip store: no free slip number left in %s", qPrintable(table));
+        return std::nullopt;
+    }
+    return qint32(number);
 }
 
 qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,

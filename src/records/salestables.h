@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 // The field table of a record that is a row of one table, its columns named with their
 // prefix; used once per record, in its source file.
@@ -173,6 +174,12 @@ template<class Record> struct DayNumbering
     qint32 Record::*day;
     qint32 Record::*number;
 };
+
+// The smallest slip number from on that no row of the day in table holds, found in one
+// statement (stepping number by number costs a round trip each, and numbers of a busy
+// minute run into the hundreds); nothing when the query failed.
+std::optional<qint32> firstFreeSlipNo(const QSqlDatabase &db, const QString &table,
+    const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 from);
 
 // The largest number of the row's day in table, or -1 when the query failed.
 qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,

@@ -1,8 +1,7 @@
 #include "chitwrite.h"
 
+#include "records/salestables.h"
 #include "store/slipwrite.h"
-
-#include <limits>
 
 namespace {
 
@@ -28,21 +27,12 @@ bool updateSaleSlip(
 
 bool zem::freeSaleNumber(ChitHead &head)
 {
-    for (;;) {
-        QVariantList values;
-        const QString statement = " Select  PctChtNo  From    PanChitCs "
-            + zem::keyConditions("Pct", {head.Year, head.Mon, head.Day, head.ChtNo}, values);
-        qint32 taken = 0;
-        if (!zem::readRows(PosCn, statement, values, taken, [](const QSqlQuery &) { return true; }))
-            return false;
-        if (taken < 1)
-            return true;
-        if (head.ChtNo == std::numeric_limits<qint32>::max()) {
-            qWarning("slip store: no free sale-slip number left");
-            return false;
-        }
-        ++head.ChtNo;
-    }
+    const std::optional<qint32> free = zem::firstFreeSlipNo(
+        PosCn, saleHeads, QStringLiteral("Pct"), head.Year, head.Mon, head.Day, head.ChtNo);
+    if (!free)
+        return false;
+    head.ChtNo = *free;
+    return true;
 }
 
 bool zem::insertSaleHead(ChitHead &head, qint32 force)

@@ -226,7 +226,8 @@ TEST_P(PanChitTest, NextFreeChtNoRaisesPastTakenNumbers)
         QList<qint32> taken;
         qint32 start;
         qint32 expected;
-    } cases[] {{{110, 111, 112}, 110, 113}, {{111, 112}, 110, 110}, {{110, 112}, 110, 111}};
+    } cases[] {{{110, 111, 112}, 110, 113}, {{111, 112}, 110, 110}, {{110, 112}, 110, 111},
+        {{108, 109, 110, 111, 113}, 110, 112}};
     for (const auto &c : cases) {
         DbFixture::exec(MainCn, {"Delete From PanChit2403"});
         for (qint32 no : c.taken) {

@@ -162,8 +162,9 @@ TEST(RecordSql, LoadFindsEveryColumnOfEachResultByName)
                 EXPECT_EQ(record.Hab.raw(), testCase.habRaw);
                 EXPECT_EQ(record.PsnName, QLatin1String(testCase.psnName));
                 // A named read of the same row agrees.
-                if (testCase.loaded)
+                if (testCase.loaded) {
                     EXPECT_EQ(zem::SqlRow(query).number(QStringLiteral("tnyyear")), testCase.year);
+                }
             }
         }
     }
