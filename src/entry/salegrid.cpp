@@ -120,10 +120,10 @@ void SaleEntry::PanLineShow(qint32 line, bool silent)
         const bool firstGoods = line == 1 && lineHoldsGoods(1) && !lineHoldsGoods(2)
             && !lineHoldsGoods(3) && !lineHoldsGoods(4);
         if (firstGoods) {
-            SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("giSetWavStart"),
-                QStringLiteral("1"));
-            SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("giSetWavCard"),
-                gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0"));
+            SaveSetupValues(SetupApplication, SetupSection,
+                {{QStringLiteral("giSetWavStart"), QStringLiteral("1")},
+                    {QStringLiteral("giSetWavCard"),
+                        gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")}});
         }
     }
     m_grid.currentRow = line;

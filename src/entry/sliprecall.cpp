@@ -17,6 +17,7 @@
 #include "sale/slipid.h"
 #include "sale/slipreload.h"
 #include "sale/snapshot.h"
+#include "store/heldstore.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
@@ -25,6 +26,7 @@
 
 #include <QSqlQuery>
 #include <memory>
+#include <utility>
 
 namespace zem {
 
@@ -103,11 +105,14 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
         m_host.showMessage(RecallRefusedText, QStringLiteral("확인"), true);
         return false;
     }
-    m_entry.ChtLoading = 1;
     const QString full = ChtIdDate(date);
     const qint32 year = StrToLng(full.mid(0, 4));
     const qint32 month = StrToLng(full.mid(4, 2));
     const qint32 day = StrToLng(full.mid(6, 2));
+    if ((family == Family::Held || family == Family::HeldAll)
+        && !takeHeld(family, year, month, day, posNo, chtNo))
+        return false;
+    m_entry.ChtLoading = 1;
     const QString ref = full + u'-' + QString::number(chtNo);
     switch (family) {
     case Family::Sale:
@@ -213,6 +218,42 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
     m_entry.PanLineFirstFree();
     m_entry.ChtLoading = 0;
     return true;
+}
+
+bool SlipRecall::takeHeld(
+    Family family, qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo)
+{
+    // Every held sale is sold once: a slip sold, deleted or taken back already anywhere
+    // stays where it is.
+    const qint32 slipPos = family == Family::Held ? giSetPosNo : posNo;
+    const HeldTake take = family == Family::Held
+        ? takeOwnHeldSlip(year, month, day, chtNo)
+        : takeSharedHeldSlip(year, month, day, slipPos, chtNo);
+    if (take == HeldTake::Refused || take == HeldTake::Failed) {
+        m_host.showMessage(take == HeldTake::Refused ? HeldSlipTakenText : RecallFailedText,
+            QStringLiteral("확인"), true);
+        return false;
+    }
+    // A slip still remembered belongs to a sale that left the screen unnoticed: its mark
+    // stays.
+    m_taken = TakenSlip {year, month, day, slipPos, chtNo, take == HeldTake::Marked};
+    return true;
+}
+
+void SlipRecall::heldSlipSettled()
+{
+    const std::optional<TakenSlip> slip = std::exchange(m_taken, std::nullopt);
+    // Taken while off-line: marked once the main database is there again.
+    if (slip && !slip->marked)
+        takeSharedHeldSlip(slip->year, slip->month, slip->day, slip->posNo, slip->chtNo);
+}
+
+void SlipRecall::heldSlipDropped()
+{
+    const std::optional<TakenSlip> slip = std::exchange(m_taken, std::nullopt);
+    if (slip && slip->marked
+        && !releaseSharedHeldSlip(slip->year, slip->month, slip->day, slip->posNo, slip->chtNo))
+        qWarning("slip recall: the held slip %d/%d stays marked taken", slip->posNo, slip->chtNo);
 }
 
 void SlipRecall::ChtCashReceiptStart()

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // Bringing a stored slip back into the sale on screen, and the cash receipt of an earlier
 // sale slip, below the window.
 
@@ -39,6 +41,14 @@ public:
     bool ChtLoadBdl(const QString &date, qint32 chtNo);
     bool ChtLoadPrt(const QString &date, qint32 chtNo);
 
+    // A held slip loaded on-line is marked taken in the copy every checkout shares (one
+    // that is sold, deleted or taken already is refused with a message, nothing changed).
+    // The sale it went into was paid or held again: the mark stays, and is made now for a
+    // slip taken while off-line.
+    void heldSlipSettled();
+    // That sale was dropped unsold: the slip is open again at every checkout.
+    void heldSlipDropped();
+
     // The cash receipt (or its cancellation) of the sale slip in gPanChitCs, whose date
     // and number are gsPanHelpDate and giPanHelpChtNo.
     void ChtCashReceiptStart();
@@ -51,6 +61,20 @@ public:
 private:
     enum class Family { Sale, SaleLog, Held, HeldAll, Delivery, Screen };
     bool load(Family family, const QString &date, qint32 posNo, qint32 chtNo);
+    bool takeHeld(Family family, qint32 year, qint32 month, qint32 day, qint32 posNo,
+        qint32 chtNo);
+
+    // The held slip taken back into the sale on screen, by its shared copy's key.
+    struct TakenSlip
+    {
+        qint32 year = 0;
+        qint32 month = 0;
+        qint32 day = 0;
+        qint32 posNo = 0;
+        qint32 chtNo = 0;
+        bool marked = false; // its shared copy was marked taken
+    };
+    std::optional<TakenSlip> m_taken;
 
     SaleEntry &m_entry;
     EntryHost &m_entryHost;
@@ -60,6 +84,10 @@ private:
 // The message a loader shows when the sale on screen still has lines.
 inline const QString RecallRefusedText
     = QStringLiteral("* 계산중인 상품이 있어 전표를 불러올 수 없습니다 !");
+// A held slip already sold, deleted or taken back at a checkout.
+inline const QString HeldSlipTakenText = QStringLiteral("* 이미 처리된 대기전표입니다 !");
+// The main database could not be asked whether a held slip is taken already.
+inline const QString RecallFailedText = QStringLiteral("* 네트워크 오류발생으로 작업취소 !");
 // A cash receipt that is already cancelled.
 inline const QString ReceiptCancelledText = QStringLiteral("* 이미 취소된 현금영수증입니다 !");
 

@@ -1,11 +1,14 @@
 #include "foundation/numbering.h"
 
+#include "foundation/answerwatch.h"
 #include "foundation/dialect.h"
 #include "foundation/runstate.h"
 
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 namespace zem {
 
@@ -67,12 +70,23 @@ qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &lar
     const std::function<QSqlError(qint32 number)> &insert)
 {
     const QString savepoint = QStringLiteral("SAVEPOINT zem_number");
-    // A savepoint needs a transaction on PostgreSQL (SQLite makes one by itself).
+    // A savepoint needs a transaction on PostgreSQL (SQLite makes one by itself). Its
+    // connection tells whether one is open: trying the savepoint first would cost a
+    // refused statement, and a line in the server's log, for every row.
     QSqlDatabase connection = db;
     bool ownTransaction = false;
-    if (!run(connection, savepoint)) {
+    if (PGconn *postgres = postgresConnection(connection);
+        postgres && PQtransactionStatus(postgres) == PQTRANS_IDLE) {
         ownTransaction = connection.transaction();
-        if (!ownTransaction || !run(connection, savepoint)) {
+        if (!ownTransaction) {
+            LastErrMark = QStringLiteral("?");
+            return 0;
+        }
+    }
+    if (!run(connection, savepoint)) {
+        const bool began = !ownTransaction && connection.transaction();
+        ownTransaction = ownTransaction || began;
+        if (!began || !run(connection, savepoint)) {
             if (ownTransaction)
                 connection.rollback();
             LastErrMark = QStringLiteral("?");

@@ -391,8 +391,15 @@ QString GetSetupValue(const QString &application, const QString &section, const 
 void SaveSetupValue(
     const QString &application, const QString &section, const QString &key, const QString &value)
 {
+    SaveSetupValues(application, section, {{key, value}});
+}
+
+void SaveSetupValues(const QString &application, const QString &section,
+    const QList<std::pair<QString, QString>> &values)
+{
     QSettings store(zem::settingsFilePath(application), QSettings::IniFormat);
-    store.setValue(section + u'/' + key, StrTrim(value));
+    for (const auto &[key, value] : values)
+        store.setValue(section + u'/' + key, StrTrim(value));
     store.sync();
     zem::createPrivateFile(store.fileName());
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 #include <span>
+#include <utility>
 #include <variant>
 
 // Per-POS settings, one variable per key of the store (application "ZemPanme",
@@ -60,6 +62,10 @@ void SaveSetupPos();
 QString GetSetupValue(const QString &application, const QString &section, const QString &key);
 void SaveSetupValue(
     const QString &application, const QString &section, const QString &key, const QString &value);
+// Several keys of one section in one write of the file (each write locks, syncs and
+// replaces it).
+void SaveSetupValues(const QString &application, const QString &section,
+    const QList<std::pair<QString, QString>> &values);
 QString EncodeSetting(const QString &text);
 QString DecodeSetting(const QString &digits);
 

@@ -449,6 +449,9 @@ void SdiMainFrm::WatMarkShow()
 
 void SdiMainFrm::WatMarkClear()
 {
+    // Cleared without WatMarkDelete first: the sale went unsold, the slip is held again.
+    if (m_cst->recall)
+        m_cst->recall->heldSlipDropped();
     WatMarkSet(QString(), 0);
 }
 
@@ -460,6 +463,9 @@ void SdiMainFrm::WatMarkClearIfEmpty()
 
 void SdiMainFrm::WatMarkDelete()
 {
+    // Also a slip taken from the list of every checkout, which has no marker here.
+    if (m_cst->recall)
+        m_cst->recall->heldSlipSettled();
     const QString date = m_cst->WatMarkDate;
     const qint32 chtNo = m_cst->WatMarkChtNo;
     if (date.isEmpty() || chtNo == 0)

@@ -436,9 +436,12 @@ void SdiMainFrm::SeekPanelSearch()
                 return;
             }
             focusGrid();
-            if (ChtLoadWait(date, s))
+            if (ChtLoadWait(date, s)) {
                 logRestore(
                     zem::PlgHoldRestore, QStringLiteral("대기복원"), WatLinesText(), gWatChitCs);
+                // Taken back as from the held list: sold or held again, it leaves that list.
+                WatMarkSet(date, s);
+            }
         }
     };
     // A 13-character identifier: the POS test, then the slip by its kind digit; for a

@@ -52,27 +52,27 @@ bool ReadPosLogs(const QSqlQuery &rs)
 
 bool NextPlgSeq(qint32 useLocal)
 {
-    QSqlQuery query = zem::newQuery(zem::salesConnection(useLocal));
     QVariantList values;
-    const QString sql
-        = QLatin1String(" Select  Max(PlgSeq) As PlgSeq ") + groupFromWhere(useLocal, values);
-    if (!zem::openSales(query, sql, values))
+    zem::CachedStatement largest(zem::salesConnection(useLocal),
+        QLatin1String(" Select  Max(PlgSeq) As PlgSeq ") + groupFromWhere(useLocal, values));
+    if (!zem::openCachedSales(largest, values))
         return false;
+    QSqlQuery &query = largest.query();
     gPosLogsW.PlgSeq = (query.next() ? zem::SqlRow(query).number(QStringLiteral("PlgSeq")) : 0) + 1;
     return true;
 }
 
 qint32 PlgSeqCount(qint32 useLocal)
 {
-    QSqlQuery query = zem::newQuery(zem::salesConnection(useLocal));
     QVariantList values;
-    const QString sql = QLatin1String(" Select  PlgSeq ") + groupFromWhere(useLocal, values)
-        + QLatin1String("   And   PlgSeq=? ");
+    zem::CachedStatement taken(zem::salesConnection(useLocal),
+        QLatin1String(" Select  PlgSeq ") + groupFromWhere(useLocal, values)
+            + QLatin1String("   And   PlgSeq=? "));
     values << gPosLogsW.PlgSeq;
-    if (!zem::openSales(query, sql, values))
+    if (!zem::openCachedSales(taken, values))
         return -1;
     qint32 rows = 0;
-    while (query.next())
+    while (taken.query().next())
         ++rows;
     return rows;
 }

@@ -52,6 +52,14 @@ bool openSales(QSqlQuery &query, const QString &sql, const QVariantList &values)
     return reported(query.lastError());
 }
 
+bool openCachedSales(CachedStatement &statement, const QVariantList &values)
+{
+    if (statement.exec(values))
+        return true;
+    keepFailedStatement(statement.query());
+    return reported(statement.lastError());
+}
+
 bool reported(const QSqlError &error)
 {
     if (error.type() == QSqlError::NoError)

@@ -6,6 +6,7 @@
 
 #include "foundation/numbering.h"
 #include "foundation/sqlrow.h"
+#include "foundation/statements.h"
 #include "records/recordfields.h"
 #include "records/recordsql.h"
 
@@ -49,6 +50,10 @@ QSqlError execSales(const QSqlDatabase &db, const QString &sql, const QVariantLi
 
 // Prepares and runs a SELECT on query (made by newQuery); false when it cannot run.
 bool openSales(QSqlQuery &query, const QString &sql, const QVariantList &values);
+
+// The same through the connection's statement cache, for what runs on every goods item
+// rung up: one round trip instead of a prepare, a run and a release.
+bool openCachedSales(CachedStatement &statement, const QVariantList &values);
 
 // True for success; otherwise warns with the refusal and sets LastErrMark "?".
 bool reported(const QSqlError &error);

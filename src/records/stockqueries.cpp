@@ -26,11 +26,11 @@ QString monthUpToDay(const QString &prefix, qint32 year, qint32 month, qint32 da
 // Runs a grouped sum (at most one row) and hands the row, if any, to read.
 template<class Read> bool sumRow(const QString &sql, const QVariantList &values, Read read)
 {
-    QSqlQuery query = zem::newQuery(zem::salesConnection(0));
-    if (!zem::openSales(query, sql, values))
+    zem::CachedStatement sum(zem::salesConnection(0), sql);
+    if (!zem::openCachedSales(sum, values))
         return false;
-    if (query.next())
-        read(zem::SqlRow(query));
+    if (sum.query().next())
+        read(zem::SqlRow(sum.query()));
     return true;
 }
 

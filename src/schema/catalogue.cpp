@@ -314,7 +314,9 @@ QList<TableDef> buildLocalTables()
             {"GmsMcGum", Mny}, {"GmsMcBuga", Mny}, {"GmsMcNtx", Mny}, {"GmsMcZTax", Mny},
             {"GmsMcBanpum", Mny}, {"GmsMcPason", Mny}, {"GmsMcIik", Mny}, {"GmsMcChaek", Mny},
             {"GmsMcAvIik", Mny}},
-        {primaryKey("PK_gdsmast", {"GmsYear", "GmsMon", "GmsGdsKey", "GmsDay", "GmsDate"})});
+        {primaryKey("PK_gdsmast", {"GmsYear", "GmsMon", "GmsGdsKey", "GmsDay", "GmsDate"}),
+            // The stock shown for each goods item rung up reads its month by key and date.
+            index("IX_GdsMastGdsKey", {"GmsGdsKey", "GmsDate"})});
 
     // Partner accounts; PsnMast is its twin for staff.
     const TableDef trsMast = table("TrsMast",
@@ -405,7 +407,9 @@ QList<TableDef> buildLocalTables()
             {"PcgChk", Int}, {"PcgJunsong", Int}, spares("PcgSss", 5)},
         {primaryKey(
             "PK_PanGods", {"PcgYear", "PcgMon", "PcgDay", "PcgDate", "PcgChtNo", "PcgSeqNo"}),
-            index("IX_PanGodsChtNo", {"PcgYear", "PcgMon", "PcgDay", "PcgChtNo"})});
+            index("IX_PanGodsChtNo", {"PcgYear", "PcgMon", "PcgDay", "PcgChtNo"}),
+            // ... and the month's sold quantity of that item.
+            index("IX_PanGodsGdsKey", {"PcgGdsKey", "PcgYear", "PcgMon"})});
 
     const TableDef panList = table("PanList",
         {{"PclYear", Int, NN}, {"PclMon", Int, NN}, {"PclDay", Int, NN}, {"PclDate", Chr(8), NN},

@@ -1,6 +1,9 @@
 #include "heldstore.h"
 
+#include "foundation/connections.h"
+#include "foundation/numbers.h"
 #include "foundation/runstate.h"
+#include "foundation/settings.h"
 #include "store/slipwrite.h"
 
 namespace {
@@ -26,6 +29,28 @@ bool writeSharedCopy()
         return true;
     main.rollback();
     return false;
+}
+
+// The main database holds the shared copies only while on-line; off-line MainCn is the
+// local database, which has none.
+bool sharedCopiesReachable()
+{
+    return OnOffLineSel == 1 && !zem::mainSharesLocal();
+}
+
+// The held-state mark of the one row of that key, or nothing when there is none.
+bool readHeldState(const QSqlDatabase &db, const QString &table, const zem::SlipKey &key,
+    std::optional<qint32> &state)
+{
+    QVariantList values;
+    const QString where = zem::keyConditions("Wct", key, values);
+    state.reset();
+    qint32 count = 0;
+    return zem::readRows(db, " Select  WctSss9  From    " + table + " " + where, values, count,
+        [&state](const QSqlQuery &row) {
+            state = VarToLng2(row.value(0));
+            return true;
+        });
 }
 
 } // namespace
@@ -84,4 +109,48 @@ bool zem::storeHeldSlip(bool withSharedCopy, bool *sharedCopyWritten)
         return true;
     local.rollback();
     return false;
+}
+
+zem::HeldTake zem::takeOwnHeldSlip(qint32 year, qint32 month, qint32 day, qint32 chtNo)
+{
+    std::optional<qint32> local;
+    if (!readHeldState(PosCn, heldHeads, {year, month, day, chtNo}, local))
+        return HeldTake::Failed;
+    if (!local)
+        return HeldTake::Free; // the read finds nothing either
+    if (*local == 1)
+        return HeldTake::Refused;
+    return takeSharedHeldSlip(year, month, day, giSetPosNo, chtNo);
+}
+
+zem::HeldTake zem::takeSharedHeldSlip(
+    qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo)
+{
+    if (!sharedCopiesReachable())
+        return HeldTake::Free;
+    const SlipKey key {year, month, day, chtNo, posNo};
+    QVariantList values;
+    const QString where = keyConditions("Wct", key, values);
+    // The row is locked by the first update; a second one waits and then finds it marked.
+    if (!executeWrite(MainCn,
+            " Update  TemChit Set          WctSss9=1 " + where
+                + "   And   COALESCE(WctSss9, 0)<>1 ",
+            values))
+        return HeldTake::Failed;
+    if (giRecordsAffected == 1)
+        return HeldTake::Marked;
+    std::optional<qint32> shared;
+    if (!readHeldState(MainCn, "TemChit", key, shared))
+        return HeldTake::Failed;
+    return shared ? HeldTake::Refused : HeldTake::Free;
+}
+
+bool zem::releaseSharedHeldSlip(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo)
+{
+    if (!sharedCopiesReachable())
+        return false;
+    QVariantList values;
+    const QString where = keyConditions("Wct", {year, month, day, chtNo, posNo}, values);
+    return executeWrite(
+        MainCn, " Update  TemChit Set          WctSss9=0 " + where + "   And   WctSss9=1 ", values);
 }

@@ -40,4 +40,23 @@ namespace zem {
 // (everything rolled back) only when the local hold could not be stored.
 bool storeHeldSlip(bool withSharedCopy, bool *sharedCopyWritten = nullptr);
 
+// Taking a held slip back into the sale on screen, so that a held sale is sold once.
+enum class HeldTake {
+    Free, // may be taken; nothing was marked (no shared copy, or off-line)
+    Marked, // may be taken; its shared copy is now marked taken for every checkout
+    Refused, // sold, deleted, or taken back at a checkout already
+    Failed, // the database could not be asked
+};
+
+// A slip of this checkout's own list: refused when its local head is marked deleted
+// (sold here, deleted or closed); on-line its shared copy is marked as by
+// takeSharedHeldSlip.
+HeldTake takeOwnHeldSlip(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+// A slip of the list of every checkout: its shared copy is marked taken (WctSss9 = 1) in
+// one conditional update, so that of two checkouts taking it at once only one gets it.
+// Free when the copy is not there (the read then finds nothing) or off-line.
+HeldTake takeSharedHeldSlip(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
+// The sale a marked slip went into was dropped unsold: the slip is open again for all.
+bool releaseSharedHeldSlip(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
+
 } // namespace zem

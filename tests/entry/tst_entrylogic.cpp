@@ -99,8 +99,9 @@ TEST(EntryKeys, BarcodeBoxFilterAndZeroKeys)
             = zem::BarcodeKeyPress(QLatin1Char(c.ch), QString::fromLatin1(c.box), c.setKey);
         EXPECT_EQ(r.accept, c.accept);
         EXPECT_EQ(r.replaceText, c.replaced != nullptr);
-        if (c.replaced)
+        if (c.replaced) {
             EXPECT_EQ(r.text, QString::fromLatin1(c.replaced));
+        }
         EXPECT_EQ(r.shortcut, c.shortcut);
     }
     EXPECT_TRUE(zem::BarcodeKeyPress(QLatin1Char(' '), QString(), 0).space);

@@ -439,8 +439,9 @@ protected:
         Parties::TearDown();
     }
 
-    // A held slip whose lines 1, 2 and 5 are used; its number.
-    qint32 storeHeld()
+    // A held slip whose lines 1, 2 and 5 are used, held at this checkout, with or without
+    // the copy every checkout shares; its number.
+    qint32 storeHeld(bool shared = false)
     {
         WatChitCsClear();
         WatGodsCsClear();
@@ -451,6 +452,7 @@ protected:
         head.Date = QStringLiteral("20240315");
         head.CstKey = won(501);
         head.Hab = won(3000);
+        head.PosNo = giSetPosNo;
         for (qint32 slot : {1, 2, 5}) {
             ChitLine &line = gWatGodsCs[slot];
             zem::stampLine(line, head, slot);
@@ -461,7 +463,7 @@ protected:
             line.Danga = won(1000);
             line.Hab = won(1000);
         }
-        EXPECT_TRUE(zem::storeHeldSlip(false));
+        EXPECT_TRUE(zem::storeHeldSlip(shared));
         return gWatChitCs.ChtNo;
     }
 
@@ -498,6 +500,111 @@ TEST_P(Recall, HeldSlipComesBackPackedWithItsCustomer)
     EXPECT_TRUE(recall->ChtLoadWait(QStringLiteral("20240315"), number + 5));
     EXPECT_EQ(PanLineCount(), 0);
     EXPECT_EQ(gCstCode.CcdKey, Money());
+}
+
+// Checkout 3 holds a sale on-line; whichever checkout takes it back and sells it, neither
+// another checkout nor checkout 3 itself can take it back again from its own list or from
+// the list of every checkout.
+TEST_P(Recall, HeldSlipSoldOnceIsNotTakenBackAgain)
+{
+    const QString date = QStringLiteral("20240315");
+    const struct
+    {
+        const char *name;
+        qint32 sellerPos; // 3: from its own list; else from the list of every checkout
+    } cases[] = {{"sold where it was held", 3}, {"sold at another checkout", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        giSetPosNo = 3;
+        const qint32 number = storeHeld(true);
+        ASSERT_NE(number, 0);
+
+        // Taken back and paid: the window marks the slip it took back out of this
+        // checkout's own list and clears the sale.
+        giSetPosNo = c.sellerPos;
+        zem::SlipRecall seller(*entry, entryHost, host);
+        if (c.sellerPos == 3)
+            ASSERT_TRUE(seller.ChtLoadWait(date, number));
+        else
+            ASSERT_TRUE(seller.ChtLoadWaitAll(date, 3, number));
+        ASSERT_EQ(PanLineCount(), 3);
+        if (c.sellerPos == 3)
+            ASSERT_TRUE(DbWatChitDelMark(2024, 3, 15, number));
+        PanLineClear(0);
+
+        for (const qint32 pos : {2, 3, 4}) {
+            giSetPosNo = pos;
+            zem::SlipRecall other(*entry, entryHost, host);
+            host.events.clear();
+            EXPECT_FALSE(other.ChtLoadWaitAll(date, 3, number)) << "list of every checkout at " << pos;
+            EXPECT_EQ(PanLineCount(), 0) << "list of every checkout at " << pos;
+            EXPECT_EQ(host.events, QStringList {QStringLiteral("message ") + zem::HeldSlipTakenText});
+            PanLineClear(0);
+        }
+        // Checkout 3's own list: the slip is marked there when it was sold there (and shown
+        // among the deleted ones), else still open, as checkout 3 cannot know of the sale.
+        giSetPosNo = 3;
+        EXPECT_FALSE(recall->ChtLoadWait(date, number)) << "own list";
+        EXPECT_EQ(PanLineCount(), 0) << "own list";
+        PanLineClear(0);
+    }
+}
+
+// Checkouts 2 and 4 both see checkout 3's held slip in the list of every checkout and take
+// it back at once: the first gets it; the other, and checkout 3 itself, are told. A sale
+// dropped unsold gives the slip back; one sold keeps it taken.
+TEST_P(Recall, HeldSlipTakenAtTwoCheckoutsAtOnceGoesToOne)
+{
+    const QString date = QStringLiteral("20240315");
+    giSetPosNo = 3;
+    const qint32 number = storeHeld(true);
+    zem::SlipRecall second(*entry, entryHost, host);
+    zem::SlipRecall fourth(*entry, entryHost, host);
+    const auto take = [&](zem::SlipRecall &till, qint32 pos) {
+        PanLineClear(0); // each checkout has its own empty sale
+        host.events.clear();
+        giSetPosNo = pos;
+        const bool taken = pos == 3 ? till.ChtLoadWait(date, number)
+                                    : till.ChtLoadWaitAll(date, 3, number);
+        EXPECT_EQ(taken, PanLineCount() == 3) << pos;
+        EXPECT_EQ(host.events.contains(QStringLiteral("message ") + zem::HeldSlipTakenText),
+            !taken)
+            << pos;
+        return taken;
+    };
+
+    EXPECT_TRUE(take(second, 2));
+    EXPECT_FALSE(take(fourth, 4));
+    EXPECT_FALSE(take(*recall, 3));
+
+    second.heldSlipDropped();
+    EXPECT_TRUE(take(fourth, 4));
+    second.heldSlipDropped(); // given back once: checkout 4's take stands
+    EXPECT_FALSE(take(second, 2));
+    fourth.heldSlipSettled();
+    fourth.heldSlipDropped();
+    EXPECT_FALSE(take(second, 2));
+    EXPECT_FALSE(take(*recall, 3));
+}
+
+// Taken back at its own checkout while the main database was away and sold once it is
+// back: the list of every checkout no longer offers it.
+TEST_P(Recall, HeldSlipTakenOffLineIsMarkedWhenSold)
+{
+    const QString date = QStringLiteral("20240315");
+    giSetPosNo = 3;
+    const qint32 number = storeHeld(true);
+    OnOffLineSel = 2;
+    EXPECT_TRUE(recall->ChtLoadWait(date, number));
+    EXPECT_EQ(PanLineCount(), 3);
+    OnOffLineSel = 1;
+    PanLineClear(0);
+    recall->heldSlipSettled();
+
+    giSetPosNo = 2;
+    zem::SlipRecall second(*entry, entryHost, host);
+    EXPECT_FALSE(second.ChtLoadWaitAll(date, 3, number));
+    EXPECT_EQ(PanLineCount(), 0);
 }
 
 TEST_P(Recall, SharedHeldSlipLogsDateAndNumberNotThePos)

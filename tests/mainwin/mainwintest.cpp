@@ -20,8 +20,9 @@ namespace mainwintest {
 void prepareTill(bool online, Devices devices)
 {
     ASSERT_TRUE(zem::createLocalTables(PosCn));
-    if (online)
+    if (online) {
         ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}));
+    }
     LogID = QStringLiteral("demo");
     giSetHandScaner = 1;
     giSetCcNot = 1;

@@ -185,6 +185,44 @@ TEST_P(CustomerWindow, HeldSlipTypedInModeFourComesBack)
     EXPECT_EQ(logs(5).size(), 1);
     EXPECT_TRUE(logs(5).first().startsWith(u"대기복원|"));
     EXPECT_TRUE(control<QWidget>(window.get(), "CdeSeekFme")->isHidden());
+    // Remembered as taken back, so that selling it takes it out of the held list.
+    EXPECT_EQ(labelText("WdpDateLbl"), u"20240315");
+    EXPECT_EQ(labelText("WdpChtNoLbl"), QString::number(number));
+}
+
+// A held slip of another checkout taken from the list of every checkout stays marked
+// taken there while its sale is on screen and once it is sold; a sale emptied unsold
+// gives it back.
+TEST_P(CustomerWindow, SharedHeldSlipIsTakenUntilItsSaleIsDropped)
+{
+    WatChitCsClear();
+    WatGodsCsClear();
+    ramenSlip(gWatChitCs, gWatGodsCs[1]);
+    gWatChitCs.PosNo = giSetPosNo + 1;
+    bool shared = false;
+    ASSERT_TRUE(zem::storeHeldSlip(true, &shared));
+    ASSERT_TRUE(shared);
+    const qint32 pos = gWatChitCs.PosNo;
+    const qint32 number = gWatChitCs.ChtNo;
+    const auto state = [&] {
+        QSqlQuery row = zemtest::runSql(MainCn,
+            QStringLiteral("Select WctSss9 From TemChit Where WctPosNo=? And WctChtNo=?"),
+            {pos, number});
+        return row.next() ? row.value(0).toInt() : -1;
+    };
+
+    ASSERT_TRUE(window->ChtLoadWaitAll(QStringLiteral("20240315"), pos, number));
+    EXPECT_EQ(PanLineCount(), 1);
+    EXPECT_EQ(state(), 1);
+    PanLineClear(0);
+    window->WatMarkClearIfEmpty();
+    EXPECT_EQ(state(), 0);
+
+    ASSERT_TRUE(window->ChtLoadWaitAll(QStringLiteral("20240315"), pos, number));
+    PanLineClear(0);
+    window->WatMarkDelete(); // as after its payment
+    window->WatMarkClear();
+    EXPECT_EQ(state(), 1);
 }
 
 TEST_P(CustomerWindow, LaunchersWithoutTheirWindowLogAndShowNothing)

@@ -136,8 +136,8 @@ TEST_P(CreateTablesTest, NextStartAddsMissingIndexes)
         query.addBindValue(name);
         return query.exec() && query.next() && query.value(0).toInt() == 1;
     };
-    const QStringList added {
-        "IX_PanChitChtNo", "IX_PanGodsChtNo", "IX_PanListChtNo", "IX_PanCardChtNo"};
+    const QStringList added {"IX_PanChitChtNo", "IX_PanGodsChtNo", "IX_PanGodsGdsKey",
+        "IX_PanListChtNo", "IX_PanCardChtNo"};
     ASSERT_TRUE(exec("CREATE TABLE GdsCode (GcdKey integer, GcdBarcode varchar(20))"));
     ASSERT_TRUE(createLocalTables(MainCn));
     for (const QString &name : added)

@@ -2,8 +2,15 @@
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
+#include "foundation/settings.h"
 #include "store/heldstore.h"
 #include "store/slipreaders.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 using namespace slipwritetest;
 
@@ -87,6 +94,97 @@ TEST_P(HeldStore, FailingLocalHoldIsRolledBack)
     local.rollback();
 }
 
+qint32 sharedState()
+{
+    return number(MainCn, "Select WctSss9 From TemChit Where WctPosNo=3 And WctChtNo=1");
+}
+
+// Taking a held slip of POS 3 back, from its own list there or from the list of every
+// checkout: the shared copy is marked taken once; a second take is refused until the
+// mark is given back.
+TEST_P(HeldStore, SharedCopyIsTakenOnce)
+{
+    giSetPosNo = 3;
+    ASSERT_TRUE(holdLocally(true, 0));
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Marked);
+    EXPECT_EQ(sharedState(), 1);
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Refused);
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Refused);
+
+    ASSERT_TRUE(zem::releaseSharedHeldSlip(2024, 1, 15, 3, 1));
+    EXPECT_EQ(sharedState(), 0);
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Marked);
+    EXPECT_EQ(sharedState(), 1);
+
+    // Another POS's slip of the same number, and a slip without a shared copy.
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 4, 1), zem::HeldTake::Free);
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 16, 3, 1), zem::HeldTake::Free);
+}
+
+// Two checkouts take the same slip at the same moment: the other checkout's take holds
+// the row uncommitted; this one waits for it and then finds the slip taken.
+TEST_P(HeldStore, TakenAtTheSameMomentGoesToOne)
+{
+    if (GetParam() != zemtest::MainEngine::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    ASSERT_TRUE(holdLocally(true, 0));
+    const QString mainName = QSqlDatabase(MainCn).connectionName();
+    std::promise<int> otherTook;
+    std::future<int> took = otherTook.get_future();
+    std::atomic<bool> waited = false;
+    // The other checkout: its take, held uncommitted until this one waits for the row.
+    const auto otherTill = [&](QSqlDatabase db) {
+        if (!db.open() || !db.transaction()) {
+            otherTook.set_value(-1);
+            return;
+        }
+        QSqlQuery query(db);
+        query.exec("Update TemChit Set WctSss9=1 Where WctPosNo=3 And WctChtNo=1 "
+                   "And COALESCE(WctSss9, 0)<>1");
+        otherTook.set_value(query.numRowsAffected());
+        for (int tries = 0; tries < 1000; ++tries) {
+            query.exec("Select count(*) From pg_locks Where Not granted");
+            if (query.next() && query.value(0).toInt() > 0) {
+                waited = true;
+                break;
+            }
+            QThread::msleep(10);
+        }
+        db.commit();
+    };
+    std::thread other([&] {
+        otherTill(QSqlDatabase::cloneDatabase(mainName, "otherTill"));
+        QSqlDatabase::removeDatabase("otherTill");
+    });
+    const int otherRows = took.get();
+    EXPECT_EQ(otherRows, 1);
+    if (otherRows == 1)
+        EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Refused);
+    other.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(sharedState(), 1);
+}
+
+// The own list refuses a slip marked deleted there (sold here, deleted or closed) and
+// gives one that is not there, or not shared, without marking anything.
+TEST_P(HeldStore, OwnSlipMarkedDeletedIsRefused)
+{
+    giSetPosNo = 3;
+    ASSERT_FALSE(holdLocally(false, 2)); // the checkout copy: local only
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Free);
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 9), zem::HeldTake::Free);
+    ASSERT_TRUE(DbWatChitDelMark(2024, 1, 15, 1));
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Refused);
+    EXPECT_EQ(rows(MainCn, "TemChit"), 0);
+}
+
+// A database that cannot be asked is not taken for a free slip.
+TEST_P(HeldStore, UnreadableSharedCopyFails)
+{
+    QSqlQuery(MainCn).exec("Drop Table TemChit");
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Failed);
+}
+
 ZEM_DB_ENGINES(HeldStore);
 
 TEST(HeldStoreOffLine, HoldHasNoSharedCopy)
@@ -94,6 +192,12 @@ TEST(HeldStoreOffLine, HoldHasNoSharedCopy)
     const auto db = openDatabases(zemtest::MainEngine::SQLite, zemtest::Line::Offline);
     ASSERT_TRUE(db);
     EXPECT_FALSE(holdLocally(true, 0));
+    // Nothing to mark off-line; the local mark still holds.
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Free);
+    EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Free);
+    EXPECT_FALSE(zem::releaseSharedHeldSlip(2024, 1, 15, 3, 1));
+    ASSERT_TRUE(DbWatChitDelMark(2024, 1, 15, 1));
+    EXPECT_EQ(zem::takeOwnHeldSlip(2024, 1, 15, 1), zem::HeldTake::Refused);
 }
 
 using HeldDelete = LocalTest;

@@ -301,8 +301,9 @@ void workTheDay(Till &till, int posNo, const Barrier &barrier)
     }
     ASSERT_TRUE(barrier.meet(QStringLiteral("first back")));
     enter("checkout 2 back");
-    if (posNo == 2)
+    if (posNo == 2) {
         ASSERT_NO_FATAL_FAILURE(till.logOnAgain());
+    }
     ASSERT_EQ(till.cashier().label("ZemOnOffLbl"), u"온라인");
     ASSERT_TRUE(barrier.meet(QStringLiteral("back")));
 

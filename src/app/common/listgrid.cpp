@@ -77,9 +77,8 @@ void fillGridRow(QTableWidget *grid, int row, const QStringList &cells,
 {
     for (int column = 0; column < cells.size() && column < grid->columnCount(); ++column) {
         auto *item = new QTableWidgetItem(cells[column]);
-        item->setTextAlignment(numberColumns.contains(column)
-                ? int(Qt::AlignRight | Qt::AlignVCenter)
-                : int(Qt::AlignLeft | Qt::AlignVCenter));
+        item->setTextAlignment(numberColumns.contains(column) ? Qt::AlignRight | Qt::AlignVCenter
+                                                              : Qt::AlignLeft | Qt::AlignVCenter);
         grid->setItem(row, column, item);
     }
 }

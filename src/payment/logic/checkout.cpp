@@ -109,8 +109,10 @@ void Checkout::PanCalculate()
     if (!enter())
         return;
     const BusyGuard guard {m_busy};
-    announce("giSetWavCard", gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0"));
-    announce("giSetWavAmt", CurToStr(CurAbs(gcPanHab), 0, 0));
+    SaveSetupValues(SetupApplication, SetupSection,
+        {{QStringLiteral("giSetWavCard"),
+             gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")},
+            {QStringLiteral("giSetWavAmt"), CurToStr(CurAbs(gcPanHab), 0, 0)}});
 
     m_host.setBusyCursor(true);
     m_host.processEvents();
