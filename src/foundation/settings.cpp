@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <array>
 #include <variant>
 
@@ -136,6 +137,196 @@ QString characterOf(int code)
         return {};
     const QString character = ChrStr(code);
     return character.size() == 1 && AscVal(character) == code ? character : QString();
+}
+
+// ---- the settings file as it is on disk ----------------------------------------------
+// The INI syntax QSettings writes and reads: [section] lines, key=value lines, ';'
+// comments, quoted values, backslash escapes, percent-coded keys, and unquoted commas
+// that make a value a list.
+
+struct IniLine
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype equals = -1; // the first '=' outside quotes, or -1
+};
+
+// The logical lines of the file: a line break inside quotes or after a backslash does not
+// end one, and a ';' outside quotes starts a comment that runs to the end of the line.
+QList<IniLine> iniLines(QByteArrayView data)
+{
+    QList<IniLine> lines;
+    const auto isSpace
+        = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
+    qsizetype at = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    while (at < data.size()) {
+        while (at < data.size() && isSpace(data.at(at)))
+            ++at;
+        if (at < data.size() && data.at(at) == ';') {
+            while (at < data.size() && data.at(at) != '\n' && data.at(at) != '\r')
+                ++at;
+            continue;
+        }
+        IniLine line;
+        line.start = at;
+        bool quoted = false;
+        while (at < data.size()) {
+            const char ch = data.at(at);
+            if (!quoted && (ch == '\n' || ch == '\r' || ch == ';'))
+                break;
+            if (ch == '=' && !quoted && line.equals < 0) {
+                line.equals = at;
+            } else if (ch == '"') {
+                quoted = !quoted;
+            } else if (ch == '\\' && at + 1 < data.size()) {
+                ++at; // an escaped character or line break does not end the line
+                const QByteArrayView rest = data.sliced(at);
+                if (rest.startsWith("\r\n") || rest.startsWith("\n\r"))
+                    ++at;
+            }
+            ++at;
+        }
+        line.end = qMin(at, data.size());
+        if (line.end > line.start)
+            lines.append(line);
+    }
+    return lines;
+}
+
+// A section or key name: '\' stands for '/', %XX and %UXXXX for other characters.
+QString iniKeyName(QByteArrayView text)
+{
+    const QString coded = QString::fromUtf8(text);
+    QString name;
+    for (qsizetype i = 0; i < coded.size(); ++i) {
+        const QChar ch = coded.at(i);
+        if (ch == u'\\') {
+            name += u'/';
+            continue;
+        }
+        const qsizetype digits = i + 1 < coded.size() && coded.at(i + 1) == u'U' ? 4 : 2;
+        const qsizetype first = i + 1 + (digits == 4 ? 1 : 0);
+        bool ok = false;
+        const ushort code = ch == u'%' && first + digits <= coded.size()
+            ? QStringView(coded).mid(first, digits).toUShort(&ok, 16)
+            : 0;
+        if (ok) {
+            name += QChar(code);
+            i = first + digits - 1;
+        } else {
+            name += ch;
+        }
+    }
+    return name;
+}
+
+int iniDigit(char ch, int base)
+{
+    const int value = ch >= '0' && ch <= '9' ? ch - '0'
+        : ch >= 'a' && ch <= 'f'             ? ch - 'a' + 10
+        : ch >= 'A' && ch <= 'F'             ? ch - 'A' + 10
+                                             : 99;
+    return value < base ? value : -1;
+}
+
+// The items of a value as QSettings reads them: more than one when unquoted commas split it.
+QStringList iniValueItems(QByteArrayView text)
+{
+    static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
+        {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'}, {'?', '?'}, {'\'', '\''}, {'\\', '\\'}};
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    bool itemQuoted = false;
+    qsizetype keep = 0; // blanks before this position are the value's own (escaped or quoted)
+    const auto skipBlanks = [&text](qsizetype at) {
+        while (at < text.size() && (text.at(at) == ' ' || text.at(at) == '\t'))
+            ++at;
+        return at;
+    };
+    const auto chopBlanks = [&item, &keep] {
+        while (item.size() > keep && (item.endsWith(u' ') || item.endsWith(u'\t')))
+            item.chop(1);
+    };
+    qsizetype at = skipBlanks(0);
+    while (at < text.size()) {
+        const char ch = text.at(at);
+        if (ch == '\\') {
+            if (++at >= text.size())
+                break;
+            const char code = text.at(at++);
+            const auto known = std::find_if(std::begin(escapes), std::end(escapes),
+                [code](const char(&escape)[2]) { return escape[0] == code; });
+            const int base = code == 'x' ? 16 : iniDigit(code, 8) >= 0 ? 8 : 0;
+            if (known != std::end(escapes)) {
+                item += QLatin1Char((*known)[1]);
+            } else if (base != 0) {
+                char16_t value = base == 8 ? char16_t(iniDigit(code, 8)) : 0;
+                bool any = base == 8;
+                for (; at < text.size() && iniDigit(text.at(at), base) >= 0; any = true)
+                    value = char16_t(value * base + iniDigit(text.at(at++), base));
+                if (any)
+                    item += QChar(value);
+            } else if ((code == '\n' || code == '\r') && at < text.size()
+                && (text.at(at) == '\n' || text.at(at) == '\r') && text.at(at) != code) {
+                ++at; // a continued line
+            }
+            keep = item.size();
+        } else if (ch == '"') {
+            quoted = !quoted;
+            itemQuoted = true;
+            at = quoted ? at + 1 : skipBlanks(at + 1);
+            keep = item.size();
+        } else if (ch == ',' && !quoted) {
+            if (!itemQuoted)
+                chopBlanks();
+            items.append(item);
+            item.clear();
+            itemQuoted = false;
+            at = skipBlanks(at + 1);
+            keep = 0;
+        } else {
+            qsizetype run = at + 1;
+            while (run < text.size() && text.at(run) != '\\' && text.at(run) != '"'
+                && (text.at(run) != ',' || quoted))
+                ++run;
+            item += QString::fromUtf8(text.sliced(at, run - at));
+            at = run;
+        }
+    }
+    if (!itemQuoted)
+        chopBlanks();
+    items.append(item);
+    return items;
+}
+
+// One stored item as text: QSettings doubles a leading '@' of a text and keeps other
+// kinds of value as "@Kind(...)", none of which is a text.
+QString iniItemText(const QString &item)
+{
+    if (!item.startsWith(u'@'))
+        return item;
+    if (item.startsWith(u"@@"))
+        return item.sliced(1);
+    if (item.endsWith(u')') && item.startsWith(u"@ByteArray("))
+        return QString::fromUtf8(item.sliced(11).chopped(1).toLatin1());
+    if (item.endsWith(u')') && item.startsWith(u"@String("))
+        return item.sliced(8).chopped(1);
+    return item.endsWith(u')') ? QString() : item;
+}
+
+// As GetSetupValue returns it: a list joined with commas, blanks trimmed.
+QString iniValueText(QByteArrayView text)
+{
+    const QStringList items = iniValueItems(text);
+    if (items.size() == 1)
+        return StrTrim(iniItemText(items.first()));
+    const bool typed = std::any_of(items.begin(), items.end(),
+        [](const QString &item) { return item.startsWith(u'@') && !item.startsWith(u"@@"); });
+    QStringList texts;
+    for (const QString &item : items)
+        texts.append(item.startsWith(u"@@") ? item.sliced(1) : item);
+    return typed ? QString() : StrTrim(texts.join(u','));
 }
 
 } // namespace
@@ -298,6 +489,37 @@ bool createPrivateFile(const QString &path)
         return false;
     file.close();
     return file.setPermissions(ownerOnly);
+}
+
+QHash<QString, QString> readSetupSection(const QString &application, const QString &section)
+{
+    // The other program replaces the file whole, so one read sees one version of it.
+    QFile file(settingsFilePath(application));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    QHash<QString, QString> values;
+    QString current;
+    for (const IniLine &line : iniLines(data)) {
+        const QByteArrayView text = QByteArrayView(data).sliced(line.start, line.end - line.start);
+        if (text.startsWith('[')) {
+            const qsizetype close = text.indexOf(']');
+            const QByteArray name
+                = text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed().toByteArray();
+            current = name.compare("general", Qt::CaseInsensitive) == 0 ? QString()
+                : name.compare("%general", Qt::CaseInsensitive) == 0    ? QStringLiteral("general")
+                                                                        : iniKeyName(name);
+            continue;
+        }
+        if (line.equals < 0 || current != section)
+            continue;
+        QByteArrayView key = QByteArrayView(data).sliced(line.start, line.equals - line.start);
+        while (key.endsWith(' ') || key.endsWith('\t'))
+            key.chop(1);
+        values.insert(iniKeyName(key),
+            iniValueText(QByteArrayView(data).sliced(line.equals + 1, line.end - line.equals - 1)));
+    }
+    return values;
 }
 
 std::span<const SetupKey> perPosSetupKeys()

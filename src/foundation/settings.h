@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -90,6 +91,14 @@ struct SetupKey
     std::variant<qint32 *, QString *> value;
     bool scrambled = false;
 };
+
+// The values of one section as the settings file holds them at this moment, each as
+// GetSetupValue returns it. QSettings keeps one parsed copy of a file per process and
+// parses it again only when the file's size or its modification time (to the millisecond)
+// has changed, so a value another program rewrote within the same millisecond, keeping the
+// length, would read as before for good. Values that another program answers in (the
+// card helper's mailbox) are read through this.
+QHash<QString, QString> readSetupSection(const QString &application, const QString &section);
 
 // The keys stored after the two connection strings, in load and save order.
 std::span<const SetupKey> perPosSetupKeys();

@@ -90,13 +90,21 @@ TEST(DatabaseWaits, SilentListenerEndsTheConnectWithinTheBound)
 }
 
 // The server process of this checkout's session freezes without closing anything (TCP
-// still acknowledges): the heartbeat gives up within the answer bound and switches to
-// off-line.
+// still acknowledges): the heartbeat gives up after the answer bound and switches to
+// off-line. The bound is set short, so that a loaded machine has seconds of room before the
+// limit while a wait that never ends still fails.
 TEST(DatabaseWaits, FrozenServerSwitchesToOfflineWithinThreeSeconds)
 {
     ZEM_REQUIRE_PG();
     DbFixture db(zemtest::MainEngine::PostgreSQL);
     ASSERT_TRUE(db.isReady());
+    EXPECT_LT(zem::databaseWaits().answerMs, 3000); // as the till runs by default
+    constexpr qint32 answerMs = 400;
+    zem::closeConnections();
+    SaveSetupValue(
+        zem::SetupApplication, zem::SetupSection, "giSetDbAnswerWait", QString::number(answerMs));
+    OnOffLineSel = 1;
+    ASSERT_EQ(DbConnectAll(), 0);
     DbFixture::exec(
         MainCn, {QStringLiteral("CREATE TABLE SleDate (SldNo integer, SldSaleSel integer)")});
     ASSERT_EQ(CheckMainDb(), 0);
@@ -106,6 +114,7 @@ TEST(DatabaseWaits, FrozenServerSwitchesToOfflineWithinThreeSeconds)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(CheckMainDb(), 1);
+    EXPECT_GE(timer.elapsed(), answerMs); // it was the bound that ended the wait
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(OnOffLineSel, 2);
     EXPECT_TRUE(zem::mainSharesLocal());

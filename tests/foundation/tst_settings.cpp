@@ -1,8 +1,10 @@
 #include "foundation/settings.h"
+#include "foundation/text.h"
 #include "support/dbfixture.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 
 namespace {
 
@@ -104,6 +106,63 @@ TEST_F(Settings, ValuesWrittenWithoutQuotesReadAsTheirText)
     GetSetupPos();
     EXPECT_EQ(gsSetScan, u"19200,E,7,1");
     EXPECT_EQ(gsSetPrnPort, u"COM3");
+}
+
+// What another program's answer is read with: each value as GetSetupValue gives it,
+// whatever QSettings had to quote or escape to store it.
+TEST_F(Settings, SectionReadFromTheFileMatchesTheStoredValues)
+{
+    const QString values[] = {
+        QStringLiteral("0000"),
+        QStringLiteral("정상승인"),
+        QStringLiteral("카드사 문의, 1588-0000"),
+        QStringLiteral("say \"hi\""),
+        QStringLiteral("C:\\pos\\x1"),
+        QStringLiteral("a;b"),
+        QStringLiteral("k=v"),
+        QStringLiteral("@x"),
+        QStringLiteral("@@x"),
+        QStringLiteral("@Invalid()"),
+        QStringLiteral("a\tb\nc"),
+        QStringLiteral("\x01") + QStringLiteral("7f"),
+        QStringLiteral("  kept  inside  "),
+        QString(),
+    };
+    for (qsizetype i = 0; i < qsizetype(std::size(values)); ++i)
+        store(qPrintable(QStringLiteral("v%1").arg(i)), values[i]);
+    QSettings(zem::settingsFilePath(zem::SetupApplication), QSettings::IniFormat)
+        .setValue(QStringLiteral("Other/v0"), QStringLiteral("elsewhere"));
+
+    const QHash<QString, QString> read
+        = zem::readSetupSection(zem::SetupApplication, zem::SetupSection);
+    for (qsizetype i = 0; i < qsizetype(std::size(values)); ++i) {
+        const QString key = QStringLiteral("v%1").arg(i);
+        EXPECT_EQ(read.value(key), StrTrim(values[i])) << qPrintable(key);
+        EXPECT_EQ(read.value(key), stored(qPrintable(key))) << qPrintable(key);
+    }
+    EXPECT_EQ(read.size(), qsizetype(std::size(values)));
+}
+
+TEST_F(Settings, SectionReadFromTheFileTakesHandWrittenLines)
+{
+    QFile file(zem::settingsFilePath(zem::SetupApplication));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("; written by hand\r\n[General]\r\ngsSetPrnPort=LPT9\r\n[ZemPosSet]\r\n"
+               "gsSetScan=19200, E ,7,1\r\ngsSetPrnPort = COM3 ; the printer\r\n"
+               "gsSetID=\"a;b\"\r\ngiSetPos\r\n[Other]\r\ngsSetID=x\r\n");
+    file.close();
+    const QHash<QString, QString> read
+        = zem::readSetupSection(zem::SetupApplication, zem::SetupSection);
+    const std::pair<const char *, const char *> expected[] = {
+        {"gsSetScan", "19200,E,7,1"},
+        {"gsSetPrnPort", "COM3"},
+        {"gsSetID", "a;b"},
+    };
+    for (const auto &[key, value] : expected) {
+        EXPECT_EQ(read.value(QLatin1String(key)), QString::fromUtf8(value)) << key;
+        EXPECT_EQ(read.value(QLatin1String(key)), stored(key)) << key;
+    }
+    EXPECT_EQ(read.size(), qsizetype(std::size(expected)));
 }
 
 TEST_F(Settings, SecretsNeverStandInTheFileInPlain)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -27,6 +28,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -182,10 +185,14 @@ TEST(MainWindowOffline, OfflineStart)
 }
 
 // The main database goes away mid-run: the next tick switches to off-line once, within the
-// heartbeat's wait, whether the server is gone or hangs.
+// heartbeat's wait, whether the server is gone or hangs. The wait is set short, so that a
+// loaded machine has seconds of room before the limit while a tick that hangs still fails.
 TEST(MainWindowHeartbeat, SwitchesOfflineWhenTheMainDatabaseStops)
 {
     ZEM_REQUIRE_PG();
+    EXPECT_LT(zem::heartbeatTimeoutMs, 3000); // as the till runs
+    const int usualWait = std::exchange(zem::heartbeatTimeoutMs, 400);
+    const auto restore = qScopeGuard([usualWait] { zem::heartbeatTimeoutMs = usualWait; });
     for (const bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "silent server" : "stopped server");
         zemtest::TempHome home;
@@ -209,6 +216,9 @@ TEST(MainWindowHeartbeat, SwitchesOfflineWhenTheMainDatabaseStops)
             QElapsedTimer clock;
             clock.start();
             window.Timer1_Timer();
+            if (silent) { // it was the heartbeat's wait that ended it
+                EXPECT_GE(clock.elapsed(), zem::heartbeatTimeoutMs);
+            }
             EXPECT_LT(clock.elapsed(), 3000);
             EXPECT_EQ(OnOffLineSel, 2);
             EXPECT_EQ(control<QLabel>(&window, "ZemOnOffLbl")->text(), u"오프라인");

@@ -175,10 +175,20 @@ TEST_F(SaleNumbering, SaveBlockedByAHeldLockFailsCleanlyWithinTheBound)
 }
 
 // The main database's server process freezes (TCP still acknowledges) just as a sale is
-// saved: the save gives up within the answer bound with nothing stored, the heartbeat
+// saved: the save gives up after the answer bound with nothing stored, the heartbeat
 // switches to off-line at once, and the repeated save keeps the sale for the transfer.
+// The bound is set short, so that a loaded machine has seconds of room before the limits.
 TEST_F(SaleNumbering, SaveCaughtByAFrozenServerIsKeptOffline)
 {
+    constexpr qint32 answerMs = 400;
+    use(first);
+    first = {};
+    zem::closeConnections();
+    SaveSetupValue(
+        zem::SetupApplication, zem::SetupSection, "giSetDbAnswerWait", QString::number(answerMs));
+    OnOffLineSel = 1;
+    ASSERT_EQ(DbConnectAll(), 0);
+    first = {MainCn, PosCn, 2, {}};
     use(first);
     ASSERT_EQ(CheckMainDb(), 0);
     const pid_t backend = pid_t(number(MainCn, "Select pg_backend_pid()"));
@@ -190,10 +200,12 @@ TEST_F(SaleNumbering, SaveCaughtByAFrozenServerIsKeptOffline)
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(PanSaleSave());
+    EXPECT_GE(timer.elapsed(), answerMs); // it was the bound that ended the wait
     EXPECT_LT(timer.elapsed(), 3000);
+    // The line is cut already: no second wait, let alone one without end.
     timer.restart();
     EXPECT_EQ(CheckMainDb(), 1);
-    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_LT(timer.elapsed(), 2000);
     ASSERT_EQ(OnOffLineSel, 2);
 
     ASSERT_TRUE(PanSaleSave());

@@ -446,7 +446,8 @@ TEST_F(Kis, LateMissingAndUnreachableAgents)
         EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut")) << kind;
         EXPECT_EQ(giSetVanCardMsg3, QStringLiteral("응답시간 초과")) << kind;
     }
-    zem::giSetKisPort = vantest::closedPort();
+    const vantest::ClosedPort refusing;
+    zem::giSetKisPort = refusing.port();
     giSetVanKaKaoZero = 0;
     zem::giSetVanWait = 5;
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);

@@ -7,6 +7,7 @@
 #include "van/common/vandialogs.h"
 #include "van/common/vantranrec.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -43,6 +44,23 @@ bool waitForFlag(VanKind kind, qint32 flag, int guardMs)
         loop.exec();
     }
     return false;
+}
+
+// Rewrites the settings file as the helper would within the clock tick of the last write:
+// the same length and the same modification time.
+void rewriteWithinTheSameTick(const QByteArray &from, const QByteArray &to)
+{
+    ASSERT_EQ(from.size(), to.size());
+    QFile file(zem::settingsFilePath(zem::SetupApplication));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime written = file.fileTime(QFileDevice::FileModificationTime);
+    QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.contains(from));
+    bytes.replace(from, to);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
 }
 
 class Mailbox : public ::testing::Test
@@ -192,6 +210,22 @@ TEST_F(Mailbox, HelperAnswersEveryKind)
     EXPECT_EQ(vantest::startAndWait(VanKind::Sign), 1);
     EXPECT_EQ(giVanSignResult, 1);
     EXPECT_EQ(giSetVanSignNo, QStringLiteral("01012345678"));
+}
+
+// The helper writes its answer values and then its flag, two writes that can fall in one
+// tick of the file clock; the flag's write keeps the length. A till that read the file
+// between the two must still see the flag turn.
+TEST_F(Mailbox, AnswerWrittenInTheTickOfTheLastReadIsSeen)
+{
+    giTicRun = 1;
+    giSetVanCardHab = won(15000);
+    zem::VanRequest request(VanKind::Card);
+    request.start();
+    EXPECT_EQ(stored("giVanCardDanFlg"), QStringLiteral("0"));
+    rewriteWithinTheSameTick("giVanCardDanFlg=0", "giVanCardDanFlg=1");
+    EXPECT_EQ(vantest::runRequest(request, 4000), 1);
+    EXPECT_EQ(giSetVanCardHab, won(15000));
+    EXPECT_EQ(VanCardDanFlgGet(), -1);
 }
 
 TEST_F(Mailbox, HelperDeclines)

@@ -785,7 +785,8 @@ TEST_F(Smartro, AgentProgramThatMisbehaves)
         EXPECT_EQ(messages, QStringList(QStringLiteral("* 워킹키&인덱스받기 오류 발생 !")));
         EXPECT_EQ(requests().last(), QStringLiteral("1=5201"));
     }
-    zem::giSetSmartroPort = vantest::closedPort();
+    const vantest::ClosedPort refusing;
+    zem::giSetSmartroPort = refusing.port();
     SelectSignOnOff = 0;
     giSetVanCardHab = won(15000);
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);

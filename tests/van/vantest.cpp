@@ -12,8 +12,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace vantest {
 
@@ -117,11 +121,26 @@ QStringList loggedRequests(const QString &log)
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-quint16 closedPort()
+ClosedPort::ClosedPort()
 {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    return probe.serverPort();
+    // Bound without listening and without address reuse: a connection is refused, and no
+    // other program (a test running beside this one) can take the port meanwhile.
+    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = m_socket >= 0
+        && ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0;
+    EXPECT_TRUE(bound);
+    m_port = bound ? ntohs(address.sin_port) : 0;
+}
+
+ClosedPort::~ClosedPort()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
 }
 
 std::unique_ptr<Program> startAgent(const QStringList &arguments)

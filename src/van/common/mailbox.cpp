@@ -117,9 +117,16 @@ void setFromText(VanTranRec &rec, const Member &member, const QString &text)
         rec.*std::get<QString VanTranRec::*>(member) = text;
 }
 
+// The helper answers from another process: read what the file holds now, never a copy
+// kept from an earlier read.
+QHash<QString, QString> readMailbox()
+{
+    return zem::readSetupSection(zem::SetupApplication, zem::SetupSection);
+}
+
 QString readValue(const QString &name)
 {
-    return GetSetupValue(zem::SetupApplication, zem::SetupSection, name);
+    return readMailbox().value(name);
 }
 
 void writeValue(const QString &name, const QString &value)
@@ -193,11 +200,12 @@ void zem::vanMailboxSave(VanKind kind)
 
 void zem::vanMailboxLoad(VanKind kind, VanTranRec &into)
 {
+    const QHash<QString, QString> mailbox = readMailbox();
     for (const MailField &field : fieldsOf(kind)) {
         // The holder's number went out for the inquiry; it is not taken back.
         if (QLatin1String(field.name) == juminName)
             continue;
-        setFromText(into, field.member, readValue(QLatin1String(field.name)));
+        setFromText(into, field.member, mailbox.value(QLatin1String(field.name)));
     }
     if (kind == VanKind::Card)
         into.giSetVanCardNo = maskCardNumber(into.giSetVanCardNo);

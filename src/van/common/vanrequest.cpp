@@ -117,8 +117,9 @@ void zem::VanRequest::pollHelper()
     const qint32 flag = vanFlagGet(m_kind);
     if (flag != 1 && flag != 2)
         return;
-    vanFlagIdle(m_kind);
+    // Taken before the flag goes idle, so no write of ours can blank the answer first.
     vanMailboxLoad(m_kind, vanTran);
+    vanFlagIdle(m_kind);
     vanSetResult(m_kind, flag);
     // An answer for some other amount belongs to an earlier request that was given up:
     // it is logged for the cashier and this request counts as failed.
