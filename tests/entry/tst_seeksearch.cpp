@@ -523,13 +523,15 @@ TEST_P(Recall, HeldSlipSoldOnceIsNotTakenBackAgain)
         // checkout's own list and clears the sale.
         giSetPosNo = c.sellerPos;
         zem::SlipRecall seller(*entry, entryHost, host);
-        if (c.sellerPos == 3)
+        if (c.sellerPos == 3) {
             ASSERT_TRUE(seller.ChtLoadWait(date, number));
-        else
+        } else {
             ASSERT_TRUE(seller.ChtLoadWaitAll(date, 3, number));
+        }
         ASSERT_EQ(PanLineCount(), 3);
-        if (c.sellerPos == 3)
+        if (c.sellerPos == 3) {
             ASSERT_TRUE(DbWatChitDelMark(2024, 3, 15, number));
+        }
         PanLineClear(0);
 
         for (const qint32 pos : {2, 3, 4}) {

@@ -158,8 +158,9 @@ TEST_P(HeldStore, TakenAtTheSameMomentGoesToOne)
     });
     const int otherRows = took.get();
     EXPECT_EQ(otherRows, 1);
-    if (otherRows == 1)
+    if (otherRows == 1) {
         EXPECT_EQ(zem::takeSharedHeldSlip(2024, 1, 15, 3, 1), zem::HeldTake::Refused);
+    }
     other.join();
     EXPECT_TRUE(waited);
     EXPECT_EQ(sharedState(), 1);
