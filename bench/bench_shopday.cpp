@@ -18,6 +18,7 @@
 #include "support/windowdriver.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -237,8 +238,45 @@ bool fsyncOn(const QSqlDatabase &db)
         && query.value(0).toString() == QLatin1String("on");
 }
 
-// The shop: the main database provisioned and filled, statistics gathered; the barcodes
-// of single goods in a fixed random order.
+// Sales another checkout rang up before the day measured (its number is none of the two).
+constexpr int EarlierSales = 2000;
+constexpr int EarlierCheckout = 9;
+
+// The morning's sales of another checkout, dated today and numbered from 1: a shop's
+// server at mid-day has its sales tables filled and analysed. A new database has them
+// empty, and until the server's first analysis (about a minute) every read of them is
+// planned as of empty tables, so the per-item stock read walks the month's lines.
+QString addEarlierSales(const QSqlDatabase &db)
+{
+    const QDate today = QDate::currentDate();
+    const QString day = QStringLiteral("%1, %2, %3, '%4'")
+                            .arg(today.year())
+                            .arg(today.month())
+                            .arg(today.day())
+                            .arg(today.toString(QStringLiteral("yyyyMMdd")));
+    QSqlQuery query(db);
+    const bool added
+        = query.exec(QStringLiteral("Insert Into PanChit (PctYear, PctMon, PctDay, PctDate, "
+                                    "PctChtNo, PctPosNo, PctPsnKey, PctJunsong) "
+                                    "Select %1, n, %2, 1, 1 From generate_series(1, %3) n")
+                         .arg(day)
+                         .arg(EarlierCheckout)
+                         .arg(EarlierSales))
+        && query.exec(QStringLiteral("Insert Into PanGods (PcgYear, PcgMon, PcgDay, PcgDate, "
+                                     "PcgChtNo, PcgSeqNo, PcgGdsKey, PcgSu) "
+                                     "Select %1, 1 + (g.n - 1) / %2, 1 + Mod(g.n - 1, %2), "
+                                     "g.GcdKey, 1 From (Select GcdKey, row_number() "
+                                     "Over (Order By GcdKey) As n From GdsCode) g "
+                                     "Where g.n <= %3")
+                          .arg(day)
+                          .arg(LinesPerSale)
+                          .arg(EarlierSales * LinesPerSale));
+    return added ? QString() : query.lastError().text();
+}
+
+// The shop: the main database provisioned and filled with the master data and the
+// morning's sales, statistics gathered; the barcodes of single goods in a fixed random
+// order.
 QString makeShop(const zemtest::PgScratchDatabase &scratch, QStringList &codes)
 {
     const QString connection = QStringLiteral("shopday_main");
@@ -254,6 +292,8 @@ QString makeShop(const zemtest::PgScratchDatabase &scratch, QStringList &codes)
         else if (!zem::provisionMainDatabase(db, {}, nullptr, &error)
             || !zem::demo::fillMasterData(db, size, &error))
             error = QStringLiteral("demo shop: ") + error;
+        else if (const QString refused = addEarlierSales(db); !refused.isEmpty())
+            error = QStringLiteral("earlier sales: ") + refused;
         if (error.isEmpty()) {
             QSqlQuery query(db);
             query.exec(QStringLiteral("ANALYZE"));
@@ -332,7 +372,8 @@ void BM_ShopDayTwoCheckoutsPostgres(benchmark::State &state)
         state.counters["scan_p99_ms"] = percentile(scans, 0.99);
         state.counters["pay_p50_ms"] = percentile(payments, 0.5);
         state.counters["pay_p99_ms"] = percentile(payments, 0.99);
-        // Both days stored whole on the main database, no slip number taken twice.
+        // Both days stored whole on the main database, no slip number taken twice (the
+        // morning's included).
         QSqlDatabase db = scratch.open(QStringLiteral("shopday_check"));
         QSqlQuery query(db);
         const bool counted = query.exec(QStringLiteral(
@@ -345,7 +386,7 @@ void BM_ShopDayTwoCheckoutsPostgres(benchmark::State &state)
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("shopday_check"));
-        if (stored != 2 * SalesPerCheckout || distinct != stored) {
+        if (stored != 2 * SalesPerCheckout + EarlierSales || distinct != stored) {
             state.SkipWithError(qPrintable(
                 QStringLiteral("stored %1 sales under %2 numbers").arg(stored).arg(distinct)));
             return;
