@@ -6,6 +6,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "mainwin/keybuttons.h"
+#include "payment/cashfrm.h"
 #include "sale/customerdisplay.h"
 #include "sale/saleslots.h"
 #include "session/mainsession.h"
@@ -94,29 +95,6 @@ const MirrorRow PayMirror[] = {
     {"MnyDateLbl", &DspMnyDate, -1},
     {"MnyCmitLbl", &DspMnyCmit, -1},
     {"CstMoneyLbl", &DspCstMoney, -1},
-};
-
-// The payment window's amounts, with the captions it shows them under.
-struct PayAmount
-{
-    const char *box;
-    const char *caption;
-};
-
-const PayAmount PayAmounts[] = {
-    {"ZemHabTxt", "합계금액"},
-    {"ZemInMoneyTxt", "받을현금"},
-    {"ZemRecvTxt", "받은금액F1"},
-    {"ZemSendTxt", "거스름돈"},
-    {"ZemMoneyTxt", "현금판매F0"},
-    {"ZemCardTxt", "신용판매F2"},
-    {"ZemCard2Txt", "신용판매F3"},
-    {"ZemOisangTxt", "외상판매F0"},
-    {"ZemCSobiTxt", "사내소비F5"},
-    {"ZemJaSangTxt", "자사상품F6"},
-    {"ZemTaSangTxt", "타사상품F7"},
-    {"ZemPointTxt", "고객점수F8"},
-    {"ZemCoinTxt", "잔돈적립F9"},
 };
 
 } // namespace
@@ -244,7 +222,7 @@ QFrame *DisplayCstFrm::buildPayPanel()
 
     auto *amounts = new QGridLayout;
     int row = 0;
-    for (const PayAmount &amount : PayAmounts) {
+    for (const PayBoxCaption &amount : payBoxCaptions()) {
         QLineEdit *edit = box(amount.box);
         own(edit);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

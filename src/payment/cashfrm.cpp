@@ -52,6 +52,18 @@ const BoxSpec Boxes[zem::PayBoxCount] = {
     {PayBox::Coin, "ZemCoinBtn", "잔돈적립F9", "ZemCoinTxt", PayFocus::None},
 };
 
+} // namespace
+
+std::array<PayBoxCaption, zem::PayBoxCount> payBoxCaptions()
+{
+    std::array<PayBoxCaption, zem::PayBoxCount> captions {};
+    for (int i = 0; i < zem::PayBoxCount; ++i)
+        captions[size_t(i)] = {Boxes[i].text, Boxes[i].caption};
+    return captions;
+}
+
+namespace {
+
 QLabel *label(QWidget *parent, const char *name, const QString &text = QString())
 {
     auto *l = make<QLabel>(parent, name);

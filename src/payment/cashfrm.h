@@ -13,6 +13,15 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
+// An amount box of the payment window and the caption it is shown under.
+struct PayBoxCaption
+{
+    const char *box;
+    const char *caption;
+};
+// The payment window's amount boxes in their order, for screens that show them too.
+std::array<PayBoxCaption, zem::PayBoxCount> payBoxCaptions();
+
 // The payment window: the total split among the tenders, the approvals and the
 // completion of the sale. Its work is done by zem::CashPayment; the window shows that
 // state after every event and answers the payment's requests (dialogs, focus, closing).

@@ -112,10 +112,10 @@ std::optional<qint32> firstFreeSlipNo(const QSqlDatabase &db, const QString &tab
                        "          Select %2ChtNo+1 From %1 Where %3 And %2ChtNo>=?) c "
                        " Where   Not Exists (Select 1 From %1 Where %3 And %2ChtNo=c.n) ")
             .arg(table, prefix, ofDay));
-    if (!free.exec({from, year, month, day, from, year, month, day}) || !free.query().next()) {
-        reported(free.lastError().type() == QSqlError::NoError
-                ? QSqlError(QStringLiteral("no free number"), {}, QSqlError::StatementError)
-                : free.lastError());
+    if (!openCachedSales(free, {from, year, month, day, from, year, month, day}))
+        return std::nullopt;
+    if (!free.query().next()) {
+        reported(QSqlError(QStringLiteral("no free number"), {}, QSqlError::StatementError));
         return std::nullopt;
     }
     const qint64 number = free.query().value(0).toLongLong();
