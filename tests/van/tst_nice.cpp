@@ -776,6 +776,8 @@ TEST_F(Nice, MerchantDownloadFailures)
 
 TEST_F(Nice, LibraryPathSetting)
 {
+    // A settings file of its own: the user's holds whatever the till was set to.
+    const zemtest::TempHome home;
     zem::gsSetNiceLib = QStringLiteral("elsewhere");
     zem::LoadVanSetup();
     EXPECT_EQ(zem::gsSetNiceLib, QStringLiteral("JTPosSeqDmDll"));
@@ -783,7 +785,6 @@ TEST_F(Nice, LibraryPathSetting)
         QStringLiteral("/opt/nice/lib.so"));
     zem::LoadVanSetup();
     EXPECT_EQ(zem::gsSetNiceLib, QStringLiteral("/opt/nice/lib.so"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetNiceLib"), QString());
 }
 
 // ---- an approval that cannot be taken ---------------------------------------------------------
