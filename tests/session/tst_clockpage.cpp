@@ -1,4 +1,5 @@
 #include "session/clockpage.h"
+#include "support/loopbackport.h"
 #include "support/testsupport.h"
 
 #include <QEventLoop>
@@ -131,12 +132,9 @@ TEST(ClockPage, NoHostSkipsAndSilentHostTimesOut)
 
 TEST(ClockPage, UnreachableHostChangesNothing)
 {
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost);
-    const quint16 port = closed.serverPort();
-    closed.close();
+    const zemtest::ClosedPort closed;
     FakeClock clock;
-    EXPECT_EQ(zem::ftGetDateTime(QStringLiteral("127.0.0.1:%1").arg(port), clock),
+    EXPECT_EQ(zem::ftGetDateTime(QStringLiteral("127.0.0.1:%1").arg(closed.port()), clock),
         zem::ClockResult::Unread);
     EXPECT_TRUE(clock.date.isEmpty());
 }

@@ -1,8 +1,15 @@
 #include "support/tcpproxy.h"
 
+#include "support/loopbackport.h"
+
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <memory>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zemtest {
 
@@ -18,17 +25,20 @@ public:
     quint16 listen()
     {
         m_server = new QTcpServer(this);
-        m_server->listen(QHostAddress::LocalHost);
         connect(m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *client = m_server->nextPendingConnection())
                 relay(client);
         });
-        m_port = m_server->serverPort();
+        if (listenOn(0))
+            m_port = m_server->serverPort();
         return m_port;
     }
 
+    // While cut, the port stays held (refusing): a program running beside this one cannot
+    // take it, so the server comes back on it.
     void cut()
     {
+        m_held = std::make_unique<ClosedPort>(m_port);
         m_server->close();
         for (QTcpSocket *socket : findChildren<QTcpSocket *>())
             socket->abort();
@@ -37,12 +47,29 @@ public:
     bool listenAgain()
     {
         silent = false;
-        return m_server->isListening() || m_server->listen(QHostAddress::LocalHost, m_port);
+        if (m_server->isListening())
+            return true;
+        const bool listening = listenOn(m_port);
+        m_held.reset();
+        return listening;
     }
 
     std::atomic<bool> silent {false};
 
 private:
+    // Listens through a socket that shares its port with the holder of cut().
+    bool listenOn(quint16 port)
+    {
+        const int socket = bindLoopback(port, true);
+        if (socket < 0)
+            return false;
+        if (::listen(socket, SOMAXCONN) != 0 || !m_server->setSocketDescriptor(socket)) {
+            ::close(socket);
+            return false;
+        }
+        return true;
+    }
+
     void relay(QTcpSocket *client)
     {
         client->setParent(this);
@@ -72,6 +99,7 @@ private:
     quint16 m_targetPort;
     QTcpServer *m_server = nullptr;
     quint16 m_port = 0;
+    std::unique_ptr<ClosedPort> m_held;
     QHash<QTcpSocket *, QByteArray> m_pending;
 };
 

@@ -3,12 +3,12 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "support/loopbackport.h"
 #include "support/testsupport.h"
 #include "van/common/vantranrec.h"
 #include "van/kicc/kiccdriver.h"
 
 #include <QFile>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -361,10 +361,8 @@ TEST_F(KiccAgent, SilentAgentEndsAsTimeOut)
 
 TEST_F(KiccAgent, NoAgentListeningIsAConnectionFailure)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    zem::giSetKiccPort = probe.serverPort();
-    probe.close();
+    const zemtest::ClosedPort refusing;
+    zem::giSetKiccPort = refusing.port();
     giSetVanCardHab = won(15000);
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
     EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-30"));

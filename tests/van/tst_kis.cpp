@@ -5,6 +5,7 @@
 #include "foundation/text.h"
 #include "sale/customerdisplay.h"
 #include "store/sliprecords.h"
+#include "support/loopbackport.h"
 #include "support/testsupport.h"
 #include "van/common/vantranrec.h"
 #include "van/kis/kisdriver.h"
@@ -446,7 +447,7 @@ TEST_F(Kis, LateMissingAndUnreachableAgents)
         EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut")) << kind;
         EXPECT_EQ(giSetVanCardMsg3, QStringLiteral("응답시간 초과")) << kind;
     }
-    const vantest::ClosedPort refusing;
+    const zemtest::ClosedPort refusing;
     zem::giSetKisPort = refusing.port();
     giSetVanKaKaoZero = 0;
     zem::giSetVanWait = 5;

@@ -5,6 +5,7 @@
 #include "foundation/text.h"
 #include "sale/customerdisplay.h"
 #include "store/sliprecords.h"
+#include "support/loopbackport.h"
 #include "support/testsupport.h"
 #include "van/common/vantranrec.h"
 #include "van/smartro/smartrodriver.h"
@@ -785,7 +786,7 @@ TEST_F(Smartro, AgentProgramThatMisbehaves)
         EXPECT_EQ(messages, QStringList(QStringLiteral("* 워킹키&인덱스받기 오류 발생 !")));
         EXPECT_EQ(requests().last(), QStringLiteral("1=5201"));
     }
-    const vantest::ClosedPort refusing;
+    const zemtest::ClosedPort refusing;
     zem::giSetSmartroPort = refusing.port();
     SelectSignOnOff = 0;
     giSetVanCardHab = won(15000);

@@ -14,11 +14,6 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace vantest {
 
 void resetVan(qint32 waitSeconds)
@@ -119,28 +114,6 @@ QStringList loggedRequests(const QString &log)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-ClosedPort::ClosedPort()
-{
-    // Bound without listening and without address reuse: a connection is refused, and no
-    // other program (a test running beside this one) can take the port meanwhile.
-    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = m_socket >= 0
-        && ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0;
-    EXPECT_TRUE(bound);
-    m_port = bound ? ntohs(address.sin_port) : 0;
-}
-
-ClosedPort::~ClosedPort()
-{
-    if (m_socket >= 0)
-        ::close(m_socket);
 }
 
 std::unique_ptr<Program> startAgent(const QStringList &arguments)

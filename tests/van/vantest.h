@@ -62,21 +62,6 @@ std::unique_ptr<Program> startLoggingAgent(
 QStringList loggedRequests(const QString &log);
 // The arguments that start an agent or helper stand-in in one of its modes.
 QStringList agentMode(const char *mode);
-// A port of this PC that refuses connections for as long as the object lives.
-class ClosedPort
-{
-public:
-    ClosedPort();
-    ~ClosedPort();
-    ClosedPort(const ClosedPort &) = delete;
-    ClosedPort &operator=(const ClosedPort &) = delete;
-    quint16 port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    quint16 m_port = 0;
-};
-
 // The KICC agent stand-in on a free port; points gsSetKiccHost and giSetKiccPort at it.
 std::unique_ptr<Program> startAgent(const QStringList &arguments);
 // The card helper stand-in on the current home folder; sets giTicRun to 1.
