@@ -558,14 +558,18 @@ TEST_F(Fdk, SilentAgentEndsAsTimeOut)
 
 TEST_F(Fdk, LateApprovalAfterTheWaitLeavesTheBlockAlone)
 {
-    startAgent({"--delay", "1500"});
+    // Seconds after the wait's end, so that a busy machine never brings the answer in time.
+    startAgent({"--delay", "4000"});
     zem::giSetVanWait = 1;
     giSetVanCardHab = won(1000);
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
-    QEventLoop loop;
-    QTimer::singleShot(2500, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_EQ(calls().last(), QByteArray("Term")); // the agent did answer meanwhile
+    // The agent does answer meanwhile: the exchange reads the reply and ends with Term.
+    EXPECT_TRUE(vantest::waitUntil(
+        [this] { return !calls().isEmpty() && calls().last() == QByteArray("Term"); }, 30000));
+    // What the exchange's end sends back to this thread has its turn.
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
     EXPECT_EQ(giVanCardResult, 2);
     EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
     EXPECT_EQ(giSetVanCardCmitNo, QString());

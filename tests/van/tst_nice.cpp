@@ -16,9 +16,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -80,19 +77,6 @@ QByteArray reply(const char *msgType, const char *code, const QString &message, 
     return bytes;
 }
 
-// Runs the event loop until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()> &condition, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return condition();
-}
-
 zem::NiceCall libraryCall(qint32 result, const QByteArray &bytes)
 {
     zem::NiceCall call;
@@ -124,7 +108,7 @@ protected:
     void TearDown() override
     {
         // A call given up keeps running inside the library: let it end before the next case.
-        EXPECT_TRUE(waitUntil([] { return !zem::niceCallRunning(); }, 10000));
+        EXPECT_TRUE(vantest::waitUntil([] { return !zem::niceCallRunning(); }, 10000));
         qunsetenv("ZEMPOS_NICE_STANDIN_LOG");
         qunsetenv("ZEMPOS_NICE_STANDIN");
         qunsetenv("ZEMPOS_NICE_STANDIN_DELAY");
@@ -679,7 +663,7 @@ TEST_F(Nice, PadNumberThroughTheTerminal)
         bool done = false;
         QObject::connect(&driver, &zem::VanDriver::finished, [&done] { done = true; });
         driver.start(VanKind::Sign);
-        EXPECT_TRUE(waitUntil([&done] { return done; }, 5000));
+        EXPECT_TRUE(vantest::waitUntil([&done] { return done; }, 5000));
         EXPECT_EQ(giVanSignResult, 0);
         EXPECT_TRUE(giSetVanSignNo.isEmpty());
         EXPECT_TRUE(sent().isEmpty());

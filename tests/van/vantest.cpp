@@ -9,6 +9,7 @@
 #include "van/common/vantranrec.h"
 #include "van/kis/kissignpad.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QSqlQuery>
@@ -72,6 +73,18 @@ qint32 startAndWait(zem::VanKind kind, int guardMs)
     if (result < 0)
         loop.exec();
     return result;
+}
+
+bool waitUntil(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
 }
 
 Program::Program(const QString &path, const QStringList &arguments)

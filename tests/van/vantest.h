@@ -38,6 +38,8 @@ void resetNetwork(qint32 van);
 qint32 runRequest(zem::VanRequest &request, int guardMs = 15000);
 // start() and runRequest in one.
 qint32 startAndWait(zem::VanKind kind, int guardMs = 15000);
+// Runs the event loop until the condition holds or the time is up; the condition's last value.
+bool waitUntil(const std::function<bool()> &condition, int ms);
 
 // One of our stand-in programs, ended (by its handle) when the object goes.
 class Program
