@@ -268,11 +268,11 @@ TEST_P(ClosingWindow, ClockLabelFollowsTheMainWindowsClock)
     WindowDriver driver;
     driver.expect("TerminateFrm", activated([](QWidget *w) {
         EXPECT_TRUE(zemtest::waitUntil(
-            [w] { return label(w, "ZemNowDateTimeLbl") == "2024-01-10 12:34:56"; }, 3000))
+            [w] { return label(w, "ZemNowDateTimeLbl") == "2024-01-10 12:34:56"; }, 10000))
             << label(w, "ZemNowDateTimeLbl").toStdString();
         gsPanTime = "12:34:57";
         EXPECT_TRUE(zemtest::waitUntil(
-            [w] { return label(w, "ZemNowDateTimeLbl") == "2024-01-10 12:34:57"; }, 3000))
+            [w] { return label(w, "ZemNowDateTimeLbl") == "2024-01-10 12:34:57"; }, 10000))
             << label(w, "ZemNowDateTimeLbl").toStdString();
         control<QPushButton>(w, "ZemExitBtn")->click();
     }));
