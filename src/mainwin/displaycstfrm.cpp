@@ -315,6 +315,11 @@ void DisplayCstFrm::setText(const char *name, const QString &text)
         shown->setText(text);
 }
 
+QRect DisplayCstFrm::placeOn(const QRect &monitor)
+{
+    return {monitor.topLeft(), QSize(monitor.width() * 4 / 5, monitor.height() * 3 / 4)};
+}
+
 void DisplayCstFrm::Form_Load()
 {
     DisplayTitleLbl->setText(DspTitle);
