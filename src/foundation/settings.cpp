@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
-#include <QSettings>
+#include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -62,14 +64,16 @@ const SetupKey keysAfterDb[] = {
     {"giSetTrsPrs", &giSetTrsPrs},
 };
 
-QString readSetup(const char *key)
+using Section = QHash<QString, QString>;
+
+Section readPosSection()
 {
-    return GetSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key));
+    return zem::readSetupSection(zem::SetupApplication, zem::SetupSection);
 }
 
-void loadKey(const SetupKey &key)
+void loadKey(const Section &section, const SetupKey &key)
 {
-    const QString stored = readSetup(key.name);
+    const QString stored = section.value(QLatin1String(key.name));
     if (auto *number = std::get_if<qint32 *>(&key.value))
         **number = StrToLng(stored);
     else if (key.scrambled)
@@ -329,15 +333,150 @@ QString iniValueText(QByteArrayView text)
     return typed ? QString() : StrTrim(texts.join(u','));
 }
 
+// A key or section name as QSettings writes it: '/' as '\', other than letters, digits
+// and "_-." percent-coded.
+QByteArray iniEscapedKey(const QString &key)
+{
+    QByteArray coded;
+    for (const QChar ch : key) {
+        const char16_t code = ch.unicode();
+        if (code == u'/')
+            coded += '\\';
+        else if ((code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z')
+            || (code >= u'0' && code <= u'9') || code == u'_' || code == u'-' || code == u'.')
+            coded += char(code);
+        else if (code <= 0xFF)
+            coded += '%' + QByteArray::number(code, 16).toUpper().rightJustified(2, '0');
+        else
+            coded += "%U" + QByteArray::number(code, 16).toUpper().rightJustified(4, '0');
+    }
+    return coded;
+}
+
+// A text value that QSettings and readSetupSection both read back as the same text.
+QByteArray iniEscapedValue(const QString &value)
+{
+    QString coded;
+    bool quote = value.startsWith(u' ') || value.endsWith(u' ') || value.startsWith(u'\t')
+        || value.endsWith(u'\t');
+    bool afterHex = false; // a hex escape takes every hex digit that follows it
+    for (const QChar ch : value) {
+        const char16_t code = ch.unicode();
+        const bool hexDigit = (code >= u'0' && code <= u'9') || (code >= u'a' && code <= u'f')
+            || (code >= u'A' && code <= u'F');
+        const char *named = code == u'\\' ? "\\\\"
+            : code == u'"'              ? "\\\""
+            : code == u'\n'             ? "\\n"
+            : code == u'\r'             ? "\\r"
+            : code == u'\t'             ? "\\t"
+                                        : nullptr;
+        if (named) {
+            coded += QLatin1String(named);
+            afterHex = false;
+        } else if (code < 0x20 || code == 0x7F || (afterHex && hexDigit)) {
+            coded += QStringLiteral("\\x") + QString::number(code, 16);
+            afterHex = true;
+        } else {
+            quote = quote || code == u',' || code == u';';
+            coded += ch;
+            afterHex = false;
+        }
+    }
+    if (value.startsWith(u'@'))
+        coded.prepend(u'@');
+    return quote ? '"' + coded.toUtf8() + '"' : coded.toUtf8();
+}
+
+// Where the physical line that holds a logical line's end finishes, past its line break.
+qsizetype iniLineBreakAfter(QByteArrayView data, qsizetype at)
+{
+    while (at < data.size() && data.at(at) != '\n')
+        ++at;
+    return at < data.size() ? at + 1 : at;
+}
+
+// Sets keys of one section in the file's bytes, keeping every other line, comment and
+// order as it stands; a key not there yet goes at the end of its section.
+QByteArray iniWithValues(
+    const QByteArray &data, const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    const QByteArray newline = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    QHash<QString, QByteArray> pending;
+    QList<QString> order;
+    for (const auto &[key, value] : values) {
+        if (!pending.contains(key))
+            order.append(key);
+        pending.insert(key, iniEscapedKey(key) + '=' + iniEscapedValue(StrTrim(value)));
+    }
+    struct Edit
+    {
+        qsizetype start;
+        qsizetype end;
+        QByteArray text;
+    };
+    QList<Edit> edits;
+    QSet<QString> replaced;
+    QString current;
+    qsizetype sectionEnd = -1; // after the last line of the wanted section
+    for (const IniLine &line : iniLines(data)) {
+        const QByteArrayView text = QByteArrayView(data).sliced(line.start, line.end - line.start);
+        if (text.startsWith('[')) {
+            const qsizetype close = text.indexOf(']');
+            current = iniKeyName(
+                text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed().toByteArray());
+            if (current == section)
+                sectionEnd = iniLineBreakAfter(data, line.end);
+            continue;
+        }
+        if (current != section)
+            continue;
+        sectionEnd = iniLineBreakAfter(data, line.end);
+        if (line.equals < 0)
+            continue;
+        QByteArrayView key = QByteArrayView(data).sliced(line.start, line.equals - line.start);
+        while (key.endsWith(' ') || key.endsWith('\t'))
+            key.chop(1);
+        const QString name = iniKeyName(key);
+        if (pending.contains(name)) {
+            edits.append({line.start, line.end, pending.value(name)});
+            replaced.insert(name);
+        }
+    }
+    QByteArray added;
+    for (const QString &key : std::as_const(order)) {
+        if (!replaced.contains(key))
+            added += pending.value(key) + newline;
+    }
+    QByteArray result = data;
+    if (!added.isEmpty() && sectionEnd < 0) {
+        if (!result.isEmpty() && !result.endsWith('\n'))
+            result += newline;
+        if (!result.isEmpty())
+            result += newline;
+        result += '[' + iniEscapedKey(section) + ']' + newline + added;
+    } else if (!added.isEmpty()) {
+        if (sectionEnd == result.size() && !result.endsWith('\n'))
+            added.prepend(newline);
+        edits.append({sectionEnd, sectionEnd, added});
+    }
+    // From the back, so the earlier positions still hold.
+    std::sort(edits.begin(), edits.end(),
+        [](const Edit &a, const Edit &b) { return a.start > b.start; });
+    for (const Edit &edit : std::as_const(edits))
+        result.replace(edit.start, edit.end - edit.start, edit.text);
+    return result;
+}
+
 } // namespace
 
 void GetSetupPos()
 {
+    const Section section = readPosSection();
     for (const SetupKey &key : keysBeforeDb)
-        loadKey(key);
+        loadKey(section, key);
     GetSetupDb();
     for (const SetupKey &key : keysAfterDb)
-        loadKey(key);
+        loadKey(section, key);
 
     replaceZero(giSetPosNo, 1);
     if (gsSetScan.isEmpty())
@@ -356,16 +495,16 @@ void GetSetupDb()
 {
     gsSetMainDB.clear();
     gsSetPosDB.clear();
-    gsSetMainDB = DecodeSetting(readSetup("gsSetMainDB"));
-    gsSetPosDB = DecodeSetting(readSetup("gsSetPosDB"));
+    const Section section = readPosSection();
+    gsSetMainDB = DecodeSetting(section.value(QStringLiteral("gsSetMainDB")));
+    gsSetPosDB = DecodeSetting(section.value(QStringLiteral("gsSetPosDB")));
 }
 
 void SaveSetupPos()
 {
-    QSettings store(zem::settingsFilePath(zem::SetupApplication), QSettings::IniFormat);
-    store.beginGroup(zem::SetupSection);
-    const auto save = [&store](const char *key, const QString &value) {
-        store.setValue(QLatin1String(key), StrTrim(value));
+    QList<std::pair<QString, QString>> values;
+    const auto save = [&values](const char *key, const QString &value) {
+        values.append({QLatin1String(key), value});
     };
     for (const SetupKey &key : keysBeforeDb)
         save(key.name, storedForm(key));
@@ -373,19 +512,12 @@ void SaveSetupPos()
     save("gsSetPosDB", EncodeSetting(gsSetPosDB));
     for (const SetupKey &key : keysAfterDb)
         save(key.name, storedForm(key));
-    store.endGroup();
-    store.sync();
-    zem::createPrivateFile(store.fileName());
+    SaveSetupValues(zem::SetupApplication, zem::SetupSection, values);
 }
 
 QString GetSetupValue(const QString &application, const QString &section, const QString &key)
 {
-    const QSettings store(zem::settingsFilePath(application), QSettings::IniFormat);
-    // A value written by hand or by another program without quotes, such as
-    // 9600,N,8,1, reads as a list: it is still the one text that was stored.
-    const QVariant value = store.value(section + u'/' + key);
-    return StrTrim(value.typeId() == QMetaType::QStringList ? value.toStringList().join(u',')
-                                                            : value.toString());
+    return zem::readSetupSection(application, section).value(key);
 }
 
 void SaveSetupValue(
@@ -397,11 +529,7 @@ void SaveSetupValue(
 void SaveSetupValues(const QString &application, const QString &section,
     const QList<std::pair<QString, QString>> &values)
 {
-    QSettings store(zem::settingsFilePath(application), QSettings::IniFormat);
-    for (const auto &[key, value] : values)
-        store.setValue(section + u'/' + key, StrTrim(value));
-    store.sync();
-    zem::createPrivateFile(store.fileName());
+    zem::writeIniValues(zem::settingsFilePath(application), section, values);
 }
 
 QString EncodeSetting(const QString &text)
@@ -491,10 +619,10 @@ bool createPrivateFile(const QString &path)
     return file.setPermissions(ownerOnly);
 }
 
-QHash<QString, QString> readSetupSection(const QString &application, const QString &section)
+QHash<QString, QString> readIniSection(const QString &path, const QString &section)
 {
-    // The other program replaces the file whole, so one read sees one version of it.
-    QFile file(settingsFilePath(application));
+    // Every writer replaces the file whole, so one read sees one version of it.
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray data = file.readAll();
@@ -520,6 +648,35 @@ QHash<QString, QString> readSetupSection(const QString &application, const QStri
             iniValueText(QByteArrayView(data).sliced(line.equals + 1, line.end - line.equals - 1)));
     }
     return values;
+}
+
+QHash<QString, QString> readSetupSection(const QString &application, const QString &section)
+{
+    return readIniSection(settingsFilePath(application), section);
+}
+
+bool writeIniValues(
+    const QString &path, const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    // The lock QSettings takes for the same file, so writers in any program take turns.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.lock())
+        return false;
+    QFile file(path);
+    QByteArray data;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        data = file.readAll();
+        file.close();
+    }
+    const QByteArray updated = iniWithValues(data, section, values);
+    if (updated == data && file.exists())
+        return true;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(updated) != updated.size() || !out.commit())
+        return false;
+    return createPrivateFile(path);
 }
 
 std::span<const SetupKey> perPosSetupKeys()

@@ -93,12 +93,17 @@ struct SetupKey
 };
 
 // The values of one section as the settings file holds them at this moment, each as
-// GetSetupValue returns it. QSettings keeps one parsed copy of a file per process and
-// parses it again only when the file's size or its modification time (to the millisecond)
-// has changed, so a value another program rewrote within the same millisecond, keeping the
-// length, would read as before for good. Values that another program answers in (the
-// card helper's mailbox) are read through this.
+// GetSetupValue returns it. The file is read on every call and never kept: other
+// programs (the card helper) answer in it, and a parsed copy checked by size and
+// modification time, as QSettings keeps, misses a rewrite made within the same
+// millisecond at the same length.
 QHash<QString, QString> readSetupSection(const QString &application, const QString &section);
+QHash<QString, QString> readIniSection(const QString &path, const QString &section);
+// Sets keys of one section in an INI file, in the syntax QSettings reads, keeping the
+// file's other lines. Read and written under the lock file QSettings also takes; the
+// file is replaced whole. False when it could not be locked, read or written.
+bool writeIniValues(
+    const QString &path, const QString &section, const QList<std::pair<QString, QString>> &values);
 
 // The keys stored after the two connection strings, in load and save order.
 std::span<const SetupKey> perPosSetupKeys();

@@ -125,14 +125,8 @@ DisplayCstFrm::DisplayCstFrm(QWidget *parent)
         party->addWidget(box(name));
 
     vaSpread1 = make<QTableWidget>(this, "vaSpread1");
-    vaSpread1->setColumnCount(9);
     vaSpread1->setRowCount(SaleRows + 1);
-    vaSpread1->setHorizontalHeaderLabels(
-        {QStringLiteral("바코드"), QStringLiteral("상품명"), QStringLiteral("규격"),
-            QStringLiteral("수량"), QStringLiteral("단가"), QStringLiteral("금액"),
-            QStringLiteral("할인"), QStringLiteral("비고"), QStringLiteral("기타")});
-    vaSpread1->setFont(tillFont(14));
-    vaSpread1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    setUpSaleGrid(vaSpread1, tillFont(14));
     vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vaSpread1->setFocusPolicy(Qt::NoFocus);
 
@@ -319,6 +313,11 @@ void DisplayCstFrm::setText(const char *name, const QString &text)
         edit->setText(text);
     else if (auto *shown = qobject_cast<QLabel *>(control))
         shown->setText(text);
+}
+
+QRect DisplayCstFrm::placeOn(const QRect &monitor)
+{
+    return {monitor.topLeft(), QSize(monitor.width() * 4 / 5, monitor.height() * 3 / 4)};
 }
 
 void DisplayCstFrm::Form_Load()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -24,6 +25,10 @@ public:
 
     void Form_Load();
     void Timer1_Timer();
+
+    // Where the window goes on the customer's monitor: from its top-left corner, 80 % of
+    // its width and 75 % of its height.
+    static QRect placeOn(const QRect &monitor);
 
     // The monitor the window was placed on (not used further).
     qint32 MonitorHandle = 0;

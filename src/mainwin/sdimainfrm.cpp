@@ -106,13 +106,7 @@ void SdiMainFrm::buildControls()
     buildEntryControls();
 
     vaSpread1 = make<QTableWidget>(ZemMainPnl, "vaSpread1");
-    vaSpread1->setColumnCount(9);
-    vaSpread1->setHorizontalHeaderLabels({QStringLiteral("바코드"), QStringLiteral("상품명"),
-        QStringLiteral("규격"), QStringLiteral("수량"), QStringLiteral("단가"),
-        QStringLiteral("금액"), QStringLiteral("할인"), QStringLiteral("비고"),
-        QStringLiteral("기타")});
-    vaSpread1->setFont(tillFont(13));
-    vaSpread1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    setUpSaleGrid(vaSpread1, tillFont(13));
 
     auto *keys = new QGridLayout;
     for (int i = 0; i < 18; ++i) {

@@ -172,6 +172,8 @@ void SdiMainFrm::buildCstControls()
     p.CstInfoJumsuLbl = addRow(cstForm, p.CstInfoGbx, "고객점수", "CstInfoJumsuLbl");
     p.CstInfoLpDateLbl = addRow(cstForm, p.CstInfoGbx, "최종방문", "CstInfoLpDateLbl");
     p.CstInfoJusoLbl->setWordWrap(true);
+    // Room for two lines from the start: the form does not grow a row when the text arrives.
+    p.CstInfoJusoLbl->setMinimumHeight(2 * p.CstInfoJusoLbl->fontMetrics().lineSpacing());
 
     auto *layout = static_cast<QVBoxLayout *>(panel->layout());
     layout->insertLayout(1, partyRow);

@@ -498,8 +498,10 @@ void SdiMainFrm::DisplayCstStart()
     connect(this, &QObject::destroyed, display, &QObject::deleteLater);
     m_cst->display = display;
     display->MonitorHandle = qint32(screens.indexOf(target)) + 1;
-    display->setGeometry(target->geometry());
-    display->showFullScreen();
+    // Placed before it shows, so it never flashes over the sales window.
+    display->setScreen(target);
+    display->setGeometry(DisplayCstFrm::placeOn(target->geometry()));
+    display->show();
     giDisplayCstOn = 1;
 }
 

@@ -263,7 +263,7 @@ void CstGodsFrm::ZemViewBtn_Click()
         const zem::masters::CstGodsRow &row = rows[r];
         for (int c = 0; c < columns.size(); ++c) {
             auto *item = new QTableWidgetItem(row.cells.value(c));
-            item->setTextAlignment(int(columns[c].alignment | Qt::AlignVCenter));
+            item->setTextAlignment(columns[c].alignment | Qt::AlignVCenter);
             if (row.slip) {
                 item->setBackground(slipBack);
                 item->setForeground(QColor(Qt::red));

@@ -2,7 +2,9 @@
 #include "foundation/text.h"
 #include "support/dbfixture.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -126,21 +128,86 @@ TEST_F(Settings, SectionReadFromTheFileMatchesTheStoredValues)
         QStringLiteral("a\tb\nc"),
         QStringLiteral("\x01") + QStringLiteral("7f"),
         QStringLiteral("  kept  inside  "),
+        QStringLiteral("a,b"),
+        QStringLiteral("웃음 😀 끝"),
+        QStringLiteral("%U0041/\\"),
         QString(),
     };
     for (qsizetype i = 0; i < qsizetype(std::size(values)); ++i)
         store(qPrintable(QStringLiteral("v%1").arg(i)), values[i]);
-    QSettings(zem::settingsFilePath(zem::SetupApplication), QSettings::IniFormat)
-        .setValue(QStringLiteral("Other/v0"), QStringLiteral("elsewhere"));
+    // A file QSettings wrote is read and then rewritten, keeping what QSettings put there.
+    {
+        QSettings other(zem::settingsFilePath(zem::SetupApplication), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Other/v0"), QStringLiteral("elsewhere"));
+        other.setValue(QStringLiteral("Other/list"), QStringList {QStringLiteral("a"), QString()});
+    }
+    store("v0", values[0]);
 
     const QHash<QString, QString> read
         = zem::readSetupSection(zem::SetupApplication, zem::SetupSection);
+    // QSettings with no parsed copy of its own reads the same texts.
+    const QString copy = home.path() + QStringLiteral("/copy.ini");
+    ASSERT_TRUE(QFile::copy(zem::settingsFilePath(zem::SetupApplication), copy));
+    const QSettings fresh(copy, QSettings::IniFormat);
     for (qsizetype i = 0; i < qsizetype(std::size(values)); ++i) {
         const QString key = QStringLiteral("v%1").arg(i);
         EXPECT_EQ(read.value(key), StrTrim(values[i])) << qPrintable(key);
         EXPECT_EQ(read.value(key), stored(qPrintable(key))) << qPrintable(key);
+        EXPECT_EQ(fresh.value(zem::SetupSection + u'/' + key).toString(), StrTrim(values[i]))
+            << qPrintable(key);
     }
     EXPECT_EQ(read.size(), qsizetype(std::size(values)));
+    EXPECT_EQ(fresh.value(QStringLiteral("Other/v0")).toString(), u"elsewhere");
+    EXPECT_EQ(fresh.value(QStringLiteral("Other/list")).toStringList(),
+        QStringList({QStringLiteral("a"), QString()}));
+}
+
+TEST_F(Settings, WritingKeepsTheOtherLinesOfAHandWrittenFile)
+{
+    QFile file(zem::settingsFilePath(zem::SetupApplication));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("; written by hand\r\n[ZemPosSet]\r\ngsSetPrnPort = COM3 ; the printer\r\n"
+               "giSetPos=1\r\n\r\n[Other]\r\ngsSetPrnPort=x\r\n");
+    file.close();
+    SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+        {{QStringLiteral("gsSetPrnPort"), QStringLiteral("LPT2")},
+            {QStringLiteral("gsSetScan"), QStringLiteral("9600,N,8,1")},
+            {QStringLiteral("giSetPos"), QStringLiteral("2")}});
+    EXPECT_EQ(settingsFileBytes().toStdString(),
+        "; written by hand\r\n[ZemPosSet]\r\ngsSetPrnPort=LPT2; the printer\r\n"
+        "giSetPos=2\r\ngsSetScan=\"9600,N,8,1\"\r\n\r\n[Other]\r\ngsSetPrnPort=x\r\n");
+
+    // A section not there yet goes at the end, in the file's own line ends.
+    SaveSetupValue(QStringLiteral("ZemPanme"), QStringLiteral("Mail Box"), QStringLiteral("k/1"),
+        QStringLiteral("v"));
+    EXPECT_TRUE(settingsFileBytes().endsWith("gsSetPrnPort=x\r\n\r\n[Mail%20Box]\r\nk\\1=v\r\n"));
+    EXPECT_EQ(GetSetupValue(QStringLiteral("ZemPanme"), QStringLiteral("Mail Box"),
+                  QStringLiteral("k/1")),
+        u"v");
+    EXPECT_TRUE(zemtest::isPrivateFile(zem::settingsFilePath(zem::SetupApplication)));
+}
+
+// Another program (the card helper) rewrites the file; a rewrite within the same
+// millisecond that keeps the length must still be seen, and not undone by our next write.
+TEST_F(Settings, ARewriteKeepingLengthAndTimeIsReadAndKept)
+{
+    const QString path = zem::settingsFilePath(zem::SetupApplication);
+    store("giVanCardDanFlg", QStringLiteral("0"));
+    store("gsSetID", QStringLiteral("kim"));
+    EXPECT_EQ(stored("giVanCardDanFlg"), u"0");
+    const QDateTime written = QFileInfo(path).lastModified();
+    QByteArray bytes = settingsFileBytes();
+    bytes.replace("giVanCardDanFlg=0", "giVanCardDanFlg=1");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(stored("giVanCardDanFlg"), u"1");
+    store("gsSetID", QStringLiteral("lee"));
+    EXPECT_EQ(stored("giVanCardDanFlg"), u"1");
+    EXPECT_EQ(stored("gsSetID"), u"lee");
 }
 
 TEST_F(Settings, SectionReadFromTheFileTakesHandWrittenLines)

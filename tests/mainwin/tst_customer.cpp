@@ -261,6 +261,10 @@ TEST_P(CustomerWindow, CustomerDisplayMirrorsTheSaleAndMasks)
     for (QWidget *shown : QApplication::topLevelWidgets())
         EXPECT_FALSE(shown->objectName() == u"DisplayCstFrm" && shown->isVisible());
 
+    // On the second screen it takes the top-left 80 % by 75 %.
+    EXPECT_EQ(DisplayCstFrm::placeOn(QRect(1920, 0, 1280, 1024)), QRect(1920, 0, 1024, 768));
+    EXPECT_EQ(DisplayCstFrm::placeOn(QRect(0, 768, 1366, 768)), QRect(0, 768, 1092, 576));
+
     // The display itself, as the second screen shows it.
     auto owned = std::make_unique<DisplayCstFrm>();
     DisplayCstFrm *display = owned.get();

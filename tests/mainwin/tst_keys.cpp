@@ -145,8 +145,9 @@ TEST_P(KeyCommands, LookupPanelHelpShowsEveryLineWhole)
         const int needed
             = help->wordWrap() ? help->heightForWidth(help->width()) : help->sizeHint().height();
         EXPECT_LE(needed, help->height()) << key;
-        if (!help->wordWrap())
+        if (!help->wordWrap()) {
             EXPECT_LE(help->sizeHint().width(), help->width()) << key;
+        }
         window->SeekPanelClose();
     }
 }

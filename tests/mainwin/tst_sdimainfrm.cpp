@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -432,6 +433,32 @@ TEST_P(SaleEntryWindow, ScannedGoodsAndQuantityReachTheGridAndTotals)
         EXPECT_TRUE(cell(window, 2, 1).isEmpty());
         EXPECT_EQ(control<QLabel>(&window, "ZemTotHabLbl")->text(), u"6,000");
     }
+    PanLineClear(0);
+    window.FileMenuExit_Click();
+}
+
+// At the till's screen size a line reads whole without scrolling the grid sideways.
+TEST_P(SaleEntryWindow, EveryColumnOfALineShowsWhole)
+{
+    SdiMainFrm window;
+    start(window);
+    window.resize(1024, 768);
+    window.Timer1_Timer();
+    type(window, QStringLiteral("8801234567893"));
+    type(window, QStringLiteral("999"));
+    QApplication::processEvents();
+    auto *grid = control<QTableWidget>(&window, "vaSpread1");
+    const QFontMetrics metrics(grid->font());
+    int total = 0;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        total += grid->columnWidth(column);
+        const QString text = column == 1 ? QStringLiteral("크리넥스 화장지")
+                                         : cell(window, 1, column + 1);
+        EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(text))
+            << column << " " << text.toStdString();
+    }
+    EXPECT_EQ(cell(window, 1, 6), u"1,498,500");
+    EXPECT_LE(total, grid->viewport()->width());
     PanLineClear(0);
     window.FileMenuExit_Click();
 }

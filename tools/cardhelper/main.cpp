@@ -9,11 +9,12 @@
 // answered masked. The sign pad answers a typed number. --lifetime ends the program
 // after that many milliseconds, so a test that dies leaves nothing running; without it
 // the program runs until it is stopped, as when the checkout starts it (gsSetTicProgram).
+#include "foundation/settings.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString section = QStringLiteral("ZemPosSet/");
 
 struct Kind
 {
@@ -49,13 +49,14 @@ public:
     }
 
 private:
+    // Read from the file as it is now on every poll, and written under the settings lock:
+    // the checkout rewrites the same file while the helper works.
     void poll()
     {
-        QSettings store(m_file, QSettings::IniFormat);
+        const QHash<QString, QString> values = zem::readIniSection(m_file, zem::SetupSection);
         for (const Kind &kind : kinds) {
             const QString flag = QLatin1String(kind.flag);
-            if (store.value(section + flag).toString().trimmed() != QLatin1String("0")
-                || m_pending.contains(flag))
+            if (values.value(flag) != QLatin1String("0") || m_pending.contains(flag))
                 continue;
             if (m_mode == QLatin1String("silent"))
                 continue;
@@ -66,11 +67,11 @@ private:
 
     void answer(const Kind &kind)
     {
-        QSettings store(m_file, QSettings::IniFormat);
+        QList<std::pair<QString, QString>> values;
         const QString name = QLatin1String(kind.name);
         const bool approve = m_mode == QLatin1String("approve");
-        const auto set = [&store](const char *key, const QString &value) {
-            store.setValue(section + QLatin1String(key), value);
+        const auto set = [&values](const char *key, const QString &value) {
+            values.append({QLatin1String(key), value});
         };
         const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
         const QString approval = QStringLiteral("5%1").arg(++m_count, 7, 10, QChar(u'0'));
@@ -107,10 +108,9 @@ private:
         } else if (approve) {
             set("giSetVanSignNo", QStringLiteral("01012345678"));
         }
-        // The answer is whole on disk before the flag turns.
-        store.sync();
+        // One replacement of the file: the checkout never sees the flag without the answer.
         set(kind.flag, approve ? QStringLiteral("1") : QStringLiteral("2"));
-        store.sync();
+        zem::writeIniValues(m_file, zem::SetupSection, values);
         m_pending.remove(QLatin1String(kind.flag));
     }
 

@@ -5,8 +5,6 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 
-#include <QSettings>
-
 #include <span>
 #include <variant>
 
@@ -137,11 +135,7 @@ void writeValue(const QString &name, const QString &value)
 // The request values go out in one write, so the helper reads them whole.
 void writeValues(const QList<std::pair<QString, QString>> &values)
 {
-    QSettings store(zem::settingsFilePath(zem::SetupApplication), QSettings::IniFormat);
-    for (const auto &[name, value] : values)
-        store.setValue(zem::SetupSection + u'/' + name, StrTrim(value));
-    store.sync();
-    zem::createPrivateFile(store.fileName());
+    SaveSetupValues(zem::SetupApplication, zem::SetupSection, values);
 }
 
 bool needsSignature(Money amount)
