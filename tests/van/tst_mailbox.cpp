@@ -279,14 +279,14 @@ TEST_P(MailboxLog, LateApprovalIsReportedAndLoggedWhenTheNextDialogOpens)
 {
     {
         const auto helper
-            = vantest::startHelper({QStringLiteral("--delay"), QStringLiteral("1500")});
+            = vantest::startHelper({QStringLiteral("--delay"), QStringLiteral("4000")});
         zem::giSetVanWait = 1;
         giSetVanCardHab = won(15000);
         EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
         EXPECT_TRUE(giSetVanCardCmitNo.isEmpty());
-        // The helper approves after the till gave up.
-        ASSERT_TRUE(waitForFlag(VanKind::Card, 1, 8000));
+        // The helper approves 3 s after the till gave up: a late timer cannot make it in time.
+        ASSERT_TRUE(waitForFlag(VanKind::Card, 1, 15000));
     }
     const QString approvalNo = stored("giSetVanCardCmitNo");
     ASSERT_FALSE(approvalNo.isEmpty());
