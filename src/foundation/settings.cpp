@@ -224,6 +224,17 @@ QString iniKeyName(QByteArrayView text)
     return name;
 }
 
+// The section a "[name]" line opens; [General] holds the keys of no section.
+QString iniSectionName(QByteArrayView line)
+{
+    const qsizetype close = line.indexOf(']');
+    const QByteArray name
+        = line.sliced(1, (close < 0 ? line.size() : close) - 1).trimmed().toByteArray();
+    return name.compare("general", Qt::CaseInsensitive) == 0 ? QString()
+        : name.compare("%general", Qt::CaseInsensitive) == 0 ? QStringLiteral("general")
+                                                             : iniKeyName(name);
+}
+
 int iniDigit(char ch, int base)
 {
     const int value = ch >= '0' && ch <= '9' ? ch - '0'
@@ -365,11 +376,11 @@ QByteArray iniEscapedValue(const QString &value)
         const bool hexDigit = (code >= u'0' && code <= u'9') || (code >= u'a' && code <= u'f')
             || (code >= u'A' && code <= u'F');
         const char *named = code == u'\\' ? "\\\\"
-            : code == u'"'              ? "\\\""
-            : code == u'\n'             ? "\\n"
-            : code == u'\r'             ? "\\r"
-            : code == u'\t'             ? "\\t"
-                                        : nullptr;
+            : code == u'"'                ? "\\\""
+            : code == u'\n'               ? "\\n"
+            : code == u'\r'               ? "\\r"
+            : code == u'\t'               ? "\\t"
+                                          : nullptr;
         if (named) {
             coded += QLatin1String(named);
             afterHex = false;
@@ -397,8 +408,8 @@ qsizetype iniLineBreakAfter(QByteArrayView data, qsizetype at)
 
 // Sets keys of one section in the file's bytes, keeping every other line, comment and
 // order as it stands; a key not there yet goes at the end of its section.
-QByteArray iniWithValues(
-    const QByteArray &data, const QString &section, const QList<std::pair<QString, QString>> &values)
+QByteArray iniWithValues(const QByteArray &data, const QString &section,
+    const QList<std::pair<QString, QString>> &values)
 {
     const QByteArray newline = data.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
     QHash<QString, QByteArray> pending;
@@ -421,9 +432,7 @@ QByteArray iniWithValues(
     for (const IniLine &line : iniLines(data)) {
         const QByteArrayView text = QByteArrayView(data).sliced(line.start, line.end - line.start);
         if (text.startsWith('[')) {
-            const qsizetype close = text.indexOf(']');
-            current = iniKeyName(
-                text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed().toByteArray());
+            current = iniSectionName(text);
             if (current == section)
                 sectionEnd = iniLineBreakAfter(data, line.end);
             continue;
@@ -460,8 +469,8 @@ QByteArray iniWithValues(
         edits.append({sectionEnd, sectionEnd, added});
     }
     // From the back, so the earlier positions still hold.
-    std::sort(edits.begin(), edits.end(),
-        [](const Edit &a, const Edit &b) { return a.start > b.start; });
+    std::sort(
+        edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.start > b.start; });
     for (const Edit &edit : std::as_const(edits))
         result.replace(edit.start, edit.end - edit.start, edit.text);
     return result;
@@ -631,12 +640,7 @@ QHash<QString, QString> readIniSection(const QString &path, const QString &secti
     for (const IniLine &line : iniLines(data)) {
         const QByteArrayView text = QByteArrayView(data).sliced(line.start, line.end - line.start);
         if (text.startsWith('[')) {
-            const qsizetype close = text.indexOf(']');
-            const QByteArray name
-                = text.sliced(1, (close < 0 ? text.size() : close) - 1).trimmed().toByteArray();
-            current = name.compare("general", Qt::CaseInsensitive) == 0 ? QString()
-                : name.compare("%general", Qt::CaseInsensitive) == 0    ? QStringLiteral("general")
-                                                                        : iniKeyName(name);
+            current = iniSectionName(text);
             continue;
         }
         if (line.equals < 0 || current != section)

@@ -15,20 +15,20 @@ namespace mainwin {
 inline constexpr int SaleRows = 210;
 inline constexpr int KeyButtonCount = 18;
 
-inline const char *const KeyButtonNames[KeyButtonCount] = {"ZemF01Btn", "ZemF02Btn",
-    "ZemF03Btn", "ZemF04Btn", "ZemF05Btn", "ZemF06Btn", "ZemF07Btn", "ZemF08Btn", "ZemF09Btn",
-    "ZemF10Btn", "ZemF11Btn", "ZemF12Btn", "ZemPgUpBtn", "ZemPgDnBtn", "ZemInsBtn",
-    "ZemDelBtn", "ZemHomeBtn", "ZemEndBtn"};
+inline const char *const KeyButtonNames[KeyButtonCount]
+    = {"ZemF01Btn", "ZemF02Btn", "ZemF03Btn", "ZemF04Btn", "ZemF05Btn", "ZemF06Btn", "ZemF07Btn",
+        "ZemF08Btn", "ZemF09Btn", "ZemF10Btn", "ZemF11Btn", "ZemF12Btn", "ZemPgUpBtn", "ZemPgDnBtn",
+        "ZemInsBtn", "ZemDelBtn", "ZemHomeBtn", "ZemEndBtn"};
 
 // Headings and column widths of the sale grid: a whole barcode, quantity and amounts are
 // always shown, the goods name takes the rest of the width.
 inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
 {
-    static const char *const headings[] = {
-        "바코드", "상품명", "규격", "수량", "단가", "금액", "할인", "비고", "기타"};
+    static const char *const headings[]
+        = {"바코드", "상품명", "규격", "수량", "단가", "금액", "할인", "비고", "기타"};
     // The widest text each column must show whole; none for the name.
-    static const char *const widest[] = {
-        "8801234567890", nullptr, "1000ml", "99.99", "999,999", "9,999,999", "할인", "비고", "기타"};
+    static const char *const widest[] = {"8801234567890", nullptr, "1000ml", "99.99", "999,999",
+        "9,999,999", "할인", "비고", "기타"};
     grid->setColumnCount(int(std::size(headings)));
     QStringList labels;
     for (const char *heading : headings)
