@@ -144,10 +144,10 @@ QString cashCountTable(const TemDataRec &c)
 
 void zem::keepCashCount(TemDataRec &closing)
 {
-    for (const Denomination &d : denominations) {
-        const QString key = QStringLiteral("giSetCoin") + QString::number(d.face);
-        closing.*d.count = StrToCur(GetSetupValue(SetupApplication, SetupSection, key));
-    }
+    const QHash<QString, QString> stored = readSetupSection(SetupApplication, SetupSection);
+    for (const Denomination &d : denominations)
+        closing.*d.count
+            = StrToCur(stored.value(QStringLiteral("giSetCoin") + QString::number(d.face)));
 }
 
 void zem::buildCloseReport(const TemDataRec &c, qint32 mode, bool printReturns, bool printCashCount)

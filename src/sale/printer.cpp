@@ -279,9 +279,8 @@ QString VanName()
 
 void zem::loadDeviceSetup()
 {
-    const auto read = [](const char *key) {
-        return GetSetupValue(SetupApplication, SetupSection, QLatin1String(key));
-    };
+    const QHash<QString, QString> stored = readSetupSection(SetupApplication, SetupSection);
+    const auto read = [&stored](const char *key) { return stored.value(QLatin1String(key)); };
     gsSetPrnDevice = read("gsSetPrnDevice");
     const qint32 wait = StrToLng(read("giSetDeviceWait"));
     giSetDeviceWait = wait > 0 ? wait : 120;

@@ -23,17 +23,18 @@ CashCount CashCount::fromTexts(const QStringList &texts)
 
 QStringList CashCount::storedTexts()
 {
+    const QHash<QString, QString> stored = readSetupSection(SetupApplication, SetupSection);
     QStringList texts;
     for (const Denomination &d : denominations)
-        texts << CurFmtInt(StrToCur(StrTrim(GetSetupValue(SetupApplication, SetupSection, d.key))), 1);
+        texts << CurFmtInt(StrToCur(stored.value(d.key)), 1);
     return texts;
 }
 
 void CashCount::save() const
 {
     for (int i = 0; i < CashDenominations; ++i)
-        SaveSetupValue(SetupApplication, SetupSection, denominations[i].key,
-            CurToStr(counts[i], 0, 0));
+        SaveSetupValue(
+            SetupApplication, SetupSection, denominations[i].key, CurToStr(counts[i], 0, 0));
 }
 
 QString cashText(Money value)

@@ -371,11 +371,11 @@ bool TerminateFloatStore(Money amount)
 
 std::array<qint32, 9> TerminatePrtOptLoad()
 {
+    const QHash<QString, QString> stored
+        = zem::readSetupSection(zem::SetupApplication, zem::SetupSection);
     std::array<qint32, 9> options{};
     for (int n = 0; n < 9; ++n)
-        options[n] = StrToLng(GetSetupValue(zem::SetupApplication, zem::SetupSection,
-                         QStringLiteral("PosSalePrn%1").arg(n + 1)))
-            == 1;
+        options[n] = StrToLng(stored.value(QStringLiteral("PosSalePrn%1").arg(n + 1))) == 1;
     return options;
 }
 

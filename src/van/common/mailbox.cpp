@@ -132,12 +132,6 @@ void writeValue(const QString &name, const QString &value)
     SaveSetupValue(zem::SetupApplication, zem::SetupSection, name, value);
 }
 
-// The request values go out in one write, so the helper reads them whole.
-void writeValues(const QList<std::pair<QString, QString>> &values)
-{
-    SaveSetupValues(zem::SetupApplication, zem::SetupSection, values);
-}
-
 bool needsSignature(Money amount)
 {
     return CurAbs(amount) >= Money::fromInt(50001);
@@ -188,7 +182,8 @@ void zem::vanMailboxSave(VanKind kind)
         add(QLatin1String(field.name), textOf(vanTran, field.member));
     if (kind == VanKind::Card || kind == VanKind::Money)
         add(QStringLiteral("giSetVanCardTaxSelt"), LngToStr(PosCardTaxSelt, 0, 0));
-    writeValues(values);
+    // The request values go out in one write, so the helper reads them whole.
+    SaveSetupValues(SetupApplication, SetupSection, values);
     writeValue(vanFlagName(kind), QStringLiteral("0"));
 }
 

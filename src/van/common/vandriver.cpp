@@ -15,9 +15,8 @@
 
 void zem::LoadVanSetup()
 {
-    const auto read = [](const char *key) {
-        return GetSetupValue(SetupApplication, SetupSection, QLatin1String(key));
-    };
+    const QHash<QString, QString> stored = readSetupSection(SetupApplication, SetupSection);
+    const auto read = [&stored](const char *key) { return stored.value(QLatin1String(key)); };
     const qint32 wait = StrToLng(read("giSetVanWait"));
     giSetVanWait = wait > 0 ? wait : 120;
     const QString host = read("gsSetKiccHost");

@@ -125,9 +125,8 @@ bool hasForeign(const QString &text)
 
 void zem::LoadFdkSetup()
 {
-    const auto read = [](const char *key) {
-        return GetSetupValue(SetupApplication, SetupSection, QLatin1String(key));
-    };
+    const QHash<QString, QString> stored = readSetupSection(SetupApplication, SetupSection);
+    const auto read = [&stored](const char *key) { return stored.value(QLatin1String(key)); };
     gsSetFdkLib = read("gsSetFdkLib");
     const QString host = read("gsSetFdkHost");
     gsSetFdkHost = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;

@@ -32,9 +32,8 @@ bool approvalComplete(const QString &number, const QString &date, qint32 minDate
 
 void zem::LoadKisSetup()
 {
-    const auto read = [](const char *key) {
-        return GetSetupValue(SetupApplication, SetupSection, QLatin1String(key));
-    };
+    const QHash<QString, QString> stored = readSetupSection(SetupApplication, SetupSection);
+    const auto read = [&stored](const char *key) { return stored.value(QLatin1String(key)); };
     const QString host = read("gsSetKisHost");
     gsSetKisHost = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
     const qint32 port = StrToLng(read("giSetKisPort"));

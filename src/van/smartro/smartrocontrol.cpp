@@ -31,9 +31,8 @@ bool bareName(const QString &name)
 
 void zem::LoadSmartroSetup()
 {
-    const auto read = [](const char *key) {
-        return GetSetupValue(SetupApplication, SetupSection, QLatin1String(key));
-    };
+    const QHash<QString, QString> stored = readSetupSection(SetupApplication, SetupSection);
+    const auto read = [&stored](const char *key) { return stored.value(QLatin1String(key)); };
     const QString host = read("gsSetSmartroHost");
     gsSetSmartroHost = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
     const qint32 port = StrToLng(read("giSetSmartroPort"));
