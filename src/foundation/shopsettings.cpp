@@ -11,6 +11,7 @@
 #include <QSqlError>
 
 #include <array>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -65,15 +66,24 @@ Found readRow(const QString &key, qint32 selector, RegRow *row)
 
 enum class Column { Int, Char, Text };
 
-// Looks the key up and updates its row (every other column written back as read) or
-// inserts it (spare columns 0), in one transaction that is rolled back on any failure.
-bool writeRow(const QString &key, qint32 selector, Column column, const QVariant &value)
+// Runs the writes in one transaction on MainCn, rolled back on any failure.
+bool inOneTransaction(const std::function<bool()> &writes)
 {
     QSqlDatabase db = MainCn;
-    if (!db.transaction()) {
-        markSettingError();
-        return false;
+    if (db.transaction()) {
+        if (writes() && db.commit())
+            return true;
+        db.rollback();
     }
+    markSettingError();
+    return false;
+}
+
+// Looks the key up and updates its row (every other column written back as read) or
+// inserts it (spare columns 0), inside the caller's transaction.
+bool storeRow(const QString &key, qint32 selector, Column column, const QVariant &value)
+{
+    QSqlDatabase db = MainCn;
     RegRow row;
     const Found found = readRow(key, selector, &row);
     bool ok = found != Found::Failed;
@@ -106,16 +116,25 @@ bool writeRow(const QString &key, qint32 selector, Column column, const QVariant
         ok = query.exec();
         giRegAffected = ok ? query.numRowsAffected() : 0;
     }
-    if (ok && db.commit())
-        return true;
-    db.rollback();
-    markSettingError();
-    return false;
+    if (!ok)
+        markSettingError();
+    return ok;
+}
+
+bool storeChar(const QString &key, const QString &value, qint32 selector)
+{
+    return storeRow(key, selector, Column::Char, StrSqlSafeB(value, 50));
+}
+
+// One row in a transaction of its own.
+bool writeRow(const QString &key, qint32 selector, Column column, const QVariant &value)
+{
+    return inOneTransaction([&] { return storeRow(key, selector, column, value); });
 }
 
 bool writeChar(const QString &key, const QString &value, qint32 selector)
 {
-    return writeRow(key, selector, Column::Char, StrSqlSafeB(value, 50));
+    return inOneTransaction([&] { return storeChar(key, value, selector); });
 }
 
 } // namespace
@@ -429,21 +448,24 @@ bool isPassword(const BackupKey &k)
 
 void SetupBackupSave(const QString &prefix)
 {
-    if (!writeRow(prefix + MainDbKey, BackupTable, Column::Text, EncodeSetting(gsSetMainDB))
-        || !writeRow(prefix + PosDbKey, BackupTable, Column::Text, EncodeSetting(gsSetPosDB)))
-        return;
-    for (const BackupKey &k : backupKeys()) {
-        QString value;
-        if (!k.setting)
-            continue;
-        if (auto *number = std::get_if<qint32 *>(&k.setting->value))
-            value = LngToStr(**number, 0, 0);
-        else if (!isPassword(k)) // the password stays on this PC only
-            value = *std::get<QString *>(k.setting->value);
-        if (!writeChar(prefix + QString::fromLatin1(k.name), value, BackupTable))
-            return;
-    }
-    writeChar(prefix + VersionKey, zem::ProgramVersionText, BackupTable);
+    // One transaction: a copy half written would be taken back by any checkout.
+    inOneTransaction([&prefix] {
+        if (!storeRow(prefix + MainDbKey, BackupTable, Column::Text, EncodeSetting(gsSetMainDB))
+            || !storeRow(prefix + PosDbKey, BackupTable, Column::Text, EncodeSetting(gsSetPosDB)))
+            return false;
+        for (const BackupKey &k : backupKeys()) {
+            QString value;
+            if (!k.setting)
+                continue;
+            if (auto *number = std::get_if<qint32 *>(&k.setting->value))
+                value = LngToStr(**number, 0, 0);
+            else if (!isPassword(k)) // the password stays on this PC only
+                value = *std::get<QString *>(k.setting->value);
+            if (!storeChar(prefix + QString::fromLatin1(k.name), value, BackupTable))
+                return false;
+        }
+        return storeChar(prefix + VersionKey, zem::ProgramVersionText, BackupTable);
+    });
 }
 
 void SetupBackupLoad(const QString &prefix)
@@ -482,12 +504,14 @@ void SetupBackupLoad(const QString &prefix)
 
 void SetupBackupClear(const QString &prefix)
 {
-    if (!writeRow(prefix + MainDbKey, BackupTable, Column::Text, QString())
-        || !writeRow(prefix + PosDbKey, BackupTable, Column::Text, QString()))
-        return;
-    for (const BackupKey &k : backupKeys()) {
-        if (!writeChar(prefix + QString::fromLatin1(k.name), QString(), BackupTable))
-            return;
-    }
-    writeChar(prefix + VersionKey, QString(), BackupTable);
+    inOneTransaction([&prefix] {
+        if (!storeRow(prefix + MainDbKey, BackupTable, Column::Text, QString())
+            || !storeRow(prefix + PosDbKey, BackupTable, Column::Text, QString()))
+            return false;
+        for (const BackupKey &k : backupKeys()) {
+            if (!storeChar(prefix + QString::fromLatin1(k.name), QString(), BackupTable))
+                return false;
+        }
+        return storeChar(prefix + VersionKey, QString(), BackupTable);
+    });
 }

@@ -15,6 +15,7 @@
 #include "sale/oldformatcopy.h"
 #include "sale/salenumbering.h"
 #include "sale/savehooks.h"
+#include "sale/writejournal.h"
 #include "store/chitwrite.h"
 #include "store/slippurge.h"
 #include "store/slipreaders.h"
@@ -23,16 +24,9 @@
 
 #include <QDataStream>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -214,48 +208,13 @@ void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 // Every field with its own type, texts exactly as they are (card numbers masked, as
 // everywhere they are kept): the recovery compares them with the stored rows.
 
-template<class Record> void writeRecord(QDataStream &out, const Record &record)
-{
-    for (const zem::RecordField<Record> &field : zem::recordLayout<Record>().fields) {
-        std::visit(
-            [&](auto member) {
-                using Value = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<Value, QString>)
-                    out << zem::keptFieldText(field.name, record.*member);
-                else if constexpr (std::is_same_v<Value, qint32>)
-                    out << record.*member;
-                else
-                    out << (record.*member).raw();
-            },
-            field.member);
-    }
-}
-
-template<class Record> void readRecord(QDataStream &in, Record &record)
-{
-    for (const zem::RecordField<Record> &field : zem::recordLayout<Record>().fields) {
-        std::visit(
-            [&](auto member) {
-                using Value = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<Value, QString> || std::is_same_v<Value, qint32>) {
-                    in >> record.*member;
-                } else {
-                    qint64 raw = 0;
-                    in >> raw;
-                    record.*member = Money::fromRaw(raw);
-                }
-            },
-            field.member);
-    }
-}
-
 // The journal's bytes for a save of that mode from those records.
 QByteArray journalBytes(qint32 mode, const SaleRecords &sale)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << JournalVersion << mode << sale.returnedDate << sale.returnedNo;
-    writeRecord(out, sale.head);
+    zem::writeJournalRecord(out, sale.head);
     qint32 used = 0;
     for (qint32 slot = 1; slot <= ChitLineSlots; ++slot)
         used += sale.lines[size_t(slot)].GdsKey.isZero() ? 0 : 1;
@@ -264,9 +223,9 @@ QByteArray journalBytes(qint32 mode, const SaleRecords &sale)
         if (sale.lines[size_t(slot)].GdsKey.isZero())
             continue;
         out << slot;
-        writeRecord(out, sale.lines[size_t(slot)]);
+        zem::writeJournalRecord(out, sale.lines[size_t(slot)]);
     }
-    writeRecord(out, sale.money);
+    zem::writeJournalRecord(out, sale.money);
     return bytes;
 }
 
@@ -283,46 +242,20 @@ struct Journal
     SaleRecords records() { return {head, *lines, money, returnedDate, returnedNo}; }
 };
 
-// The rename of a journal kept through a power loss too, not only a crash.
-bool syncFolder(const QString &path)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-#else
-    Q_UNUSED(path);
-    return true;
-#endif
-}
-
-bool writeJournal(qint32 mode)
-{
-    const QString path = zem::saleJournalPath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    const QByteArray bytes = journalBytes(mode, saleInProgress());
-    return file.write(bytes) == bytes.size() && file.commit() && syncFolder(path);
-}
+const zem::WriteJournal saleJournal(".salesave");
 
 bool readJournal(Journal &journal)
 {
-    QFile file(zem::saleJournalPath());
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!saleJournal.read(bytes))
         return false;
-    QDataStream in(&file);
+    QDataStream in(bytes);
     quint32 version = 0;
     in >> version;
     if (version != JournalVersion)
         return false;
     in >> journal.mode >> journal.returnedDate >> journal.returnedNo;
-    readRecord(in, journal.head);
+    zem::readJournalRecord(in, journal.head);
     qint32 used = 0;
     in >> used;
     for (qint32 line = 0; line < used && in.status() == QDataStream::Ok; ++line) {
@@ -330,22 +263,22 @@ bool readJournal(Journal &journal)
         in >> slot;
         if (slot < 1 || slot > ChitLineSlots)
             return false;
-        readRecord(in, (*journal.lines)[size_t(slot)]);
+        zem::readJournalRecord(in, (*journal.lines)[size_t(slot)]);
     }
-    readRecord(in, journal.money);
+    zem::readJournalRecord(in, journal.money);
     return in.status() == QDataStream::Ok && in.atEnd();
 }
 
 void removeJournal()
 {
-    QFile::remove(zem::saleJournalPath());
+    saleJournal.remove();
 }
 
 // The journal was written by a save of that mode from the sale in progress as it stands.
 bool journalIsOf(qint32 mode)
 {
-    QFile file(zem::saleJournalPath());
-    return file.open(QIODevice::ReadOnly) && file.readAll() == journalBytes(mode, saleInProgress());
+    QByteArray bytes;
+    return saleJournal.read(bytes) && bytes == journalBytes(mode, saleInProgress());
 }
 
 // Every column of two rows alike (texts without their padding), but the ones skipped.
@@ -443,27 +376,21 @@ bool beginSave(qint32 mode, zem::BothTransaction &both, bool &done)
 }
 
 // Commits both, main then local, when the on-line flag held (else rolls both back: false).
-// Two databases cannot commit as one: with journaled, the journal lets the local side
-// finish a save whose main commit went through when the local one did not.
+// With journaled, the journal lets the local side finish a save whose main commit went
+// through when the local one did not.
 bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
 {
     const bool journal = journaled && !zem::mainSharesLocal();
-    if (journal && !writeJournal(mode))
-        return failed();
-    if (zem::beforeOnLineCheck)
-        zem::beforeOnLineCheck();
-    if (OnOffLineSel != giSaveOnOffLine) {
-        both.rollback();
-        if (journal)
-            removeJournal();
-        return false;
-    }
-    if (both.commit([] { zem::reachSavePoint(zem::SavePoint::BetweenCommits); })) {
-        zem::reachSavePoint(zem::SavePoint::Committed);
-        if (journal)
-            removeJournal();
+    switch (zem::commitJournaled(both, giSaveOnOffLine, saleJournal,
+        journal ? journalBytes(mode, saleInProgress()) : QByteArray(), zem::beforeOnLineCheck)) {
+    case zem::JournaledCommit::Committed:
         return true;
+    case zem::JournaledCommit::OnLineChanged:
+        return false;
+    case zem::JournaledCommit::Failed:
+        break;
     }
+    both.rollback();
     // The main commit may have gone through: the journal tells, and finishes the save,
     // which stores the very records of the sale in progress.
     if (journal && zem::finishInterruptedSave() == zem::SaveRecovery::Finished)
@@ -475,7 +402,7 @@ bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
 
 QString zem::saleJournalPath()
 {
-    return PosCn.databaseName() + QStringLiteral(".salesave");
+    return saleJournal.path();
 }
 
 zem::SaveRecovery zem::finishInterruptedSave()

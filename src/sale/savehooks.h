@@ -14,7 +14,7 @@ inline std::function<void()> beforeOnLineCheck;
 enum class SavePoint {
     BetweenCommits, // the main database has committed, the local one not yet
     Committed, // both have committed; the journal is still there
-    RecoveryWritten, // a journal's sale is written locally, not yet committed
+    RecoveryWritten, // a journal's local rows are written, not yet committed
 };
 inline std::function<void(SavePoint)> atSavePoint;
 

@@ -19,6 +19,14 @@ bool DbZeroChitDelete();
 
 namespace zem {
 
+// A condition on PanChitCs that leaves the recovery slip out: a payment under way is no sale,
+// so totals, lists and the closing's marks never count it.
+inline constexpr char NotRecoverySlip[] = " Not (PctYear=0 And PctChtNo=0) ";
+
+} // namespace zem
+
+namespace zem {
+
 // "yyyymm31" of the month three months before the given one.
 QString purgeCutoffDate(qint32 year, qint32 month);
 

@@ -295,4 +295,46 @@ TEST_P(ShopSettings, PerPosCopyIsSavedTakenBackAndBlanked)
     }
 }
 
+// A save or a delete refused midway leaves the previous copy whole: no checkout can take
+// back a copy half old, half new.
+TEST_P(ShopSettings, CopyRefusedMidwayLeavesThePreviousCopyWhole)
+{
+    gsSetID = u"kim"_s;
+    gsSetPrnPort = u"COM2"_s;
+    giSetVan = 10;
+    giSetTrsPrs = 7;
+    SetupBackupSave(u"3"_s);
+    ASSERT_EQ(stdText(LastErrMark), "");
+    const QString before = u"Select count(*) from ZemKorea Where RegKey Like '3%' And "
+                           "((RegKey='3gsSetID' And RegChar='kim') Or (RegKey='3gsSetPrnPort' "
+                           "And RegChar='COM2') Or (RegKey='3giSetVan' And RegChar='10') Or "
+                           "(RegKey='3giSetTrsPrs' And RegChar='7') Or "
+                           "(RegKey='3gsSetPosVersion' And RegChar='Ver 2021.10.20'))"_s;
+    ASSERT_EQ(countRows(before), 5);
+
+    // giSetVan (the 9th row) is refused; the rows before it were written in the same go.
+    if (GetParam() == zemtest::MainEngine::SQLite)
+        DbFixture::exec(MainCn,
+            {u"Create Trigger RefuseVan Before Update On ZemKorea When New.RegKey='3giSetVan' "
+             "Begin Select Raise(Abort, 'refused'); End"_s});
+    else
+        DbFixture::exec(MainCn,
+            {u"Alter Table ZemKorea Add Constraint RefuseVan Check (RegKey<>'3giSetVan' Or "
+             "RegChar='10')"_s});
+    gsSetID = u"lee"_s;
+    gsSetPrnPort = u"COM5"_s;
+    giSetVan = 5;
+    giSetTrsPrs = 8;
+    LastErrMark.clear();
+    SetupBackupSave(u"3"_s);
+    EXPECT_EQ(stdText(LastErrMark), "?");
+    EXPECT_EQ(countRows(before), 5);
+    EXPECT_EQ(countRows(u"Select count(*) from ZemKorea Where RegKey Like '3%'"_s), 36);
+
+    LastErrMark.clear();
+    SetupBackupClear(u"3"_s);
+    EXPECT_EQ(stdText(LastErrMark), "?");
+    EXPECT_EQ(countRows(before), 5);
+}
+
 ZEM_DB_ENGINES(ShopSettings);

@@ -7,16 +7,23 @@
 #include "foundation/text.h"
 #include "records/poslogs.h"
 #include "records/recordsql.h"
+#include "records/temdatawriter.h"
 #include "sale/actionlog.h"
 #include "sale/closingreport.h"
 #include "sale/salesave.h"
+#include "sale/savehooks.h"
 #include "sale/slipreload.h"
+#include "sale/writejournal.h"
 #include "store/closingreaders.h"
 #include "store/closingstore.h"
+#include "store/slippurge.h"
 #include "store/sliploaders.h"
 #include "store/sliprecords.h"
 #include "store/storequery.h"
 
+#include <QDataStream>
+
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -115,20 +122,103 @@ QString summaryLine(const QString &caption, qint32 count, Money sum)
     return StrPadLB(caption, 24) + countText(count, 7) + amountText(sum, 11);
 }
 
+// A slip, deposit or held slip by its date and number.
+struct RowKey
+{
+    QString date;
+    qint32 chtNo = 0;
+};
+
+// What a settlement writes, kept as its journal between the two commits: the closing as
+// stored locally, its number on the main database and the rows it settles.
+struct SettledClosing
+{
+    Money cashier;
+    TemDataRec closing;
+    QString mainDate;
+    qint32 mainNo = 0;
+    QList<RowKey> slips, deposits, held;
+};
+
+const zem::WriteJournal closingJournal(".closing");
+constexpr quint32 ClosingJournalVersion = 1;
+
+QDataStream &operator<<(QDataStream &out, const RowKey &key)
+{
+    return out << key.date << key.chtNo;
+}
+
+QDataStream &operator>>(QDataStream &in, RowKey &key)
+{
+    return in >> key.date >> key.chtNo;
+}
+
+QByteArray closingJournalBytes(const SettledClosing &settled)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << ClosingJournalVersion << settled.cashier.raw() << settled.mainDate << settled.mainNo;
+    zem::writeJournalRecord(out, settled.closing);
+    out << settled.slips << settled.deposits << settled.held;
+    return bytes;
+}
+
+bool readClosingJournal(const QByteArray &bytes, SettledClosing &settled)
+{
+    QDataStream in(bytes);
+    quint32 version = 0;
+    qint64 cashier = 0;
+    in >> version;
+    if (version != ClosingJournalVersion)
+        return false;
+    in >> cashier >> settled.mainDate >> settled.mainNo;
+    settled.cashier = Money::fromRaw(cashier);
+    zem::readJournalRecord(in, settled.closing);
+    in >> settled.slips >> settled.deposits >> settled.held;
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
+// The date and number of every row the statement selects (those two columns first).
+bool readKeys(const QString &statement, QList<RowKey> &keys)
+{
+    qint32 count = 0;
+    return zem::readRows(PosCn, statement, {cashierKey()}, count, [&keys](const QSqlQuery &row) {
+        keys.append({VarToStr(row.value(0)), VarToLng2(row.value(1))});
+        return true;
+    });
+}
+
 // Writes the closing in gTemDataCs and its marks in one attempt; false when refused.
-bool settleWrite(const TemDataRec &stamped)
+// keys: the rows it settles are read first, for the journal.
+bool settleWrite(const TemDataRec &stamped, SettledClosing &settled, bool keys)
 {
     QVariantList key{cashierKey()};
+    const bool read = !keys
+        || (readKeys(QLatin1String(" Select  PctDate, PctChtNo From PanChitCs "
+                                   " Where   PctPsnKey=? And PctSss3=0 And ")
+                    + zem::NotRecoverySlip,
+                settled.slips)
+            && readKeys(" Select  TmdDate, TmdChtNo From TemDepsCs "
+                        " Where   TmdPsnKey=? And TmdSss3=0 ",
+                settled.deposits));
     gTemDataCs = stamped;
-    return DbTemDataInsert() && TerminateDepositSave()
-        && zem::runStatement(PosCn,
-            " Update  PanChitCs Set PctSss3=1 Where PctPsnKey=? And PctSss3=0 ", key)
+    if (!read || !DbTemDataInsert() || !TerminateDepositSave())
+        return false;
+    settled.cashier = LogPsnKey;
+    settled.closing = gTemDataCs;
+    settled.mainDate = gTemDataW.TemDate;
+    settled.mainNo = gTemDataW.TemChtNo;
+    return zem::runStatement(PosCn,
+               QLatin1String(" Update  PanChitCs Set PctSss3=1 Where PctPsnKey=? And PctSss3=0 "
+                             "   And ")
+                   + zem::NotRecoverySlip,
+               key)
         && zem::runStatement(PosCn,
             " Update  TemDepsCs Set TmdSss3=1 Where TmdPsnKey=? And TmdSss3=0 ", key);
 }
 
 // The held slips of the cashier: logged (still open or in error) and cancelled.
-bool heldCancel()
+bool heldCancel(QList<RowKey> &cancelled)
 {
     QList<std::tuple<QString, qint32, qint32>> held;
     qint32 count = 0;
@@ -146,9 +236,72 @@ bool heldCancel()
         const QString text = QStringLiteral("대기삭제(정산") + (state == 2 ? "-오류" : "") + ")";
         if (!PosLogWrite(zem::PlgClosingHoldDelete, "대기삭제", text, date, chtNo, 0, {}))
             return false;
+        cancelled.append({date, chtNo});
     }
     return zem::runStatement(
         PosCn, " Update  WatChitCs Set WctSss9=1 Where WctPsnKey=? ", {cashierKey()});
+}
+
+void logClosing()
+{
+    PosLogWrite(zem::PlgClosing, "정산", "정산금액:" + CurToStr(gTemDataCs.TemHab, 0, 0),
+        gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0, {});
+}
+
+// Runs statement once per key on the local connection.
+bool markEach(const char *statement, const QList<RowKey> &keys)
+{
+    return std::all_of(keys.begin(), keys.end(), [statement](const RowKey &key) {
+        return zem::runStatement(PosCn, QLatin1String(statement), {key.date, key.chtNo});
+    });
+}
+
+// The local side of a journal's closing: stored (numbered anew) and its rows marked.
+bool writeLocalClosing(SettledClosing &settled)
+{
+    gTemDataCs = settled.closing;
+    const bool written = DbTemDataInsert()
+        && markEach(" Update PanChitCs Set PctSss3=1 Where PctDate=? And PctChtNo=? ",
+            settled.slips)
+        && markEach(" Update TemDepsCs Set TmdSss3=1 Where TmdDate=? And TmdChtNo=? ",
+            settled.deposits)
+        && markEach(" Update WatChitCs Set WctSss9=1 Where WctDate=? And WctChtNo=? ",
+            settled.held);
+    settled.closing = gTemDataCs;
+    return written;
+}
+
+// A closing left between the two commits: finished locally (and logged) when the main
+// database holds its copy, with the held slips' log rows; else dropped.
+zem::SaveRecovery settleClosingJournal(SettledClosing &settled)
+{
+    bool rewritten = false;
+    const zem::SaveRecovery result = zem::settleWriteJournal(
+        closingJournal,
+        [&settled](const QByteArray &bytes) { return readClosingJournal(bytes, settled); },
+        [&settled](zem::JournalFound &found) {
+            const TemDataRec &c = settled.closing;
+            const QVariantList same{c.TemPosNo, zem::moneyParameter(c.TemPsnKey), c.TemWrtDate,
+                c.TemWrtTime};
+            const QString match(
+                " And TemPosNo=? And TemPsnKey=? And TemWrtDate=? And TemWrtTime=? ");
+            qint32 local = 0;
+            qint32 main = 0;
+            const bool read = zem::readNumber(PosCn,
+                                  " Select count(*) From TemDataCs "
+                                  " Where TemStDate=? And TemStTime=? "
+                                      + match,
+                                  QVariantList{c.TemStDate, c.TemStTime} + same, local)
+                && zem::readNumber(MainCn,
+                    " Select count(*) From TemData Where TemDate=? And TemChtNo=? " + match,
+                    QVariantList{settled.mainDate, settled.mainNo} + same, main);
+            found = {local > 0, main > 0};
+            return read;
+        },
+        [&settled, &rewritten] { return rewritten = writeLocalClosing(settled); });
+    if (result == zem::SaveRecovery::Finished && rewritten)
+        logClosing();
+    return result;
 }
 
 } // namespace
@@ -196,7 +349,7 @@ bool TerminateSlipsSum(qint32 sign)
         "         Left Outer Join TrsCode D On A.PctTrsKey=D.TcdKey "
         " Where   A.PctPsnKey=? "
         "   And   A.PctSss3=0 And ")
-        + (sign == 0 ? "A.PctHab>=0" : "A.PctHab<0")
+        + zem::NotRecoverySlip + " And " + (sign == 0 ? "A.PctHab>=0" : "A.PctHab<0")
         + " Order by A.PctYear, A.PctMon, A.PctDay, A.PctChtNo ";
     qint32 count = 0;
     return zem::readRows(PosCn, statement, {cashierKey()}, count, [&](const QSqlQuery &row) {
@@ -281,17 +434,18 @@ void TerminateCardsText()
 
 bool TerminateReturnsText()
 {
-    const QString statement(
+    const QString statement = QLatin1String(
         " Select  B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg, "
         "         Sum(B.PcgSu) As PcgSu, Sum(B.PcgHab) As PcgHab "
         " From    PanChitCs A "
         "         Inner Join PanGodsCs B On "
         "         A.PctYear=B.PcgYear And A.PctMon=B.PcgMon "
         "   And   A.PctDay=B.PcgDay And A.PctChtNo=B.PcgChtNo "
-        " Where   A.PctPsnKey=? And A.PctSss3=0 "
-        "   And   ((B.PcgSu<0) Or (B.PcgHab<0)) "
-        " Group by B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg "
-        " Order by B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg ");
+        " Where   A.PctPsnKey=? And A.PctSss3=0 And ")
+        + zem::NotRecoverySlip
+        + " And   ((B.PcgSu<0) Or (B.PcgHab<0)) "
+          " Group by B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg "
+          " Order by B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg ";
     qint32 count = 0;
     return zem::readRows(PosCn, statement, {cashierKey()}, count, [](const QSqlQuery &row) {
         const QString name = VarToStr(row.value(2));
@@ -306,6 +460,24 @@ bool TerminateReturnsText()
 
 SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
 {
+    // A closing left between its two commits is finished first; when it was this
+    // cashier's, this settlement is its repeat and is done with it.
+    SettledClosing left;
+    switch (settleClosingJournal(left)) {
+    case zem::SaveRecovery::Failed:
+    case zem::SaveRecovery::Pending:
+        LastErrMark = QStringLiteral("?");
+        return SettleResult::Failed;
+    case zem::SaveRecovery::Finished:
+        if (left.cashier == LogPsnKey) {
+            gTemDataCs = left.closing;
+            PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
+            return SettleResult::Done;
+        }
+        break;
+    default:
+        break;
+    }
     for (int attempt = 0; attempt < TerminateSettleAttempts; ++attempt) {
         const qint32 onLine = OnOffLineSel;
         zem::BothTransaction both;
@@ -330,16 +502,25 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
         if (!TerminateReturnsText())
             return SettleResult::Failed;
         zem::keepCashCount(r);
-        if (!settleWrite(r) || !heldCancel())
+        const bool journal = !zem::bothInOneTransaction();
+        SettledClosing settled;
+        if (!settleWrite(r, settled, journal) || !heldCancel(settled.held))
             return SettleResult::Failed;
-        if (duringAttempt)
-            duringAttempt();
-        if (OnOffLineSel != onLine)
-            continue; // rolled back by both's destructor; the next attempt writes again
-        if (!both.commit())
-            return SettleResult::Failed;
-        PosLogWrite(zem::PlgClosing, "정산", "정산금액:" + CurToStr(gTemDataCs.TemHab, 0, 0),
-            gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0, {});
+        switch (zem::commitJournaled(both, onLine, closingJournal,
+            journal ? closingJournalBytes(settled) : QByteArray(), duringAttempt)) {
+        case zem::JournaledCommit::OnLineChanged:
+            continue; // the next attempt writes again on the connections as they now are
+        case zem::JournaledCommit::Committed:
+            logClosing();
+            break;
+        case zem::JournaledCommit::Failed:
+            both.rollback();
+            // The main commit may have gone through: the journal finishes the local side.
+            if (settleClosingJournal(settled) != zem::SaveRecovery::Finished)
+                return SettleResult::Failed;
+            gTemDataCs = settled.closing;
+            break;
+        }
         PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
         return SettleResult::Done;
     }

@@ -5,6 +5,7 @@
 #include "foundation/runstate.h"
 #include "foundation/sqlrow.h"
 #include "foundation/text.h"
+#include "store/slippurge.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -362,8 +363,8 @@ ListResult unsettledByCashier(const QSqlDatabase &db)
     const QString sql = QStringLiteral(" Select  A.PctPsnKey, B.PcdNo, B.PcdName, ") + SumColumns
         + QStringLiteral(" From    PanChitCs A "
                          "         Left Outer Join PsnCode B On A.PctPsnKey=B.PcdKey "
-                         " Where   A.PctSss3=0 "
-                         " Group by A.PctPsnKey, B.PcdNo, B.PcdName ");
+                         " Where   A.PctSss3=0 And ")
+        + zem::NotRecoverySlip + QStringLiteral(" Group by A.PctPsnKey, B.PcdNo, B.PcdName ");
     struct Group
     {
         bool known = false; // a staff row was found

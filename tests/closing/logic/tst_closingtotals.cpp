@@ -9,6 +9,21 @@ namespace {
 
 constexpr qint32 cashier = 11;
 
+// An unsettled deposit of 2024-01-09.
+TemDepsCsRec depositOf(qint32 number, qint32 gum, qint32 who)
+{
+    TemDepsCsRec d;
+    d.Year = 2024;
+    d.Mon = 1;
+    d.Day = 9;
+    d.Date = "20240109";
+    d.ChtNo = number;
+    d.PsnKey = Money::fromInt(who);
+    d.Gum = Money::fromInt(gum);
+    d.WrtTime = QString::asprintf("1100%02d", number);
+    return d;
+}
+
 class ClosingTotals : public StoreDbTest
 {
 protected:
@@ -51,16 +66,7 @@ protected:
     }
     void deposit(qint32 number, qint32 gum, qint32 who = cashier)
     {
-        TemDepsCsRec d;
-        d.Year = 2024;
-        d.Mon = 1;
-        d.Day = 9;
-        d.Date = "20240109";
-        d.ChtNo = number;
-        d.PsnKey = Money::fromInt(who);
-        d.Gum = Money::fromInt(gum);
-        d.WrtTime = QString::asprintf("1100%02d", number);
-        insert("TemDepsCs", d);
+        insert("TemDepsCs", depositOf(number, gum, who));
     }
     void held(qint32 number, qint32 sss9, qint32 who = cashier)
     {
@@ -285,6 +291,38 @@ TEST_P(ClosingTotals, SettlementMarksExactlyTheCountedRows)
     EXPECT_EQ(gTemDataCsWork.TemStTime, "123456");
 }
 
+// The recovery slip of a payment under way (date and number 0) is no sale: the closing
+// neither counts nor marks it, and its lines are no returns.
+TEST_P(ClosingTotals, RecoverySlipIsLeftOutOfTheClosing)
+{
+    slip(9, 1, 1000);
+    ChitHead recovery = slipHead(2024, 1, 9, 0);
+    recovery.Year = recovery.Mon = recovery.Day = 0;
+    recovery.Date = "00000000";
+    recovery.PsnKey = Money::fromInt(cashier);
+    recovery.Hab = recovery.Money = won(-5000);
+    recovery.Card1 = won(2000);
+    recovery.CdComNo1 = 26;
+    insert("PanChitCs", recovery);
+    exec("Insert into PanGodsCs (PcgYear, PcgMon, PcgDay, PcgDate, PcgChtNo, PcgSeqNo, "
+         "PcgGdsKey, PcgGdsName, PcgSu, PcgHab) Values (0, 0, 0, '00000000', 0, 1, 5, '우유', "
+         "-1, -5000)");
+
+    ASSERT_TRUE(TerminateRecompute());
+    EXPECT_EQ(gTemDataCsWork.TemCnt, 1);
+    EXPECT_EQ(gTemDataCsWork.TemMnsCnt, 0);
+    EXPECT_EQ(gTemDataCsWork.TemHab, won(1000));
+    EXPECT_EQ(gTemDataCsWork.TemCardCnt, 0);
+    ASSERT_TRUE(TerminateReturnsText());
+    EXPECT_EQ(gTemDataCsWork.TemText3, "");
+
+    ASSERT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_EQ(number("Select TemCnt From TemDataCs"), 1);
+    EXPECT_EQ(number("Select TemHab From TemData"), 1000);
+    EXPECT_EQ(number("Select PctSss3 From PanChitCs Where PctChtNo=1"), 1);
+    EXPECT_EQ(number("Select PctSss3 From PanChitCs Where PctChtNo=0"), 0);
+}
+
 TEST_P(ClosingTotals, ZeroTotalSlipsCloseButDepositsAloneDoNot)
 {
     deposit(1, 100);
@@ -424,5 +462,124 @@ TEST_P(Deposits, RefusedRowIsReported)
 }
 
 ZEM_DB_ENGINES(Deposits);
+
+} // namespace
+
+#include "foundation/connections.h"
+#include "sale/savehooks.h"
+#include "slipwritetest.h"
+
+#include <QFile>
+#include <QSqlError>
+
+namespace {
+
+using slipwritetest::number;
+
+// The settlement on two databases, main then local, when the local side fails after the
+// main commit: the journal gives exactly one closing, one copy and one log row per held
+// slip on both, at once or at the repeat.
+class TwoDatabaseClosing : public slipwritetest::MainTest
+{
+protected:
+    void SetUp() override
+    {
+        slipwritetest::MainTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        LogPsnKey = Money::fromInt(cashier);
+        giSetPosNo = 3;
+        zemtest::setBusinessDay(2024, 1, 10, "123456");
+        for (qint32 n : {1, 2}) {
+            ChitHead head = slipHead(2024, 1, 9, n);
+            head.PsnKey = LogPsnKey;
+            head.Hab = head.Money = Money::fromInt(1000 * n);
+            put("PanChitCs", head);
+        }
+        put("TemDepsCs", depositOf(1, 500, cashier));
+        for (qint32 n : {1, 2})
+            slipwritetest::exec(PosCn,
+                "Insert into WatChitCs (WctYear, WctMon, WctDay, WctDate, WctChtNo, WctPosNo, "
+                "WctPsnKey, WctSss9) Values (2024, 1, 9, '20240109', ?, 3, ?, 0)",
+                {n, cashier});
+    }
+    void TearDown() override
+    {
+        zem::atSavePoint = nullptr;
+        slipwritetest::MainTest::TearDown();
+    }
+    template<class Record> void put(const QString &table, const Record &record)
+    {
+        QSqlQuery query(PosCn);
+        ASSERT_TRUE(zem::prepareInsert(query, table, record));
+        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    }
+    // The local commit is refused (a deferred foreign key) while a closing row is stored.
+    static void refuseLocalClosing()
+    {
+        zemtest::DbFixture::exec(PosCn,
+            {"PRAGMA foreign_keys = ON", "Create Table FaultParent (Id Integer Primary Key)",
+                "Create Table FaultChild (Id Integer References FaultParent (Id) "
+                "Deferrable Initially Deferred)",
+                "Create Trigger ClosingFault After Insert On TemDataCs "
+                "Begin Insert Into FaultChild Values (1); End"});
+    }
+    void expectClosedOnce()
+    {
+        EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 1);
+        EXPECT_EQ(number(PosCn, "Select TemHab From TemDataCs"), 3000);
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
+        EXPECT_EQ(number(MainCn, "Select TemCnt From TemData"), 2);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
+        EXPECT_EQ(number(PosCn, "Select count(*) From TemDepsCs Where TmdSss3=0"), 0);
+        EXPECT_EQ(number(PosCn, "Select count(*) From WatChitCs Where WctSss9<>1"), 0);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=7"), 2);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8"), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8 And "
+                                 "PlgText1='정산금액:3000'"),
+            1);
+        EXPECT_FALSE(QFile::exists(PosCn.databaseName() + ".closing"));
+        // Nothing is left to close.
+        EXPECT_EQ(TerminateSettle(), SettleResult::NoSales);
+    }
+};
+
+TEST_P(TwoDatabaseClosing, LocalCommitLostOnceIsFinishedAtOnce)
+{
+    int lost = 0;
+    zem::atSavePoint = [&lost](zem::SavePoint point) {
+        if (point == zem::SavePoint::BetweenCommits && lost++ == 0)
+            QSqlDatabase(PosCn).rollback();
+    };
+    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(gTemDataCs.TemChtNo, 1);
+    expectClosedOnce();
+}
+
+TEST_P(TwoDatabaseClosing, LocalSideRefusedIsFinishedByTheRepeat)
+{
+    refuseLocalClosing();
+    EXPECT_EQ(TerminateSettle(), SettleResult::Failed);
+    // The main side holds the closing; the local side nothing of it.
+    EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 2);
+    EXPECT_TRUE(QFile::exists(PosCn.databaseName() + ".closing"));
+
+    // A sale made meanwhile is no part of that closing.
+    zemtest::DbFixture::exec(PosCn, {"Drop Trigger ClosingFault"});
+    ChitHead later = slipHead(2024, 1, 10, 1);
+    later.PsnKey = LogPsnKey;
+    later.Hab = later.Money = Money::fromInt(700);
+    put("PanChitCs", later);
+    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_EQ(gTemDataCs.TemHab, Money::fromInt(3000));
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 1);
+    slipwritetest::exec(PosCn, "Delete From PanChitCs Where PctDay=10");
+    expectClosedOnce();
+}
+
+ZEM_DB_ENGINES(TwoDatabaseClosing);
 
 } // namespace

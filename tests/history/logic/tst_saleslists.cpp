@@ -190,6 +190,25 @@ TEST_P(SalesLists, UnsettledSlipsCountOnceForACashierWithTwoLogOnIds)
             "100", ""}));
 }
 
+// The recovery slip (date and number 0) is a payment under way: no unsettled sale.
+TEST_P(SalesLists, RecoverySlipIsNoUnsettledSale)
+{
+    exec("Insert into LogOn (LogID, LogPsnKey) Values ('kim', 11)");
+    addSlip({2, 11, 100, 100});
+    ChitHead recovery = slipHead(2026, 3, 14, 0);
+    recovery.Year = recovery.Mon = recovery.Day = 0;
+    recovery.Date = QStringLiteral("00000000");
+    recovery.PsnKey = Money::fromInt(11);
+    recovery.Hab = recovery.Money = Money::fromInt(9000);
+    insert("PanChitCs", recovery);
+
+    const ListResult list = zem::history::unsettledByCashier(db);
+    ASSERT_TRUE(list.ok);
+    ASSERT_EQ(list.rows.size(), 2);
+    EXPECT_EQ(cells(list, 0),
+        QStringList({"7", "김영희", "kim", "1", "100", "100", "0", "0", "0", "0", "0", ""}));
+}
+
 TEST_P(SalesLists, CashierSummaryOfOneDay)
 {
     addSlip({1, 11, 10000, 10000, 0, 0, 0, 3});

@@ -8,16 +8,24 @@
 #include "foundation/text.h"
 #include "history/lookups/logic/slipactions.h"
 #include "records/goods.h"
+#include "records/panmoney.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "sale/oldformatcopy.h"
+#include "sale/salesave.h"
 #include "sale/saletexts.h"
+#include "sale/savehooks.h"
+#include "sale/writejournal.h"
 #include "store/chitwrite.h"
 #include "store/deliverystore.h"
 #include "store/heldstore.h"
 #include "store/screenstore.h"
 #include "store/slipreaders.h"
 #include "store/storequery.h"
+
+#include <QDataStream>
+
+#include <memory>
 
 namespace {
 
@@ -143,18 +151,146 @@ void fillLine(ChitLine &line, const ChitLine &source, qint32 seqNo)
     line.Sss5 = source.Sss5;
 }
 
-bool markSource(const zem::DeliverySource &source)
+bool markSourceOf(qint32 kind, const QString &date, qint32 chtNo)
 {
-    switch (source.kind) {
+    switch (kind) {
     case 1:
-        return DbPanChitBdlMark(source.date, source.chtNo, gBdlChitCs.Date, gBdlChitCs.ChtNo);
+        return DbPanChitBdlMark(date, chtNo, gBdlChitCs.Date, gBdlChitCs.ChtNo);
     case 2:
-        return DbWatChitBdlMark(source.date, source.chtNo, gBdlChitCs.Date, gBdlChitCs.ChtNo);
+        return DbWatChitBdlMark(date, chtNo, gBdlChitCs.Date, gBdlChitCs.ChtNo);
     case 4:
-        return DbPrtChitBdlMark(source.date, source.chtNo, gBdlChitCs.Date, gBdlChitCs.ChtNo);
+        return DbPrtChitBdlMark(date, chtNo, gBdlChitCs.Date, gBdlChitCs.ChtNo);
     default:
         return false;
     }
+}
+
+// A delivery slip as written, kept as its journal between the two commits: the source,
+// the slip as stored locally and the number of its row on the main database.
+struct DeliveryJournal
+{
+    qint32 kind = 0;
+    QString date;
+    qint32 chtNo = 0;
+    QString mainDate;
+    qint32 mainNo = 0;
+    ChitHead head;
+    std::unique_ptr<ChitLines> lines = std::make_unique<ChitLines>();
+};
+
+const zem::WriteJournal deliveryJournal(".delivery");
+constexpr quint32 DeliveryJournalVersion = 1;
+
+// The slip's own bytes: with withNumber false, what a repeat of the same delivery has
+// alike (no number, no date or time of writing).
+QByteArray deliveryBytes(const ChitHead &head, const ChitLines &lines, bool withNumber)
+{
+    ChitHead h = head;
+    if (!withNumber) {
+        h.Year = h.Mon = h.Day = h.ChtNo = 0;
+        h.Date = h.WrtDate = h.WrtTime = QString();
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    zem::writeJournalRecord(out, h);
+    for (qint32 slot = 1; slot <= ChitLineSlots; ++slot) {
+        ChitLine line = lines[size_t(slot)];
+        if (line.Date.isEmpty())
+            continue;
+        if (!withNumber) {
+            line.Year = line.Mon = line.Day = line.ChtNo = 0;
+            line.Date = QString();
+        }
+        out << slot;
+        zem::writeJournalRecord(out, line);
+    }
+    return bytes;
+}
+
+QByteArray deliveryJournalBytes(const zem::DeliverySource &source)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << DeliveryJournalVersion << source.kind << source.date << source.chtNo
+        << gDlvChitW.DlvDate << gDlvChitW.DlvNo << deliveryBytes(gBdlChitCs, gBdlGodsCs, true);
+    return bytes;
+}
+
+bool readDeliveryJournal(const QByteArray &bytes, DeliveryJournal &journal)
+{
+    QDataStream in(bytes);
+    quint32 version = 0;
+    in >> version;
+    if (version != DeliveryJournalVersion)
+        return false;
+    QByteArray slip;
+    in >> journal.kind >> journal.date >> journal.chtNo >> journal.mainDate >> journal.mainNo
+        >> slip;
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return false;
+    QDataStream records(slip);
+    zem::readJournalRecord(records, journal.head);
+    while (!records.atEnd() && records.status() == QDataStream::Ok) {
+        qint32 slot = 0;
+        records >> slot;
+        if (slot < 1 || slot > ChitLineSlots)
+            return false;
+        zem::readJournalRecord(records, (*journal.lines)[size_t(slot)]);
+    }
+    return records.status() == QDataStream::Ok;
+}
+
+void logDelivery(qint32 kind, const QString &date, qint32 chtNo)
+{
+    const ChitHead &head = gBdlChitCs;
+    PosLogWrite(zem::PlgDelivery,
+        "배달전표" + zem::deliverySourceText(kind, date, chtNo, head.CstKey, head.TrsKey),
+        BdlLinesText(), head.Date, head.ChtNo, 0, {});
+}
+
+bool markSourceOf(qint32 kind, const QString &date, qint32 chtNo);
+
+// The local side of a journal's delivery slip: stored (numbered anew) and the source marked.
+bool writeLocalDelivery(DeliveryJournal &journal)
+{
+    gBdlChitCs = journal.head;
+    gBdlGodsCs = *journal.lines;
+    const bool written = DbBdlChitInsert() && DbBdlGodsInsert()
+        && markSourceOf(journal.kind, journal.date, journal.chtNo);
+    journal.head = gBdlChitCs;
+    *journal.lines = gBdlGodsCs;
+    return written;
+}
+
+// A delivery slip left between the two commits: finished locally (and logged) when the
+// main database holds its row, else dropped.
+zem::SaveRecovery settleDeliveryJournal(DeliveryJournal &journal)
+{
+    bool rewritten = false;
+    const zem::SaveRecovery result = zem::settleWriteJournal(
+        deliveryJournal,
+        [&journal](const QByteArray &bytes) { return readDeliveryJournal(bytes, journal); },
+        [&journal](zem::JournalFound &found) {
+            const ChitHead &h = journal.head;
+            qint32 local = 0;
+            qint32 main = 0;
+            const bool read = zem::readNumber(PosCn,
+                                  " Select count(*) From BdlChitCs "
+                                  " Where BctDate=? And BctChtNo=? And BctWrtTime=? "
+                                  "   And BctBdlSelt=? And BctBdlDate=? And BctBdlChtNo=? ",
+                                  {h.Date, h.ChtNo, h.WrtTime, h.BdlSelt, h.BdlDate, h.BdlChtNo},
+                                  local)
+                && zem::readNumber(MainCn,
+                    " Select count(*) From DlvChit Where DlvDate=? And DlvNo=? And DlvPosNo=? "
+                    "   And DlvChtNo=? And DlvWrtTime=? ",
+                    {journal.mainDate, journal.mainNo, h.PosNo, h.BdlChtNo, h.WrtTime}, main);
+            found = {local > 0, main > 0};
+            return read;
+        },
+        [&journal, &rewritten] { return rewritten = writeLocalDelivery(journal); });
+    if (result == zem::SaveRecovery::Finished && rewritten)
+        logDelivery(journal.kind, journal.date, journal.chtNo);
+    return result;
 }
 
 } // namespace
@@ -239,6 +375,15 @@ zem::DeliveryResult zem::writeDeliverySlip(const DeliverySource &source,
     if (markedSlots.isEmpty())
         return DeliveryResult::NoLineMarked;
 
+    // A delivery slip left between its two commits is finished first; when it was this
+    // very one, the repeat is done with it.
+    DeliveryJournal left;
+    const SaveRecovery settled = settleDeliveryJournal(left);
+    if (settled == SaveRecovery::Failed || settled == SaveRecovery::Pending) {
+        LastErrMark = QStringLiteral("?");
+        return DeliveryResult::Failed;
+    }
+
     const QString saveDate = MakeYmd(giPanYear, giPanMon, giPanDay);
     const QString saveTime = gsPanTimeNo;
     BdlChitCsClear();
@@ -267,6 +412,13 @@ zem::DeliveryResult zem::writeDeliverySlip(const DeliverySource &source,
     }
     head.Hab = source.total;
     head.Card = source.card;
+    if (settled == SaveRecovery::Finished && left.kind == source.kind && left.date == source.date
+        && left.chtNo == source.chtNo
+        && deliveryBytes(left.head, *left.lines, false) == deliveryBytes(head, gBdlGodsCs, false)) {
+        gBdlChitCs = left.head;
+        gBdlGodsCs = *left.lines;
+        return DeliveryResult::Written;
+    }
 
     for (int attempt = 0; attempt < writeAttempts; ++attempt) {
         const qint32 onLine = OnOffLineSel;
@@ -280,19 +432,27 @@ zem::DeliveryResult zem::writeDeliverySlip(const DeliverySource &source,
         if (!source.found || !now.found || now.total != source.total
             || now.cstKey != source.cstKey || now.trsKey != source.trsKey)
             return DeliveryResult::SourceChanged;
-        if (!DbBdlChitInsert() || !DbBdlGodsInsert() || !BdlCstFill() || !markSource(source))
+        if (!DbBdlChitInsert() || !DbBdlGodsInsert() || !BdlCstFill()
+            || !markSourceOf(source.kind, source.date, source.chtNo))
             return DeliveryResult::Failed;
-        if (duringAttempt)
-            duringAttempt();
-        if (OnOffLineSel != onLine)
-            continue; // rolled back when both goes; written afresh on the connections as they are
-        if (!both.commit())
+        const bool journal = !bothInOneTransaction();
+        switch (commitJournaled(both, onLine, deliveryJournal,
+            journal ? deliveryJournalBytes(source) : QByteArray(), duringAttempt)) {
+        case JournaledCommit::OnLineChanged:
+            continue; // written afresh on the connections as they now are
+        case JournaledCommit::Committed:
+            logDelivery(source.kind, source.date, source.chtNo);
+            return DeliveryResult::Written;
+        case JournaledCommit::Failed:
+            break;
+        }
+        both.rollback();
+        // The main commit may have gone through: the journal finishes the local side.
+        DeliveryJournal written;
+        if (settleDeliveryJournal(written) != SaveRecovery::Finished)
             return DeliveryResult::Failed;
-        PosLogWrite(PlgDelivery,
-            "배달전표"
-                + deliverySourceText(
-                    source.kind, source.date, source.chtNo, head.CstKey, head.TrsKey),
-            BdlLinesText(), head.Date, head.ChtNo, 0, {});
+        gBdlChitCs = written.head;
+        gBdlGodsCs = *written.lines;
         return DeliveryResult::Written;
     }
     return DeliveryResult::Failed;

@@ -5,7 +5,10 @@
 #include "foundation/settings.h"
 #include "history/lookups/logic/deliveryselect.h"
 #include "records/recordsql.h"
+#include "sale/savehooks.h"
 #include "support/testsupport.h"
+
+#include <QFile>
 
 using namespace slipwritetest;
 
@@ -190,6 +193,60 @@ TEST_P(DeliverySelect, OnLineFlagChangeWritesOnceAgain)
     EXPECT_EQ(number(PosCn, "Select count(*) From BdlGodsCs"), 1);
     EXPECT_EQ(number(PosCn, "Select PctBdlPrintCnt From PanChitCs"), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 1);
+}
+
+// The local side fails after the main commit: the journal gives one delivery slip, one
+// DlvChit row and one log row, at once or at the repeat of the same slip.
+TEST_P(DeliverySelect, LocalSideLostAfterTheMainCommitStoresTheSlipOnce)
+{
+    source("PanChitCs", "PanGodsCs");
+    const zem::DeliverySource s = load(1);
+    const auto expectOnce = [] {
+        EXPECT_EQ(number(PosCn, "Select count(*) From BdlChitCs"), 1);
+        EXPECT_EQ(number(PosCn, "Select count(*) From BdlGodsCs"), 2);
+        EXPECT_EQ(number(PosCn, "Select PctBdlChtNo From PanChitCs"), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=301 And PlgChtNo=1"),
+            1);
+        EXPECT_EQ(gBdlChitCs.ChtNo, 1);
+        EXPECT_FALSE(QFile::exists(PosCn.databaseName() + ".delivery"));
+    };
+
+    // Lost once: finished at once.
+    int lost = 0;
+    zem::atSavePoint = [&lost](zem::SavePoint point) {
+        if (point == zem::SavePoint::BetweenCommits && lost++ == 0)
+            QSqlDatabase(PosCn).rollback();
+    };
+    EXPECT_EQ(zem::writeDeliverySlip(s, {1, 4}), zem::DeliveryResult::Written);
+    zem::atSavePoint = nullptr;
+    EXPECT_EQ(lost, 1);
+    expectOnce();
+
+    // Refused until the fault is gone: the repeat of the same slip finishes it.
+    exec(PosCn, "Delete From BdlChitCs");
+    exec(PosCn, "Delete From BdlGodsCs");
+    exec(MainCn, "Delete From DlvChit");
+    exec(MainCn, "Delete From PosLogs");
+    zemtest::DbFixture::exec(PosCn,
+        {"PRAGMA foreign_keys = ON", "Create Table FaultParent (Id Integer Primary Key)",
+            "Create Table FaultChild (Id Integer References FaultParent (Id) "
+            "Deferrable Initially Deferred)",
+            "Create Trigger DeliveryFault After Insert On BdlChitCs "
+            "Begin Insert Into FaultChild Values (1); End"});
+    EXPECT_EQ(zem::writeDeliverySlip(s, {1, 4}), zem::DeliveryResult::Failed);
+    EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From BdlChitCs"), 0);
+    zemtest::DbFixture::exec(PosCn, {"Drop Trigger DeliveryFault"});
+    zemtest::setBusinessDay(2024, 3, 6, "141700"); // the repeat comes later
+    EXPECT_EQ(zem::writeDeliverySlip(s, {1, 4}), zem::DeliveryResult::Written);
+    expectOnce();
+    EXPECT_EQ(text(PosCn, "Select BctWrtTime From BdlChitCs"), "141500");
+
+    // Another slip afterwards is a new one.
+    EXPECT_EQ(zem::writeDeliverySlip(s, {2}), zem::DeliveryResult::Written);
+    EXPECT_EQ(number(PosCn, "Select count(*) From BdlChitCs"), 2);
+    EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 2);
 }
 
 TEST(DeliveryLineCells, ShowsWholeNumbersAndKeys)
