@@ -128,8 +128,8 @@ SaveRecovery settleWriteJournal(const WriteJournal &journal,
     return found.local || found.main ? SaveRecovery::Finished : SaveRecovery::Dropped;
 }
 
-bool readNumber(const QSqlDatabase &db, const QString &statement, const QVariantList &values,
-    qint32 &number)
+bool readNumber(
+    const QSqlDatabase &db, const QString &statement, const QVariantList &values, qint32 &number)
 {
     qint32 rows = 0;
     number = 0;

@@ -29,10 +29,10 @@ public:
     {
     }
     QString path() const;
-    bool exists() const;
+    [[nodiscard]] bool exists() const;
     // Replaces the journal at once (a complete file renamed over it), synced to the disk.
-    bool write(const QByteArray &bytes) const;
-    bool read(QByteArray &bytes) const;
+    [[nodiscard]] bool write(const QByteArray &bytes) const;
+    [[nodiscard]] bool read(QByteArray &bytes) const;
     void remove() const;
 
 private:
@@ -51,8 +51,9 @@ enum class JournaledCommit {
 // Keeps bytes as the journal (not when empty, nor off-line where one transaction covers
 // both), runs beforeCheck (tests), then commits both, main first, when OnOffLineSel still
 // equals onLine.
-JournaledCommit commitJournaled(BothTransaction &both, qint32 onLine, const WriteJournal &journal,
-    const QByteArray &bytes, const std::function<void()> &beforeCheck = {});
+[[nodiscard]] JournaledCommit commitJournaled(BothTransaction &both, qint32 onLine,
+    const WriteJournal &journal, const QByteArray &bytes,
+    const std::function<void()> &beforeCheck = {});
 
 // Where a journal's write stands on each side.
 struct JournalFound
@@ -66,13 +67,13 @@ struct JournalFound
 // written whole or not at all) and is dropped. Otherwise find tells where its write
 // stands, and when only the main side holds it, writeLocal writes the local side in a
 // transaction of its own. The journal goes once the write stands whole or nowhere.
-SaveRecovery settleWriteJournal(const WriteJournal &journal,
+[[nodiscard]] SaveRecovery settleWriteJournal(const WriteJournal &journal,
     const std::function<bool(const QByteArray &)> &read,
     const std::function<bool(JournalFound &)> &find, const std::function<bool()> &writeLocal);
 
 // The first column of the statement's first row as a number (a count): false when refused.
-bool readNumber(const QSqlDatabase &db, const QString &statement, const QVariantList &values,
-    qint32 &number);
+[[nodiscard]] bool readNumber(
+    const QSqlDatabase &db, const QString &statement, const QVariantList &values, qint32 &number);
 
 // Every field of a record with its own type, texts as they are kept (card numbers masked).
 template<class Record> void writeJournalRecord(QDataStream &out, const Record &record)
