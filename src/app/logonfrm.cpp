@@ -260,6 +260,12 @@ void LogOnFrm::ZemEnterBtn_Click()
     m_enterBusy = 1;
     const auto done = qScopeGuard([this] { m_enterBusy = 0; });
 
+    const QString badValue = zem::setupValuesMessage();
+    if (!badValue.isEmpty()) {
+        messageBox(this, badValue);
+        ZemSetsBtn->setFocus();
+        return;
+    }
     const zem::LogOnStep settings = zem::checkConnectionSettings(gsSetMainDB, gsSetPosDB);
     if (settings != zem::LogOnStep::Passed) {
         messageBox(this, zem::logOnMessage(settings));

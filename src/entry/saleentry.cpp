@@ -87,6 +87,14 @@ void SaleEntry::fail()
     m_host.focusRefresh();
 }
 
+// A line of quantity 0 is a line of 0 won: a typed 0 is refused, the line keeps its own.
+void SaleEntry::refuseZeroQuantity()
+{
+    PlaySoundNo(SoundRejected);
+    m_host.showMessage(ZeroQuantityText, QStringLiteral("확인"));
+    m_host.focusRefresh();
+}
+
 void SaleEntry::addFound()
 {
     if (gcFindKey.isZero()) {
@@ -170,6 +178,10 @@ void SaleEntry::BarcodeEnter(const QString &boxText)
             fail();
             return;
         }
+        if (v.isZero() && sign == 0) {
+            refuseZeroQuantity();
+            return;
+        }
         setQuantity(target, v, sign);
         return;
     }
@@ -181,6 +193,10 @@ void SaleEntry::BarcodeEnter(const QString &boxText)
         const qint32 target = quantityTarget();
         if (v < Money() || v > Money::fromInt(999) || target == 0) {
             fail();
+            return;
+        }
+        if (v.isZero() && sign == 0) {
+            refuseZeroQuantity();
             return;
         }
         setQuantity(target, v, sign);

@@ -7,10 +7,14 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <netinet/in.h>
@@ -20,11 +24,60 @@
 
 namespace {
 
+// What the protocol trace of one connection says. libpq writes the trace on the thread that
+// runs the statements, one line per message ("F" sent, "B" received); the watcher reads only
+// the flag, so it never touches the connection, which libpq forbids from another thread.
+struct Exchange
+{
+    std::atomic<bool> waiting {false}; // a request is out and its ReadyForQuery not yet in
+    std::string line; // the start of the trace line being written
+};
+
+ssize_t traceWrite(void *cookie, const char *data, size_t size)
+{
+    Exchange &exchange = **static_cast<std::shared_ptr<Exchange> *>(cookie);
+    constexpr size_t HeadSize = 48; // direction, length and message name
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] != '\n') {
+            if (exchange.line.size() < HeadSize)
+                exchange.line.push_back(data[i]);
+            continue;
+        }
+        if (exchange.line.starts_with("F\t"))
+            exchange.waiting = true;
+        else if (exchange.line.starts_with("B\t")
+            && exchange.line.find("\tReadyForQuery") != std::string::npos)
+            exchange.waiting = false;
+        exchange.line.clear();
+    }
+    return ssize_t(size);
+}
+
+int traceClose(void *cookie)
+{
+    delete static_cast<std::shared_ptr<Exchange> *>(cookie);
+    return 0;
+}
+
+// A stream that feeds the exchange, line by line as libpq ends each message.
+FILE *traceStream(const std::shared_ptr<Exchange> &exchange)
+{
+    const cookie_io_functions_t functions {nullptr, traceWrite, nullptr, traceClose};
+    auto *cookie = new std::shared_ptr<Exchange>(exchange);
+    FILE *stream = fopencookie(cookie, "w", functions);
+    if (!stream) {
+        delete cookie;
+        return nullptr;
+    }
+    setvbuf(stream, nullptr, _IOLBF, 0);
+    return stream;
+}
+
 struct Watched
 {
-    PGconn *connection = nullptr;
     int socket = -1;
     qint32 silenceMs = 0;
+    std::shared_ptr<const Exchange> exchange;
     // The two ends as they were when watching began: a number the system handed out again
     // to another socket after a close is never shut down by mistake.
     sockaddr_storage local {};
@@ -58,14 +111,14 @@ bool sameEnds(const Watched &watched)
         && std::memcmp(&peer, &watched.peer, sizeof peer) == 0;
 }
 
-// A request out and no byte back for longer than the bound. libpq reports a command in
-// progress until its answer is complete; a long answer that keeps arriving is no silence.
+// A request out and no byte back for longer than the bound. The request stays out until
+// its whole answer is in; a long answer that keeps arriving is no silence.
 bool unanswered(Watched &watched)
 {
     tcp_info info {};
     socklen_t length = sizeof info;
-    const bool active = PQtransactionStatus(watched.connection) == PQTRANS_ACTIVE;
-    if (!active || getsockopt(watched.socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) {
+    if (!watched.exchange->waiting
+        || getsockopt(watched.socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) {
         watched.waiting = false;
         return false;
     }
@@ -93,18 +146,28 @@ public:
             m_thread.join();
     }
 
-    void watch(const QString &name, const Watched &watched)
+    // A stream still traced by a connection that was not unwatched stays open: libpq may
+    // write to it until that connection ends.
+    void watch(const QString &name, const Watched &watched, FILE *trace)
     {
         const std::lock_guard lock(m_mutex);
         m_watched.insert(name, watched);
+        m_traces.insert(name, trace);
         if (!m_thread.joinable())
             m_thread = std::thread([this] { run(); });
     }
 
+    // The connection no longer writes to the trace of the name (untraced or ended).
     void unwatch(const QString &name)
     {
-        const std::lock_guard lock(m_mutex);
-        m_watched.remove(name);
+        FILE *trace = nullptr;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_watched.remove(name);
+            trace = m_traces.take(name);
+        }
+        if (trace)
+            std::fclose(trace);
     }
 
 private:
@@ -129,6 +192,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     QHash<QString, Watched> m_watched;
+    QHash<QString, FILE *> m_traces;
     std::thread m_thread;
     bool m_stop = false;
 };
@@ -176,18 +240,28 @@ void watchAnswers(const QSqlDatabase &db, qint32 silenceMs)
         return;
     PGconn *connection = postgresConnection(db);
     Watched watched;
-    watched.connection = connection;
     watched.socket = connection ? PQsocket(connection) : -1;
     watched.silenceMs = silenceMs;
     // A local socket has no TCP to watch.
     if (watched.socket < 0 || !ends(watched.socket, watched.local, watched.peer)
         || (watched.peer.ss_family != AF_INET && watched.peer.ss_family != AF_INET6))
         return;
-    watcher().watch(db.connectionName(), watched);
+    const auto exchange = std::make_shared<Exchange>();
+    FILE *trace = traceStream(exchange);
+    if (!trace)
+        return;
+    watched.exchange = exchange;
+    PQtrace(connection, trace);
+    PQsetTraceFlags(connection, PQTRACE_SUPPRESS_TIMESTAMPS);
+    watcher().watch(db.connectionName(), watched, trace);
 }
 
 void unwatchAnswers(const QSqlDatabase &db)
 {
+    // An open connection stops writing to the trace; a closed one has ended and writes
+    // nothing more.
+    if (PGconn *connection = postgresConnection(db))
+        PQuntrace(connection);
     watcher().unwatch(db.connectionName());
 }
 

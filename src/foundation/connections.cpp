@@ -10,7 +10,9 @@
 #include "foundation/statements.h"
 #include "foundation/text.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -70,14 +72,58 @@ QSqlDatabase handleFor(const QString &name, const QString &driver)
     return QSqlDatabase::addDatabase(driver, name);
 }
 
+// What the last failed open of the local database found wrong with its file, for the
+// log-on to name.
+QString localFault;
+
+// The local file as the log-on names it when it cannot be used.
+void localFailed(const QString &path, zem::LocalDbFault fault, const QSqlError &error = {})
+{
+    // A file that cannot be opened for no reason of its own keeps the log-on's general message.
+    if (fault != zem::LocalDbFault::CannotOpen)
+        localFault = zem::localDatabaseMessage(path, fault);
+    if (error.isValid())
+        failed("DbOpen", error);
+    else
+        LastErrMark = QStringLiteral("?");
+}
+
+// A write that reaches the disk: a read-only file or a full disk shows at the log-on, not at
+// the first sale. The header's own value is written back, so nothing changes.
+bool probeLocalWrite(QSqlDatabase &db, QSqlError &error)
+{
+    QSqlQuery query(db);
+    bool written = query.exec(QStringLiteral("PRAGMA user_version")) && query.next();
+    const qint64 version = written ? query.value(0).toLongLong() : 0;
+    query.finish();
+    written = written && query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (written
+        && !(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version))
+            && query.exec(QStringLiteral("COMMIT")))) {
+        error = query.lastError();
+        query.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    if (!written)
+        error = query.lastError();
+    return written;
+}
+
 bool openSqlite(const QString &name, const QString &file, bool local)
 {
     if (file.isEmpty())
         return false;
     const QString path = zem::homeFilePath(file);
+    if (local && QFileInfo(path).isDir()) {
+        localFailed(path, zem::LocalDbFault::Folder);
+        qWarning("DbOpen: the local database path is a folder");
+        return false;
+    }
     // The local database is made on first use; a missing main file is a main database that
     // cannot be reached, never one to create empty.
     if (local ? !zem::createPrivateFile(path) : !QFileInfo::exists(path)) {
+        if (local)
+            localFailed(path, zem::localFileFault(path));
         LastErrMark = QStringLiteral("?");
         qWarning("DbOpen: the SQLite database file is missing or cannot be made");
         return false;
@@ -86,16 +132,25 @@ bool openSqlite(const QString &name, const QString &file, bool local)
     db.setDatabaseName(path);
     db.setConnectOptions(SqliteOptions);
     if (!db.open()) {
-        failed("DbOpen", db.lastError());
+        if (local)
+            localFailed(path, zem::localErrorFault(path, db.lastError()), db.lastError());
+        else
+            failed("DbOpen", db.lastError());
         return false;
     }
     // WAL with full syncs: a committed sale survives a power cut.
     QSqlQuery query(db);
-    const bool ready = query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && query.next()
+    bool ready = query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && query.next()
         && query.value(0).toString().compare(u"wal", Qt::CaseInsensitive) == 0
         && query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    QSqlError error = query.lastError();
+    if (ready && local)
+        ready = probeLocalWrite(db, error);
     if (!ready) {
-        failed("DbOpen", query.lastError());
+        if (local)
+            localFailed(path, zem::localErrorFault(path, error), error);
+        else
+            failed("DbOpen", error);
         query.finish();
         db.close();
     }
@@ -195,6 +250,7 @@ qint32 DbOpen(qint32 connection, qint32 database)
 
 qint32 DbConnectAll()
 {
+    localFault.clear();
     if (OnOffLineSel == 1) {
         if (DbOpen(0, 0) == 0) {
             const qint32 result = DbOpen(1, 1);
@@ -301,6 +357,59 @@ DatabaseWaits databaseWaits()
     waits.lockMs = waitSetting("giSetDbLockWait", defaults.lockMs);
     waits.idleInTransactionMs = waitSetting("giSetDbIdleWait", defaults.idleInTransactionMs);
     return waits;
+}
+
+LocalDbFault localFileFault(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return LocalDbFault::Folder;
+    if (info.exists() && !info.isWritable())
+        return LocalDbFault::ReadOnly;
+    return LocalDbFault::CannotOpen;
+}
+
+LocalDbFault localErrorFault(const QString &path, const QSqlError &error)
+{
+    // SQLite's primary result codes, as the driver reports them.
+    constexpr int ReadOnly = 8;
+    constexpr int IoError = 10;
+    constexpr int Corrupt = 11;
+    constexpr int Full = 13;
+    constexpr int NotADatabase = 26;
+    // Below this the disk is taken as full: a failed write there is the space, not the disk.
+    constexpr qint64 FewBytes = 1024 * 1024;
+    switch (error.nativeErrorCode().toInt()) {
+    case Corrupt:
+    case NotADatabase:
+        return LocalDbFault::Damaged;
+    case Full:
+        return LocalDbFault::DiskFull;
+    case ReadOnly:
+        return LocalDbFault::ReadOnly;
+    case IoError: {
+        const QStorageInfo volume(QFileInfo(path).absolutePath());
+        return volume.isValid() && volume.bytesAvailable() < FewBytes ? LocalDbFault::DiskFull
+                                                                      : LocalDbFault::ReadWrite;
+    }
+    default:
+        return localFileFault(path);
+    }
+}
+
+QString localDatabaseMessage(const QString &path, LocalDbFault fault)
+{
+    // In the order of LocalDbFault.
+    static const char *const faults[]
+        = {"열 수 없음", "파일이 아닌 폴더", "읽기 전용", "파일 손상", "디스크 공간 부족",
+            "읽기/쓰기 오류"};
+    return QStringLiteral("* 포스 DB 오류 (%1) [%2] !")
+        .arg(QString::fromUtf8(faults[int(fault)]), QDir::toNativeSeparators(path));
+}
+
+QString localDatabaseFailure()
+{
+    return localFault;
 }
 
 bool mainSharesLocal()

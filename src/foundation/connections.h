@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QtGlobal>
 
@@ -60,6 +61,25 @@ struct DatabaseWaits
         = 30000; // "giSetDbIdleWait": a checkout hung in a transaction is cut off
 };
 DatabaseWaits databaseWaits();
+
+// What is wrong with the local database file when it cannot be used.
+enum class LocalDbFault {
+    CannotOpen,
+    Folder, // the path names a folder
+    ReadOnly,
+    Damaged, // not a database, or a corrupt one
+    DiskFull,
+    ReadWrite, // the disk refused a read or write
+};
+LocalDbFault localFileFault(const QString &path);
+// From the engine's error, else from the file.
+LocalDbFault localErrorFault(const QString &path, const QSqlError &error);
+// "* 포스 DB 오류 (what) [path] !"
+QString localDatabaseMessage(const QString &path, LocalDbFault fault);
+// The message for the local database when the last DbConnectAll failed on something wrong
+// with its file (any fault but CannotOpen); empty otherwise. The open writes to the file once, so a read-only file or a full disk shows
+// here rather than at the first sale.
+QString localDatabaseFailure();
 
 // MainCn and PosCn are the one local handle (off-line).
 bool mainSharesLocal();

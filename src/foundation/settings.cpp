@@ -662,9 +662,10 @@ QHash<QString, QString> readSetupSection(const QString &application, const QStri
 bool writeIniValues(
     const QString &path, const QString &section, const QList<std::pair<QString, QString>> &values)
 {
-    // The lock QSettings takes for the same file, so writers in any program take turns.
+    // The lock QSettings takes for the same file, so writers in any program take turns; a
+    // holder that never lets go fails the write instead of stopping the till.
     QLockFile lock(path + QStringLiteral(".lock"));
-    if (!lock.lock())
+    if (!lock.tryLock(zem::SettingsLockWaitMs))
         return false;
     QFile file(path);
     QByteArray data;

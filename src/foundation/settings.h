@@ -100,8 +100,10 @@ struct SetupKey
 QHash<QString, QString> readSetupSection(const QString &application, const QString &section);
 QHash<QString, QString> readIniSection(const QString &path, const QString &section);
 // Sets keys of one section in an INI file, in the syntax QSettings reads, keeping the
-// file's other lines. Read and written under the lock file QSettings also takes; the
-// file is replaced whole. False when it could not be locked, read or written.
+// file's other lines. Read and written under the lock file QSettings also takes, waited
+// for at most SettingsLockWaitMs; the file is replaced whole. False when it could not be
+// locked, read or written.
+inline constexpr int SettingsLockWaitMs = 3000;
 bool writeIniValues(
     const QString &path, const QString &section, const QList<std::pair<QString, QString>> &values);
 

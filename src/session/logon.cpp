@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/setupcheck.h"
 #include "foundation/text.h"
 #include "foundation/utilities.h"
 
@@ -67,12 +68,21 @@ QString logOnMessage(LogOnStep step)
         return QStringLiteral("* 메인 포스 DB명이 동일합니다 !");
     case LogOnStep::ConnectFailed:
         return QStringLiteral("* 로그인 오류 발생, 설정을 확인 하세요 !");
+    case LogOnStep::LocalDbFailed:
+        return localDatabaseFailure();
     case LogOnStep::UnknownUser:
         return QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !");
     case LogOnStep::Passed:
         break;
     }
     return {};
+}
+
+QString setupValuesMessage()
+{
+    const std::optional<BadSetting> bad
+        = findBadSetupNumber(readSetupSection(SetupApplication, SetupSection));
+    return bad ? badSettingMessage(*bad, settingsFilePath(SetupApplication)) : QString();
 }
 
 LogOnStep checkConnectionSettings(const QString &mainText, const QString &posText)
@@ -91,7 +101,8 @@ LogOnStep connectAndLogOn(bool online, const QString &id, const QString &passwor
 {
     OnOffLineSel = online ? 1 : 2;
     if (DbConnectAll() != 0)
-        return LogOnStep::ConnectFailed;
+        return localDatabaseFailure().isEmpty() ? LogOnStep::ConnectFailed
+                                                : LogOnStep::LocalDbFailed;
     if (LogOnCheck(id, password) != 0) {
         closeConnections();
         return LogOnStep::UnknownUser;

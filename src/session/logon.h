@@ -13,11 +13,16 @@ enum class LogOnStep {
     PosSettings, // "* 포스 설정을 확인하세요 !"
     SameDbName, // "* 메인 포스 DB명이 동일합니다 !"
     ConnectFailed, // "* 로그인 오류 발생, 설정을 확인 하세요 !"
+    LocalDbFailed, // the local database file, named with what is wrong with it
     UnknownUser, // "* 사용자ID 또는 비밀번호를 확인하세요 !"
     Passed,
 };
 // The message shown for a step that stops the log-on; empty for Passed.
 QString logOnMessage(LogOnStep step);
+
+// The refusal of a log-on whose settings file holds a number setting that is no number or
+// out of its range, naming the setting and the file; empty when every one is fine.
+QString setupValuesMessage();
 
 // The two connection settings, main side first. A setting must have exactly its five parts
 // (a stray ";" would shift a part into the next), name a driver we know and fill every part

@@ -180,8 +180,16 @@ TEST_F(LogOnTest, RefusalMessages)
         QString password;
         QString message;
         const char *focus;
+        const char *posNo = "3"; // as stored
     };
     const QString gone = sqliteText(QStringLiteral("/nonexistent-zem-dir/pos.db"));
+    // What is wrong with the settings file or the local database file is named.
+    const QString settings = zem::settingsFilePath(zem::SetupApplication);
+    const QString damaged = home.file("damaged.db");
+    QFile damagedFile(damaged);
+    ASSERT_TRUE(damagedFile.open(QIODevice::WriteOnly));
+    damagedFile.write(QByteArray(4096, 'x'));
+    damagedFile.close();
     const std::vector<Case> cases {
         {"main setting", QStringLiteral("server=;driver={SQLite};uid=;pwd="), posText,
             QStringLiteral("demo"), QStringLiteral("1234"),
@@ -198,6 +206,14 @@ TEST_F(LogOnTest, RefusalMessages)
             QStringLiteral("* 메인 포스 DB명이 동일합니다 !"), "ZemSetsBtn"},
         {"local cannot open", mainText, gone, QStringLiteral("demo"), QStringLiteral("1234"),
             QStringLiteral("* 로그인 오류 발생, 설정을 확인 하세요 !"), "ZemExitBtn"},
+        {"damaged local file", mainText, sqliteText(damaged), QStringLiteral("demo"),
+            QStringLiteral("1234"), u"* 포스 DB 오류 (파일 손상) ["_qs + damaged + u"] !"_qs,
+            "ZemExitBtn"},
+        {"POS number abc", mainText, posText, QStringLiteral("demo"), QStringLiteral("1234"),
+            u"* 설정값 오류 [giSetPosNo=abc] 파일: "_qs + settings + u" !"_qs, "ZemSetsBtn",
+            "abc"},
+        {"POS number -5", mainText, posText, QStringLiteral("demo"), QStringLiteral("1234"),
+            u"* 설정값 오류 [giSetPosNo=-5] 파일: "_qs + settings + u" !"_qs, "ZemSetsBtn", "-5"},
         {"wrong password", mainText, posText, QStringLiteral("demo"), QStringLiteral("9999"),
             QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !"), "ZemIdTxt"},
         {"quotes", mainText, posText, QStringLiteral("de'mo"), QStringLiteral("12\"34"),
@@ -206,6 +222,8 @@ TEST_F(LogOnTest, RefusalMessages)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         saveConnections(c.main, c.pos);
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetPosNo"_qs,
+            QString::fromLatin1(c.posNo));
         LogOnFrm window;
         window.show();
         QApplication::setActiveWindow(&window);

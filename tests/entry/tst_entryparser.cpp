@@ -230,6 +230,58 @@ TEST_P(EntryParser, QuantitySignsAndCommandsWorkOnTheLastGoods)
         1);
 }
 
+// A 0 typed as the quantity would leave a line, and a sale, of 0 won: refused with the
+// error sound and a message, the line keeps its quantity and amount.
+TEST_P(EntryParser, ZeroQuantityIsRefusedAndTheLineKept)
+{
+    enter(u"8801234567893"_qs);
+    enter(u"3"_qs);
+    ASSERT_EQ(gcLinSu[1], won(3));
+    const qint32 logsBefore
+        = master().scalar(u"Select count(*) From PosLogs Where PlgText2=?"_qs, {u"변경"_qs}).toInt();
+    const struct
+    {
+        const char *entry;
+        bool quantityBox; // typed in the quantity box, else in the barcode box
+    } cases[] = {
+        {"0", false},
+        {"00", false},
+        {"000", false},
+        {"-0", false},
+        {"-00", false},
+        {"-000", false},
+        {"0", true},
+        {"00", true},
+        {"-", true},
+        {"-0", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.quantityBox ? " (quantity box)" : ""));
+        giCurLine = c.quantityBox ? 1 : 2;
+        host.events.clear();
+        sounds.played.clear();
+        if (c.quantityBox)
+            entry->SuTxtEnter(QString::fromLatin1(c.entry), false);
+        else
+            enter(QString::fromLatin1(c.entry));
+        EXPECT_EQ(gcLinSu[1], won(3));
+        EXPECT_EQ(gcLinHab[1], won(4500));
+        EXPECT_EQ(sounds.numbers(), QList<qint32> {12});
+        EXPECT_EQ(host.only(u"message"_qs),
+            QStringList {u"message * 수량 0 은 입력할 수 없습니다 !"_qs});
+    }
+    EXPECT_EQ(PanLineCount(), 1);
+    // Nothing was changed, so nothing was logged as a change.
+    EXPECT_EQ(master().scalar(u"Select count(*) From PosLogs Where PlgText2=?"_qs, {u"변경"_qs}).toInt(),
+        logsBefore);
+    // The sign requests still turn the quantity around.
+    giCurLine = 2;
+    enter(u"-"_qs);
+    EXPECT_EQ(gcLinSu[1], won(-3));
+    enter(u"+"_qs);
+    EXPECT_EQ(gcLinSu[1], won(3));
+}
+
 TEST_P(EntryParser, ShortcutNumberCoinPayOutAndEmptyEnter)
 {
     enter(QString());

@@ -4,9 +4,16 @@
 #include "foundation/settings.h"
 #include "support/dbfixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using zemtest::DbFixture;
 using zemtest::Line;
@@ -285,6 +292,106 @@ TEST(ConnectionsDeath, FailedSwitchToOfflineEndsTheProgram)
     PosCn.close();
     gsSetPosDB = unreachableLocal();
     EXPECT_EXIT(CheckMainDb(), ::testing::ExitedWithCode(EXIT_FAILURE), "연결오류");
+}
+
+namespace {
+
+// Makes a file unwritable even for root (the immutable flag); false where the file system
+// or the user may not.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+// A local database file that cannot be used: the log-on names the file and what is wrong
+// with it, instead of only failing.
+TEST(LocalDatabaseFaults, EachBadFileIsNamedWithWhatIsWrong)
+{
+    zemtest::TempHome home;
+    const QString path = home.file("pos.db");
+    struct Case
+    {
+        const char *what;
+        std::function<bool()> make;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"damaged",
+            [&] {
+                QFile file(path);
+                return file.open(QIODevice::WriteOnly)
+                    && file.write(QByteArray(8192, 'x').prepend("not a database\n")) > 0;
+            },
+            "파일 손상"},
+        {"folder", [&] { return QDir().mkpath(path); }, "파일이 아닌 폴더"},
+        {"read-only",
+            [&] {
+                QFile file(path);
+                return file.open(QIODevice::WriteOnly) && (file.close(), setImmutable(path, true));
+            },
+            "읽기 전용"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        zem::closeConnections();
+        const auto cleanUp = qScopeGuard([&] {
+            zem::closeConnections();
+            setImmutable(path, false);
+            QDir(path).removeRecursively();
+            QFile::remove(path);
+        });
+        if (!c.make()) {
+            std::printf("  the %s case cannot be made here\n", c.what);
+            continue;
+        }
+        gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, path);
+        OnOffLineSel = 2;
+        EXPECT_EQ(DbConnectAll(), 1);
+        EXPECT_EQ(zem::localDatabaseFailure(),
+            u"* 포스 DB 오류 ("_qs + QString::fromUtf8(c.shown) + u") ["_qs + path + u"] !"_qs);
+    }
+    // A good file again: nothing to name.
+    gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, path);
+    OnOffLineSel = 2;
+    EXPECT_EQ(DbConnectAll(), 0);
+    EXPECT_EQ(zem::localDatabaseFailure(), QString());
+    zem::closeConnections();
+}
+
+// A full disk as SQLite reports it (here: the file may grow no further).
+TEST(LocalDatabaseFaults, FullDiskIsNamed)
+{
+    zemtest::TempHome home;
+    const QString path = home.file("full.db");
+    QSqlError error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), u"full"_qs);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        DbFixture::exec(db, {QStringLiteral("CREATE TABLE T (A blob)")});
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA page_count")) && query.next());
+        const qint64 pages = query.value(0).toLongLong();
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages)));
+        EXPECT_FALSE(query.exec(QStringLiteral("INSERT INTO T VALUES (zeroblob(100000))")));
+        error = query.lastError();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"full"_qs);
+    EXPECT_EQ(zem::localErrorFault(path, error), zem::LocalDbFault::DiskFull);
+    EXPECT_EQ(zem::localDatabaseMessage(path, zem::LocalDbFault::DiskFull),
+        u"* 포스 DB 오류 (디스크 공간 부족) ["_qs + path + u"] !"_qs);
 }
 
 TEST(ConnectionText, SplitsTheFivePartsByPosition)

@@ -3,10 +3,15 @@
 #include "support/dbfixture.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSettings>
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -307,4 +312,36 @@ TEST(Scrambler, MalformedOrForeignInputGivesEmptyOrQuestionMark)
         EXPECT_EQ(DecodeSetting(digits), QString()) << digits.toStdString();
     // A character the code page lacks is kept as "?".
     EXPECT_EQ(DecodeSetting(EncodeSetting(QStringLiteral("a😀بb"))), u"a??b");
+}
+
+// Another program (or thread) holds the settings file's lock and never lets go: a write
+// gives up after a bounded wait and says so, leaving the file as it was; once the lock is
+// free the write goes through.
+TEST_F(Settings, WriteGivesUpOnALockHeldElsewhere)
+{
+    store("gsSetID", QStringLiteral("kim"));
+    const QString path = zem::settingsFilePath(zem::SetupApplication);
+    const QByteArray before = settingsFileBytes();
+    std::promise<bool> held;
+    std::promise<void> release;
+    std::thread holder([&] {
+        QLockFile lock(path + QStringLiteral(".lock"));
+        const bool locked = lock.tryLock(0);
+        held.set_value(locked);
+        if (locked)
+            release.get_future().wait();
+    });
+    if (!held.get_future().get()) {
+        holder.join();
+        FAIL() << "the lock could not be taken";
+    }
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(zem::writeIniValues(path, zem::SetupSection, {{u"gsSetID"_qs, u"lee"_qs}}));
+    EXPECT_GE(waited.elapsed(), zem::SettingsLockWaitMs - 100); // it waited, then gave up
+    EXPECT_EQ(settingsFileBytes(), before);
+    release.set_value();
+    holder.join();
+    EXPECT_TRUE(zem::writeIniValues(path, zem::SetupSection, {{u"gsSetID"_qs, u"lee"_qs}}));
+    EXPECT_EQ(stored("gsSetID"), u"lee");
 }

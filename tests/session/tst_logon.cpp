@@ -54,6 +54,54 @@ TEST(LogOnSettings, CheckTable)
     EXPECT_EQ(zem::logOnMessage(LogOnStep::SameDbName), u"* 메인 포스 DB명이 동일합니다 !");
 }
 
+// A number setting that is no number, or out of its range, refuses the log-on with the
+// setting and the file named; empty keeps its default as before.
+TEST(LogOnSettings, BadNumberSettingRefusesTheLogOn)
+{
+    zemtest::TempHome home;
+    const QString file = zem::settingsFilePath(zem::SetupApplication);
+    const struct
+    {
+        const char *key;
+        const char *text;
+        const char *refused; // the text named, or "" for a log-on that goes on
+    } cases[] = {
+        {"giSetPosNo", "abc", "abc"},
+        {"giSetPosNo", "-5", "-5"},
+        {"giSetPosNo", "100", "100"},
+        {"giSetPosNo", "", ""},
+        {"giSetPosNo", "3", ""},
+        {"giSetVan", "12", "12"},
+        {"giSetKiccPort", "70000", "70000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        QFile::remove(file);
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(c.key),
+            QString::fromUtf8(c.text));
+        const QString expected = *c.refused == 0 ? QString()
+            : u"* 설정값 오류 ["_qs + QLatin1String(c.key) + u'=' + QLatin1String(c.refused)
+                + u"] 파일: "_qs + file + u" !"_qs;
+        EXPECT_EQ(zem::setupValuesMessage(), expected);
+    }
+}
+
+// A damaged local database stops the log-on with the file named, not the general message.
+TEST(LogOnSettings, DamagedLocalDatabaseIsNamed)
+{
+    zemtest::TempHome home;
+    QFile damaged(home.file("pos.db"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, home.file("pos.db"));
+    const LogOnStep step = zem::connectAndLogOn(false, u"demo"_qs, u"1234"_qs);
+    EXPECT_EQ(step, LogOnStep::LocalDbFailed);
+    EXPECT_EQ(zem::logOnMessage(step),
+        u"* 포스 DB 오류 (파일 손상) ["_qs + home.file("pos.db") + u"] !"_qs);
+    zem::closeConnections();
+}
+
 TEST(LogOnSettings, SupervisorCodeIsASettingComparedWhole)
 {
     zemtest::TempHome home;
