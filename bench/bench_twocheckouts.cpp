@@ -6,23 +6,14 @@
 // busy shop do. Reports the time of one save here (mean, and the 99th percentile as a
 // counter) and, as sales_per_s, the sales both stored per second together.
 
-#include "foundation/connections.h"
-#include "foundation/runstate.h"
-#include "foundation/settings.h"
-#include "sale/chitbuild.h"
-#include "sale/salesave.h"
-#include "sale/saleslots.h"
-#include "schema/createtables.h"
-#include "store/sliprecords.h"
-#include "support/dbfixture.h"
+#include "checkoutrun.h"
 
-#include <QCoreApplication>
+#include "sale/salesave.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +22,8 @@
 
 namespace {
 
+using benchcheckout::buildSale;
+using benchcheckout::setRunState;
 using zemtest::Line;
 using zemtest::MainEngine;
 
@@ -38,47 +31,12 @@ const char *const SecondCheckout = "ZEM_BENCH_SECOND_MAIN";
 // A file whose appearance stops the second checkout, so it cleans up after itself.
 const char *const StopFile = "ZEM_BENCH_SECOND_STOP";
 
-void setRunState(qint32 posNo)
-{
-    giSetPosNo = posNo;
-    LogPsnKey = Money::fromInt(77);
-    giPanYear = 2024;
-    giPanMon = 1;
-    giPanDay = 15;
-    gsPanDay = QStringLiteral("20240115");
-    giCashMode = 0;
-}
-
-// Sale n of a checkout: ten to a minute, the same minutes on both checkouts.
-void buildSale(qint64 n, qint64 price)
-{
-    gsPanTimeNo = QStringLiteral("%1%200")
-                      .arg(n / 600 % 24, 2, 10, QLatin1Char('0'))
-                      .arg(n / 10 % 60, 2, 10, QLatin1Char('0'));
-    PanLineClear(0);
-    gcPanHab = Money();
-    for (size_t slot = 1; slot <= 10; ++slot) {
-        gcLinGdsKey[slot] = Money::fromInt(qint64(slot));
-        gsLinGdsName[slot] = QStringLiteral("상품 이름");
-        gcLinSu[slot] = Money::fromInt(1);
-        gcLinDanga[slot] = gcLinHab[slot] = gcLinGdsMech[slot] = Money::fromInt(price);
-        gcPanHab += gcLinHab[slot];
-    }
-    PanChitBuild();
-    gPanChitCs.Money = gPanChitCs.Hab;
-    gPanChitCsOrg = gPanChitCs;
-    PanMoneyCsClear();
-}
-
 // The second checkout: saves until the stop file appears; a save is repeated until it goes
 // through, as the payment window repeats it.
 int runSecondCheckout()
 {
     zemtest::TempHome home;
-    gsSetMainDB = qEnvironmentVariable(SecondCheckout);
-    gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, home.file("pos.db"));
-    OnOffLineSel = 1;
-    if (DbConnectAll() != 0 || OnOffLineSel != 1 || !zem::createLocalTables(PosCn))
+    if (!benchcheckout::connect(home, qEnvironmentVariable(SecondCheckout)))
         return 2;
     setRunState(12);
     const QString stop = qEnvironmentVariable(StopFile);
@@ -154,11 +112,5 @@ BENCHMARK(BM_TwoCheckoutsSavePostgres)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet(SecondCheckout))
-        return runSecondCheckout();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchcheckout::run(argc, argv, SecondCheckout, runSecondCheckout);
 }

@@ -17,6 +17,20 @@ namespace {
 // Enough for every checkout of a shop taking numbers at the same moment; a violation that
 // never goes away comes from another key and must not loop for ever.
 constexpr int MaxAttempts = 100;
+// Numbers held without a claim (by a writer that does not claim) each cost a lock wait:
+// a few, not the whole bound again and again.
+constexpr int MaxHeld = 3;
+
+// A 32-bit hash of the scope that stays the same in every program and build (FNV-1a).
+qint32 scopeKey(const QString &scope)
+{
+    quint32 hash = 2166136261u;
+    for (const char byte : scope.toUtf8()) {
+        hash ^= quint8(byte);
+        hash *= 16777619u;
+    }
+    return qint32(hash);
+}
 
 bool run(const QSqlDatabase &db, const QString &sql, QSqlError *error = nullptr)
 {
@@ -66,8 +80,29 @@ void releaseFailedStatements(const QSqlDatabase &db)
     failedStatements().remove(db.driver());
 }
 
+QString dayScope(const QString &table, qint32 year, qint32 month, qint32 day)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(table).arg(year).arg(month).arg(day);
+}
+
+Claim claimNumber(const QSqlDatabase &db, const QString &scope, qint32 number)
+{
+    if (scope.isEmpty() || !db.driver() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL)
+        return Claim::Claimed;
+    // Two whole numbers of our own, no text of the caller: one round trip, nothing prepared.
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, %2)")
+                .arg(scopeKey(scope))
+                .arg(number))
+        || !query.next()) {
+        qWarning("claimNumber: %s", qPrintable(query.lastError().text()));
+        return Claim::Failed;
+    }
+    return query.value(0).toBool() ? Claim::Claimed : Claim::Held;
+}
+
 qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &largest,
-    const std::function<QSqlError(qint32 number)> &insert)
+    const std::function<QSqlError(qint32 number)> &insert, const QString &scope)
 {
     const QString savepoint = QStringLiteral("SAVEPOINT zem_number");
     // A savepoint needs a transaction on PostgreSQL (SQLite makes one by itself). Its
@@ -94,8 +129,14 @@ qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &lar
         }
     }
     qint32 number = largest() + 1;
-    for (int attempt = 1; number > 0; ++attempt, ++number) {
-        const QSqlError error = insert(number);
+    int heldNumbers = 0;
+    for (int attempt = 1; number > 0 && attempt <= MaxAttempts; ++attempt, ++number) {
+        const Claim claim = claimNumber(connection, scope, number);
+        if (claim == Claim::Held)
+            continue;
+        const QSqlError error = claim == Claim::Failed
+            ? QSqlError(QStringLiteral("number not claimed"), {}, QSqlError::StatementError)
+            : insert(number);
         if (error.type() == QSqlError::NoError) {
             const bool kept = run(connection, QStringLiteral("RELEASE SAVEPOINT zem_number"))
                 && (!ownTransaction || connection.commit());
@@ -108,7 +149,9 @@ qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &lar
         }
         run(connection, QStringLiteral("ROLLBACK TO SAVEPOINT zem_number"));
         releaseFailedStatements(connection);
-        if (!isUniqueViolation(error) || attempt >= MaxAttempts) {
+        // Held by an open transaction that did not claim it: seen as taken once it waited.
+        const bool held = isLockTimeout(error) && ++heldNumbers <= MaxHeld;
+        if ((!isUniqueViolation(error) && !held) || attempt >= MaxAttempts) {
             qWarning("insertNumbered: %s", qPrintable(error.text()));
             break;
         }

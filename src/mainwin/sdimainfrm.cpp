@@ -11,6 +11,7 @@
 #include "mainwin/keybuttons.h"
 #include "records/companies.h"
 #include "sale/customerdisplay.h"
+#include "sale/salesave.h"
 #include "sale/saleslots.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
@@ -272,6 +273,10 @@ void SdiMainFrm::Form_Activate()
         PosMultiCardDanSelt = 0;
     }
     ShowOnOffLine();
+    // A save cut off between its two commits is settled before anything reads the slips:
+    // its sale is stored, and its recovery slip is no payment to resume.
+    if (zem::finishInterruptedSave() == zem::SaveRecovery::Failed)
+        qWarning("start-up: an interrupted sale save is left to the next save");
     if (DataRecSendBusy == 0) {
         DataRecSendBusy = 1;
         giCodeReceiveOnly = 0;

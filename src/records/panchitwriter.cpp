@@ -218,6 +218,11 @@ qint32 sentFlagForRewrite(qint32 year, qint32 month, qint32 day, qint32 slipNo)
     return gPanChitR.PctJunsong == 2 ? 10 : 1;
 }
 
+QString slipNumberScope(qint32 year, qint32 month, qint32 day)
+{
+    return dayScope(QStringLiteral("PanChit"), year, month, day);
+}
+
 bool insertPanSlipAtFreeNo(qint32 useLocal)
 {
     if (!NextFreeChtNo(useLocal))
@@ -233,7 +238,8 @@ bool insertPanSlipAtFreeNo(qint32 useLocal)
                            return error;
                    }
                    return QSqlError();
-               })
+               },
+               slipNumberScope(gPanChitW.PctYear, gPanChitW.PctMon, gPanChitW.PctDay))
         != 0;
 }
 

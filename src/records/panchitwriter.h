@@ -44,4 +44,8 @@ qint32 sentFlagForRewrite(qint32 year, qint32 month, qint32 day, qint32 slipNo);
 // summary and every card. The customer's totals are not touched (AddCstTotals).
 bool insertPanSlipAtFreeNo(qint32 useLocal);
 
+// The scope in which the older-format sale slips of a day are numbered (claimNumber): a
+// sale save and the transfer of off-line slips claim their numbers in it.
+QString slipNumberScope(qint32 year, qint32 month, qint32 day);
+
 } // namespace zem

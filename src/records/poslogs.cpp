@@ -86,8 +86,12 @@ bool InsertPosLogs(qint32 useLocal)
         return true;
     if (!freeSequence(useLocal))
         return false;
-    return zem::insertFrom(
-        zem::salesConnection(useLocal), posLogsTable(useLocal), row, &PosLogsRec::PlgSeq);
+    // The sequence counts within the row's group: slip, number and second of its day.
+    const QString group = zem::dayScope(QStringLiteral("PosLogs"), row.PlgYear, row.PlgMon,
+                              row.PlgDay)
+        + QStringLiteral(" %1 %2 %3").arg(row.PlgChtNo).arg(row.PlgNo).arg(row.PlgTime);
+    return zem::insertFrom(zem::salesConnection(useLocal), posLogsTable(useLocal), row,
+        &PosLogsRec::PlgSeq, group);
 }
 
 void ClearPosLogs()

@@ -154,9 +154,11 @@ void clearSlots(std::array<Record, Slots> &rows, size_t from, size_t to)
 }
 
 // Inserts row into table under the number it holds, or under the next free one when
-// another checkout takes that number at the same moment; the number used stays in row.
+// another checkout takes or holds that number at the same moment; the number used stays
+// in row. scope: the row's key before the number (dayScope and more), see claimNumber.
 template<class Record>
-bool insertFrom(const QSqlDatabase &db, const QString &table, Record &row, qint32 Record::*number)
+bool insertFrom(const QSqlDatabase &db, const QString &table, Record &row, qint32 Record::*number,
+    const QString &scope)
 {
     const qint32 first = row.*number;
     return insertNumbered(
@@ -164,7 +166,8 @@ bool insertFrom(const QSqlDatabase &db, const QString &table, Record &row, qint3
                [&](qint32 next) {
                    row.*number = next;
                    return insertRecord(db, table, row);
-               })
+               },
+               scope)
         != 0;
 }
 
@@ -219,7 +222,9 @@ bool insertOfDay(
     return insertFrom(db,
         salesTable(
             QLatin1String(numbering.base), useLocal, row.*numbering.year, row.*numbering.month),
-        row, numbering.number);
+        row, numbering.number,
+        dayScope(QLatin1String(numbering.base), row.*numbering.year, row.*numbering.month,
+            row.*numbering.day));
 }
 
 } // namespace zem

@@ -10,6 +10,7 @@
 
 #include <QSqlQuery>
 
+using zem::Claim;
 using zem::KeyRefusal;
 
 namespace {
@@ -61,7 +62,19 @@ bool zem::writeUnderFreeSaleNumber(const std::function<bool()> &write)
     releaseFailedStatements(main);
     int heldNumbers = 0;
     for (int attempt = 1;; ++attempt) {
-        if (!raiseToFreeNumber() || !run(main, QLatin1String("SAVEPOINT ") + Savepoint)
+        if (!raiseToFreeNumber()) {
+            LastErrMark = QStringLiteral("?");
+            return false;
+        }
+        // Claimed, the number is ours to write; claimed by another checkout's save, it is
+        // passed over at once rather than waited on.
+        const Claim claim = claimNumber(main,
+            slipNumberScope(gPanChitCs.Year, gPanChitCs.Mon, gPanChitCs.Day), gPanChitCs.ChtNo);
+        if (claim == Claim::Held && attempt < MaxAttempts) {
+            ++gPanChitCs.ChtNo;
+            continue;
+        }
+        if (claim != Claim::Claimed || !run(main, QLatin1String("SAVEPOINT ") + Savepoint)
             || !run(local, QLatin1String("SAVEPOINT ") + Savepoint)) {
             LastErrMark = QStringLiteral("?");
             return false;

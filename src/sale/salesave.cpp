@@ -23,14 +23,18 @@
 #include "store/sliprecords.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
-zem::SaveRecovery settleJournal(bool ownRecoverySlip);
+zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip);
 
 constexpr qint32 CreditRepayment = -2;
 constexpr qint32 Return = -1;
@@ -107,9 +111,14 @@ bool storeMoneySlip(SaleRecords &sale)
     return true;
 }
 
+// Where the records of a write come from: a journal's head already carries the POS and
+// cashier of its save, whoever is logged on when it is settled.
+enum class From { SaleInProgress, Journal };
+
 // Everything the sale writes on the local connection. Run again from the journal after
 // an interrupted save, so it only depends on the records and the mode.
-bool writeLocalSale(SaleRecords &sale, qint32 mode, bool dropRecoverySlip = true)
+bool writeLocalSale(
+    SaleRecords &sale, qint32 mode, bool dropRecoverySlip = true, From from = From::SaleInProgress)
 {
     ChitHead &head = sale.head;
     PanMoneyCsRec &money = sale.money;
@@ -126,8 +135,10 @@ bool writeLocalSale(SaleRecords &sale, qint32 mode, bool dropRecoverySlip = true
             head.Sss8 = money.No;
         }
     }
-    head.PosNo = giSetPosNo;
-    head.PsnKey = LogPsnKey;
+    if (from == From::SaleInProgress) {
+        head.PosNo = giSetPosNo;
+        head.PsnKey = LogPsnKey;
+    }
     head.Sss3 = 0;
     if (mode == CreditRepayment) {
         head.Sss10 = 1;
@@ -244,11 +255,49 @@ struct Journal
 
 const zem::WriteJournal saleJournal(".salesave");
 
-bool readJournal(Journal &journal)
+// A journal kept aside while a later save goes on: "<journal>-<n>".
+QString asideJournalPath(int n)
 {
-    QByteArray bytes;
-    if (!saleJournal.read(bytes))
+    return zem::saleJournalPath() + QLatin1Char('-') + QString::number(n);
+}
+
+// The journals kept aside, oldest first.
+QStringList asideJournals()
+{
+    const QFileInfo journal(zem::saleJournalPath());
+    const QString prefix = journal.fileName() + QLatin1Char('-');
+    std::vector<int> numbers;
+    for (const QString &name :
+        QDir(journal.absolutePath()).entryList({prefix + QLatin1Char('*')}, QDir::Files)) {
+        bool isNumber = false;
+        const int n = name.mid(prefix.size()).toInt(&isNumber);
+        if (isNumber && n > 0)
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    QStringList paths;
+    for (int n : numbers)
+        paths << asideJournalPath(n);
+    return paths;
+}
+
+// Moves the journal of an earlier sale that cannot be settled yet out of the way of the
+// save now beginning, which writes its own.
+bool keepJournalAside()
+{
+    int n = 1;
+    while (QFile::exists(asideJournalPath(n)))
+        ++n;
+    return QFile::rename(zem::saleJournalPath(), asideJournalPath(n))
+        && zem::syncFolder(asideJournalPath(n));
+}
+
+bool readJournal(const QString &path, Journal &journal)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray bytes = file.readAll();
     QDataStream in(bytes);
     quint32 version = 0;
     in >> version;
@@ -269,9 +318,9 @@ bool readJournal(Journal &journal)
     return in.status() == QDataStream::Ok && in.atEnd();
 }
 
-void removeJournal()
+void removeJournal(const QString &path = zem::saleJournalPath())
 {
-    saleJournal.remove();
+    QFile::remove(path);
 }
 
 // The journal was written by a save of that mode from the sale in progress as it stands.
@@ -355,22 +404,54 @@ bool storedOnMain(const ChitHead &head, qint32 hasMoney, bool &found)
     return true;
 }
 
-// Settles a journal left by an earlier attempt, then begins the write on both connections
+// The numbers of the journals kept aside stay theirs while a save goes on beside them.
+void holdAsideJournalNumbers()
+{
+    QList<zem::SlipKey> sales;
+    QList<zem::SlipKey> money;
+    for (const QString &path : asideJournals()) {
+        Journal journal;
+        if (!readJournal(path, journal))
+            continue;
+        if (journal.mode != CashReceipt)
+            sales << zem::SlipKey(journal.head.Year, journal.head.Mon, journal.head.Day,
+                journal.head.ChtNo);
+        if (!journal.money.Money.isZero())
+            money << zem::SlipKey(
+                journal.money.Year, journal.money.Mon, journal.money.Day, journal.money.No);
+    }
+    zem::holdSaleNumbers(sales, money);
+}
+
+// Settles the journals left by earlier attempts, then begins the write on both connections
 // under the on-line flag of now. done: the journal was this very save's (a repeat after a
-// failed commit), which is now stored, and nothing is begun.
+// failed commit), which is now stored, and nothing is begun. Another sale's journal that
+// cannot be settled yet is kept aside, its numbers held, and this save goes on.
 bool beginSave(qint32 mode, zem::BothTransaction &both, bool &done)
 {
+    using zem::SaveRecovery;
     done = false;
     if (QFile::exists(zem::saleJournalPath())) {
-        const bool same = journalIsOf(mode);
+        const bool own = journalIsOf(mode);
         // Another sale's journal: the recovery slip now holds this payment's approvals.
-        const zem::SaveRecovery result = settleJournal(same);
-        if (result == zem::SaveRecovery::Failed)
-            return false;
-        done = same && result == zem::SaveRecovery::Finished;
-        if (done)
-            return true;
+        const SaveRecovery result = settleJournal(zem::saleJournalPath(), own);
+        if (own) {
+            // Stored once, here or on both, or refused while that cannot be told.
+            if (result == SaveRecovery::Failed)
+                return false;
+            done = result == SaveRecovery::Finished || result == SaveRecovery::Pending;
+            if (done)
+                return true;
+        } else if ((result == SaveRecovery::Pending || result == SaveRecovery::Failed)
+            && !keepJournalAside()) {
+            return failed();
+        }
     }
+    for (const QString &path : asideJournals()) {
+        // One that stays is settled by a later save or start.
+        settleJournal(path, false);
+    }
+    holdAsideJournalNumbers();
     giSaveOnOffLine = OnOffLineSel;
     return both.begin() || failed();
 }
@@ -393,9 +474,135 @@ bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
     both.rollback();
     // The main commit may have gone through: the journal tells, and finishes the save,
     // which stores the very records of the sale in progress.
-    if (journal && zem::finishInterruptedSave() == zem::SaveRecovery::Finished)
+    if (journal
+        && settleJournal(zem::saleJournalPath(), true) == zem::SaveRecovery::Finished)
         return true;
     return failed();
+}
+
+// The older-format writers read the sale in progress: a journal's records take its place
+// while they write, and give it back after.
+class JournalInPlace
+{
+public:
+    explicit JournalInPlace(Journal &journal)
+        : m_journal(journal)
+    {
+        swapRecords();
+    }
+    ~JournalInPlace() { swapRecords(); }
+    JournalInPlace(const JournalInPlace &) = delete;
+    JournalInPlace &operator=(const JournalInPlace &) = delete;
+
+private:
+    void swapRecords()
+    {
+        std::swap(gPanChitCs, m_journal.head);
+        std::swap(gPanGodsCs, *m_journal.lines);
+        std::swap(gPanMoneyCs, m_journal.money);
+    }
+    Journal &m_journal;
+};
+
+// Writes the journal's save again under its own numbers, in one transaction: the local
+// rows, and with olderCopy the older-format ones too (off-line, where they wait in the
+// local database for the transfer).
+bool writeFromJournal(Journal &journal, bool ownRecoverySlip, bool olderCopy)
+{
+    const qint32 chtNo = journal.head.ChtNo;
+    const qint32 moneyNo = journal.money.No;
+    const qint32 mode = journal.mode;
+    const JournalInPlace inPlace(journal);
+    SaleRecords sale {gPanChitCs, gPanGodsCs, gPanMoneyCs, journal.returnedDate,
+        journal.returnedNo};
+    const bool hasMoney = sale.hasMoney();
+    QSqlDatabase db = PosCn;
+    const auto write = [&] {
+        qint32 mark = 0;
+        const bool written = mode == CashReceipt
+            ? writeLocalReceipt(sale, mark) && sale.money.No == moneyNo
+                && (!olderCopy || (PanOldMoneySave() && PanOldBillMark(mark)))
+            : writeLocalSale(sale, mode, ownRecoverySlip, From::Journal)
+                && sale.head.ChtNo == chtNo && (!olderCopy || writeMainSale(mode, hasMoney));
+        if (written)
+            zem::reachSavePoint(zem::SavePoint::RecoveryWritten);
+        return written;
+    };
+    if (db.transaction() && write() && db.commit())
+        return true;
+    db.rollback();
+    return failed();
+}
+
+// Settles the journal at path. The main database tells whether the save reached it: the
+// local side is finished or the journal dropped. Off-line it cannot be asked: the sale is
+// kept here as an off-line save keeps it, under its own numbers, and its older-format
+// rows wait for the transfer, which finds a copy that did reach the main database and
+// does not send it twice; the journal stays until the main database can be asked.
+zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip)
+{
+    using zem::mainSharesLocal;
+    using zem::SaveRecovery;
+    if (!QFile::exists(path))
+        return SaveRecovery::None;
+    // Going off-line right now: the main connection is neither the main database nor this one.
+    if (OnOffLineSel != 1 && !mainSharesLocal())
+        return SaveRecovery::Pending;
+    Journal journal;
+    if (!readJournal(path, journal)) {
+        // Written only once complete (atomic rename): an unreadable one was never used.
+        removeJournal(path);
+        return SaveRecovery::Dropped;
+    }
+    const qint32 hasMoney = journal.money.Money.isZero() ? 0 : 1;
+    const bool receipt = journal.mode == CashReceipt;
+    const bool mainAsked = !mainSharesLocal();
+    bool local = false;
+    bool main = false;
+    const bool read = receipt
+        ? receiptStored(journal.money, local, main)
+        : storedLocally(journal.head, local)
+            && (local || !mainAsked || storedOnMain(journal.head, hasMoney, main));
+    if (!read) {
+        failed();
+        return SaveRecovery::Failed;
+    }
+    if (!mainAsked) {
+        if (!local && !writeFromJournal(journal, ownRecoverySlip, true))
+            return SaveRecovery::Failed;
+        if (OnOffLineSel != 1)
+            return SaveRecovery::Pending;
+        // On-line with one database for both: stored there once and for all.
+        removeJournal(path);
+        return SaveRecovery::Finished;
+    }
+    // Written again under the same numbers: the local side never kept them.
+    if (!local && main && !writeFromJournal(journal, ownRecoverySlip, false))
+        return SaveRecovery::Failed;
+    removeJournal(path);
+    return local || main ? SaveRecovery::Finished : SaveRecovery::Dropped;
+}
+
+// The worse of two outcomes for the caller: a journal left beats one settled.
+zem::SaveRecovery worse(zem::SaveRecovery a, zem::SaveRecovery b)
+{
+    using zem::SaveRecovery;
+    const auto rank = [](SaveRecovery r) {
+        switch (r) {
+        case SaveRecovery::None:
+            return 0;
+        case SaveRecovery::Dropped:
+            return 1;
+        case SaveRecovery::Finished:
+            return 2;
+        case SaveRecovery::Pending:
+            return 3;
+        case SaveRecovery::Failed:
+            return 4;
+        }
+        return 4;
+    };
+    return rank(a) >= rank(b) ? a : b;
 }
 
 } // namespace
@@ -407,71 +614,20 @@ QString zem::saleJournalPath()
 
 zem::SaveRecovery zem::finishInterruptedSave()
 {
-    return settleJournal(true);
+    // The last save's journal may hold the recovery slip's sale; those kept aside are of
+    // earlier sales, whose recovery slips are gone.
+    SaveRecovery result = settleJournal(saleJournalPath(), true);
+    for (const QString &path : asideJournals())
+        result = worse(result, settleJournal(path, false));
+    return result;
 }
-
-namespace {
-
-zem::SaveRecovery settleJournal(bool ownRecoverySlip)
-{
-    using zem::mainSharesLocal;
-    using zem::saleJournalPath;
-    using zem::SaveRecovery;
-    if (!QFile::exists(saleJournalPath()))
-        return SaveRecovery::None;
-    if (OnOffLineSel != 1 || mainSharesLocal())
-        return SaveRecovery::Pending;
-    Journal journal;
-    if (!readJournal(journal)) {
-        // Written only once complete (atomic rename): an unreadable one was never used.
-        removeJournal();
-        return SaveRecovery::Dropped;
-    }
-    SaleRecords sale = journal.records();
-    const qint32 hasMoney = sale.hasMoney() ? 1 : 0;
-    const bool receipt = journal.mode == CashReceipt;
-    bool local = false;
-    bool main = false;
-    const bool read = receipt
-        ? receiptStored(journal.money, local, main)
-        : storedLocally(journal.head, local) && (local || storedOnMain(journal.head, hasMoney, main));
-    if (!read) {
-        failed();
-        return SaveRecovery::Failed;
-    }
-    if (!local && main) {
-        // Written again under the same numbers: the local side never kept them.
-        const qint32 chtNo = journal.head.ChtNo;
-        const qint32 moneyNo = journal.money.No;
-        QSqlDatabase db = PosCn;
-        const auto rewrite = [&] {
-            qint32 mark = 0;
-            const bool written = receipt
-                ? writeLocalReceipt(sale, mark) && journal.money.No == moneyNo
-                : writeLocalSale(sale, journal.mode, ownRecoverySlip)
-                    && journal.head.ChtNo == chtNo;
-            if (written)
-                zem::reachSavePoint(zem::SavePoint::RecoveryWritten);
-            return written;
-        };
-        const bool written = db.transaction() && rewrite() && db.commit();
-        if (!written) {
-            db.rollback();
-            failed();
-            return SaveRecovery::Failed;
-        }
-    }
-    removeJournal();
-    return local || main ? SaveRecovery::Finished : SaveRecovery::Dropped;
-}
-
-} // namespace
 
 bool PanSaleSave()
 {
     // A journal left by an interrupted save is settled before a new one may be written;
     // when it was this sale's own (a repeated save), the sale is stored already.
     bool done = false;
+    const auto released = qScopeGuard([] { zem::holdSaleNumbers({}, {}); });
     zem::BothTransaction both;
     if (!beginSave(giCashMode, both, done))
         return false;
@@ -496,6 +652,7 @@ bool PanSaleSave()
 bool PanMoneySave(const QString &, qint32)
 {
     bool done = false;
+    const auto released = qScopeGuard([] { zem::holdSaleNumbers({}, {}); });
     zem::BothTransaction both;
     if (!beginSave(CashReceipt, both, done))
         return false;

@@ -43,15 +43,20 @@ enum class SaveRecovery {
     None, // no save was interrupted
     Finished, // the sale reached the main database and is now stored locally too
     Dropped, // the sale never reached the main database: nothing of it is stored
-    Pending, // off-line: left until the main database can be asked
+    Pending, // off-line: stored locally under its own numbers, its journal kept until the
+             // main database can be asked
     Failed, // the database refused; the journal stays for the next attempt
 };
 
 // A sale save or cash receipt interrupted between the commit on the main database and the
 // one on the local database (a crash, a failed local commit) left its journal beside the
 // local database. Finishes it locally when the main database has it, else drops the
-// journal. Run at start-up before the recovery slip is looked at; PanSaleSave and
-// PanMoneySave run it too.
+// journal; off-line, keeps the sale locally as an off-line save does (its older-format rows
+// wait for the transfer, which sends no second copy of one the main database has). Run at
+// start-up before the recovery slip is looked at; PanSaleSave and PanMoneySave run it too.
+// The journal of an earlier sale that cannot be settled yet does not stop a later save: it
+// is kept aside, under numbers no later sale takes, and settled when it can be. The outcome
+// is the worst of all the journals.
 SaveRecovery finishInterruptedSave();
 
 // Where that journal is kept.

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-namespace {
+namespace zem {
 
 // The rename of a journal kept through a power loss too, not only a crash.
 bool syncFolder(const QString &path)
@@ -32,10 +32,6 @@ bool syncFolder(const QString &path)
     return true;
 #endif
 }
-
-} // namespace
-
-namespace zem {
 
 QString WriteJournal::path() const
 {

@@ -39,6 +39,9 @@ private:
     const char *m_suffix;
 };
 
+// Syncs the folder of path, so a rename there outlives a power loss.
+bool syncFolder(const QString &path);
+
 // MainCn and PosCn are one handle (off-line): one transaction covers both, no journal needed.
 bool bothInOneTransaction();
 

@@ -6,7 +6,9 @@
 // database refused a statement, and the caller rolls its transaction back.
 
 #include "store/sliprecords.h"
+#include "store/storequery.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -56,5 +58,9 @@ bool insertSaleHead(ChitHead &head, qint32 force);
 bool insertSaleLines(ChitLines &lines, qint32 chtNo, qint32 force);
 bool rewriteSaleHead(const ChitHead &head);
 bool insertMoneySlip(PanMoneyCsRec &money);
+
+// Numbers that a save interrupted between its commits will still write its sale slip and
+// money slip under (its journal): the numbering above passes over them until the next call.
+void holdSaleNumbers(const QList<SlipKey> &saleSlips, const QList<SlipKey> &moneySlips);
 
 } // namespace zem

@@ -105,7 +105,8 @@ bool insertLedgerRow()
                        return QSqlError("no ledger insert", {}, QSqlError::StatementError);
                    query.exec();
                    return query.lastError();
-               })
+               },
+               QStringLiteral("CstWnjg %1").arg(gCstWnjg.CwjKey.raw()))
         != 0;
 }
 

@@ -20,9 +20,9 @@ qint32 largestSlip()
 
 // A slip of one header and one line; the line goes first, so a taken number leaves a line
 // behind unless the savepoint takes it back.
-QSqlError insertSlip(qint32 number, qint32 lineValue = 1)
+QSqlError insertSlip(qint32 number, qint32 lineValue = 1, const QSqlDatabase &db = MainCn)
 {
-    QSqlQuery query(MainCn);
+    QSqlQuery query(db);
     query.prepare(QStringLiteral("INSERT INTO SlipLine (SlipNo, Val) VALUES (?, ?)"));
     query.addBindValue(number);
     query.addBindValue(lineValue);
@@ -114,6 +114,42 @@ TEST_P(Numbering, AViolationThatNeverGoesAwayEndsTheRetries)
     EXPECT_GT(attempts, 1);
     EXPECT_LE(attempts, 100);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SlipLine")), 0);
+}
+
+// Another checkout's numbered insert holds the next number in its open transaction: this
+// one's passes over it at once. The wait for the key is made endless here, so that waiting
+// would end only at the statement's time bound, as a failure.
+TEST(NumberingPostgres, NumberHeldByAnotherCheckoutIsPassedOverAtOnce)
+{
+    ZEM_REQUIRE_PG();
+    DbFixture fixture(zemtest::MainEngine::PostgreSQL, zemtest::Line::Online);
+    ASSERT_TRUE(fixture.isReady());
+    DbFixture::exec(MainCn,
+        {QStringLiteral("CREATE TABLE Slip (SlipNo integer PRIMARY KEY)"),
+            QStringLiteral("CREATE TABLE SlipLine (SlipNo integer, Val integer NOT NULL)"),
+            QStringLiteral("SET lock_timeout = 0"),
+            QStringLiteral("SET statement_timeout = '30s'")});
+    const QString scope = zem::dayScope(QStringLiteral("Slip"), 2024, 1, 15);
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("Other"));
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(other.transaction());
+        EXPECT_EQ(zem::insertNumbered(
+                      other, largestSlip, [&other](qint32 n) { return insertSlip(n, 1, other); },
+                      scope),
+            1);
+        LastErrMark.clear();
+        EXPECT_EQ(zem::insertNumbered(
+                      MainCn, largestSlip, [](qint32 n) { return insertSlip(n); }, scope),
+            2);
+        EXPECT_TRUE(LastErrMark.isEmpty());
+        // Given back, the number is free again for the next one.
+        other.rollback();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Other"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Slip")), 1);
+    EXPECT_EQ(zem::claimNumber(MainCn, scope, 1), zem::Claim::Claimed);
 }
 
 // A write that cannot be kept (here a deferred check that fails when the savepoint is

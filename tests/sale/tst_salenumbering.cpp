@@ -1,6 +1,7 @@
 #include "savefixture.h"
 
 #include "foundation/connections.h"
+#include "foundation/numbering.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "sale/salesave.h"
@@ -142,6 +143,61 @@ TEST_F(SaleNumbering, NumberHeldByAHungCheckoutIsSteppedOver)
     EXPECT_EQ(first.printed, QList<qint32>({101521}));
     holder.rollback();
     EXPECT_EQ(numbers(MainCn, "Select PctChtNo From PanChit", {}), QList<qint32>({101521}));
+}
+
+// Another checkout's save holds, claimed in its open transaction, the number this one's
+// would take next on the main database: the sale slip's, or the money slip's of the day.
+// The save passes over it at once; the wait for the key is made endless here, so that
+// waiting would end only at the statement's time bound, as a refused save.
+TEST_F(SaleNumbering, NumberClaimedByAnotherSaveIsPassedOverAtOnce)
+{
+    struct Held
+    {
+        const char *table;
+        const char *insert;
+        const char *numbers; // the main database's numbers of the table, ascending
+        QList<qint32> expected; // after this checkout's save
+    };
+    const Held cases[] = {
+        {"PanChit",
+            "Insert Into PanChit (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, PctPsnKey) "
+            "Values (2024, 1, 15, '20240115', 101520, 9, 1)",
+            "Select PctChtNo From PanChit Order By PctChtNo", {101520, 101521}},
+        {"PanMoney",
+            "Insert Into PanMoney (PmoYear, PmoMon, PmoDay, PmoDate, PmoNo, PmoChtNo, PmoPosNo, "
+            "PmoPsnKey) Values (2024, 1, 15, '20240115', 1, 9, 9, 1)",
+            "Select PmoNo From PanMoney Order By PmoNo", {1, 2}},
+    };
+    zemtest::DbFixture::exec(MainCn,
+        {QStringLiteral("Set lock_timeout = 0"), QStringLiteral("Set statement_timeout = '30s'")});
+    for (const Held &held : cases) {
+        SCOPED_TRACE(held.table);
+        QSqlDatabase holder = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("Holder"));
+        ASSERT_TRUE(holder.open());
+        ASSERT_TRUE(holder.transaction());
+        const qint32 number = QString::fromLatin1(held.table) == u"PanChit" ? 101520 : 1;
+        ASSERT_EQ(zem::claimNumber(holder,
+                      zem::dayScope(QLatin1String(held.table), 2024, 1, 15), number),
+            zem::Claim::Claimed);
+        exec(holder, QLatin1String(held.insert));
+
+        use(first);
+        buildSale({1}, 1000);
+        PanMoneyCsClear();
+        gPanMoneyCs.Money = won(1000);
+        EXPECT_TRUE(PanSaleSave()) << LastErrMark.toStdString();
+        ASSERT_TRUE(holder.commit());
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("Holder"));
+        EXPECT_EQ(numbers(MainCn, QLatin1String(held.numbers), {}), held.expected);
+        exec(MainCn, "Delete From PanChit");
+        for (const char *table : {"PanGods", "PanList", "PanCard", "PanMoney"})
+            exec(MainCn, QStringLiteral("Delete From ") + QLatin1String(table));
+        exec(PosCn, "Delete From PanChitCs");
+        exec(PosCn, "Delete From PanGodsCs");
+        exec(PosCn, "Delete From PanMoneyCs");
+    }
 }
 
 // A lock the save cannot step around (another checkout hung while adding to the same

@@ -9,9 +9,12 @@
 #include "sale/savehooks.h"
 #include "sale/slipreload.h"
 #include "sale/snapshot.h"
+#include "store/chitwrite.h"
 #include "store/sliprecords.h"
 
 #include <QFile>
+
+#include <memory>
 
 using namespace savetest;
 
@@ -164,8 +167,9 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
 }
 
-// A journal found off-line waits for the main database; the off-line save leaves it.
-TEST_P(SaleSave, OfflineSaveKeepsAJournalItCannotSettle)
+// A journal found off-line that cannot be read was never used (it is only renamed into
+// place once complete): the off-line save goes on and drops it.
+TEST_P(SaleSave, OfflineSaveDropsAJournalThatWasNeverUsed)
 {
     if (online())
         GTEST_SKIP() << "off-line only";
@@ -174,7 +178,8 @@ TEST_P(SaleSave, OfflineSaveKeepsAJournalItCannotSettle)
     journal.close();
     buildSale({1});
     ASSERT_TRUE(PanSaleSave());
-    EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
 }
 
 TEST_P(SaleSave, RecoverySlipCarriesModeApprovalsAndPlace)
@@ -447,6 +452,47 @@ TEST_P(InterruptedSave, ReceiptRepeatedOffLineSettlesItsJournalOnceOnLine)
     EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
     buildSale({3});
+    EXPECT_TRUE(PanSaleSave());
+}
+
+// Off-line, a journal that cannot be settled (a stray line under its number blocks its
+// local rows) does not stop the till: it is kept aside, the sales go on under other
+// numbers although its own is free in the local slips, and it is settled on-line once the
+// way is clear, stored once on each database.
+TEST_P(InterruptedSave, UnsettledJournalIsKeptAsideWhileSalesGoOnUnderOtherNumbers)
+{
+    buildSale({1, 2});
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    const qint32 held = gPanChitCs.ChtNo;
+    const Money heldTotal = gPanChitCs.Hab;
+    auto stray = std::make_unique<ChitLines>();
+    (*stray)[2] = gPanGodsCs[2];
+    (*stray)[2].GdsKey = won(999);
+    ASSERT_TRUE(zem::insertSaleLines(*stray, held, 1));
+    const QSqlDatabase main = MainCn;
+    MainCn = PosCn;
+    OnOffLineSel = 2;
+    QList<qint32> printed;
+    for (qint64 price : {2000, 3000}) {
+        buildSale({1}, price);
+        gPanChitCs.ChtNo = held; // a sale of the same minute starts from the same number
+        ASSERT_TRUE(PanSaleSave()) << "off-line sale of " << price;
+        printed << gPanChitCs.ChtNo;
+    }
+    EXPECT_FALSE(printed.contains(held));
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath())); // kept aside
+
+    exec(PosCn, "Delete From PanGodsCs Where PcgChtNo=? And PcgGdsKey=999", {held});
+    MainCn = main;
+    OnOffLineSel = 1;
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    const QString slipOfTotal = QStringLiteral("Select %1 From %2 Where PctHab=? And PctYear<>0");
+    EXPECT_EQ(number(PosCn, slipOfTotal.arg("PctChtNo", "PanChitCs"), {heldTotal.toInt()}), held);
+    EXPECT_EQ(number(PosCn, slipOfTotal.arg("count(*)", "PanChitCs"), {heldTotal.toInt()}), 1);
+    EXPECT_EQ(number(MainCn, slipOfTotal.arg("count(*)", "PanChit"), {heldTotal.toInt()}), 1);
+    EXPECT_EQ(number(PosCn, LocalLines, {held}), 2);
+    EXPECT_EQ(number(PosCn, LocalSlips), 3);
+    buildSale({1}, 4000);
     EXPECT_TRUE(PanSaleSave());
 }
 

@@ -1,8 +1,12 @@
 #include "savefixture.h"
 
 #include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "records/transfer.h"
 #include "sale/salesave.h"
+#include "store/sliprecords.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -116,6 +120,64 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
                 "restart, last recovery %d\n",
         kills, round, static_cast<long long>(local.size()),
         static_cast<long long>(reportedSaved.size()), finished, int(recovery));
+}
+
+// A checkout killed between the two commits of a sale, started again off-line, where a
+// sale of the same minute begins at the interrupted sale's number, then on-line again for
+// more sales: every save goes through, no number is handed out twice, and the interrupted
+// sale ends stored once on each database, the transfer of the off-line rows included.
+TEST_P(SaleSaveCrash, KilledBetweenCommitsThenOffLineKeepsTheTillSaving)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
+    environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
+    environment.insert(QStringLiteral("ZEM_CHILD_FIRST"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("ZEM_CHILD_DIE_AT"), QStringLiteral("between"));
+    environment.insert(QStringLiteral("ZEM_CHILD_DIE_SAVE"), QStringLiteral("0"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(ZEM_SALESAVE_CRASHCHILD));
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
+    const QStringList said = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+    ASSERT_TRUE(said.contains(QStringLiteral("saving 119000")));
+    const QString ofTotal = QStringLiteral("Select count(*) From %1 Where PctHab=119000 And PctYear<>0");
+    ASSERT_EQ(number(MainCn, ofTotal.arg("PanChit")), 1);
+    ASSERT_EQ(number(PosCn, ofTotal.arg("PanChitCs")), 0);
+    const qint32 held = number(MainCn, "Select PctChtNo From PanChit Where PctHab=119000");
+
+    QList<qint32> printed;
+    const auto saveFrom = [&printed, held](qint64 price) {
+        buildSale({1, 2}, price);
+        gPanChitCs.ChtNo = held;
+        const bool saved = PanSaleSave();
+        printed << gPanChitCs.ChtNo;
+        return saved;
+    };
+    // Started again off-line: the main connection is the local database.
+    const QSqlDatabase main = MainCn;
+    MainCn = PosCn;
+    OnOffLineSel = 2;
+    EXPECT_NE(zem::finishInterruptedSave(), zem::SaveRecovery::Failed);
+    ASSERT_TRUE(saveFrom(3000));
+
+    MainCn = main;
+    OnOffLineSel = 1;
+    for (qint64 price : {4000, 5000, 6000})
+        ASSERT_TRUE(saveFrom(price)) << "on-line sale of " << price;
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    EXPECT_EQ(QSet<qint32>(printed.begin(), printed.end()).size(), printed.size());
+    EXPECT_FALSE(printed.contains(held));
+    EXPECT_EQ(number(PosCn, "Select PctChtNo From PanChitCs Where PctHab=119000 And PctYear<>0"), held);
+    EXPECT_EQ(number(PosCn, ofTotal.arg("PanChitCs")), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctYear<>0"), 5);
+
+    // The off-line rows go to the main database: the interrupted sale, already there, once.
+    ASSERT_TRUE(DataSend());
+    EXPECT_EQ(number(MainCn, ofTotal.arg("PanChit")), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 5);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanGods Where PcgChtNo=?", {held}), 20);
 }
 
 } // namespace

@@ -1,0 +1,178 @@
+// Eight checkouts saving at once for a minute on one PostgreSQL main database (needs
+// ZEMPOS_PG_DSN, the server with fsync on), each a process of this program with a local
+// SQLite database of its own. Their sales are made in the same minutes, so they keep
+// meeting on the main database's sale and money-slip numbers of the day, as the checkouts
+// of a busy shop do; every other sale carries a cash receipt. A refused save is repeated
+// until it goes through, as the payment window repeats it.
+//
+// Reports, over every save of every checkout: the saves refused at any attempt, the median
+// and the 99th percentile of one save (its repeats included) and, beside them, the
+// machine's load average at the end, without which the figures cannot be judged.
+// ZEM_BENCH_CHECKOUTS and ZEM_BENCH_SECONDS change the 8 checkouts and the 60 seconds.
+
+#include "checkoutrun.h"
+
+#include "sale/salesave.h"
+
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using zemtest::Line;
+using zemtest::MainEngine;
+
+// Set in a checkout's environment: the main database's connection text, its POS number,
+// and the file its figures go to.
+const char *const CheckoutMain = "ZEM_BENCH_CHECKOUT_MAIN";
+const char *const CheckoutPos = "ZEM_BENCH_CHECKOUT_POS";
+const char *const CheckoutFigures = "ZEM_BENCH_CHECKOUT_FIGURES";
+
+int setting(const char *name, int fallback)
+{
+    const int value = qEnvironmentVariableIntValue(name);
+    return value > 0 ? value : fallback;
+}
+
+// One checkout: saves for the given seconds, then writes the refused count and the time
+// of every save (ms) to its figures file.
+int runCheckout()
+{
+    zemtest::TempHome home;
+    const qint32 posNo = qint32(qEnvironmentVariableIntValue(CheckoutPos));
+    if (!benchcheckout::connect(home, qEnvironmentVariable(CheckoutMain)))
+        return 2;
+    benchcheckout::setRunState(posNo);
+    const qint64 duration = qint64(setting("ZEM_BENCH_SECONDS", 60)) * 1000;
+    qint64 refused = 0;
+    std::vector<double> milliseconds;
+    QElapsedTimer wall;
+    wall.start();
+    for (qint64 n = 0; wall.elapsed() < duration; ++n) {
+        benchcheckout::buildSale(n, 1000 + posNo, n % 2 == 0);
+        QElapsedTimer timer;
+        timer.start();
+        while (!PanSaleSave()) {
+            ++refused;
+            if (wall.elapsed() > duration + 60000)
+                return 3;
+        }
+        milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    zem::closeConnections();
+    QFile file(qEnvironmentVariable(CheckoutFigures));
+    if (!file.open(QIODevice::WriteOnly))
+        return 4;
+    QDataStream out(&file);
+    out << refused << qint64(milliseconds.size());
+    for (double ms : milliseconds)
+        out << ms;
+    return out.status() == QDataStream::Ok ? 0 : 4;
+}
+
+bool fsyncOn(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("Show fsync")) && query.next()
+        && query.value(0).toString() == QLatin1String("on");
+}
+
+void BM_CheckoutsSavePostgres(benchmark::State &state)
+{
+    if (!zemtest::pgDsn()) {
+        state.SkipWithError("ZEMPOS_PG_DSN is not set");
+        return;
+    }
+    zemtest::DbFixture db(MainEngine::PostgreSQL, Line::Online);
+    if (!db.isReady() || !zem::provisionMainDatabase(MainCn, {})) {
+        state.SkipWithError("the main database could not be prepared");
+        return;
+    }
+    if (!fsyncOn(MainCn)) {
+        state.SkipWithError("the PostgreSQL server runs with fsync off");
+        return;
+    }
+    const int checkouts = setting("ZEM_BENCH_CHECKOUTS", 8);
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (int checkout = 1; checkout <= checkouts; ++checkout) {
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QLatin1String(CheckoutMain), db.mainText());
+            environment.insert(QLatin1String(CheckoutPos), QString::number(checkout));
+            environment.insert(QLatin1String(CheckoutFigures),
+                db.home().file(QStringLiteral("figures%1").arg(checkout)));
+            process->setProcessEnvironment(environment);
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(QCoreApplication::applicationFilePath(), {});
+            running.push_back(std::move(process));
+        }
+        qint64 refused = 0;
+        std::vector<double> milliseconds;
+        const int bound = (setting("ZEM_BENCH_SECONDS", 60) + 180) * 1000;
+        for (int checkout = 1; checkout <= checkouts; ++checkout) {
+            QProcess &process = *running[size_t(checkout - 1)];
+            if (!process.waitForFinished(bound) || process.exitCode() != 0) {
+                process.kill();
+                state.SkipWithError("a checkout did not finish its minute");
+                return;
+            }
+            QFile file(db.home().file(QStringLiteral("figures%1").arg(checkout)));
+            if (!file.open(QIODevice::ReadOnly)) {
+                state.SkipWithError("a checkout left no figures");
+                return;
+            }
+            QDataStream in(&file);
+            qint64 count = 0;
+            qint64 own = 0;
+            in >> own >> count;
+            refused += own;
+            for (qint64 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+                double ms = 0;
+                in >> ms;
+                milliseconds.push_back(ms);
+            }
+        }
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+        double load[3] = {0, 0, 0};
+        if (getloadavg(load, 3) != 3)
+            load[0] = load[1] = load[2] = -1;
+        if (milliseconds.empty()) {
+            state.SkipWithError("no save was made");
+            return;
+        }
+        std::sort(milliseconds.begin(), milliseconds.end());
+        const auto percentile = [&milliseconds](size_t p) {
+            return milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * p / 100)];
+        };
+        state.counters["saves"] = double(milliseconds.size());
+        state.counters["refused"] = double(refused);
+        state.counters["p50_ms"] = percentile(50);
+        state.counters["p99_ms"] = percentile(99);
+        state.counters["load1"] = load[0];
+        std::printf("%d checkouts: %zu saves, %lld refused at any attempt, one save p50 %.1f ms, "
+                    "p99 %.1f ms; load average %.2f %.2f %.2f\n",
+            checkouts, milliseconds.size(), static_cast<long long>(refused), percentile(50),
+            percentile(99), load[0], load[1], load[2]);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_CheckoutsSavePostgres)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+int main(int argc, char **argv)
+{
+    return benchcheckout::run(argc, argv, CheckoutMain, runCheckout);
+}
