@@ -47,7 +47,7 @@ struct TableDef
     int columnIndex(const QString &column) const;
 };
 
-// The 54 entries of the local database's creation order; entry 53 is the temporary
+// The 55 entries of the local database's creation order; entry 53 is the temporary
 // card work table (TemCardCs), the others are permanent.
 const QList<TableDef> &localTables();
 
