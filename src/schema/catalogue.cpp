@@ -597,7 +597,7 @@ QList<TableDef> buildLocalTables()
 
     // Card and cash-receipt requests sent but whose answer is not stored yet: kept before
     // the request goes out, so that an approval the till never stored is found at start.
-    const TableDef vanAskCs = table("VanAskCs",
+    TableDef vanAskCs = table("VanAskCs",
         {{"VakNo", Int, NN}, {"VakKind", Int, NN}, {"VakCancel", Int, NN}, {"VakHab", Mny},
             {"VakVan", Int}, {"VakHelper", Int}, {"VakDate", Chr(8)}, {"VakTime", Chr(8)}},
         {primaryKey("PK_VanAskCs", {"VakNo"})});
@@ -694,6 +694,7 @@ QList<TableDef> buildLocalTables()
     const TableDef bdlGodsCs = sibling(panGodsCs, "BdlGodsCs", "Bcg", {"PK_BdlGodsCs"});
     const TableDef prtGodsCs = sibling(panGodsCs, "PrtGodsCs", "Prg", {"PK_PrtGodsCs"});
     temCardCs.temporary = true;
+    vanAskCs.localOnly = true;
 
     // The creation order at start-up.
     return {comCode, gdsCode, gdsAbcd, psnCode, trsCode, extCode, trsPris, trsGods, gdsLmip,

@@ -41,6 +41,7 @@ struct TableDef
     QList<ColumnDef> columns;
     QList<KeyDef> keys; // in statement order: primary key, unique key, plain indexes
     bool temporary = false; // the connection-private work table
+    bool localOnly = false; // the checkout's own state: never on the main database
 
     QStringList columnNames() const;
     // Index of a column by name, letter case ignored; -1 when none.

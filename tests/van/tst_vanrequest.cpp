@@ -278,7 +278,6 @@ TEST_F(VanRequestTest, RequestThatCannotBeKeptIsNotSent)
 // way it went out.
 TEST_F(VanRequestTest, LeftOverRequestsAreShownAndLoggedOnce)
 {
-    PosCn = QSqlDatabase(); // the scratch database makes way for the test's own
     const auto db = vantest::openDatabases(zemtest::MainEngine::SQLite);
     ASSERT_TRUE(db);
     zem::ApprovalAsk card;

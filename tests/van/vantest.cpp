@@ -21,6 +21,8 @@ namespace vantest {
 
 namespace {
 
+const QString scratchName = QStringLiteral("vantest-local");
+
 // Each approval request is kept on the local database before it goes out: a test that
 // opened none gets a scratch one holding that table only.
 void ensureLocalDatabase()
@@ -30,7 +32,7 @@ void ensureLocalDatabase()
         EXPECT_TRUE(zem::tableExists(PosCn, asks.name) || zem::createTable(PosCn, asks));
         return;
     }
-    const QString name = QStringLiteral("vantest-local");
+    const QString name = scratchName;
     QSqlDatabase db = QSqlDatabase::contains(name)
         ? QSqlDatabase::database(name, false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -46,6 +48,8 @@ void ensureLocalDatabase()
 void resetVan(qint32 waitSeconds)
 {
     ensureLocalDatabase();
+    // Approvals of earlier cases that no slip stored.
+    QSqlQuery(PosCn).exec(QStringLiteral("Delete From VanAskCs"));
     zem::resetVanTran();
     giTicRun = 0;
     giSetVan = 0;
@@ -180,6 +184,8 @@ std::unique_ptr<Program> startHelper(const QStringList &arguments)
 
 std::unique_ptr<zemtest::DbFixture> openDatabases(zemtest::MainEngine engine)
 {
+    // The scratch local database makes way for the test's own.
+    PosCn = QSqlDatabase();
     auto db = std::make_unique<zemtest::DbFixture>(engine, zemtest::Line::Online);
     QString error;
     const bool ready = db->isReady() && zem::createLocalTables(PosCn, nullptr, &error)
