@@ -15,6 +15,7 @@
 #include "sale/saleslots.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
+#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
 #include "van/fdk/fdklink.h"
 
@@ -310,6 +311,10 @@ void SdiMainFrm::Form_Activate()
     giDisplayCstOn = 0;
     DisplayCstStart();
     zem::writeStartLogs();
+    // Approvals asked for by a run that stopped before storing the answer.
+    const QString unanswered = zem::vanAsksLeftOver();
+    if (!unanswered.isEmpty())
+        messageBox(this, unanswered, QString(), QMessageBox::Warning);
     yield();
     PlaySoundNo(54);
 

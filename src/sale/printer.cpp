@@ -261,7 +261,12 @@ QString PrtTotalLines(
 
 QString VanName()
 {
-    switch (giSetVan) {
+    return VanName(giSetVan);
+}
+
+QString VanName(qint32 van)
+{
+    switch (van) {
     case 10:
         return QStringLiteral("KiS");
     case 1:

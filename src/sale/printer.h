@@ -54,6 +54,8 @@ QString PrtGoodsLine(qint32 lineNo, qint32 tax, qint32 zeroRate, qint32 noPoints
 QString PrtTotalLines(
     Money quantity, Money amount, Money supply, Money tax, Money taxFree, Money zeroRated);
 QString VanName();
+// The name of a network value of giSetVan; empty for none.
+QString VanName(qint32 van);
 
 namespace zem {
 

@@ -16,6 +16,7 @@
 #include "sale/salenumbering.h"
 #include "sale/savehooks.h"
 #include "sale/writejournal.h"
+#include "store/approvalasks.h"
 #include "store/chitwrite.h"
 #include "store/slippurge.h"
 #include "store/slipreaders.h"
@@ -662,7 +663,9 @@ bool PanMoneySave(const QString &, qint32)
     const bool hasMoney = !gPanMoneyCs.Money.isZero();
     qint32 mark = 0;
     SaleRecords sale = saleInProgress();
-    if (hasMoney && (!writeLocalReceipt(sale, mark) || !PanOldMoneySave()))
+    // The receipt's approval request is spent with the money slip that stores its answer.
+    if (hasMoney
+        && (!writeLocalReceipt(sale, mark) || !zem::dropApprovalAsks() || !PanOldMoneySave()))
         return failed();
     if (!PanOldBillMark(mark))
         return failed();

@@ -595,6 +595,13 @@ QList<TableDef> buildLocalTables()
             {"KzbBars", Chr(30), NN}, spares("KzbSss", 3)},
         {primaryKey("PK_KzbCardCs", {"KzbSelt", "KzbDate", "KzbCmNo"})});
 
+    // Card and cash-receipt requests sent but whose answer is not stored yet: kept before
+    // the request goes out, so that an approval the till never stored is found at start.
+    TableDef vanAskCs = table("VanAskCs",
+        {{"VakNo", Int, NN}, {"VakKind", Int, NN}, {"VakCancel", Int, NN}, {"VakHab", Mny},
+            {"VakVan", Int}, {"VakHelper", Int}, {"VakDate", Chr(8)}, {"VakTime", Chr(8)}},
+        {primaryKey("PK_VanAskCs", {"VakNo"})});
+
     // Staff.
     const TableDef psnCode = table("PsnCode",
         {{"PcdKey", Dec10, NN}, {"PcdNo", Dec10, NN}, {"PcdName", Chr(30)}, {"PcdHanja", Chr(20)},
@@ -687,6 +694,7 @@ QList<TableDef> buildLocalTables()
     const TableDef bdlGodsCs = sibling(panGodsCs, "BdlGodsCs", "Bcg", {"PK_BdlGodsCs"});
     const TableDef prtGodsCs = sibling(panGodsCs, "PrtGodsCs", "Prg", {"PK_PrtGodsCs"});
     temCardCs.temporary = true;
+    vanAskCs.localOnly = true;
 
     // The creation order at start-up.
     return {comCode, gdsCode, gdsAbcd, psnCode, trsCode, extCode, trsPris, trsGods, gdsLmip,
@@ -694,7 +702,8 @@ QList<TableDef> buildLocalTables()
         extMast, logOn, manage, keyCode, keyCode2, boxCode, bsnCode, bssCode, cstCode, cstWnjg,
         zemKorea, zemRegistry, colSize, sleDate, panChit, panGods, panList, panCard, panMoney,
         dlvChit, posLogs, temData, panChitCs, panGodsCs, panMoneyCs, watChitCs, watGodsCs,
-        bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs};
+        bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs,
+        vanAskCs};
 }
 
 QList<TableDef> buildMainOnlyTables()

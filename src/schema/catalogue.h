@@ -41,13 +41,14 @@ struct TableDef
     QList<ColumnDef> columns;
     QList<KeyDef> keys; // in statement order: primary key, unique key, plain indexes
     bool temporary = false; // the connection-private work table
+    bool localOnly = false; // the checkout's own state: never on the main database
 
     QStringList columnNames() const;
     // Index of a column by name, letter case ignored; -1 when none.
     int columnIndex(const QString &column) const;
 };
 
-// The 54 entries of the local database's creation order; entry 53 is the temporary
+// The 55 entries of the local database's creation order; entry 53 is the temporary
 // card work table (TemCardCs), the others are permanent.
 const QList<TableDef> &localTables();
 

@@ -127,7 +127,7 @@ bool provisionMainDatabase(
 {
     QList<TableDef> tables;
     for (const TableDef &def : localTables()) {
-        if (!def.temporary)
+        if (!def.temporary && !def.localOnly)
             tables << def;
     }
     tables << mainOnlyTables();

@@ -5,6 +5,7 @@
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 #include "records/recordsql.h"
+#include "store/approvalasks.h"
 #include "store/storequery.h"
 
 namespace {
@@ -132,5 +133,7 @@ bool DbZeroChitDelete()
             " Where   PmoYear=0 "
             "   And   PmoMon=0 "
             "   And   PmoDay=0 "
-            "   And   PmoNo=0 ");
+            "   And   PmoNo=0 ")
+        // The approvals asked for are stored now, in the slip written or deleted with it.
+        && zem::dropApprovalAsks();
 }

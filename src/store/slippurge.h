@@ -14,7 +14,8 @@
 bool DbPanmeOldDelete();
 
 // Deletes the recovery slip (sale slip 0 of date 0) with its lines and cash receipt on the local
-// connection, inside the caller's transaction.
+// connection, inside the caller's transaction, and the approval requests kept meanwhile
+// (approvalasks.h): the slip written or the sale saved in that transaction holds their answers.
 bool DbZeroChitDelete();
 
 namespace zem {

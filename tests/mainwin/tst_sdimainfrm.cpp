@@ -6,6 +6,7 @@
 #include "sale/saleslots.h"
 #include "schema/createtables.h"
 #include "session/heartbeat.h"
+#include "store/approvalasks.h"
 #include "support/dbfixture.h"
 #include "support/tcpproxy.h"
 #include "support/windowdriver.h"
@@ -86,6 +87,31 @@ TEST_P(MainWindow, StartUpShowsTheCashierAndLogsTheStart)
     EXPECT_FALSE(gsPanDate.isEmpty());
     EXPECT_EQ(control<QLineEdit>(&window, "ZemDateTxt")->text(), gsPanDate);
     EXPECT_TRUE(control<QLabel>(&window, "toolStripStatusLabel2")->text().startsWith(u"오"));
+}
+
+// A card request whose answer a stopped run never stored: the start shows it and logs it.
+TEST_P(MainWindow, StartUpShowsAnApprovalLeftUnanswered)
+{
+    zem::ApprovalAsk ask;
+    ask.amount = Money::fromInt(4000);
+    ask.network = 1;
+    ask.date = QStringLiteral("20240115");
+    ask.time = QStringLiteral("101500");
+    ASSERT_TRUE(zem::keepApprovalAsk(ask));
+    SdiMainFrm window;
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+        const QString text = static_cast<QMessageBox *>(w)->text();
+        EXPECT_TRUE(text.contains(u"2024-01-15 10:15:00  KiCC  카드승인  4,000원"))
+            << text.toStdString();
+        pressKey(w, Qt::Key_Return);
+    });
+    start(window, &driver);
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(logTitles().contains(u"901|카드승인미처리"));
+    QSqlQuery left = zemtest::runSql(PosCn, QStringLiteral("Select Count(*) From VanAskCs"));
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toInt(), 0);
 }
 
 TEST_P(MainWindow, CloseIsRefusedExitWithLinesToo)

@@ -4,6 +4,8 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "sale/customerdisplay.h"
+#include "foundation/dialect.h"
+#include "schema/catalogue.h"
 #include "schema/createtables.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
@@ -17,8 +19,37 @@
 
 namespace vantest {
 
+namespace {
+
+const QString scratchName = QStringLiteral("vantest-local");
+
+// Each approval request is kept on the local database before it goes out: a test that
+// opened none gets a scratch one holding that table only.
+void ensureLocalDatabase()
+{
+    const zem::TableDef &asks = *zem::findTable(QStringLiteral("VanAskCs"));
+    if (PosCn.isOpen()) {
+        EXPECT_TRUE(zem::tableExists(PosCn, asks.name) || zem::createTable(PosCn, asks));
+        return;
+    }
+    const QString name = scratchName;
+    QSqlDatabase db = QSqlDatabase::contains(name)
+        ? QSqlDatabase::database(name, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    const bool ready = (db.isOpen() || db.open())
+        && (zem::tableExists(db, asks.name) || zem::createTable(db, asks));
+    EXPECT_TRUE(ready);
+    PosCn = db;
+}
+
+} // namespace
+
 void resetVan(qint32 waitSeconds)
 {
+    ensureLocalDatabase();
+    // Approvals of earlier cases that no slip stored.
+    QSqlQuery(PosCn).exec(QStringLiteral("Delete From VanAskCs"));
     zem::resetVanTran();
     giTicRun = 0;
     giSetVan = 0;
@@ -153,6 +184,8 @@ std::unique_ptr<Program> startHelper(const QStringList &arguments)
 
 std::unique_ptr<zemtest::DbFixture> openDatabases(zemtest::MainEngine engine)
 {
+    // The scratch local database makes way for the test's own.
+    PosCn = QSqlDatabase();
     auto db = std::make_unique<zemtest::DbFixture>(engine, zemtest::Line::Online);
     QString error;
     const bool ready = db->isReady() && zem::createLocalTables(PosCn, nullptr, &error)

@@ -140,12 +140,12 @@ void zem::vanSetUnreadable(VanKind kind)
     vanSetLines(kind, QStringLiteral("?"), QStringLiteral("알수없는오류"), QString());
 }
 
-void zem::vanLogUnusedApproval(VanKind kind, const QString &why, const QString &cardNo,
+bool zem::vanLogUnusedApproval(VanKind kind, const QString &why, const QString &cardNo,
     const QString &approvalNo, const QString &approvalDate, const QString &amountText)
 {
     const QString action = kind == VanKind::Money ? QStringLiteral("현금영수미처리")
                                                   : QStringLiteral("카드승인미처리");
     const QString detail = QStringLiteral("%1 %2 %3 %4")
                                .arg(maskCardNumber(cardNo), approvalNo, approvalDate, amountText);
-    PosLogWrite(zem::PlgState, action, StrTrim(detail), gsPanDay, 0, 0, why);
+    return PosLogWrite(zem::PlgState, action, StrTrim(detail), gsPanDay, 0, 0, why);
 }

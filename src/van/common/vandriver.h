@@ -65,7 +65,8 @@ void vanSetUnreadable(VanKind kind);
 // An approval that the sale will never record (an answer that came after its request
 // was given up, or one that could not be used): one action-log row with the masked card
 // number, approval number and date and the amount, so that it can be cancelled by hand.
-void vanLogUnusedApproval(VanKind kind, const QString &why, const QString &cardNo,
+// False when the row could not be written.
+bool vanLogUnusedApproval(VanKind kind, const QString &why, const QString &cardNo,
     const QString &approvalNo, const QString &approvalDate, const QString &amountText);
 
 } // namespace zem

@@ -1,9 +1,12 @@
 #include "van/common/vanrequest.h"
 
+#include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "sale/customerdisplay.h"
+#include "sale/printer.h"
+#include "store/approvalasks.h"
 #include "van/common/mailbox.h"
 #include "van/common/vantranrec.h"
 
@@ -27,6 +30,18 @@ Money requestAmount(zem::VanKind kind)
     if (kind == zem::VanKind::Money)
         return giSetVanMoneyHab;
     return {};
+}
+
+QString askNetwork(const zem::ApprovalAsk &ask)
+{
+    return ask.viaHelper ? QStringLiteral("카드프로그램") : VanName(ask.network);
+}
+
+QString askWhat(const zem::ApprovalAsk &ask)
+{
+    const QString tender = ask.kind == zem::AskKind::Money ? QStringLiteral("현금영수증")
+                                                           : QStringLiteral("카드");
+    return tender + (ask.cancel ? QStringLiteral("취소") : QStringLiteral("승인"));
 }
 
 } // namespace
@@ -84,6 +99,8 @@ void zem::VanRequest::start()
     m_askedAmount = requestAmount(m_kind);
     m_viaHelper = usesHelper();
     if (m_viaHelper) {
+        if (!keepAsk())
+            return;
         m_running = true;
         vanMailboxSave(m_kind);
         m_poll.start();
@@ -94,6 +111,10 @@ void zem::VanRequest::start()
     if (!m_driver || !m_driver->serves(m_kind)) {
         m_driver.reset();
         emit finished(vanResult(m_kind));
+        return;
+    }
+    if (!keepAsk()) {
+        m_driver.reset();
         return;
     }
     m_running = true;
@@ -165,11 +186,42 @@ void zem::VanRequest::timedOut()
     finish();
 }
 
+bool zem::VanRequest::keepAsk()
+{
+    if (m_kind != VanKind::Card && m_kind != VanKind::Money)
+        return true;
+    const bool card = m_kind == VanKind::Card;
+    ApprovalAsk ask;
+    ask.kind = card ? AskKind::Card : AskKind::Money;
+    ask.cancel = (card ? giVanCardCancel : giVanMoneyCancel) != 0;
+    ask.amount = m_askedAmount;
+    ask.network = giSetVan;
+    ask.viaHelper = m_viaHelper;
+    ask.date = TodayYmd();
+    ask.time = NowHms();
+    if (keepApprovalAsk(ask)) {
+        m_askNo = ask.no;
+        return true;
+    }
+    // Never ask for money that a crash could leave without a trace.
+    vanSetResult(m_kind, 2);
+    vanSetLines(m_kind, QStringLiteral("?"), QStringLiteral("승인요청 기록오류"),
+        QStringLiteral("다시 승인하세요"));
+    emit finished(2);
+    return false;
+}
+
 void zem::VanRequest::finish()
 {
     m_poll.stop();
     m_deadline.stop();
     m_running = false;
+    // An approval stays kept until its answer is stored; anything else needs no trace
+    // (a request given up was logged when it was).
+    if (m_askNo != 0 && vanResult(m_kind) != 1 && !dropApprovalAsk(m_askNo))
+        qWarning("approval request %d not dropped: it will be reported at the next start",
+            m_askNo);
+    m_askNo = 0;
     if (m_driver) {
         m_driver->disconnect(this);
         // The driver may be the sender of this very call.
@@ -188,4 +240,34 @@ void zem::VanRequest::finish()
     }
     // A sign-pad read keeps 1 or 0 in the block; the request itself ends 1 or 2.
     emit finished(m_kind == VanKind::Sign ? (giVanSignResult == 1 ? 1 : 2) : vanResult(m_kind));
+}
+
+QString zem::vanAsksLeftOver()
+{
+    QList<ApprovalAsk> asks;
+    if (!readApprovalAsks(asks))
+        return QStringLiteral("* 카드승인 요청기록을 읽을 수 없습니다 !\n\n"
+                              "* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 "
+                              "취소하세요 !");
+    if (asks.isEmpty())
+        return {};
+    QStringList lines;
+    for (const ApprovalAsk &ask : std::as_const(asks)) {
+        const QString network = askNetwork(ask);
+        const QString what = askWhat(ask);
+        lines << QStringLiteral("%1 %2  %3  %4  %5원")
+                     .arg(FormatYmd(ask.date), FormatHms(ask.time), network, what,
+                         CurFmtInt(ask.amount, 0));
+        // Dropped only once logged, so a failed log shows it again at the next start.
+        const QString why = QStringLiteral("응답전 종료 %1 %2 %3 %4")
+                                .arg(network, what, ask.date, ask.time);
+        const bool logged = vanLogUnusedApproval(
+            ask.kind == AskKind::Money ? VanKind::Money : VanKind::Card, why, QString(),
+            QString(), QString(), CurToStr(ask.amount, 0, 0));
+        if (logged && !dropApprovalAsk(ask.no))
+            qWarning("approval request %d not dropped", ask.no);
+    }
+    return QStringLiteral("* 응답을 받기 전에 종료된 승인요청이 있습니다 !\n\n") + lines.join(u'\n')
+        + QStringLiteral("\n\n* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 "
+                         "취소하세요 !");
 }

@@ -23,6 +23,11 @@ namespace zem {
 // giSetVanWait seconds as a decline ("-9", "TimerOut"). Nothing blocks the caller: the
 // caller's event loop (a modal window's exec()) runs meanwhile.
 //
+// A card or cash-receipt approval or cancel is kept on the local database before it goes
+// out (store/approvalasks.h) and dropped when it ends without an approval; an approval
+// stays kept until the recovery slip or the sale that stores its answer drops it. When it
+// cannot be kept, nothing goes out and the request ends as a decline.
+//
 // A wait window calls prepare() when it loads (showing only its exit button when that is
 // false), start() at its first activation and closes on finished(). A dialog in helper
 // mode calls start() itself and shows its wait label until finished(). The dialog steps
@@ -59,6 +64,7 @@ private:
     void driverDone();
     void timedOut();
     void finish();
+    bool keepAsk();
 
     VanKind m_kind;
     std::unique_ptr<VanDriver> m_driver;
@@ -68,6 +74,13 @@ private:
     Money m_askedAmount;
     bool m_running = false;
     bool m_viaHelper = false;
+    qint32 m_askNo = 0;
 };
+
+// At start: every approval or cancel request left kept by a run that stopped before its
+// answer was stored is written to the action log ("카드승인미처리", "현금영수미처리") and
+// dropped; the text for the cashier lists them (time, network, kind, amount) and says what
+// to do. Empty when none was left.
+QString vanAsksLeftOver();
 
 } // namespace zem

@@ -5,12 +5,9 @@
 // Environment: ZEM_CHILD_MAIN, ZEM_CHILD_LOCAL (connection texts), ZEM_CHILD_ONLINE (1 or
 // 2). Exit codes: 2 no start, 3 the approval was not taken.
 
-#include "foundation/connections.h"
-#include "foundation/runstate.h"
-#include "foundation/settings.h"
+#include "childstart.h"
+
 #include "payment/logic/cashpayment.h"
-#include "sale/chitbuild.h"
-#include "sale/saleslots.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
 
@@ -41,31 +38,9 @@ public:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    gsSetMainDB = qEnvironmentVariable("ZEM_CHILD_MAIN");
-    gsSetPosDB = qEnvironmentVariable("ZEM_CHILD_LOCAL");
-    const qint32 line = qEnvironmentVariableIntValue("ZEM_CHILD_ONLINE");
-    OnOffLineSel = line;
-    if (DbConnectAll() != 0 || OnOffLineSel != line) {
-        std::fprintf(stderr, "no start\n");
+    if (!crashchild::start())
         return 2;
-    }
-    giSetPosNo = 3;
-    LogPsnKey = Money::fromInt(77);
-    giPanYear = 2024;
-    giPanMon = 1;
-    giPanDay = 15;
-    gsPanDay = QStringLiteral("20240115");
-    gsPanTimeNo = QStringLiteral("101500");
-
-    PanLineClear(0);
-    gcLinGdsKey[1] = Money::fromInt(1001);
-    gsLinBarcode[1] = QStringLiteral("880001");
-    gsLinGdsName[1] = QStringLiteral("상품");
-    gcLinSu[1] = Money::fromInt(1);
-    gcLinDanga[1] = gcLinHab[1] = gcLinPanme[1] = Money::fromInt(10000);
-    gcPanHab = Money::fromInt(10000);
-    PanChitBuild();
-    giCashMode = 0;
+    crashchild::buildSale();
 
     ChildHost host;
     zem::CashPayment pay(host);

@@ -11,9 +11,12 @@
 #include "sale/saleslots.h"
 #include "sale/savehooks.h"
 #include "store/sliprecords.h"
+#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 namespace paytest {
 
@@ -26,6 +29,24 @@ Reply next(QList<Reply> &replies)
     return replies.takeFirst();
 }
 
+// One request through the network, as a dialog sends it; its result (-1: no end in time).
+qint32 networkRequest(zem::VanKind kind)
+{
+    zem::VanRequest request(kind);
+    request.prepare();
+    qint32 result = -1;
+    QEventLoop loop;
+    QObject::connect(&request, &zem::VanRequest::finished, &loop, [&](qint32 value) {
+        result = value;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    request.start();
+    if (result < 0)
+        loop.exec();
+    return result;
+}
+
 } // namespace
 
 bool FakeHost::cardDialog()
@@ -34,6 +55,13 @@ bool FakeHost::cardDialog()
     cardAmounts << giSetVanCardHab;
     if (!giSetVanCardOrgCmitNo.isEmpty())
         cancelledApprovals << giSetVanCardOrgCmitNo;
+    if (throughNetwork) {
+        giVanCardCancel = giSetVanCardHab > Money() ? 0 : 1;
+        giVanCardOk = networkRequest(zem::VanKind::Card) == 1 ? 1 : 0;
+        if (duringCard)
+            duringCard(request);
+        return true;
+    }
     const Reply reply = next(cards);
     if (reply.approve) {
         giVanCardResult = 1;
@@ -64,6 +92,11 @@ bool FakeHost::moneyDialog()
     receiptAmounts << giSetVanMoneyHab;
     if (!giSetVanMoneyOrgCmitNo.isEmpty())
         cancelledApprovals << giSetVanMoneyOrgCmitNo;
+    if (throughNetwork) {
+        giVanMoneyCancel = giSetVanMoneyHab > Money() ? 0 : 1;
+        giVanMoneyOk = networkRequest(zem::VanKind::Money) == 1 ? 1 : 0;
+        return true;
+    }
     const Reply reply = next(receipts);
     if (!reply.approve) {
         giVanMoneyResult = 2;

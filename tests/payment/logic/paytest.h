@@ -56,6 +56,9 @@ public:
     QList<Money> receiptAmounts;
     // Runs inside a card dialog, after the answer is in the block (a kill, a second key).
     std::function<void(int request)> duringCard;
+    // The card and cash-receipt requests go to the network of giSetVan, whose stand-in the
+    // test sets up, instead of being answered from cards and receipts.
+    bool throughNetwork = false;
 };
 
 // Databases, settings and a printer file for one payment case.

@@ -12,7 +12,9 @@
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
 #include "support/testsupport.h"
+#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
+#include "van/smartro/smartrocontrol.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -326,6 +328,55 @@ TEST_P(Payment, CardApprovalsKeepTheRecoverySlip)
     EXPECT_EQ(commit(), -1) << "recovery slip gone";
     // Paid wholly by card with the automatic drawer: the drawer stays shut.
     EXPECT_FALSE(printed().contains(QByteArray("\x1b\x70", 2)));
+}
+
+// Each card or cash-receipt request is kept before it goes out: the recovery slip that
+// stores an approval drops it with the same commit; a decline or a request given up keeps
+// none (the one given up is logged at once).
+TEST_P(Payment, ApprovalRequestsAreKeptUntilTheAnswerIsStored)
+{
+    giSetVan = 5;
+    zem::gsSetSmartroControl = QStringLiteral("standin");
+    zem::smartroControlFactory = nullptr;
+    zem::giSetVanStandInDelay = 0;
+    zem::giSetVanWait = 1;
+    host.throughNetwork = true;
+    const QString kept = QStringLiteral("Select Count(*) From VanAskCs");
+    int keptDuring = -1;
+    host.duringCard = [&](int) { keptDuring = count(PosCn, kept); };
+    const QString logged = QStringLiteral("Select Count(*) From PosLogs Where PlgText2=?");
+    sale({1}, 9999);
+    open();
+
+    for (const char *answer : {"decline", "timeout"}) {
+        SCOPED_TRACE(answer);
+        zem::gsSetVanStandIn = QString::fromLatin1(answer);
+        type(PayFocus::Card1, QStringLiteral("6000"));
+        EXPECT_EQ(pay->iCard1Ok, 0);
+        EXPECT_EQ(keptDuring, 0);
+        EXPECT_EQ(count(PosCn, kept), 0);
+    }
+    EXPECT_EQ(count(MainCn, logged, {QStringLiteral("카드승인미처리")}), 1) << "the timeout";
+
+    zem::gsSetVanStandIn = QStringLiteral("approve");
+    type(PayFocus::Card1, QStringLiteral("6000"));
+    EXPECT_EQ(pay->iCard1Ok, 1);
+    EXPECT_EQ(keptDuring, 1) << "kept until the recovery slip holds the answer";
+    EXPECT_EQ(count(PosCn, kept), 0);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select PctCommit From PanChitCs Where PctYear=0")),
+        10);
+
+    pay->KeyF11MoneyChk();
+    type(PayFocus::Recv, QStringLiteral("4000"));
+    pay->ZemWriteBtn_GotFocus();
+    pay->ZemWriteBtn_Click();
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_EQ(host.receiptRequests, 1);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanMoneyCs Where PmoYear=2024")),
+        1);
+    EXPECT_EQ(count(PosCn, kept), 0);
+    EXPECT_TRUE(zem::vanAsksLeftOver().isEmpty());
+    EXPECT_EQ(count(MainCn, logged, {QStringLiteral("카드승인미처리")}), 1);
 }
 
 TEST_P(Payment, CoinsAndNoReceipt)

@@ -11,6 +11,7 @@
 #include "sale/slipreload.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
+#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
 
 #include <QProcess>
@@ -90,6 +91,31 @@ protected:
         return countRows(MainCn, QStringLiteral("Select Count(*) From PosLogs Where PlgSel=9 "
                                             "And PlgText2=?"),
             {title});
+    }
+
+    // Starts a crash child on the test's databases with the extra environment, waits until
+    // it says the word, then kills it.
+    void killChildOnceItSays(const char *program, const QByteArray &word,
+        const QList<std::pair<QString, QString>> &extra = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
+        environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
+        environment.insert(QStringLiteral("ZEM_CHILD_ONLINE"), online() ? "1" : "2");
+        for (const auto &[name, value] : extra)
+            environment.insert(name, value);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QString::fromLocal8Bit(program));
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray said;
+        while (!said.contains(word) && child.waitForReadyRead(10000))
+            said += child.readAllStandardOutput();
+        ASSERT_TRUE(said.contains(word)) << said.toStdString()
+                                         << child.readAllStandardError().toStdString();
+        child.kill(); // SIGKILL
+        ASSERT_TRUE(child.waitForFinished());
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
     }
 
     FakeWindow window;
@@ -317,23 +343,7 @@ TEST_P(CheckoutTest, ResumeKeepsTheApprovals)
 
 TEST_P(CheckoutTest, KilledAfterTheFirstOfTwoCards)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
-    environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
-    environment.insert(QStringLiteral("ZEM_CHILD_ONLINE"), online() ? "1" : "2");
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(ZEM_PAYMENT_CRASHCHILD));
-    ASSERT_TRUE(child.waitForStarted());
-    QByteArray said;
-    while (!said.contains("approved") && child.waitForReadyRead(10000))
-        said += child.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("approved")) << said.toStdString()
-                                           << child.readAllStandardError().toStdString();
-    child.kill(); // SIGKILL
-    ASSERT_TRUE(child.waitForFinished());
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
-
+    ASSERT_NO_FATAL_FAILURE(killChildOnceItSays(ZEM_PAYMENT_CRASHCHILD, "approved"));
     readRecoverySlip();
     ASSERT_EQ(giSaleRecovered, 1);
     finishResumed(window, true);
@@ -346,6 +356,40 @@ TEST_P(CheckoutTest, KilledAfterTheFirstOfTwoCards)
     EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1") + sale), "K1");
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctCard1") + sale), won(4000));
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney") + sale), won(6000));
+}
+
+// Killed while the network answers an approval or a cancel: the request was kept before it
+// went out, so the next start shows it to the cashier and logs it, once.
+TEST_P(CheckoutTest, KilledWhileTheNetworkAnswersIsReportedAtTheNextStart)
+{
+    const QString kept = QStringLiteral("Select Count(*) From VanAskCs");
+    const QString logged
+        = QStringLiteral("Select Count(*) From PosLogs Where PlgText2='카드승인미처리'");
+    int rounds = 0;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "approval");
+        ASSERT_NO_FATAL_FAILURE(killChildOnceItSays(ZEM_APPROVAL_CRASHCHILD, "asked",
+            {{QStringLiteral("ZEM_CHILD_CANCEL"), cancel ? QStringLiteral("1") : QString()}}));
+        ++rounds;
+
+        EXPECT_EQ(countRows(PosCn, kept), 1);
+        const QString shown = zem::vanAsksLeftOver();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("* 응답을 받기 전에 종료된 승인요청이"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(cancel ? QStringLiteral("  SMARTRO  카드취소  -4,000원")
+                                          : QStringLiteral("  SMARTRO  카드승인  4,000원")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(
+            QStringLiteral("* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 취소하세요 !")));
+        EXPECT_EQ(countRows(MainCn, logged), rounds);
+        EXPECT_EQ(countRows(PosCn, kept), 0);
+        EXPECT_TRUE(zem::vanAsksLeftOver().isEmpty()) << "shown once";
+        EXPECT_EQ(countRows(MainCn, logged), rounds);
+    }
+    EXPECT_TRUE(savetest::text(MainCn,
+        QStringLiteral("Select PlgText3 From PosLogs Where PlgText2='카드승인미처리'"
+                       " Order By PlgSeq Desc"))
+                    .startsWith(QStringLiteral("응답전 종료 SMARTRO 카드")));
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, CheckoutTest,

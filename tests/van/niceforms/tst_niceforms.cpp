@@ -1,7 +1,10 @@
+#include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "sale/customerdisplay.h"
+#include "schema/createtables.h"
+#include "support/dbfixture.h"
 #include "support/windowdriver.h"
 #include "van/common/vandriver.h"
 #include "van/common/vantranrec.h"
@@ -23,6 +26,9 @@ class NiceForms : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Each card or cash-receipt request is kept on the local database before it goes out.
+        ASSERT_TRUE(db.isReady());
+        ASSERT_TRUE(zem::createLocalTables(PosCn));
         zem::resetVanTran();
         giTicRun = 0;
         giSetVan = 9;
@@ -41,6 +47,8 @@ protected:
         qunsetenv("ZEMPOS_NICE_STANDIN");
         gsSetDanId.clear();
     }
+
+    zemtest::DbFixture db;
 };
 
 TEST_F(NiceForms, CardWindowRunsOneRequestAndCloses)

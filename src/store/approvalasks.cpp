@@ -1,0 +1,69 @@
+#include "store/approvalasks.h"
+
+#include "foundation/connections.h"
+#include "records/recordsql.h"
+#include "store/storequery.h"
+
+bool zem::keepApprovalAsk(ApprovalAsk &ask)
+{
+    QSqlDatabase local = PosCn;
+    if (!local.transaction())
+        return false;
+    QSqlQuery query(local);
+    // One writer on the local database: the largest number plus one is free.
+    bool kept = runStatement(query, QStringLiteral(" Select  COALESCE(Max(VakNo), 0) + 1 "
+                                                   " From    VanAskCs "))
+        && query.next();
+    if (kept) {
+        ask.no = query.value(0).toInt();
+        query.finish();
+        kept = runStatement(local,
+            QStringLiteral(" Insert Into VanAskCs ( VakNo, VakKind, VakCancel, VakHab, VakVan, "
+                           " VakHelper, VakDate, VakTime ) Values ( ?, ?, ?, ?, ?, ?, ?, ? ) "),
+            {ask.no, qint32(ask.kind), ask.cancel ? 1 : 0, moneyParameter(ask.amount),
+                ask.network, ask.viaHelper ? 1 : 0, ask.date, ask.time});
+    }
+    query.finish();
+    if (kept && local.commit())
+        return true;
+    local.rollback();
+    ask.no = 0;
+    return false;
+}
+
+bool zem::dropApprovalAsk(qint32 no)
+{
+    return runStatement(PosCn, QStringLiteral(" Delete  From    VanAskCs Where   VakNo=? "), {no});
+}
+
+bool zem::dropApprovalAsks()
+{
+    return runStatement(PosCn, QStringLiteral(" Delete  From    VanAskCs "));
+}
+
+bool zem::readApprovalAsks(QList<ApprovalAsk> &asks)
+{
+    asks.clear();
+    qint32 count = 0;
+    return readRows(PosCn,
+        QStringLiteral(" Select  VakNo, VakKind, VakCancel, VakHab, VakVan, VakHelper, VakDate, "
+                       "         VakTime "
+                       " From    VanAskCs "
+                       " Order By VakNo "),
+        {}, count, [&asks](const QSqlQuery &query) {
+            const SqlRow row(query);
+            ApprovalAsk ask;
+            ask.no = row.number(QStringLiteral("VakNo"));
+            ask.kind = row.number(QStringLiteral("VakKind")) == qint32(AskKind::Money)
+                ? AskKind::Money
+                : AskKind::Card;
+            ask.cancel = row.number(QStringLiteral("VakCancel")) != 0;
+            ask.amount = row.money(QStringLiteral("VakHab"));
+            ask.network = row.number(QStringLiteral("VakVan"));
+            ask.viaHelper = row.number(QStringLiteral("VakHelper")) != 0;
+            ask.date = row.text(QStringLiteral("VakDate"));
+            ask.time = row.text(QStringLiteral("VakTime"));
+            asks << ask;
+            return true;
+        });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Card and cash-receipt requests handed to a network (or to the card helper program) whose
+// answer is not stored yet, on the local connection. One is kept, committed, before the
+// request goes out and goes again once its answer is stored (with the recovery slip or the
+// sale) or came back without an approval; one left over at start belongs to a till that
+// stopped while its network answered.
+
+#include "foundation/money.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+namespace zem {
+
+enum class AskKind : qint32 { Card = 1, Money = 2 };
+
+struct ApprovalAsk
+{
+    qint32 no = 0;
+    AskKind kind = AskKind::Card;
+    bool cancel = false;
+    Money amount;
+    qint32 network = 0; // giSetVan as the request went out
+    bool viaHelper = false; // through the card helper's mailbox
+    QString date; // yyyymmdd, the clock's
+    QString time; // hhmmss
+};
+
+// Keeps the request under the next number (set in ask.no), in a commit of its own. False,
+// with nothing kept, when the database refused.
+[[nodiscard]] bool keepApprovalAsk(ApprovalAsk &ask);
+// Drops one request whose answer needs no keeping, in a commit of its own.
+[[nodiscard]] bool dropApprovalAsk(qint32 no);
+// Drops every request kept: their answers are now stored with the recovery slip or the
+// sale, in the caller's transaction.
+[[nodiscard]] bool dropApprovalAsks();
+// The requests kept, oldest first.
+[[nodiscard]] bool readApprovalAsks(QList<ApprovalAsk> &asks);
+
+} // namespace zem

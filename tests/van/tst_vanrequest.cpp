@@ -1,0 +1,311 @@
+#include "vantest.h"
+
+#include "foundation/connections.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "store/approvalasks.h"
+#include "support/loopbackport.h"
+#include "van/common/mailbox.h"
+#include "van/common/vantranrec.h"
+#include "van/fdk/fdklink.h"
+#include "van/kis/kisdriver.h"
+#include "van/kis/kissignpad.h"
+#include "van/nice/nicelink.h"
+#include "van/smartro/smartrocontrol.h"
+#include "van/smartro/smartrodriver.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using vantest::Program;
+using vantest::won;
+using zem::VanKind;
+
+// Requests kept on the local database.
+qint32 keptRequests()
+{
+    QSqlQuery query(PosCn);
+    return query.exec(QStringLiteral("Select Count(*) From VanAskCs")) && query.next()
+        ? query.value(0).toInt()
+        : -1;
+}
+
+// One network as a case sets it up: its stand-in (none for the NICE library, which runs
+// in-process), started for the case and ended by the returned handle.
+struct NetworkCase
+{
+    const char *name;
+    std::function<std::unique_ptr<Program>()> start;
+};
+
+class VanRequestTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vantest::resetNetwork(0);
+        gsSaupNo = QStringLiteral("1234567890");
+        gsSetDanId = QStringLiteral("FDK0001");
+        zem::gsSetSignPadStandIn = QStringLiteral("sign");
+        zem::kisSignPadFactory = nullptr;
+        zem::KisDriver::agentFactory = nullptr;
+        zem::smartroControlFactory = nullptr;
+        zem::smartroMessage = [this](const QString &text) { messages << text; };
+        zem::gsSetSmartroHost = QStringLiteral("127.0.0.1");
+        zem::gsSetKisHost = QStringLiteral("127.0.0.1");
+        zem::gsSetFdkHost = QStringLiteral("127.0.0.1");
+        zem::gsSetFdkLib = QStringLiteral(ZEM_FDK_LIBRARY);
+        zem::gsSetNiceLib = QStringLiteral(ZEM_NICELIB);
+    }
+
+    void TearDown() override
+    {
+        endCase();
+        zem::smartroMessage = nullptr;
+        zem::gsSetSmartroControl = QStringLiteral("standin");
+        gsSaupNo.clear();
+        gsSetDanId.clear();
+    }
+
+    // What a case left behind: the FDK link, a NICE call given up, the helper mode.
+    void endCase()
+    {
+        if (giFdkRun == 1)
+            zem::FdkDestroy();
+        EXPECT_TRUE(vantest::waitUntil([] { return !zem::niceCallRunning(); }, 20000));
+        qunsetenv("ZEMPOS_NICE_STANDIN");
+        qunsetenv("ZEMPOS_NICE_STANDIN_DELAY");
+        giTicRun = 0;
+        zem::gsSetSmartroControl = QStringLiteral("standin");
+    }
+
+    std::unique_ptr<Program> logging(const char *program, const QStringList &arguments,
+        qint32 &port)
+    {
+        return vantest::startLoggingAgent(
+            QString::fromLatin1(program), home.file(QStringLiteral("agent.log")), arguments, port);
+    }
+
+    std::unique_ptr<Program> fdkAgent(const QStringList &arguments)
+    {
+        auto agent = std::make_unique<Program>(QStringLiteral(ZEM_FDKAGENT_PROGRAM),
+            QStringList {QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+        zem::giSetFdkPort = agent->firstLine().section(u' ', 1).toInt();
+        EXPECT_EQ(zem::FdkCreate(), QStringLiteral("Win4POS 구동 성공"));
+        return agent;
+    }
+
+    // Every network with an agent that takes the request and never answers.
+    std::vector<NetworkCase> silentNetworks()
+    {
+        const QStringList silent = vantest::agentMode("silent");
+        return {
+            {"KICC", [=] { giSetVan = 1; return vantest::startAgent(silent); }},
+            {"KIS", [=, this] {
+                 giSetVan = 10;
+                 return logging(ZEM_KISAGENT_PROGRAM, silent, zem::giSetKisPort);
+             }},
+            {"SMARTRO agent", [=, this] {
+                 giSetVan = 5;
+                 zem::gsSetSmartroControl = QStringLiteral("agent");
+                 return logging(ZEM_SMARTROAGENT_PROGRAM, silent, zem::giSetSmartroPort);
+             }},
+            {"FDK", [=, this] { giSetVan = 4; return fdkAgent(silent); }},
+            // The terminal answers only long after the wait.
+            {"NICE", [] {
+                 giSetVan = 9;
+                 qputenv("ZEMPOS_NICE_STANDIN_DELAY", "6000");
+                 return std::unique_ptr<Program>();
+             }},
+            {"card helper", [=] { return vantest::startHelper(silent); }},
+        };
+    }
+
+    zemtest::TempHome home;
+    QStringList messages;
+};
+
+// A network that never answers ends the request when the wait of giSetVanWait runs out, as
+// a decline with the time-out lines the dialog shows, and keeps no request behind.
+TEST_F(VanRequestTest, SilentNetworkEndsAsADeclineWhenTheWaitRunsOut)
+{
+    for (const NetworkCase &network : silentNetworks()) {
+        SCOPED_TRACE(network.name);
+        zem::giSetVanWait = 1;
+        const auto running = network.start();
+        giSetVanCardHab = won(15000);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(vantest::startAndWait(VanKind::Card, 60000), 2);
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
+        EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut"));
+        EXPECT_EQ(giSetVanCardMsg3, QStringLiteral("응답시간 초과"));
+        // Ended by the wait: not before it, and long before any other bound.
+        EXPECT_GE(took, 950);
+        EXPECT_LT(took, 15000);
+        EXPECT_EQ(keptRequests(), 0);
+        endCase();
+    }
+}
+
+// An agent that is not there at all ends as a decline at once, within the wait too.
+TEST_F(VanRequestTest, DeadNetworkEndsAsADeclineWithinTheWait)
+{
+    const zemtest::ClosedPort closed;
+    const std::vector<NetworkCase> networks = {
+        {"KICC", [&] {
+             giSetVan = 1;
+             zem::giSetKiccPort = closed.port();
+             return std::unique_ptr<Program>();
+         }},
+        {"KIS", [&] {
+             giSetVan = 10;
+             zem::giSetKisPort = closed.port();
+             return std::unique_ptr<Program>();
+         }},
+        {"SMARTRO agent", [&] {
+             giSetVan = 5;
+             zem::gsSetSmartroControl = QStringLiteral("agent");
+             zem::giSetSmartroPort = closed.port();
+             return std::unique_ptr<Program>();
+         }},
+        {"FDK", [&] {
+             giSetVan = 4;
+             zem::giSetFdkPort = closed.port();
+             return std::unique_ptr<Program>();
+         }},
+        {"NICE", [&] {
+             giSetVan = 9;
+             zem::gsSetNiceLib = home.file(QStringLiteral("missing"));
+             return std::unique_ptr<Program>();
+         }},
+        {"card helper", [] {
+             giTicRun = 1;
+             return std::unique_ptr<Program>();
+         }},
+    };
+    for (const NetworkCase &network : networks) {
+        SCOPED_TRACE(network.name);
+        zem::giSetVanWait = 3;
+        const auto running = network.start();
+        giSetVanCardHab = won(15000);
+        QElapsedTimer clock;
+        clock.start();
+        // A NICE library that cannot be loaded leaves the result 0 with its "Err" lines.
+        const qint32 result = vantest::startAndWait(VanKind::Card, 60000);
+        EXPECT_TRUE(result == 2 || (result == 0 && giSetVan == 9)) << result;
+        EXPECT_LT(clock.elapsed(), 3000 + 12000);
+        EXPECT_FALSE(giSetVanCardMsg1.isEmpty());
+        EXPECT_TRUE(giSetVanCardCmitNo.isEmpty());
+        EXPECT_EQ(keptRequests(), 0);
+        endCase();
+    }
+}
+
+// The request is kept, committed, before it goes out; a decline drops it at once, an
+// approval stays until the slip that stores it drops it.
+TEST_F(VanRequestTest, ApprovalsAndCancelsAreKeptBeforeTheyGoOut)
+{
+    const QString log = home.file(QStringLiteral("kicc.log"));
+    const auto running = vantest::startAgent(
+        {QStringLiteral("--delay"), QStringLiteral("300"), QStringLiteral("--log"), log});
+    giSetVan = 1;
+    zem::giSetVanWait = 30;
+    giSetVanCardHab = won(15000);
+    zem::VanRequest request(VanKind::Card);
+    request.prepare();
+    request.start();
+    ASSERT_TRUE(request.isRunning());
+    QSqlQuery row(PosCn);
+    ASSERT_TRUE(row.exec(QStringLiteral(
+        "Select VakKind, VakCancel, VakHab, VakVan, VakHelper From VanAskCs")));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toInt(), 1);
+    EXPECT_EQ(row.value(1).toInt(), 0);
+    EXPECT_EQ(row.value(2).toDouble(), 15000.0);
+    EXPECT_EQ(row.value(3).toInt(), 1);
+    EXPECT_EQ(row.value(4).toInt(), 0);
+    row.finish();
+    EXPECT_EQ(vantest::runRequest(request), 1);
+    EXPECT_EQ(keptRequests(), 1) << "until the slip stores the approval";
+    EXPECT_TRUE(zem::dropApprovalAsks());
+    EXPECT_EQ(keptRequests(), 0);
+
+    // The cancel of that approval, declined: nothing stays.
+    giVanCardCancel = 1;
+    giSetVanCardHab = won(-15000);
+    giSetVanCardOrgCmitNo = QStringLiteral("12345678");
+    giSetVanCardOrgCmitDate = QStringLiteral("240115");
+    const auto declining = vantest::startAgent(vantest::agentMode("decline"));
+    zem::VanRequest cancel(VanKind::Card);
+    cancel.prepare();
+    cancel.start();
+    EXPECT_EQ(keptRequests(), 1);
+    EXPECT_EQ(vantest::runRequest(cancel), 2);
+    EXPECT_EQ(keptRequests(), 0);
+}
+
+// No record, no request: the network is never asked and the cashier sees why.
+TEST_F(VanRequestTest, RequestThatCannotBeKeptIsNotSent)
+{
+    const QString log = home.file(QStringLiteral("kicc.log"));
+    const auto running = vantest::startAgent({QStringLiteral("--log"), log});
+    QSqlQuery drop(PosCn);
+    ASSERT_TRUE(drop.exec(QStringLiteral("Drop Table VanAskCs")));
+    for (const bool helper : {false, true}) {
+        SCOPED_TRACE(helper ? "card helper" : "KICC");
+        giSetVan = 1;
+        giTicRun = helper ? 1 : 0;
+        zem::vanFlagIdle(VanKind::Card);
+        giSetVanCardHab = won(15000);
+        EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
+        EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("?"));
+        EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("승인요청 기록오류"));
+        EXPECT_EQ(giSetVanCardMsg3, QStringLiteral("다시 승인하세요"));
+        EXPECT_EQ(zem::vanFlagGet(VanKind::Card), -1) << "nothing posted to the helper";
+    }
+    EXPECT_TRUE(vantest::loggedRequests(log).isEmpty());
+}
+
+// A request kept by a run that stopped: shown and logged once at the next start, with the
+// way it went out.
+TEST_F(VanRequestTest, LeftOverRequestsAreShownAndLoggedOnce)
+{
+    const auto db = vantest::openDatabases(zemtest::MainEngine::SQLite);
+    ASSERT_TRUE(db);
+    zem::ApprovalAsk card;
+    card.amount = won(23000);
+    card.network = 1;
+    card.viaHelper = true;
+    card.date = QStringLiteral("20240115");
+    card.time = QStringLiteral("101459");
+    zem::ApprovalAsk receipt;
+    receipt.kind = zem::AskKind::Money;
+    receipt.cancel = true;
+    receipt.amount = won(-5000);
+    receipt.network = 10;
+    receipt.date = QStringLiteral("20240115");
+    receipt.time = QStringLiteral("101501");
+    ASSERT_TRUE(zem::keepApprovalAsk(card));
+    ASSERT_TRUE(zem::keepApprovalAsk(receipt));
+    EXPECT_EQ(zem::vanAsksLeftOver(),
+        QStringLiteral("* 응답을 받기 전에 종료된 승인요청이 있습니다 !\n\n"
+                       "2024-01-15 10:14:59  카드프로그램  카드승인  23,000원\n"
+                       "2024-01-15 10:15:01  KiS  현금영수증취소  -5,000원\n\n"
+                       "* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 취소하세요 !"));
+    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 1);
+    EXPECT_EQ(vantest::logRows(QStringLiteral("현금영수미처리")), 1);
+    EXPECT_EQ(vantest::logDetail(QStringLiteral("카드승인미처리")), QStringLiteral("23000"));
+    EXPECT_EQ(keptRequests(), 0);
+    EXPECT_TRUE(zem::vanAsksLeftOver().isEmpty());
+    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 1);
+}
+
+} // namespace
