@@ -4,6 +4,7 @@
 #include "app/prnviewfrm.h"
 #include "app/setupfrm.h"
 #include "foundation/connections.h"
+#include "foundation/errorlog.h"
 #include "mainwin/sdimainfrm.h"
 #include "media/soundplayer.h"
 #include "van/windows/vanwaitfrm.h"
@@ -15,6 +16,8 @@
 
 int main(int argc, char *argv[])
 {
+    // First, so that even a display that cannot be opened leaves its trace in the home folder.
+    zem::installErrorLog();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZemPos"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZEMPOS_VERSION));
