@@ -32,16 +32,14 @@ int main(int argc, char *argv[])
     // program itself: no window closing ends it.
     app.setQuitOnLastWindowClosed(false);
     zem::installSoundPlayer();
-    zem::setFatalNotice([](const QString &text, const QString &title) {
-        zem::ui::messageBox(nullptr, text, title, QMessageBox::Critical);
-    });
+    // Messages from below the windows before the main window opens (and after it closes).
+    const zem::ui::CashierBoxes cashierBoxes(nullptr);
 
     LogOnFrm::setupWindowOpener = [](QWidget *parent) {
         SetupFrm window(parent);
         window.exec();
     };
     zem::setReportPreviewer(showReportPreview);
-    installVanPadMessage();
     LogOnFrm::remoteSupportOpener = [](QWidget *parent) {
         PcAnyFrm window(parent);
         window.exec();

@@ -47,7 +47,6 @@ public:
         ++asked;
         return code;
     }
-    void showCritical(const QString &text) override { messages << text; }
     void panLineFirstFree() override { ++firstFree; }
     void focusRefresh() override { ++refreshed; }
     void saleCompleted(Money total, Money received, Money change) override
@@ -59,6 +58,7 @@ public:
     std::function<void(zem::CashPayment &)> pay;
     QString code;
     QStringList messages;
+    zemtest::CashierRecorder recorder {&messages};
     int shown = 0;
     int asked = 0;
     int firstFree = 0;
