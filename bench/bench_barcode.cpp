@@ -298,7 +298,6 @@ public:
     void showGdsRepeate() override {}
     void cstSelect(Money) override {}
     void panCalcCheck() override {}
-    void showMessage(const QString &, const QString &) override {}
     qint64 notices = 0;
 };
 

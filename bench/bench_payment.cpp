@@ -3,6 +3,7 @@
 // save on a SQLite main database included (target under 30 ms). Runs offscreen.
 
 #include "foundation/connections.h"
+#include "foundation/notifier.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "payment/cashfrm.h"
@@ -64,9 +65,7 @@ class QuietHost : public zem::PaymentHost
 {
 public:
     void close() override { ++closed; }
-    void message(const QString &text) override { told = text; }
     int closed = 0;
-    QString told;
 };
 
 void BM_PaymentWindowOpen210(benchmark::State &state)
@@ -114,7 +113,8 @@ void BM_CashSaleCompletion50(benchmark::State &state)
         pay.ZemWriteBtn_Click();
         state.PauseTiming();
         if (host.closed != 1) {
-            state.SkipWithError(qPrintable(QStringLiteral("not completed: ") + host.told));
+            state.SkipWithError(qPrintable(
+                QStringLiteral("not completed: ") + zem::CashierNotifier::texts().join(u' ')));
             break;
         }
         bytes = QFile(gsSetPrnPort).size();

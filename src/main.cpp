@@ -4,6 +4,7 @@
 #include "app/prnviewfrm.h"
 #include "app/setupfrm.h"
 #include "foundation/connections.h"
+#include "foundation/errorlog.h"
 #include "mainwin/sdimainfrm.h"
 #include "media/soundplayer.h"
 #include "van/windows/vanwaitfrm.h"
@@ -15,6 +16,8 @@
 
 int main(int argc, char *argv[])
 {
+    // First, so that even a display that cannot be opened leaves its trace in the home folder.
+    zem::installErrorLog();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ZemPos"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZEMPOS_VERSION));
@@ -29,16 +32,14 @@ int main(int argc, char *argv[])
     // program itself: no window closing ends it.
     app.setQuitOnLastWindowClosed(false);
     zem::installSoundPlayer();
-    zem::setFatalNotice([](const QString &text, const QString &title) {
-        zem::ui::messageBox(nullptr, text, title, QMessageBox::Critical);
-    });
+    // Messages from below the windows before the main window opens (and after it closes).
+    const zem::ui::CashierBoxes cashierBoxes(nullptr);
 
     LogOnFrm::setupWindowOpener = [](QWidget *parent) {
         SetupFrm window(parent);
         window.exec();
     };
     zem::setReportPreviewer(showReportPreview);
-    installVanPadMessage();
     LogOnFrm::remoteSupportOpener = [](QWidget *parent) {
         PcAnyFrm window(parent);
         window.exec();

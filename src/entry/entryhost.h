@@ -33,7 +33,6 @@ public:
     virtual void showGdsRepeate() = 0;
     virtual void cstSelect(Money customerKey) = 0;
     virtual void panCalcCheck() = 0;
-    virtual void showMessage(const QString &text, const QString &title) = 0;
     virtual void showGoodsInfo(const QString &name, const QString &stock) { }
     // The window's start-up has run and its clock has ticked.
     virtual bool isActivated() { return true; }

@@ -2,6 +2,7 @@
 
 #include "entry/goodsprice.h"
 
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/shopsettings.h"
@@ -439,8 +440,7 @@ void SaleEntry::PanLineAfterAdd(const QString &code)
     if (!PanLineAdd(line, code)) {
         m_host.processEvents();
         PlaySoundNo(SoundRejected);
-        m_host.showMessage(QStringLiteral("* 판매상품은 210 라인까지 입력할 수 있습니다 !"),
-            QStringLiteral("확인"));
+        CashierNotifier::inform(QStringLiteral("* 판매상품은 210 라인까지 입력할 수 있습니다 !"));
         m_host.focusRefresh();
         return;
     }

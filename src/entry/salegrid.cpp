@@ -2,6 +2,7 @@
 
 #include "entry/saleentry.h"
 
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -73,9 +74,8 @@ void SaleGridModel::clear()
 void SaleEntry::PanLineShow(qint32 line, bool silent)
 {
     if (line < 1 || line > SaleLineMax) {
-        m_host.showMessage(QStringLiteral("* 판매상품 표시라인 오류발생 (") + QString::number(line)
-                + QStringLiteral(") !"),
-            QStringLiteral("확인"));
+        CashierNotifier::inform(QStringLiteral("* 판매상품 표시라인 오류발생 (")
+            + QString::number(line) + QStringLiteral(") !"));
         return;
     }
     m_grid.currentRow = line;

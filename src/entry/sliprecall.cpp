@@ -2,6 +2,7 @@
 
 #include "entry/saleparties.h"
 #include "foundation/connections.h"
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/sqlrow.h"
@@ -102,7 +103,7 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
 {
     // The sale on screen would be lost unsaved: the cashier holds or clears it first.
     if (PanLineCount() != 0) {
-        m_host.showMessage(RecallRefusedText, QStringLiteral("확인"), true);
+        CashierNotifier::inform(RecallRefusedText, CashierMessage::Critical);
         return false;
     }
     const QString full = ChtIdDate(date);
@@ -230,8 +231,8 @@ bool SlipRecall::takeHeld(
         ? takeOwnHeldSlip(year, month, day, chtNo)
         : takeSharedHeldSlip(year, month, day, slipPos, chtNo);
     if (take == HeldTake::Refused || take == HeldTake::Failed) {
-        m_host.showMessage(take == HeldTake::Refused ? HeldSlipTakenText : RecallFailedText,
-            QStringLiteral("확인"), true);
+        CashierNotifier::inform(take == HeldTake::Refused ? HeldSlipTakenText : RecallFailedText,
+            CashierMessage::Critical);
         return false;
     }
     // A slip still remembered belongs to a sale that left the screen unnoticed: its mark
@@ -259,8 +260,8 @@ void SlipRecall::heldSlipDropped()
 void SlipRecall::ChtCashReceiptStart()
 {
     if (OnOffLineSel == 2 && PanChitExists(0, gsPanHelpDate, giPanHelpChtNo) != 1) {
-        m_host.showMessage(
-            QStringLiteral("* 판매전표 미전송분 없음 (오프라인) !"), QStringLiteral("확인"), true);
+        CashierNotifier::inform(
+            QStringLiteral("* 판매전표 미전송분 없음 (오프라인) !"), CashierMessage::Critical);
         m_entryHost.focusRefresh();
         return;
     }
@@ -290,7 +291,7 @@ void SlipRecall::ChtCashReceiptStart()
             giSetVanMoneyHab = Money();
         } else if (gPanMoneyCs.Money < Money()) {
             // The last money slip of this sale is a cancellation already.
-            m_host.showMessage(ReceiptCancelledText, QStringLiteral("확인"), true);
+            CashierNotifier::inform(ReceiptCancelledText, CashierMessage::Critical);
             return;
         } else {
             sign = -1;
@@ -357,8 +358,8 @@ bool SlipRecall::ChtCashReceipt(const QString &date, qint32 chtNo, Money amount,
         saved = PanMoneySave(date, chtNo);
     }
     if (!saved) {
-        m_host.showMessage(
-            QStringLiteral("* 현금영수증 저장 오류 !"), QStringLiteral("확인"), true);
+        CashierNotifier::inform(
+            QStringLiteral("* 현금영수증 저장 오류 !"), CashierMessage::Critical);
         return false;
     }
     PosLogWrite(PlgCashReceipt,

@@ -24,7 +24,6 @@ public:
     virtual void clearTotals() = 0;
     // The cash-receipt dialog with the request in the card block; true when it approved.
     virtual bool showMoneyFrm() = 0;
-    virtual void showMessage(const QString &text, const QString &title, bool critical) = 0;
 };
 
 class SlipRecall

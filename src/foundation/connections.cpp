@@ -2,6 +2,7 @@
 
 #include "foundation/answerwatch.h"
 #include "foundation/dialect.h"
+#include "foundation/notifier.h"
 #include "foundation/numbering.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -16,7 +17,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -47,8 +47,6 @@ QString postgresOptions(const zem::DatabaseWaits &waits)
 
 // Writers queue for the SQLite lock up to this long rather than fail at once.
 const QString SqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
-
-zem::FatalNotice fatalNotice;
 
 void failed(const char *what, const QSqlError &error)
 {
@@ -310,11 +308,8 @@ qint32 CheckMainDb()
     if (DbOpen(0, 1) != 0) {
         const QString text = QStringLiteral("* 오프라인 전환 중 오류발생 !");
         const QString title = QStringLiteral("연결오류");
-        if (fatalNotice)
-            fatalNotice(text, title);
-        else
-            std::fprintf(stderr, "%s: %s\n", qUtf8Printable(title), qUtf8Printable(text));
-        std::fflush(stderr);
+        qCritical("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
+        zem::CashierNotifier::post({text, title, zem::CashierMessage::Critical});
         // Ends at once, as a lost main and local database leave nothing safe to do.
         std::_Exit(EXIT_FAILURE);
     }
@@ -434,11 +429,6 @@ void closeConnections()
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
-}
-
-void setFatalNotice(FatalNotice notice)
-{
-    fatalNotice = std::move(notice);
 }
 
 BothTransaction::~BothTransaction()

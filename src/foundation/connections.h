@@ -86,11 +86,6 @@ bool mainSharesLocal();
 // Closes MainCn, then PosCn, and lets go of both handles.
 void closeConnections();
 
-// Shown when the switch to off-line fails, just before the program ends; the window layer
-// puts up its message box here. Without one the text goes to stderr.
-using FatalNotice = std::function<void(const QString &text, const QString &title)>;
-void setFatalNotice(FatalNotice notice);
-
 // A transaction on both connections: begun on main then local, committed on main then
 // local, rolled back on both on any failure. Off-line (one handle) it is one transaction.
 // Still open when destroyed: rolled back.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/common/formevents.h"
+#include "app/common/ui.h"
 #include "entry/keymap.h"
 #include "entry/saleentry.h"
 #include "payment/logic/checkout.h"
@@ -209,6 +210,8 @@ private:
     QLineEdit *entryBox(int box) const;
 
     zem::ui::FormEvents *m_events;
+    // Messages from below (the sale, its devices, the databases) open over this window.
+    zem::ui::CashierBoxes m_cashierBoxes {this};
 
     QWidget *ZemMainPnl;
     QStatusBar *StatusStripFme;

@@ -35,10 +35,6 @@ public:
         return inputBox(m_window, QStringLiteral("* 비밀번호를 입력하세요 ?"),
             QStringLiteral("계산금액확인 (5백만초과)"), true);
     }
-    void showCritical(const QString &text) override
-    {
-        messageBox(m_window, text, QStringLiteral("확인"), QMessageBox::Critical);
-    }
     void panLineFirstFree() override
     {
         m_window->saleEntry().PanLineFirstFree();

@@ -99,11 +99,6 @@ bool SdiMainFrm::CstParts::showMoneyFrm()
     return giVanMoneyOk == 1;
 }
 
-void SdiMainFrm::CstParts::showMessage(const QString &text, const QString &title, bool critical)
-{
-    messageBox(w, text, title, critical ? QMessageBox::Critical : QMessageBox::Information);
-}
-
 bool SdiMainFrm::CstParts::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ZemTrsHelpLbl && event->type() == QEvent::MouseButtonRelease) {

@@ -65,10 +65,6 @@ public:
     }
     void cstSelect(Money customerKey) override { m_window->CstSelect(customerKey, Money()); }
     void panCalcCheck() override { m_window->PanCalcCheck(); }
-    void showMessage(const QString &text, const QString &title) override
-    {
-        messageBox(m_window, text, title);
-    }
     void showGoodsInfo(const QString &name, const QString &stock) override
     {
         if (auto *label = m_window->findChild<QLabel *>(QStringLiteral("GdsInfoNameLbl")))

@@ -207,7 +207,7 @@ void SdiMainFrm::seekSlipLookup(qint32 kind)
     if (mode == zem::SeekDelivery)
         return;
     if (PanChitLoadById(date, chtNo, 0) == 0) {
-        m_cst->showMessage(SlipUnreadableText, QStringLiteral("확인"), true);
+        messageBox(this, SlipUnreadableText, QStringLiteral("확인"), QMessageBox::Critical);
         m_cst->CdeSeekTxt->setFocus();
         return;
     }

@@ -61,7 +61,6 @@ struct SdiMainFrm::CstParts : public QObject, public zem::RecallHost
     void partiesChanged() override;
     void clearTotals() override;
     bool showMoneyFrm() override;
-    void showMessage(const QString &text, const QString &title, bool critical) override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

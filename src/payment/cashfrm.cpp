@@ -490,11 +490,6 @@ void CashFrm::printQuestion()
     question.exec();
 }
 
-void CashFrm::message(const QString &text)
-{
-    messageBox(this, text, QStringLiteral("확인"));
-}
-
 void CashFrm::focus(PayFocus target)
 {
     if (QWidget *control = focusTarget(target); control && control->isEnabled())

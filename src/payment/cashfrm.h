@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/ui.h"
 #include "app/common/zemform.h"
 #include "payment/logic/cashpayment.h"
 
@@ -48,7 +49,6 @@ private:
     bool moneyDialog() override;
     bool supyoDialog() override;
     void printQuestion() override;
-    void message(const QString &text) override;
     void focus(zem::PayFocus target) override;
     void clearText(zem::PayFocus box) override;
     void close() override;
@@ -66,6 +66,9 @@ private:
     void showApproval(const zem::ApprovalLabels &labels, QLabel *name, QLabel *gbn, QLabel *date,
         QLabel *cmit);
 
+    // While the payment is open its messages, and those of the printer and devices, open
+    // over it.
+    zem::ui::CashierBoxes m_cashierBoxes {this};
     std::unique_ptr<zem::CashPayment> m_payment;
     std::array<QLineEdit *, zem::PayBoxCount> m_boxes {};
     std::array<QPushButton *, zem::PayBoxCount> m_captions {};

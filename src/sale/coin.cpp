@@ -1,10 +1,10 @@
 #include "sale/coin.h"
 
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "platform/coindispenser.h"
-#include "sale/notifier.h"
 
 #include <cmath>
 #include <limits>

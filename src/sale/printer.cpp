@@ -1,13 +1,13 @@
 #include "sale/printer.h"
 
 #include "foundation/dates.h"
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "records/companies.h"
 #include "sale/chitbuild.h"
-#include "sale/notifier.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

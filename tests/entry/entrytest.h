@@ -30,6 +30,7 @@ class RecordingHost : public zem::EntryHost
 {
 public:
     QStringList events;
+    zemtest::CashierRecorder recorder {&events, QStringLiteral("message ")};
     qint32 repeatAnswer = 0;
     Money selectAnswer;
 
@@ -56,10 +57,6 @@ public:
         events << QStringLiteral("customer ") + CurToStr(key, 0, 0);
     }
     void panCalcCheck() override { events << QStringLiteral("checkout"); }
-    void showMessage(const QString &text, const QString &title) override
-    {
-        events << QStringLiteral("message ") + text;
-    }
     // The events of one kind ("notice", "customer", ...).
     QStringList only(const QString &kind) const
     {

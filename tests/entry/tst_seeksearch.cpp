@@ -405,6 +405,7 @@ class RecordingRecallHost : public zem::RecallHost
 {
 public:
     QStringList events;
+    zemtest::CashierRecorder recorder {&events, QStringLiteral("message ")};
     bool approve = false;
     void partiesChanged() override { events << QStringLiteral("parties"); }
     void clearTotals() override { events << QStringLiteral("totals"); }
@@ -413,10 +414,6 @@ public:
         events << QStringLiteral("money %1").arg(CurToStr(giSetVanMoneyHab, 0, 0));
         giVanMoneyOk = approve ? 1 : 0;
         return approve;
-    }
-    void showMessage(const QString &text, const QString &, bool) override
-    {
-        events << QStringLiteral("message ") + text;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "foundation/settings.h"
 #include "foundation/utilities.h"
 #include "mainwin/sdimainfrm.h"
+#include "sale/printer.h"
 #include "sale/saleslots.h"
 #include "schema/createtables.h"
 #include "session/heartbeat.h"
@@ -147,6 +148,32 @@ TEST_P(MainWindow, CloseIsRefusedExitWithLinesToo)
     EXPECT_FALSE(PosCn.isOpen());
     // Now the window may close.
     EXPECT_TRUE(window.close());
+}
+
+// A failure below the windows (here the receipt printer's port) reaches the cashier in a box
+// over the sales window.
+TEST_P(MainWindow, PrinterFailureIsToldOverTheWindow)
+{
+    SdiMainFrm window;
+    start(window);
+    const QTemporaryDir dir;
+    const auto restore = qScopeGuard([] { zem::gsSetPrnDevice.clear(); });
+    gsSetPrnPort = QStringLiteral("LPT1");
+    zem::gsSetPrnDevice = dir.filePath(QStringLiteral("no-such-dir/lp0"));
+    QString shown;
+    QWidget *over = nullptr;
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("MsgBox"), [&](QWidget *w) {
+            shown = static_cast<QMessageBox *>(w)->text();
+            over = w->parentWidget();
+            pressKey(w, Qt::Key_Return);
+        });
+        PrinterOut(QStringLiteral("abc"));
+        EXPECT_TRUE(driver.done());
+    }
+    EXPECT_EQ(shown, u"* 영수증 프린터 출력 오류 [LPT1] !");
+    EXPECT_EQ(over, &window);
 }
 
 // The menus open on Alt and their letter, and each item shown with a letter in brackets runs

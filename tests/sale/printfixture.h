@@ -5,11 +5,11 @@
 // document can be compared with its golden byte file under tests/sale/golden/.
 // ZEM_UPDATE_GOLDEN=1 rewrites the golden files from the output (check them by eye).
 
+#include "foundation/notifier.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "records/companies.h"
-#include "sale/notifier.h"
 #include "sale/printer.h"
 #include "support/testsupport.h"
 

@@ -1,8 +1,8 @@
+#include "foundation/notifier.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "platform/coindispenser.h"
 #include "sale/coin.h"
-#include "sale/notifier.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -131,6 +131,17 @@ TempHome::~TempHome()
         qunsetenv("ZEMPOS_HOME");
 }
 
+CashierRecorder::CashierRecorder(QStringList *into, const QString &prefix)
+{
+    m_previous = zem::CashierNotifier::setHandler(
+        [into, prefix](const zem::CashierMessage &message) { *into << prefix + message.text; });
+}
+
+CashierRecorder::~CashierRecorder()
+{
+    zem::CashierNotifier::setHandler(std::move(m_previous));
+}
+
 void expectGoldenBytes(const QByteArray &bytes, const QString &path)
 {
     QFile golden(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/money.h"
+#include "foundation/notifier.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -65,6 +66,20 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_previous;
     bool m_hadPrevious = false;
+};
+
+// While it lives, the texts told to the cashier are appended to a list, after a prefix;
+// the handler before it is back afterwards.
+class CashierRecorder
+{
+public:
+    explicit CashierRecorder(QStringList *into, const QString &prefix = QString());
+    ~CashierRecorder();
+    CashierRecorder(const CashierRecorder &) = delete;
+    CashierRecorder &operator=(const CashierRecorder &) = delete;
+
+private:
+    zem::CashierNotifier::Handler m_previous;
 };
 
 // Sets the business day (giPanYear, giPanMon, giPanDay, gsPanDay) and the time

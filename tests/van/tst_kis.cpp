@@ -118,7 +118,6 @@ protected:
         zem::gsSetSignPadStandIn = QStringLiteral("sign");
         zem::gsSetSignPadStandInNo = QStringLiteral("0101234567");
         zem::kisSignPadFactory = nullptr;
-        zem::kisPadMessage = nullptr;
         zem::KisDriver::agentFactory = nullptr;
         zem::StandInSignPad::calls().clear();
     }
@@ -126,7 +125,6 @@ protected:
     void TearDown() override
     {
         zem::kisSignPadFactory = nullptr;
-        zem::kisPadMessage = nullptr;
         zem::KisDriver::agentFactory = nullptr;
         PosCardTaxSelt = 0;
     }
@@ -493,7 +491,7 @@ TEST_F(Kis, SignatureRule)
         {{60000, 7, 0, 0, "error"}, QStringLiteral("N"), QString()},
     };
     QStringList messages;
-    zem::kisPadMessage = [&](const QString &text) { messages << text; };
+    const zemtest::CashierRecorder recorder(&messages);
     for (const Case &c : cases) {
         useFakeAgent({{3, QStringLiteral("D1")}, {12, QStringLiteral("8001")}});
         c.sign.apply();

@@ -101,8 +101,6 @@ protected:
         zem::gsSetSignPadStandIn = QStringLiteral("sign");
         zem::kisSignPadFactory = nullptr;
         zem::smartroControlFactory = nullptr;
-        zem::smartroMessage = [this](const QString &text) { messages << text; };
-        zem::kisPadMessage = [this](const QString &text) { messages << text; };
         StandInSmartro::sent().clear();
         StandInSmartro::calls().clear();
         FakeControl::answers.clear();
@@ -112,8 +110,6 @@ protected:
 
     void TearDown() override
     {
-        zem::smartroMessage = nullptr;
-        zem::kisPadMessage = nullptr;
         zem::smartroControlFactory = nullptr;
         zem::giSmartroKakaoPauseMs = 2000;
         zem::gsSetSmartroControl = QStringLiteral("standin");
@@ -162,6 +158,7 @@ protected:
     }
 
     QStringList messages;
+    zemtest::CashierRecorder recorder {&messages};
 };
 
 // ---- request fields --------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QTimer>
 
 namespace zem::ui {
 
@@ -88,6 +89,30 @@ void messageBox(QWidget *parent, const QString &text, const QString &title, QMes
     box.setObjectName(QStringLiteral("MsgBox"));
     box.setFont(tillFont());
     box.exec();
+}
+
+CashierBoxes::CashierBoxes(QWidget *window)
+{
+    // The window is held weakly: a handler put back out of order never reaches a dead one.
+    m_previous = CashierNotifier::setHandler(
+        [window = QPointer<QWidget>(window)](const CashierMessage &message) {
+            const QMessageBox::Icon icon = message.icon == CashierMessage::Critical
+                ? QMessageBox::Critical
+                : message.icon == CashierMessage::Warning ? QMessageBox::Warning
+                                                          : QMessageBox::Information;
+            if (!message.later) {
+                messageBox(window, message.text, message.title, icon);
+                return;
+            }
+            QTimer::singleShot(0, qApp, [message, icon] {
+                messageBox(QApplication::activeWindow(), message.text, message.title, icon);
+            });
+        });
+}
+
+CashierBoxes::~CashierBoxes()
+{
+    CashierNotifier::setHandler(std::move(m_previous));
 }
 
 QString inputBox(QWidget *parent, const QString &prompt, const QString &title, bool masked)

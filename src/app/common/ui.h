@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/notifier.h"
+
 #include <QColor>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -61,6 +64,22 @@ void showModal(QWidget *parent, bool settleFirst = false)
 // A message box with one OK button; objectName "MsgBox". Title "확인" unless given.
 void messageBox(QWidget *parent, const QString &text, const QString &title = QString(),
     QMessageBox::Icon icon = QMessageBox::Information);
+// While it lives, the messages code below the windows has for the cashier (CashierNotifier)
+// open as message boxes over the window given (none: no parent); one that must not hold up
+// its reporter opens from the event loop over the active window. The handler installed
+// before is back when it ends, so a window opened over another holds the messages while open.
+class CashierBoxes
+{
+public:
+    explicit CashierBoxes(QWidget *window);
+    ~CashierBoxes();
+    CashierBoxes(const CashierBoxes &) = delete;
+    CashierBoxes &operator=(const CashierBoxes &) = delete;
+
+private:
+    CashierNotifier::Handler m_previous;
+};
+
 // An input box; objectName "InputBox". The empty text when cancelled.
 QString inputBox(QWidget *parent, const QString &prompt, const QString &title, bool masked);
 

@@ -1,5 +1,6 @@
 #include "payment/logic/cashpayment.h"
 
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -388,14 +389,14 @@ void CashPayment::pointLimits()
     Money &point = ref(PayBox::Point);
     if (!point.isZero() && point > cCstUsable) {
         point = Money();
-        m_host.message(QStringLiteral("* 고객 사용가능금액(") + CurFmtInt(cCstUsable, 0)
+        CashierNotifier::inform(QStringLiteral("* 고객 사용가능금액(") + CurFmtInt(cCstUsable, 0)
             + QStringLiteral(") 초과 !"));
         focusIfEnabled(PayFocus::Recv);
     }
     if (!PosBnsMoneyLow.isZero() && !point.isZero() && point < PosBnsMoneyLow) {
         point = Money();
-        m_host.message(QStringLiteral("* 고객 최소사용가능금액(") + CurFmtInt(PosBnsMoneyLow, 0)
-            + QStringLiteral(") 미만 !"));
+        CashierNotifier::inform(QStringLiteral("* 고객 최소사용가능금액(")
+            + CurFmtInt(PosBnsMoneyLow, 0) + QStringLiteral(") 미만 !"));
         focusIfEnabled(PayFocus::Recv);
     }
 }
@@ -410,15 +411,15 @@ void CashPayment::BoxLostFocus(PayFocus box, const QString &text)
     Money value = StrToCur(text);
     if (!typedNumber(StrTrim(text))) {
         value = Money();
-        m_host.message(AmountText);
+        CashierNotifier::inform(AmountText);
     } else if (CurAbs(value) > Money::fromInt(TenderLimit)) {
         value = Money();
-        m_host.message(LimitText);
+        CashierNotifier::inform(LimitText);
     }
     if (box == PayFocus::Recv && amount(PayBox::Hab) >= Money() && value < Money()) {
         // Cash is not paid out through the received box of a sale.
         value = Money();
-        m_host.message(AmountText);
+        CashierNotifier::inform(AmountText);
     }
     ref(target) = value;
     switch (box) {
@@ -1054,7 +1055,7 @@ bool CashPayment::saveSale()
     }
     saving = false;
     if (!saved)
-        m_host.message(SaveFailedText);
+        CashierNotifier::inform(SaveFailedText);
     return saved;
 }
 

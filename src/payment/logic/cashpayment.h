@@ -54,8 +54,8 @@ PayBox typedBox(PayFocus focus);
 
 // What the payment asks of its window: the tender dialogs (true when the request/reply
 // block holds an answer to take; the Ok flag of the block tells which), the print
-// question (leaves giPrintOnOffAns), messages, focus, and its own closing. A host without
-// a window (a helper program, a benchmark) answers no dialog and shows nothing.
+// question (leaves giPrintOnOffAns), focus, and its own closing; messages go to the
+// CashierNotifier. A host without a window (a helper program, a benchmark) answers no dialog.
 class PaymentHost
 {
 public:
@@ -64,7 +64,6 @@ public:
     virtual bool moneyDialog() { return false; }
     virtual bool supyoDialog() { return false; }
     virtual void printQuestion() { }
-    virtual void message(const QString &) { }
     virtual void focus(PayFocus) { }
     // The typed text of that box is dropped (a key that leaves the box clears it first).
     virtual void clearText(PayFocus) { }

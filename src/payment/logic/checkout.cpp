@@ -1,5 +1,6 @@
 #include "payment/logic/checkout.h"
 
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -156,7 +157,8 @@ void Checkout::PanCalcReturn()
 void Checkout::PanCalcDeposit()
 {
     if (OnOffLineSel == 2 && PanChitExists(0, gsPanHelpDate, giPanHelpChtNo) < 1) {
-        m_host.showCritical(QStringLiteral("* 판매전표 미전송분 없음 (오프라인) !"));
+        CashierNotifier::inform(
+            QStringLiteral("* 판매전표 미전송분 없음 (오프라인) !"), CashierMessage::Critical);
         m_host.focusRefresh();
         return;
     }

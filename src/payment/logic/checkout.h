@@ -26,7 +26,6 @@ public:
     virtual void showCashFrm() = 0;
     // The supervisor code typed into a masked box (empty when left).
     virtual QString askSupervisorCode() = 0;
-    virtual void showCritical(const QString &text) = 0;
     virtual void panLineFirstFree() = 0;
     virtual void focusRefresh() = 0;
     // After a completed sale: row highlight off, the held slip taken back deleted, the

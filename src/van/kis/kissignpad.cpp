@@ -1,5 +1,6 @@
 #include "van/kis/kissignpad.h"
 
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -191,8 +192,9 @@ void zem::KisSignCapture::PadError()
         return;
     m_deadline.stop();
     m_waiting = false;
-    if (kisPadMessage)
-        kisPadMessage(PadErrorText(giSetSignPortNo));
+    // Told from inside the card wait, which the box must not hold up.
+    CashierNotifier::post(
+        {.text = PadErrorText(giSetSignPortNo), .title = QStringLiteral("확인"), .later = true});
     end(2);
 }
 

@@ -86,8 +86,6 @@ QString padTradeIdOf(const QString &terminalId, qint32 posNo, qint32 slipNo,
     const QString &businessDay, const QString &absoluteAmount);
 // "* 사인패드 오류 발생 [3] !"
 QString PadErrorText(qint32 portNo);
-// Shows a pad error to the cashier (the window layer sets it; unset, nothing is shown).
-inline std::function<void(const QString &)> kisPadMessage;
 
 // The signature step of a card request, for any driver that takes its signature on this
 // pad: port and speed, start, then a wait for the pad's notification, bounded by

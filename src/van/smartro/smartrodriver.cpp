@@ -1,5 +1,6 @@
 #include "van/smartro/smartrodriver.h"
 
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -343,8 +344,8 @@ void zem::SmartroDriver::SmartroKeyFetch(std::function<void()> then)
 void zem::SmartroDriver::stopWithMessage(const QString &text)
 {
     // No request goes out; the result stays as it was.
-    if (smartroMessage)
-        smartroMessage(text);
+    // Told from inside the card wait, which the box must not hold up.
+    CashierNotifier::post({.text = text, .title = QStringLiteral("확인"), .later = true});
     finishRequest();
 }
 

@@ -18,8 +18,6 @@ inline QString gsVanKakaoInq1;
 inline QString gsVanKakaoInq2;
 // Milliseconds between a Kakao Pay inquiry and its approval; the window keeps running.
 inline qint32 giSmartroKakaoPauseMs = 2000;
-// Shows a message to the cashier (title "확인"); the window layer sets it.
-inline std::function<void(const QString &)> smartroMessage;
 
 // The SMARTRO network: card, Kakao Pay and Zero Pay approvals and cancels, cash receipts
 // and cheque inquiries, each a set of numbered fields sent through the agent control;

@@ -8,12 +8,10 @@
 #include "van/kis/kissignpad.h"
 #include "van/smartro/smartrodriver.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace zem::ui;
@@ -232,16 +230,4 @@ qint32 showVanWaitWindow(QWidget *parent, zem::VanKind kind)
     }
     }
     return 0;
-}
-
-void installVanPadMessage()
-{
-    // The pad and the SMARTRO key and signature steps report from inside the card wait: the
-    // box must not hold up the notification, so it opens from the event loop.
-    const auto show = [](const QString &text) {
-        QTimer::singleShot(
-            0, [text] { messageBox(QApplication::activeWindow(), text, QStringLiteral("확인")); });
-    };
-    zem::kisPadMessage = show;
-    zem::smartroMessage = show;
 }

@@ -105,6 +105,3 @@ private:
 // The openers' side: shows the wait window of the kind and returns the block's result of
 // it (giVanCardResult, giVanMoneyResult, giVanSupyoResult, giVanSignResult).
 qint32 showVanWaitWindow(QWidget *parent, zem::VanKind kind);
-// Shows the sign pad's and the SMARTRO key and signature steps' errors in a message box
-// over the active window.
-void installVanPadMessage();

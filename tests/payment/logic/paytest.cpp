@@ -1,12 +1,12 @@
 #include "paytest.h"
 
+#include "foundation/notifier.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "records/companies.h"
 #include "sale/chitbuild.h"
 #include "sale/customerdisplay.h"
-#include "sale/notifier.h"
 #include "sale/printer.h"
 #include "sale/saleslots.h"
 #include "sale/savehooks.h"

@@ -34,7 +34,6 @@ public:
     bool moneyDialog() override;
     bool supyoDialog() override;
     void printQuestion() override;
-    void message(const QString &text) override { messages << text; }
     void focus(zem::PayFocus target) override { focused = target; }
     void clearText(zem::PayFocus box) override { cleared << box; }
     void close() override { ++closed; }
@@ -42,7 +41,7 @@ public:
     QList<Reply> cards; // answered in order; none left: declined
     QList<Reply> receipts;
     qint32 printAnswer = 1;
-    QStringList messages;
+    QStringList messages; // what the cashier was told, while a PayTest runs
     QList<zem::PayFocus> cleared;
     zem::PayFocus focused = zem::PayFocus::None;
     int closed = 0;
@@ -81,6 +80,7 @@ protected:
 
     QTemporaryDir m_dir;
     FakeHost host;
+    zemtest::CashierRecorder m_told {&host.messages};
     std::unique_ptr<zem::CashPayment> pay;
 };
 

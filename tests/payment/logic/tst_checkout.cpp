@@ -48,7 +48,6 @@ public:
         ++asked;
         return code;
     }
-    void showCritical(const QString &text) override { messages << text; }
     void panLineFirstFree() override { ++firstFree; }
     void focusRefresh() override { ++refreshed; }
     void saleCompleted(Money total, Money received, Money change) override
@@ -60,6 +59,7 @@ public:
     std::function<void(zem::CashPayment &)> pay;
     QString code;
     QStringList messages;
+    zemtest::CashierRecorder recorder {&messages};
     int shown = 0;
     int asked = 0;
     int firstFree = 0;

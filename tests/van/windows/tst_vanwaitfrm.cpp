@@ -1,3 +1,4 @@
+#include "app/common/ui.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
@@ -145,26 +146,22 @@ TEST_F(VanWait, SignPadNumberEntry)
 
 } // namespace
 
-// The sign pad's and the SMARTRO steps' errors reach the cashier in a box over the window.
+// The sign pad's and the SMARTRO steps' errors, told from inside the card wait, reach the
+// cashier in a box once the wait has gone on.
 TEST_F(VanWait, NetworkMessagesOpenABox)
 {
-    installVanPadMessage();
-    const std::pair<std::function<void(const QString &)> *, QString> cases[] = {
-        {&zem::kisPadMessage, QStringLiteral("* 사인패드 오류 발생 [3] !")},
-        {&zem::smartroMessage, QStringLiteral("* 워킹키&인덱스받기 오류 발생 !")},
-    };
-    for (const auto &[hook, text] : cases) {
-        ASSERT_TRUE(*hook) << text.toStdString();
+    const zem::ui::CashierBoxes boxes(nullptr);
+    for (const QString &text : {QStringLiteral("* 사인패드 오류 발생 [3] !"),
+             QStringLiteral("* 워킹키&인덱스받기 오류 발생 !")}) {
         QString shown;
         zemtest::WindowDriver driver;
         driver.expect(QStringLiteral("MsgBox"), [&](QWidget *w) {
             shown = static_cast<QMessageBox *>(w)->text();
             QTest::keyClick(w, Qt::Key_Return);
         });
-        (*hook)(text);
+        zem::CashierNotifier::post({.text = text, .title = QStringLiteral("확인"), .later = true});
+        EXPECT_TRUE(shown.isEmpty()) << text.toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return driver.done(); }, 5000)) << text.toStdString();
         EXPECT_EQ(shown, text);
     }
-    zem::kisPadMessage = nullptr;
-    zem::smartroMessage = nullptr;
 }

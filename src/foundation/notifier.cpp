@@ -1,4 +1,6 @@
-#include "sale/notifier.h"
+#include "foundation/notifier.h"
+
+#include <utility>
 
 namespace {
 
@@ -16,9 +18,9 @@ QList<zem::CashierMessage> &kept()
 
 } // namespace
 
-void zem::CashierNotifier::setHandler(Handler newHandler)
+zem::CashierNotifier::Handler zem::CashierNotifier::setHandler(Handler newHandler)
 {
-    handler() = std::move(newHandler);
+    return std::exchange(handler(), std::move(newHandler));
 }
 
 void zem::CashierNotifier::inform(

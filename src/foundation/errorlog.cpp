@@ -1,0 +1,169 @@
+#include "foundation/errorlog.h"
+
+#include "foundation/cardnumber.h"
+#include "foundation/settings.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace {
+
+struct ErrorLogState
+{
+    QMutex mutex;
+    QString path;
+    qint64 maxBytes = 0;
+    QtMessageHandler previous = nullptr;
+    bool installed = false;
+};
+
+ErrorLogState &errorLogState()
+{
+    static ErrorLogState state;
+    return state;
+}
+
+// A message raised while a line is written (by the file itself) only goes on to the stream.
+thread_local bool writingErrorLog = false;
+
+const char *errorLogLevel(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return "debug";
+    case QtInfoMsg:
+        return "info";
+    case QtWarningMsg:
+        return "warning";
+    case QtCriticalMsg:
+        return "critical";
+    case QtFatalMsg:
+        return "fatal";
+    }
+    return "message";
+}
+
+QByteArray errorLogLine(QtMsgType type, const QMessageLogContext &context, QString text)
+{
+    text.replace(u'\n', u' ');
+    QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz "))
+        + QLatin1String(errorLogLevel(type));
+    if (context.category && qstrcmp(context.category, "default") != 0)
+        line += u' ' + QString::fromUtf8(context.category);
+    return (line + QStringLiteral(": ") + text + u'\n').toUtf8();
+}
+
+// The file stays within the bound: a line that would cross it starts a new file, the full
+// one kept as the single older file.
+void appendErrorLogLine(const QString &path, qint64 maxBytes, QByteArray line)
+{
+    if (line.size() > maxBytes)
+        line = line.left(qMax<qint64>(0, maxBytes - 1)) + '\n';
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > 0 && info.size() + line.size() > maxBytes) {
+        const QString older = path + QStringLiteral(".1");
+        QFile::remove(older);
+        QFile::rename(path, older);
+    }
+    if (!zem::createPrivateFile(path))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(line);
+}
+
+void errorLogHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QString scrubbed = zem::scrubLogText(message);
+    ErrorLogState &state = errorLogState();
+    QtMessageHandler previous = nullptr;
+    if (writingErrorLog) {
+        previous = state.previous;
+    } else {
+        writingErrorLog = true;
+        {
+            const QMutexLocker lock(&state.mutex);
+            previous = state.previous;
+            if (type != QtDebugMsg && !state.path.isEmpty())
+                appendErrorLogLine(
+                    state.path, state.maxBytes, errorLogLine(type, context, scrubbed));
+        }
+        writingErrorLog = false;
+    }
+    if (previous)
+        previous(type, context, scrubbed);
+    else
+        std::fprintf(stderr, "%s\n", qUtf8Printable(scrubbed));
+}
+
+} // namespace
+
+namespace zem {
+
+QString errorLogPath()
+{
+    return homeFilePath(QStringLiteral("ZemPanme.log"));
+}
+
+void installErrorLog(const QString &path, qint64 maxBytes)
+{
+    ErrorLogState &state = errorLogState();
+    const QMutexLocker lock(&state.mutex);
+    state.path = path;
+    state.maxBytes = maxBytes;
+    if (!state.installed) {
+        state.previous = qInstallMessageHandler(errorLogHandler);
+        state.installed = true;
+    }
+}
+
+void removeErrorLog()
+{
+    ErrorLogState &state = errorLogState();
+    const QMutexLocker lock(&state.mutex);
+    if (!state.installed)
+        return;
+    qInstallMessageHandler(state.previous);
+    state.installed = false;
+    state.path.clear();
+}
+
+QString scrubLogText(const QString &text)
+{
+    // A value: quoted, in braces ("{PostgreSQL}") or up to the next blank or ";".
+    static const QString key = QStringLiteral(
+        "(?:server|driver|uid|pwd|database|host|hostaddr|port|user|password|dbname)");
+    static const QString value = QStringLiteral(R"((?:'(?:[^'\\]|\\.)*'|\{[^}]*\}|[^\s;']*))");
+    // Two fields or more in a row are a connection text (ours or the client library's).
+    static const QRegularExpression connection(
+        QStringLiteral(R"(\b%1\s*=\s*%2(?:\s*[;\s]\s*%1\s*=\s*%2)+)").arg(key, value),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression password(
+        QStringLiteral(R"(\b(pwd|password|passwd)\s*=\s*%1)").arg(value),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression urlPassword(QStringLiteral(R"(://([^:/@\s]*):[^@/\s]*@)"));
+    // Thirteen digits or more, blanks or dashes between groups allowed: a card number.
+    static const QRegularExpression card(QStringLiteral(R"(\d(?:[ -]?\d){12,})"));
+
+    QString result = text;
+    result.replace(connection, QStringLiteral("[connection]"));
+    result.replace(password, QStringLiteral("\\1=***"));
+    result.replace(urlPassword, QStringLiteral("://\\1:***@"));
+    QString masked;
+    qsizetype from = 0;
+    for (auto it = card.globalMatch(result); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        masked += QStringView(result).sliced(from, match.capturedStart() - from);
+        masked += maskCardNumber(match.captured());
+        from = match.capturedEnd();
+    }
+    masked += QStringView(result).sliced(from);
+    return masked;
+}
+
+} // namespace zem
