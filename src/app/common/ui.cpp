@@ -86,6 +86,11 @@ void setupTillApplication(QApplication &app)
     // the boxes built here name their buttons themselves either way.
     loadKoreanTranslation(app);
     app.setStyleSheet(FocusStyleSheet);
+    keepWindowsActive(app);
+}
+
+void keepWindowsActive(QApplication &app)
+{
     app.installEventFilter(new ActivationKeeper(&app));
 }
 

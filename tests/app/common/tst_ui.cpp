@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QInputDialog>
@@ -144,6 +145,33 @@ TEST(TillScreen, FocusHandlersRunWithoutFocusEvents)
     EXPECT_EQ(ran, (QStringList {QStringLiteral("got1"), QStringLiteral("lost1"),
                        QStringLiteral("lost1"), QStringLiteral("got2")}));
     EXPECT_TRUE(first->text().isEmpty());
+}
+
+// Without a window manager nobody gives the keyboard back to the window under a modal one
+// that closes: the program does, so the keys typed next reach its focus.
+TEST(TillScreen, TheWindowUnderAClosedDialogIsActiveAgain)
+{
+    static bool kept = false;
+    if (!kept) {
+        zem::ui::keepWindowsActive(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+        kept = true;
+    }
+    QDialog window;
+    auto *edit = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    edit->setFocus();
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+        // Closed as on a screen without a window manager: nothing is active afterwards.
+        QApplication::setActiveWindow(nullptr);
+        w->close();
+    });
+    zem::ui::messageBox(&window, QStringLiteral("* 승인거절 !"));
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    EXPECT_TRUE(edit->hasFocus());
 }
 
 } // namespace
