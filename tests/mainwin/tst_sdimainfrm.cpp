@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDriver>
@@ -86,6 +87,13 @@ TEST_P(MainWindow, StartUpShowsTheCashierAndLogsTheStart)
     EXPECT_FALSE(gsPanDate.isEmpty());
     EXPECT_EQ(control<QLineEdit>(&window, "ZemDateTxt")->text(), gsPanDate);
     EXPECT_TRUE(control<QLabel>(&window, "toolStripStatusLabel2")->text().startsWith(u"오"));
+    // The status bar speaks Korean: no English beyond the version line's own words.
+    QStringList latin;
+    const QString status = control<QLabel>(&window, "toolStripStatusLabel")->text();
+    for (const auto &word : QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).globalMatch(status))
+        latin << word.captured();
+    EXPECT_EQ(latin, (QStringList {QStringLiteral("III"), QStringLiteral("for"),
+                         QStringLiteral("POS"), QStringLiteral("Ver")}));
 }
 
 TEST_P(MainWindow, CloseIsRefusedExitWithLinesToo)
