@@ -48,6 +48,14 @@ protected:
     void TearDown() override { zem::tenderDialogs() = zem::dialogWindows(); }
 
     QString text(QWidget *w, const char *box) { return control<QLineEdit>(w, box)->text(); }
+    // F2 and the amount typed over what the card box offers, then Enter.
+    static void payByCard(QWidget *w, const QString &amount)
+    {
+        pressKey(w, Qt::Key_F2);
+        control<QLineEdit>(w, "ZemCardTxt")->selectAll();
+        typeText(w, amount);
+        pressKey(w, Qt::Key_Return);
+    }
 };
 
 TEST_F(CashWindow, KeysMoveBetweenTheTenders)
@@ -104,10 +112,7 @@ TEST_F(CashWindow, ApprovedCardKeepsTheWindowOpen)
     };
     WindowDriver driver;
     driver.expect(QStringLiteral("CashFrm"), [&](QWidget *w) {
-        pressKey(w, Qt::Key_F2);
-        control<QLineEdit>(w, "ZemCardTxt")->selectAll();
-        typeText(w, QStringLiteral("6000"));
-        pressKey(w, Qt::Key_Return);
+        payByCard(w, QStringLiteral("6000"));
         EXPECT_FALSE(control<QLineEdit>(w, "ZemCardTxt")->isEnabled());
         EXPECT_EQ(control<QLabel>(w, "CardCmit1Lbl")->text(), "A123");
         EXPECT_EQ(control<QLabel>(w, "CardName1Lbl")->text(), "국민카드");
@@ -151,10 +156,7 @@ TEST_F(CashWindow, RefusedCardLeavesTheFocusOnCancel)
     };
     WindowDriver driver;
     driver.expect(QStringLiteral("CashFrm"), [&](QWidget *w) {
-        pressKey(w, Qt::Key_F2);
-        control<QLineEdit>(w, "ZemCardTxt")->selectAll();
-        typeText(w, QStringLiteral("6000"));
-        pressKey(w, Qt::Key_Return);
+        payByCard(w, QStringLiteral("6000"));
         EXPECT_EQ(text(w, "ZemCardTxt"), "");
         EXPECT_EQ(text(w, "ZemSendTxt"), "-10,000");
         EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "ZemExitBtn"));
