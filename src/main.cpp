@@ -53,7 +53,10 @@ int main(int argc, char *argv[])
         mainWindow = std::make_unique<SdiMainFrm>();
         QObject::connect(mainWindow.get(), &SdiMainFrm::endProgram, &app, [&] { app.exit(0); });
         mainWindow->show();
+        // Nobody else activates it on a screen without a window manager.
+        mainWindow->activateWindow();
     });
     logOn.show();
+    logOn.activateWindow();
     return app.exec();
 }

@@ -127,6 +127,7 @@ QMessageBox::StandardButton askBox(QWidget *parent, const QString &text, const Q
         QMessageBox::Yes | QMessageBox::No, parent);
     box->setObjectName(QStringLiteral("MsgBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    nameButtons(*box);
     return QMessageBox::StandardButton(box->exec());
 }
 
@@ -696,6 +697,7 @@ void SetupFrm::ZemHelpBtn_Click()
     QMessageBox box(QMessageBox::Information, QStringLiteral("카드설정"), setupHelpText(),
         QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("MsgBox"));
+    nameButtons(box);
     box.exec();
     ZemHelpBtn->setEnabled(true);
 }

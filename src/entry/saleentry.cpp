@@ -92,7 +92,7 @@ void SaleEntry::fail()
 void SaleEntry::refuseZeroQuantity()
 {
     PlaySoundNo(SoundRejected);
-    m_host.showMessage(ZeroQuantityText, QStringLiteral("확인"));
+    CashierNotifier::inform(ZeroQuantityText);
     m_host.focusRefresh();
 }
 

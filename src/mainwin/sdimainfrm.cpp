@@ -224,7 +224,7 @@ void SdiMainFrm::Form_Load()
     setWindowTitle(QStringLiteral("ZemPos 판매관리") + QStringLiteral(" - IC") + vanSuffix());
     DspBanner = QStringLiteral(" * 든든(III) for POS - ") + zem::ProgramVersionText
         + QStringLiteral(" (240130) ") + QString(45, QLatin1Char(' '))
-        + QStringLiteral("ZemPos checkout");
+        + QStringLiteral("판매관리 프로그램");
     toolStripStatusLabel->setText(DspBanner);
     DspDateInit = QStringLiteral("0000-00-00");
     DspTimeInit = QStringLiteral("00:00:00");
@@ -324,7 +324,7 @@ void SdiMainFrm::Form_Activate()
     DbPanGodsRead(0, 0, 0, 0);
     giSaleRecovered = 0;
     if (giPanChitCnt < 1) {
-        SetFocusBtn->setFocus();
+        giveFocus(SetFocusBtn);
         yield();
         focusGrid();
         yield();
@@ -334,18 +334,25 @@ void SdiMainFrm::Form_Activate()
     }
 }
 
+void SdiMainFrm::giveFocus(QWidget *control)
+{
+    QWidget *before = focusWidget();
+    control->setFocus();
+    // Without a window manager the window may never be active and gets no focus events:
+    // the handlers run all the same, so the box left is cleared as it is with one.
+    if (m_events)
+        m_events->settle(this, before);
+}
+
 void SdiMainFrm::focusGrid()
 {
-    vaSpread1->setFocus();
-    // An inactive window gets no focus event: hand on to the barcode box all the same.
-    if (focusWidget() == vaSpread1)
-        vaSpread1_GotFocus();
+    giveFocus(vaSpread1);
 }
 
 void SdiMainFrm::vaSpread1_GotFocus()
 {
     cstPartsGridFocus();
-    ZemBarcodeTxt->setFocus();
+    giveFocus(ZemBarcodeTxt);
 }
 
 void SdiMainFrm::ShowOnOffLine()
@@ -381,7 +388,7 @@ void SdiMainFrm::FileMenuExit_Click()
     }
     Timer1->stop();
     Timer2->stop();
-    SetFocusBtn->setFocus();
+    giveFocus(SetFocusBtn);
     yield();
     zem::exitSession(ActivateState == 2);
     zem::FdkExitLink();

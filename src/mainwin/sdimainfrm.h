@@ -177,6 +177,8 @@ public:
     void PanGridDraw();
     // Focus refresh: the grid takes the focus and hands it to the barcode box.
     void focusRefresh();
+    // Moves the focus and runs the focus handlers the move owes, events or not.
+    void giveFocus(QWidget *control);
     void focusEntryBox(int box);
     zem::SaleEntry &saleEntry() { return *m_entry; }
     int ChtLoading() const;
@@ -193,6 +195,8 @@ public:
     void PanCalcResume();
     void ZemTotHabTitLbl_Click();
     void checkoutCompleted(Money total, Money received, Money change);
+    // The totals area after a payment: the finished slip's total, received and change.
+    void finishedTotalsShow(Money total, Money received, Money change);
 
 signals:
     void endProgram();
@@ -292,4 +296,5 @@ private:
     void connectKeyButtons();
     bool keyCommandEnter(int index);
     void saleCleared();
+    void goodsInfoClear();
 };

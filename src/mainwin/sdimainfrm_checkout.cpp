@@ -45,6 +45,10 @@ public:
     {
         m_window->checkoutCompleted(total, received, change);
     }
+    void storedSlipPaid(Money total, Money received, Money change) override
+    {
+        m_window->finishedTotalsShow(total, received, change);
+    }
     void setBusyCursor(bool busy) override { zem::ui::setBusyCursor(busy); }
     void processEvents() override { yield(); }
 
@@ -139,10 +143,16 @@ void SdiMainFrm::checkoutCompleted(Money total, Money received, Money change)
     TrsInfoShow();
     m_entry->PanGridShowAll();
     PanGridDraw();
+    finishedTotalsShow(total, received, change);
+    giCurLine = 1;
+    focusRefresh();
+}
+
+void SdiMainFrm::finishedTotalsShow(Money total, Money received, Money change)
+{
     ZemTotHabLbl->setText(CurFmtInt(total, 0));
     ZemTotSuLbl->clear();
     ZemRecvLbl->setText(CurFmtInt(received, 0));
     ZemSendLbl->setText(CurFmtInt(change, 0));
-    giCurLine = 1;
-    focusRefresh();
+    goodsInfoClear();
 }

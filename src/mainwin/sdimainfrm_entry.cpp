@@ -34,7 +34,7 @@ public:
     void focusSink() override
     {
         if (auto *sink = m_window->findChild<QPushButton *>(QStringLiteral("SetFocusBtn")))
-            sink->setFocus();
+            m_window->giveFocus(sink);
     }
     void focusBox(qint32 box) override { m_window->focusEntryBox(box); }
     void clearBarcodeBox() override
@@ -165,22 +165,12 @@ void SdiMainFrm::focusRefresh()
 {
     PanGridDraw();
     focusGrid();
-    // An inactive window gets no focus event: run the handler all the same.
-    if (focusWidget() == ZemBarcodeTxt && giBoxFocus[1] == 0)
-        ZemBarcodeTxt_GotFocus();
 }
 
 void SdiMainFrm::focusEntryBox(int box)
 {
     PanGridDraw();
-    entryBox(box)->setFocus();
-    // An inactive window gets no focus event: run the handler all the same.
-    if (focusWidget() == entryBox(box) && giBoxFocus[box] == 0) {
-        const std::array<void (SdiMainFrm::*)(), 5> handlers {nullptr,
-            &SdiMainFrm::ZemBarcodeTxt_GotFocus, &SdiMainFrm::ZemSuTxt_GotFocus,
-            &SdiMainFrm::ZemDangaTxt_GotFocus, &SdiMainFrm::ZemHabTxt_GotFocus};
-        (this->*handlers[box])();
-    }
+    giveFocus(entryBox(box));
 }
 
 void SdiMainFrm::ZemBarcodeTxt_GotFocus()

@@ -121,7 +121,15 @@ void SdiMainFrm::saleCleared()
     PanLineClear(0);
     CstInfoShow();
     TrsInfoShow();
+    goodsInfoClear();
     m_entry->PanGridShowAll();
+}
+
+void SdiMainFrm::goodsInfoClear()
+{
+    // The goods and stock of the last line belong to the sale that has left the screen.
+    GdsInfoNameLbl->clear();
+    GdsInfoJegoLbl->clear();
 }
 
 void SdiMainFrm::KeyF01GdsSeek()
@@ -165,7 +173,7 @@ void SdiMainFrm::MnySignNumber()
     }
     if (giVanSignResult == 1)
         m_cst->CdeSeekTxt->setText(giSetVanSignNo);
-    m_cst->CdeSeekTxt->setFocus();
+    giveFocus(m_cst->CdeSeekTxt);
     m_keyCommandBusy[SignBusy] = 0;
 }
 
@@ -249,7 +257,7 @@ void SdiMainFrm::KeyF06DangaEdit()
         focusRefresh();
         return;
     }
-    SetFocusBtn->setFocus();
+    giveFocus(SetFocusBtn);
     yield();
     giCurLine = target;
     focusEntryBox(3);
@@ -274,7 +282,7 @@ void SdiMainFrm::KeyF08DrawOpen()
 
 void SdiMainFrm::KeyF09LineDelete()
 {
-    SetFocusBtn->setFocus();
+    giveFocus(SetFocusBtn);
     yield();
     const qint32 line = giCurLine;
     PanLineClear(line);
@@ -287,7 +295,7 @@ void SdiMainFrm::KeyF09LineDelete()
 void SdiMainFrm::KeyF10UpDelete()
 {
     if (giCurLine >= 2) {
-        SetFocusBtn->setFocus();
+        giveFocus(SetFocusBtn);
         yield();
         giCurLine = giCurLine - 1;
         const qint32 line = giCurLine;

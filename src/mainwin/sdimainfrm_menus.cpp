@@ -44,7 +44,7 @@ bool SdiMainFrm::launch(int flag, bool sink, bool grid, const std::function<void
     const std::function<void()> &after)
 {
     if (sink)
-        SetFocusBtn->setFocus();
+        giveFocus(SetFocusBtn);
     int &busy = m_cst->busy[flag];
     const bool free = busy == 0;
     if (free) {
@@ -105,7 +105,7 @@ void SdiMainFrm::ShowGdsHelpAll()
 void SdiMainFrm::ShowGdsHelpFrm()
 {
     bool keepFocus = false;
-    SetFocusBtn->setFocus();
+    giveFocus(SetFocusBtn);
     launch(
         BusyGdsHelp, false, false, [this] { zem::openWindow(this, QStringLiteral("GdsHelpFrm")); },
         [&] {
@@ -251,7 +251,7 @@ namespace {
 // The report windows guard themselves with their shared open flags.
 void openReport(SdiMainFrm *window, QPushButton *sink, qint32 openFlag, const char *name)
 {
-    sink->setFocus();
+    window->giveFocus(sink);
     if (openFlag == 0)
         zem::openWindow(window, QString::fromLatin1(name));
 }
@@ -302,7 +302,7 @@ void SdiMainFrm::ShowPanTimeFrm()
 
 void SdiMainFrm::WorkMenuCodeReceive_Click()
 {
-    SetFocusBtn->setFocus();
+    giveFocus(SetFocusBtn);
     if (OnOffLineSel == 1) {
         Timer1->stop();
         QMessageBox box(QMessageBox::Information, QStringLiteral("작업선택"),
@@ -310,6 +310,7 @@ void SdiMainFrm::WorkMenuCodeReceive_Click()
             this);
         box.setObjectName(QStringLiteral("MsgBox"));
         box.setFont(tillFont());
+        nameButtons(box);
         if (box.exec() == QMessageBox::Yes && DataRecSendBusy == 0) {
             DataRecSendBusy = 1;
             giCodeReceiveOnly = 1;
@@ -371,7 +372,7 @@ void SdiMainFrm::UtilsMenu_Click(const QString &item)
 
 void SdiMainFrm::HelpMenuAbout_Click()
 {
-    SetFocusBtn->setFocus();
+    giveFocus(SetFocusBtn);
     messageBox(this, AboutText(), QStringLiteral("든든(iii) 정보"), QMessageBox::Information);
     focusGrid();
 }

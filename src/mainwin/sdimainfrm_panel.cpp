@@ -55,10 +55,7 @@ void SdiMainFrm::SeekPanelOpen()
         p.CdeSeek2Fme->show();
         p.CdeSeek2Fme->raise();
     }
-    p.CdeSeekTxt->setFocus();
-    // An inactive window gets no focus event: run the handler all the same.
-    if (focusWidget() == p.CdeSeekTxt && giSeekFocus == 0)
-        CdeSeekTxt_GotFocus();
+    giveFocus(p.CdeSeekTxt);
 }
 
 void SdiMainFrm::SeekPanelTexts()
@@ -134,7 +131,7 @@ bool SdiMainFrm::CdeSeekTxt_KeyDown(int key)
             giPrintSuKind = mode == zem::SeekDelivery ? 1 : 2;
             ShowPrintSuCopies();
             SeekPanelTexts();
-            p.CdeSeekTxt->setFocus();
+            giveFocus(p.CdeSeekTxt);
         } else if (key == Qt::Key_F4 && mode == zem::SeekDelivery) {
             setBusyCursor(true);
             PrtDlvSlip();
@@ -208,7 +205,7 @@ void SdiMainFrm::seekSlipLookup(qint32 kind)
         return;
     if (PanChitLoadById(date, chtNo, 0) == 0) {
         messageBox(this, SlipUnreadableText, QStringLiteral("확인"), QMessageBox::Critical);
-        m_cst->CdeSeekTxt->setFocus();
+        giveFocus(m_cst->CdeSeekTxt);
         return;
     }
     switch (mode) {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDriver>
@@ -88,6 +89,13 @@ TEST_P(MainWindow, StartUpShowsTheCashierAndLogsTheStart)
     EXPECT_FALSE(gsPanDate.isEmpty());
     EXPECT_EQ(control<QLineEdit>(&window, "ZemDateTxt")->text(), gsPanDate);
     EXPECT_TRUE(control<QLabel>(&window, "toolStripStatusLabel2")->text().startsWith(u"오"));
+    // The status bar speaks Korean: no English beyond the version line's own words.
+    QStringList latin;
+    const QString status = control<QLabel>(&window, "toolStripStatusLabel")->text();
+    for (const auto &word : QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).globalMatch(status))
+        latin << word.captured();
+    EXPECT_EQ(latin, (QStringList {QStringLiteral("III"), QStringLiteral("for"),
+                         QStringLiteral("POS"), QStringLiteral("Ver")}));
 }
 
 // A card request whose answer a stopped run never stored: the start shows it and logs it.
@@ -513,6 +521,39 @@ TEST_P(SaleEntryWindow, EveryColumnOfALineShowsWhole)
     EXPECT_EQ(cell(window, 1, 6), u"1,498,500");
     EXPECT_LE(total, grid->viewport()->width());
     PanLineClear(0);
+    window.FileMenuExit_Click();
+}
+
+// A till often runs without a window manager: the window is then never active and gets
+// no focus events, yet after every command the barcode box is empty and has the focus.
+TEST_P(SaleEntryWindow, WithoutFocusEventsEveryCommandLeavesTheBoxEmpty)
+{
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(window.isActiveWindow());
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    type(window, QStringLiteral("8801234567893"));
+    EXPECT_EQ(cell(window, 1, 2), u"우유");
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(window.focusWidget(), box);
+    type(window, QStringLiteral("8801234567890"));
+    EXPECT_EQ(cell(window, 2, 2), u"빵") << "the second code is not appended to the first";
+    EXPECT_TRUE(box->text().isEmpty());
+    QTest::keyClicks(box, QStringLiteral("12"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(window.focusWidget(), box);
+
+    // Held: nothing of the sale stays under the grid, the goods line of its last goods neither.
+    EXPECT_EQ(control<QLabel>(&window, "GdsInfoNameLbl")->text(), u"빵");
+    QTest::keyClick(box, Qt::Key_PageDown);
+    EXPECT_EQ(PanLineCount(), 0);
+    for (const char *name : {"GdsInfoNameLbl", "GdsInfoJegoLbl", "ZemRecvLbl", "ZemSendLbl"})
+        EXPECT_TRUE(control<QLabel>(&window, name)->text().isEmpty()) << name;
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(window.focusWidget(), box);
     window.FileMenuExit_Click();
 }
 

@@ -56,7 +56,6 @@ protected:
         zem::kisSignPadFactory = nullptr;
         zem::KisDriver::agentFactory = nullptr;
         zem::smartroControlFactory = nullptr;
-        zem::smartroMessage = [this](const QString &text) { messages << text; };
         zem::gsSetSmartroHost = QStringLiteral("127.0.0.1");
         zem::gsSetKisHost = QStringLiteral("127.0.0.1");
         zem::gsSetFdkHost = QStringLiteral("127.0.0.1");
@@ -67,7 +66,6 @@ protected:
     void TearDown() override
     {
         endCase();
-        zem::smartroMessage = nullptr;
         zem::gsSetSmartroControl = QStringLiteral("standin");
         gsSaupNo.clear();
         gsSetDanId.clear();
@@ -129,6 +127,7 @@ protected:
 
     zemtest::TempHome home;
     QStringList messages;
+    zemtest::CashierRecorder recorder {&messages};
 };
 
 // A network that never answers ends the request when the wait of giSetVanWait runs out, as

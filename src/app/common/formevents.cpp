@@ -68,15 +68,50 @@ bool FormEvents::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     case QEvent::FocusIn:
-        if (handlers.gotFocus)
-            handlers.gotFocus();
+        // Its handler ran already when the focus came while the window was inactive.
+        if (m_focused != watched)
+            focusMoved(static_cast<QWidget *>(watched));
         return false;
     case QEvent::FocusOut:
-        if (handlers.lostFocus)
-            handlers.lostFocus();
+        if (m_focused == watched)
+            focusMoved(nullptr);
         return false;
     default:
         return false;
+    }
+}
+
+void FormEvents::settle(QWidget *window, QWidget *before)
+{
+    QWidget *now = window->focusWidget();
+    if (!m_handlers.contains(now))
+        now = nullptr;
+    if (now == m_focused)
+        return;
+    // Left while the window was inactive: what was typed into it since is dropped too.
+    if (!m_focused && before != now && m_handlers.contains(before))
+        m_focused = before;
+    focusMoved(now);
+}
+
+void FormEvents::focusMoved(QWidget *control)
+{
+    // Set first: a handler may move the focus on and settle again.
+    QPointer<QWidget> before = m_focused;
+    m_focused = control;
+    if (before) {
+        const auto found = m_handlers.constFind(before.data());
+        if (found != m_handlers.constEnd() && found->lostFocus) {
+            const Focus lost = found->lostFocus;
+            lost();
+        }
+    }
+    if (!control || m_focused != control)
+        return;
+    const auto found = m_handlers.constFind(control);
+    if (found != m_handlers.constEnd() && found->gotFocus) {
+        const Focus got = found->gotFocus;
+        got();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -28,6 +29,12 @@ public:
     void onGotFocus(QWidget *control, Focus handler);
     void onLostFocus(QWidget *control, Focus handler);
 
+    // Runs the focus handlers that a move of the focus inside the window owes but whose
+    // events never came: a window that is not active (no window manager gave it the
+    // keyboard) moves its focus without any focus event, yet its focus control still takes
+    // the keys. Call it after moving the focus, with the window's focus control before.
+    void settle(QWidget *window, QWidget *before);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -40,8 +47,13 @@ private:
         Focus lostFocus;
     };
     Handlers &handlersOf(QWidget *control);
+    // Makes the control the one whose got-focus handler ran last, running the lost-focus
+    // handler of the one before it; null when the focus left the watched controls.
+    void focusMoved(QWidget *control);
 
     QHash<QObject *, Handlers> m_handlers;
+    // The watched control that has the focus as far as the handlers know.
+    QPointer<QWidget> m_focused;
 };
 
 } // namespace zem::ui

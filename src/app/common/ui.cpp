@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 namespace zem::ui {
 
@@ -25,11 +29,69 @@ public:
     }
 };
 
+// Without a window manager nobody activates the window under a modal one that closes: the
+// keys would reach it, but no focus event would. It is activated here, as a manager would.
+class ActivationKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Hide || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow() || !window->isModal())
+            return false;
+        QPointer<QWidget> below = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        QTimer::singleShot(0, this, [below] {
+            QWidget *next = QApplication::activeModalWidget();
+            if (!next)
+                next = below;
+            if (next && next->isVisible() && !next->isActiveWindow())
+                next->activateWindow();
+        });
+        return false;
+    }
+};
+
 } // namespace
+
+// The focus shows on every control, so a key's effect is seen (the focus sink stays unseen).
+const QString FocusStyleSheet = QStringLiteral(
+    "QPushButton:focus, QCheckBox:focus, QRadioButton:focus, QComboBox:focus,"
+    " QAbstractItemView:focus { border: 3px solid #FF6A00; }"
+    " QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus"
+    " { border: 3px solid #FF6A00; }"
+    " QPushButton#SetFocusBtn:focus { border: none; }");
+
+bool loadKoreanTranslation(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 void setupTillApplication(QApplication &app)
 {
     app.setFont(tillFont());
+    // Month and day names of the date pickers in Korean too.
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    // Qt's own texts (standard buttons, context menus) in Korean where the file is installed;
+    // the boxes built here name their buttons themselves either way.
+    loadKoreanTranslation(app);
+    app.setStyleSheet(FocusStyleSheet);
+    keepWindowsActive(app);
+}
+
+void keepWindowsActive(QApplication &app)
+{
+    app.installEventFilter(new ActivationKeeper(&app));
 }
 
 QFont tillFont(int pointSize, bool bold)
@@ -57,6 +119,11 @@ void setBackColor(QWidget *control, quint32 bgr)
     palette.setColor(QPalette::Button, bgrColor(bgr));
     control->setPalette(palette);
     control->setAutoFillBackground(true);
+    // The focus border comes from a style sheet, which paints a box's background itself.
+    if (qobject_cast<QLineEdit *>(control)) {
+        control->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; }")
+                .arg(bgrColor(bgr).name()));
+    }
 }
 
 void setForeColor(QWidget *control, quint32 bgr)
@@ -88,6 +155,7 @@ void messageBox(QWidget *parent, const QString &text, const QString &title, QMes
         QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("MsgBox"));
     box.setFont(tillFont());
+    nameButtons(box);
     box.exec();
 }
 
@@ -115,6 +183,17 @@ CashierBoxes::~CashierBoxes()
     CashierNotifier::setHandler(std::move(m_previous));
 }
 
+void nameButtons(QMessageBox &box)
+{
+    static const std::pair<QMessageBox::StandardButton, const char16_t *> names[] = {
+        {QMessageBox::Ok, u"확인"}, {QMessageBox::Cancel, u"취소"}, {QMessageBox::Yes, u"예"},
+        {QMessageBox::No, u"아니오"}};
+    for (const auto &[which, name] : names) {
+        if (QAbstractButton *button = box.button(which))
+            button->setText(QString::fromUtf16(name));
+    }
+}
+
 QString inputBox(QWidget *parent, const QString &prompt, const QString &title, bool masked)
 {
     QInputDialog box(parent);
@@ -122,6 +201,8 @@ QString inputBox(QWidget *parent, const QString &prompt, const QString &title, b
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    box.setOkButtonText(QStringLiteral("확인"));
+    box.setCancelButtonText(QStringLiteral("취소"));
     box.setFont(tillFont());
     if (box.exec() != QDialog::Accepted)
         return {};

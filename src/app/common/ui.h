@@ -25,8 +25,15 @@ inline constexpr quint32 ColorRed = 0x0000FF;
 inline constexpr quint32 ColorBlack = 0x000000;
 inline constexpr quint32 ColorBlue = 0xFF0000;
 
-// Korean text in NanumGothic where installed, application-wide.
+// Korean text in NanumGothic where installed, Qt's Korean translation, the visible focus and
+// the activation of the window under a modal one that closes, application-wide.
 void setupTillApplication(QApplication &app);
+// Qt's own Korean texts; false when the translation file is not installed.
+bool loadKoreanTranslation(QApplication &app);
+// The window under a modal one that closes is activated again, as a window manager does.
+void keepWindowsActive(QApplication &app);
+// The style sheet that shows the focus on every control.
+extern const QString FocusStyleSheet;
 QFont tillFont(int pointSize = 12, bool bold = false);
 
 // A colour written &HBBGGRR, as the forms hold them.
@@ -80,6 +87,8 @@ private:
     CashierNotifier::Handler m_previous;
 };
 
+// The till's captions on a box's standard buttons (확인, 취소, 예, 아니오), translation or not.
+void nameButtons(QMessageBox &box);
 // An input box; objectName "InputBox". The empty text when cancelled.
 QString inputBox(QWidget *parent, const QString &prompt, const QString &title, bool masked);
 

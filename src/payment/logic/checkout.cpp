@@ -179,8 +179,10 @@ void Checkout::payStoredSlip(qint32 mode, const QString &rowPrefix)
     m_host.showCashFrm();
     const bool done = giCashMode == 1;
     endRow(done, true);
-    if (done)
+    if (done) {
         completed();
+        m_host.storedSlipPaid(gPanChitCs.Hab, gPanChitCs.RGum, gPanChitCs.CGum);
+    }
     m_host.focusRefresh();
 }
 

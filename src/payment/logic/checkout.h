@@ -31,6 +31,9 @@ public:
     // After a completed sale: row highlight off, the held slip taken back deleted, the
     // customer, supplier and lines cleared and redrawn, the finished totals shown.
     virtual void saleCompleted(Money total, Money received, Money change) = 0;
+    // After a completed return or credit repayment, whose lines never reached the grid:
+    // the totals area shows that slip instead of the sale before it.
+    virtual void storedSlipPaid(Money total, Money received, Money change) = 0;
     virtual void setBusyCursor(bool) { }
     virtual void processEvents() { }
 };

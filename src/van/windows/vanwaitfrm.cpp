@@ -21,6 +21,13 @@ VanWaitForm::VanWaitForm(
     : ZemForm(name, caption, parent)
     , m_request(kind)
 {
+    // Without a window manager no title bar says what the window waits for: it says so itself.
+    VanWaitLbl = make<QLabel>(this, "VanWaitLbl");
+    VanWaitLbl->setText(caption + QStringLiteral("\n승인 요청 중 ~"));
+    VanWaitLbl->setFont(tillFont(16, true));
+    VanWaitLbl->setAlignment(Qt::AlignCenter);
+    VanWaitLbl->setFrameShape(QFrame::Box);
+    VanWaitLbl->setMinimumHeight(90);
     ZemExitBtn = make<QPushButton>(this, "ZemExitBtn");
     ZemExitBtn->setText(QStringLiteral("취소"));
     ZemExitBtn->setMinimumSize(140, 60);
@@ -45,6 +52,8 @@ void VanWaitForm::Form_Activate()
     m_activated = true;
     if (ZemExitBtn->isVisible())
         ZemExitBtn->setFocus();
+    // Shown whole before the request goes out, whatever the driver does while it waits.
+    repaint();
     RunDriver();
 }
 
@@ -77,7 +86,7 @@ bool VanWaitForm::ZemExitBtn_KeyDown(int key)
 void VanWaitForm::plainLayout()
 {
     auto *layout = new QVBoxLayout(this);
-    layout->addStretch(1);
+    layout->addWidget(VanWaitLbl, 1);
     layout->addWidget(ZemExitBtn, 0, Qt::AlignRight);
     resize(420, 200);
 }
@@ -104,6 +113,7 @@ VanCardFrm::VanCardFrm(const char *name, const QString &caption, QWidget *parent
     (new QVBoxLayout(sign))->addWidget(MtSignDispLbl);
     MtSignLbl = sign;
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(VanWaitLbl);
     layout->addWidget(MtCardLbl);
     layout->addWidget(MtSignLbl, 1);
     layout->addWidget(ZemExitBtn, 0, Qt::AlignRight);

@@ -34,6 +34,7 @@ protected:
     // The layout of a window with nothing but the wait and its exit button.
     void plainLayout();
 
+    QLabel *VanWaitLbl;
     QPushButton *ZemExitBtn;
     zem::VanRequest m_request;
     bool m_activated = false;

@@ -54,6 +54,10 @@ public:
     {
         completed = {total, received, change};
     }
+    void storedSlipPaid(Money total, Money received, Money change) override
+    {
+        slipPaid = {total, received, change};
+    }
 
     FakeHost payHost;
     std::function<void(zem::CashPayment &)> pay;
@@ -65,6 +69,7 @@ public:
     int firstFree = 0;
     int refreshed = 0;
     std::optional<std::array<Money, 3>> completed;
+    std::optional<std::array<Money, 3>> slipPaid;
 };
 
 // Cash of the whole amount due, then Write.
@@ -244,6 +249,9 @@ TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
         gPanChitCs.ChtNo);
     EXPECT_EQ(giLastChtNo, gPanChitCs.ChtNo);
     EXPECT_EQ(logRows(QStringLiteral("계산완결")), 2);
+    // The totals area shows the return, not the sale before it.
+    ASSERT_TRUE(window.slipPaid);
+    EXPECT_EQ(*window.slipPaid, (std::array<Money, 3> {won(-10000), won(-5000), Money()}));
 }
 
 TEST_P(CheckoutTest, CreditRepayment)
@@ -283,6 +291,8 @@ TEST_P(CheckoutTest, CreditRepayment)
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney From PanChitCs")),
         won(10000));
     EXPECT_EQ(countRows(PosCn, QStringLiteral("Select PctSss10 From PanChitCs")), 1);
+    ASSERT_TRUE(window.slipPaid);
+    EXPECT_EQ((*window.slipPaid)[0], won(10000));
     EXPECT_EQ(savetest::text(MainCn,
                   QStringLiteral("Select PlgText1 From PosLogs Where PlgText2='계산시작'")),
         "외입");

@@ -1,5 +1,6 @@
 // The payment window's keys, without a database: go-to keys, the POS keypad, the card
 // box's Esc, the check boxes, the cheque inquiry and cancel.
+#include "app/common/ui.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
@@ -10,7 +11,10 @@
 #include "support/windowdriver.h"
 #include "van/common/vantranrec.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +48,14 @@ protected:
     void TearDown() override { zem::tenderDialogs() = zem::dialogWindows(); }
 
     QString text(QWidget *w, const char *box) { return control<QLineEdit>(w, box)->text(); }
+    // F2 and the amount typed over what the card box offers, then Enter.
+    static void payByCard(QWidget *w, const QString &amount)
+    {
+        pressKey(w, Qt::Key_F2);
+        control<QLineEdit>(w, "ZemCardTxt")->selectAll();
+        typeText(w, amount);
+        pressKey(w, Qt::Key_Return);
+    }
 };
 
 TEST_F(CashWindow, KeysMoveBetweenTheTenders)
@@ -100,10 +112,7 @@ TEST_F(CashWindow, ApprovedCardKeepsTheWindowOpen)
     };
     WindowDriver driver;
     driver.expect(QStringLiteral("CashFrm"), [&](QWidget *w) {
-        pressKey(w, Qt::Key_F2);
-        control<QLineEdit>(w, "ZemCardTxt")->selectAll();
-        typeText(w, QStringLiteral("6000"));
-        pressKey(w, Qt::Key_Return);
+        payByCard(w, QStringLiteral("6000"));
         EXPECT_FALSE(control<QLineEdit>(w, "ZemCardTxt")->isEnabled());
         EXPECT_EQ(control<QLabel>(w, "CardCmit1Lbl")->text(), "A123");
         EXPECT_EQ(control<QLabel>(w, "CardName1Lbl")->text(), "국민카드");
@@ -121,6 +130,43 @@ TEST_F(CashWindow, ApprovedCardKeepsTheWindowOpen)
     CashFrm window;
     window.exec();
     EXPECT_TRUE(driver.done());
+}
+
+// A card refused in its box: the card amount drops out and the focus is on "취소" where the
+// cashier sees it, in the window that has the keyboard again.
+TEST_F(CashWindow, RefusedCardLeavesTheFocusOnCancel)
+{
+    // As the program starts: the window under a closed dialog is activated again.
+    static const bool kept = [] {
+        zem::ui::keepWindowsActive(*qApp);
+        return true;
+    }();
+    ASSERT_TRUE(kept);
+    zem::tenderDialogs().card = [](QWidget *parent) {
+        // The card dialog as it closes on a screen without a window manager.
+        QDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("CardFrm"));
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            QApplication::setActiveWindow(nullptr);
+            dialog.reject();
+        });
+        dialog.exec();
+        giVanCardOk = 0;
+        return false;
+    };
+    WindowDriver driver;
+    driver.expect(QStringLiteral("CashFrm"), [&](QWidget *w) {
+        payByCard(w, QStringLiteral("6000"));
+        EXPECT_EQ(text(w, "ZemCardTxt"), "");
+        EXPECT_EQ(text(w, "ZemSendTxt"), "-10,000");
+        EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "ZemExitBtn"));
+        EXPECT_TRUE(zemtest::waitUntil([w] { return w->isActiveWindow(); }));
+        pressKey(w, Qt::Key_Return); // cancel
+    });
+    CashFrm window;
+    window.exec();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(giCashMode, 0) << "cancelled";
 }
 
 // The total and the cash due are the figures the cashier reads out: shown enabled, never

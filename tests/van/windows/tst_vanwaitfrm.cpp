@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,32 @@ TEST_F(VanWait, CardWindowRunsOneRequestAgainstTheAgent)
         EXPECT_EQ(giSetVanCardNo, QStringLiteral("949094******1234"));
         EXPECT_EQ(SignAsk, 0);
     }
+}
+
+// With no title bar (no window manager) and nothing else to show while the agent works, the
+// window says what it waits for, painted before the request goes out.
+TEST_F(VanWait, TheWaitShowsWhatItWaitsFor)
+{
+    zem::giSetVanWait = 30;
+    const auto agent = vantest::startAgent(
+        {QStringLiteral("--mode"), QStringLiteral("decline"), QStringLiteral("--delay"),
+            QStringLiteral("1500")});
+    giSetVan = 1;
+    giSetVanCardHab = won(810);
+    VanCardFrm window;
+    QString shown;
+    bool painted = false;
+    QTimer::singleShot(300, &window, [&] {
+        auto *label = zemtest::control<QLabel>(&window, "VanWaitLbl");
+        painted = label->isVisible() && !label->visibleRegion().isEmpty();
+        shown = label->text();
+    });
+    zemtest::WindowDriver driver;
+    driver.allow(QStringLiteral("VanCardFrm"));
+    window.exec();
+    EXPECT_EQ(giVanCardResult, 2);
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(shown, QStringLiteral("카드승인 (IC)\n승인 요청 중 ~"));
 }
 
 TEST_F(VanWait, DeclineAndSilenceEndWithTheLinesCut)

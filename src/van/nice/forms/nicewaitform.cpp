@@ -37,6 +37,8 @@ VanSignNiceFrm::VanSignNiceFrm(QWidget *parent)
     title->setText(QStringLiteral("고객 정보 입력 대기"));
     title->setFont(tillFont(16, true));
     title->setAlignment(Qt::AlignCenter);
+    // Its own title says what it waits for.
+    VanWaitLbl->hide();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title, 1);
     layout->addWidget(ZemExitBtn, 0, Qt::AlignRight);

@@ -1,0 +1,177 @@
+// What every window shares: Korean on Qt's own buttons, a focus that shows, and focus
+// handlers that run on a window no window manager ever activated.
+#include "app/common/formevents.h"
+#include "app/common/ui.h"
+#include "support/windowdriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using zemtest::WindowDriver;
+
+namespace {
+
+QStringList buttonTexts(QWidget *box)
+{
+    QStringList texts;
+    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+        texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+// The boxes name their buttons themselves, whether Qt's translation is installed or not.
+TEST(TillScreen, MessageAndInputBoxesSpeakKorean)
+{
+    QStringList message;
+    QStringList input;
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [&](QWidget *w) {
+        message = buttonTexts(w);
+        zemtest::pressKey(w, Qt::Key_Return);
+    });
+    driver.expect(QStringLiteral("InputBox"), [&](QWidget *w) {
+        input = buttonTexts(w);
+        zemtest::pressKey(w, Qt::Key_Escape);
+    });
+    zem::ui::messageBox(nullptr, QStringLiteral("* 확인 !"));
+    EXPECT_EQ(zem::ui::inputBox(nullptr, QStringLiteral("* 입력 ?"), QStringLiteral("입력"), false),
+        QString());
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(message, QStringList {QStringLiteral("확인")});
+    EXPECT_EQ(input, (QStringList {QStringLiteral("취소"), QStringLiteral("확인")}));
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("작업선택"), QStringLiteral("?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    zem::ui::nameButtons(question);
+    EXPECT_EQ(buttonTexts(&question),
+        (QStringList {QStringLiteral("아니오"), QStringLiteral("예"), QStringLiteral("취소")}));
+}
+
+// Qt's own texts (standard buttons of any dialog) come from its Korean translation.
+TEST(TillScreen, QtsKoreanTranslationLoads)
+{
+    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+        + QStringLiteral("/qtbase_ko.qm");
+    if (!QFile::exists(file))
+        GTEST_SKIP() << "Qt's Korean translation is not installed";
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    ASSERT_TRUE(zem::ui::loadKoreanTranslation(*app));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), u"확인");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), u"취소");
+}
+
+// A focused control looks unlike the same control without the focus: the cashier sees
+// where Enter goes.
+TEST(TillScreen, FocusShowsOnEveryControl)
+{
+    const QString before = qApp->styleSheet();
+    qApp->setStyleSheet(zem::ui::FocusStyleSheet);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *button = new QPushButton(QStringLiteral("확인"));
+    auto *edit = new QLineEdit;
+    auto *check = new QCheckBox(QStringLiteral("영수증"));
+    auto *other = new QPushButton(QStringLiteral("취소"));
+    for (QWidget *control : std::initializer_list<QWidget *> {button, edit, check, other})
+        layout->addWidget(control);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    for (QWidget *control : std::initializer_list<QWidget *> {button, edit, check}) {
+        other->setFocus();
+        const QImage plain = control->grab().toImage();
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        const QImage focused = control->grab().toImage();
+        EXPECT_NE(plain, focused) << control->metaObject()->className();
+        // The left edge, half-way down, carries the focus colour.
+        EXPECT_EQ(focused.pixelColor(1, focused.height() / 2), QColor(0xFF, 0x6A, 0x00))
+            << control->metaObject()->className();
+    }
+    qApp->setStyleSheet(before);
+}
+
+// The handlers of a move that brought no focus events run when the window settles it: the
+// control left loses its text even when the window had lost the focus itself before.
+TEST(TillScreen, FocusHandlersRunWithoutFocusEvents)
+{
+    QWidget window;
+    auto *first = new QLineEdit(&window);
+    auto *second = new QLineEdit(&window);
+    zem::ui::FormEvents events(&window);
+    QStringList ran;
+    events.onGotFocus(first, [&] { ran << QStringLiteral("got1"); });
+    events.onLostFocus(first, [&] {
+        ran << QStringLiteral("lost1");
+        first->clear();
+    });
+    events.onGotFocus(second, [&] { ran << QStringLiteral("got2"); });
+    window.show();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(window.isActiveWindow());
+
+    first->setFocus();
+    events.settle(&window, nullptr);
+    first->setText(QStringLiteral("8801"));
+    second->setFocus();
+    events.settle(&window, first);
+    EXPECT_EQ(ran, (QStringList {QStringLiteral("got1"), QStringLiteral("lost1"),
+                       QStringLiteral("got2")}));
+    EXPECT_TRUE(first->text().isEmpty());
+
+    // Typed into while inactive, after the handlers had seen the window lose the focus.
+    ran.clear();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    first->setFocus();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(window.isActiveWindow());
+    first->setText(QStringLiteral("8802"));
+    second->setFocus();
+    events.settle(&window, first);
+    EXPECT_EQ(ran, (QStringList {QStringLiteral("got1"), QStringLiteral("lost1"),
+                       QStringLiteral("lost1"), QStringLiteral("got2")}));
+    EXPECT_TRUE(first->text().isEmpty());
+}
+
+// Without a window manager nobody gives the keyboard back to the window under a modal one
+// that closes: the program does, so the keys typed next reach its focus.
+TEST(TillScreen, TheWindowUnderAClosedDialogIsActiveAgain)
+{
+    static bool kept = false;
+    if (!kept) {
+        zem::ui::keepWindowsActive(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+        kept = true;
+    }
+    QDialog window;
+    auto *edit = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    edit->setFocus();
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+        // Closed as on a screen without a window manager: nothing is active afterwards.
+        QApplication::setActiveWindow(nullptr);
+        w->close();
+    });
+    zem::ui::messageBox(&window, QStringLiteral("* 승인거절 !"));
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+} // namespace
