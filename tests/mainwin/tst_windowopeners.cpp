@@ -2,7 +2,21 @@
 
 #include "app/common/ui.h"
 #include "app/logonfrm.h"
+#include "app/common/passwordfrm.h"
+#include "app/common/printonofffrm.h"
+#include "app/lookup/keypadfrm.h"
 #include "app/setupfrm.h"
+#include "history/lookups/gdslistfrm.h"
+#include "mainwin/displaycstfrm.h"
+#include "masters/gdsnewfrm.h"
+#include "masters/gdsselectfrm.h"
+#include "van/dialogs/cardfrm.h"
+#include "van/dialogs/moneyfrm.h"
+#include "van/dialogs/supyofrm.h"
+#include "van/nice/forms/nicewaitform.h"
+#include "van/windows/exthelpfrm.h"
+#include "van/windows/vanedtfrm.h"
+#include "van/windows/vanwaitfrm.h"
 #include "mainwin/windowopeners.h"
 #include "support/windowdriver.h"
 
@@ -14,7 +28,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <set>
+#include <functional>
+#include <memory>
 
 // Every window fits the till's 1024x768 screen with all its controls in sight: a control
 // outside its window cannot be reached on a till without a window manager.
@@ -59,6 +74,8 @@ void expectFits(QWidget *window)
             || control->objectName() == QLatin1String("PrnViewPic"))
             continue;
         const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
+        if (at.isEmpty())
+            continue; // not laid out yet (a list's parts before it is shown): nothing to see
         EXPECT_TRUE(inside.contains(at))
             << nameOf(control) << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
             << at.height() << " outside " << inside.width() << "x" << inside.height();
@@ -168,6 +185,45 @@ TEST_P(WindowsFit, LogOnAndSettingsWindowsFitTheScreen)
     expectFits(&settings);
     settings.reject();
     logOn.hide();
+}
+
+namespace {
+
+template<class Window> std::unique_ptr<QWidget> made(QWidget *parent)
+{
+    return std::make_unique<Window>(parent);
+}
+
+} // namespace
+
+// The dialogs other windows open (tender, card and wait windows, input pads), laid out as
+// they open, without running what their showing starts (an approval, a wait).
+TEST_P(WindowsFit, EveryOtherDialogFitsTheScreen)
+{
+    const std::pair<const char *, std::function<std::unique_ptr<QWidget>(QWidget *)>> dialogs[] = {
+        {"PassWordFrm", &made<PassWordFrm>}, {"PrintOnOffFrm", &made<PrintOnOffFrm>},
+        {"KeyPadFrm", &made<KeyPadFrm>}, {"GdsNewFrm", &made<GdsNewFrm>},
+        {"GdsRepeateFrm", &made<GdsRepeateFrm>}, {"GdsListFrm", &made<GdsListFrm>},
+        {"GdsSelectFrm", &made<GdsSelectFrm>}, {"CardFrm", &made<CardFrm>},
+        {"KzScanFrm", &made<KzScanFrm>}, {"MoneyFrm", &made<MoneyFrm>},
+        {"SupyoFrm", &made<SupyoFrm>}, {"VanCardFrm", &made<VanCardFrm>},
+        {"VanMoneyFrm", &made<VanMoneyFrm>}, {"VanSupyoFrm", &made<VanSupyoFrm>},
+        {"VanSignFrm", &made<VanSignFrm>}, {"VanCardNiceFrm", &made<VanCardNiceFrm>},
+        {"VanMoneyNiceFrm", &made<VanMoneyNiceFrm>}, {"VanSupyoNiceFrm", &made<VanSupyoNiceFrm>},
+        {"VanSignNiceFrm", &made<VanSignNiceFrm>}, {"ExtHelpFrm", &made<ExtHelpFrm>},
+        {"VanCardEdtFrm", &made<VanCardEdtFrm>}, {"VanMoneyEdtFrm", &made<VanMoneyEdtFrm>},
+        // The customer display is a window of its own on the second screen.
+        {"DisplayCstFrm", [](QWidget *) { return made<DisplayCstFrm>(nullptr); }},
+    };
+    for (const auto &[name, make] : dialogs) {
+        SCOPED_TRACE(name);
+        FitChecker checker; // closes a message box the window's load shows
+        const std::unique_ptr<QWidget> dialog = make(window.get());
+        dialog->ensurePolished();
+        if (dialog->layout())
+            dialog->layout()->activate();
+        expectFits(dialog.get());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, WindowsFit, ::testing::Values(zemtest::MainEngine::SQLite),
