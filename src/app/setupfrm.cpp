@@ -20,7 +20,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
 
@@ -136,6 +138,9 @@ QMessageBox::StandardButton askBox(QWidget *parent, const QString &text, const Q
 SetupFrm::SetupFrm(QWidget *parent)
     : ZemForm("SetupFrm", QStringLiteral("포스 설정 작업"), parent)
 {
+    // The installer's window holds many more controls than a cashier's: a smaller font
+    // keeps its two columns on the till's screen.
+    setFont(tillFont(10));
     auto box = [this](const char *name) { return make<QLineEdit>(this, name); };
     auto check = [this](const char *name, const char *caption) {
         auto *c = make<QCheckBox>(this, name);
@@ -366,11 +371,21 @@ SetupFrm::SetupFrm(QWidget *parent)
     for (QWidget *b : {ZemSaveBtn, ZemDeleteBtn, ZemLoadBtn, ZemHelpBtn, ZemEnterBtn, ZemExitBtn})
         bottom->addWidget(b);
     bottom->addWidget(SetFocusBtn, 0, Qt::AlignBottom | Qt::AlignRight);
+    // The frames scroll when the screen is smaller than they are; the command row stays in
+    // sight, and a control reached by Tab is scrolled into view.
+    auto *frames = new QWidget;
+    auto *columns = new QHBoxLayout(frames);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addLayout(left);
+    columns->addLayout(right);
+    auto *scroll = make<QScrollArea>(this, "SetupScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(frames);
     auto *layout = new QGridLayout(this);
-    layout->addLayout(left, 0, 0);
-    layout->addLayout(right, 0, 1);
+    layout->addWidget(scroll, 0, 0);
+    layout->addWidget(PrnPortPnl, 0, 1);
     layout->addLayout(bottom, 1, 0, 1, 2);
-    layout->addWidget(PrnPortPnl, 0, 2);
     resize(ScreenWidth, ScreenHeight);
 
     connect(ZemEnterBtn, &QPushButton::clicked, this, &SetupFrm::ZemEnterBtn_Click);
@@ -594,6 +609,16 @@ void SetupFrm::ZemExitBtn_Click()
     SetFocusBtn->setFocus();
     ZemExitBtn->setEnabled(false);
     Unload();
+}
+
+void SetupFrm::keyPressEvent(QKeyEvent *event)
+{
+    // Esc leaves the window as its cancel button does.
+    if (event->key() == Qt::Key_Escape && ZemExitBtn->isEnabled()) {
+        ZemExitBtn_Click();
+        return;
+    }
+    ZemForm::keyPressEvent(event);
 }
 
 void SetupFrm::ZemSaveBtn_Click()

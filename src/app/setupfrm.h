@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +51,9 @@ public:
     void PrnLptComBtn_Click(const QString &port);
     void FdkCommand_Click(QPushButton *button);
     void NiceCommand_Click(QPushButton *button);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     enum class Backup { Save, Delete, Load };

@@ -158,6 +158,16 @@ void resetWindowOpeners()
     fillFromTable(openers());
 }
 
+QStringList windowNames()
+{
+    QStringList names;
+    for (const OpenerRow &row : OpenerTable) {
+        if (row.open)
+            names << QString::fromLatin1(row.window);
+    }
+    return names;
+}
+
 bool openWindow(QWidget *parent, const QString &window)
 {
     const WindowOpener opener = windowOpener(window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -21,6 +22,8 @@ WindowOpener windowOpener(const QString &window);
 void setWindowOpener(const QString &window, WindowOpener opener);
 // Puts every opener back as the table has it.
 void resetWindowOpeners();
+// The windows of the table, in its order.
+QStringList windowNames();
 // Opens the window; false, with the action-log row, when it is not available.
 bool openWindow(QWidget *parent, const QString &window);
 

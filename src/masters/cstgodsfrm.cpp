@@ -91,8 +91,11 @@ CstGodsFrm::CstGodsFrm(QWidget *parent)
     top->addWidget(ZemExitBtn);
     auto *bottom = new QHBoxLayout;
     for (QPushButton *b : {ZemPrintBtn, ZemHomeBtn, ZemPgUpBtn, ZemUpBtn, ZemDnBtn, ZemPgDnBtn,
-             ZemEndBtn, XlsViewBtn, XlsEditBtn, PrtViewBtn, PrtWriteBtn, PrtDlgCmd})
+             ZemEndBtn, XlsViewBtn, XlsEditBtn, PrtViewBtn, PrtWriteBtn, PrtDlgCmd}) {
+        // Twelve buttons share the till's width: narrower than the style's least width.
+        b->setMinimumWidth(64);
         bottom->addWidget(b);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(DataLoadLbl);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,23 @@ TEST_F(SetupFrmTest, CancelLeavesTheStoreAsItWas)
     control<QLineEdit>(&window, "ZemPosNoTxt")->setText(QStringLiteral("7"));
     control<QRadioButton>(&window, "SetVan5Opt")->setChecked(true);
     click(window, "ZemExitBtn");
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_EQ(storeBytes(), before);
+}
+
+TEST_F(SetupFrmTest, EscLeavesAsCancelDoes)
+{
+    giSetPosNo = 3;
+    store();
+    const QByteArray before = storeBytes();
+    SetupFrm window;
+    window.show();
+    bool closed = false;
+    QObject::connect(&window, &QDialog::finished, [&closed] { closed = true; });
+    auto *box = control<QLineEdit>(&window, "ZemPosNoTxt");
+    box->setText(QStringLiteral("7"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(closed);
     EXPECT_TRUE(window.isHidden());
     EXPECT_EQ(storeBytes(), before);
 }

@@ -4,9 +4,11 @@
 
 int main(int argc, char **argv)
 {
-    // Windows are driven offscreen: no display is needed.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows are driven offscreen, on the till's screen (1024x768, no window manager's
+    // frame): no display is needed.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZEM_TILL_SCREEN);
     zemtest::TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

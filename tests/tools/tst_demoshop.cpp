@@ -4,6 +4,7 @@
 #include "foundation/dialect.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/text.h"
 #include "foundation/utilities.h"
 #include "schema/createtables.h"
 #include "support/testsupport.h"
@@ -90,6 +91,57 @@ TEST(DemoShop, FirstRunMakesAShopTheProgramLogsOnTo)
     EXPECT_GT(count(MainCn, "SELECT MIN(GcdKey) FROM GdsCode"), 2147483647LL);
     EXPECT_EQ(count(MainCn, "SELECT COUNT(*) FROM KeyCode WHERE KeySel = 0"), 24);
     zem::closeConnections();
+    ResetRunState();
+}
+
+// Whoever opens the demo's settings file finds the code that opens the settings window.
+TEST(DemoShop, ItsSettingsFileHoldsTheSupervisorCode)
+{
+    zemtest::TempHome home;
+    ResetRunState();
+    zem::resetSetupPos();
+    QString error;
+    ASSERT_TRUE(createDemoShop({30, 5}, &error)) << error.toStdString();
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, u"gsSetSuperCode"_s),
+        DemoSupervisorCode);
+    QFile file(home.file("ZemPanme.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("gsSetSuperCode=" + DemoSupervisorCode.toLatin1()));
+    ResetRunState();
+}
+
+// Receipt headers print double width (21 bytes to the 42-column line), footers in normal
+// width: a longer text breaks in the middle of a word on every receipt.
+TEST(DemoShop, ItsReceiptTextsFitTheirLines)
+{
+    zemtest::TempHome home;
+    ResetRunState();
+    zem::resetSetupPos();
+    QString error;
+    ASSERT_TRUE(createDemoShop({30, 5}, &error)) << error.toStdString();
+    const QString connection = u"demotexts"_s;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(home.file("main.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(u"SELECT RegKey, RegChar FROM ZemRegistry"
+                               " WHERE RegKey LIKE 'PosPrnHead%' OR RegKey LIKE 'PosPrnMsg%'"_s));
+        int texts = 0;
+        while (query.next()) {
+            const QString key = query.value(0).toString();
+            const QString text = query.value(1).toString();
+            const qint32 width = key.startsWith(u"PosPrnHead") ? 21 : 42;
+            EXPECT_LE(StrLenB(text), width) << key.toStdString() << " " << text.toStdString();
+            texts += text.isEmpty() ? 0 : 1;
+        }
+        EXPECT_GE(texts, 2);
+        ASSERT_TRUE(query.exec(u"SELECT ComPrtName, ComAddr FROM ComCode"_s));
+        ASSERT_TRUE(query.next());
+        EXPECT_LE(StrLenB(query.value(0).toString()), 21); // the title, double width
+        EXPECT_LE(StrLenB(query.value(1).toString()), 42);
+    }
+    QSqlDatabase::removeDatabase(connection);
     ResetRunState();
 }
 

@@ -240,8 +240,9 @@ bool fillShop(QSqlDatabase db, const Stamp &stamp, QString *error)
         {"PosCstJumsuPoint", 1, ""},
         {"PosGdsUpdate", 0, ""},
         {"PosCardTaxSelt", 0, ""},
-        {"PosPrnHead1", 0, "행복마트 데모점에 오신 것을 환영합니다"},
-        {"PosPrnHead2", 0, "영업시간 09:00 ~ 23:00"},
+        // Headers print double width: 21 bytes fill a line.
+        {"PosPrnHead1", 0, "환영합니다! 행복마트"},
+        {"PosPrnHead2", 0, "영업시간 09:00~23:00"},
         {"PosPrnMsg1", 0, "교환/환불은 영수증 지참 후 7일 이내"},
         {"PosPrnMsg2", 0, "감사합니다. 또 오세요!"},
     };
@@ -438,6 +439,9 @@ bool createDemoShop(const ShopSize &size, QString *error)
     SaveSetupPos();
     SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetCoinDevice"),
         QStringLiteral("standin"));
+    // Written out so that whoever opens the file finds the code of the settings window.
+    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetSuperCode"),
+        DemoSupervisorCode);
     SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetKiccHost"),
         QStringLiteral("127.0.0.1"));
     SaveSetupValue(

@@ -29,5 +29,7 @@ bool demoShopExists();
 // The log-on account the demo data holds.
 inline const QString DemoUser = QStringLiteral("demo");
 inline const QString DemoPassword = QStringLiteral("1234");
+// The supervisor code of the settings window, written into the settings file.
+inline const QString DemoSupervisorCode = QStringLiteral("5218806");
 
 } // namespace zem::demo

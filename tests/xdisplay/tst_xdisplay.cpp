@@ -1,0 +1,508 @@
+#include "foundation/settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+// A cashier at the built program on a real X display: Xvfb at the till's 1024x768 with no
+// window manager (a till often runs the program alone on X), every key typed with xdotool.
+namespace {
+
+const QRect TillScreen(0, 0, 1024, 768);
+// Generous: on two loaded cores a Qt program takes seconds to start and a window to come.
+constexpr int WindowWaitMs = 30000;
+constexpr int StepWaitMs = 20000;
+
+// The program's window titles.
+const QString LogOnTitle = QStringLiteral("로그온 \\[1\\]");
+const QString MainTitle = QStringLiteral("^ZemPos ");
+const QString CodeBoxTitle = QStringLiteral("^포스설정작업$");
+const QString SettingsTitle = QStringLiteral("^포스 설정 작업$");
+const QString PaymentTitle = QStringLiteral("^계산하기$");
+const QString CardTitle = QStringLiteral("^카드승인");
+const QString PrintChoiceTitle = QStringLiteral("^영수증 출력 선택$");
+const QString HeldListTitle = QStringLiteral("^대기 전표 조회$");
+
+// Action-log kinds (PosLogs.PlgSel) the steps wait on.
+constexpr int LogSale = 1;
+constexpr int LogChange = 2;
+constexpr int LogHold = 4;
+constexpr int LogHoldRestore = 5;
+constexpr int LogStart = 91;
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    const qint64 end = QDateTime::currentMSecsSinceEpoch() + timeoutMs;
+    while (!condition()) {
+        if (QDateTime::currentMSecsSinceEpoch() > end)
+            return condition();
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+struct XWindow
+{
+    QString id;
+    QString title;
+    QRect geometry;
+};
+
+class XDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (m_xvfb.isEmpty() || m_xdotool.isEmpty()) {
+            if (!qEnvironmentVariableIsEmpty("CI"))
+                FAIL() << "Xvfb and xdotool are needed (Debian: xvfb, xdotool)";
+            GTEST_SKIP() << "Xvfb or xdotool missing (Debian: apt-get install xvfb xdotool)";
+        }
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("ZEMPOS_HOME", m_home.path().toLocal8Bit());
+        m_shots = qEnvironmentVariable("ZEMPOS_SHOTS");
+        if (!m_shots.isEmpty())
+            QDir().mkpath(m_shots);
+
+        // The server picks a free display and tells its number.
+        m_server.setProgram(m_xvfb);
+        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
+            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_server.start();
+        ASSERT_TRUE(m_server.waitForStarted(10000)) << "Xvfb does not start";
+        ASSERT_TRUE(waitForLine(m_server)) << "Xvfb names no display";
+        m_display = u':' + QString::fromLatin1(m_server.readLine().trimmed());
+
+        QProcess demo;
+        demo.start(QStringLiteral(ZEM_DEMOSHOP_PROGRAM), {});
+        ASSERT_TRUE(demo.waitForFinished(60000));
+        ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+
+        // The card network's stand-in on a free port, and the settings pointed at it.
+        m_agent.start(QStringLiteral(ZEM_KICCAGENT_PROGRAM), {QStringLiteral("--port"),
+            QStringLiteral("0")});
+        ASSERT_TRUE(m_agent.waitForStarted(10000));
+        ASSERT_TRUE(waitForLine(m_agent)) << "the KICC stand-in names no port";
+        const QByteArray port = m_agent.readLine().trimmed().split(' ').value(1);
+        ASSERT_FALSE(port.isEmpty());
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetKiccPort"),
+            QString::fromLatin1(port));
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetVanWait"),
+            QStringLiteral("30"));
+    }
+
+    void TearDown() override
+    {
+        for (QProcess *process : {&m_program, &m_agent, &m_server}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(10000)) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+        if (QSqlDatabase::contains(QStringLiteral("xdisplaylocal")))
+            QSqlDatabase::removeDatabase(QStringLiteral("xdisplaylocal"));
+        qunsetenv("ZEMPOS_HOME");
+    }
+
+    static bool waitForLine(QProcess &process)
+    {
+        const qint64 end = QDateTime::currentMSecsSinceEpoch() + 20000;
+        while (!process.canReadLine()) {
+            const qint64 left = end - QDateTime::currentMSecsSinceEpoch();
+            if (left <= 0 || process.state() == QProcess::NotRunning)
+                return false;
+            process.waitForReadyRead(int(left));
+        }
+        return true;
+    }
+
+    QProcessEnvironment displayEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        environment.insert(QStringLiteral("ZEMPOS_HOME"), m_home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return environment;
+    }
+
+    // xdotool on the display: its output, empty when it failed or ran out of time.
+    QByteArray xdotool(const QStringList &arguments, int timeoutMs = 10000, bool *ok = nullptr)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(displayEnvironment());
+        tool.start(m_xdotool, arguments);
+        const bool finished = tool.waitForFinished(timeoutMs);
+        if (!finished) {
+            tool.kill();
+            tool.waitForFinished(5000);
+        }
+        if (ok)
+            *ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        return finished ? tool.readAllStandardOutput() : QByteArray();
+    }
+
+    // Keys as typed on the keyboard, to whatever holds the focus.
+    void type(const QString &text)
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    }
+    void key(const QString &keys)
+    {
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys});
+    }
+
+    // The first visible window whose title matches, once it is there; empty after the wait.
+    QString waitWindow(const QString &title, int timeoutMs = WindowWaitMs)
+    {
+        const QRegularExpression pattern(title);
+        QString id;
+        waitFor(
+            [&] {
+                for (const XWindow &window : windows()) {
+                    if (pattern.match(window.title).hasMatch()) {
+                        id = window.id;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        if (!id.isEmpty())
+            checkWindows();
+        return id;
+    }
+
+    bool visible(const QString &title)
+    {
+        const QRegularExpression pattern(title);
+        for (const XWindow &window : windows()) {
+            if (pattern.match(window.title).hasMatch())
+                return true;
+        }
+        return false;
+    }
+
+    bool waitGone(const QString &title, int timeoutMs = StepWaitMs)
+    {
+        return waitFor([&] { return !visible(title); }, timeoutMs);
+    }
+
+    // Every visible window with a title and its place on the screen.
+    QList<XWindow> windows()
+    {
+        // Nothing but the program shows windows on this display.
+        QList<XWindow> found;
+        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+            QStringLiteral("--name"), QStringLiteral(".")});
+        for (const QByteArray &id : ids.split('\n')) {
+            if (id.trimmed().isEmpty())
+                continue;
+            XWindow window;
+            window.id = QString::fromLatin1(id.trimmed());
+            window.title = QString::fromUtf8(
+                xdotool({QStringLiteral("getwindowname"), window.id}).trimmed());
+            int x = 0, y = 0, width = 0, height = 0;
+            const QByteArray shell = xdotool(
+                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window.id});
+            for (const QByteArray &line : shell.split('\n')) {
+                const QList<QByteArray> pair = line.trimmed().split('=');
+                if (pair.size() != 2)
+                    continue;
+                const int value = pair[1].toInt();
+                if (pair[0] == "X")
+                    x = value;
+                else if (pair[0] == "Y")
+                    y = value;
+                else if (pair[0] == "WIDTH")
+                    width = value;
+                else if (pair[0] == "HEIGHT")
+                    height = value;
+            }
+            window.geometry = QRect(x, y, width, height);
+            found << window;
+        }
+        return found;
+    }
+
+    // Each window on the screen now lies wholly on it.
+    void checkWindows()
+    {
+        for (const XWindow &window : windows()) {
+            m_seen.insert(window.title.toStdString());
+            const QRect &g = window.geometry;
+            EXPECT_TRUE(TillScreen.contains(g))
+                << "window \"" << window.title.toStdString() << "\" at " << g.x() << "," << g.y()
+                << " " << g.width() << "x" << g.height() << " does not fit 1024x768";
+        }
+    }
+
+    void shot(const QString &step)
+    {
+        if (m_shots.isEmpty())
+            return;
+        const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+        if (import.isEmpty())
+            return;
+        QProcess picture;
+        picture.setProcessEnvironment(displayEnvironment());
+        picture.start(import,
+            {QStringLiteral("-window"), QStringLiteral("root"),
+                QDir(m_shots).filePath(
+                    QStringLiteral("XDisplay-%1-%2.png").arg(++m_shot, 2, 10, QLatin1Char('0'))
+                        .arg(step))});
+        picture.waitForFinished(20000);
+    }
+
+    void startProgram()
+    {
+        m_program.setProcessEnvironment(displayEnvironment());
+        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_program.start(QStringLiteral(ZEM_PROGRAM), {});
+        ASSERT_TRUE(m_program.waitForStarted(20000)) << "the program does not start";
+    }
+
+    bool waitProgramEnd(int timeoutMs = StepWaitMs)
+    {
+        return m_program.state() == QProcess::NotRunning || m_program.waitForFinished(timeoutMs);
+    }
+
+    // A number read from a database of the home folder (local.db or main.db); -1 when not read.
+    qint64 number(const char *file, const QString &sql)
+    {
+        const QString name = QStringLiteral("xdisplay") + QLatin1String(file);
+        QSqlDatabase db = QSqlDatabase::contains(name)
+            ? QSqlDatabase::database(name)
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (!db.isOpen()) {
+            db.setDatabaseName(m_home.filePath(QLatin1String(file)));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!db.open())
+                return -1;
+        }
+        QSqlQuery query(db);
+        if (!query.exec(sql) || !query.next())
+            return -1;
+        return query.value(0).toLongLong();
+    }
+
+    // On-line the action log is kept on the main database.
+    qint64 logCount(int kind)
+    {
+        return number("main.db",
+            QStringLiteral("Select Count(*) From PosLogs Where PlgSel=%1").arg(kind));
+    }
+
+    // The action log of the till holds that many rows of the kind: the step was taken.
+    bool waitLog(int kind, qint64 count, int timeoutMs = StepWaitMs)
+    {
+        return waitFor([&] { return logCount(kind) >= count; }, timeoutMs);
+    }
+
+    qint64 mainSales()
+    {
+        return number("main.db", QStringLiteral("Select Count(*) From PanChit"));
+    }
+
+    bool waitSales(qint64 count, int timeoutMs = StepWaitMs)
+    {
+        return waitFor([&] { return mainSales() >= count; }, timeoutMs);
+    }
+
+    // The receipt asked for and printed (PgUp in the choice window), the sale stored and the
+    // payment window gone.
+    void printAndStore(qint64 sales)
+    {
+        ASSERT_FALSE(waitWindow(PrintChoiceTitle).isEmpty()) << "no receipt choice";
+        key(QStringLiteral("Prior"));
+        ASSERT_TRUE(waitSales(sales)) << "sale " << sales << " was not stored";
+        ASSERT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
+    }
+
+    // Space on the sale, the received cash typed, Enter to the write button and Enter.
+    void payCash(const QString &received, qint64 sales)
+    {
+        key(QStringLiteral("space"));
+        ASSERT_FALSE(waitWindow(PaymentTitle).isEmpty()) << "no payment window";
+        type(received);
+        key(QStringLiteral("Return"));
+        shot(QStringLiteral("cash"));
+        key(QStringLiteral("Return"));
+        printAndStore(sales);
+    }
+
+    // A code typed into the barcode box and Enter; the line is rung up.
+    void ringUp(const QString &code, qint64 linesBefore)
+    {
+        type(code);
+        key(QStringLiteral("Return"));
+        ASSERT_TRUE(waitLog(LogSale, linesBefore + 1))
+            << "no line for " << code.toStdString()
+            << " (the barcode box must be empty and hold the focus after every command)";
+    }
+
+    QTemporaryDir m_home;
+    QProcess m_server;
+    QProcess m_agent;
+    QProcess m_program;
+    QString m_xvfb;
+    QString m_xdotool;
+    QString m_display;
+    QString m_shots;
+    int m_shot = 0;
+    std::set<std::string> m_seen;
+};
+
+} // namespace
+
+// The supervisor opens the settings window from the log-on window and leaves it with Esc:
+// it fits the screen, nothing is saved and the program ends.
+TEST_F(XDisplay, SettingsWindowFitsAndEscLeavesIt)
+{
+    QFile settingsFile(m_home.filePath(QStringLiteral("ZemPanme.ini")));
+    ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
+    const QByteArray before = settingsFile.readAll();
+    settingsFile.close();
+
+    startProgram();
+    ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    shot(QStringLiteral("logon"));
+    // From the ID box along the tab order (password, the two options, "확인", "취소") to
+    // the settings button "S".
+    for (int i = 0; i < 6; ++i)
+        key(QStringLiteral("Tab"));
+    key(QStringLiteral("space"));
+    ASSERT_FALSE(waitWindow(CodeBoxTitle).isEmpty()) << "no box for the supervisor code";
+    type(QStringLiteral("5218806"));
+    shot(QStringLiteral("supervisor-code"));
+    key(QStringLiteral("Return"));
+    ASSERT_FALSE(waitWindow(SettingsTitle).isEmpty()) << "no settings window";
+    shot(QStringLiteral("settings"));
+    key(QStringLiteral("Escape"));
+    EXPECT_TRUE(waitProgramEnd()) << "Esc did not leave the settings window";
+    ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settingsFile.readAll(), before);
+}
+
+// A cashier's day in short, by keys only: log-on, a cash sale of three lines (one of them
+// three times) with change, a card sale through the KICC stand-in, a held sale recalled and
+// paid. The sales land on the main database, the receipts in the printer's file, and every
+// window that opened lies on the screen.
+TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
+{
+    startProgram();
+    ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    shot(QStringLiteral("logon"));
+    key(QStringLiteral("ctrl+a"));
+    type(QStringLiteral("demo"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("1234"));
+    key(QStringLiteral("Return")); // to the button "확인"
+    key(QStringLiteral("Return"));
+    ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
+    ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
+    shot(QStringLiteral("main"));
+
+    // Two goods by typed barcode, a third one three times.
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000029"), 1));
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000036"), 2));
+    type(QStringLiteral("3"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitLog(LogChange, 1)) << "the quantity was not taken";
+    shot(QStringLiteral("three-lines"));
+
+    // Cash with change.
+    ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("50000"), 1));
+    shot(QStringLiteral("cash-done"));
+
+    // By card: F2 puts the amount in the card box, Enter asks for the approval.
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000043"), 3));
+    key(QStringLiteral("space"));
+    ASSERT_FALSE(waitWindow(PaymentTitle).isEmpty()) << "no payment window";
+    key(QStringLiteral("F2"));
+    key(QStringLiteral("Return"));
+    ASSERT_FALSE(waitWindow(CardTitle).isEmpty()) << "no card window";
+    shot(QStringLiteral("card"));
+    key(QStringLiteral("Return")); // no instalments
+    ASSERT_NO_FATAL_FAILURE(printAndStore(2));
+    shot(QStringLiteral("card-done"));
+
+    // Held, then recalled from the held-slip list and paid in cash.
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000050"), 4));
+    key(QStringLiteral("Next"));
+    ASSERT_TRUE(waitLog(LogHold, 1)) << "the sale was not held";
+    shot(QStringLiteral("held"));
+    key(QStringLiteral("Next"));
+    ASSERT_FALSE(waitWindow(HeldListTitle).isEmpty()) << "no held-slip list";
+    shot(QStringLiteral("held-list"));
+    // The list takes Enter once it has loaded its rows: pressed again while it stays.
+    for (int press = 0; press < 3 && logCount(LogHoldRestore) < 1; ++press) {
+        key(QStringLiteral("Return"));
+        waitLog(LogHoldRestore, 1, 5000);
+    }
+    ASSERT_TRUE(waitLog(LogHoldRestore, 1)) << "the held sale was not recalled";
+    ASSERT_TRUE(waitGone(HeldListTitle));
+    shot(QStringLiteral("recalled"));
+    ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("100000"), 3));
+    shot(QStringLiteral("recalled-done"));
+    checkWindows();
+
+    // The main database: three sales, the first of 3 lines with 5 pieces paid 50,000 with
+    // the change that is left, the second by card.
+    EXPECT_EQ(mainSales(), 3);
+    EXPECT_EQ(number("main.db", QStringLiteral("Select Count(*) From PanGods Where PcgChtNo="
+                                               "(Select Min(PctChtNo) From PanChit)")),
+        3);
+    EXPECT_EQ(number("main.db", QStringLiteral("Select Sum(PcgSu) From PanGods Where PcgChtNo="
+                                               "(Select Min(PctChtNo) From PanChit)")),
+        5);
+    EXPECT_EQ(number("main.db", QStringLiteral("Select PctRGum From PanChit Order By PctChtNo")),
+        50000);
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select PctRGum - PctHab - PctCGum From PanChit "
+                                 "Order By PctChtNo")),
+        0);
+    EXPECT_EQ(number("main.db", QStringLiteral("Select Count(*) From PanChit Where PctCard<>0 "
+                                               "And PctCard=PctHab")),
+        1);
+
+    // The receipts: one per sale (the card sale's card slip besides), each opening with the
+    // shop's headers whole.
+    QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
+    ASSERT_TRUE(receipt.open(QIODevice::ReadOnly)) << "no receipt file";
+    const QString printed = QStringDecoder("windows-949").decode(receipt.readAll());
+    EXPECT_GE(printed.count(QStringLiteral("\x1bi")), 3);
+    EXPECT_EQ(printed.count(QStringLiteral("환영합니다! 행복마트\r\n")), 3);
+    const qint64 change = number("main.db",
+        QStringLiteral("Select PctCGum From PanChit Order By PctChtNo"));
+    EXPECT_GT(change, 0);
+    EXPECT_TRUE(printed.contains(QRegularExpression(QStringLiteral("거 스 름 돈 : +")
+        + QLocale(QLocale::English).toString(change) + QStringLiteral("\r\n"))))
+        << "no change of " << change << " on the receipt";
+
+    for (const std::string &title : m_seen)
+        std::cout << "window seen: " << title << "\n";
+    EXPECT_GE(m_seen.size(), 3u);
+}
