@@ -141,19 +141,19 @@ QString RegGetText(const QString &key, qint32 selector)
     return row.regText;
 }
 
-void RegSetInt(const QString &key, qint32 value, qint32 selector)
+bool RegSetInt(const QString &key, qint32 value, qint32 selector)
 {
-    writeRow(key, selector, Column::Int, value);
+    return writeRow(key, selector, Column::Int, value);
 }
 
-void RegSetChar(const QString &key, const QString &value, qint32 selector)
+bool RegSetChar(const QString &key, const QString &value, qint32 selector)
 {
-    writeChar(key, value, selector);
+    return writeChar(key, value, selector);
 }
 
-void RegSetText(const QString &key, const QString &value, qint32 selector)
+bool RegSetText(const QString &key, const QString &value, qint32 selector)
 {
-    writeRow(key, selector, Column::Text, value);
+    return writeRow(key, selector, Column::Text, value);
 }
 
 // The loaders.
@@ -427,11 +427,11 @@ bool isPassword(const BackupKey &k)
 
 } // namespace
 
-void SetupBackupSave(const QString &prefix)
+bool SetupBackupSave(const QString &prefix)
 {
     if (!writeRow(prefix + MainDbKey, BackupTable, Column::Text, EncodeSetting(gsSetMainDB))
         || !writeRow(prefix + PosDbKey, BackupTable, Column::Text, EncodeSetting(gsSetPosDB)))
-        return;
+        return false;
     for (const BackupKey &k : backupKeys()) {
         QString value;
         if (!k.setting)
@@ -441,30 +441,30 @@ void SetupBackupSave(const QString &prefix)
         else if (!isPassword(k)) // the password stays on this PC only
             value = *std::get<QString *>(k.setting->value);
         if (!writeChar(prefix + QString::fromLatin1(k.name), value, BackupTable))
-            return;
+            return false;
     }
-    writeChar(prefix + VersionKey, zem::ProgramVersionText, BackupTable);
+    return writeChar(prefix + VersionKey, zem::ProgramVersionText, BackupTable);
 }
 
-void SetupBackupLoad(const QString &prefix)
+bool SetupBackupLoad(const QString &prefix)
 {
     // Everything is read first, so a failure or a missing copy changes no setting.
     RegRow version;
     if (readRow(prefix + VersionKey, BackupTable, &version) != Found::Row
         || version.regChar.isEmpty()) {
         markSettingError();
-        return;
+        return false;
     }
     RegRow mainDb;
     RegRow posDb;
     if (readRow(prefix + MainDbKey, BackupTable, &mainDb) == Found::Failed
         || readRow(prefix + PosDbKey, BackupTable, &posDb) == Found::Failed)
-        return;
+        return false;
     std::vector<QString> values;
     for (const BackupKey &k : backupKeys()) {
         RegRow row;
         if (readRow(prefix + QString::fromLatin1(k.name), BackupTable, &row) == Found::Failed)
-            return;
+            return false;
         values.push_back(row.regChar);
     }
     gsSetMainDB = DecodeSetting(mainDb.regText);
@@ -478,16 +478,17 @@ void SetupBackupLoad(const QString &prefix)
         else if (!isPassword(k))
             *std::get<QString *>(k.setting->value) = values[i];
     }
+    return true;
 }
 
-void SetupBackupClear(const QString &prefix)
+bool SetupBackupClear(const QString &prefix)
 {
     if (!writeRow(prefix + MainDbKey, BackupTable, Column::Text, QString())
         || !writeRow(prefix + PosDbKey, BackupTable, Column::Text, QString()))
-        return;
+        return false;
     for (const BackupKey &k : backupKeys()) {
         if (!writeChar(prefix + QString::fromLatin1(k.name), QString(), BackupTable))
-            return;
+            return false;
     }
-    writeChar(prefix + VersionKey, QString(), BackupTable);
+    return writeChar(prefix + VersionKey, QString(), BackupTable);
 }

@@ -12,6 +12,6 @@ namespace zem {
 // write (its key met, or held in its open transaction past the lock wait), both
 // connections go back to a savepoint and write runs again under the next free number.
 // Inside the caller's transaction on both connections; false when write failed otherwise.
-bool writeUnderFreeSaleNumber(const std::function<bool()> &write);
+[[nodiscard]] bool writeUnderFreeSaleNumber(const std::function<bool()> &write);
 
 } // namespace zem

@@ -61,6 +61,9 @@ void showModal(QWidget *parent, bool settleFirst = false)
 // A message box with one OK button; objectName "MsgBox". Title "확인" unless given.
 void messageBox(QWidget *parent, const QString &text, const QString &title = QString(),
     QMessageBox::Icon icon = QMessageBox::Information);
+// A settings window whose values could not be stored: it stays open for another try.
+inline const QString SettingsSaveFailedText
+    = QStringLiteral("* 설정저장 오류발생 - 다시 저장하세요 !");
 // An input box; objectName "InputBox". The empty text when cancelled.
 QString inputBox(QWidget *parent, const QString &prompt, const QString &title, bool masked);
 

@@ -147,5 +147,5 @@ void zem::vanLogUnusedApproval(VanKind kind, const QString &why, const QString &
                                                   : QStringLiteral("카드승인미처리");
     const QString detail = QStringLiteral("%1 %2 %3 %4")
                                .arg(maskCardNumber(cardNo), approvalNo, approvalDate, amountText);
-    PosLogWrite(zem::PlgState, action, StrTrim(detail), gsPanDay, 0, 0, why);
+    PosLogNote(zem::PlgState, action, StrTrim(detail), gsPanDay, 0, 0, why);
 }

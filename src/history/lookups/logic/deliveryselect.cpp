@@ -288,7 +288,7 @@ zem::DeliveryResult zem::writeDeliverySlip(const DeliverySource &source,
             continue; // rolled back when both goes; written afresh on the connections as they are
         if (!both.commit())
             return DeliveryResult::Failed;
-        PosLogWrite(PlgDelivery,
+        PosLogNote(PlgDelivery,
             "배달전표"
                 + deliverySourceText(
                     source.kind, source.date, source.chtNo, head.CstKey, head.TrsKey),
