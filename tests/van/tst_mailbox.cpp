@@ -1,3 +1,4 @@
+#include "support/filesizelimit.h"
 #include "support/testsupport.h"
 #include "vantest.h"
 
@@ -28,7 +29,13 @@ QString stored(const char *name)
 
 void store(const char *name, const QString &value)
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(name), value);
+    ASSERT_TRUE(
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(name), value));
+}
+
+qint64 settingsFileSize()
+{
+    return QFile(zem::settingsFilePath(zem::SetupApplication)).size();
 }
 
 // Lets the event loop run until the flag of a kind reads `flag`, for at most guardMs.
@@ -82,7 +89,7 @@ TEST_F(Mailbox, CardRequestValuesAsTheHelperReadsThem)
     giSetVanCardOrgCmitDate = QStringLiteral("20240115");
     SelectSignOnOff = 1;
     PosCardTaxSelt = 2;
-    VanCardSave();
+    ASSERT_TRUE(VanCardSave());
     const std::pair<const char *, const char *> values[] = {
         {"giVanCardDanFlg", "0"},
         {"giSetVanCardExecute", "1"},
@@ -106,7 +113,7 @@ TEST_F(Mailbox, CardRequestValuesAsTheHelperReadsThem)
     // 50,000 won needs no signature; an amount reads back as it went out.
     giVanCardCancel = 0;
     giSetVanCardHab = won(50000);
-    VanCardSave();
+    ASSERT_TRUE(VanCardSave());
     EXPECT_EQ(stored("giSetVanCardExecute"), QStringLiteral("0"));
     EXPECT_EQ(stored("giSetDspCashSignOnOff"), QStringLiteral("0"));
     store("giSetVanCardHab", QStringLiteral("12345"));
@@ -158,7 +165,7 @@ TEST_F(Mailbox, CashReceiptAndChequeValues)
     giSetVanMoneySaupChk = 1;
     giSetVanMoneyCancelChk = 2;
     gcVanMoneyNTax = won(500); // stays at the till
-    VanMoneySave();
+    ASSERT_TRUE(VanMoneySave());
     EXPECT_EQ(stored("giVanMoneyDanFlg"), QStringLiteral("0"));
     EXPECT_EQ(stored("giSetVanMoneyExecute"), QStringLiteral("1"));
     EXPECT_EQ(stored("giSetVanMoneyNo"), QStringLiteral("01012345678"));
@@ -171,7 +178,7 @@ TEST_F(Mailbox, CashReceiptAndChequeValues)
     giSetVanSupyoGbn = 2;
     giSetVanSupyoNo = QStringLiteral("12345678901234");
     giSetVanSupyoJumin = QStringLiteral("8001011234567");
-    VanSupyoSave();
+    ASSERT_TRUE(VanSupyoSave());
     EXPECT_EQ(stored("giSetVanSupyoGbn"), QStringLiteral("2"));
     EXPECT_EQ(stored("giSetVanSupyoJumin"), QStringLiteral("8001011234567"));
     // Taking the answer does not take the holder's number back, and the next cheque
@@ -225,6 +232,52 @@ TEST_F(Mailbox, AnswerWrittenInTheTickOfTheLastReadIsSeen)
     rewriteWithinTheSameTick("giVanCardDanFlg=0", "giVanCardDanFlg=1");
     EXPECT_EQ(vantest::runRequest(request, 4000), 1);
     EXPECT_EQ(giSetVanCardHab, won(15000));
+    EXPECT_EQ(VanCardDanFlgGet(), -1);
+}
+
+// The helper has answered a request and its flag is idle again. The next request does not
+// fit on the disk: neither it nor its flag may land, or the helper would run the request
+// before it, amount included.
+TEST_F(Mailbox, RequestThatCannotBeWrittenPostsNothing)
+{
+    giSetVanCardHab = won(1000);
+    ASSERT_TRUE(VanCardSave());
+    VanCardDanFlgIdle();
+    ASSERT_EQ(VanCardDanFlgGet(), -1);
+    giSetVanCardHab = won(123456789); // a longer text: the file has to grow
+    {
+        const zemtest::FileSizeLimit full(settingsFileSize());
+        EXPECT_FALSE(VanCardSave());
+    }
+    EXPECT_EQ(VanCardDanFlgGet(), -1) << "no flag without its request";
+    EXPECT_EQ(stored("giSetVanCardHab"), QStringLiteral("1000"));
+
+    ASSERT_TRUE(VanCardSave());
+    EXPECT_EQ(VanCardDanFlgGet(), 0);
+    EXPECT_EQ(stored("giSetVanCardHab"), QStringLiteral("123456789"));
+}
+
+// Through the helper, a request that could not be posted ends at once as a decline the
+// cashier sees, instead of waiting out giSetVanWait for an answer that cannot come.
+TEST_F(Mailbox, UnpostedRequestEndsDeclinedAtOnce)
+{
+    giTicRun = 1;
+    giSetVanCardHab = won(1000);
+    ASSERT_TRUE(VanCardSave());
+    VanCardDanFlgIdle();
+    giSetVanCardHab = won(123456789);
+    zem::VanRequest request(VanKind::Card);
+    QList<qint32> results;
+    QObject::connect(
+        &request, &zem::VanRequest::finished, [&results](qint32 result) { results << result; });
+    {
+        const zemtest::FileSizeLimit full(settingsFileSize());
+        request.start();
+    }
+    EXPECT_EQ(results, QList<qint32> {2});
+    EXPECT_FALSE(request.isRunning());
+    EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("?"));
+    EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("요청 기록 오류"));
     EXPECT_EQ(VanCardDanFlgGet(), -1);
 }
 

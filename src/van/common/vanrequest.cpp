@@ -84,8 +84,15 @@ void zem::VanRequest::start()
     m_askedAmount = requestAmount(m_kind);
     m_viaHelper = usesHelper();
     if (m_viaHelper) {
+        // Nothing was posted: the helper will not answer, so the request ends declined now.
+        if (!vanMailboxSave(m_kind)) {
+            vanSetResult(m_kind, 2);
+            vanSetLines(m_kind, QStringLiteral("?"), QStringLiteral("요청 기록 오류"),
+                QStringLiteral("다시 승인하세요"));
+            emit finished(2);
+            return;
+        }
         m_running = true;
-        vanMailboxSave(m_kind);
         m_poll.start();
         m_deadline.start(vanWaitMs());
         return;
