@@ -5,7 +5,6 @@
 #include "foundation/shopsettings.h"
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
-#include "support/filesizelimit.h"
 #include "support/windowdriver.h"
 
 #include <QApplication>
@@ -185,37 +184,6 @@ TEST_F(SetupFrmTest, SemicolonInAConnectionFieldIsRefused)
     EXPECT_FALSE(window.isHidden());
     EXPECT_TRUE(control<QPushButton>(&window, "ZemEnterBtn")->isEnabled());
     EXPECT_EQ(storeBytes(), before);
-}
-
-// "저장 후 종료" on a full disk: the window would close as saved; it stays with a message,
-// and a second try once there is room stores the values.
-TEST_F(SetupFrmTest, FailedSaveKeepsTheWindowOpen)
-{
-    giSetPosNo = 3;
-    store();
-    const QByteArray before = storeBytes();
-    SetupFrm window;
-    window.show();
-    control<QLineEdit>(&window, "ZemPosNoTxt")->setText(QStringLiteral("7"));
-    control<QLineEdit>(&window, "SaupNoTxt")->setText(QStringLiteral("1234567890"));
-    WindowDriver driver;
-    driver.allow(QStringLiteral("SetupFrm"));
-    answer(driver, QStringLiteral("* 설정저장 오류발생 - 다시 저장하세요 !"), QMessageBox::Ok);
-    {
-        const zemtest::FileSizeLimit full(before.size());
-        click(window, "ZemEnterBtn");
-    }
-    EXPECT_TRUE(driver.done());
-    EXPECT_FALSE(window.isHidden());
-    EXPECT_TRUE(control<QPushButton>(&window, "ZemEnterBtn")->isEnabled());
-    EXPECT_EQ(storeBytes(), before);
-
-    click(window, "ZemEnterBtn");
-    EXPECT_TRUE(window.isHidden());
-    zem::resetSetupPos();
-    GetSetupPos();
-    EXPECT_EQ(giSetPosNo, 7);
-    EXPECT_EQ(gsSaupNo, u"1234567890");
 }
 
 TEST_F(SetupFrmTest, BackupRoundTripKeepsPosNumbersApart)

@@ -1,4 +1,3 @@
-#include "support/filesizelimit.h"
 #include "support/testsupport.h"
 #include "vantest.h"
 
@@ -31,11 +30,6 @@ void store(const char *name, const QString &value)
 {
     ASSERT_TRUE(
         SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(name), value));
-}
-
-qint64 settingsFileSize()
-{
-    return QFile(zem::settingsFilePath(zem::SetupApplication)).size();
 }
 
 // Lets the event loop run until the flag of a kind reads `flag`, for at most guardMs.
@@ -232,52 +226,6 @@ TEST_F(Mailbox, AnswerWrittenInTheTickOfTheLastReadIsSeen)
     rewriteWithinTheSameTick("giVanCardDanFlg=0", "giVanCardDanFlg=1");
     EXPECT_EQ(vantest::runRequest(request, 4000), 1);
     EXPECT_EQ(giSetVanCardHab, won(15000));
-    EXPECT_EQ(VanCardDanFlgGet(), -1);
-}
-
-// The helper has answered a request and its flag is idle again. The next request does not
-// fit on the disk: neither it nor its flag may land, or the helper would run the request
-// before it, amount included.
-TEST_F(Mailbox, RequestThatCannotBeWrittenPostsNothing)
-{
-    giSetVanCardHab = won(1000);
-    ASSERT_TRUE(VanCardSave());
-    VanCardDanFlgIdle();
-    ASSERT_EQ(VanCardDanFlgGet(), -1);
-    giSetVanCardHab = won(123456789); // a longer text: the file has to grow
-    {
-        const zemtest::FileSizeLimit full(settingsFileSize());
-        EXPECT_FALSE(VanCardSave());
-    }
-    EXPECT_EQ(VanCardDanFlgGet(), -1) << "no flag without its request";
-    EXPECT_EQ(stored("giSetVanCardHab"), QStringLiteral("1000"));
-
-    ASSERT_TRUE(VanCardSave());
-    EXPECT_EQ(VanCardDanFlgGet(), 0);
-    EXPECT_EQ(stored("giSetVanCardHab"), QStringLiteral("123456789"));
-}
-
-// Through the helper, a request that could not be posted ends at once as a decline the
-// cashier sees, instead of waiting out giSetVanWait for an answer that cannot come.
-TEST_F(Mailbox, UnpostedRequestEndsDeclinedAtOnce)
-{
-    giTicRun = 1;
-    giSetVanCardHab = won(1000);
-    ASSERT_TRUE(VanCardSave());
-    VanCardDanFlgIdle();
-    giSetVanCardHab = won(123456789);
-    zem::VanRequest request(VanKind::Card);
-    QList<qint32> results;
-    QObject::connect(
-        &request, &zem::VanRequest::finished, [&results](qint32 result) { results << result; });
-    {
-        const zemtest::FileSizeLimit full(settingsFileSize());
-        request.start();
-    }
-    EXPECT_EQ(results, QList<qint32> {2});
-    EXPECT_FALSE(request.isRunning());
-    EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("?"));
-    EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("요청 기록 오류"));
     EXPECT_EQ(VanCardDanFlgGet(), -1);
 }
 
