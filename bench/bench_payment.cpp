@@ -54,7 +54,8 @@ void buildSale(qint64 n, qint32 lines)
         gGdsCode.GcdKey = Money::fromInt(slot);
         gGdsCode.GcdNo = Money::fromInt(slot);
         gcGdsSaleMech = Money::fromInt(1000 + slot);
-        PanLineAdd(slot, QStringLiteral("88010000%1").arg(slot, 5, 10, QLatin1Char('0')));
+        // Only slots within the sale's lines are used, which the entry always takes.
+        (void)PanLineAdd(slot, QStringLiteral("88010000%1").arg(slot, 5, 10, QLatin1Char('0')));
         gcPanHab += gcGdsSaleMech;
     }
     PanChitBuild();

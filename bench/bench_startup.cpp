@@ -177,8 +177,11 @@ void BM_FirstLogOnOfDay(benchmark::State &state)
     }
     std::vector<double> bareSeconds;
     for (auto _ : state) {
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsCodeDate"),
-            QString());
+        if (!SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsCodeDate"),
+                QString())) {
+            state.SkipWithError("the day of the last copy could not be forgotten");
+            return;
+        }
         bool ok = false;
         const double seconds = startOnce(&ok);
         if (!ok) {
@@ -271,8 +274,9 @@ int main(int argc, char **argv)
     if (!zem::demo::createDemoShop(size, &shopError))
         shopError = QStringLiteral("demo shop: ") + shopError;
     // No serial scanner on the bench machine.
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetHandScaner"),
-        QStringLiteral("1"));
+    else if (!SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+                 QStringLiteral("giSetHandScaner"), QStringLiteral("1")))
+        shopError = QStringLiteral("the settings file could not be written");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -66,10 +66,11 @@ void DataRecSendFrm::Form_Activate()
     yield();
     zem::transferProgress.showStep = [this](const QString &text) { ZemMessageLbl->setText(text); };
     zem::transferProgress.showTable = [this](const QString &table) { TblNameLbl->setText(table); };
+    bool transferred = true;
     if (giCodeReceiveOnly == 0) {
         showStep(QStringLiteral("테이블 생성 중 !"));
         DbCreateTables();
-        zem::runTransfer();
+        transferred = zem::runTransfer();
         showStep(QStringLiteral("한글 코드 작업 !"));
         KscHexTableLoad();
         KscJamoTableLoad();
@@ -78,11 +79,15 @@ void DataRecSendFrm::Form_Activate()
         giDateTxtCount = 0;
         LoadDateTable();
     } else {
-        zem::runTransfer();
+        transferred = zem::runTransfer();
     }
     zem::transferProgress = {};
     setBusyCursor(false);
     yield();
     Timer1->stop();
+    // The copies would pass for current: the cashier learns they are not.
+    if (!transferred)
+        messageBox(this, QStringLiteral("* 자료 송수신 오류발생 - 다시 작업하세요 !"),
+            QStringLiteral("오류발생"), QMessageBox::Critical);
     Unload();
 }

@@ -24,12 +24,6 @@ qint32 readOption(const char *key)
     return StrToLng(GetSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key)));
 }
 
-void saveOption(const char *key, qint32 value)
-{
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key),
-        LngToStr(value, 0, 0));
-}
-
 } // namespace
 
 Setup2Frm::Setup2Frm(QWidget *parent)
@@ -114,12 +108,18 @@ void Setup2Frm::ZemEnterBtn_Click()
             return;
     }
     GiSelectPrintOnOff = PrintOnOffChk->isChecked() ? 1 : 0;
-    saveOption("GiSelectPrintOnOff", GiSelectPrintOnOff);
     GiSelectSoundOff = SoundOffChk->isChecked() ? 1 : 0;
-    saveOption("GiSelectSoundOff", GiSelectSoundOff);
-    if (OnOffLineSel == 1) {
-        PosCardTaxSelt = tax;
-        RegSetInt(QStringLiteral("PosCardTaxSelt"), PosCardTaxSelt, 0);
+    bool saved = SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+        {{QStringLiteral("GiSelectPrintOnOff"), LngToStr(GiSelectPrintOnOff, 0, 0)},
+            {QStringLiteral("GiSelectSoundOff"), LngToStr(GiSelectSoundOff, 0, 0)}});
+    if (saved && OnOffLineSel == 1) {
+        saved = RegSetInt(QStringLiteral("PosCardTaxSelt"), tax, 0);
+        if (saved)
+            PosCardTaxSelt = tax;
+    }
+    if (!saved) {
+        messageBox(this, SettingsSaveFailedText, QStringLiteral("오류발생"));
+        return;
     }
     Setup2Close();
 }

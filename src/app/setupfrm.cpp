@@ -600,7 +600,12 @@ void SetupFrm::ZemEnterBtn_Click()
         return;
     ZemEnterBtn->setEnabled(false);
     SetupFromControls();
-    SaveSetupPos();
+    // Closing would pass for saved: the window stays so the cashier can try again or cancel.
+    if (!SaveSetupPos()) {
+        messageBox(this, SettingsSaveFailedText, QStringLiteral("오류발생"));
+        ZemEnterBtn->setEnabled(true);
+        return;
+    }
     Unload();
 }
 
@@ -664,21 +669,20 @@ void SetupFrm::runBackup(Backup kind, QPushButton *button)
         switch (kind) {
         case Backup::Save:
             SetupFromControls();
-            SaveSetupPos();
-            SetupBackupSave(n);
+            failed = !SaveSetupPos() || !SetupBackupSave(n);
             break;
         case Backup::Delete:
-            SetupBackupClear(n);
+            failed = !SetupBackupClear(n);
             break;
         case Backup::Load:
-            SetupBackupLoad(n);
-            if (LastErrMark.isEmpty()) {
-                SaveSetupPos();
+            failed = !SetupBackupLoad(n);
+            if (!failed) {
+                failed = !SaveSetupPos();
                 SetupToControls();
             }
             break;
         }
-        failed = !LastErrMark.isEmpty();
+        failed = failed || !LastErrMark.isEmpty();
     }
     endDbCommand(button, failed);
 }

@@ -211,7 +211,7 @@ void SaleEntry::BarcodeEnter(const QString &boxText)
         m_host.setBusyCursor(true);
         m_host.processEvents();
         CoinPay(v, 1);
-        PosLogWrite(
+        PosLogNote(
             PlgDrawer, QStringLiteral("동전인출"), CurToStr(v, 0, 0), QString(), 0, giCurLine, {});
         m_host.setBusyCursor(false);
         m_host.processEvents();
@@ -505,12 +505,14 @@ void SaleEntry::GdsLineAdd(Money key, Money no)
     const bool found = LoadGdsCode(key, no) && !gGdsCode.GcdKey.isZero();
     if (found) {
         GdsSalegaCheck();
+        // A promotion or partner price not read stays cleared, as for goods without one;
+        // the goods row itself was just read on the same connection.
         if (gBssCode.BssNo != 0) {
-            LoadBsnCode(gBssCode.BssNo);
+            (void)LoadBsnCode(gBssCode.BssNo);
             BsnCodeCheck();
         }
         if (!gTrsCode.TcdKey.isZero())
-            LoadTrsPris(gTrsCode.TcdKey, gGdsCode.GcdKey);
+            (void)LoadTrsPris(gTrsCode.TcdKey, gGdsCode.GcdKey);
     }
     GdsPriceChoose();
     GdsInfoShow();

@@ -120,7 +120,8 @@ void SaleEntry::PanLineShow(qint32 line, bool silent)
         const bool firstGoods = line == 1 && lineHoldsGoods(1) && !lineHoldsGoods(2)
             && !lineHoldsGoods(3) && !lineHoldsGoods(4);
         if (firstGoods) {
-            SaveSetupValues(SetupApplication, SetupSection,
+            // The voice announcer's cue: a lost one leaves it silent, the sale goes on.
+            (void)SaveSetupValues(SetupApplication, SetupSection,
                 {{QStringLiteral("giSetWavStart"), QStringLiteral("1")},
                     {QStringLiteral("giSetWavCard"),
                         gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")}});
@@ -143,14 +144,14 @@ void SaleEntry::PanLineShow(qint32 line, bool silent)
         = after[ColSu].isEmpty() && after[ColDanga].isEmpty() && after[ColHab].isEmpty();
     const QString versus = QStringLiteral(" ‡ (") + oldText + QStringLiteral(")");
     if (oldEmpty && !after[ColCode].isEmpty())
-        PosLogWrite(PlgSale, QStringLiteral("판매"), newText + versus, QString(), 0, line, {});
+        PosLogNote(PlgSale, QStringLiteral("판매"), newText + versus, QString(), 0, line, {});
     else if (!changed)
         return;
     else if (newEmpty)
-        PosLogWrite(PlgDelete, QStringLiteral("삭제"),
+        PosLogNote(PlgDelete, QStringLiteral("삭제"),
             QStringLiteral("(") + oldText + QStringLiteral(")"), QString(), 0, line, {});
     else
-        PosLogWrite(PlgChange, QStringLiteral("변경"), newText + versus, QString(), 0, line, {});
+        PosLogNote(PlgChange, QStringLiteral("변경"), newText + versus, QString(), 0, line, {});
 }
 
 void SaleEntry::PanGridShowAll()
@@ -221,7 +222,7 @@ void SaleEntry::PanLineMerge(qint32 line)
             PanLineClear(removed);
             PanLineShow(removed, true);
             PanLineSameMark(removed);
-            PosLogWrite(PlgChange, QStringLiteral("합체"),
+            PosLogNote(PlgChange, QStringLiteral("합체"),
                 QString::number(removed) + QStringLiteral(" -> ") + QString::number(kept),
                 QString(), 0, removed, {});
         }
@@ -344,7 +345,7 @@ void SaleEntry::PanSignChange(qint32 mode)
     static const char *const marks[] = {"++", "--", "+-"};
     if (mode < 0 || mode > 2)
         return;
-    PosLogWrite(PlgChange, QStringLiteral("변경"), QString::fromLatin1(marks[mode]), QString(), 0,
+    PosLogNote(PlgChange, QStringLiteral("변경"), QString::fromLatin1(marks[mode]), QString(), 0,
         giCurLine, {});
     for (qint32 line = 1; line <= SaleLineMax; ++line) {
         const bool positive = gcLinSu[line] > Money() || gcLinHab[line] > Money();

@@ -22,7 +22,7 @@ namespace {
 
 void logRow(qint32 kind, const QString &action, const QString &first)
 {
-    PosLogWrite(kind, action, first, {}, 0, 0, {});
+    PosLogNote(kind, action, first, {}, 0, 0, {});
 }
 
 QString commaOrEmpty(Money value)
@@ -41,7 +41,9 @@ bool keyExists(const QString &sql, Money key)
 void CstSelect(Money key, Money no)
 {
     ClearCstCode();
-    LoadCstCode(key.isZero() ? Money() : key, key.isZero() ? no : Money());
+    // Not read, the record stays cleared: the sale goes on without a customer, as the
+    // empty customer number shows.
+    (void)LoadCstCode(key.isZero() ? Money() : key, key.isZero() ? no : Money());
     if (!gCstCode.CcdNo.isZero()) {
         logRow(PlgCustomer, QStringLiteral("고객"),
             CurToStr(gCstCode.CcdNo, 0, 0) + u':' + gCstCode.CcdName);
@@ -53,7 +55,8 @@ void CstSelect(Money key, Money no)
 void TrsSelect(Money key, qint32 no)
 {
     ClearTrsCode();
-    LoadTrsCode(key.isZero() ? Money() : key, key.isZero() ? no : 0);
+    // As for the customer: not read, no trading partner, as the empty panel shows.
+    (void)LoadTrsCode(key.isZero() ? Money() : key, key.isZero() ? no : 0);
     TrsStateRefresh();
     if (gTrsCode.TcdNo == 0)
         return;
@@ -66,8 +69,9 @@ void TrsStateRefresh()
 {
     TmsCarry = Money();
     TmsNow = Money();
+    // Only shown on the panel; not read, both show 0 and the payment reads them again.
     if (gTrsCode.TcdNo != 0)
-        GetTrsBalance(gTrsCode.TcdKey, giPanYear, giPanMon, giPanDay);
+        (void)GetTrsBalance(gTrsCode.TcdKey, giPanYear, giPanMon, giPanDay);
     giTrsPrsNow = giSetTrsPrs;
     if (giSetTrsSel == 2 && gTrsCode.TcdSel2 >= 1 && gTrsCode.TcdSel2 <= 7)
         giTrsPrsNow = gTrsCode.TcdSel2 - 1;
@@ -205,19 +209,17 @@ TrsPriceLabelTexts trsPriceLabels()
     return t;
 }
 
-void TrsPriceApply(qint32 now, qint32 selection, qint32 priority, qint32 level)
+bool TrsPriceApply(qint32 now, qint32 selection, qint32 priority, qint32 level)
 {
     giTrsPrsNow = now;
     giSetTrsSel = selection;
     giSetTrsTps = priority;
     giSetTrsPrs = level;
-    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("giSetTrsSel"),
-        QString::number(giSetTrsSel));
-    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("giSetTrsTps"),
-        QString::number(giSetTrsTps));
-    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("giSetTrsPrs"),
-        QString::number(giSetTrsPrs));
     logRow(PlgSetting, QStringLiteral("설정"), TrsPriceStateText());
+    return SaveSetupValues(SetupApplication, SetupSection,
+        {{QStringLiteral("giSetTrsSel"), QString::number(giSetTrsSel)},
+            {QStringLiteral("giSetTrsTps"), QString::number(giSetTrsTps)},
+            {QStringLiteral("giSetTrsPrs"), QString::number(giSetTrsPrs)}});
 }
 
 } // namespace zem

@@ -54,7 +54,8 @@ struct TrsPriceLabelTexts
 };
 TrsPriceLabelTexts trsPriceLabels();
 // Takes the price box: working level, selection mode, priority and default level; saves
-// the last three per POS and logs the new state.
-void TrsPriceApply(qint32 now, qint32 selection, qint32 priority, qint32 level);
+// the last three per POS (one write; false when it failed, the choice then holds for this
+// run only) and logs the new state.
+[[nodiscard]] bool TrsPriceApply(qint32 now, qint32 selection, qint32 priority, qint32 level);
 
 } // namespace zem

@@ -117,27 +117,27 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
     const QString ref = full + u'-' + QString::number(chtNo);
     switch (family) {
     case Family::Sale:
-        PosLogWrite(
+        PosLogNote(
             PlgLoad, QStringLiteral("로드판매"), QStringLiteral("판매전표:") + ref, {}, 0, 0, {});
         break;
     case Family::SaleLog:
-        PosLogWrite(
+        PosLogNote(
             PlgLoad, QStringLiteral("로드판매"), QStringLiteral("판매전표M:") + ref, {}, 0, 0, {});
         break;
     case Family::Held:
-        PosLogWrite(
+        PosLogNote(
             PlgLoad, QStringLiteral("로드대기"), QStringLiteral("대기전표:") + ref, {}, 0, 0, {});
         break;
     case Family::HeldAll:
-        PosLogWrite(PlgLoad, QStringLiteral("로드대기"), QStringLiteral("대기전표(전체):") + ref,
-            {}, 0, 0, {});
+        PosLogNote(PlgLoad, QStringLiteral("로드대기"), QStringLiteral("대기전표(전체):") + ref, {},
+            0, 0, {});
         break;
     case Family::Delivery:
-        PosLogWrite(
+        PosLogNote(
             PlgLoad, QStringLiteral("로드배달"), QStringLiteral("배달전표:") + ref, {}, 0, 0, {});
         break;
     case Family::Screen:
-        PosLogWrite(
+        PosLogNote(
             PlgLoad, QStringLiteral("로드화면"), QStringLiteral("화면전표:") + ref, {}, 0, 0, {});
         break;
     }
@@ -155,16 +155,17 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
     const ChitHead *head = nullptr;
     const ChitLines *lines = nullptr;
     qint32 count = 0;
+    bool read = false;
     switch (family) {
     case Family::Sale:
     case Family::SaleLog:
         PanChitCsClear();
         PanGodsCsClear();
         if (family == Family::Sale) {
-            DbPanChitRead(year, month, day, chtNo);
-            DbPanGodsRead(year, month, day, chtNo);
+            read = DbPanChitRead(year, month, day, chtNo) && DbPanGodsRead(year, month, day, chtNo);
         } else {
             PanSaleFromLog(year, month, day, chtNo, {});
+            read = true; // a log that cannot be read finds nothing
         }
         head = &gPanChitCs;
         lines = &gPanGodsCs;
@@ -175,11 +176,10 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
         WatChitCsClear();
         WatGodsCsClear();
         if (family == Family::Held) {
-            DbWatChitRead(year, month, day, chtNo);
-            DbWatGodsRead(year, month, day, chtNo);
+            read = DbWatChitRead(year, month, day, chtNo) && DbWatGodsRead(year, month, day, chtNo);
         } else {
-            DbTemChitRead(year, month, day, posNo, chtNo);
-            DbTemGodsRead(year, month, day, posNo, chtNo);
+            read = DbTemChitRead(year, month, day, posNo, chtNo)
+                && DbTemGodsRead(year, month, day, posNo, chtNo);
         }
         head = &gWatChitCs;
         lines = &gWatGodsCs;
@@ -188,8 +188,7 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
     case Family::Delivery:
         BdlChitCsClear();
         BdlGodsCsClear();
-        DbBdlChitRead(year, month, day, chtNo);
-        DbBdlGodsRead(year, month, day, chtNo);
+        read = DbBdlChitRead(year, month, day, chtNo) && DbBdlGodsRead(year, month, day, chtNo);
         head = &gBdlChitCs;
         lines = &gBdlGodsCs;
         count = giBdlChitCnt;
@@ -197,14 +196,14 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
     case Family::Screen:
         PrtChitCsClear();
         PrtGodsCsClear();
-        DbPrtChitRead(year, month, day, chtNo);
-        DbPrtGodsRead(year, month, day, chtNo);
+        read = DbPrtChitRead(year, month, day, chtNo) && DbPrtGodsRead(year, month, day, chtNo);
         head = &gPrtChitCs;
         lines = &gPrtGodsCs;
         count = giPrtChitCnt;
         break;
     }
-    if (count == 1) {
+    // A slip read in part would go on as a shorter sale: nothing of it is taken.
+    if (read && count == 1) {
         const Money cstKey = head->CstKey;
         const Money trsKey = head->TrsKey;
         CstSelect(cstKey, Money());
@@ -218,6 +217,13 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
     m_entryHost.focusRefresh();
     m_entry.PanLineFirstFree();
     m_entry.ChtLoading = 0;
+    if (!read) {
+        // The held slip taken for this recall is open again for every checkout.
+        if (family == Family::Held || family == Family::HeldAll)
+            heldSlipDropped();
+        CashierNotifier::inform(RecallFailedText, CashierMessage::Critical);
+        return false;
+    }
     return true;
 }
 
@@ -245,8 +251,11 @@ void SlipRecall::heldSlipSettled()
 {
     const std::optional<TakenSlip> slip = std::exchange(m_taken, std::nullopt);
     // Taken while off-line: marked once the main database is there again.
-    if (slip && !slip->marked)
-        takeSharedHeldSlip(slip->year, slip->month, slip->day, slip->posNo, slip->chtNo);
+    if (slip && !slip->marked
+        && takeSharedHeldSlip(slip->year, slip->month, slip->day, slip->posNo, slip->chtNo)
+            == HeldTake::Failed)
+        qWarning("slip recall: the held slip %d/%d stays open to the other checkouts", slip->posNo,
+            slip->chtNo);
 }
 
 void SlipRecall::heldSlipDropped()
@@ -328,8 +337,13 @@ void SlipRecall::ChtCashReceiptStart()
 bool SlipRecall::ChtCashReceipt(const QString &date, qint32 chtNo, Money amount, qint32 sign)
 {
     PanChitCsClear();
-    DbPanChitRead(
-        StrToLng(date.mid(0, 4)), StrToLng(date.mid(4, 2)), StrToLng(date.mid(6, 2)), chtNo);
+    // The receipt is approved already: without its sale it is not stored, and the cashier
+    // is told as when the store refuses it.
+    if (!DbPanChitRead(
+            StrToLng(date.mid(0, 4)), StrToLng(date.mid(4, 2)), StrToLng(date.mid(6, 2)), chtNo)) {
+        CashierNotifier::inform(ReceiptSaveFailedText, CashierMessage::Critical);
+        return false;
+    }
     const auto fill = [&] {
         PanMoneyCsClear();
         PanMoneyCsRec &m = gPanMoneyCs;
@@ -358,11 +372,10 @@ bool SlipRecall::ChtCashReceipt(const QString &date, qint32 chtNo, Money amount,
         saved = PanMoneySave(date, chtNo);
     }
     if (!saved) {
-        CashierNotifier::inform(
-            QStringLiteral("* 현금영수증 저장 오류 !"), CashierMessage::Critical);
+        CashierNotifier::inform(ReceiptSaveFailedText, CashierMessage::Critical);
         return false;
     }
-    PosLogWrite(PlgCashReceipt,
+    PosLogNote(PlgCashReceipt,
         amount < Money() ? QStringLiteral("현금취소") : QStringLiteral("현금영수"),
         QStringLiteral("판매전표:") + date + u'-' + QString::number(chtNo)
             + QStringLiteral(" 금액:") + CurToStr(amount, 0, 0),
@@ -394,7 +407,9 @@ bool returnLoggedFor(const QString &date, qint32 chtNo)
                     {qint32(PlgCheckout), date})) {
                 while (query.next()) {
                     *head = ChitHead();
-                    saleFromText(SqlRow(query).text(QStringLiteral("PlgText3")), *head, *lines);
+                    // Only the head is compared; it is filled with or without lines.
+                    (void)saleFromText(
+                        SqlRow(query).text(QStringLiteral("PlgText3")), *head, *lines);
                     if (head->Hab < Money() && head->Sss6 == chtNo && head->Sss7 == linkedDate)
                         return true;
                 }

@@ -87,6 +87,8 @@ inline const QString RecallRefusedText
 inline const QString HeldSlipTakenText = QStringLiteral("* 이미 처리된 대기전표입니다 !");
 // The main database could not be asked whether a held slip is taken already.
 inline const QString RecallFailedText = QStringLiteral("* 네트워크 오류발생으로 작업취소 !");
+// An approved cash receipt that could not be stored with its sale slip.
+inline const QString ReceiptSaveFailedText = QStringLiteral("* 현금영수증 저장 오류 !");
 // A cash receipt that is already cancelled.
 inline const QString ReceiptCancelledText = QStringLiteral("* 이미 취소된 현금영수증입니다 !");
 

@@ -509,7 +509,7 @@ void GetSetupDb()
     gsSetPosDB = DecodeSetting(section.value(QStringLiteral("gsSetPosDB")));
 }
 
-void SaveSetupPos()
+bool SaveSetupPos()
 {
     QList<std::pair<QString, QString>> values;
     const auto save = [&values](const char *key, const QString &value) {
@@ -521,7 +521,7 @@ void SaveSetupPos()
     save("gsSetPosDB", EncodeSetting(gsSetPosDB));
     for (const SetupKey &key : keysAfterDb)
         save(key.name, storedForm(key));
-    SaveSetupValues(zem::SetupApplication, zem::SetupSection, values);
+    return SaveSetupValues(zem::SetupApplication, zem::SetupSection, values);
 }
 
 QString GetSetupValue(const QString &application, const QString &section, const QString &key)
@@ -529,16 +529,16 @@ QString GetSetupValue(const QString &application, const QString &section, const 
     return zem::readSetupSection(application, section).value(key);
 }
 
-void SaveSetupValue(
+bool SaveSetupValue(
     const QString &application, const QString &section, const QString &key, const QString &value)
 {
-    SaveSetupValues(application, section, {{key, value}});
+    return SaveSetupValues(application, section, {{key, value}});
 }
 
-void SaveSetupValues(const QString &application, const QString &section,
+bool SaveSetupValues(const QString &application, const QString &section,
     const QList<std::pair<QString, QString>> &values)
 {
-    zem::writeIniValues(zem::settingsFilePath(application), section, values);
+    return zem::writeIniValues(zem::settingsFilePath(application), section, values);
 }
 
 QString EncodeSetting(const QString &text)
@@ -614,7 +614,8 @@ QString settingsFilePath(const QString &application)
     const QString name
         = plainName.match(application).hasMatch() ? application : QStringLiteral("ZemPanme");
     const QString path = homeFilePath(name + QStringLiteral(".ini"));
-    createPrivateFile(path);
+    // A file that cannot be made fails its reads and writes, which report it.
+    (void)createPrivateFile(path);
     return path;
 }
 

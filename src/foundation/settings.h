@@ -58,13 +58,15 @@ inline qint32 giPrtPrintSu = 0;
 
 void GetSetupPos();
 void GetSetupDb();
-void SaveSetupPos();
+// The writers return false when the file could not be locked, read or replaced; the file
+// then keeps every value it had.
+[[nodiscard]] bool SaveSetupPos();
 QString GetSetupValue(const QString &application, const QString &section, const QString &key);
-void SaveSetupValue(
+[[nodiscard]] bool SaveSetupValue(
     const QString &application, const QString &section, const QString &key, const QString &value);
 // Several keys of one section in one write of the file (each write locks, syncs and
-// replaces it).
-void SaveSetupValues(const QString &application, const QString &section,
+// replaces it): all of them land or none.
+[[nodiscard]] bool SaveSetupValues(const QString &application, const QString &section,
     const QList<std::pair<QString, QString>> &values);
 QString EncodeSetting(const QString &text);
 QString DecodeSetting(const QString &digits);
@@ -83,7 +85,7 @@ QString homeFilePath(const QString &path);
 QString settingsFilePath(const QString &application);
 // Creates the file empty with mode 0600 when it does not exist, and makes an existing
 // one 0600; false when it can be neither created nor restricted.
-bool createPrivateFile(const QString &path);
+[[nodiscard]] bool createPrivateFile(const QString &path);
 // One stored key and the variable it loads into. Secrets go through the scrambler.
 struct SetupKey
 {
@@ -104,7 +106,7 @@ QHash<QString, QString> readIniSection(const QString &path, const QString &secti
 // for at most SettingsLockWaitMs; the file is replaced whole. False when it could not be
 // locked, read or written.
 inline constexpr int SettingsLockWaitMs = 3000;
-bool writeIniValues(
+[[nodiscard]] bool writeIniValues(
     const QString &path, const QString &section, const QList<std::pair<QString, QString>> &values);
 
 // The keys stored after the two connection strings, in load and save order.

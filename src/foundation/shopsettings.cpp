@@ -160,19 +160,19 @@ QString RegGetText(const QString &key, qint32 selector)
     return row.regText;
 }
 
-void RegSetInt(const QString &key, qint32 value, qint32 selector)
+bool RegSetInt(const QString &key, qint32 value, qint32 selector)
 {
-    writeRow(key, selector, Column::Int, value);
+    return writeRow(key, selector, Column::Int, value);
 }
 
-void RegSetChar(const QString &key, const QString &value, qint32 selector)
+bool RegSetChar(const QString &key, const QString &value, qint32 selector)
 {
-    writeChar(key, value, selector);
+    return writeChar(key, value, selector);
 }
 
-void RegSetText(const QString &key, const QString &value, qint32 selector)
+bool RegSetText(const QString &key, const QString &value, qint32 selector)
 {
-    writeRow(key, selector, Column::Text, value);
+    return writeRow(key, selector, Column::Text, value);
 }
 
 // The loaders.
@@ -446,10 +446,10 @@ bool isPassword(const BackupKey &k)
 
 } // namespace
 
-void SetupBackupSave(const QString &prefix)
+bool SetupBackupSave(const QString &prefix)
 {
     // One transaction: a copy half written would be taken back by any checkout.
-    inOneTransaction([&prefix] {
+    return inOneTransaction([&prefix] {
         if (!storeRow(prefix + MainDbKey, BackupTable, Column::Text, EncodeSetting(gsSetMainDB))
             || !storeRow(prefix + PosDbKey, BackupTable, Column::Text, EncodeSetting(gsSetPosDB)))
             return false;
@@ -468,25 +468,25 @@ void SetupBackupSave(const QString &prefix)
     });
 }
 
-void SetupBackupLoad(const QString &prefix)
+bool SetupBackupLoad(const QString &prefix)
 {
     // Everything is read first, so a failure or a missing copy changes no setting.
     RegRow version;
     if (readRow(prefix + VersionKey, BackupTable, &version) != Found::Row
         || version.regChar.isEmpty()) {
         markSettingError();
-        return;
+        return false;
     }
     RegRow mainDb;
     RegRow posDb;
     if (readRow(prefix + MainDbKey, BackupTable, &mainDb) == Found::Failed
         || readRow(prefix + PosDbKey, BackupTable, &posDb) == Found::Failed)
-        return;
+        return false;
     std::vector<QString> values;
     for (const BackupKey &k : backupKeys()) {
         RegRow row;
         if (readRow(prefix + QString::fromLatin1(k.name), BackupTable, &row) == Found::Failed)
-            return;
+            return false;
         values.push_back(row.regChar);
     }
     gsSetMainDB = DecodeSetting(mainDb.regText);
@@ -500,11 +500,12 @@ void SetupBackupLoad(const QString &prefix)
         else if (!isPassword(k))
             *std::get<QString *>(k.setting->value) = values[i];
     }
+    return true;
 }
 
-void SetupBackupClear(const QString &prefix)
+bool SetupBackupClear(const QString &prefix)
 {
-    inOneTransaction([&prefix] {
+    return inOneTransaction([&prefix] {
         if (!storeRow(prefix + MainDbKey, BackupTable, Column::Text, QString())
             || !storeRow(prefix + PosDbKey, BackupTable, Column::Text, QString()))
             return false;

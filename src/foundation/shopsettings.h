@@ -8,14 +8,15 @@
 // Shop-wide settings in the table ZemRegistry (selector 0), and per-POS copies of the
 // per-POS settings in ZemKorea (any other selector), both through MainCn, one row per
 // key. A key without a row reads as 0 or "". A failing statement sets LastErrMark to "?"
-// and gives 0 or ""; a failing write leaves the table as it was.
+// and gives 0 or ""; a failing write leaves the table as it was and returns false.
 
 qint32 RegGetInt(const QString &key, qint32 selector);
 QString RegGetChar(const QString &key, qint32 selector);
 QString RegGetText(const QString &key, qint32 selector);
-void RegSetInt(const QString &key, qint32 value, qint32 selector);
-void RegSetChar(const QString &key, const QString &value, qint32 selector); // 50 bytes, no quotes
-void RegSetText(const QString &key, const QString &value, qint32 selector);
+[[nodiscard]] bool RegSetInt(const QString &key, qint32 value, qint32 selector);
+[[nodiscard]] bool RegSetChar(
+    const QString &key, const QString &value, qint32 selector); // 50 bytes, no quotes
+[[nodiscard]] bool RegSetText(const QString &key, const QString &value, qint32 selector);
 
 // Loads the variables below once, at the main window's first activation.
 void GetSetupShop();
@@ -26,12 +27,13 @@ void GetSetupSaleDay();
 
 // Per-POS copy of this POS's settings, each key under the POS number as prefix ("3").
 // The remembered log-on password is never copied: its row is written empty.
-void SetupBackupSave(const QString &prefix);
+[[nodiscard]] bool SetupBackupSave(const QString &prefix);
 // Takes a copy back into the per-POS setting variables (the password stays as it is).
 // A number without a copy (no version row) changes nothing and sets LastErrMark to "?".
-void SetupBackupLoad(const QString &prefix);
+// False when nothing was taken.
+[[nodiscard]] bool SetupBackupLoad(const QString &prefix);
 // Blanks every row of a copy; missing rows are created empty.
-void SetupBackupClear(const QString &prefix);
+[[nodiscard]] bool SetupBackupClear(const QString &prefix);
 
 namespace zem {
 

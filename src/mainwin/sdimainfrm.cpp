@@ -39,6 +39,9 @@ using namespace mainwin;
 
 namespace {
 
+const QString RecoveryReadFailedText
+    = QStringLiteral("* 중단된 결제 확인 오류발생 - 프로그램을 다시 시작하세요 !");
+
 const char *const KeyButtonCaptions[] = {"F1 상품", "F2 고객", "F3 거래", "F4 배달", "F5 점수",
     "F6 단가", "F7 현금", "F8 돈통", "F9 현삭", "F10 위삭", "F11 수표", "F12 반품", "Pu 영수",
     "Pd 대기", "In 외상", "Del 입금", "Ho 화면", "Ed 전표"};
@@ -320,10 +323,12 @@ void SdiMainFrm::Form_Activate()
 
     PanChitCsClear();
     PanGodsCsClear();
-    DbPanChitRead(0, 0, 0, 0);
-    DbPanGodsRead(0, 0, 0, 0);
+    const bool recoveryRead = DbPanChitRead(0, 0, 0, 0) && DbPanGodsRead(0, 0, 0, 0);
     giSaleRecovered = 0;
-    if (giPanChitCnt < 1) {
+    // A payment broken off may wait there: no new sale over it unseen, nor a part of it.
+    if (!recoveryRead)
+        messageBox(this, RecoveryReadFailedText, QStringLiteral("확인"), QMessageBox::Critical);
+    if (!recoveryRead || giPanChitCnt < 1) {
         giveFocus(SetFocusBtn);
         yield();
         focusGrid();

@@ -448,10 +448,12 @@ void SdiMainFrm::TrsPriceLabels()
 void SdiMainFrm::TrsPriceApply()
 {
     CstParts &p = *m_cst;
-    zem::TrsPriceApply(checkedIndex(p.TrsPrsSelectGrp), checkedIndex(p.TrsSelGrp),
-        p.TrsTpsChk->isChecked() ? 1 : 0, checkedIndex(p.TrsPrsGrp));
+    const bool saved = zem::TrsPriceApply(checkedIndex(p.TrsPrsSelectGrp),
+        checkedIndex(p.TrsSelGrp), p.TrsTpsChk->isChecked() ? 1 : 0, checkedIndex(p.TrsPrsGrp));
     p.ZemTrsPriceGbx->hide();
     TrsPriceLabels();
+    if (!saved)
+        messageBox(this, SettingsSaveFailedText, QStringLiteral("확인"), QMessageBox::Critical);
 }
 
 void SdiMainFrm::ZemCstNoTxt_GotFocus()

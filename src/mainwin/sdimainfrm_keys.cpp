@@ -145,7 +145,7 @@ void SdiMainFrm::KeyF02CstSeek()
         ClearTrsCode();
         CstInfoShow();
         TrsInfoShow();
-        PosLogWrite(
+        PosLogNote(
             zem::PlgCustomer, QStringLiteral("고객거래삭제"), QStringLiteral("F02"), {}, 0, 0, {});
         yield();
         PlaySoundNo(ReleaseSound);
@@ -182,8 +182,7 @@ void SdiMainFrm::KeyF03TrsSeek()
     if (gTrsCode.TcdNo != 0) {
         ClearTrsCode();
         TrsInfoShow();
-        PosLogWrite(
-            zem::PlgTrader, QStringLiteral("거래삭제"), QStringLiteral("F03"), {}, 0, 0, {});
+        PosLogNote(zem::PlgTrader, QStringLiteral("거래삭제"), QStringLiteral("F03"), {}, 0, 0, {});
         PlaySoundNo(ReleaseSound);
         focusRefresh();
         return;
@@ -209,7 +208,7 @@ void SdiMainFrm::KeyF04Badal()
             focusRefresh();
             return;
         }
-        PosLogWrite(zem::PlgDelivery, partiesTitle(QStringLiteral("배달전표")), BdlLinesText(),
+        PosLogNote(zem::PlgDelivery, partiesTitle(QStringLiteral("배달전표")), BdlLinesText(),
             gBdlChitCs.Date, gBdlChitCs.ChtNo, 0, {});
         PrtDlvSlipById(gBdlChitCs.Date, gBdlChitCs.ChtNo, 0);
         WatMarkClear();
@@ -274,7 +273,7 @@ void SdiMainFrm::KeyF08DrawOpen()
     setBusyCursor(true);
     yield();
     OpenCashDrawer(1);
-    PosLogWrite(zem::PlgDrawer, QStringLiteral("돈통열기"), {}, {}, 0, giCurLine, {});
+    PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), {}, {}, 0, giCurLine, {});
     setBusyCursor(false);
     yield();
     focusRefresh();
@@ -305,10 +304,10 @@ void SdiMainFrm::KeyF10UpDelete()
     } else if (PanLineCount() == 0) {
         m_cst->clearTotals();
         if (!gCstCode.CcdNo.isZero())
-            PosLogWrite(zem::PlgCustomer, QStringLiteral("고객거래삭제"), QStringLiteral("F10"), {},
+            PosLogNote(zem::PlgCustomer, QStringLiteral("고객거래삭제"), QStringLiteral("F10"), {},
                 0, 0, {});
         else if (gTrsCode.TcdNo != 0)
-            PosLogWrite(
+            PosLogNote(
                 zem::PlgTrader, QStringLiteral("거래삭제"), QStringLiteral("F10"), {}, 0, 0, {});
         ClearCstCode();
         ClearTrsCode();
@@ -397,7 +396,7 @@ void SdiMainFrm::KeyPgDnWait()
             focusRefresh();
             return;
         }
-        PosLogWrite(zem::PlgHold, partiesTitle(QStringLiteral("대기저장")), WatLinesText(),
+        PosLogNote(zem::PlgHold, partiesTitle(QStringLiteral("대기저장")), WatLinesText(),
             gWatChitCs.Date, gWatChitCs.ChtNo, 0, {});
         WatMarkDelete();
         WatMarkClear();
@@ -428,11 +427,11 @@ void SdiMainFrm::KeyPgDnWait()
     } else if (giWatHelpPosNo != 0) {
         const qint32 posNo = giWatHelpPosNo;
         if (ChtLoadWaitAll(date, posNo, chtNo))
-            PosLogWrite(zem::PlgHoldRestore, QStringLiteral("대기복원(전체)"), WatLinesText(),
+            PosLogNote(zem::PlgHoldRestore, QStringLiteral("대기복원(전체)"), WatLinesText(),
                 gWatChitCs.Date, gWatChitCs.ChtNo, posNo, {});
     } else if (ChtLoadWait(date, chtNo)) {
-        PosLogWrite(zem::PlgHoldRestore, QStringLiteral("대기복원"), WatLinesText(),
-            gWatChitCs.Date, gWatChitCs.ChtNo, 0, {});
+        PosLogNote(zem::PlgHoldRestore, QStringLiteral("대기복원"), WatLinesText(), gWatChitCs.Date,
+            gWatChitCs.ChtNo, 0, {});
         WatMarkSet(date, chtNo);
     }
     focusRefresh();
@@ -478,9 +477,9 @@ void SdiMainFrm::KeyInsOisang()
         focusRefresh();
         return;
     }
-    PosLogWrite(zem::PlgCheckout, QStringLiteral("계산시작"),
+    PosLogNote(zem::PlgCheckout, QStringLiteral("계산시작"),
         QStringLiteral("외상 ") + zem::checkoutPartiesText(), {}, 0, 0, {});
-    PosLogWrite(zem::PlgCheckout, QStringLiteral("계산완결"),
+    PosLogNote(zem::PlgCheckout, QStringLiteral("계산완결"),
         QStringLiteral("외상판매:") + CurToStr(gPanChitCs.Hab, 0, 0), gPanChitCs.Date,
         gPanChitCs.ChtNo, 0, {});
     PrtReceipt(gPanChitCs.Date, gPanChitCs.ChtNo, 0);
@@ -509,8 +508,8 @@ void SdiMainFrm::KeyHomeScreenPrint()
         if (giPrtPrintSu > 0) {
             setBusyCursor(true);
             if (PrtChitSave()) {
-                PosLogWrite(zem::PlgScreen, partiesTitle(QStringLiteral("화면출력")),
-                    PrtLinesText(), gPrtChitCs.Date, gPrtChitCs.ChtNo, 0, {});
+                PosLogNote(zem::PlgScreen, partiesTitle(QStringLiteral("화면출력")), PrtLinesText(),
+                    gPrtChitCs.Date, gPrtChitCs.ChtNo, 0, {});
                 for (qint32 copy = 0; copy < giPrtPrintSu; ++copy)
                     PrtScreenGoods(gPrtChitCs.Date, gPrtChitCs.ChtNo, 0);
             } else {

@@ -20,6 +20,7 @@
 #include "sale/customerdisplay.h"
 #include "sale/saleslots.h"
 #include "sale/saletexts.h"
+#include "sale/slipstoring.h"
 #include "store/heldstore.h"
 
 #include <QFrame>
@@ -87,10 +88,10 @@ void SdiMainFrm::ShowPrintSuCopies()
         BusyPrintSu, false, false, [this] { zem::openWindow(this, QStringLiteral("PrintSuFrm")); },
         [&] {
             if (giBadalPrintSu != delivery)
-                PosLogWrite(zem::PlgSetting, QStringLiteral("설정"),
+                PosLogNote(zem::PlgSetting, QStringLiteral("설정"),
                     QStringLiteral("배달출력:") + QString::number(giBadalPrintSu), {}, 0, 0, {});
             if (giSetOiPrnSu != credit)
-                PosLogWrite(zem::PlgSetting, QStringLiteral("설정"),
+                PosLogNote(zem::PlgSetting, QStringLiteral("설정"),
                     QStringLiteral("외상출력:") + QString::number(giSetOiPrnSu), {}, 0, 0, {});
         });
 }
@@ -471,10 +472,13 @@ void SdiMainFrm::WatMarkDelete()
     const qint32 chtNo = m_cst->WatMarkChtNo;
     if (date.isEmpty() || chtNo == 0)
         return;
-    DbWatChitDelMark(
-        StrToLng(date.mid(0, 4)), StrToLng(date.mid(4, 2)), StrToLng(date.mid(6, 2)), chtNo);
-    PosLogWrite(zem::PlgHoldAutoDelete, QStringLiteral("대기삭제"),
-        QStringLiteral("대기삭제(자동)"), date, chtNo, 0, {});
+    if (!DbWatChitDelMark(
+            StrToLng(date.mid(0, 4)), StrToLng(date.mid(4, 2)), StrToLng(date.mid(6, 2)), chtNo)) {
+        messageBox(this, HeldSlipLeftText.arg(chtNo), QStringLiteral("확인"), QMessageBox::Critical);
+        return;
+    }
+    PosLogNote(zem::PlgHoldAutoDelete, QStringLiteral("대기삭제"), QStringLiteral("대기삭제(자동)"),
+        date, chtNo, 0, {});
 }
 
 void SdiMainFrm::DisplayCstStart()

@@ -37,7 +37,7 @@ const QString AlreadyReturnedText = QStringLiteral("? 반품된 전표 - 반품�
 
 void logRestore(qint32 kind, const QString &action, const QString &lines, const ChitHead &head)
 {
-    PosLogWrite(kind, action, lines, head.Date, head.ChtNo, 0, {});
+    PosLogNote(kind, action, lines, head.Date, head.ChtNo, 0, {});
 }
 
 } // namespace
@@ -157,7 +157,7 @@ void SdiMainFrm::reprintPattern(
     setBusyCursor(true);
     yield();
     print();
-    PosLogWrite(zem::PlgPrint, what,
+    PosLogNote(zem::PlgPrint, what,
         QStringLiteral("전표번호:") + date + u'-' + QString::number(chtNo), {}, 0, 0, {});
     setBusyCursor(false);
     yield();

@@ -172,7 +172,7 @@ bool openWindow(QWidget *parent, const QString &window)
 {
     const WindowOpener opener = windowOpener(window);
     if (!opener) {
-        PosLogWrite(PlgState, QStringLiteral("미지원"), window + QStringLiteral(" not available"),
+        PosLogNote(PlgState, QStringLiteral("미지원"), window + QStringLiteral(" not available"),
             {}, 0, 0, {});
         return false;
     }

@@ -224,7 +224,8 @@ void CstGodsFrm::loadCustomer(Money key, Money no)
     // Another customer is only looked at: the sale's customer stays as it was.
     gCstCodeSave = gCstCode;
     ClearCstCode();
-    LoadCstCode(key, no);
+    // Only looked at: not read, the window shows no customer.
+    (void)LoadCstCode(key, no);
     m_cstKey = gCstCode.CcdKey;
     m_cstNo = gCstCode.CcdNo;
     m_cstName = gCstCode.CcdName;
@@ -310,7 +311,7 @@ void CstGodsFrm::ZemPrintBtn_Click()
             setBusyCursor(true);
             yield();
             PrtReceipt(date, number, 2);
-            PosLogWrite(zem::PlgPrint, QStringLiteral("영수증출력M"),
+            PosLogNote(zem::PlgPrint, QStringLiteral("영수증출력M"),
                 QStringLiteral("전표번호:") + date + QLatin1Char('-') + LngToStr(number, 0, 0),
                 QString(), 0, 0, QString());
             setBusyCursor(false);

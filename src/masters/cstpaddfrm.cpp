@@ -162,7 +162,7 @@ void CstPaddFrm::CstPaddApply()
     const QString customerName = gCstCode.CcdName;
     // Checked again at the write: the slip may have been credited since the window opened.
     if (DbCstJumsuAddOnce(slip.Date, slip.ChtNo, gCstCode.CcdKey, slip.CstUp, slip.Chk)) {
-        PosLogWrite(zem::PlgPoints, QStringLiteral("점수추가"),
+        PosLogNote(zem::PlgPoints, QStringLiteral("점수추가"),
             QStringLiteral("고객:") + CurToStr(customerNo, 0, 0) + QLatin1Char(':') + customerName
                 + QStringLiteral(" (") + LngToStr(slip.CstUp, 0, 0) + QLatin1Char('/')
                 + LngToStr(slip.Chk, 0, 0) + QLatin1Char(')'),

@@ -11,7 +11,9 @@ void LoadComCode(qint32 useLocal)
 {
     // The table has no key: ordered by its first columns, NULL first as the old
     // server sorted, so every engine keeps the same last row.
-    zem::loadRows(useLocal != 0 ? PosCn : MainCn,
+    // No row and a refused read both leave the record empty, as its readers expect of a
+    // shop without one.
+    (void)zem::loadRows(useLocal != 0 ? PosCn : MainCn,
         QStringLiteral("Select * From ComCode Order By ComNo Nulls First, ComName Nulls First"), {},
         gComCode);
 }

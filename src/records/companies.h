@@ -168,10 +168,10 @@ class QSqlQuery;
 // Loaders clear nothing first; with several rows the last one read stays.
 void LoadComCode(qint32 useLocal);
 void ClearComCode();
-bool LoadBsnCode(qint32 bsnNo);
+[[nodiscard]] bool LoadBsnCode(qint32 bsnNo);
 void ClearBsnCode();
-bool LoadPsnCode(Money key, qint32 no);
-bool LoadExtCode(Money key, qint32 no);
+[[nodiscard]] bool LoadPsnCode(Money key, qint32 no);
+[[nodiscard]] bool LoadExtCode(Money key, qint32 no);
 void ReadComCode(const QSqlQuery &query);
 void ReadBsnCode(const QSqlQuery &query);
 void ReadPsnCode(const QSqlQuery &query);

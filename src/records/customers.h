@@ -77,15 +77,15 @@ inline QString gsCstPrtBank;
 class QSqlQuery;
 
 // By key, or by number when key is 0; true when a row was read. Clears nothing.
-bool LoadCstCode(Money key, Money no);
+[[nodiscard]] bool LoadCstCode(Money key, Money no);
 void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &grade,
     Money &salesTotal, Money &points);
 // True when the use is granted and counted; false when the limit was reached in
 // this period or the count could not be stored.
-bool StepCstUseCount(Money key, const QString &period, qint32 limit);
+[[nodiscard]] bool StepCstUseCount(Money key, const QString &period, qint32 limit);
 void LoadCstPrintInfo(Money key);
 // Stores the first 20 bytes of text as the customer's cash-receipt number.
-bool UpdateCstBank(Money key, const QString &text);
+[[nodiscard]] bool UpdateCstBank(Money key, const QString &text);
 void LoadCstPanmeJumsu(Money key);
 void ReadCstCode(const QSqlQuery &query);
 void ClearCstCode();
@@ -93,6 +93,6 @@ void ClearCstCodeEdit();
 
 // Registration writes, on the edit buffer and MainCn.
 void NextCstNo();
-bool CstKeyIsFree();
-bool InsertCstCode();
-bool UpdateCstCode();
+[[nodiscard]] bool CstKeyIsFree();
+[[nodiscard]] bool InsertCstCode();
+[[nodiscard]] bool UpdateCstCode();

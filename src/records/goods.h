@@ -160,7 +160,7 @@ inline Money gcGdsSaleMech; // sale price chosen for the loaded goods item
 
 // Loads by key, or by goods number when key is 0; true when a row was read.
 // Clears nothing first: callers clear the records they rely on.
-bool LoadGdsCode(Money key, Money no);
+[[nodiscard]] bool LoadGdsCode(Money key, Money no);
 void ClearGdsCode();
 void ClearGdsCodeEdit();
 void ClearGdsAbcd();
@@ -168,9 +168,9 @@ void ClearBssCode();
 
 // Registration writes, on the edit buffer and MainCn.
 void NextGdsNo();
-bool GdsKeyIsFree();
-bool InsertGdsCode();
-bool UpdateGdsCode();
+[[nodiscard]] bool GdsKeyIsFree();
+[[nodiscard]] bool InsertGdsCode();
+[[nodiscard]] bool UpdateGdsCode();
 
 namespace zem {
 

@@ -97,22 +97,22 @@ private:
 
 // Runs a read statement (made by newQuery) with bound values.
 // Returns false (and logs the database's complaint) when it cannot run.
-bool openQuery(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
+[[nodiscard]] bool openQuery(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
 
 // A write statement with bound values; false when the database refused it.
 // affected receives the number of rows it changed, error the refusal.
-bool execWrite(QSqlDatabase db, const QString &sql, const QVariantList &values,
+[[nodiscard]] bool execWrite(QSqlDatabase db, const QString &sql, const QVariantList &values,
     int *affected = nullptr, QSqlError *error = nullptr);
 
 // One update that must change a row: false when refused or when no row matched.
-bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &values);
+[[nodiscard]] bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &values);
 
 // A registration through the shared numbering helper: choose() picks the numbers
 // (false: none left, nothing is written), write() inserts the rows. When another
 // checkout took a number meanwhile, both run again inside the helper's savepoint.
 // Our numbers are ten digits (goods numbers, date-and-minute keys), wider than the
 // helper's own counter, so every attempt chooses them afresh from the database.
-bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
+[[nodiscard]] bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
     const std::function<bool(QSqlError *)> &write);
 
 // Raises *no past the largest value of a numeric column at or above it, when there
@@ -124,12 +124,14 @@ KeyState keyIsFree(QSqlDatabase db, const QString &table, const QString &column,
 
 // The first free key at or above the business date and minute, "yymmddhhmm";
 // false when the database could not answer.
-bool freeDateTimeKey(QSqlDatabase db, const QString &table, const QString &column, Money *key);
+[[nodiscard]] bool freeDateTimeKey(
+    QSqlDatabase db, const QString &table, const QString &column, Money *key);
 
 // Loads the rows of one statement on db into rec; true when at least one was read.
 // With several rows the last one read stays, as the loaders of the old system did.
 template<class Rec>
-bool loadRows(QSqlDatabase db, const QString &sql, const QVariantList &values, Rec &rec)
+[[nodiscard]] bool loadRows(
+    QSqlDatabase db, const QString &sql, const QVariantList &values, Rec &rec)
 {
     QSqlQuery query = zem::newQuery(db);
     if (!openQuery(query, sql, values))
@@ -146,7 +148,8 @@ bool loadRows(QSqlDatabase db, const QString &sql, const QVariantList &values, R
 // Inserts rec as a row of table, its texts right-trimmed; false (and the refusal in
 // *error) when the database refused it.
 template<class Rec>
-bool insertRow(QSqlDatabase db, const QString &table, Rec rec, QSqlError *error = nullptr)
+[[nodiscard]] bool insertRow(
+    QSqlDatabase db, const QString &table, Rec rec, QSqlError *error = nullptr)
 {
     for (const auto &field : recordLayout<Rec>().fields) {
         if (const auto *text = std::get_if<QString Rec::*>(&field.member))

@@ -191,18 +191,22 @@ inline PanCardArray gPanCardW;
 // Loaders: useLocal 0 reads the main connection (monthly table where it applies), else
 // the local one. A slip not found leaves the record as it was; with several rows the
 // last one read stays. False when the statement could not run or a row could not be read.
-bool LoadPanChit(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo);
-bool LoadPanGods(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo);
-bool LoadPanList(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo);
-bool LoadPanCard(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo);
+[[nodiscard]] bool LoadPanChit(
+    qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo);
+[[nodiscard]] bool LoadPanGods(
+    qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo);
+[[nodiscard]] bool LoadPanList(
+    qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo);
+[[nodiscard]] bool LoadPanCard(
+    qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo);
 
 // Row readers. ReadPanChit and ReadPanList copy the current row and leave rs where it
 // stands; ReadPanGods and ReadPanCard read from the current row to the end, each row
 // into its slot (lines 1..210, cards 0..4; other rows are skipped).
-bool ReadPanChit(const QSqlQuery &rs);
-bool ReadPanList(const QSqlQuery &rs);
-bool ReadPanGods(QSqlQuery &rs);
-bool ReadPanCard(QSqlQuery &rs);
+[[nodiscard]] bool ReadPanChit(const QSqlQuery &rs);
+[[nodiscard]] bool ReadPanList(const QSqlQuery &rs);
+[[nodiscard]] bool ReadPanGods(QSqlQuery &rs);
+[[nodiscard]] bool ReadPanCard(QSqlQuery &rs);
 
 // Clears: read set, then write set. The line clears leave slot 0 alone.
 void ClearPanChit();

@@ -212,9 +212,11 @@ qint32 sentFlagForRewrite(qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
     if (OnOffLineSel != 1)
         return 0;
-    // A slip missing on the main database reads as 0, so it is written as sent.
+    // A slip missing on the main database reads as 0, so it is written as sent; so does
+    // one it cannot read, where the rewrite that follows fails as well.
     gPanChitR.PctJunsong = 0;
-    LoadPanChit(0, year, month, day, slipNo);
+    if (!LoadPanChit(0, year, month, day, slipNo))
+        return 1;
     return gPanChitR.PctJunsong == 2 ? 10 : 1;
 }
 

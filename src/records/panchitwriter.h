@@ -15,21 +15,21 @@ qint32 PanChitExists(qint32 useLocal, const QString &date, qint32 slipNo);
 
 // Raises PctChtNo of gPanChitW past every number taken on its day (the date text is not
 // part of the test). False when the table could not be read.
-bool NextFreeChtNo(qint32 useLocal);
+[[nodiscard]] bool NextFreeChtNo(qint32 useLocal);
 
-bool InsertPanChit(qint32 useLocal);
-bool InsertPanGods(qint32 useLocal); // every slot 1..210 that is dated, gaps skipped
-bool InsertPanList(qint32 useLocal);
-bool InsertPanCard(qint32 useLocal); // every slot 0..4 that is dated
+[[nodiscard]] bool InsertPanChit(qint32 useLocal);
+[[nodiscard]] bool InsertPanGods(qint32 useLocal); // every slot 1..210 that is dated, gaps skipped
+[[nodiscard]] bool InsertPanList(qint32 useLocal);
+[[nodiscard]] bool InsertPanCard(qint32 useLocal); // every slot 0..4 that is dated
 // Adds the sale of gPanListW to the customer of gPanChitW (counts, sales, points, last
 // purchase date); CstCode is never monthly.
-bool AddCstTotals(qint32 useLocal);
+[[nodiscard]] bool AddCstTotals(qint32 useLocal);
 
 // Rewrites on the main connection, keyed by the head of gPanChitW.
-bool UpdatePanChit(); // every column but the key
-bool ReplacePanList(); // every PanList row of the slip, then InsertPanList(0)
-bool ReplacePanCard(); // every PanCard row of the slip, then InsertPanCard(0)
-bool SetPanChitJunsong(qint32 junsong, qint32 sss5);
+[[nodiscard]] bool UpdatePanChit(); // every column but the key
+[[nodiscard]] bool ReplacePanList(); // every PanList row of the slip, then InsertPanList(0)
+[[nodiscard]] bool ReplacePanCard(); // every PanCard row of the slip, then InsertPanCard(0)
+[[nodiscard]] bool SetPanChitJunsong(qint32 junsong, qint32 sss5);
 
 namespace zem {
 
@@ -42,7 +42,7 @@ qint32 sentFlagForRewrite(qint32 year, qint32 month, qint32 day, qint32 slipNo);
 // number free on its day from PctChtNo of gPanChitW on; when another checkout takes
 // that number meanwhile, the next one. The number lands in the head, every line, the
 // summary and every card. The customer's totals are not touched (AddCstTotals).
-bool insertPanSlipAtFreeNo(qint32 useLocal);
+[[nodiscard]] bool insertPanSlipAtFreeNo(qint32 useLocal);
 
 // The scope in which the older-format sale slips of a day are numbered (claimNumber): a
 // sale save and the transfer of off-line slips claim their numbers in it.

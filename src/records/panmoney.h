@@ -84,19 +84,19 @@ inline DlvChitRec gDlvChitW;
 
 // Copy the current row of rs by column name; rs is not moved. False when a column is
 // missing.
-bool ReadPanMoney(const QSqlQuery &rs);
-bool ReadDlvChit(const QSqlQuery &rs);
+[[nodiscard]] bool ReadPanMoney(const QSqlQuery &rs);
+[[nodiscard]] bool ReadDlvChit(const QSqlQuery &rs);
 
 // Set PmoNo / DlvNo of the write record to the day's largest plus one. False when the
 // table could not be read.
-bool NextPmoNo(qint32 useLocal);
-bool NextDlvNo(qint32 useLocal);
+[[nodiscard]] bool NextPmoNo(qint32 useLocal);
+[[nodiscard]] bool NextDlvNo(qint32 useLocal);
 
 // Number the write record and insert it (whatever number it held). A row dated 0 is
 // numbered but not written. When another checkout takes the number at the same moment,
 // the next one is used. False when the database refused.
-bool InsertPanMoney(qint32 useLocal);
-bool InsertDlvChit(qint32 useLocal);
+[[nodiscard]] bool InsertPanMoney(qint32 useLocal);
+[[nodiscard]] bool InsertDlvChit(qint32 useLocal);
 
 void ClearPanMoney();
 void ClearDlvChit();

@@ -42,11 +42,11 @@ inline PosLogsRec gPosLogsR; // read set
 inline PosLogsRec gPosLogsW; // write set
 
 // Copies the current row of rs by column name; rs is not moved.
-bool ReadPosLogs(const QSqlQuery &rs);
+[[nodiscard]] bool ReadPosLogs(const QSqlQuery &rs);
 
 // Sets PlgSeq of gPosLogsW to the group's largest plus one; the group is date, slip
 // number, time and PlgNo, whichever POS or cashier wrote it. False when unreadable.
-bool NextPlgSeq(qint32 useLocal);
+[[nodiscard]] bool NextPlgSeq(qint32 useLocal);
 
 // Rows holding the group and the PlgSeq of gPosLogsW; -1 when unreadable.
 qint32 PlgSeqCount(qint32 useLocal);
@@ -54,7 +54,7 @@ qint32 PlgSeqCount(qint32 useLocal);
 // Numbers gPosLogsW within its group (past every sequence taken, and past one another
 // checkout takes at the same moment) and inserts it. A row dated 0 is numbered but not
 // written. False when the database refused.
-bool InsertPosLogs(qint32 useLocal);
+[[nodiscard]] bool InsertPosLogs(qint32 useLocal);
 
 void ClearPosLogs();
 void ClearPosLogsInst();

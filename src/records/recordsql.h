@@ -23,7 +23,7 @@ QVariant moneyParameter(Money value);
 QVariant textParameter(const QString &value);
 
 // Card-number fields (CardNo, CardNo1 to CardNo3, PctCardNo, PcdCardNo, PmoCardNo).
-bool isCardNumberField(const char *word);
+[[nodiscard]] bool isCardNumberField(const char *word);
 
 // The text of a field as it may leave the program (a row, the sale's journal, the action
 // log): a card number only masked, every other text as it is.
@@ -175,7 +175,7 @@ template<class Record> void appendStoredValues(QVariantList &values, const Recor
 // tableName, one of the tables the record's layout knows, with every value bound.
 // The caller executes it. False for an unknown table or a failed prepare.
 template<class Record>
-bool prepareInsert(QSqlQuery &query, const QString &tableName, const Record &record,
+[[nodiscard]] bool prepareInsert(QSqlQuery &query, const QString &tableName, const Record &record,
     const QList<ExtraColumn> &extraColumns = {})
 {
     auto [table, columns, values] = storedColumns(tableName, record);

@@ -49,11 +49,11 @@ QString salesTable(const QString &base, qint32 useLocal, qint32 year, qint32 mon
 QSqlError execSales(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
 
 // Prepares and runs a SELECT on query (made by newQuery); false when it cannot run.
-bool openSales(QSqlQuery &query, const QString &sql, const QVariantList &values);
+[[nodiscard]] bool openSales(QSqlQuery &query, const QString &sql, const QVariantList &values);
 
 // The same through the connection's statement cache, for what runs on every goods item
 // rung up: one round trip instead of a prepare, a run and a release.
-bool openCachedSales(CachedStatement &statement, const QVariantList &values);
+[[nodiscard]] bool openCachedSales(CachedStatement &statement, const QVariantList &values);
 
 // True for success; otherwise warns with the refusal and sets LastErrMark "?".
 bool reported(const QSqlError &error);
@@ -66,12 +66,12 @@ QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 da
 // Opens query (made here) on the rows of one slip in table base (monthly where it
 // applies), columns of prefix, with extra conditions, ordered by the slip key and then
 // by seqColumn when given.
-bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base, const QString &prefix,
-    qint32 year, qint32 month, qint32 day, qint32 slipNo, const QString &extra = {},
-    const QString &seqColumn = {});
+[[nodiscard]] bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base,
+    const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 slipNo,
+    const QString &extra = {}, const QString &seqColumn = {});
 
 // Year, month and day all set: rows dated 0 are never written.
-inline bool isDated(qint32 year, qint32 month, qint32 day)
+[[nodiscard]] inline bool isDated(qint32 year, qint32 month, qint32 day)
 {
     return year != 0 && month != 0 && day != 0;
 }
@@ -131,8 +131,8 @@ QSqlError insertRecord(const QSqlDatabase &db, const QString &table, const Recor
 // seqColumn; rows numbered outside first..last are skipped. False when a row lacks
 // one of the record's columns.
 template<class Record, size_t Slots>
-bool readSlots(QSqlQuery &rs, std::array<Record, Slots> &rows, const QString &seqColumn,
-    qint32 first, qint32 last)
+[[nodiscard]] bool readSlots(QSqlQuery &rs, std::array<Record, Slots> &rows,
+    const QString &seqColumn, qint32 first, qint32 last)
 {
     if (!rs.isValid())
         return true;
@@ -157,8 +157,8 @@ void clearSlots(std::array<Record, Slots> &rows, size_t from, size_t to)
 // another checkout takes or holds that number at the same moment; the number used stays
 // in row. scope: the row's key before the number (dayScope and more), see claimNumber.
 template<class Record>
-bool insertFrom(const QSqlDatabase &db, const QString &table, Record &row, qint32 Record::*number,
-    const QString &scope)
+[[nodiscard]] bool insertFrom(const QSqlDatabase &db, const QString &table, Record &row,
+    qint32 Record::*number, const QString &scope)
 {
     const qint32 first = row.*number;
     return insertNumbered(
@@ -195,7 +195,7 @@ qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString 
 
 // Sets the row's number to the next of its day; false when the table could not be read.
 template<class Record>
-bool numberOfDay(
+[[nodiscard]] bool numberOfDay(
     const QSqlDatabase &db, qint32 useLocal, const DayNumbering<Record> &numbering, Record &row)
 {
     const QString table = salesTable(
@@ -212,7 +212,7 @@ bool numberOfDay(
 // Numbers the row within its day and inserts it, taking the next number whenever
 // another checkout got there first. A row dated 0 is numbered but not written.
 template<class Record>
-bool insertOfDay(
+[[nodiscard]] bool insertOfDay(
     const QSqlDatabase &db, qint32 useLocal, const DayNumbering<Record> &numbering, Record &row)
 {
     if (!numberOfDay(db, useLocal, numbering, row))

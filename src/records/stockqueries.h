@@ -21,4 +21,4 @@ Money GetGdsStock(Money goodsKey);
 // Sets TmsCarry (receivable less payable before the day, the month's opening row
 // included) and TmsNow (that plus the day's own movements); both 0 when the partner has
 // no rows. False, with both 0 and LastErrMark "?", when the ledger could not be read.
-bool GetTrsBalance(Money traderKey, qint32 year, qint32 month, qint32 day);
+[[nodiscard]] bool GetTrsBalance(Money traderKey, qint32 year, qint32 month, qint32 day);

@@ -17,13 +17,13 @@ void ClearTemDataInst();
 
 // Copies the current row of rs (a TemData row) into gTemDataR by column name; rs is not
 // moved and PsnNo, PsnName are left alone. False when a column is missing.
-bool ReadTemData(const QSqlQuery &rs);
+[[nodiscard]] bool ReadTemData(const QSqlQuery &rs);
 
 // Sets TemChtNo of gTemDataW to the day's largest in TemData plus one. False when the
 // table could not be read.
-bool NextTemChtNo();
+[[nodiscard]] bool NextTemChtNo();
 
 // Numbers gTemDataW (whatever TemChtNo it held) and inserts it into TemData, taking the
 // next number when another POS closes at the same moment. A record dated 0 is numbered
 // but not written. False when the database refused.
-bool InsertTemData();
+[[nodiscard]] bool InsertTemData();

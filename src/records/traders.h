@@ -125,15 +125,15 @@ class QSqlQuery;
 
 // By key, or by number when key is 0 (never the reserved keys 8800000000 and
 // 8800000001); kind 1 only. True when a row was read. Clears nothing.
-bool LoadTrsCode(Money key, qint32 number);
+[[nodiscard]] bool LoadTrsCode(Money key, qint32 number);
 void LoadTrsName(Money key);
 // Number and name of the partner by key (by number when key is 0; any kind, reserved
 // keys too; trsNo and trsName keep the caller's values when there is no row) and its
 // balances on the business date. gTrsCode is not touched. False, with carry and now 0,
 // when the balances could not be read.
-bool LoadTrsBalance(
+[[nodiscard]] bool LoadTrsBalance(
     Money key, qint32 number, qint32 &trsNo, QString &trsName, Money &carry, Money &now);
-bool LoadTrsPris(Money trsKey, Money gdsKey);
+[[nodiscard]] bool LoadTrsPris(Money trsKey, Money gdsKey);
 void ReadTrsCode(const QSqlQuery &query);
 void ReadTrsPris(const QSqlQuery &query);
 void ClearTrsCode();

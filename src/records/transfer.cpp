@@ -611,7 +611,8 @@ bool runTransfer()
     showStep(QStringLiteral("자료 수신 작업 !"));
     if (!DataReceive())
         return false;
-    SaveSetupValue(application, section, dayKey, today);
+    // Not kept, the day's copy only runs again at the next start.
+    (void)SaveSetupValue(application, section, dayKey, today);
     return done;
 }
 

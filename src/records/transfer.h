@@ -19,19 +19,19 @@ inline QString gsDataRecSql;
 // one transaction on both connections; a row that already stands on the main database (a
 // send cut short between the two commits) is only deleted locally. Stops at the first
 // failure, with both transactions of that row rolled back: false and LastErrMark "?".
-bool DataSend();
+[[nodiscard]] bool DataSend();
 
 // Replaces the local master tables and shop-wide settings by the main database's rows,
 // each table in one local transaction, so a table whose copy fails keeps its old rows.
 // Stops at the first table that fails: false and LastErrMark "?".
-bool DataReceive();
+[[nodiscard]] bool DataReceive();
 
 // Replaces one local table by the main database's rows of table + suffix (a monthly table's
 // "yymm", checked) that meet condition, a text of our own whose "?" take values.
-bool TableCopy(const QString &table, const QString &suffix = {}, const QString &condition = {},
-    const QVariantList &values = {});
+[[nodiscard]] bool TableCopy(const QString &table, const QString &suffix = {},
+    const QString &condition = {}, const QVariantList &values = {});
 // The same for CstCode, with the customers' running totals at 0.
-bool CstCodeCopy();
+[[nodiscard]] bool CstCodeCopy();
 
 namespace zem {
 
@@ -48,6 +48,6 @@ inline TransferProgress transferProgress;
 // Start-up run (giCodeReceiveOnly 0): DataSend, then DataReceive on the first start of a
 // clock day unless giSetCcNot is set. Receive-only run: DataReceive at once. The day is
 // stored in "gsCodeDate" only when every table was copied. False when a step failed.
-bool runTransfer();
+[[nodiscard]] bool runTransfer();
 
 } // namespace zem

@@ -27,3 +27,10 @@ bool PosLogWrite(qint32 kind, const QString &action, const QString &detail, cons
     gPosLogsW.PlgSss1 = OnOffLineSel == 1 ? 1 : 0;
     return InsertPosLogs(0);
 }
+
+void PosLogNote(qint32 kind, const QString &action, const QString &detail, const QString &date,
+    qint32 chtNo, qint32 number, const QString &longText)
+{
+    if (!PosLogWrite(kind, action, detail, date, chtNo, number, longText))
+        qWarning("action log: a row of kind %d was not stored", kind);
+}

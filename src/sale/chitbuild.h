@@ -17,5 +17,5 @@ Money CalcSupply(Money amount);
 namespace zem {
 // Scale and in-store codes (13 or 7 long, a scale prefix or one starting 1 or 2) carry
 // their own price: a price below the regular one is no discount on them.
-bool priceCarriedByCode(const QString &code);
+[[nodiscard]] bool priceCarriedByCode(const QString &code);
 } // namespace zem

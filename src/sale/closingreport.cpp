@@ -194,7 +194,8 @@ void PrtCloseReport(const QString &date, qint32 chtNo, qint32 mode)
     if (mode == 1 && TemDataLoadById(date, chtNo) != -1)
         return;
     if (mode == 0) {
-        LoadPsnCode(gTemDataCs.TemPsnKey, 0);
+        // The cashier's number and name on the report; not read, they print empty.
+        (void)LoadPsnCode(gTemDataCs.TemPsnKey, 0);
         gTemDataCs.PsnNo = gPsnCode.PcdNo;
         gTemDataCs.PsnName = gPsnCode.PcdName;
     }

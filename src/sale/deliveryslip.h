@@ -20,10 +20,10 @@ void PrtDlvSlip();
 namespace zem {
 
 // Whether the printer model prints documents at all (models 4 and 5).
-bool printerPrintsDocuments();
+[[nodiscard]] bool printerPrintsDocuments();
 // Whether a slip document is printed now: the printer model prints documents, mode 0
 // honours the receipt switch, mode 1 needs the slip reloaded (reload answers -1).
-bool slipPrintAllowed(qint32 mode, const std::function<qint32()> &reload);
+[[nodiscard]] bool slipPrintAllowed(qint32 mode, const std::function<qint32()> &reload);
 // Copies the customer master's current name, phones and address into a slip head or a
 // money slip, by the slip's customer key.
 template<class Slip> void refreshSlipCustomer(Slip &slip)

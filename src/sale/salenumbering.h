@@ -13,6 +13,6 @@ namespace zem {
 // or held unclaimed in its open transaction past the lock wait), both connections go back
 // to a savepoint and write runs again under the next free number.
 // Inside the caller's transaction on both connections; false when write failed otherwise.
-bool writeUnderFreeSaleNumber(const std::function<bool()> &write);
+[[nodiscard]] bool writeUnderFreeSaleNumber(const std::function<bool()> &write);
 
 } // namespace zem

@@ -15,27 +15,27 @@ inline qint32 giSaveOnOffLine = 0;
 // connection. True when both were committed. False when both were rolled back: the
 // on-line flag changed under the write (the caller repeats) or the database refused a
 // statement (LastErrMark "?").
-bool PanSaleSave();
+[[nodiscard]] bool PanSaleSave();
 
 // The cash receipt (or its cancellation) in gPanMoneyCs for the stored slip loaded in
 // gPanChitCs; the arguments are not used. True / false as PanSaleSave, and covered by the
 // same journal between its two commits.
-bool PanMoneySave(const QString &date, qint32 chtNo);
+[[nodiscard]] bool PanMoneySave(const QString &date, qint32 chtNo);
 
 // Mode 1: the sale in progress becomes the recovery slip (slip 0 of date 0), with the
 // payment mode and card blocks a (first) and b (second) approved; any other mode only
 // deletes it. False, with the old recovery slip kept, when the database refused.
-bool ZeroChitSave(qint32 mode, qint32 a, qint32 b);
+[[nodiscard]] bool ZeroChitSave(qint32 mode, qint32 a, qint32 b);
 
 // The older-format copy of the closing in gTemDataCs, numbered on the main connection;
 // runs inside the closing's own transactions.
-bool TerminateDepositSave();
+[[nodiscard]] bool TerminateDepositSave();
 
 // Fits Tax, NTax and ZTax of gPanMoneyCs to its Money (the remainder on Tax), with Gum and
 // Buga from Tax; a split that already adds up is left as it is.
 void PanMoneyTaxFit();
 // The older-format PanMoney row of gPanMoneyCs on the main connection.
-bool PanOldMoneySave();
+[[nodiscard]] bool PanOldMoneySave();
 
 namespace zem {
 

@@ -63,7 +63,7 @@ qint32 PanLineLast();
 // not empty, wins over the registered barcode. Returns false and changes nothing
 // when the slot lies outside 0..210, or when it would overwrite a line of a full
 // sale (every slot in use, or slot 210 in use and asked for again).
-bool PanLineAdd(qint32 slot, const QString &code);
+[[nodiscard]] bool PanLineAdd(qint32 slot, const QString &code);
 // Empties one slot, or every slot 0..210 when given 0.
 void PanLineClear(qint32 slot);
 // Slot `to` takes every field of slot `from` (both 1..210); `from` keeps its own.

@@ -14,5 +14,5 @@ QString KzbBarsGet(qint32 kind, const QString &approvalDate, const QString &appr
 // Keeps the barcode of an approval for its later cancellation; an empty barcode keeps
 // nothing. False, with LastErrMark "?", when the database refused the row (the same
 // approval kept twice, a barcode over 30 characters): the approval itself stands.
-bool KzbBarsPut(
+[[nodiscard]] bool KzbBarsPut(
     qint32 kind, const QString &approvalDate, const QString &approvalNo, const QString &barcode);

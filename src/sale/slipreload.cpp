@@ -37,10 +37,11 @@ qint32 loadFamily(const QString &date, qint32 chtNo, void (*clearHead)(), void (
     const zem::SlipKey key = keyOf(date, chtNo);
     clearHead();
     clearLines();
-    readHead(key.year, key.month, key.day, key.number);
-    if (headCount != 1)
+    // A head without its lines would come back as a shorter sale.
+    if (!readHead(key.year, key.month, key.day, key.number) || headCount != 1)
         return NotFound;
-    readLines(key.year, key.month, key.day, key.number);
+    if (!readLines(key.year, key.month, key.day, key.number))
+        return NotFound;
     return Found;
 }
 
@@ -73,15 +74,16 @@ qint32 PanChitLoadById(const QString &date, qint32 chtNo, qint32 source)
     PanChitCsClear();
     PanGodsCsClear();
     giPanChitCnt = 0;
-    if (source == 0)
-        DbPanChitRead(key.year, key.month, key.day, key.number, where);
-    else
+    if (source == 0) {
+        if (!DbPanChitRead(key.year, key.month, key.day, key.number, where))
+            return NotFound;
+    } else {
         PanSaleFromLog(key.year, key.month, key.day, key.number, where);
+    }
     if (giPanChitCnt != 1)
         return NotFound;
     if (source == 0) {
-        DbPanGodsRead(key.year, key.month, key.day, key.number);
-        if (giPanGodsCnt <= 0)
+        if (!DbPanGodsRead(key.year, key.month, key.day, key.number) || giPanGodsCnt <= 0)
             return NotFound;
     }
     return linesMakeTotal(gPanChitCs, gPanGodsCs) ? Found : NotFound;
@@ -110,7 +112,8 @@ qint32 PanMoneyLoadById(const QString &date, qint32 number, qint32 byChit)
     const zem::SlipKey key = keyOf(date, number);
     PanMoneyCsClear();
     giPanMoneyCnt = 0;
-    DbPanMoneyRead(key.year, key.month, key.day, key.number, byChit);
+    if (!DbPanMoneyRead(key.year, key.month, key.day, key.number, byChit))
+        return NotFound;
     return giPanMoneyCnt >= 1 ? Found : NotFound;
 }
 
@@ -119,6 +122,7 @@ qint32 TemDataLoadById(const QString &date, qint32 chtNo)
     const zem::SlipKey key = keyOf(date, chtNo);
     TemDataCsClear();
     giTemDataCnt = 0;
-    DbTemDataRead(key.year, key.month, key.day, key.number);
+    if (!DbTemDataRead(key.year, key.month, key.day, key.number))
+        return NotFound;
     return giTemDataCnt == 1 ? Found : NotFound;
 }

@@ -11,13 +11,13 @@
 
 // source 0: the sale-slip tables; otherwise the sale's snapshot in the action log. A slip
 // whose lines do not add up to its total counts as not found.
-qint32 PanChitLoadById(const QString &date, qint32 chtNo, qint32 source);
-qint32 WatChitLoadById(const QString &date, qint32 chtNo);
-qint32 BdlChitLoadById(const QString &date, qint32 chtNo);
-qint32 PrtChitLoadById(const QString &date, qint32 chtNo);
+[[nodiscard]] qint32 PanChitLoadById(const QString &date, qint32 chtNo, qint32 source);
+[[nodiscard]] qint32 WatChitLoadById(const QString &date, qint32 chtNo);
+[[nodiscard]] qint32 BdlChitLoadById(const QString &date, qint32 chtNo);
+[[nodiscard]] qint32 PrtChitLoadById(const QString &date, qint32 chtNo);
 // byChit 0: the money slip of that date and number; otherwise those of that sale slip.
-qint32 PanMoneyLoadById(const QString &date, qint32 number, qint32 byChit);
-qint32 TemDataLoadById(const QString &date, qint32 chtNo);
+[[nodiscard]] qint32 PanMoneyLoadById(const QString &date, qint32 number, qint32 byChit);
+[[nodiscard]] qint32 TemDataLoadById(const QString &date, qint32 chtNo);
 
 // The narrowing of sale-slip searches for the lookup kind giPanHelpKind (none for 0).
 zem::SlipConditions PanChitWhere();

@@ -9,12 +9,16 @@
 
 // checkout 0: a hold (shared with the other checkouts while on-line); otherwise the copy
 // kept while the payment window is open (Sss9 2, local only).
-bool WatChitSave(qint32 checkout);
+[[nodiscard]] bool WatChitSave(qint32 checkout);
 // Repeats the whole write while the on-line flag changes under it.
-bool BdlChitSave();
-bool PrtChitSave();
+[[nodiscard]] bool BdlChitSave();
+[[nodiscard]] bool PrtChitSave();
 // Removes that held slip ("yyyymmdd", taken as it is) and its lines locally.
-bool WatChitDelete(const QString &date, qint32 chtNo);
+[[nodiscard]] bool WatChitDelete(const QString &date, qint32 chtNo);
+// A held slip whose sale is paid but which could not be removed or marked (%1 its
+// number): it could be recalled and sold again.
+inline const QString HeldSlipLeftText
+    = QStringLiteral("* 대기전표 삭제 오류발생 - 대기전표 %1번을 확인하세요 !");
 
 struct ChitHead;
 struct ChitLine;

@@ -31,6 +31,6 @@ template<class Record> void recordFromPieces(Record &record, const QStringList &
 // The snapshot text of any head and lines, and back; false when the text holds no line
 // (the head is filled all the same).
 QString saleText(const ChitHead &head, const ChitLines &lines);
-bool saleFromText(const QString &text, ChitHead &head, ChitLines &lines);
+[[nodiscard]] bool saleFromText(const QString &text, ChitHead &head, ChitLines &lines);
 
 } // namespace zem

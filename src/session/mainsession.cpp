@@ -34,7 +34,7 @@ QString onOff(qint32 toggle)
 
 void log(qint32 kind, const QString &action, const QString &detail)
 {
-    PosLogWrite(kind, action, detail, {}, 0, 0, {});
+    PosLogNote(kind, action, detail, {}, 0, 0, {});
 }
 
 QString readSetup(const QString &key)
@@ -42,9 +42,12 @@ QString readSetup(const QString &key)
     return GetSetupValue(SetupApplication, SetupSection, key);
 }
 
+// Remembered toggles and the announcer's cues: a lost one costs no sale and the till goes
+// on, so a failure is only left in the log.
 void writeSetup(const QString &key, const QString &value)
 {
-    SaveSetupValue(SetupApplication, SetupSection, key, value);
+    if (!SaveSetupValue(SetupApplication, SetupSection, key, value))
+        qWarning("settings: %s was not stored", qPrintable(key));
 }
 
 QString priceName(qint32 value)
@@ -272,8 +275,9 @@ void exitSession(bool purge)
     saveDeviceToggles();
     log(PlgExit, QStringLiteral("종료(") + onOffWord() + QLatin1Char(')'),
         QStringLiteral("ID:") + LogID);
+    // Housekeeping only: what stays is purged at a later exit.
     if (purge)
-        DbPanmeOldDelete();
+        (void)DbPanmeOldDelete();
     closeConnections();
     PlaySoundNo(52);
     if (giTtsRun == 1)

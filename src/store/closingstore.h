@@ -6,9 +6,9 @@
 // transaction, the deposit outside any. False when the database refused a statement.
 
 // The largest number of the record's day plus 1 into its ChtNo.
-bool DbTemDataNextNo();
-bool DbTemDepsNextNo();
+[[nodiscard]] bool DbTemDataNextNo();
+[[nodiscard]] bool DbTemDepsNextNo();
 
 // Numbers the record, then inserts it when its date is set.
-bool DbTemDataInsert();
-bool DbTemDepsInsert();
+[[nodiscard]] bool DbTemDataInsert();
+[[nodiscard]] bool DbTemDepsInsert();

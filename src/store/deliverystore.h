@@ -7,10 +7,10 @@
 #include <QtGlobal>
 
 // gBdlChitCs: the highest delivery-slip number of its day plus 1 (marked slips count).
-bool DbBdlChitNextNo();
+[[nodiscard]] bool DbBdlChitNextNo();
 // Numbers gBdlChitCs, then inserts it when dated.
-bool DbBdlChitInsert();
+[[nodiscard]] bool DbBdlChitInsert();
 // Gives every slot 1..210 of gBdlGodsCs the head's number and inserts the dated slots.
-bool DbBdlGodsInsert();
+[[nodiscard]] bool DbBdlGodsInsert();
 // BctSss9 = 1 on that delivery slip (lines untouched); nothing for a zero date.
-bool DbBdlChitDelMark(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbBdlChitDelMark(qint32 year, qint32 month, qint32 day, qint32 chtNo);

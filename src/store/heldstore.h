@@ -9,26 +9,26 @@
 #include <QtGlobal>
 
 // gWatChitCs: the highest held-slip number of its day plus 1 (marked slips count).
-bool DbWatChitNextNo();
+[[nodiscard]] bool DbWatChitNextNo();
 // Numbers gWatChitCs, then inserts it when dated.
-bool DbWatChitInsert();
+[[nodiscard]] bool DbWatChitInsert();
 // Gives every slot 1..210 of gWatGodsCs the head's number and inserts the dated slots.
-bool DbWatGodsInsert();
+[[nodiscard]] bool DbWatGodsInsert();
 
 // The shared copy, on MainCn, under the number DbWatChitInsert gave: the head when dated,
 // the dated line slots with the head's PosNo.
-bool DbTemChitInsert();
-bool DbTemGodsInsert();
+[[nodiscard]] bool DbTemChitInsert();
+[[nodiscard]] bool DbTemGodsInsert();
 
 // WctSss9 = 1 on that held slip (lines and shared copy untouched); nothing for a zero date.
-bool DbWatChitDelMark(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbWatChitDelMark(qint32 year, qint32 month, qint32 day, qint32 chtNo);
 
 // Remove that held slip's head, or all its lines, from the local tables.
-bool DbWatChitDelete(qint32 year, qint32 month, qint32 day, qint32 chtNo);
-bool DbWatGodsDelete(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbWatChitDelete(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbWatGodsDelete(qint32 year, qint32 month, qint32 day, qint32 chtNo);
 
 // The delivery slip made from a held slip; its delivery print count rises by one.
-bool DbWatChitBdlMark(
+[[nodiscard]] bool DbWatChitBdlMark(
     const QString &date, qint32 chtNo, const QString &deliveryDate, qint32 deliveryNo);
 
 namespace zem {
@@ -38,7 +38,7 @@ namespace zem {
 // The shared copy is a convenience for the other checkouts: when it fails it is rolled
 // back, *sharedCopyWritten says so, and the local hold still stands. Returns false
 // (everything rolled back) only when the local hold could not be stored.
-bool storeHeldSlip(bool withSharedCopy, bool *sharedCopyWritten = nullptr);
+[[nodiscard]] bool storeHeldSlip(bool withSharedCopy, bool *sharedCopyWritten = nullptr);
 
 // Taking a held slip back into the sale on screen, so that a held sale is sold once.
 enum class HeldTake {
@@ -51,12 +51,14 @@ enum class HeldTake {
 // A slip of this checkout's own list: refused when its local head is marked deleted
 // (sold here, deleted or closed); on-line its shared copy is marked as by
 // takeSharedHeldSlip.
-HeldTake takeOwnHeldSlip(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] HeldTake takeOwnHeldSlip(qint32 year, qint32 month, qint32 day, qint32 chtNo);
 // A slip of the list of every checkout: its shared copy is marked taken (WctSss9 = 1) in
 // one conditional update, so that of two checkouts taking it at once only one gets it.
 // Free when the copy is not there (the read then finds nothing) or off-line.
-HeldTake takeSharedHeldSlip(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
+[[nodiscard]] HeldTake takeSharedHeldSlip(
+    qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
 // The sale a marked slip went into was dropped unsold: the slip is open again for all.
-bool releaseSharedHeldSlip(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
+[[nodiscard]] bool releaseSharedHeldSlip(
+    qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
 
 } // namespace zem

@@ -49,15 +49,16 @@ inline CstWnjgRec gCstWnjg;
 
 // CwjChtNo of gCstWnjg: the highest of its customer and day plus 1, or 1. False when
 // the ledger cannot be read.
-bool DbCstWnjgNewNo();
+[[nodiscard]] bool DbCstWnjgNewNo();
 
 // Posts amount and points of the receipt of that date text "yyyymmdd" and number to
 // the customer with that key, in one transaction on each connection (main first).
 // Commits and returns true only when the customer's row was there and every statement
 // went through and the system is still on-line at the end; otherwise rolls both back
 // and returns false. gCstCode holds the customer's reread sales total and points.
-bool DbCstJumsuAdd(const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points);
+[[nodiscard]] bool DbCstJumsuAdd(
+    const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points);
 // As DbCstJumsuAdd, but only for a receipt still without a customer on the main
 // database: false, with nothing written, unless exactly that one slip row was stamped.
-bool DbCstJumsuAddOnce(
+[[nodiscard]] bool DbCstJumsuAddOnce(
     const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points);

@@ -9,14 +9,14 @@
 #include <QtGlobal>
 
 // gPrtChitCs: the highest screen-slip number of its day plus 1 (marked slips count).
-bool DbPrtChitNextNo();
+[[nodiscard]] bool DbPrtChitNextNo();
 // Numbers gPrtChitCs, then inserts it when dated.
-bool DbPrtChitInsert();
+[[nodiscard]] bool DbPrtChitInsert();
 // Gives every slot 1..210 of gPrtGodsCs the head's number and inserts the dated slots.
-bool DbPrtGodsInsert();
+[[nodiscard]] bool DbPrtGodsInsert();
 // PrtSss9 = 1 on that screen slip (lines untouched); nothing for a zero date.
-bool DbPrtChitDelMark(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbPrtChitDelMark(qint32 year, qint32 month, qint32 day, qint32 chtNo);
 
 // The delivery slip made from a screen slip; its delivery print count rises by one.
-bool DbPrtChitBdlMark(
+[[nodiscard]] bool DbPrtChitBdlMark(
     const QString &date, qint32 chtNo, const QString &deliveryDate, qint32 deliveryNo);

@@ -10,27 +10,27 @@
 
 #include <QSqlQuery>
 
-bool DbPanChitFetch(const QSqlQuery &rs);
-bool DbWatChitFetch(const QSqlQuery &rs); // WatChitCs, or the shared TemChit
-bool DbBdlChitFetch(const QSqlQuery &rs);
-bool DbPrtChitFetch(const QSqlQuery &rs);
+[[nodiscard]] bool DbPanChitFetch(const QSqlQuery &rs);
+[[nodiscard]] bool DbWatChitFetch(const QSqlQuery &rs); // WatChitCs, or the shared TemChit
+[[nodiscard]] bool DbBdlChitFetch(const QSqlQuery &rs);
+[[nodiscard]] bool DbPrtChitFetch(const QSqlQuery &rs);
 
 // Each row goes into the slot named by its SeqNo; rows numbered outside 1..210 are
 // skipped. A query that is not on a row (at its end) changes nothing.
-bool DbPanGodsFetch(QSqlQuery &rs);
-bool DbWatGodsFetch(QSqlQuery &rs); // WatGodsCs, or the shared TemGods
-bool DbBdlGodsFetch(QSqlQuery &rs);
-bool DbPrtGodsFetch(QSqlQuery &rs);
+[[nodiscard]] bool DbPanGodsFetch(QSqlQuery &rs);
+[[nodiscard]] bool DbWatGodsFetch(QSqlQuery &rs); // WatGodsCs, or the shared TemGods
+[[nodiscard]] bool DbBdlGodsFetch(QSqlQuery &rs);
+[[nodiscard]] bool DbPrtGodsFetch(QSqlQuery &rs);
 
-bool DbPanMoneyFetch(const QSqlQuery &rs);
+[[nodiscard]] bool DbPanMoneyFetch(const QSqlQuery &rs);
 
 // A TemDataCs row with the cashier's PsnNo and PsnName joined in.
-bool DbTemDataFetch(const QSqlQuery &rs);
+[[nodiscard]] bool DbTemDataFetch(const QSqlQuery &rs);
 
 namespace zem {
 
 // One line row into the slot named by its SeqNo (prefix + "SeqNo"); a number outside
 // 1..210 leaves every slot as it was and is no failure.
-bool loadLineRow(const QSqlQuery &row, const char *prefix, ChitLines &lines);
+[[nodiscard]] bool loadLineRow(const QSqlQuery &row, const char *prefix, ChitLines &lines);
 
 } // namespace zem

@@ -11,12 +11,12 @@
 // its own. Sale slips not yet settled by a closing are kept, with their lines and
 // money slips, and so are deposits not yet settled, and the recovery slip.
 // False when a statement failed; that transaction is rolled back.
-bool DbPanmeOldDelete();
+[[nodiscard]] bool DbPanmeOldDelete();
 
 // Deletes the recovery slip (sale slip 0 of date 0) with its lines and cash receipt on the local
 // connection, inside the caller's transaction, and the approval requests kept meanwhile
 // (approvalasks.h): the slip written or the sale saved in that transaction holds their answers.
-bool DbZeroChitDelete();
+[[nodiscard]] bool DbZeroChitDelete();
 
 namespace zem {
 

@@ -44,7 +44,7 @@ using SlipConditions = QList<SlipCondition>;
 
 // Appends "   And   <prefix><field><compare>? " per condition with its value; false for a
 // field word that is no column of a slip head.
-bool appendSlipConditions(QString &statement, const QString &prefix,
+[[nodiscard]] bool appendSlipConditions(QString &statement, const QString &prefix,
     const SlipConditions &conditions, QVariantList &values);
 
 } // namespace zem
@@ -52,31 +52,32 @@ bool appendSlipConditions(QString &statement, const QString &prefix,
 namespace zem {
 // The sale slip head, and the money slip by its own number, of that identity into the
 // caller's own records; count as the readers above leave theirs.
-bool readSaleHead(qint32 year, qint32 month, qint32 day, qint32 chtNo, ChitHead &head,
-    qint32 &count);
-bool readMoneySlip(qint32 year, qint32 month, qint32 day, qint32 number, PanMoneyCsRec &money,
-    qint32 &count);
+[[nodiscard]] bool readSaleHead(
+    qint32 year, qint32 month, qint32 day, qint32 chtNo, ChitHead &head, qint32 &count);
+[[nodiscard]] bool readMoneySlip(
+    qint32 year, qint32 month, qint32 day, qint32 number, PanMoneyCsRec &money, qint32 &count);
 } // namespace zem
 
 // Sale slip head; an unknown field word in a condition reads nothing and gives false.
-bool DbPanChitRead(qint32 year, qint32 month, qint32 day, qint32 chtNo,
+[[nodiscard]] bool DbPanChitRead(qint32 year, qint32 month, qint32 day, qint32 chtNo,
     const zem::SlipConditions &conditions = {});
-bool DbPanGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbPanGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
 
 // byChit 0: the money slip of that date and money-slip number; otherwise the money
 // slips of the sale slip of that date and number (the last by day and number stays).
-bool DbPanMoneyRead(qint32 year, qint32 month, qint32 day, qint32 number, qint32 byChit);
+[[nodiscard]] bool DbPanMoneyRead(
+    qint32 year, qint32 month, qint32 day, qint32 number, qint32 byChit);
 
-bool DbWatChitRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
-bool DbWatGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
-bool DbBdlChitRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
-bool DbBdlGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
-bool DbPrtChitRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
-bool DbPrtGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbWatChitRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbWatGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbBdlChitRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbBdlGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbPrtChitRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool DbPrtGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo);
 
 // The held slip that POS posNo keeps in the shared copy, into gWatChitCs/gWatGodsCs.
-bool DbTemChitRead(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
-bool DbTemGodsRead(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
+[[nodiscard]] bool DbTemChitRead(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
+[[nodiscard]] bool DbTemGodsRead(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
 
 // 0 when the stored slip of that kind (1 sale, 2 held, 3 screen slip), date
 // "yyyymmdd" and number still has that total, customer and trading partner;

@@ -28,7 +28,7 @@ inline constexpr qsizetype RowsPerInsert = 32;
 
 // Rows dated 0 (empty slots, cleared records) are never written; only the recovery
 // slip is, through the force flag of the sale-slip inserts.
-inline bool hasSlipDate(qint32 year, qint32 month, qint32 day)
+[[nodiscard]] inline bool hasSlipDate(qint32 year, qint32 month, qint32 day)
 {
     return year != 0 && month != 0 && day != 0;
 }
@@ -38,25 +38,27 @@ inline bool hasSlipDate(qint32 year, qint32 month, qint32 day)
 SlipKey slipKeyOfDate(const QString &date, qint32 number);
 
 // Every character is an ASCII digit (true for the empty text).
-bool allDigits(const QString &text);
+[[nodiscard]] bool allDigits(const QString &text);
 
 // Runs statement with bound values on db; the affected rows go to giRecordsAffected.
-bool executeWrite(const QSqlDatabase &db, const QString &statement, const QVariantList &values);
+[[nodiscard]] bool executeWrite(
+    const QSqlDatabase &db, const QString &statement, const QVariantList &values);
 
 // One more than the largest number that statement selects (0 when none), into number.
 // False when it cannot be read or the next number would pass the largest whole number.
-bool nextNumber(
+[[nodiscard]] bool nextNumber(
     const QSqlDatabase &db, const QString &statement, const QVariantList &values, qint32 &number);
 
 // The next number of a day in a table whose columns are prefix + Year, Mon, Day and
 // prefix + numberWord.
-bool nextNumberOfDay(const QSqlDatabase &db, const QString &table, const QString &prefix,
-    const QString &numberWord, qint32 year, qint32 month, qint32 day, qint32 &number);
+[[nodiscard]] bool nextNumberOfDay(const QSqlDatabase &db, const QString &table,
+    const QString &prefix, const QString &numberWord, qint32 year, qint32 month, qint32 day,
+    qint32 &number);
 
 // Inserts the records as rows of table, one of their known tables, with the extra
 // columns: several rows a statement, each statement prepared once per connection.
 template<class Record>
-bool insertStoreRows(const QSqlDatabase &db, const QString &table,
+[[nodiscard]] bool insertStoreRows(const QSqlDatabase &db, const QString &table,
     const QList<const Record *> &records, const QList<ExtraColumn> &extraColumns = {})
 {
     const RecordTable *known = recordLayout<Record>().table(table);
@@ -94,8 +96,8 @@ bool insertStoreRows(const QSqlDatabase &db, const QString &table,
 
 // Inserts record's columns as one row of table, one of the record's known tables.
 template<class Record>
-bool insertStoreRow(const QSqlDatabase &db, const QString &table, const Record &record,
-    const QList<ExtraColumn> &extraColumns = {})
+[[nodiscard]] bool insertStoreRow(const QSqlDatabase &db, const QString &table,
+    const Record &record, const QList<ExtraColumn> &extraColumns = {})
 {
     return insertStoreRows<Record>(db, table, {&record}, extraColumns);
 }
@@ -103,7 +105,7 @@ bool insertStoreRow(const QSqlDatabase &db, const QString &table, const Record &
 // Rewrites every column of the row of table selected by where (with its values);
 // a row that is not there is not created.
 template<class Record>
-bool rewriteRow(const QSqlDatabase &db, const QString &table, const Record &record,
+[[nodiscard]] bool rewriteRow(const QSqlDatabase &db, const QString &table, const Record &record,
     const QString &where, const QVariantList &whereValues)
 {
     auto [known, columns, values] = storedColumns(table, record);
@@ -118,11 +120,11 @@ bool rewriteRow(const QSqlDatabase &db, const QString &table, const Record &reco
 
 // Gives every line slot 1..210 the number chtNo, then inserts into table each slot
 // that write() accepts, in slot order, with the extra columns of the table.
-bool insertLineSlots(const QSqlDatabase &db, const QString &table, ChitLines &lines, qint32 chtNo,
-    bool (*write)(const ChitLine &), const QList<ExtraColumn> &extraColumns = {});
+[[nodiscard]] bool insertLineSlots(const QSqlDatabase &db, const QString &table, ChitLines &lines,
+    qint32 chtNo, bool (*write)(const ChitLine &), const QList<ExtraColumn> &extraColumns = {});
 
 // A slot whose own date is set (not its goods key) is a line.
-bool isDatedLine(const ChitLine &line);
+[[nodiscard]] bool isDatedLine(const ChitLine &line);
 
 // A table whose rows are numbered 1, 2, 3 ... within their day on PosCn: its columns
 // prefix + Year, Mon, Day and prefix + numberWord, and the record's fields for them.
@@ -157,14 +159,16 @@ template<class Record> bool insertWithinDay(const NumberedByDay<Record> &numberi
 NumberedByDay<ChitHead> slipNumbering(const QString &headTable);
 
 // The dated line slots of a held, delivery or screen slip, under the head's number.
-bool insertSlipLines(const QString &lineTable, const ChitHead &head, ChitLines &lines);
+[[nodiscard]] bool insertSlipLines(
+    const QString &lineTable, const ChitHead &head, ChitLines &lines);
 
 // Sss9 = 1 on the head of that slip (lines untouched); nothing is sent for a zero date.
-bool markSlipDeleted(const QString &headTable, qint32 year, qint32 month, qint32 day, qint32 chtNo);
+[[nodiscard]] bool markSlipDeleted(
+    const QString &headTable, qint32 year, qint32 month, qint32 day, qint32 chtNo);
 
 // On the source slip of that date text and number: one more delivery print, and the
 // number and date text of the delivery slip made from it.
-bool markSlipDelivered(const QString &headTable, const QString &date, qint32 chtNo,
+[[nodiscard]] bool markSlipDelivered(const QString &headTable, const QString &date, qint32 chtNo,
     const QString &deliveryDate, qint32 deliveryNo);
 
 } // namespace zem

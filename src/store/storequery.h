@@ -16,17 +16,18 @@ namespace zem {
 
 // Prepares statement on query's connection, binds values in order and runs it;
 // amounts are read exactly. False, with a warning, when the database refuses it.
-bool runStatement(QSqlQuery &query, const QString &statement, const QVariantList &values = {});
+[[nodiscard]] bool runStatement(
+    QSqlQuery &query, const QString &statement, const QVariantList &values = {});
 
 // Runs a statement whose result is not read (a delete).
-bool runStatement(
+[[nodiscard]] bool runStatement(
     const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 
 // Runs a SELECT and hands every row to fetch, which returns false to stop on a row
 // it cannot read; count ends as the number of rows of the result.
 template<class Fetch>
-bool readRows(const QSqlDatabase &db, const QString &statement, const QVariantList &values,
-    qint32 &count, Fetch fetch)
+[[nodiscard]] bool readRows(const QSqlDatabase &db, const QString &statement,
+    const QVariantList &values, qint32 &count, Fetch fetch)
 {
     CachedStatement cached(db, statement);
     count = 0;

@@ -77,7 +77,7 @@ protected:
         gsSetMainDB = main;
         gsSetPosDB = pos;
         giSetPosNo = 3;
-        SaveSetupPos();
+        ASSERT_TRUE(SaveSetupPos());
         zem::resetSetupPos();
     }
 
@@ -133,10 +133,10 @@ TEST_F(LogOnTest, LoadsSettingsAndLogsOnOnline)
 // told and the log-on stands.
 TEST_F(LogOnTest, FdkLinkThatCannotOpenIsToldAndTheLogOnStands)
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetVan"),
-        QStringLiteral("4"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetFdkLib"),
-        home.file("no-such-library"));
+    ASSERT_TRUE(SaveSetupValue(
+        zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetVan"), QStringLiteral("4")));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("gsSetFdkLib"), home.file("no-such-library")));
     LogOnFrm window;
     ASSERT_FALSE(window.startRefused());
     EXPECT_EQ(zem::gsSetFdkLib, home.file("no-such-library"));
@@ -156,7 +156,7 @@ TEST_F(LogOnTest, RememberedIdFillsBothBoxes)
     gsSetPosDB = posText;
     gsSetID = QStringLiteral("demo");
     gsSetPWD = QStringLiteral("1234");
-    SaveSetupPos();
+    ASSERT_TRUE(SaveSetupPos());
     {
         LogOnFrm window;
         EXPECT_EQ(control<QLineEdit>(&window, "ZemIdTxt")->text(), u"demo");
@@ -164,7 +164,7 @@ TEST_F(LogOnTest, RememberedIdFillsBothBoxes)
         EXPECT_EQ(control<QLineEdit>(&window, "ZemPassTxt")->displayText(), u"****");
     }
     gsSetID.clear();
-    SaveSetupPos();
+    ASSERT_TRUE(SaveSetupPos());
     LogOnFrm window;
     EXPECT_TRUE(control<QLineEdit>(&window, "ZemPassTxt")->text().isEmpty());
 }

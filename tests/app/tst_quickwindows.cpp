@@ -100,8 +100,8 @@ protected:
 
 TEST_P(Setup2Test, SavesBothSwitchesAndTheTaxBehindTheCode)
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("GiSelectPrintOnOff"),
-        QStringLiteral("2"));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("GiSelectPrintOnOff"), QStringLiteral("2")));
     Setup2Frm window;
     window.show();
     EXPECT_FALSE(control<QCheckBox>(&window, "PrintOnOffChk")->isChecked());
@@ -169,10 +169,10 @@ TEST(PcAnyFrm, StartsNothingMissingAndBuildsThePage)
 {
     zemtest::TempHome home;
     EXPECT_EQ(PcAnyFrm::supportPage(), QString());
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSupportHost"),
-        QStringLiteral("support.example"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsTeamViewerPath1"),
-        home.file("none"));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("gsSupportHost"), QStringLiteral("support.example")));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("gsTeamViewerPath1"), home.file("none")));
     EXPECT_EQ(PcAnyFrm::supportPage(),
         u"http://support.example/jdatas13.php?tb=2&id=229&pagenum=1");
     // Only the second path holds the program: the first start fails without a word.
@@ -185,8 +185,8 @@ TEST(PcAnyFrm, StartsNothingMissingAndBuildsThePage)
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsTeamViewerPath2"),
-        program);
+    ASSERT_TRUE(SaveSetupValue(
+        zem::SetupApplication, zem::SetupSection, QStringLiteral("gsTeamViewerPath2"), program));
     PcAnyFrm window;
     window.show();
     control<QPushButton>(&window, "TeamViewCmd")->click();

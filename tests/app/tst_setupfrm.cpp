@@ -44,7 +44,7 @@ protected:
     // Stores the variables as set, then empties them as before a start.
     static void store()
     {
-        SaveSetupPos();
+        ASSERT_TRUE(SaveSetupPos());
         zem::resetSetupPos();
     }
 

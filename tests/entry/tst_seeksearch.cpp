@@ -309,9 +309,9 @@ protected:
     {
         QStringList rows;
         QSqlQuery query = zem::newQuery(MainCn);
-        zem::openQuery(query,
+        EXPECT_TRUE(zem::openQuery(query,
             QStringLiteral(
-                "Select PlgSel, PlgText2, PlgText1 From PosLogs Order By PlgTime, PlgSeq"));
+                "Select PlgSel, PlgText2, PlgText1 From PosLogs Order By PlgTime, PlgSeq")));
         while (query.next())
             rows << query.value(0).toString() + u'|' + query.value(1).toString() + u'|'
                     + query.value(2).toString();
@@ -381,7 +381,7 @@ TEST_P(Parties, AttachAndDetachChangeTheLinePrice)
 
 TEST_P(Parties, PriceBoxIsSavedAndLogged)
 {
-    zem::TrsPriceApply(5, 1, 1, 2);
+    EXPECT_TRUE(zem::TrsPriceApply(5, 1, 1, 2));
     EXPECT_EQ(giTrsPrsNow, 5);
     EXPECT_EQ(
         GetSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetTrsSel")),

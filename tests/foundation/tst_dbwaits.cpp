@@ -60,8 +60,9 @@ TEST(DatabaseWaits, ServerSideBoundsFollowTheSettings)
     EXPECT_EQ(scalarText(MainCn, "SHOW statement_timeout"), "1min");
 
     zem::closeConnections();
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbLockWait", "700");
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbIdleWait", "9000");
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbLockWait", "700"));
+    ASSERT_TRUE(
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbIdleWait", "9000"));
     OnOffLineSel = 1;
     ASSERT_EQ(DbConnectAll(), 0);
     EXPECT_EQ(scalarText(MainCn, "SHOW lock_timeout"), "700ms");
@@ -77,7 +78,8 @@ TEST(DatabaseWaits, SilentListenerEndsTheConnectWithinTheBound)
     DbFixture db(zemtest::MainEngine::SQLite);
     ASSERT_TRUE(db.isReady());
     zem::closeConnections();
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbConnectWait", "2");
+    ASSERT_TRUE(
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbConnectWait", "2"));
     gsSetMainDB = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()),
         zem::PostgresDriver, QStringLiteral("zempos"), {}, QStringLiteral("main"));
     OnOffLineSel = 1;
@@ -101,8 +103,8 @@ TEST(DatabaseWaits, FrozenServerSwitchesToOfflineWithinThreeSeconds)
     EXPECT_LT(zem::databaseWaits().answerMs, 3000); // as the till runs by default
     constexpr qint32 answerMs = 400;
     zem::closeConnections();
-    SaveSetupValue(
-        zem::SetupApplication, zem::SetupSection, "giSetDbAnswerWait", QString::number(answerMs));
+    ASSERT_TRUE(SaveSetupValue(
+        zem::SetupApplication, zem::SetupSection, "giSetDbAnswerWait", QString::number(answerMs)));
     OnOffLineSel = 1;
     ASSERT_EQ(DbConnectAll(), 0);
     DbFixture::exec(

@@ -1,6 +1,7 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "support/dbfixture.h"
+#include "support/filesizelimit.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -17,7 +18,8 @@ namespace {
 
 void store(const char *key, const QString &value)
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key), value);
+    ASSERT_TRUE(
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key), value));
 }
 
 QString stored(const char *key)
@@ -98,7 +100,7 @@ TEST_F(Settings, ValuesAreTrimmedWhenStoredAndRead)
 
     GetSetupPos();
     gsSetPWD = QStringLiteral("  s3cret ");
-    SaveSetupPos();
+    ASSERT_TRUE(SaveSetupPos());
     gsSetPWD.clear();
     GetSetupPos();
     EXPECT_EQ(gsSetPWD, u"s3cret");
@@ -174,17 +176,17 @@ TEST_F(Settings, WritingKeepsTheOtherLinesOfAHandWrittenFile)
     file.write("; written by hand\r\n[ZemPosSet]\r\ngsSetPrnPort = COM3 ; the printer\r\n"
                "giSetPos=1\r\n\r\n[Other]\r\ngsSetPrnPort=x\r\n");
     file.close();
-    SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+    ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
         {{QStringLiteral("gsSetPrnPort"), QStringLiteral("LPT2")},
             {QStringLiteral("gsSetScan"), QStringLiteral("9600,N,8,1")},
-            {QStringLiteral("giSetPos"), QStringLiteral("2")}});
+            {QStringLiteral("giSetPos"), QStringLiteral("2")}}));
     EXPECT_EQ(settingsFileBytes().toStdString(),
         "; written by hand\r\n[ZemPosSet]\r\ngsSetPrnPort=LPT2; the printer\r\n"
         "giSetPos=2\r\ngsSetScan=\"9600,N,8,1\"\r\n\r\n[Other]\r\ngsSetPrnPort=x\r\n");
 
     // A section not there yet goes at the end, in the file's own line ends.
-    SaveSetupValue(QStringLiteral("ZemPanme"), QStringLiteral("Mail Box"), QStringLiteral("k/1"),
-        QStringLiteral("v"));
+    ASSERT_TRUE(SaveSetupValue(QStringLiteral("ZemPanme"), QStringLiteral("Mail Box"),
+        QStringLiteral("k/1"), QStringLiteral("v")));
     EXPECT_TRUE(settingsFileBytes().endsWith("gsSetPrnPort=x\r\n\r\n[Mail%20Box]\r\nk\\1=v\r\n"));
     EXPECT_EQ(GetSetupValue(QStringLiteral("ZemPanme"), QStringLiteral("Mail Box"),
                   QStringLiteral("k/1")),
@@ -194,6 +196,23 @@ TEST_F(Settings, WritingKeepsTheOtherLinesOfAHandWrittenFile)
 
 // Another program (the card helper) rewrites the file; a rewrite within the same
 // millisecond that keeps the length must still be seen, and not undone by our next write.
+// Several keys go in one replacement of the file: on a full disk none lands, the writer
+// says so and the file keeps every value it had.
+TEST_F(Settings, WriteThatDoesNotFitLandsNothingAndSaysSo)
+{
+    ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+        {{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}}));
+    const QByteArray before = settingsFileBytes();
+    {
+        const zemtest::FileSizeLimit full(before.size());
+        EXPECT_FALSE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+            {{QStringLiteral("a"), QStringLiteral("3")},
+                {QStringLiteral("b"), QStringLiteral("4444")}}));
+        EXPECT_FALSE(SaveSetupPos());
+    }
+    EXPECT_EQ(settingsFileBytes(), before);
+}
+
 TEST_F(Settings, ARewriteKeepingLengthAndTimeIsReadAndKept)
 {
     const QString path = zem::settingsFilePath(zem::SetupApplication);
@@ -241,7 +260,7 @@ TEST_F(Settings, SecretsNeverStandInTheFileInPlain)
 {
     gsSetPWD = QStringLiteral("s3cret");
     gsSetMainDB = QStringLiteral("server=h;driver={PostgreSQL};uid=u;pwd=hunter2;database=d");
-    SaveSetupPos();
+    ASSERT_TRUE(SaveSetupPos());
     const QByteArray bytes = settingsFileBytes();
     EXPECT_FALSE(bytes.contains("s3cret"));
     EXPECT_FALSE(bytes.contains("hunter2"));
@@ -254,7 +273,7 @@ TEST_F(Settings, SecretsNeverStandInTheFileInPlain)
 TEST_F(Settings, SavingAfterALoadWritesTheDefaultsExplicitly)
 {
     GetSetupPos();
-    SaveSetupPos();
+    ASSERT_TRUE(SaveSetupPos());
     EXPECT_EQ(stored("giSetPosNo"), u"1");
     EXPECT_EQ(stored("gsSetPrnPort"), u"LPT1");
     EXPECT_EQ(stored("gsSetScan"), u"9600,N,8,1");
@@ -269,7 +288,7 @@ TEST_F(Settings, HandEditedConnectionStringLoadsEmptyAndTheOtherStillLoads)
 {
     gsSetMainDB = QStringLiteral("server=a;driver={SQLite};uid=;pwd=;database=main.db");
     gsSetPosDB = QStringLiteral("server=;driver={SQLite};uid=;pwd=;database=pos.db");
-    SaveSetupPos();
+    ASSERT_TRUE(SaveSetupPos());
     store("gsSetMainDB", stored("gsSetMainDB") + u'1');
     GetSetupPos();
     EXPECT_EQ(gsSetMainDB, QString());

@@ -89,7 +89,7 @@ TEST_P(ShopSettings, WritersInsertWithSpareColumnsZeroedAndKeepTheOtherColumns)
     struct Case
     {
         const char *what;
-        std::function<void()> write;
+        std::function<bool()> write;
         QString table;
         QString key;
         QString row;
@@ -100,23 +100,23 @@ TEST_P(ShopSettings, WritersInsertWithSpareColumnsZeroedAndKeepTheOtherColumns)
          "Values ('Old', 5, ' c ', 'it''s', 'note', 11, 15)"_s,
             u"Insert into ZemRegistry (RegKey) Values ('Nulls')"_s});
     const Case cases[] = {
-        {"int, new", [] { RegSetInt(u"NewInt"_s, 42, 0); }, u"ZemRegistry"_s, u"NewInt"_s,
+        {"int, new", [] { return RegSetInt(u"NewInt"_s, 42, 0); }, u"ZemRegistry"_s, u"NewInt"_s,
             u"42|||0|0|0|0|0"_s},
-        {"char, new", [] { RegSetChar(u"NewChar"_s, u" a'b\"c "_s, 1); }, u"ZemKorea"_s,
+        {"char, new", [] { return RegSetChar(u"NewChar"_s, u" a'b\"c "_s, 1); }, u"ZemKorea"_s,
             u"NewChar"_s, u"0|a`b`c||0|0|0|0|0"_s},
-        {"text, new", [] { RegSetText(u"NewText"_s, u"x'y"_s, 0); }, u"ZemRegistry"_s, u"NewText"_s,
-            u"0||x'y|0|0|0|0|0"_s},
+        {"text, new", [] { return RegSetText(u"NewText"_s, u"x'y"_s, 0); }, u"ZemRegistry"_s,
+            u"NewText"_s, u"0||x'y|0|0|0|0|0"_s},
         // An update writes back what it read: trimmed texts, spare numbers kept.
-        {"int, old", [] { RegSetInt(u"Old"_s, -3, 0); }, u"ZemRegistry"_s, u"Old"_s,
+        {"int, old", [] { return RegSetInt(u"Old"_s, -3, 0); }, u"ZemRegistry"_s, u"Old"_s,
             u"-3|c|it's|11|0|0|0|15"_s},
-        {"char, old", [] { RegSetChar(u"Old"_s, u"o'k"_s, 0); }, u"ZemRegistry"_s, u"Old"_s,
+        {"char, old", [] { return RegSetChar(u"Old"_s, u"o'k"_s, 0); }, u"ZemRegistry"_s, u"Old"_s,
             u"-3|o`k|it's|11|0|0|0|15"_s},
         // NULL columns come back as "" and 0.
-        {"text, nulls", [] { RegSetText(u"Nulls"_s, u"t"_s, 0); }, u"ZemRegistry"_s, u"Nulls"_s,
-            u"0||t|0|0|0|0|0"_s},
+        {"text, nulls", [] { return RegSetText(u"Nulls"_s, u"t"_s, 0); }, u"ZemRegistry"_s,
+            u"Nulls"_s, u"0||t|0|0|0|0|0"_s},
     };
     for (const Case &c : cases) {
-        c.write();
+        EXPECT_TRUE(c.write()) << c.what;
         EXPECT_EQ(stdText(storedRow(c.table, c.key)), stdText(c.row)) << c.what;
     }
     EXPECT_EQ(stdText(storedRow(u"ZemKorea"_s, u"NewInt"_s)), "no row");
@@ -127,23 +127,23 @@ TEST_P(ShopSettings, WritersInsertWithSpareColumnsZeroedAndKeepTheOtherColumns)
 TEST_P(ShopSettings, ShortTextsAreCutToFiftyCodePageBytes)
 {
     const QString hangul = QString(30, u'가'); // 60 bytes
-    RegSetChar(u"Long"_s, hangul, 0);
+    ASSERT_TRUE(RegSetChar(u"Long"_s, hangul, 0));
     EXPECT_EQ(RegGetChar(u"Long"_s, 0), QString(25, u'가'));
-    RegSetChar(u"Odd"_s, u"a"_s + hangul, 0); // the 25th syllable would end at byte 51
+    ASSERT_TRUE(RegSetChar(u"Odd"_s, u"a"_s + hangul, 0)); // the 25th syllable would end at byte 51
     EXPECT_EQ(RegGetChar(u"Odd"_s, 0), u"a"_s + QString(24, u'가'));
-    RegSetChar(u"Long"_s, QString(60, u'x'), 0); // on an existing row too
+    ASSERT_TRUE(RegSetChar(u"Long"_s, QString(60, u'x'), 0)); // on an existing row too
     EXPECT_EQ(RegGetChar(u"Long"_s, 0), QString(50, u'x'));
 }
 
 TEST_P(ShopSettings, FailingWriteRollsBackAndLeavesTheConnectionUsable)
 {
     DbFixture::exec(MainCn, {u"Drop table ZemKorea"_s});
-    RegSetInt(u"Key"_s, 1, 1);
+    EXPECT_FALSE(RegSetInt(u"Key"_s, 1, 1));
     EXPECT_EQ(stdText(LastErrMark), "?");
     EXPECT_EQ(RegGetInt(u"Key"_s, 1), 0);
     // Nothing of the failed write holds the connection: the next write commits.
     LastErrMark.clear();
-    RegSetInt(u"Key"_s, 2, 0);
+    EXPECT_TRUE(RegSetInt(u"Key"_s, 2, 0));
     EXPECT_EQ(stdText(LastErrMark), "");
     EXPECT_EQ(RegGetInt(u"Key"_s, 0), 2);
     EXPECT_TRUE(MainCn.transaction());
@@ -253,7 +253,7 @@ TEST_P(ShopSettings, PerPosCopyIsSavedTakenBackAndBlanked)
     gsSetPrnPort = u"COM2"_s;
     giSetTrsPrs = 7;
     giSetZemRbar = 1;
-    SetupBackupSave(u"3"_s);
+    EXPECT_TRUE(SetupBackupSave(u"3"_s));
     EXPECT_EQ(stdText(LastErrMark), "");
     EXPECT_EQ(countRows(u"Select count(*) from ZemKorea Where RegKey Like '3%'"_s), 36);
     EXPECT_EQ(stdText(storedRow(u"ZemKorea"_s, u"3giSetVan"_s)), "0|10||0|0|0|0|0");
@@ -268,7 +268,7 @@ TEST_P(ShopSettings, PerPosCopyIsSavedTakenBackAndBlanked)
     zem::resetSetupPos();
     gsSetPWD = u"local"_s;
     giSetZemRbar = 1;
-    SetupBackupLoad(u"3"_s);
+    EXPECT_TRUE(SetupBackupLoad(u"3"_s));
     EXPECT_EQ(stdText(LastErrMark), "");
     EXPECT_EQ(stdText(gsSetMainDB), stdText(mainDb));
     EXPECT_EQ(giSetPosNo, 3);
@@ -283,13 +283,13 @@ TEST_P(ShopSettings, PerPosCopyIsSavedTakenBackAndBlanked)
     // POS 13 has no copy, POS 3 a blanked one: nothing is taken over.
     for (const QString &prefix : {u"13"_s, u"3"_s}) {
         if (prefix == u"3"_s) {
-            SetupBackupClear(prefix);
+            EXPECT_TRUE(SetupBackupClear(prefix));
             EXPECT_EQ(countRows(u"Select count(*) from ZemKorea Where RegKey Like '3%' And "
                             "coalesce(RegChar, '') = '' And coalesce(RegText, '') = ''"_s),
                 37);
         }
         LastErrMark.clear();
-        SetupBackupLoad(prefix);
+        EXPECT_FALSE(SetupBackupLoad(prefix)) << stdText(prefix);
         EXPECT_EQ(stdText(LastErrMark), "?") << stdText(prefix);
         EXPECT_EQ(giSetVan, 10) << stdText(prefix);
     }

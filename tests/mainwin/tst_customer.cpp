@@ -88,6 +88,25 @@ protected:
         line.Danga = won(1000);
         line.Hab = won(2000);
     }
+    // That slip held by the next checkout, with its shared copy: its POS and number.
+    static std::pair<qint32, qint32> otherCheckoutsHeldSlip()
+    {
+        WatChitCsClear();
+        WatGodsCsClear();
+        ramenSlip(gWatChitCs, gWatGodsCs[1]);
+        gWatChitCs.PosNo = giSetPosNo + 1;
+        bool shared = false;
+        EXPECT_TRUE(zem::storeHeldSlip(true, &shared));
+        EXPECT_TRUE(shared);
+        return {gWatChitCs.PosNo, gWatChitCs.ChtNo};
+    }
+    static qint32 takenMark(qint32 pos, qint32 number)
+    {
+        QSqlQuery row = zemtest::runSql(MainCn,
+            QStringLiteral("Select WctSss9 From TemChit Where WctPosNo=? And WctChtNo=?"),
+            {pos, number});
+        return row.next() ? row.value(0).toInt() : -1;
+    }
 };
 
 TEST_P(CustomerWindow, NumberBoxAttachesDetachesAndRestores)
@@ -198,21 +217,8 @@ TEST_P(CustomerWindow, HeldSlipTypedInModeFourComesBack)
 // gives it back.
 TEST_P(CustomerWindow, SharedHeldSlipIsTakenUntilItsSaleIsDropped)
 {
-    WatChitCsClear();
-    WatGodsCsClear();
-    ramenSlip(gWatChitCs, gWatGodsCs[1]);
-    gWatChitCs.PosNo = giSetPosNo + 1;
-    bool shared = false;
-    ASSERT_TRUE(zem::storeHeldSlip(true, &shared));
-    ASSERT_TRUE(shared);
-    const qint32 pos = gWatChitCs.PosNo;
-    const qint32 number = gWatChitCs.ChtNo;
-    const auto state = [&] {
-        QSqlQuery row = zemtest::runSql(MainCn,
-            QStringLiteral("Select WctSss9 From TemChit Where WctPosNo=? And WctChtNo=?"),
-            {pos, number});
-        return row.next() ? row.value(0).toInt() : -1;
-    };
+    const auto [pos, number] = otherCheckoutsHeldSlip();
+    const auto state = [pos, number] { return takenMark(pos, number); };
 
     ASSERT_TRUE(window->ChtLoadWaitAll(QStringLiteral("20240315"), pos, number));
     EXPECT_EQ(PanLineCount(), 1);
@@ -226,6 +232,25 @@ TEST_P(CustomerWindow, SharedHeldSlipIsTakenUntilItsSaleIsDropped)
     window->WatMarkDelete(); // as after its payment
     window->WatMarkClear();
     EXPECT_EQ(state(), 1);
+}
+
+// The slip's lines cannot be read: the recall stops with a message instead of going on
+// as a sale without them, and the slip is open again for every checkout.
+TEST_P(CustomerWindow, SharedHeldSlipWhoseLinesCannotBeReadIsNotRecalled)
+{
+    if (MainCn.driverName() == QLatin1String("QPSQL"))
+        GTEST_SKIP() << "the shared lines table is not dropped under the open main connection";
+    const auto [pos, number] = otherCheckoutsHeldSlip();
+    zemtest::runSql(MainCn, QStringLiteral("Drop Table TemGods"));
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+        EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 네트워크 오류발생으로 작업취소 !");
+        zemtest::pressKey(w, Qt::Key_Return);
+    });
+    EXPECT_FALSE(window->ChtLoadWaitAll(QStringLiteral("20240315"), pos, number));
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(PanLineCount(), 0);
+    EXPECT_EQ(takenMark(pos, number), 0) << "the slip is not left taken";
 }
 
 TEST_P(CustomerWindow, LaunchersWithoutTheirWindowLogAndShowNothing)

@@ -336,8 +336,8 @@ TEST(MainWindowScanner, CodesFromThePortReachTheBarcodeBox)
     prepareTill(false);
     PseudoTerminal terminal;
     ASSERT_FALSE(terminal.device().isEmpty());
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetScanDevice"),
-        terminal.device());
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("gsSetScanDevice"), terminal.device()));
     giSetHandScaner = 0;
     giSetScanPort = 1;
     gsSetScan = QStringLiteral("9600,N,8,1");

@@ -446,7 +446,7 @@ TEST_P(TransferTest, FailedCopyKeepsTheOldRowsAndTheDayOfTheLastCopy)
     };
     for (const auto &fault : faults) {
         SCOPED_TRACE(fault.name);
-        SaveSetupValue("ZemPanme", "ZemPosSet", "gsCodeDate", "20240304");
+        ASSERT_TRUE(SaveSetupValue("ZemPanme", "ZemPosSet", "gsCodeDate", "20240304"));
         DbFixture::exec(PosCn, {"Delete From GdsCode"});
         putGoods(PosCn, 99, "어제 상품", "1");
         if (!fault.onMain) {

@@ -105,7 +105,8 @@ TEST_F(ClosingReportTest, CashCountKeptWithTheClosing)
         = {"giSetCoin100000", "giSetCoin50000", "giSetCoin10000", "giSetCoin5000", "giSetCoin1000",
             "giSetCoin500", "giSetCoin100", "giSetCoin50", "giSetCoin10"};
     for (qsizetype i = 0; i < keys.size(); ++i)
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, keys[i], QString::number(i + 1));
+        ASSERT_TRUE(SaveSetupValue(
+            zem::SetupApplication, zem::SetupSection, keys[i], QString::number(i + 1)));
     zem::keepCashCount(c);
     EXPECT_EQ(c.TemGum01, Money::fromInt(1));
     EXPECT_EQ(c.TemGum09, Money::fromInt(9));
@@ -113,7 +114,8 @@ TEST_F(ClosingReportTest, CashCountKeptWithTheClosing)
 
     // Counts retyped for a later closing do not change this one's report.
     for (const QString &key : keys)
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, key, QStringLiteral("99"));
+        ASSERT_TRUE(
+            SaveSetupValue(zem::SetupApplication, zem::SetupSection, key, QStringLiteral("99")));
     zem::buildCloseReport(c, 1, false, true);
     EXPECT_TRUE(PrtDoc.contains(QStringLiteral("100,000원 ") + StrPadLB(QStringLiteral("1"), 13)
         + StrPadLB(QStringLiteral("100,000"), 19)));
@@ -133,8 +135,8 @@ TEST_F(ClosingReportTest, CashCountKeptWithTheClosing)
 TEST_F(ClosingReportTest, PrintsWithReceiptsSwitchedOff)
 {
     zemtest::TempHome home;
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("PosSalePrn5"),
-        QStringLiteral("2"));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("PosSalePrn5"), QStringLiteral("2")));
     fillDay();
     gTemDataCs = c;
     gPsnCode = PsnCodeRec();

@@ -158,7 +158,8 @@ TEST(CoinDispenserChoice, TheInstalledDispenserFollowsTheSetting)
     };
     for (const auto &[setting, payMessage, startMessage] : cases) {
         const QString value = QString::fromUtf16(setting);
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, u"gsSetCoinDevice"_s, value);
+        ASSERT_TRUE(
+            SaveSetupValue(zem::SetupApplication, zem::SetupSection, u"gsSetCoinDevice"_s, value));
         EXPECT_EQ(zem::coinDeviceSettingMessage(), QString::fromUtf16(startMessage))
             << value.toStdString();
         zem::setCoinDispenser(nullptr);

@@ -277,7 +277,8 @@ TEST(DeviceSetup, ReadFromThePerPosStore)
 {
     zemtest::TempHome home;
     const auto save = [](const char *key, const QString &value) {
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key), value);
+        ASSERT_TRUE(
+            SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key), value));
     };
     zem::loadDeviceSetup();
     EXPECT_TRUE(zem::gsSetPrnDevice.isEmpty());

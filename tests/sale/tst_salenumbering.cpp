@@ -240,8 +240,8 @@ TEST_F(SaleNumbering, SaveCaughtByAFrozenServerIsKeptOffline)
     use(first);
     first = {};
     zem::closeConnections();
-    SaveSetupValue(
-        zem::SetupApplication, zem::SetupSection, "giSetDbAnswerWait", QString::number(answerMs));
+    ASSERT_TRUE(SaveSetupValue(
+        zem::SetupApplication, zem::SetupSection, "giSetDbAnswerWait", QString::number(answerMs)));
     OnOffLineSel = 1;
     ASSERT_EQ(DbConnectAll(), 0);
     first = {MainCn, PosCn, 2, {}};

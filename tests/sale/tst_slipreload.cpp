@@ -120,6 +120,26 @@ TEST_P(SlipReload, HeldSlipByItsThirteenDigitsEvenWithoutLines)
     EXPECT_EQ(gPrtGodsCs[1].GdsKey, won(1003));
 }
 
+// A held slip may have no lines, but lines that cannot be read are not "none": the slip
+// is not found rather than reloaded as an empty sale.
+TEST_P(SlipReload, SlipWhoseLinesCannotBeReadIsNotFound)
+{
+    fillSale({1, 2});
+    ASSERT_TRUE(WatChitSave(0));
+    const qint32 held = gWatChitCs.ChtNo;
+    fillSale({3});
+    ASSERT_TRUE(PrtChitSave());
+    const qint32 screen = gPrtChitCs.ChtNo;
+    const qint32 sale = storeSale();
+    ASSERT_GT(sale, 0);
+    exec(PosCn, "Drop Table WatGodsCs");
+    exec(PosCn, "Drop Table PrtGodsCs");
+    exec(PosCn, "Drop Table PanGodsCs");
+    EXPECT_EQ(WatChitLoadById(QStringLiteral("240115"), held), 0);
+    EXPECT_EQ(PrtChitLoadById(QStringLiteral("240115"), screen), 0);
+    EXPECT_EQ(PanChitLoadById(QStringLiteral("240115"), sale, 0), 0);
+}
+
 } // namespace
 
 SAVE_SETUPS(SlipReload);

@@ -108,8 +108,8 @@ TEST(LogOnSettings, SupervisorCodeIsASettingComparedWhole)
     EXPECT_TRUE(zem::supervisorCodeMatches(QStringLiteral("5218806")));
     EXPECT_FALSE(zem::supervisorCodeMatches(QStringLiteral("52188061")));
     EXPECT_FALSE(zem::supervisorCodeMatches(QString()));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetSuperCode"),
-        QStringLiteral("7788"));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("gsSetSuperCode"), QStringLiteral("7788")));
     EXPECT_TRUE(zem::supervisorCodeMatches(QStringLiteral("7788")));
     EXPECT_FALSE(zem::supervisorCodeMatches(QStringLiteral("5218806")));
 }

@@ -136,7 +136,7 @@ protected:
 
     static void saveKey(const QString &key, const QString &value)
     {
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, key, value);
+        ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection, key, value));
     }
 };
 

@@ -33,7 +33,8 @@ void pressLater(QWidget *window, int key)
 
 void saveValue(const char *key, const QString &value)
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key), value);
+    ASSERT_TRUE(
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(key), value));
 }
 
 QLineEdit *barcodeBox(SdiMainFrm &window)
@@ -72,7 +73,7 @@ void TillDriver::saveSettings(const TillSetup &setup)
     giSetVan = setup.kiccPort != 0 ? 1 : 0;
     giSetGdsAddNot = 0;
     giSetZemWdel = 1;
-    SaveSetupPos();
+    ASSERT_TRUE(SaveSetupPos());
     saveValue("gsSetCoinDevice",
         setup.coinDispenser ? QStringLiteral("standin") : QStringLiteral("none"));
     saveValue("giSetVanWait", QString::number(setup.vanWaitSeconds));

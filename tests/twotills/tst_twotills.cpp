@@ -142,8 +142,8 @@ public:
         setup.vanWaitSeconds = 60;
         zemtest::TillDriver::saveSettings(setup);
         // The master data comes down at the first start, so goods are found off-line too.
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetCcNot"),
-            QStringLiteral("0"));
+        EXPECT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+            QStringLiteral("giSetCcNot"), QStringLiteral("0")));
     }
 
     ~Till()

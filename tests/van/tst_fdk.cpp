@@ -801,10 +801,10 @@ TEST_F(Fdk, SettingsReadWithThePartsDefaults)
     EXPECT_TRUE(zem::fdkDefaultLibrary().endsWith(QStringLiteral("/Win4POSDll")));
     EXPECT_EQ(zem::gsSetFdkHost, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(zem::giSetFdkPort, 2003);
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetFdkPort"),
-        QStringLiteral("2010"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetFdkLib"),
-        QStringLiteral("/opt/fdk/lib"));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("giSetFdkPort"), QStringLiteral("2010")));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("gsSetFdkLib"), QStringLiteral("/opt/fdk/lib")));
     zem::LoadFdkSetup();
     EXPECT_EQ(zem::giSetFdkPort, 2010);
     EXPECT_EQ(zem::fdkLibraryPath(), QStringLiteral("/opt/fdk/lib"));

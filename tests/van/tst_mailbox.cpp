@@ -28,7 +28,8 @@ QString stored(const char *name)
 
 void store(const char *name, const QString &value)
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(name), value);
+    ASSERT_TRUE(
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(name), value));
 }
 
 // Lets the event loop run until the flag of a kind reads `flag`, for at most guardMs.
@@ -82,7 +83,7 @@ TEST_F(Mailbox, CardRequestValuesAsTheHelperReadsThem)
     giSetVanCardOrgCmitDate = QStringLiteral("20240115");
     SelectSignOnOff = 1;
     PosCardTaxSelt = 2;
-    VanCardSave();
+    ASSERT_TRUE(VanCardSave());
     const std::pair<const char *, const char *> values[] = {
         {"giVanCardDanFlg", "0"},
         {"giSetVanCardExecute", "1"},
@@ -106,7 +107,7 @@ TEST_F(Mailbox, CardRequestValuesAsTheHelperReadsThem)
     // 50,000 won needs no signature; an amount reads back as it went out.
     giVanCardCancel = 0;
     giSetVanCardHab = won(50000);
-    VanCardSave();
+    ASSERT_TRUE(VanCardSave());
     EXPECT_EQ(stored("giSetVanCardExecute"), QStringLiteral("0"));
     EXPECT_EQ(stored("giSetDspCashSignOnOff"), QStringLiteral("0"));
     store("giSetVanCardHab", QStringLiteral("12345"));
@@ -158,7 +159,7 @@ TEST_F(Mailbox, CashReceiptAndChequeValues)
     giSetVanMoneySaupChk = 1;
     giSetVanMoneyCancelChk = 2;
     gcVanMoneyNTax = won(500); // stays at the till
-    VanMoneySave();
+    ASSERT_TRUE(VanMoneySave());
     EXPECT_EQ(stored("giVanMoneyDanFlg"), QStringLiteral("0"));
     EXPECT_EQ(stored("giSetVanMoneyExecute"), QStringLiteral("1"));
     EXPECT_EQ(stored("giSetVanMoneyNo"), QStringLiteral("01012345678"));
@@ -171,7 +172,7 @@ TEST_F(Mailbox, CashReceiptAndChequeValues)
     giSetVanSupyoGbn = 2;
     giSetVanSupyoNo = QStringLiteral("12345678901234");
     giSetVanSupyoJumin = QStringLiteral("8001011234567");
-    VanSupyoSave();
+    ASSERT_TRUE(VanSupyoSave());
     EXPECT_EQ(stored("giSetVanSupyoGbn"), QStringLiteral("2"));
     EXPECT_EQ(stored("giSetVanSupyoJumin"), QStringLiteral("8001011234567"));
     // Taking the answer does not take the holder's number back, and the next cheque

@@ -765,8 +765,8 @@ TEST_F(Nice, LibraryPathSetting)
     zem::gsSetNiceLib = QStringLiteral("elsewhere");
     zem::LoadVanSetup();
     EXPECT_EQ(zem::gsSetNiceLib, QStringLiteral("JTPosSeqDmDll"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetNiceLib"),
-        QStringLiteral("/opt/nice/lib.so"));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("gsSetNiceLib"), QStringLiteral("/opt/nice/lib.so")));
     zem::LoadVanSetup();
     EXPECT_EQ(zem::gsSetNiceLib, QStringLiteral("/opt/nice/lib.so"));
 }

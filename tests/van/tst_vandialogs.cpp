@@ -241,7 +241,7 @@ TEST_P(DialogsDb, AgentThatNeverAnswersLeavesATraceOfTheAmount)
 TEST_P(DialogsDb, ShopTaxChoiceReadWithinItsRange)
 {
     for (const auto &[value, read] : {std::pair {2, 2}, {1, 1}, {5, 0}, {-1, 0}}) {
-        RegSetInt(QStringLiteral("PosCardTaxSelt"), value, 0);
+        ASSERT_TRUE(RegSetInt(QStringLiteral("PosCardTaxSelt"), value, 0));
         LoadPosCardTaxSelt();
         EXPECT_EQ(PosCardTaxSelt, read) << value;
     }

@@ -223,7 +223,7 @@ QStringList agentMode(const char *mode)
 
 void saveVanSetting(const QString &name, const QString &value)
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, name, value);
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection, name, value));
 }
 
 void SignCase::apply() const

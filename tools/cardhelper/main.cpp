@@ -110,7 +110,9 @@ private:
         }
         // One replacement of the file: the checkout never sees the flag without the answer.
         set(kind.flag, approve ? QStringLiteral("1") : QStringLiteral("2"));
-        zem::writeIniValues(m_file, zem::SetupSection, values);
+        // Not written, the request still stands posted and the next poll answers it again.
+        if (!zem::writeIniValues(m_file, zem::SetupSection, values))
+            qWarning("card helper: the answer could not be written to %s", qPrintable(m_file));
         m_pending.remove(QLatin1String(kind.flag));
     }
 

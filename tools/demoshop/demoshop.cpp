@@ -436,20 +436,17 @@ bool createDemoShop(const ShopSize &size, QString *error)
     gsSetPrnPort = homeFilePath(QStringLiteral("receipt.prn")); // print into a file
     giSetCoin = 2; // the "CM-1" dispenser, played by the stand-in
     giSetVan = 1; // card payments through the stand-in KICC agent (tools/kiccagent)
-    SaveSetupPos();
-    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetCoinDevice"),
-        QStringLiteral("standin"));
-    // Written out so that whoever opens the file finds the code of the settings window.
-    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetSuperCode"),
-        DemoSupervisorCode);
-    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetKiccHost"),
-        QStringLiteral("127.0.0.1"));
-    SaveSetupValue(
-        SetupApplication, SetupSection, QStringLiteral("giSetKiccPort"), QStringLiteral("18080"));
-    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetNiceLib"),
-        QStringLiteral(ZEM_NICELIB_PATH));
-    SaveSetupValue(SetupApplication, SetupSection, QStringLiteral("gsSetFdkLib"),
-        QStringLiteral(ZEM_FDKLIB_PATH));
+    if (!SaveSetupPos()
+        || !SaveSetupValues(SetupApplication, SetupSection,
+            {{QStringLiteral("gsSetCoinDevice"), QStringLiteral("standin")},
+                // Written out so that whoever opens the file finds the settings window's code.
+                {QStringLiteral("gsSetSuperCode"), DemoSupervisorCode},
+                {QStringLiteral("gsSetKiccHost"), QStringLiteral("127.0.0.1")},
+                {QStringLiteral("giSetKiccPort"), QStringLiteral("18080")},
+                {QStringLiteral("gsSetNiceLib"), QStringLiteral(ZEM_NICELIB_PATH)},
+                {QStringLiteral("gsSetFdkLib"), QStringLiteral(ZEM_FDKLIB_PATH)}}))
+        return fail(error,
+            QStringLiteral("cannot write the settings file ") + settingsFilePath(SetupApplication));
     return true;
 }
 

@@ -47,10 +47,11 @@ QSqlDatabase openMain(const QString &text)
     const QString name = QStringLiteral("provision");
     if (parts.driver.compare(zem::SqliteDriver, Qt::CaseInsensitive) == 0) {
         const QString file = zem::homeFilePath(parts.database);
-        zem::createPrivateFile(file);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
-        db.open();
+        // A file that cannot be made private stays unopened, which the caller reports.
+        if (zem::createPrivateFile(file))
+            db.open();
         return db;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);

@@ -138,16 +138,17 @@ void PrintSuFrm::storeAndClose(bool cancelled)
     qint32 n = StrToLng(ZemSuTxt->text());
     if (n < 1 || n > 3)
         n = 2;
+    bool saved = true;
     switch (giPrintSuKind) {
     case 1:
         giBadalPrintSu = n;
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giBadalPrintSu"),
-            QString::number(n));
+        saved = SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+            QStringLiteral("giBadalPrintSu"), QString::number(n));
         break;
     case 2:
         giSetOiPrnSu = n;
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetOiPrnSu"),
-            QString::number(n));
+        saved = SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+            QStringLiteral("giSetOiPrnSu"), QString::number(n));
         break;
     case 3:
         giWatPrintSu = cancelled ? 0 : n;
@@ -156,5 +157,8 @@ void PrintSuFrm::storeAndClose(bool cancelled)
         giPrtPrintSu = cancelled ? 0 : n;
         break;
     }
+    // The count holds for this run all the same; the cashier learns it is not kept.
+    if (!saved)
+        messageBox(this, SettingsSaveFailedText, QStringLiteral("오류발생"));
     Unload();
 }

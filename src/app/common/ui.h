@@ -89,6 +89,9 @@ private:
 
 // The till's captions on a box's standard buttons (확인, 취소, 예, 아니오), translation or not.
 void nameButtons(QMessageBox &box);
+// A settings window whose values could not be stored: it stays open for another try.
+inline const QString SettingsSaveFailedText
+    = QStringLiteral("* 설정저장 오류발생 - 다시 저장하세요 !");
 // An input box; objectName "InputBox". The empty text when cancelled.
 QString inputBox(QWidget *parent, const QString &prompt, const QString &title, bool masked);
 

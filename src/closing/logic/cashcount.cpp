@@ -30,11 +30,12 @@ QStringList CashCount::storedTexts()
     return texts;
 }
 
-void CashCount::save() const
+bool CashCount::save() const
 {
+    QList<std::pair<QString, QString>> values;
     for (int i = 0; i < CashDenominations; ++i)
-        SaveSetupValue(
-            SetupApplication, SetupSection, denominations[i].key, CurToStr(counts[i], 0, 0));
+        values.append({denominations[i].key, CurToStr(counts[i], 0, 0)});
+    return SaveSetupValues(SetupApplication, SetupSection, values);
 }
 
 QString cashText(Money value)

@@ -45,8 +45,9 @@ struct CashCount
     static CashCount fromTexts(const QStringList &texts);
     // The counts stored for this POS, unbounded as stored (fromTexts bounds them).
     static QStringList storedTexts();
-    // The nine counts as plain digits into the settings, in table order.
-    void save() const;
+    // The nine counts as plain digits into the settings, in table order, in one write;
+    // false when it failed.
+    [[nodiscard]] bool save() const;
 };
 
 // A count or amount as the panel shows it: separators, empty for 0.

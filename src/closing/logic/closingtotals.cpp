@@ -244,7 +244,7 @@ bool heldCancel(QList<RowKey> &cancelled)
 
 void logClosing()
 {
-    PosLogWrite(zem::PlgClosing, "정산", "정산금액:" + CurToStr(gTemDataCs.TemHab, 0, 0),
+    PosLogNote(zem::PlgClosing, "정산", "정산금액:" + CurToStr(gTemDataCs.TemHab, 0, 0),
         gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0, {});
 }
 
@@ -532,8 +532,8 @@ bool TerminateReprint(const QString &date, qint32 chtNo)
     if (date.isEmpty() || chtNo == 0 || TemDataLoadById(date, chtNo) != -1)
         return false;
     PrtCloseReport(date, chtNo, 1);
-    PosLogWrite(zem::PlgPrint, "정산출력", "전표번호:" + date + "-" + LngToStr2(chtNo, 0, 0), {},
-        0, 0, {});
+    PosLogNote(
+        zem::PlgPrint, "정산출력", "전표번호:" + date + "-" + LngToStr2(chtNo, 0, 0), {}, 0, 0, {});
     return true;
 }
 
@@ -541,12 +541,13 @@ bool TerminateFloatStore(Money amount)
 {
     if (amount <= Money())
         return false;
+    if (!SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+            "gsSetInitGum_" + CurToStr(LogPsnKey, 0, 0), CurToStr(amount, 0, 0)))
+        return false;
     gTemDataCsWork.TemMnyInitGum = amount;
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection,
-        "gsSetInitGum_" + CurToStr(LogPsnKey, 0, 0), CurToStr(amount, 0, 0));
     TerminateCashNowCalc();
-    PosLogWrite(zem::PlgOpeningFloat, "초기잔액", "초기금액:" + CurToStr(amount, 0, 0), {}, 0, 0,
-        {});
+    PosLogNote(
+        zem::PlgOpeningFloat, "초기잔액", "초기금액:" + CurToStr(amount, 0, 0), {}, 0, 0, {});
     return true;
 }
 
@@ -560,9 +561,10 @@ std::array<qint32, 9> TerminatePrtOptLoad()
     return options;
 }
 
-void TerminatePrtOptSave(const std::array<qint32, 9> &options)
+bool TerminatePrtOptSave(const std::array<qint32, 9> &options)
 {
+    QList<std::pair<QString, QString>> values;
     for (int n = 0; n < 9; ++n)
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection,
-            QStringLiteral("PosSalePrn%1").arg(n + 1), LngToStr(options[n], 0, 0));
+        values.append({QStringLiteral("PosSalePrn%1").arg(n + 1), LngToStr(options[n], 0, 0)});
+    return SaveSetupValues(zem::SetupApplication, zem::SetupSection, values);
 }

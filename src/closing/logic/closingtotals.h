@@ -70,9 +70,11 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt = {});
 bool TerminateReprint(const QString &date, qint32 chtNo);
 
 // Stores a positive float for the cashier (and into gTemDataCsWork, cash now recomputed)
-// and logs it; false, with nothing stored, for 0 or less.
-bool TerminateFloatStore(Money amount);
+// and logs it; false, with nothing stored, for 0 or less or when the settings could not
+// be written.
+[[nodiscard]] bool TerminateFloatStore(Money amount);
 
 // The nine closing print options (settings PosSalePrn1 .. PosSalePrn9), each 1 or 0.
 std::array<qint32, 9> TerminatePrtOptLoad();
-void TerminatePrtOptSave(const std::array<qint32, 9> &options);
+// One write of the nine; false when it failed.
+[[nodiscard]] bool TerminatePrtOptSave(const std::array<qint32, 9> &options);

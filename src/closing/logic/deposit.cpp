@@ -36,8 +36,8 @@ DepositResult saveDeposit(Money amount, const QString &password, const QString &
     d.WrtTime = gsPanTimeNo;
     if (!DbTemDepsInsert())
         return DepositResult::Failed;
-    PosLogWrite(PlgDeposit, QStringLiteral("중간입금"), "입금금액:" + CurToStr(amount, 0, 0), {},
-        0, 0, {});
+    PosLogNote(
+        PlgDeposit, QStringLiteral("중간입금"), "입금금액:" + CurToStr(amount, 0, 0), {}, 0, 0, {});
     return DepositResult::Stored;
 }
 

@@ -120,8 +120,8 @@ void CoinCountPnl::CoinCountCalc()
     for (int g = 0; g < 3; ++g)
         m_subtotals[g]->setText(zem::cashText(m_count.subtotals[g]));
     m_total->setText(zem::cashText(m_count.total));
-    if (m_keep)
-        m_count.save();
+    if (m_keep && !m_count.save())
+        messageBox(this, SettingsSaveFailedText, QStringLiteral("오류발생"));
 }
 
 void CoinCountPnl::CoinCountLoad()

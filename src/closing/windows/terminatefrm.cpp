@@ -263,7 +263,8 @@ void TerminateFrm::Form_Load()
     m_askBusy = false;
     SetDtpValue(DTPicker1, qint16(giPanYear), qint16(giPanMon), qint16(giPanDay));
     gPsnCode = {};
-    LoadPsnCode(LogPsnKey, 0);
+    // Only the labels: not read, they stay empty.
+    (void)LoadPsnCode(LogPsnKey, 0);
     ZemPsnNoLbl->setText(LngToStr2(gPsnCode.PcdNo, 0, 0));
     ZemPsnNameLbl->setText(StrTrim(gPsnCode.PcdName));
     m_prtOptions = TerminatePrtOptLoad();
@@ -478,8 +479,15 @@ void TerminateFrm::ZemInitEnterBtn_Click()
         return;
     m_floatBusy = true;
     ZemInitEnterBtn->setEnabled(false);
-    if (TerminateFloatStore(m_floatTyped))
+    if (TerminateFloatStore(m_floatTyped)) {
         TerminateCashNowShow();
+    } else if (m_floatTyped > Money()) {
+        // Not kept: the panel stays with the amount for another try.
+        messageBox(this, SettingsSaveFailedText, QStringLiteral("오류발생"));
+        ZemInitEnterBtn->setEnabled(true);
+        m_floatBusy = false;
+        return;
+    }
     TerminateFloatHide();
     ZemInitEnterBtn->setEnabled(true);
     m_floatBusy = false;
@@ -507,7 +515,10 @@ void TerminateFrm::ZemPrtEntBtn_Click()
 {
     for (int n = 0; n < 9; ++n)
         m_prtOptions[n] = m_prtSetChk[n]->isChecked() ? 1 : 0;
-    TerminatePrtOptSave(m_prtOptions);
+    if (!TerminatePrtOptSave(m_prtOptions)) {
+        messageBox(this, SettingsSaveFailedText, QStringLiteral("오류발생"));
+        return;
+    }
     ZemPrtSetPnl->hide();
 }
 

@@ -14,7 +14,7 @@ bool reprintReceipt(const QString &date, qint32 chtNo)
         return false;
     // The slip is in memory now: printed as it was read, marked as a reprint.
     PrtReceipt(date, chtNo, 2);
-    PosLogWrite(zem::PlgPrint, QStringLiteral("영수증출력"),
+    PosLogNote(zem::PlgPrint, QStringLiteral("영수증출력"),
         QStringLiteral("전표번호:") + date + u'-' + LngToStr(chtNo, 0, 0), QString(), 0, 0,
         QString());
     return true;

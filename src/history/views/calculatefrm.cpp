@@ -181,7 +181,8 @@ void CalculateFrm::Form_Activate()
 
 void CalculateFrm::Form_Unload()
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, ActKey,
+    // Only the calculator's start-up choice: not kept, it opens as before next time.
+    (void)SaveSetupValue(zem::SetupApplication, zem::SetupSection, ActKey,
         CalcUpOpt->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
 }
 

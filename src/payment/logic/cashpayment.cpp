@@ -30,6 +30,10 @@ constexpr qint32 ReturnMode = -1;
 constexpr qint32 RepaymentMode = -2;
 
 const QString SaveFailedText = QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !");
+const QString TraderBalanceFailedText
+    = QStringLiteral("* 거래처 미수금 조회 오류발생 - 잔액을 확인하세요 !");
+const QString RecoveryFailedText
+    = QStringLiteral("* 승인내역 보관 오류발생 - 결제를 마치거나 승인을 취소하세요 !");
 const QString AmountText = QStringLiteral("* 금액을 숫자로 입력하세요 !");
 const QString LimitText = QStringLiteral("* 입력금액 한도초과 !");
 
@@ -321,7 +325,9 @@ void CashPayment::loadTrader()
     ChitHead &head = gPanChitCs;
     if (head.TrsKey.isZero())
         return;
-    LoadTrsBalance(head.TrsKey, 0, iTrsNo, sTrsName, cTrsYMisu, cTrsCMisu);
+    // The balances go onto the slip: the cashier learns they read 0 for want of a read.
+    if (!LoadTrsBalance(head.TrsKey, 0, iTrsNo, sTrsName, cTrsYMisu, cTrsCMisu))
+        CashierNotifier::inform(TraderBalanceFailedText);
     TrsNameLbl = QString::number(iTrsNo) + QStringLiteral(" : ") + sTrsName;
     TrsBigoLbl = QStringLiteral("전일") + CurFmtInt(cTrsYMisu, 0) + QStringLiteral(" 현재")
         + CurFmtInt(cTrsCMisu, 0);
@@ -903,7 +909,10 @@ void CashPayment::cardTaken(qint16 which)
 
 void CashPayment::keepRecoverySlip()
 {
-    ZeroChitSave(1, iCard1Ok, iCard2Ok);
+    // The approval is spent at the network but kept nowhere: the cashier must finish or
+    // cancel it before the payment window may close.
+    if (!ZeroChitSave(1, iCard1Ok, iCard2Ok))
+        CashierNotifier::inform(RecoveryFailedText);
 }
 
 void CashPayment::CashMoneyApprove()
@@ -1026,7 +1035,9 @@ bool CashPayment::CashFinish()
     giCstDegree = iCstDegree;
     if (!saveSale())
         return false;
-    ZeroChitSave(0, 0, 0);
+    // The save already removed the recovery slip in its own commit; this repeat can only
+    // find nothing left, so its failure changes nothing.
+    (void)ZeroChitSave(0, 0, 0);
     if (!(giSetDrawAuto != 0 && head.Hab == head.Card))
         OpenCashDrawer(0);
     payCoins();

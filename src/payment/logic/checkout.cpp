@@ -22,9 +22,15 @@ namespace zem {
 
 namespace {
 
+const QString HeldCopyFailedText = QStringLiteral("* 대기전표 저장 오류발생 - 다시 계산하세요 !");
+const QString SaleLogFailedText
+    = QStringLiteral("* 판매기록 저장 오류발생 - 전표 %1번은 반품 전에 확인하세요 !");
+
+// The voice announcer's cue: a lost cue only leaves the announcer silent, so a failed
+// write is not reported.
 void announce(const char *key, const QString &value)
 {
-    SaveSetupValue(SetupApplication, SetupSection, QLatin1String(key), value);
+    (void)SaveSetupValue(SetupApplication, SetupSection, QLatin1String(key), value);
 }
 
 // Clears the busy flag on every way out.
@@ -64,22 +70,25 @@ bool Checkout::enter()
 
 void Checkout::startRow(const QString &prefix)
 {
-    PosLogWrite(PlgCheckout, QStringLiteral("계산시작"), prefix + checkoutPartiesText(), QString(),
+    PosLogNote(PlgCheckout, QStringLiteral("계산시작"), prefix + checkoutPartiesText(), QString(),
         0, 0, QString());
 }
 
 void Checkout::endRow(bool completed, bool snapshot)
 {
     if (!completed) {
-        PosLogWrite(PlgCheckout, QStringLiteral("계산취소"), QString(), QString(), 0, 0, QString());
+        PosLogNote(PlgCheckout, QStringLiteral("계산취소"), QString(), QString(), 0, 0, QString());
         return;
     }
     const ChitHead &head = gPanChitCs;
     QString text = QStringLiteral("판매금액:") + CurToStr(head.Hab, 0, 0);
     if (giReceiptSkip == 1)
         text += QStringLiteral(" 영수증X");
-    PosLogWrite(PlgCheckout, QStringLiteral("계산완결"), text, head.Date, head.ChtNo, 0,
-        snapshot ? PanSaleToText() : QString());
+    // The row carries the sale's snapshot, from which it is recalled and by which a
+    // second return of it is refused: the cashier learns it is missing.
+    if (!PosLogWrite(PlgCheckout, QStringLiteral("계산완결"), text, head.Date, head.ChtNo, 0,
+            snapshot ? PanSaleToText() : QString()))
+        CashierNotifier::inform(SaleLogFailedText.arg(head.ChtNo), CashierMessage::Critical);
 }
 
 void Checkout::completed()
@@ -110,18 +119,25 @@ void Checkout::PanCalculate()
     if (!enter())
         return;
     const BusyGuard guard {m_busy};
-    SaveSetupValues(SetupApplication, SetupSection,
+    // The announcer's cue, best effort as in announce().
+    (void)SaveSetupValues(SetupApplication, SetupSection,
         {{QStringLiteral("giSetWavCard"),
              gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")},
             {QStringLiteral("giSetWavAmt"), CurToStr(CurAbs(gcPanHab), 0, 0)}});
 
     m_host.setBusyCursor(true);
     m_host.processEvents();
-    WatChitSave(1);
-    gsPanWatDate = gWatChitCs.Date;
-    giPanWatNo = gWatChitCs.ChtNo;
+    const bool held = WatChitSave(1);
     m_host.setBusyCursor(false);
     m_host.processEvents();
+    // Without its held copy an interrupted payment would lose the sale: no payment then.
+    if (!held) {
+        CashierNotifier::inform(HeldCopyFailedText, CashierMessage::Critical);
+        m_host.focusRefresh();
+        return;
+    }
+    gsPanWatDate = gWatChitCs.Date;
+    giPanWatNo = gWatChitCs.ChtNo;
 
     giCashMode = 0;
     giCashCard1Lock = 0;
@@ -131,7 +147,7 @@ void Checkout::PanCalculate()
 
     m_host.setBusyCursor(true);
     m_host.processEvents();
-    WatChitDelete(gsPanWatDate, giPanWatNo);
+    const bool copyLeft = !WatChitDelete(gsPanWatDate, giPanWatNo);
     if (giCashMode == 1) {
         endRow(true, true);
         announce("giSetWavEnd", QStringLiteral("1"));
@@ -142,6 +158,9 @@ void Checkout::PanCalculate()
     }
     m_host.setBusyCursor(false);
     m_host.processEvents();
+    // A copy left behind could be recalled and paid a second time: the cashier is told.
+    if (copyLeft)
+        CashierNotifier::inform(HeldSlipLeftText.arg(giPanWatNo), CashierMessage::Critical);
 }
 
 void Checkout::PanCalcReturn()
@@ -213,8 +232,8 @@ void Checkout::PanCalcResume()
     head.Junsong = 0;
     head.OnLineChk = 0;
     head.Commit = 0;
-    PosLogWrite(
-        PlgCheckout, QStringLiteral("계산시작"), QStringLiteral("미결"), QString(), 0, 0, QString());
+    PosLogNote(PlgCheckout, QStringLiteral("계산시작"), QStringLiteral("미결"), QString(), 0, 0,
+        QString());
     m_host.showCashFrm();
     m_host.setBusyCursor(true);
     m_host.processEvents();

@@ -127,9 +127,14 @@ QString readValue(const QString &name)
     return readMailbox().value(name);
 }
 
+// A flag or blank that does not land leaves an earlier state in the mailbox: a flag 1 or
+// 2 is reported as a late answer when the next dialog opens, a flag 0 lets the helper
+// answer late (reported the same way), and a holder's number is blanked at the next
+// cheque dialog. So the request goes on; the failure is left in the log.
 void writeValue(const QString &name, const QString &value)
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, name, value);
+    if (!SaveSetupValue(zem::SetupApplication, zem::SetupSection, name, value))
+        qWarning("mailbox: %s was not written", qPrintable(name));
 }
 
 bool needsSignature(Money amount)
@@ -164,7 +169,7 @@ void zem::vanFlagIdle(VanKind kind)
     writeValue(vanFlagName(kind), QStringLiteral("-1"));
 }
 
-void zem::vanMailboxSave(VanKind kind)
+bool zem::vanMailboxSave(VanKind kind)
 {
     QList<std::pair<QString, QString>> values;
     const auto add = [&values](const QString &name, const QString &value) {
@@ -182,9 +187,10 @@ void zem::vanMailboxSave(VanKind kind)
         add(QLatin1String(field.name), textOf(vanTran, field.member));
     if (kind == VanKind::Card || kind == VanKind::Money)
         add(QStringLiteral("giSetVanCardTaxSelt"), LngToStr(PosCardTaxSelt, 0, 0));
-    // The request values go out in one write, so the helper reads them whole.
-    SaveSetupValues(SetupApplication, SetupSection, values);
-    writeValue(vanFlagName(kind), QStringLiteral("0"));
+    // The request and its flag go out in one write: the helper never sees the flag posted
+    // beside the values of an earlier request, and a failed write posts nothing.
+    add(vanFlagName(kind), QStringLiteral("0"));
+    return SaveSetupValues(SetupApplication, SetupSection, values);
 }
 
 void zem::vanMailboxLoad(VanKind kind, VanTranRec &into)
@@ -292,24 +298,24 @@ qint32 VanSignDanFlgGet()
     return zem::vanFlagGet(zem::VanKind::Sign);
 }
 
-void VanCardSave()
+bool VanCardSave()
 {
-    zem::vanMailboxSave(zem::VanKind::Card);
+    return zem::vanMailboxSave(zem::VanKind::Card);
 }
 
-void VanMoneySave()
+bool VanMoneySave()
 {
-    zem::vanMailboxSave(zem::VanKind::Money);
+    return zem::vanMailboxSave(zem::VanKind::Money);
 }
 
-void VanSupyoSave()
+bool VanSupyoSave()
 {
-    zem::vanMailboxSave(zem::VanKind::Supyo);
+    return zem::vanMailboxSave(zem::VanKind::Supyo);
 }
 
-void VanSignSave()
+bool VanSignSave()
 {
-    zem::vanMailboxSave(zem::VanKind::Sign);
+    return zem::vanMailboxSave(zem::VanKind::Sign);
 }
 
 void VanCardLoad()

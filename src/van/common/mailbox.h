@@ -9,8 +9,9 @@
 // The mailbox shared with the outside card helper program: per-POS settings values
 // named after the fields of the request/reply block, and one flag per request kind:
 // -1 idle, 0 posted, 1 done (approved or valid), 2 done (declined or failed). The POS
-// writes the request values first and the flag 0 last, so the helper never sees a
-// posted flag before its request; the helper writes its answer values before 1 or 2.
+// writes the request values and the flag 0 in one replacement of the file, so the helper
+// never sees a posted flag without its request; the helper writes its answer values
+// before 1 or 2.
 
 void VanCardDanFlgIdle();
 void VanMoneyDanFlgIdle();
@@ -24,11 +25,12 @@ qint32 VanCardDanFlgGet();
 qint32 VanMoneyDanFlgGet();
 qint32 VanSupyoDanFlgGet();
 qint32 VanSignDanFlgGet();
-// Post a request: its values, then the flag 0.
-void VanCardSave();
-void VanMoneySave();
-void VanSupyoSave();
-void VanSignSave();
+// Post a request: its values and the flag 0 in one write. False when the write failed:
+// then neither is posted.
+[[nodiscard]] bool VanCardSave();
+[[nodiscard]] bool VanMoneySave();
+[[nodiscard]] bool VanSupyoSave();
+[[nodiscard]] bool VanSignSave();
 // Read the answer values into the block. A card number comes back masked.
 void VanCardLoad();
 void VanMoneyLoad();
@@ -41,7 +43,7 @@ namespace zem {
 QString vanFlagName(VanKind kind);
 qint32 vanFlagGet(VanKind kind);
 void vanFlagIdle(VanKind kind);
-void vanMailboxSave(VanKind kind);
+[[nodiscard]] bool vanMailboxSave(VanKind kind);
 // Reads the answer of a kind into the given block (the one in use, or a scratch copy).
 void vanMailboxLoad(VanKind kind, VanTranRec &into);
 // Blanks the cheque holder's identification number in the mailbox.

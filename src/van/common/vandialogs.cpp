@@ -118,8 +118,10 @@ void zem::VanCardApprovalTake()
 {
     giVanCardOk = 1;
     giSetVanCardNo = maskCardNumber(giSetVanCardNo);
+    // The approval stands without its kept barcode; a later cancel then finds none kept
+    // ("?") as for an approval from before barcodes were kept.
     if (giVanCardCancel == 0 && (giSetVanKaKaoZero == 1 || giSetVanKaKaoZero == 2))
-        KzbBarsPut(
+        (void)KzbBarsPut(
             giSetVanKaKaoZero, giSetVanCardCmitDate, giSetVanCardCmitNo, giSetVanKakaoZeroBar);
 }
 
@@ -138,7 +140,8 @@ void zem::VanMoneyStoreOnCustomer()
     // An identity number is the customer's secret, not a receipt number to offer again.
     if (StrLen(number) == 13 && JuminCheck(number))
         return;
-    UpdateCstBank(gcVanMoneyCstKey, number);
+    // Only offered again at the customer's next receipt: not kept, it is typed again.
+    (void)UpdateCstBank(gcVanMoneyCstKey, number);
 }
 
 void zem::VanSupyoDialogLoad()
@@ -170,7 +173,7 @@ qint32 zem::VanCardEdtAccept(const QString &cardNo, const QString &instalmentTex
     giSetVanCardMsg2 = QStringLiteral("KeyIn");
     giSetVanCardMsg3.clear();
     giVanCardEdtOk = 1;
-    PosLogWrite(zem::PlgState, QStringLiteral("카드수기승인"),
+    PosLogNote(zem::PlgState, QStringLiteral("카드수기승인"),
         QStringLiteral("%1 %2 %3 %4")
             .arg(giSetVanCardNo, giSetVanCardCmitNo, giSetVanCardCmitDate,
                 CurToStr(giSetVanCardHab, 0, 0)),
@@ -196,7 +199,7 @@ qint32 zem::VanMoneyEdtAccept(
     giSetVanMoneyMsg2 = QStringLiteral("KeyIn");
     giSetVanMoneyMsg3.clear();
     giVanMoneyEdtOk = 1;
-    PosLogWrite(zem::PlgState, QStringLiteral("현금수기승인"),
+    PosLogNote(zem::PlgState, QStringLiteral("현금수기승인"),
         QStringLiteral("%1 %2 %3")
             .arg(giSetVanMoneyCmitNo, giSetVanMoneyCmitDate, CurToStr(giSetVanMoneyHab, 0, 0)),
         gsPanDay, 0, 0, QString());

@@ -101,8 +101,19 @@ void zem::VanRequest::start()
     if (m_viaHelper) {
         if (!keepAsk())
             return;
+        // Nothing was posted: the helper will not answer, so the request ends declined now.
+        if (!vanMailboxSave(m_kind)) {
+            if (!dropApprovalAsk(m_askNo))
+                qWarning("approval request %d not dropped: it will be reported at the next start",
+                    m_askNo);
+            m_askNo = 0;
+            vanSetResult(m_kind, 2);
+            vanSetLines(m_kind, QStringLiteral("?"), QStringLiteral("요청 기록 오류"),
+                QStringLiteral("다시 승인하세요"));
+            emit finished(2);
+            return;
+        }
         m_running = true;
-        vanMailboxSave(m_kind);
         m_poll.start();
         m_deadline.start(vanWaitMs());
         return;

@@ -48,12 +48,12 @@ TEST(CashCount, SubtotalsByGroupAndTheLargestTotal)
 TEST(CashCount, KeptInTheSettingsAcrossRestarts)
 {
     zemtest::TempHome home;
-    CashCount::fromTexts({"1,234", "10000", "7"}).save();
+    ASSERT_TRUE(CashCount::fromTexts({"1,234", "10000", "7"}).save());
     EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetCoin100000"), "1234");
     EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetCoin50000"), "0");
     EXPECT_EQ(CashCount::storedTexts().mid(0, 4), QStringList({"1,234", "", "7", ""}));
 
-    CashCount::fromTexts(nine("")).save(); // "C"
+    ASSERT_TRUE(CashCount::fromTexts(nine("")).save()); // "C"
     for (const zem::Denomination &d : zem::denominations)
         EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, d.key), "0") << d.key;
 }

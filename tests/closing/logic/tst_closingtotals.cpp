@@ -100,7 +100,7 @@ TEST_P(ClosingTotals, NothingUnsettledGivesAnEmptyRecord)
 
 TEST_P(ClosingTotals, ShiftOfEveryTender)
 {
-    SaveSetupValue("ZemPanme", "ZemPosSet", "gsSetInitGum_11", "50000");
+    ASSERT_TRUE(SaveSetupValue("ZemPanme", "ZemPosSet", "gsSetInitGum_11", "50000"));
     // Plus bucket: cash with receipt, certificates, points and change credited.
     slip(8, 1, [](ChitHead &h) {
         h.Hab = won(10000);
@@ -405,12 +405,12 @@ TEST_P(ClosingTotals, FloatStoredWhenPositiveAndCountedByTheNextClosing)
 
 TEST_P(ClosingTotals, PrintOptionsReadAsOneOrZero)
 {
-    SaveSetupValue("ZemPanme", "ZemPosSet", "PosSalePrn5", "1");
-    SaveSetupValue("ZemPanme", "ZemPosSet", "PosSalePrn9", "x");
+    ASSERT_TRUE(SaveSetupValue("ZemPanme", "ZemPosSet", "PosSalePrn5", "1"));
+    ASSERT_TRUE(SaveSetupValue("ZemPanme", "ZemPosSet", "PosSalePrn9", "x"));
     std::array<qint32, 9> options = TerminatePrtOptLoad();
     EXPECT_EQ(options, (std::array<qint32, 9>{0, 0, 0, 0, 1, 0, 0, 0, 0}));
     options[8] = 1;
-    TerminatePrtOptSave(options);
+    ASSERT_TRUE(TerminatePrtOptSave(options));
     EXPECT_EQ(GetSetupValue("ZemPanme", "ZemPosSet", "PosSalePrn9"), "1");
     EXPECT_EQ(GetSetupValue("ZemPanme", "ZemPosSet", "PosSalePrn1"), "0");
 }

@@ -231,8 +231,8 @@ TEST_P(ClosingWindow, TotalsShownForEachShift)
                 {"ZemStDateTimeLbl", "0000-00-00 00:00:00"}}},
         {"cash, card, return, deposit and float",
             [](ClosingWindow &t) {
-                SaveSetupValue(
-                    zem::SetupApplication, zem::SetupSection, "gsSetInitGum_11", "100000");
+                ASSERT_TRUE(SaveSetupValue(
+                    zem::SetupApplication, zem::SetupSection, "gsSetInitGum_11", "100000"));
                 t.slip(1, 400000, 350000, 50000);
                 t.slip(2, -20000, -20000);
                 t.slip(3, 9999, 9999, 0, 12); // another cashier's
@@ -312,7 +312,8 @@ TEST_P(ClosingWindow, CommandsReachedByTabAndEnter)
 
 TEST_P(ClosingWindow, SettlementStoresListsAndRecomputes)
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, "gsSetInitGum_11", "50000");
+    ASSERT_TRUE(
+        SaveSetupValue(zem::SetupApplication, zem::SetupSection, "gsSetInitGum_11", "50000"));
     slip(1, 30000, 30000);
     slip(2, 5000, 5000, 0, 12);
     deposit(1, 10000);
@@ -492,7 +493,7 @@ TEST_P(ClosingWindow, FloatPanelStoresPositiveFloatOnly)
 
 TEST_P(ClosingWindow, PrintOptionsSavedOnlyOnConfirm)
 {
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, "PosSalePrn2", "1");
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection, "PosSalePrn2", "1"));
     WindowDriver driver;
     driver.expect("TerminateFrm", activated([](QWidget *w) {
         auto *panel = control<QFrame>(w, "ZemPrtSetPnl");

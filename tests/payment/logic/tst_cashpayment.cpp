@@ -379,6 +379,31 @@ TEST_P(Payment, ApprovalRequestsAreKeptUntilTheAnswerIsStored)
     EXPECT_EQ(count(MainCn, logged, {QStringLiteral("카드승인미처리")}), 1);
 }
 
+// An approval the recovery slip could not keep is spent at the network and kept nowhere:
+// the cashier is told, and the window stays until the sale is stored.
+TEST_P(Payment, ApprovalTheRecoverySlipCannotKeepIsReported)
+{
+    sale({1}, 9999);
+    open();
+    QSqlQuery refuse(PosCn);
+    ASSERT_TRUE(refuse.exec(QStringLiteral(
+        "Create Trigger NoRecoverySlip Before Insert On PanChitCs When NEW.PctYear=0 Begin "
+        "Select Raise(Abort, 'no room'); End")));
+    host.cards = {Reply {true, QStringLiteral("A111"), {}}};
+    type(PayFocus::Card1, QStringLiteral("6000"));
+    EXPECT_EQ(pay->card1Labels.cmit, "A111");
+    EXPECT_EQ(host.messages,
+        QStringList {
+            QStringLiteral("* 승인내역 보관 오류발생 - 결제를 마치거나 승인을 취소하세요 !")});
+    pay->CashClose();
+    EXPECT_EQ(host.closed, 0) << "an approval is held";
+    payCash(QStringLiteral("4000"));
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_EQ(savetest::text(
+                  PosCn, QStringLiteral("Select PctCmitNo1 From PanChitCs Where PctYear=2024")),
+        "A111");
+}
+
 TEST_P(Payment, CoinsAndNoReceipt)
 {
     giSetCoin = 0;

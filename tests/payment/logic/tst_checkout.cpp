@@ -202,6 +202,42 @@ TEST_P(CheckoutTest, SaleCompletedOrCancelled)
                      .isEmpty());
 }
 
+// The held copy guards the sale while it is paid: without it no payment starts.
+TEST_P(CheckoutTest, NoPaymentWithoutItsHeldCopy)
+{
+    savetest::fillSale({1, 2}, 4999);
+    QSqlQuery drop(PosCn);
+    ASSERT_TRUE(drop.exec(QStringLiteral("Drop Table WatGodsCs")));
+    checkout.PanCalcCheck();
+    EXPECT_EQ(window.shown, 0);
+    EXPECT_EQ(window.messages,
+        QStringList {QStringLiteral("* 대기전표 저장 오류발생 - 다시 계산하세요 !")});
+    EXPECT_EQ(logRows(QStringLiteral("계산시작")), 0);
+    EXPECT_EQ(PanLineCount(), 2) << "the sale stays on screen";
+    EXPECT_FALSE(checkout.busy());
+}
+
+// A held copy that outlives its paid sale could be recalled and paid again: the cashier
+// is told its number.
+TEST_P(CheckoutTest, HeldCopyLeftAfterThePaymentIsReported)
+{
+    savetest::fillSale({1, 2}, 4999);
+    qint32 heldNo = 0;
+    window.pay = [&heldNo](zem::CashPayment &payment) {
+        heldNo = giPanWatNo;
+        QSqlQuery(PosCn).exec(
+            QStringLiteral("Create Trigger KeepHeld Before Delete On WatChitCs Begin "
+                           "Select Raise(Abort, 'kept'); End"));
+        payInCash(payment);
+    };
+    checkout.PanCalcCheck();
+    ASSERT_TRUE(window.completed) << "the sale itself is stored";
+    ASSERT_NE(heldNo, 0);
+    EXPECT_EQ(window.messages,
+        QStringList {
+            QStringLiteral("* 대기전표 삭제 오류발생 - 대기전표 %1번을 확인하세요 !").arg(heldNo)});
+}
+
 TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
 {
     // The sale: card 5,000 and cash 5,000 with a cash receipt.
@@ -306,8 +342,8 @@ void readRecoverySlip()
     PanMoneyCsClear();
     PanLineClear(0);
     zem::resetVanTran();
-    DbPanChitRead(0, 0, 0, 0);
-    DbPanGodsRead(0, 0, 0, 0);
+    ASSERT_TRUE(DbPanChitRead(0, 0, 0, 0));
+    ASSERT_TRUE(DbPanGodsRead(0, 0, 0, 0));
     giSaleRecovered = giPanChitCnt >= 1 ? 1 : 0;
 }
 

@@ -261,14 +261,14 @@ TEST_F(CardDialog, SignatureAskedFromFiftyThousandAndOneWon)
 TEST_F(CardDialog, LateApprovalFoundOnOpeningIsShownAndLogged)
 {
     // A helper answer to a request given up earlier waits in the mailbox.
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetVanCardHab"),
-        QStringLiteral("15000"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetVanCardCmitNo"),
-        QStringLiteral("50000009"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetVanCardNo"),
-        QStringLiteral("9490941234567890"));
-    SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giVanCardDanFlg"),
-        QStringLiteral("1"));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("giSetVanCardHab"), QStringLiteral("15000")));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("giSetVanCardCmitNo"), QStringLiteral("50000009")));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("giSetVanCardNo"), QStringLiteral("9490941234567890")));
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("giVanCardDanFlg"), QStringLiteral("1")));
     giSetVanCardHab = won(7000);
     zemtest::WindowDriver driver;
     driver

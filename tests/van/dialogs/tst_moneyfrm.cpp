@@ -247,8 +247,8 @@ TEST_F(MoneyDialog, LateReceiptApprovalFoundOnOpening)
 {
     for (const auto &[name, value] : {std::pair {"giSetVanMoneyHab", "5000"},
              std::pair {"giSetVanMoneyCmitNo", "60000001"}, std::pair {"giVanMoneyDanFlg", "1"}})
-        SaveSetupValue(
-            zem::SetupApplication, zem::SetupSection, QLatin1String(name), QLatin1String(value));
+        ASSERT_TRUE(SaveSetupValue(
+            zem::SetupApplication, zem::SetupSection, QLatin1String(name), QLatin1String(value)));
     zemtest::WindowDriver driver;
     driver
         .expect(QStringLiteral("MsgBox"),

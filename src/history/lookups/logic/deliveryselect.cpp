@@ -243,7 +243,7 @@ bool readDeliveryJournal(const QByteArray &bytes, DeliveryJournal &journal)
 void logDelivery(qint32 kind, const QString &date, qint32 chtNo)
 {
     const ChitHead &head = gBdlChitCs;
-    PosLogWrite(zem::PlgDelivery,
+    PosLogNote(zem::PlgDelivery,
         "배달전표" + zem::deliverySourceText(kind, date, chtNo, head.CstKey, head.TrsKey),
         BdlLinesText(), head.Date, head.ChtNo, 0, {});
 }

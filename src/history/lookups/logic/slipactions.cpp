@@ -91,7 +91,7 @@ zem::DeleteResult zem::deleteLookupSlip(LookupFamily family, const QString &date
     if (!f.mark(year, month, day, chtNo))
         return DeleteResult::Failed;
     const QString label = QString::fromUtf8(f.label);
-    PosLogWrite(PlgSlipDelete, label, label + "(Del)", date, chtNo, 0, {});
+    PosLogNote(PlgSlipDelete, label, label + "(Del)", date, chtNo, 0, {});
     return DeleteResult::Deleted;
 }
 
@@ -116,13 +116,13 @@ zem::ManualPrintResult zem::manualReceiptPrint(const QString &dateText, const QS
     const QString slip = "전표번호:" + date + u'-' + LngToStr(number, 0, 0);
     if (PanChitLoadById(date, number, 0) == -1) {
         PrtReceipt(date, number, 1);
-        PosLogWrite(PlgPrint, "영수증출력", slip, {}, 0, 0, {});
+        PosLogNote(PlgPrint, "영수증출력", slip, {}, 0, 0, {});
         return ManualPrintResult::Printed;
     }
     // The main database's copy is only there on-line; off-line the log is the local one.
     if (OnOffLineSel == 1 && PanChitLoadById(date, number, 1) == -1) {
         PrtReceipt(date, number, 2);
-        PosLogWrite(PlgPrint, "영수증출력M", slip, {}, 0, 0, {});
+        PosLogNote(PlgPrint, "영수증출력M", slip, {}, 0, 0, {});
         return ManualPrintResult::PrintedFromLog;
     }
     return ManualPrintResult::NotFound;
