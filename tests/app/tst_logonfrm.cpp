@@ -222,8 +222,8 @@ TEST_F(LogOnTest, RefusalMessages)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         saveConnections(c.main, c.pos);
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetPosNo"_qs,
-            QString::fromLatin1(c.posNo));
+        ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetPosNo"_qs,
+            QString::fromLatin1(c.posNo)));
         LogOnFrm window;
         window.show();
         QApplication::setActiveWindow(&window);

@@ -303,7 +303,7 @@ TEST_P(ShopSettings, CopyRefusedMidwayLeavesThePreviousCopyWhole)
     gsSetPrnPort = u"COM2"_s;
     giSetVan = 10;
     giSetTrsPrs = 7;
-    SetupBackupSave(u"3"_s);
+    ASSERT_TRUE(SetupBackupSave(u"3"_s));
     ASSERT_EQ(stdText(LastErrMark), "");
     const QString before = u"Select count(*) from ZemKorea Where RegKey Like '3%' And "
                            "((RegKey='3gsSetID' And RegChar='kim') Or (RegKey='3gsSetPrnPort' "
@@ -326,13 +326,13 @@ TEST_P(ShopSettings, CopyRefusedMidwayLeavesThePreviousCopyWhole)
     giSetVan = 5;
     giSetTrsPrs = 8;
     LastErrMark.clear();
-    SetupBackupSave(u"3"_s);
+    EXPECT_FALSE(SetupBackupSave(u"3"_s));
     EXPECT_EQ(stdText(LastErrMark), "?");
     EXPECT_EQ(countRows(before), 5);
     EXPECT_EQ(countRows(u"Select count(*) from ZemKorea Where RegKey Like '3%'"_s), 36);
 
     LastErrMark.clear();
-    SetupBackupClear(u"3"_s);
+    EXPECT_FALSE(SetupBackupClear(u"3"_s));
     EXPECT_EQ(stdText(LastErrMark), "?");
     EXPECT_EQ(countRows(before), 5);
 }

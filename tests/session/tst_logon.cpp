@@ -77,8 +77,8 @@ TEST(LogOnSettings, BadNumberSettingRefusesTheLogOn)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.text);
         QFile::remove(file);
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(c.key),
-            QString::fromUtf8(c.text));
+        ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+            QLatin1String(c.key), QString::fromUtf8(c.text)));
         const QString expected = *c.refused == 0 ? QString()
             : u"* 설정값 오류 ["_qs + QLatin1String(c.key) + u'=' + QLatin1String(c.refused)
                 + u"] 파일: "_qs + file + u" !"_qs;

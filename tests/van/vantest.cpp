@@ -11,6 +11,7 @@
 #include "van/common/vantranrec.h"
 #include "van/kis/kissignpad.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -33,6 +34,17 @@ void ensureLocalDatabase()
         return;
     }
     const QString name = scratchName;
+    // Let go before the program's statics go: a connection left in PosCn at exit would
+    // outlive the statement cache it tells of its end.
+    static const bool released = [] {
+        qAddPostRoutine([] {
+            if (PosCn.connectionName() == scratchName)
+                PosCn = QSqlDatabase();
+            QSqlDatabase::removeDatabase(scratchName);
+        });
+        return true;
+    }();
+    Q_UNUSED(released);
     QSqlDatabase db = QSqlDatabase::contains(name)
         ? QSqlDatabase::database(name, false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);

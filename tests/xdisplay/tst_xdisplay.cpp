@@ -104,10 +104,9 @@ protected:
         ASSERT_TRUE(waitForLine(m_agent)) << "the KICC stand-in names no port";
         const QByteArray port = m_agent.readLine().trimmed().split(' ').value(1);
         ASSERT_FALSE(port.isEmpty());
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetKiccPort"),
-            QString::fromLatin1(port));
-        SaveSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("giSetVanWait"),
-            QStringLiteral("30"));
+        ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+            {{QStringLiteral("giSetKiccPort"), QString::fromLatin1(port)},
+                {QStringLiteral("giSetVanWait"), QStringLiteral("30")}}));
     }
 
     void TearDown() override
