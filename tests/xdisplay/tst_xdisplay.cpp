@@ -239,6 +239,9 @@ protected:
                 else if (pair[0] == "HEIGHT")
                     height = value;
             }
+            // Gone between the search and the question: nothing left to check.
+            if (width == 0 && height == 0)
+                continue;
             window.geometry = QRect(x, y, width, height);
             found << window;
         }
@@ -387,10 +390,11 @@ TEST_F(XDisplay, SettingsWindowFitsAndEscLeavesIt)
     startProgram();
     ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
     shot(QStringLiteral("logon"));
-    // From the ID box along the tab order (password, the two options, "확인", "취소") to
-    // the settings button "S".
-    for (int i = 0; i < 6; ++i)
+    // From the ID box along the tab order (password, the on-line/off-line choice, "확인",
+    // "취소") to the settings button "S".
+    for (int i = 0; i < 5; ++i)
         key(QStringLiteral("Tab"));
+    shot(QStringLiteral("on-settings-button"));
     key(QStringLiteral("space"));
     ASSERT_FALSE(waitWindow(CodeBoxTitle).isEmpty()) << "no box for the supervisor code";
     type(QStringLiteral("5218806"));

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -112,7 +113,17 @@ TEST_F(CashWindow, ApprovedCardKeepsTheWindowOpen)
     };
     WindowDriver driver;
     driver.expect(QStringLiteral("CashFrm"), [&](QWidget *w) {
+        // No database here: the approval cannot be kept with the recovery slip, and the
+        // cashier is told so.
+        QString told;
+        WindowDriver notice;
+        notice.expect(QStringLiteral("MsgBox"), [&told](QWidget *box) {
+            told = static_cast<QMessageBox *>(box)->text();
+            pressKey(box, Qt::Key_Return);
+        });
         payByCard(w, QStringLiteral("6000"));
+        EXPECT_TRUE(notice.done());
+        EXPECT_EQ(told, "* 승인내역 보관 오류발생 - 결제를 마치거나 승인을 취소하세요 !");
         EXPECT_FALSE(control<QLineEdit>(w, "ZemCardTxt")->isEnabled());
         EXPECT_EQ(control<QLabel>(w, "CardCmit1Lbl")->text(), "A123");
         EXPECT_EQ(control<QLabel>(w, "CardName1Lbl")->text(), "국민카드");
