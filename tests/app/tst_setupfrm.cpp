@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -167,6 +168,30 @@ TEST_F(SetupFrmTest, CancelLeavesTheStoreAsItWas)
     control<QRadioButton>(&window, "SetVan5Opt")->setChecked(true);
     click(window, "ZemExitBtn");
     EXPECT_TRUE(window.isHidden());
+    EXPECT_EQ(storeBytes(), before);
+}
+
+// A save that does not land is not passed off as done: the window stays with the message
+// and the button, so the cashier can try again or cancel.
+TEST_F(SetupFrmTest, SaveThatFailsKeepsTheWindowOpen)
+{
+    giSetPosNo = 3;
+    store();
+    const QByteArray before = storeBytes();
+    SetupFrm window;
+    window.show();
+    control<QLineEdit>(&window, "ZemPosNoTxt")->setText(QStringLiteral("7"));
+    {
+        // Another program holds the settings file longer than a write waits for it.
+        QLockFile lock(zem::settingsFilePath(zem::SetupApplication) + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.tryLock(0));
+        WindowDriver driver;
+        answer(driver, QStringLiteral("* 설정저장 오류발생 - 다시 저장하세요 !"), QMessageBox::Ok);
+        click(window, "ZemEnterBtn");
+        EXPECT_TRUE(driver.done());
+    }
+    EXPECT_FALSE(window.isHidden());
+    EXPECT_TRUE(control<QPushButton>(&window, "ZemEnterBtn")->isEnabled());
     EXPECT_EQ(storeBytes(), before);
 }
 

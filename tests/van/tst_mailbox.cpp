@@ -5,12 +5,14 @@
 #include "foundation/settings.h"
 #include "van/common/mailbox.h"
 #include "van/common/vandialogs.h"
+#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLockFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -227,6 +229,33 @@ TEST_F(Mailbox, AnswerWrittenInTheTickOfTheLastReadIsSeen)
     EXPECT_EQ(vantest::runRequest(request, 4000), 1);
     EXPECT_EQ(giSetVanCardHab, won(15000));
     EXPECT_EQ(VanCardDanFlgGet(), -1);
+}
+
+// A request that cannot reach the mailbox goes nowhere: neither its values nor the go flag
+// land, so the helper never runs the previous request, and the cashier sees a decline now.
+TEST_F(Mailbox, RequestThatCannotBeWrittenLeavesTheMailboxAsItWas)
+{
+    giTicRun = 1;
+    store("giVanCardDanFlg", QStringLiteral("2"));
+    store("giSetVanCardHab", QStringLiteral("9999"));
+    const QString path = zem::settingsFilePath(zem::SetupApplication);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        // Another program holds the settings file longer than a write waits for it.
+        QLockFile lock(path + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.tryLock(0));
+        giSetVanCardHab = won(15000);
+        zem::VanRequest request(VanKind::Card);
+        request.start();
+        EXPECT_FALSE(request.isRunning());
+    }
+    EXPECT_EQ(zem::vanResult(VanKind::Card), 2);
+    EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("요청 기록 오류"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(Mailbox, HelperDeclines)
