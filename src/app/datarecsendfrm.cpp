@@ -69,8 +69,9 @@ void DataRecSendFrm::Form_Activate()
     bool transferred = true;
     if (giCodeReceiveOnly == 0) {
         showStep(QStringLiteral("테이블 생성 중 !"));
-        DbCreateTables();
-        transferred = zem::runTransfer();
+        // The transfer runs either way; a table not made is told as a failed transfer.
+        const bool tablesMade = DbCreateTables() == 0;
+        transferred = zem::runTransfer() && tablesMade;
         showStep(QStringLiteral("한글 코드 작업 !"));
         KscHexTableLoad();
         KscJamoTableLoad();

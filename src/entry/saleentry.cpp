@@ -124,6 +124,10 @@ qint32 SaleEntry::quantityTarget() const
 
 void SaleEntry::setQuantity(qint32 target, Money quantity, qint32 sign)
 {
+    if (quantity.isZero() && sign == 0) {
+        refuseZeroQuantity();
+        return;
+    }
     if (sign == 1)
         quantity = CurAbs(gcLinSu[target]);
     else if (sign == 2)
@@ -179,10 +183,6 @@ void SaleEntry::BarcodeEnter(const QString &boxText)
             fail();
             return;
         }
-        if (v.isZero() && sign == 0) {
-            refuseZeroQuantity();
-            return;
-        }
         setQuantity(target, v, sign);
         return;
     }
@@ -194,10 +194,6 @@ void SaleEntry::BarcodeEnter(const QString &boxText)
         const qint32 target = quantityTarget();
         if (v < Money() || v > Money::fromInt(999) || target == 0) {
             fail();
-            return;
-        }
-        if (v.isZero() && sign == 0) {
-            refuseZeroQuantity();
             return;
         }
         setQuantity(target, v, sign);

@@ -65,12 +65,16 @@ void appendErrorLogLine(const QString &path, qint64 maxBytes, QByteArray line)
     if (line.size() > maxBytes)
         line = line.left(qMax<qint64>(0, maxBytes - 1)) + '\n';
     const QFileInfo info(path);
-    if (info.exists() && info.size() > 0 && info.size() + line.size() > maxBytes) {
+    bool fresh = !info.exists();
+    if (!fresh && info.size() > 0 && info.size() + line.size() > maxBytes) {
         const QString older = path + QStringLiteral(".1");
         QFile::remove(older);
-        QFile::rename(path, older);
+        // A file that cannot be moved aside is not written past its bound.
+        if (!QFile::rename(path, older))
+            return;
+        fresh = true;
     }
-    if (!zem::createPrivateFile(path))
+    if (fresh && !zem::createPrivateFile(path))
         return;
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))

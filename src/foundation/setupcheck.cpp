@@ -11,6 +11,15 @@ constexpr qint32 Tick = 1; // a check box: 0 or 1
 constexpr qint32 ComPorts = 256;
 constexpr qint32 TcpPorts = 65535;
 
+// Every number setting a till reads, with its range. Where 0 stands for "the default" (an
+// unset port or wait), 0 is in the range.
+struct SetupRange
+{
+    const char *key;
+    qint32 low;
+    qint32 high;
+};
+
 const SetupRange ranges[] = {
     {"giSetDalmaru", 0, Tick},
     {"giSetZemSave", 0, Tick},
@@ -73,11 +82,6 @@ bool inRange(const QString &text, const SetupRange &range)
 }
 
 } // namespace
-
-std::span<const SetupRange> setupNumberRanges()
-{
-    return ranges;
-}
 
 std::optional<BadSetting> findBadSetupNumber(const QHash<QString, QString> &section)
 {

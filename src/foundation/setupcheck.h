@@ -5,23 +5,12 @@
 #include <QtGlobal>
 
 #include <optional>
-#include <span>
 
 // The number settings of the settings file and the values each may hold. The loaders take
 // a text that is no number as 0 and keep a number of any size; a log-on checks first, so a
 // mistyped POS number or port never runs a till.
 
 namespace zem {
-
-struct SetupRange
-{
-    const char *key;
-    qint32 low;
-    qint32 high;
-};
-// Every number setting a till reads, with its range. Where 0 stands for "the default" (an
-// unset port or wait), 0 is in the range.
-std::span<const SetupRange> setupNumberRanges();
 
 struct BadSetting
 {

@@ -250,8 +250,6 @@ struct Journal
     PanMoneyCsRec money;
     QString returnedDate;
     qint32 returnedNo = 0;
-
-    SaleRecords records() { return {head, *lines, money, returnedDate, returnedNo}; }
 };
 
 const zem::WriteJournal saleJournal(".salesave");
@@ -319,7 +317,7 @@ bool readJournal(const QString &path, Journal &journal)
     return in.status() == QDataStream::Ok && in.atEnd();
 }
 
-void removeJournal(const QString &path = zem::saleJournalPath())
+void removeJournal(const QString &path)
 {
     QFile::remove(path);
 }
@@ -406,11 +404,11 @@ bool storedOnMain(const ChitHead &head, qint32 hasMoney, bool &found)
 }
 
 // The numbers of the journals kept aside stay theirs while a save goes on beside them.
-void holdAsideJournalNumbers()
+void holdAsideJournalNumbers(const QStringList &paths)
 {
     QList<zem::SlipKey> sales;
     QList<zem::SlipKey> money;
-    for (const QString &path : asideJournals()) {
+    for (const QString &path : paths) {
         Journal journal;
         if (!readJournal(path, journal))
             continue;
@@ -448,11 +446,16 @@ bool beginSave(qint32 mode, zem::BothTransaction &both, bool &done)
             return failed();
         }
     }
-    for (const QString &path : asideJournals()) {
-        // One that stays is settled by a later save or start.
-        settleJournal(path, false);
+    const QStringList aside = asideJournals();
+    const QString mark = LastErrMark;
+    for (const QString &path : aside) {
+        // One that stays is settled by a later save or start: this save goes on, unmarked.
+        if (settleJournal(path, false) == SaveRecovery::Failed)
+            qWarning("sale save: a journal kept aside could not be settled yet");
     }
-    holdAsideJournalNumbers();
+    LastErrMark = mark;
+    // Those settled are gone and read as nothing.
+    holdAsideJournalNumbers(aside);
     giSaveOnOffLine = OnOffLineSel;
     return both.begin() || failed();
 }
@@ -521,7 +524,10 @@ bool writeFromJournal(Journal &journal, bool ownRecoverySlip, bool olderCopy)
     const auto write = [&] {
         qint32 mark = 0;
         const bool written = mode == CashReceipt
+            // The receipt's approval request goes with it, as when the save itself finished
+            // (not for a journal kept aside: the requests now kept are another sale's).
             ? writeLocalReceipt(sale, mark) && sale.money.No == moneyNo
+                && (!ownRecoverySlip || zem::dropApprovalAsks())
                 && (!olderCopy || (PanOldMoneySave() && PanOldBillMark(mark)))
             : writeLocalSale(sale, mode, ownRecoverySlip, From::Journal)
                 && sale.head.ChtNo == chtNo && (!olderCopy || writeMainSale(mode, hasMoney));

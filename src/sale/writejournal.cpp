@@ -67,15 +67,10 @@ void WriteJournal::remove() const
     QFile::remove(path());
 }
 
-bool bothInOneTransaction()
-{
-    return MainCn.connectionName() == PosCn.connectionName();
-}
-
 JournaledCommit commitJournaled(BothTransaction &both, qint32 onLine, const WriteJournal &journal,
     const QByteArray &bytes, const std::function<void()> &beforeCheck)
 {
-    const bool kept = !bytes.isEmpty() && !bothInOneTransaction();
+    const bool kept = !bytes.isEmpty() && !mainSharesLocal();
     if (kept && !journal.write(bytes))
         return JournaledCommit::Failed;
     if (beforeCheck)
@@ -100,7 +95,7 @@ SaveRecovery settleWriteJournal(const WriteJournal &journal,
 {
     if (!journal.exists())
         return SaveRecovery::None;
-    if (OnOffLineSel != 1 || bothInOneTransaction())
+    if (OnOffLineSel != 1 || mainSharesLocal())
         return SaveRecovery::Pending;
     QByteArray bytes;
     if (!journal.read(bytes) || !read(bytes)) {

@@ -42,9 +42,6 @@ private:
 // Syncs the folder of path, so a rename there outlives a power loss.
 bool syncFolder(const QString &path);
 
-// MainCn and PosCn are one handle (off-line): one transaction covers both, no journal needed.
-bool bothInOneTransaction();
-
 enum class JournaledCommit {
     Committed, // both sides committed; the journal is gone
     OnLineChanged, // the on-line flag changed under the write: both rolled back, no journal

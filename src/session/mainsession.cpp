@@ -44,11 +44,12 @@ QString readSetup(const QString &key)
 
 // Remembered toggles and the announcer's cues: a lost one costs no sale and the till goes
 // on, so a failure is only left in the log.
-void writeSetup(const QString &key, const QString &value)
+void writeSetup(const QList<std::pair<QString, QString>> &values)
 {
-    if (!SaveSetupValue(SetupApplication, SetupSection, key, value))
-        qWarning("settings: %s was not stored", qPrintable(key));
+    if (!SaveSetupValues(SetupApplication, SetupSection, values))
+        qWarning("settings: %s was not stored", qPrintable(values.value(0).first));
 }
+
 
 QString priceName(qint32 value)
 {
@@ -139,8 +140,10 @@ void toggleDevice(Device device)
 
 void saveDeviceToggles()
 {
+    QList<std::pair<QString, QString>> values;
     for (Device device : AllDevices)
-        writeSetup(deviceKey(device), QString::number(deviceToggle(device)));
+        values.append({deviceKey(device), QString::number(deviceToggle(device))});
+    writeSetup(values);
 }
 
 QString clockText(qint32 hour, qint32 minute, qint32 second)
@@ -183,8 +186,10 @@ void mainWindowLoad()
     gsPanHelpWhere.clear();
     PanLineClear(0);
     ShownLineClear();
+    QList<std::pair<QString, QString>> cues;
     for (const char *key : {"giSetWavStart", "giSetWavCard", "giSetWavAmt", "giSetWavEnd"})
-        writeSetup(QString::fromLatin1(key), QStringLiteral("0"));
+        cues.append({QString::fromLatin1(key), QStringLiteral("0")});
+    writeSetup(cues);
     LoadPosCardTaxSelt();
 }
 

@@ -84,7 +84,8 @@ void setupTillApplication(QApplication &app)
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     // Qt's own texts (standard buttons, context menus) in Korean where the file is installed;
     // the boxes built here name their buttons themselves either way.
-    loadKoreanTranslation(app);
+    if (!loadKoreanTranslation(app))
+        qWarning("Qt's Korean translation is missing: its own texts stay in English");
     app.setStyleSheet(FocusStyleSheet);
     keepWindowsActive(app);
 }
@@ -121,8 +122,11 @@ void setBackColor(QWidget *control, quint32 bgr)
     control->setAutoFillBackground(true);
     // The focus border comes from a style sheet, which paints a box's background itself.
     if (qobject_cast<QLineEdit *>(control)) {
-        control->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; }")
-                .arg(bgrColor(bgr).name()));
+        // The same sheet again would still polish the box anew.
+        const QString sheet
+            = QStringLiteral("QLineEdit { background-color: %1; }").arg(bgrColor(bgr).name());
+        if (control->styleSheet() != sheet)
+            control->setStyleSheet(sheet);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "sale/actionlog.h"
 #include "sale/closingreport.h"
 #include "sale/salesave.h"
-#include "sale/savehooks.h"
 #include "sale/slipreload.h"
 #include "sale/writejournal.h"
 #include "store/closingreaders.h"
@@ -502,7 +501,7 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
         if (!TerminateReturnsText())
             return SettleResult::Failed;
         zem::keepCashCount(r);
-        const bool journal = !zem::bothInOneTransaction();
+        const bool journal = !zem::mainSharesLocal();
         SettledClosing settled;
         if (!settleWrite(r, settled, journal) || !heldCancel(settled.held))
             return SettleResult::Failed;

@@ -158,11 +158,11 @@ void zem::VanRequest::pollHelper()
     if (flag == 1 && (m_kind == VanKind::Card || m_kind == VanKind::Money)
         && requestAmount(m_kind) != m_askedAmount) {
         const bool card = m_kind == VanKind::Card;
-        vanLogUnusedApproval(m_kind, QStringLiteral("다른요청의 응답"),
+        keepAskUnlessLogged(vanLogUnusedApproval(m_kind, QStringLiteral("다른요청의 응답"),
             card ? giSetVanCardNo : giSetVanMoneyNo,
             card ? giSetVanCardCmitNo : giSetVanMoneyCmitNo,
             card ? giSetVanCardCmitDate : giSetVanMoneyCmitDate,
-            CurToStr(requestAmount(m_kind), 0, 0));
+            CurToStr(requestAmount(m_kind), 0, 0)));
         (card ? giSetVanCardHab : giSetVanMoneyHab) = m_askedAmount;
         vanSetResult(m_kind, 2);
         vanSetLines(m_kind, QStringLiteral("?"), QStringLiteral("다른 요청의 응답"),
@@ -189,12 +189,20 @@ void zem::VanRequest::timedOut()
         // The agent may still approve after we stopped listening: leave a trace to check
         // against the network's list. A late mailbox answer is caught when a dialog opens.
         if (m_kind == VanKind::Card || m_kind == VanKind::Money)
-            vanLogUnusedApproval(m_kind, QStringLiteral("응답시간 초과"),
+            keepAskUnlessLogged(vanLogUnusedApproval(m_kind, QStringLiteral("응답시간 초과"),
                 m_kind == VanKind::Card ? giSetVanCardNo : QString(), QString(), QString(),
-                CurToStr(m_askedAmount, 0, 0));
+                CurToStr(m_askedAmount, 0, 0)));
     }
     vanSetTimedOut(m_kind);
     finish();
+}
+
+// A possible approval that the action log could not take stays kept, so the next start
+// shows and logs it.
+void zem::VanRequest::keepAskUnlessLogged(bool logged)
+{
+    if (!logged)
+        m_askNo = 0;
 }
 
 bool zem::VanRequest::keepAsk()

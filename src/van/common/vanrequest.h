@@ -65,6 +65,7 @@ private:
     void timedOut();
     void finish();
     bool keepAsk();
+    void keepAskUnlessLogged(bool logged);
 
     VanKind m_kind;
     std::unique_ptr<VanDriver> m_driver;

@@ -14,7 +14,6 @@
 #include "sale/oldformatcopy.h"
 #include "sale/salesave.h"
 #include "sale/saletexts.h"
-#include "sale/savehooks.h"
 #include "sale/writejournal.h"
 #include "store/chitwrite.h"
 #include "store/deliverystore.h"
@@ -248,8 +247,6 @@ void logDelivery(qint32 kind, const QString &date, qint32 chtNo)
         BdlLinesText(), head.Date, head.ChtNo, 0, {});
 }
 
-bool markSourceOf(qint32 kind, const QString &date, qint32 chtNo);
-
 // The local side of a journal's delivery slip: stored (numbered anew) and the source marked.
 bool writeLocalDelivery(DeliveryJournal &journal)
 {
@@ -435,7 +432,7 @@ zem::DeliveryResult zem::writeDeliverySlip(const DeliverySource &source,
         if (!DbBdlChitInsert() || !DbBdlGodsInsert() || !BdlCstFill()
             || !markSourceOf(source.kind, source.date, source.chtNo))
             return DeliveryResult::Failed;
-        const bool journal = !bothInOneTransaction();
+        const bool journal = !mainSharesLocal();
         switch (commitJournaled(both, onLine, deliveryJournal,
             journal ? deliveryJournalBytes(source) : QByteArray(), duringAttempt)) {
         case JournaledCommit::OnLineChanged:
