@@ -9,6 +9,7 @@
 #include "sale/savehooks.h"
 #include "sale/slipreload.h"
 #include "sale/snapshot.h"
+#include "store/approvalasks.h"
 #include "store/chitwrite.h"
 #include "store/sliprecords.h"
 
@@ -612,6 +613,12 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
     PanMoneyCsClear();
     gPanMoneyCs.Money = gPanChitCs.Hab;
     gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+    // The approval request of the receipt, kept before it went out.
+    zem::ApprovalAsk ask;
+    ask.kind = zem::AskKind::Money;
+    ask.amount = gPanMoneyCs.Money;
+    ASSERT_TRUE(zem::keepApprovalAsk(ask));
+    const QString asks = QStringLiteral("Select count(*) From VanAskCs");
     const QString kept = zem::saleJournalPath() + QStringLiteral(".kept");
     zem::beforeOnLineCheck = [&kept] {
         QSqlDatabase(MainCn).commit();
@@ -626,6 +633,7 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
     EXPECT_EQ(number(PosCn, localReceipts), 0);
     EXPECT_EQ(number(PosCn, billNo, {chtNo}), 0);
     EXPECT_EQ(number(MainCn, mainReceipts, {chtNo}), 1);
+    EXPECT_EQ(number(PosCn, asks), 1) << "the local side, drop included, was lost";
 
     // The program starts again.
     zem::beforeOnLineCheck = nullptr;
@@ -640,6 +648,7 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
         1);
     EXPECT_EQ(number(PosCn, billNo, {chtNo}), issued);
     EXPECT_EQ(number(MainCn, mainReceipts, {chtNo}), 1);
+    EXPECT_EQ(number(PosCn, asks), 0) << "stored with the receipt: no alarm at the next start";
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 
     // A journal of a receipt that both sides have (a crash after both commits) only goes.
