@@ -1,4 +1,5 @@
 #include "foundation/dates.h"
+#include "foundation/resets.h"
 
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -83,6 +84,7 @@ void resetClockForTest()
 {
     fixedClock.reset();
 }
+ZEM_MODULE_RESET(resetClockForTest);
 
 } // namespace zem
 

@@ -1,4 +1,5 @@
 #include "foundation/runstate.h"
+#include "foundation/resets.h"
 
 void ResetRunState()
 {
@@ -110,3 +111,4 @@ void zem::resetWindowOpenFlags()
     giCstGodsOpen = {};
     giPanTimeOpen = {};
 }
+ZEM_MODULE_RESET(zem::resetWindowOpenFlags);

@@ -1,4 +1,5 @@
 #include "foundation/settings.h"
+#include "foundation/resets.h"
 
 #include "foundation/numbers.h"
 #include "foundation/text.h"
@@ -708,5 +709,6 @@ void resetSetupPos()
     giWatPrintSu = 0;
     giPrtPrintSu = 0;
 }
+ZEM_MODULE_RESET(resetSetupPos);
 
 } // namespace zem

@@ -1,4 +1,5 @@
 #include "foundation/shopsettings.h"
+#include "foundation/resets.h"
 
 #include "foundation/connections.h"
 #include "foundation/dates.h"
@@ -402,6 +403,7 @@ void resetShopSettings()
     giSaleDayOn = 0;
     gsSaleDayText.clear();
 }
+ZEM_MODULE_RESET(resetShopSettings);
 
 } // namespace zem
 

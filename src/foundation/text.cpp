@@ -1,4 +1,5 @@
 #include "foundation/text.h"
+#include "foundation/resets.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -126,6 +127,7 @@ void zem::resetSplitArrays()
     SplitAry200.fill(QString());
     SplitCount = 0;
 }
+ZEM_MODULE_RESET(zem::resetSplitArrays);
 
 // Characters and lengths.
 

@@ -1,4 +1,5 @@
 #include "mainwin/windowopeners.h"
+#include "foundation/resets.h"
 
 #include "app/common/displaymsgfrm.h"
 #include "app/common/printsufrm.h"
@@ -157,6 +158,7 @@ void resetWindowOpeners()
 {
     fillFromTable(openers());
 }
+ZEM_MODULE_RESET(resetWindowOpeners);
 
 QStringList windowNames()
 {

@@ -1,3 +1,4 @@
+#include "support/testsupport.h"
 #include "support/windowdriver.h"
 
 #include <gtest/gtest.h>
@@ -11,5 +12,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZEM_TILL_SCREEN);
     zemtest::TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    zemtest::prepareTestRun();
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 
@@ -10,7 +11,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 namespace zemtest {
 
@@ -114,6 +118,25 @@ QString PgScratchDatabase::connectionText() const
 QSqlDatabase PgScratchDatabase::open(const QString &connectionName) const
 {
     return openPg(m_server, m_name, connectionName);
+}
+
+namespace {
+
+class ModuleStateReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override { zem::resetModuleState(); }
+};
+
+} // namespace
+
+void prepareTestRun()
+{
+    // Lives until the program ends, after the last test.
+    static QTemporaryDir home;
+    if (!home.isValid())
+        qFatal("prepareTestRun: no temporary home folder");
+    qputenv("ZEMPOS_HOME", home.path().toLocal8Bit());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ModuleStateReset);
 }
 
 TempHome::TempHome()

@@ -53,6 +53,11 @@ private:
     QString m_name;
 };
 
+// What every test program does before its tests: ZEMPOS_HOME in a folder of its own for
+// the whole run, so no test reads or writes the real home, and the module state put back
+// before each test (zem::resetModuleState), so no test sees what the one before it left.
+void prepareTestRun();
+
 // A fresh folder used as ZEMPOS_HOME for the length of one test.
 class TempHome
 {

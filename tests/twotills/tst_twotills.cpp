@@ -16,6 +16,7 @@
 #include "support/dbfixture.h"
 #include "support/filebarrier.h"
 #include "support/tcpproxy.h"
+#include "support/testsupport.h"
 #include "support/tilldriver.h"
 #include "support/windowdriver.h"
 
@@ -597,6 +598,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    zemtest::prepareTestRun();
     if (qEnvironmentVariableIsSet(twotills::SecondFolderVar)) {
         // The second checkout runs its day as the only test of this process.
         ::testing::RegisterTest("TwoTillsSecond", "Day", nullptr, nullptr, __FILE__, __LINE__,

@@ -1,4 +1,5 @@
 #include "van/common/vantranrec.h"
+#include "foundation/resets.h"
 
 #include "foundation/numbers.h"
 #include "foundation/shopsettings.h"
@@ -117,6 +118,7 @@ void zem::resetVanTran()
     giFdkRun = 0;
     PosCardTaxSelt = 0;
 }
+ZEM_MODULE_RESET(zem::resetVanTran);
 
 Money zem::vanTaxToSend(Money amount)
 {

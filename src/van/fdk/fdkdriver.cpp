@@ -1,4 +1,5 @@
 #include "van/fdk/fdkdriver.h"
+#include "foundation/resets.h"
 
 #include "foundation/numbers.h"
 #include "foundation/settings.h"
@@ -137,6 +138,7 @@ void zem::resetFdkReplyBlock()
              &gsFdkTranUniqNo, &gsFdkKakaoGbn, &gsFdkDcAmt})
         field->clear();
 }
+ZEM_MODULE_RESET(zem::resetFdkReplyBlock);
 
 bool zem::fdkApproved(const QString &replyCode)
 {
