@@ -47,13 +47,12 @@ void DataRecSendFrm::Form_Load()
 void DataRecSendFrm::Timer1_Timer()
 {
     TblNameLbl->setText(gsDataRecTable);
-    yield();
 }
 
 void DataRecSendFrm::showStep(const QString &text)
 {
     ZemMessageLbl->setText(text);
-    yield();
+    ZemMessageLbl->repaint();
 }
 
 void DataRecSendFrm::Form_Activate()
@@ -63,9 +62,12 @@ void DataRecSendFrm::Form_Activate()
     m_activated = 1;
     Timer1->start();
     setBusyCursor(true);
-    yield();
-    zem::transferProgress.showStep = [this](const QString &text) { ZemMessageLbl->setText(text); };
-    zem::transferProgress.showTable = [this](const QString &table) { TblNameLbl->setText(table); };
+    // The copy holds the event loop: each step is painted as it starts.
+    zem::transferProgress.showStep = [this](const QString &text) { showStep(text); };
+    zem::transferProgress.showTable = [this](const QString &table) {
+        TblNameLbl->setText(table);
+        TblNameLbl->repaint();
+    };
     bool transferred = true;
     if (giCodeReceiveOnly == 0) {
         showStep(QStringLiteral("테이블 생성 중 !"));
@@ -84,7 +86,6 @@ void DataRecSendFrm::Form_Activate()
     }
     zem::transferProgress = {};
     setBusyCursor(false);
-    yield();
     Timer1->stop();
     // The copies would pass for current: the cashier learns they are not.
     if (!transferred)

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -128,9 +127,6 @@ LogOnFrm::LogOnFrm(QWidget *parent)
 
 bool LogOnFrm::Form_Load()
 {
-    m_enterBusy = 0;
-    m_setsBusy = 0;
-    m_webBusy = 0;
     giGridColor = 0xEBCE87;
     InitGlobals();
     if (!instanceLock().tryLock()) {
@@ -255,10 +251,9 @@ bool LogOnFrm::ZemPassTxt_KeyDown(int key)
 
 void LogOnFrm::ZemEnterBtn_Click()
 {
-    if (m_enterBusy != 0)
+    const auto entry = m_commandGuard.enter();
+    if (!entry)
         return;
-    m_enterBusy = 1;
-    const auto done = qScopeGuard([this] { m_enterBusy = 0; });
 
     const QString badValue = zem::setupValuesMessage();
     if (!badValue.isEmpty()) {
@@ -285,20 +280,17 @@ void LogOnFrm::ZemEnterBtn_Click()
     SetFocusBtn->setFocus();
     ZemEnterBtn->setEnabled(false);
     setBusyCursor(true);
-    yield();
+    ZemEnterBtn->repaint();
     const zem::LogOnStep step = zem::connectAndLogOn(ZemOnOpt->isChecked(), m_id, m_password);
     if (step != zem::LogOnStep::Passed) {
         setBusyCursor(false);
         messageBox(this, zem::logOnMessage(step));
         ZemEnterBtn->setEnabled(true);
-        yield();
         (step == zem::LogOnStep::UnknownUser ? static_cast<QWidget *>(ZemIdTxt) : ZemExitBtn)
             ->setFocus();
         return;
     }
-    yield();
     hide();
-    yield();
     emit loggedOn();
     zem::startOutsidePrograms();
     // The FDK agent's link, unless the card helper answers for the agents.
@@ -324,6 +316,9 @@ void LogOnFrm::ZemExitBtn_Click()
 
 void LogOnFrm::ZemSetsBtn_Click()
 {
+    const auto entry = m_commandGuard.enter();
+    if (!entry)
+        return;
     SetFocusBtn->setFocus();
     ZemSetsBtn->setEnabled(false);
     const QString answer = inputBox(
@@ -332,13 +327,8 @@ void LogOnFrm::ZemSetsBtn_Click()
         ZemSetsBtn->setEnabled(true);
         return;
     }
-    if (m_setsBusy == 0) {
-        m_setsBusy = 1;
-        yield();
-        if (setupWindowOpener)
-            setupWindowOpener(this);
-        m_setsBusy = 0;
-    }
+    if (setupWindowOpener)
+        setupWindowOpener(this);
     // Changed settings take effect at the next start.
     finish(0);
 }
@@ -347,12 +337,7 @@ void LogOnFrm::ZemWebBtn_Click()
 {
     SetFocusBtn->setFocus();
     ZemWebBtn->setEnabled(false);
-    if (m_webBusy == 0) {
-        m_webBusy = 1;
-        yield();
-        if (remoteSupportOpener)
-            remoteSupportOpener(this);
-        m_webBusy = 0;
-    }
+    if (const auto entry = m_commandGuard.enter(); entry && remoteSupportOpener)
+        remoteSupportOpener(this);
     ZemWebBtn->setEnabled(true);
 }

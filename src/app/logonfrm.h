@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/commandguard.h"
 #include "app/common/zemform.h"
 
 #include <functional>
@@ -71,9 +72,8 @@ private:
 
     QString m_id;
     QString m_password;
-    int m_enterBusy = 0;
-    int m_setsBusy = 0;
-    int m_webBusy = 0;
+    // One button's work at a time.
+    zem::ui::CommandGuard m_commandGuard;
     int m_exitCode = 0;
     bool m_refused = false;
 };

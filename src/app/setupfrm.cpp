@@ -772,7 +772,7 @@ bool SetupFrm::beginDbCommand(QPushButton *button)
         return false;
     button->setEnabled(false);
     setBusyCursor(true);
-    yield();
+    button->repaint();
     LastErrMark.clear();
     zem::closeConnections();
     return true;
@@ -786,7 +786,6 @@ void SetupFrm::endDbCommand(QPushButton *button, bool failed)
     if (failed)
         showFailure();
     button->setEnabled(true);
-    yield();
 }
 
 void SetupFrm::showFailure()
@@ -806,7 +805,7 @@ void SetupFrm::FdkCommand_Click(QPushButton *button)
 {
     button->setEnabled(false);
     setBusyCursor(true);
-    yield();
+    button->repaint();
     const QString text = zem::fdkTerminalCommand(button->objectName());
     setBusyCursor(false);
     button->setEnabled(true);
@@ -824,7 +823,7 @@ void SetupFrm::NiceCommand_Click(QPushButton *button)
         zem::NiceSetupCommand::SiteDown};
     button->setEnabled(false);
     setBusyCursor(true);
-    yield();
+    button->repaint();
     const zem::NiceSetupAnswer answer = zem::niceSetupCommand(commands[index]);
     setBusyCursor(false);
     button->setEnabled(true);

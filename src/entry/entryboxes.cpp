@@ -72,7 +72,6 @@ void SaleEntry::BoxTextChanged(qint32 box, const QString &text)
 void SaleEntry::KeyUpLine()
 {
     m_host.focusSink();
-    m_host.processEvents();
     if (giCurLine > 1)
         --giCurLine;
     m_host.focusRefresh();
@@ -197,21 +196,16 @@ void SaleEntry::HabTxtEscape()
 
 void SaleEntry::KeyF06HabEdit(const QString &dangaText)
 {
-    if (m_f06Busy)
-        return;
-    m_f06Busy = true;
     bool lock = false;
     bool allowed = false;
     editUnlocked(lock, allowed);
     if (!lock && allowed && validLine(giCurLine) && !gsLinBarcode[giCurLine].isEmpty()
         && dangaText.isEmpty()) {
         m_host.focusSink();
-        m_host.processEvents();
         m_host.focusBox(4);
     } else {
         m_host.focusRefresh();
     }
-    m_f06Busy = false;
 }
 
 } // namespace zem

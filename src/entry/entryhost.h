@@ -36,6 +36,8 @@ public:
     virtual void showGoodsInfo(const QString &name, const QString &stock) { }
     // The window's start-up has run and its clock has ticked.
     virtual bool isActivated() { return true; }
+    // Runs what is left of the start-up and the first tick now.
+    virtual void finishActivation() { }
 };
 
 } // namespace zem

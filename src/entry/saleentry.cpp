@@ -83,7 +83,6 @@ SaleEntry::SaleEntry(EntryHost &host)
 
 void SaleEntry::fail()
 {
-    m_host.processEvents();
     PlaySoundNo(SoundRejected);
     m_host.focusRefresh();
 }
@@ -205,12 +204,10 @@ void SaleEntry::BarcodeEnter(const QString &boxText)
             return;
         }
         m_host.setBusyCursor(true);
-        m_host.processEvents();
         CoinPay(v, 1);
         PosLogNote(
             PlgDrawer, QStringLiteral("동전인출"), CurToStr(v, 0, 0), QString(), 0, giCurLine, {});
         m_host.setBusyCursor(false);
-        m_host.processEvents();
         m_host.focusRefresh();
         return;
     }
@@ -434,7 +431,6 @@ void SaleEntry::PanLineAfterAdd(const QString &code)
     }
     // A full sale keeps its 210 lines: the goods is refused instead of written over one.
     if (!PanLineAdd(line, code)) {
-        m_host.processEvents();
         PlaySoundNo(SoundRejected);
         CashierNotifier::inform(QStringLiteral("* 판매상품은 210 라인까지 입력할 수 있습니다 !"));
         m_host.focusRefresh();
@@ -447,9 +443,7 @@ void SaleEntry::PanLineAfterAdd(const QString &code)
         return;
     }
     DangaWanted = 1;
-    m_host.processEvents();
     m_host.focusBox(3);
-    m_host.processEvents();
     PlaySoundNo(SoundPriceNeeded);
 }
 
@@ -489,15 +483,14 @@ void SaleEntry::ShortcutKeyRun(qint32 number)
 
 void SaleEntry::GdsLineAdd(Money key, Money no)
 {
-    do {
-        ClearGdsCode();
-        ClearGdsAbcd();
-        ClearBsnCode();
-        ClearBssCode();
-        ClearTrsPris();
-        if (!m_host.isActivated())
-            m_host.processEvents();
-    } while (!m_host.isActivated());
+    // A line wanted before the first tick takes the sale date from it, run now.
+    if (!m_host.isActivated())
+        m_host.finishActivation();
+    ClearGdsCode();
+    ClearGdsAbcd();
+    ClearBsnCode();
+    ClearBssCode();
+    ClearTrsPris();
     const bool found = LoadGdsCode(key, no) && !gGdsCode.GcdKey.isZero();
     if (found) {
         GdsSalegaCheck();

@@ -86,7 +86,6 @@ private:
     EntryHost &m_host;
     SaleGridModel m_grid;
     bool m_repeatOpen = false;
-    bool m_f06Busy = false;
 };
 
 // Typed prices are cut to tens, with 4 added first when PosJulRound is set.

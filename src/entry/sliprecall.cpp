@@ -142,7 +142,6 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
         break;
     }
     m_entryHost.setBusyCursor(true);
-    m_entryHost.processEvents();
 
     m_entry.PanRowHighlight(false);
     m_host.clearTotals();
@@ -213,7 +212,6 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
     }
     m_entry.PanGridShowAll();
     m_entryHost.setBusyCursor(false);
-    m_entryHost.processEvents();
     m_entryHost.focusRefresh();
     m_entry.PanLineFirstFree();
     m_entry.ChtLoading = 0;
@@ -328,10 +326,8 @@ void SlipRecall::ChtCashReceiptStart()
     if (!m_host.showMoneyFrm() || giVanMoneyOk != 1)
         return;
     m_entryHost.setBusyCursor(true);
-    m_entryHost.processEvents();
     ChtCashReceipt(gsPanHelpDate, giPanHelpChtNo, giSetVanMoneyHab, sign);
     m_entryHost.setBusyCursor(false);
-    m_entryHost.processEvents();
 }
 
 bool SlipRecall::ChtCashReceipt(const QString &date, qint32 chtNo, Money amount, qint32 sign)

@@ -285,7 +285,6 @@ void SdiMainFrm::Form_Activate()
         DataRecSendBusy = 1;
         giCodeReceiveOnly = 0;
         DataRecSendFrm progress(this);
-        yield();
         progress.exec();
         DataRecSendBusy = 0;
     }
@@ -307,6 +306,8 @@ void SdiMainFrm::Form_Activate()
     giPanMon = StrToLng(gsPanDay.mid(4, 2));
     giPanDay = StrToLng(gsPanDay.mid(6, 2));
     Timer1->start();
+    // The first tick (date and clock on the screen) comes at once rather than a second later.
+    QTimer::singleShot(0, this, [this] { finishActivation(); });
     Timer2->start();
     DspPayShow = 0;
     SignAsk = 0;
@@ -318,7 +319,6 @@ void SdiMainFrm::Form_Activate()
     const QString unanswered = zem::vanAsksLeftOver();
     if (!unanswered.isEmpty())
         messageBox(this, unanswered, QString(), QMessageBox::Warning);
-    yield();
     PlaySoundNo(54);
 
     PanChitCsClear();
@@ -330,13 +330,19 @@ void SdiMainFrm::Form_Activate()
         messageBox(this, RecoveryReadFailedText, QStringLiteral("확인"), QMessageBox::Critical);
     if (!recoveryRead || giPanChitCnt < 1) {
         giveFocus(SetFocusBtn);
-        yield();
         focusGrid();
-        yield();
     } else {
         giSaleRecovered = 1;
         PanCalcResume();
     }
+}
+
+void SdiMainFrm::finishActivation()
+{
+    if (ActivateState == 0)
+        Form_Activate();
+    if (ActivateState == 1)
+        Timer1_Timer();
 }
 
 void SdiMainFrm::giveFocus(QWidget *control)
@@ -394,7 +400,6 @@ void SdiMainFrm::FileMenuExit_Click()
     Timer1->stop();
     Timer2->stop();
     giveFocus(SetFocusBtn);
-    yield();
     zem::exitSession(ActivateState == 2);
     zem::FdkExitLink();
     if (giSetHandScaner == 0 && MSComm1->isOpen())
@@ -471,7 +476,6 @@ void SdiMainFrm::Timer1_Timer()
 {
     if (zem::heartbeat()) {
         ShowOnOffLine();
-        yield();
         PlaySoundNo(17);
     }
     bool entryFocus = false;
@@ -523,7 +527,6 @@ void SdiMainFrm::ScanBufferPoll()
     for (const QString &code : codes) {
         const qsizetype n = code.size();
         if (n < 6) {
-            yield();
             PlaySoundNo(30);
             continue;
         }
@@ -542,7 +545,6 @@ void SdiMainFrm::ScanBufferPoll()
             }
         }
         if (!handled) {
-            yield();
             PlaySoundNo(30);
         }
     }

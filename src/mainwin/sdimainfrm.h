@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/commandguard.h"
 #include "app/common/formevents.h"
 #include "app/common/ui.h"
 #include "entry/keymap.h"
@@ -34,6 +35,8 @@ public:
 
     void Form_Load();
     void Form_Activate();
+    // What is left of the start-up and the first tick, run now (the sale date comes with it).
+    void finishActivation();
     // True when the close is refused (cancel).
     bool Form_QueryUnload();
     void FileMenuExit_Click();
@@ -244,7 +247,6 @@ private:
     QLabel *ZemSendLbl;
     std::unique_ptr<zem::EntryHost> m_entryHost;
     std::unique_ptr<zem::SaleEntry> m_entry;
-    std::array<bool, 5> m_keyDownBusy {};
     std::array<QPushButton *, 18> m_keyButtons {};
     QPushButton *ZemPrintOnBtn;
     QPushButton *ZemDrawOnBtn;
@@ -291,10 +293,11 @@ private:
     bool launch(int flag, bool sink, bool grid, const std::function<void()> &open,
         const std::function<void()> &after = {});
 
-    // The function-key commands: one busy flag each, and the on-screen key buttons.
-    std::array<int, 19> m_keyCommandBusy {};
+    // One command of the window's keys and buttons at a time.
+    zem::ui::CommandGuard m_commandGuard;
+    // The function-key commands and the on-screen key buttons.
     void connectKeyButtons();
-    bool keyCommandEnter(int index);
+    void keyCommand(zem::EntryCommand command);
     void saleCleared();
     void goodsInfoClear();
 };

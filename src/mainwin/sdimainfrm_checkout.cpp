@@ -50,7 +50,6 @@ public:
         m_window->finishedTotalsShow(total, received, change);
     }
     void setBusyCursor(bool busy) override { zem::ui::setBusyCursor(busy); }
-    void processEvents() override { yield(); }
 
 private:
     SdiMainFrm *m_window;

@@ -362,8 +362,6 @@ void SdiMainFrm::cstPartsLoad()
 {
     giLookupMode = 0;
     m_cst->busy.fill(0);
-    m_cst->SeekKeyBusy = 0;
-    m_cst->DlvSeltBusy = 0;
     m_cst->WatMarkDate.clear();
     m_cst->WatMarkChtNo = 0;
     WatMarkShow();

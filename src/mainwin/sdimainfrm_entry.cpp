@@ -42,7 +42,6 @@ public:
         if (auto *box = m_window->findChild<QLineEdit *>(QStringLiteral("ZemBarcodeTxt")))
             box->clear();
     }
-    void processEvents() override { yield(); }
     void setBusyCursor(bool busy) override { zem::ui::setBusyCursor(busy); }
     void showGdsNew(const QString &title, const QString &shownCode, qint32 count,
         const QString &lookupCode) override
@@ -73,6 +72,7 @@ public:
             label->setText(stock);
     }
     bool isActivated() override { return m_window->activateState() == 2; }
+    void finishActivation() override { m_window->finishActivation(); }
 
 private:
     SdiMainFrm *m_window;
@@ -227,12 +227,12 @@ void SdiMainFrm::EntryBox_Change(int box)
 bool SdiMainFrm::ZemBarcodeTxt_KeyDown(int key)
 {
     // F10 never reaches the menu bar.
-    if (m_entry->ChtLoading == 1 || m_keyDownBusy[1])
+    if (m_entry->ChtLoading == 1 || m_commandGuard.running())
         return key == Qt::Key_F10;
     const zem::EntryCommand command = zem::barcodeKeyCommand(key);
     if (command == zem::EntryCommand::None)
         return key == Qt::Key_F10;
-    m_keyDownBusy[1] = true;
+    const auto entry = m_commandGuard.enter();
     switch (command) {
     case zem::EntryCommand::BarcodeEnter:
         BarcodeEnter();
@@ -247,11 +247,10 @@ bool SdiMainFrm::ZemBarcodeTxt_KeyDown(int key)
         m_entry->KeyDownLine();
         break;
     default:
-        runKeyCommand(command);
+        keyCommand(command);
         break;
     }
     PanGridDraw();
-    m_keyDownBusy[1] = false;
     return true;
 }
 
@@ -280,21 +279,20 @@ namespace {
 
 // Enter, Down and Esc of an edit box; F10 is swallowed.
 template<typename Enter, typename Escape>
-bool editKeyDown(int key, bool &busy, Enter enter, Escape escape)
+bool editKeyDown(int key, zem::ui::CommandGuard &commands, Enter enter, Escape escape)
 {
     if (key == Qt::Key_F10)
         return true;
-    if (busy)
+    if (commands.running())
         return false;
     const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!isEnter && key != Qt::Key_Down && key != Qt::Key_Escape)
         return false;
-    busy = true;
+    const auto entry = commands.enter();
     if (key == Qt::Key_Escape)
         escape();
     else
         enter(key == Qt::Key_Down);
-    busy = false;
     return true;
 }
 
@@ -304,7 +302,7 @@ bool SdiMainFrm::ZemSuTxt_KeyDown(int key)
 {
     const QString text = ZemSuTxt->text();
     const bool taken = editKeyDown(
-        key, m_keyDownBusy[2], [&](bool down) { m_entry->SuTxtEnter(text, down); },
+        key, m_commandGuard, [&](bool down) { m_entry->SuTxtEnter(text, down); },
         [&] { m_entry->SuTxtEscape(); });
     PanGridDraw();
     return taken;
@@ -314,11 +312,12 @@ bool SdiMainFrm::ZemDangaTxt_KeyDown(int key)
 {
     const QString text = ZemDangaTxt->text();
     if (key == Qt::Key_F6) {
-        m_entry->KeyF06HabEdit(text);
+        if (const auto entry = m_commandGuard.enter())
+            m_entry->KeyF06HabEdit(text);
         return true;
     }
     const bool taken = editKeyDown(
-        key, m_keyDownBusy[3], [&](bool down) { m_entry->DangaTxtEnter(text, down); },
+        key, m_commandGuard, [&](bool down) { m_entry->DangaTxtEnter(text, down); },
         [&] { m_entry->DangaTxtEscape(); });
     PanGridDraw();
     return taken;
@@ -328,7 +327,7 @@ bool SdiMainFrm::ZemHabTxt_KeyDown(int key)
 {
     const QString text = ZemHabTxt->text();
     const bool taken = editKeyDown(
-        key, m_keyDownBusy[4], [&](bool down) { m_entry->HabTxtEnter(text, down); },
+        key, m_commandGuard, [&](bool down) { m_entry->HabTxtEnter(text, down); },
         [&] { m_entry->HabTxtEscape(); });
     PanGridDraw();
     return taken;

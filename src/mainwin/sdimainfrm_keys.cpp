@@ -41,7 +41,6 @@ using namespace zem::ui;
 namespace {
 
 constexpr int FirstKeyCommand = int(zem::EntryCommand::KeyF01GdsSeek);
-constexpr int SignBusy = 18; // MnySignNumber's own flag, after the 18 key commands
 constexpr qint32 ReleaseSound = 48;
 
 const QString SaveFailedText = QStringLiteral("* 네트워크 오류발생으로 작업취소 !");
@@ -63,10 +62,19 @@ void SdiMainFrm::connectKeyButtons()
                 runKeyCommand(command);
         });
     }
-    connect(m_cst->MnySignBtn, &QPushButton::clicked, this, &SdiMainFrm::MnySignNumber);
+    connect(m_cst->MnySignBtn, &QPushButton::clicked, this, [this] {
+        if (const auto entry = m_commandGuard.enter())
+            MnySignNumber();
+    });
 }
 
 void SdiMainFrm::runKeyCommand(zem::EntryCommand command)
+{
+    if (const auto entry = m_commandGuard.enter())
+        keyCommand(command);
+}
+
+void SdiMainFrm::keyCommand(zem::EntryCommand command)
 {
     using C = zem::EntryCommand;
     static const std::pair<C, void (SdiMainFrm::*)()> commands[] = {
@@ -92,24 +100,10 @@ void SdiMainFrm::runKeyCommand(zem::EntryCommand command)
     for (const auto &[key, run] : commands) {
         if (key != command)
             continue;
-        // Commands let events run: the same key again meanwhile does nothing.
-        const int index = int(command) - FirstKeyCommand;
-        if (!keyCommandEnter(index))
-            return;
         (this->*run)();
-        m_keyCommandBusy[size_t(index)] = 0;
         PanGridDraw();
         return;
     }
-}
-
-bool SdiMainFrm::keyCommandEnter(int index)
-{
-    int &busy = m_keyCommandBusy[size_t(index)];
-    if (busy != 0)
-        return false;
-    busy = 1;
-    return true;
 }
 
 // Empties the window after the sale went into a stored slip.
@@ -147,7 +141,6 @@ void SdiMainFrm::KeyF02CstSeek()
         TrsInfoShow();
         PosLogNote(
             zem::PlgCustomer, QStringLiteral("고객거래삭제"), QStringLiteral("F02"), {}, 0, 0, {});
-        yield();
         PlaySoundNo(ReleaseSound);
         focusRefresh();
         return;
@@ -162,8 +155,6 @@ void SdiMainFrm::MnySignNumber()
 {
     if (giSetVan == 3 || SelectSignOnOff != 0)
         return;
-    if (!keyCommandEnter(SignBusy))
-        return;
     giVanSignResult = 0;
     if (giSetVan == 9) {
         VanSignNiceFrm pad(this);
@@ -174,7 +165,6 @@ void SdiMainFrm::MnySignNumber()
     if (giVanSignResult == 1)
         m_cst->CdeSeekTxt->setText(giSetVanSignNo);
     giveFocus(m_cst->CdeSeekTxt);
-    m_keyCommandBusy[SignBusy] = 0;
 }
 
 void SdiMainFrm::KeyF03TrsSeek()
@@ -257,7 +247,6 @@ void SdiMainFrm::KeyF06DangaEdit()
         return;
     }
     giveFocus(SetFocusBtn);
-    yield();
     giCurLine = target;
     focusEntryBox(3);
 }
@@ -271,18 +260,15 @@ void SdiMainFrm::KeyF07CashReceipt()
 void SdiMainFrm::KeyF08DrawOpen()
 {
     setBusyCursor(true);
-    yield();
     OpenCashDrawer(1);
     PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), {}, {}, 0, giCurLine, {});
     setBusyCursor(false);
-    yield();
     focusRefresh();
 }
 
 void SdiMainFrm::KeyF09LineDelete()
 {
     giveFocus(SetFocusBtn);
-    yield();
     const qint32 line = giCurLine;
     PanLineClear(line);
     m_entry->PanLineShow(line, false);
@@ -295,7 +281,6 @@ void SdiMainFrm::KeyF10UpDelete()
 {
     if (giCurLine >= 2) {
         giveFocus(SetFocusBtn);
-        yield();
         giCurLine = giCurLine - 1;
         const qint32 line = giCurLine;
         PanLineClear(line);
@@ -313,7 +298,6 @@ void SdiMainFrm::KeyF10UpDelete()
         ClearTrsCode();
         CstInfoShow();
         TrsInfoShow();
-        yield();
         PlaySoundNo(ReleaseSound);
     }
     focusRefresh();

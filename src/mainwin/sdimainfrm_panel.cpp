@@ -102,9 +102,9 @@ bool SdiMainFrm::CdeSeekTxt_KeyDown(int key)
         = enter || key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F12);
     if (!command)
         return false;
-    if (p.SeekKeyBusy == 1)
+    const auto entry = m_commandGuard.enter();
+    if (!entry)
         return true;
-    p.SeekKeyBusy = 1;
     const qint32 mode = giLookupMode;
     if (enter)
         SeekPanelSearch();
@@ -141,7 +141,6 @@ bool SdiMainFrm::CdeSeekTxt_KeyDown(int key)
     }
     if (key >= Qt::Key_F9 && key <= Qt::Key_F12)
         SeekPanelKind(key - Qt::Key_F9 + 1);
-    p.SeekKeyBusy = 0;
     return true;
 }
 
@@ -155,12 +154,10 @@ void SdiMainFrm::reprintPattern(
     const QString &what, const QString &date, qint32 chtNo, const std::function<void()> &print)
 {
     setBusyCursor(true);
-    yield();
     print();
     PosLogNote(zem::PlgPrint, what,
         QStringLiteral("전표번호:") + date + u'-' + QString::number(chtNo), {}, 0, 0, {});
     setBusyCursor(false);
-    yield();
     focusGrid();
 }
 
@@ -352,12 +349,8 @@ void SdiMainFrm::seekPick(qint32 kind, const QString &date, qint32 chtNo)
     gsPickDate = date;
     giPickChtNo = chtNo;
     giPickOk = 0;
-    if (m_cst->DlvSeltBusy == 0) {
-        m_cst->DlvSeltBusy = 1;
-        zem::openWindow(this, QStringLiteral("DlvSeltFrm"));
-        m_cst->DlvSeltBusy = 0;
-        deliveryPrintIfPicked();
-    }
+    zem::openWindow(this, QStringLiteral("DlvSeltFrm"));
+    deliveryPrintIfPicked();
     focusGrid();
 }
 

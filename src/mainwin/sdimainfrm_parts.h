@@ -135,8 +135,6 @@ struct SdiMainFrm::CstParts : public QObject, public zem::RecallHost
     QString TrsNoSaveText;
     int CstNoEntered = 0;
     int TrsNoEntered = 0;
-    int SeekKeyBusy = 0;
-    int DlvSeltBusy = 0;
     QString WatMarkDate;
     qint32 WatMarkChtNo = 0;
     std::array<int, BusyCount> busy {};

@@ -52,7 +52,6 @@ void signPadCapture(QWidget *parent)
 template<class Window> void modal(QWidget *parent)
 {
     Window window(parent);
-    ui::yield();
     window.exec();
 }
 

@@ -144,7 +144,6 @@ void CstGodsFrm::Form_Load()
 {
     giCstGodsOpen = 1;
     m_activated = false;
-    m_printBusy = false;
     const QDate panDay = QDate::fromString(gsPanDay, QStringLiteral("yyyyMMdd"));
     DTPicker1->setDate(panDay.isValid() ? panDay : QDate::currentDate());
     DTPicker1_Change();
@@ -255,7 +254,7 @@ void CstGodsFrm::ZemViewBtn_Click()
     const QDate end = DTPicker1->date();
     DataLoadLbl->show();
     setBusyCursor(true);
-    yield();
+    DataLoadLbl->repaint();
     QList<zem::masters::CstGodsRow> rows;
     zem::masters::loadCstGods(m_cstKey, end.year(), end.month(), end.day(), &rows);
     const QList<zem::ExtGridColumn> columns = zem::masters::cstGodsColumns();
@@ -279,7 +278,6 @@ void CstGodsFrm::ZemViewBtn_Click()
     }
     DataLoadLbl->hide();
     setBusyCursor(false);
-    yield();
     vaSpread1->setFocus();
 }
 
@@ -296,9 +294,9 @@ void CstGodsFrm::moveTo(qint32 row)
 
 void CstGodsFrm::ZemPrintBtn_Click()
 {
-    if (m_printBusy)
+    const auto entry = m_commandGuard.enter();
+    if (!entry)
         return;
-    m_printBusy = true;
     if (OnOffLineSel != 1) {
         messageBox(this, QStringLiteral("* 고객전표출력은 온라인에서만 가능합니다 !"));
     } else if (activeRow() >= 1) {
@@ -309,17 +307,14 @@ void CstGodsFrm::ZemPrintBtn_Click()
         if (!date.isEmpty() && number != 0 && PanChitLoadById(date, number, 1) != 0
             && OnOffLineSel == 1 && askYesNo(this, QStringLiteral("* 영수증M을 출력할까요 ?")) == 1) {
             setBusyCursor(true);
-            yield();
             PrtReceipt(date, number, 2);
             PosLogNote(zem::PlgPrint, QStringLiteral("영수증출력M"),
                 QStringLiteral("전표번호:") + date + QLatin1Char('-') + LngToStr(number, 0, 0),
                 QString(), 0, 0, QString());
             setBusyCursor(false);
-            yield();
         }
     }
     vaSpread1->setFocus();
-    m_printBusy = false;
 }
 
 zem::ExtGrid CstGodsFrm::grid() const
@@ -339,7 +334,6 @@ void CstGodsFrm::exportXls(qint32 mode)
 {
     LastErrMark.clear();
     setBusyCursor(true);
-    yield();
     const QString path = gsXlsPath.isEmpty()
         ? QDir::temp().filePath(QStringLiteral("CstGods_%1.xlsx").arg(gsPanDay))
         : gsXlsPath;
@@ -349,7 +343,6 @@ void CstGodsFrm::exportXls(qint32 mode)
     else if (gsXlsPath.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     setBusyCursor(false);
-    yield();
     if (!LastErrMark.isEmpty())
         messageBox(this, QStringLiteral("* 엑셀조회 오류 발생 [") + LastErrMark + QStringLiteral("] !"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/commandguard.h"
 #include "app/common/zemform.h"
 #include "foundation/money.h"
 #include "masters/cstgodslist.h"
@@ -78,7 +79,7 @@ private:
     bool m_activated = false;
     bool m_enterPressed = false;
     QString m_noAtFocus;
-    bool m_printBusy = false;
+    zem::ui::CommandGuard m_commandGuard; // one button's work at a time
 };
 
 // The opener's side: shows the window modally.

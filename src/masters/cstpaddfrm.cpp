@@ -154,7 +154,6 @@ void CstPaddFrm::CstPaddApply()
         return;
     }
     setBusyCursor(true);
-    yield();
     const Money before = gCstCode.CcdJumsu;
     const Money added = Money::fromInt(slip.Chk);
     const Money after = before + added;
@@ -169,14 +168,12 @@ void CstPaddFrm::CstPaddApply()
             slip.Date, slip.ChtNo, 0, QString());
         PrtPointSlip(before, added, after);
         setBusyCursor(false);
-        yield();
         messageBox(this, QStringLiteral("* 고객점수 추가완료 !"));
         m_busy = false;
         Unload();
         return;
     }
     setBusyCursor(false);
-    yield();
     messageBox(this, QStringLiteral("* 네트워크 오류발생으로 작업취소 !"));
     ZemEnterBtn->setFocus();
     m_busy = false;
@@ -185,6 +182,5 @@ void CstPaddFrm::CstPaddApply()
 void ShowCstPaddFrm(QWidget *parent)
 {
     CstPaddFrm window(parent);
-    yield();
     window.exec();
 }

@@ -76,7 +76,6 @@ void GdsNewFrm::Form_Activate()
     const QString path
         = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("eMedal.wav"));
     if (QFileInfo(path).isFile()) {
-        yield();
         PlayWaveFile(path);
     }
 }
@@ -153,7 +152,6 @@ void GdsRepeateFrm::Form_Load()
 void GdsRepeateFrm::Form_Activate()
 {
     ZemEnterBtn->setFocus();
-    yield();
     PlaySoundNo(4);
 }
 

@@ -11,20 +11,17 @@ void ShowGdsNewFrm(QWidget *parent, const QString &title, const QString &barcode
     gsGdsNewBarcode = barcode;
     giGdsNewCount = count;
     GdsNewFrm window(parent);
-    zem::ui::yield();
     window.exec();
 }
 
 void ShowGdsRepeateFrm(QWidget *parent)
 {
     GdsRepeateFrm window(parent);
-    zem::ui::yield();
     window.exec();
 }
 
 void ShowGdsSelectFrm(QWidget *parent)
 {
     GdsSelectFrm window(parent);
-    zem::ui::yield();
     window.exec();
 }

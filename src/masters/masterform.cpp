@@ -90,10 +90,9 @@ void MasterForm::runSave(const std::function<bool()> &save, const QString &failu
     bool saved = false;
     if (OnOffLineSel == 1) {
         setBusyCursor(true);
-        yield();
+        ZemEnterBtn->repaint();
         saved = save();
         setBusyCursor(false);
-        yield();
         if (!saved && !failureText.isEmpty())
             messageBox(this, failureText);
     } else {

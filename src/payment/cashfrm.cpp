@@ -465,21 +465,18 @@ QWidget *CashFrm::focusTarget(PayFocus target) const
 
 bool CashFrm::cardDialog()
 {
-    yield();
     const auto &open = zem::tenderDialogs().card;
     return open && open(this);
 }
 
 bool CashFrm::moneyDialog()
 {
-    yield();
     const auto &open = zem::tenderDialogs().money;
     return open && open(this);
 }
 
 bool CashFrm::supyoDialog()
 {
-    yield();
     const auto &open = zem::tenderDialogs().supyo;
     return open && open(this);
 }
@@ -506,11 +503,6 @@ void CashFrm::clearText(PayFocus which)
 void CashFrm::close()
 {
     Unload();
-}
-
-void CashFrm::processEvents()
-{
-    yield();
 }
 
 void CashFrm::setBusyCursor(bool busy)

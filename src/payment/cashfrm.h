@@ -52,7 +52,6 @@ private:
     void focus(zem::PayFocus target) override;
     void clearText(zem::PayFocus box) override;
     void close() override;
-    void processEvents() override;
     void setBusyCursor(bool busy) override;
 
     void buildControls();

@@ -5,8 +5,8 @@
 #include "sale/printer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 
 void DisplayCstClear()
 {
@@ -46,10 +46,17 @@ QString zem::displayStoreMessage()
 
 bool zem::waitForSignShown(qint32 waitMs)
 {
-    const QDeadlineTimer deadline(waitMs);
-    while (SignShown == 0 && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
+    if (SignShown != 0)
+        return true;
+    // The display paints itself meanwhile; the cashier's keys wait for the answer.
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&loop] {
+        if (SignShown != 0)
+            loop.quit();
+    });
+    look.start(10);
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     return SignShown != 0;
 }

@@ -163,8 +163,8 @@ QString displayClockText(const QTime &time);
 // message, every one followed by " ‡ "; the messages alone when there is no header line.
 QString displayStoreMessage();
 
-// The card dialog's wait for the display to show the signature prompt, processing
-// events meanwhile; false when SignShown is still 0 after waitMs.
+// The card dialog's wait for the display to show the signature prompt, the cashier's keys
+// held meanwhile; false when SignShown is still 0 after waitMs.
 bool waitForSignShown(qint32 waitMs);
 
 } // namespace zem

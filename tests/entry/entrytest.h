@@ -57,6 +57,14 @@ public:
         events << QStringLiteral("customer ") + CurToStr(key, 0, 0);
     }
     void panCalcCheck() override { events << QStringLiteral("checkout"); }
+    bool isActivated() override { return activated; }
+    void finishActivation() override
+    {
+        ++activations;
+        activated = true;
+    }
+    bool activated = true;
+    qint32 activations = 0;
     // The events of one kind ("notice", "customer", ...).
     QStringList only(const QString &kind) const
     {

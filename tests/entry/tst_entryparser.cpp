@@ -192,6 +192,18 @@ TEST_P(EntryParser, ScanMovesOnAndWritesTheSaleRowAndTheVoiceKeys)
     EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavCard"_qs), u"1"_qs);
 }
 
+// A code scanned before the window's first clock tick is rung up at once: the window is
+// asked to finish its start-up then, nothing waits for the clock.
+TEST_P(EntryParser, ACodeBeforeTheFirstTickFinishesTheStartUpFirst)
+{
+    host.activated = false;
+    enter(u"8801234567893"_qs);
+    EXPECT_EQ(host.activations, 1);
+    EXPECT_EQ(gsLinBarcode[1], u"8801234567893"_qs);
+    enter(u"8801234567893"_qs);
+    EXPECT_EQ(host.activations, 1);
+}
+
 TEST_P(EntryParser, QuantitySignsAndCommandsWorkOnTheLastGoods)
 {
     enter(u"8801234567893"_qs);

@@ -55,6 +55,5 @@ void showMessageWindow(QWidget *parent, const QString &title, const QString &tex
     gsDispMsgTitle = title;
     gsDispMsgText = text;
     DisplayMsgFrm window(parent);
-    yield();
     window.exec();
 }

@@ -111,7 +111,6 @@ bool PassWordFrm::ZemPassTxt_KeyDown(int key)
 QString askPassword(QWidget *parent)
 {
     PassWordFrm window(parent);
-    yield();
     window.exec();
     return gsPassWordText;
 }

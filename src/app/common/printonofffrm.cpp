@@ -54,9 +54,6 @@ void PrintOnOffFrm::Form_Activate()
     m_activated = 1;
     PrintOnBtn->setEnabled(true);
     PrintOffBtn->setEnabled(true);
-    yield();
-    PrintOffBtn->setFocus();
-    yield();
     PrintOffBtn->setFocus();
 }
 

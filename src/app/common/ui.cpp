@@ -139,11 +139,6 @@ void setForeColor(QWidget *control, quint32 bgr)
     control->setPalette(palette);
 }
 
-void yield()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 void setBusyCursor(bool busy)
 {
     if (busy)

@@ -12,7 +12,7 @@ class QApplication;
 class QLineEdit;
 
 // Helpers every window uses: the till's font and size, colours given as the forms give them
-// (&HBBGGRR), controls created under their names, message and input boxes, yielding.
+// (&HBBGGRR), controls created under their names, message and input boxes.
 namespace zem::ui {
 
 // The till's screen; windows are laid out for it and may grow with a larger screen.
@@ -52,18 +52,13 @@ Control *make(QWidget *parent, const char *name)
     return control;
 }
 
-// Lets the message loop run the events waiting now, never waiting for more.
-void yield();
 // The hourglass while a long step runs.
 void setBusyCursor(bool busy);
 
 // Shows a window modally: its opener sets the request before and reads the answer after.
-// settleFirst lets the events waiting now (the key that asked for it) run before it opens.
 template<typename Window>
-void showModal(QWidget *parent, bool settleFirst = false)
+void showModal(QWidget *parent)
 {
-    if (settleFirst)
-        yield();
     Window window(parent);
     window.exec();
 }

@@ -76,7 +76,6 @@ qint32 askYesNo(QWidget *parent, const QString &question)
 {
     gsYesNoMsg = question;
     YesNoFrm window(parent);
-    yield();
     window.exec();
     return giYesNoAns;
 }

@@ -144,7 +144,7 @@ void ZemListForm::beginLoad()
 {
     DataLoadLbl->show();
     setBusyCursor(true);
-    yield();
+    DataLoadLbl->repaint();
     m_full = false;
     vaSpread1->setUpdatesEnabled(false);
     vaSpread1->setRowCount(0);
@@ -197,10 +197,7 @@ void ZemListForm::endLoad(bool readOk)
     setBusyCursor(false);
     if (m_kind == Kind::History) {
         DataLoadLbl->hide();
-        yield();
     } else {
-        // A lookup ignores grid keys until it stands on its last row.
-        yield();
         goLastRow();
         DataLoadLbl->hide();
     }

@@ -91,7 +91,7 @@ template<typename Window> bool openOnce(qint32 &openFlag, QWidget *parent)
     if (openFlag != 0)
         return false;
     openFlag = 1;
-    showModal<Window>(parent, true);
+    showModal<Window>(parent);
     openFlag = 0;
     return true;
 }

@@ -177,7 +177,6 @@ void CodeHelpFrm::ZemSeekBtn_Click(int box)
         return;
     }
     m_keyPadOpen = true;
-    yield();
     ShowKeyPadFrm(this);
     m_keyPadOpen = false;
     if (!gsKeyPadText.isEmpty())

@@ -106,13 +106,12 @@ void fillList(QTableView *grid, LookupModel *model, const ListFrames &frames,
     frames.notice->hide();
     frames.dataLoad->show();
     ui::setBusyCursor(true);
-    ui::yield();
+    frames.dataLoad->repaint();
     const LookupList list = read();
     model->setRows(list.rows);
     if (model->rowCount() > 0)
         setActiveRow(grid, 1);
     ui::setBusyCursor(false);
-    ui::yield();
     grid->setFocus();
     frames.dataLoad->hide();
     const QString notice = list.ok ? capNotice(list.truncated, false)

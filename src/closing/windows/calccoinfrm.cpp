@@ -65,7 +65,6 @@ void openCalcCoin(QWidget *parent)
     if (busy)
         return;
     busy = true;
-    yield();
     CalcCoinFrm window(parent);
     window.exec();
     busy = false;

@@ -258,9 +258,6 @@ QFrame *TerminateFrm::buildCoinPanel()
 void TerminateFrm::Form_Load()
 {
     m_activated = false;
-    m_settleBusy = false;
-    m_floatBusy = false;
-    m_askBusy = false;
     SetDtpValue(DTPicker1, qint16(giPanYear), qint16(giPanMon), qint16(giPanDay));
     gPsnCode = {};
     // Only the labels: not read, they stay empty.
@@ -350,14 +347,12 @@ void TerminateFrm::TerminateListLoad()
 void TerminateFrm::TerminateRecompute()
 {
     setBusyCursor(true);
-    yield();
     ::TerminateRecompute();
     const TemDataRec &r = gTemDataCsWork;
     ZemStDateTimeLbl->setText(FormatYmd(r.TemStDate) + " " + FormatHms(r.TemStTime));
     TerminateTotalsShow();
     TerminateCashNowShow();
     setBusyCursor(false);
-    yield();
 }
 
 void TerminateFrm::TerminateTotalsShow()
@@ -386,20 +381,14 @@ void TerminateFrm::TerminateCashNowShow()
 
 qint32 TerminateFrm::TerminateAskYesNo(const QString &question)
 {
-    if (m_askBusy)
-        return 0;
-    m_askBusy = true;
-    yield();
-    const qint32 answer = askYesNo(this, question);
-    m_askBusy = false;
-    return answer;
+    return askYesNo(this, question);
 }
 
 void TerminateFrm::ZemDepositBtn_Click()
 {
-    if (m_settleBusy)
+    const auto entry = m_commandGuard.enter();
+    if (!entry)
         return;
-    m_settleBusy = true;
     ZemDepositBtn->setEnabled(false);
     const QString noSales = QStringLiteral("* 판매내역이 없습니다 !");
     // Refused only when no slip is counted: a shift of slips totalling 0 still closes.
@@ -407,10 +396,9 @@ void TerminateFrm::ZemDepositBtn_Click()
         messageBox(this, noSales);
     } else if (TerminateAskYesNo(QStringLiteral("* 마감정산을 할까요 ?")) == 1) {
         setBusyCursor(true);
-        yield();
+        ZemDepositBtn->repaint();
         const SettleResult result = TerminateSettle();
         setBusyCursor(false);
-        yield();
         if (result == SettleResult::NoSales)
             messageBox(this, noSales);
         else if (result == SettleResult::Failed)
@@ -421,11 +409,13 @@ void TerminateFrm::ZemDepositBtn_Click()
     }
     grid()->setFocus();
     ZemDepositBtn->setEnabled(true);
-    m_settleBusy = false;
 }
 
 void TerminateFrm::ZemPrintBtn_Click()
 {
+    const auto entry = m_commandGuard.enter();
+    if (!entry)
+        return;
     const qint32 row = activeRow();
     if (row < 1)
         return;
@@ -475,9 +465,9 @@ void TerminateFrm::ZemInitTxt_LostFocus()
 
 void TerminateFrm::ZemInitEnterBtn_Click()
 {
-    if (m_floatBusy)
+    const auto entry = m_commandGuard.enter();
+    if (!entry)
         return;
-    m_floatBusy = true;
     ZemInitEnterBtn->setEnabled(false);
     if (TerminateFloatStore(m_floatTyped)) {
         TerminateCashNowShow();
@@ -485,12 +475,10 @@ void TerminateFrm::ZemInitEnterBtn_Click()
         // Not kept: the panel stays with the amount for another try.
         messageBox(this, SettingsSaveFailedText, QStringLiteral("오류발생"));
         ZemInitEnterBtn->setEnabled(true);
-        m_floatBusy = false;
         return;
     }
     TerminateFloatHide();
     ZemInitEnterBtn->setEnabled(true);
-    m_floatBusy = false;
 }
 
 void TerminateFrm::TerminateFloatHide()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/commandguard.h"
 #include "app/common/zemlistform.h"
 #include "foundation/money.h"
 
@@ -111,9 +112,8 @@ private:
     qint32 m_day = 0;
     QString m_date;
     bool m_activated = false;
-    bool m_settleBusy = false;
-    bool m_floatBusy = false;
-    bool m_askBusy = false;
+    // One button's work at a time.
+    zem::ui::CommandGuard m_commandGuard;
     Money m_floatTyped;
     std::array<qint32, 9> m_prtOptions {};
 };

@@ -44,14 +44,10 @@ bool BdlHelpFrm::CommandKey(int key)
 
 void BdlHelpFrm::BdlHelpTakeSlip()
 {
-    if (m_takeBusy)
-        return;
-    m_takeBusy = true;
     const zem::LookupRow *slip = activeSlip();
     if (!slip) {
         giBdlHelpFlag = 0;
         grid()->setFocus();
-        m_takeBusy = false;
         return;
     }
     gsBdlHelpDate = slip->date;
@@ -66,12 +62,10 @@ void BdlHelpFrm::BdlHelpTakeSlip()
         gsBdlHelpDate.clear();
         giBdlHelpChtNo = 0;
         giBdlHelpFlag = 0;
-        m_takeBusy = false;
         zem::ui::messageBox(this, text);
         grid()->setFocus();
         return;
     }
-    m_takeBusy = false;
     if (gsBdlHelpDate.isEmpty() || giBdlHelpChtNo == 0) {
         giBdlHelpFlag = 0; // a later Enter is a reload, not a print
         grid()->setFocus();

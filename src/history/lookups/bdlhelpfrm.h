@@ -21,5 +21,4 @@ protected:
     bool CommandKey(int key) override;
 
 private:
-    bool m_takeBusy = false;
 };

@@ -105,7 +105,7 @@ void DlvSeltFrm::DlvSeltLoadLines()
 {
     DataLoadLbl->show();
     setBusyCursor(true);
-    yield();
+    DataLoadLbl->repaint();
     // The window reads the source slip itself: its head gives the delivery slip's parties
     // and amounts, whatever the opener had at hand.
     const bool read = zem::loadDeliverySource(giPickKind, gsPickDate, giPickChtNo, m_source);
@@ -125,7 +125,6 @@ void DlvSeltFrm::DlvSeltLoadLines()
         setMark(row, false);
     }
     setBusyCursor(false);
-    yield();
     vaSpread1->setFocus();
     if (vaSpread1->rowCount() > 0)
         vaSpread1->setCurrentCell(0, 0);
@@ -191,10 +190,8 @@ void DlvSeltFrm::DlvSeltEnter()
             marked.append(m_source.lineSlots[row]);
     }
     setBusyCursor(true);
-    yield();
     const zem::DeliveryResult result = zem::writeDeliverySlip(m_source, marked);
     setBusyCursor(false);
-    yield();
     switch (result) {
     case zem::DeliveryResult::Written:
         giPickOk = 1;
@@ -252,7 +249,6 @@ bool DlvSeltFrm::vaSpread1_KeyDown(int key)
 
 void openDlvSeltFrm(QWidget *parent)
 {
-    yield();
     DlvSeltFrm window(parent);
     window.exec();
 }

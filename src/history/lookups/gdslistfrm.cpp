@@ -51,7 +51,7 @@ void GdsListFrm::GdsListLoad()
 {
     DataLoadLbl->show();
     setBusyCursor(true);
-    yield();
+    DataLoadLbl->repaint();
     QList<zem::GoodsListRow> rows;
     qint32 count = 0;
     const bool read
@@ -64,7 +64,6 @@ void GdsListFrm::GdsListLoad()
             rows[row].scaleBarcode ? rgbColor(zem::ScaleBarcodeText) : QColor(Qt::black));
     }
     setBusyCursor(false);
-    yield();
     vaSpread1->setFocus();
     DataLoadLbl->hide();
     if (!read)
@@ -88,7 +87,6 @@ bool GdsListFrm::vaSpread1_KeyDown(int key)
 
 void openGdsListFrm(QWidget *parent)
 {
-    yield();
     GdsListFrm window(parent);
     window.exec();
 }

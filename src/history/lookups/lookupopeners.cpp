@@ -34,27 +34,27 @@ SlipLookupAnswer runSlipLookup(void (*show)(QWidget *), QWidget *parent, const Q
 // The slip lookups open once the key that asked for them has been handled.
 void showPanHelpFrm(QWidget *parent)
 {
-    showModal<PanHelpFrm>(parent, true);
+    showModal<PanHelpFrm>(parent);
 }
 
 void showMnyHelpFrm(QWidget *parent)
 {
-    showModal<MnyHelpFrm>(parent, true);
+    showModal<MnyHelpFrm>(parent);
 }
 
 void showWatHelpFrm(QWidget *parent)
 {
-    showModal<WatHelpFrm>(parent, true);
+    showModal<WatHelpFrm>(parent);
 }
 
 void showPrtHelpFrm(QWidget *parent)
 {
-    showModal<PrtHelpFrm>(parent, true);
+    showModal<PrtHelpFrm>(parent);
 }
 
 void showBdlHelpFrm(QWidget *parent)
 {
-    showModal<BdlHelpFrm>(parent, true);
+    showModal<BdlHelpFrm>(parent);
 }
 
 SlipLookupAnswer openPanHelpFrm(QWidget *parent, PanHelpOpening opening)

@@ -29,18 +29,13 @@ bool MnyHelpFrm::CommandKey(int key)
 
 void MnyHelpFrm::MnyHelpTakeSlip()
 {
-    if (m_takeBusy)
-        return;
-    m_takeBusy = true;
     if (const zem::LookupRow *slip = activeSlip()) {
         gsMnyHelpDate = slip->date;
         giMnyHelpChtNo = slip->chtNo;
         if (!gsMnyHelpDate.isEmpty() && giMnyHelpChtNo != 0) {
-            m_takeBusy = false;
             Unload();
             return;
         }
     }
     grid()->setFocus();
-    m_takeBusy = false;
 }

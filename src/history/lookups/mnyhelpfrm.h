@@ -18,5 +18,4 @@ protected:
     bool CommandKey(int key) override;
 
 private:
-    bool m_takeBusy = false;
 };

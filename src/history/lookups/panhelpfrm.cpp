@@ -219,14 +219,10 @@ bool PanHelpFrm::CommandKey(int key)
 
 void PanHelpFrm::PanHelpTakeSlip(bool deliveryMode)
 {
-    if (m_takeBusy)
-        return;
-    m_takeBusy = true;
     const zem::LookupRow *slip = activeSlip();
     if (!slip) {
         giPanHelpFlag = 0;
         grid()->setFocus();
-        m_takeBusy = false;
         return;
     }
     const zem::LookupRow chosen = *slip;
@@ -234,7 +230,6 @@ void PanHelpFrm::PanHelpTakeSlip(bool deliveryMode)
     giPanHelpChtNo = chosen.chtNo;
     pickAmounts(chosen);
     if (!deliveryMode) {
-        m_takeBusy = false;
         if (gsPanHelpDate.isEmpty() || giPanHelpChtNo == 0) {
             giPanHelpFlag = 0; // a later Enter is the opening's work, not a reprint
             grid()->setFocus();
@@ -246,7 +241,6 @@ void PanHelpFrm::PanHelpTakeSlip(bool deliveryMode)
     const bool written = selectDelivery(1, chosen);
     gsPanHelpDate.clear();
     giPanHelpChtNo = 0;
-    m_takeBusy = false;
     if (written) {
         Unload();
         return;
@@ -318,16 +312,14 @@ void PanHelpFrm::PanHelpOpenManualPrint()
 
 void PanHelpFrm::LptEnterBtn_Click()
 {
-    if (m_takeBusy)
+    const auto entry = m_commandGuard.enter();
+    if (!entry)
         return;
-    m_takeBusy = true;
     LptExitBtn->setFocus();
     setBusyCursor(true);
-    yield();
     const zem::ManualPrintResult result
         = zem::manualReceiptPrint(LptDateTxt->text(), LptChitTxt->text());
     setBusyCursor(false);
-    yield();
     switch (result) {
     case zem::ManualPrintResult::BadDate:
         messageBox(this, QStringLiteral("* 전표일자를 확인하십시오 !"));
@@ -344,7 +336,6 @@ void PanHelpFrm::LptEnterBtn_Click()
         PanHelpManualPrintClose();
         break;
     }
-    m_takeBusy = false;
 }
 
 void PanHelpFrm::PanHelpManualPrintClose()

@@ -47,5 +47,4 @@ private:
     QPushButton *LptExitBtn;
     zem::SlipConditions m_extra;
     bool m_deliveryMode = false;
-    bool m_takeBusy = false;
 };

@@ -48,21 +48,16 @@ bool PrtHelpFrm::CommandKey(int key)
 
 void PrtHelpFrm::PrtHelpTakeSlip(bool deliveryMode)
 {
-    if (m_takeBusy)
-        return;
-    m_takeBusy = true;
     const zem::LookupRow *slip = activeSlip();
     if (!slip) {
         giPrtHelpFlag = 0;
         grid()->setFocus();
-        m_takeBusy = false;
         return;
     }
     gsPrtHelpDate = slip->date;
     giPrtHelpChtNo = slip->chtNo;
     pickAmounts(*slip);
     if (!deliveryMode) {
-        m_takeBusy = false;
         if (gsPrtHelpDate.isEmpty() || giPrtHelpChtNo == 0) {
             giPrtHelpFlag = 0; // a later Enter is a reload, not a print
             grid()->setFocus();
@@ -75,7 +70,6 @@ void PrtHelpFrm::PrtHelpTakeSlip(bool deliveryMode)
     const bool written = selectDelivery(4, chosen);
     gsPrtHelpDate.clear();
     giPrtHelpChtNo = 0;
-    m_takeBusy = false;
     if (written) {
         Unload();
         return;

@@ -23,5 +23,4 @@ protected:
 
 private:
     bool m_deliveryMode = false;
-    bool m_takeBusy = false;
 };

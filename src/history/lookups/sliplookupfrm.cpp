@@ -105,14 +105,24 @@ SlipLookupFrm::SlipLookupFrm(
 
     connect(ZemViewBtn, &QPushButton::clicked, this, &SlipLookupFrm::Refresh);
     connect(ZemExitBtn, &QPushButton::clicked, this, &ZemForm::Unload);
-    connect(ZemEnterBtn, &QPushButton::clicked, this, [this] { EnterAction(); });
+    connect(ZemEnterBtn, &QPushButton::clicked, this, [this] {
+        if (const auto entry = m_commandGuard.enter())
+            EnterAction();
+    });
     connect(grid(), &QTableWidget::cellDoubleClicked, this, [this] {
-        if (!isLoading())
+        if (const auto entry = m_commandGuard.enter(); entry && !isLoading())
             EnterAction();
     });
     for (QPushButton *button : {ZemF01Btn, ZemF02Btn, ZemF03Btn, ZemF04Btn, ZemDelBtn})
-        connect(button, &QPushButton::clicked, this, [this, button] { CommandButton(button); });
-    events().onKeyDown(grid(), [this](int key, auto) { return vaSpread1_KeyDown(key); });
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            if (const auto entry = m_commandGuard.enter())
+                CommandButton(button);
+        });
+    events().onKeyDown(grid(), [this](int key, auto) {
+        // A key meanwhile is taken and dropped, as the window is busy.
+        const auto entry = m_commandGuard.enter();
+        return !entry || vaSpread1_KeyDown(key);
+    });
 }
 
 void SlipLookupFrm::setCaption(QPushButton *button, const char *caption)
@@ -240,11 +250,7 @@ void SlipLookupFrm::showGoods(qint32 kind, const LookupRow &slip)
     gsPickDate = slip.date;
     giPickChtNo = slip.chtNo;
     giPickPosNo = kind == 5 ? slip.posNo : 0;
-    if (m_goodsBusy)
-        return;
-    m_goodsBusy = true;
     openGdsListFrm(this);
-    m_goodsBusy = false;
 }
 
 bool SlipLookupFrm::selectDelivery(qint32 kind, const LookupRow &slip)
@@ -253,11 +259,7 @@ bool SlipLookupFrm::selectDelivery(qint32 kind, const LookupRow &slip)
     gsPickDate = slip.date;
     giPickChtNo = slip.chtNo;
     giPickOk = 0;
-    if (!m_deliveryBusy) {
-        m_deliveryBusy = true;
-        openDlvSeltFrm(this);
-        m_deliveryBusy = false;
-    }
+    openDlvSeltFrm(this);
     return giPickOk == 1;
 }
 
@@ -265,33 +267,20 @@ qint32 SlipLookupFrm::askCopies(qint32 kind)
 {
     qint32 &answer = kind == 3 ? giWatPrintSu : giPrtPrintSu;
     answer = 0;
-    if (m_copiesBusy)
-        return 0;
-    m_copiesBusy = true;
     giPrintSuKind = kind;
-    yield();
-    {
-        PrintSuFrm window(this);
-        window.exec();
-    }
-    m_copiesBusy = false;
+    PrintSuFrm window(this);
+    window.exec();
     return answer;
 }
 
 void SlipLookupFrm::deleteSlip(const LookupRow &slip)
 {
-    if (m_questionBusy)
-        return;
-    m_questionBusy = true;
     const qint32 yes = askYesNo(this, QStringLiteral("* 선택전표를 삭제할까요 ?"));
-    m_questionBusy = false;
     if (yes != 1)
         return;
     setBusyCursor(true);
-    yield();
     const DeleteResult result = deleteLookupSlip(m_family, slip.date, slip.chtNo);
     setBusyCursor(false);
-    yield();
     switch (result) {
     case DeleteResult::Deleted:
         break;

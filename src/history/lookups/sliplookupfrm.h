@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/commandguard.h"
 #include "app/common/zemlistform.h"
 #include "history/lookups/logic/slipqueries.h"
 
@@ -44,7 +45,10 @@ protected:
     // The narrowing of a sale-slip list.
     virtual SlipConditions extraConditions() const { return {}; }
 
-    // The goods list of a listed slip (giPickKind kind); a second call meanwhile is ignored.
+    // One key's or button's work at a time; the window's own dispatchers take it.
+    zem::ui::CommandGuard m_commandGuard;
+
+    // The goods list of a listed slip (giPickKind kind).
     void showGoods(qint32 kind, const LookupRow &slip);
     // The delivery selection for a listed slip (giPickKind kind); true when it stored a
     // delivery slip (giPickOk 1).
@@ -82,10 +86,6 @@ private:
     QList<LookupRow> m_rows;
     QHBoxLayout *m_commands = nullptr;
     bool m_activated = false;
-    bool m_goodsBusy = false;
-    bool m_deliveryBusy = false;
-    bool m_copiesBusy = false;
-    bool m_questionBusy = false;
 };
 
 } // namespace zem::ui

@@ -71,14 +71,10 @@ void WatHelpFrm::WatHelpTakeSlip(bool deliveryMode)
 {
     if (deliveryMode && m_allPos)
         return;
-    if (m_takeBusy)
-        return;
-    m_takeBusy = true;
     const zem::LookupRow *slip = activeSlip();
     if (!slip) {
         giWatHelpFlag = 0;
         grid()->setFocus();
-        m_takeBusy = false;
         return;
     }
     const zem::LookupRow chosen = *slip;
@@ -89,7 +85,6 @@ void WatHelpFrm::WatHelpTakeSlip(bool deliveryMode)
     if (!deliveryMode) {
         if (gsWatHelpDate.isEmpty() || giWatHelpChtNo == 0) {
             giWatHelpFlag = 0; // a later Enter is a reload, not a print
-            m_takeBusy = false;
             return;
         }
         // Another checkout may have taken its slip back already: the shared copy is
@@ -102,18 +97,15 @@ void WatHelpFrm::WatHelpTakeSlip(bool deliveryMode)
             gsWatHelpDate.clear();
             giWatHelpPosNo = 0;
             giWatHelpChtNo = 0;
-            m_takeBusy = false;
             grid()->setFocus();
             return;
         }
-        m_takeBusy = false;
         Unload();
         return;
     }
     const bool written = selectDelivery(2, chosen);
     gsWatHelpDate.clear();
     giWatHelpChtNo = 0;
-    m_takeBusy = false;
     if (written) {
         Unload();
         return;

@@ -28,5 +28,4 @@ protected:
 private:
     bool m_deliveryMode = false;
     bool m_allPos = false;
-    bool m_takeBusy = false;
 };

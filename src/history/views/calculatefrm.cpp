@@ -387,7 +387,6 @@ void openCalculateFrm(QWidget *parent)
     if (busy)
         return;
     busy = true;
-    yield();
     CalculateFrm window(parent);
     window.exec();
     busy = false;

@@ -299,7 +299,6 @@ void openCalendarFrm(QWidget *parent)
     if (busy)
         return;
     busy = true;
-    yield();
     CalendarFrm window(parent);
     window.exec();
     busy = false;

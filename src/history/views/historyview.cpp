@@ -82,8 +82,6 @@ void HistoryView::Form_Load()
         SetDtpValue(DTPicker1, qint16(giPanYear), qint16(giPanMon), qint16(giPanDay));
     else
         DTPicker1->setDate(zem::currentDateTime().date());
-    m_printBusy = false;
-    m_questionBusy = false;
 }
 
 void HistoryView::ZemViewBtn_Click()
@@ -145,30 +143,22 @@ qint32 HistoryView::slipNumberOfRow(qint32) const
 
 qint32 HistoryView::askYesNo(const QString &question)
 {
-    if (m_questionBusy)
-        return 0;
-    m_questionBusy = true;
-    const qint32 answer = ::askYesNo(this, question);
-    m_questionBusy = false;
-    return answer;
+    return ::askYesNo(this, question);
 }
 
 void HistoryView::ZemPrintBtn_Click()
 {
-    if (m_printBusy)
+    const auto entry = m_commandGuard.enter();
+    if (!entry)
         return;
-    m_printBusy = true;
     const qint32 number = slipNumberOfRow(activeRow());
     if (number != 0 && askYesNo(QStringLiteral("* 영수증을 출력할까요 ?")) == 1
         && !m_dateText.isEmpty()) {
         setBusyCursor(true);
-        yield();
         reprintReceipt(m_dateText, number);
         setBusyCursor(false);
-        yield();
     }
     grid()->setFocus();
-    m_printBusy = false;
 }
 
 } // namespace zem::history

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/common/commandguard.h"
 #include "app/common/zemlistform.h"
 #include "history/logic/saleslists.h"
 
@@ -54,8 +55,8 @@ private:
     qint32 m_month = 0;
     qint32 m_day = 0;
     QString m_dateText;
-    bool m_printBusy = false;
-    bool m_questionBusy = false;
+    // One button's work at a time.
+    zem::ui::CommandGuard m_commandGuard;
 };
 
 } // namespace zem::history

@@ -50,7 +50,7 @@ public:
         m_player.setSource(QUrl::fromLocalFile(fileName));
         if (m_player.mediaStatus() == QMediaPlayer::LoadingMedia) {
             limit.start(waitMs);
-            loop.exec();
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
         }
         if (m_player.mediaStatus() != QMediaPlayer::LoadedMedia)
             return;

@@ -689,7 +689,6 @@ void CashPayment::ZemWriteBtn_GotFocus()
     if (PosBnsMoneyPointSel == 1) {
         if (!amount(PayBox::Coin).isZero())
             KeyF09Coin(0);
-        m_host.processEvents();
         KeyF09Coin(1);
     }
 }
@@ -802,10 +801,8 @@ void CashPayment::CashComplete()
         return;
     }
     m_host.setBusyCursor(true);
-    m_host.processEvents();
     const bool finished = CashFinish();
     m_host.setBusyCursor(false);
-    m_host.processEvents();
     if (!finished) {
         m_host.focus(PayFocus::WriteBtn);
         return;

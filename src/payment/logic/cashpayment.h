@@ -68,7 +68,6 @@ public:
     // The typed text of that box is dropped (a key that leaves the box clears it first).
     virtual void clearText(PayFocus) { }
     virtual void close() { }
-    virtual void processEvents() { }
     virtual void setBusyCursor(bool) { }
 };
 

@@ -126,10 +126,8 @@ void Checkout::PanCalculate()
             {QStringLiteral("giSetWavAmt"), CurToStr(CurAbs(gcPanHab), 0, 0)}});
 
     m_host.setBusyCursor(true);
-    m_host.processEvents();
     const bool held = WatChitSave(1);
     m_host.setBusyCursor(false);
-    m_host.processEvents();
     // Without its held copy an interrupted payment would lose the sale: no payment then.
     if (!held) {
         CashierNotifier::inform(HeldCopyFailedText, CashierMessage::Critical);
@@ -146,7 +144,6 @@ void Checkout::PanCalculate()
     m_host.showCashFrm();
 
     m_host.setBusyCursor(true);
-    m_host.processEvents();
     const bool copyLeft = !WatChitDelete(gsPanWatDate, giPanWatNo);
     if (giCashMode == 1) {
         endRow(true, true);
@@ -157,7 +154,6 @@ void Checkout::PanCalculate()
         endRow(false, false);
     }
     m_host.setBusyCursor(false);
-    m_host.processEvents();
     // A copy left behind could be recalled and paid a second time: the cashier is told.
     if (copyLeft)
         CashierNotifier::inform(HeldSlipLeftText.arg(giPanWatNo), CashierMessage::Critical);
@@ -236,7 +232,6 @@ void Checkout::PanCalcResume()
         QString());
     m_host.showCashFrm();
     m_host.setBusyCursor(true);
-    m_host.processEvents();
     if (giCashMode == 1) {
         endRow(true, false);
         completed();
@@ -246,7 +241,6 @@ void Checkout::PanCalcResume()
     }
     giSaleRecovered = 0;
     m_host.setBusyCursor(false);
-    m_host.processEvents();
 }
 
 } // namespace zem

@@ -35,7 +35,6 @@ public:
     // the totals area shows that slip instead of the sale before it.
     virtual void storedSlipPaid(Money total, Money received, Money change) = 0;
     virtual void setBusyCursor(bool) { }
-    virtual void processEvents() { }
 };
 
 // Sales totals from -CheckoutCeiling to CheckoutCeiling need no supervisor code.

@@ -143,7 +143,6 @@ bool CardFrm::CardGbnTxt_KeyDown(int key)
             + giSetVanKakaoZeroBar);
     }
     ZemEnterBtn->setFocus();
-    yield();
     CardApprove();
     return true;
 }

@@ -196,7 +196,6 @@ bool MoneyFrm::MnyNoTxt_KeyDown(int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         ZemEnterBtn->setFocus();
-        yield();
         MoneyApprove();
         return true;
     case Qt::Key_Up:

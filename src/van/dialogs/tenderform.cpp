@@ -109,7 +109,6 @@ bool TenderForm::sendRequest(zem::VanRequest &viaHelper)
 {
     bool answered = false;
     setBusyCursor(true);
-    yield();
     if (zem::VanRequest::usesHelper()) {
         SetFocusBtn->setFocus();
         VanWaitLbl->show();
@@ -124,7 +123,6 @@ bool TenderForm::sendRequest(zem::VanRequest &viaHelper)
         answered = true;
     }
     setBusyCursor(false);
-    yield();
     return answered;
 }
 

@@ -326,7 +326,8 @@ bool zem::fdkRunBounded(const std::function<void()> &work)
         loop.quit();
     });
     deadline.start(vanWaitMs());
-    loop.exec();
+    // Windows keep painting; the cashier's keys wait, so no command runs inside the wait.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     job->cancel();
     return finished;
 }

@@ -108,8 +108,8 @@ private:
     std::function<void()> m_done;
 };
 
-// Runs work on its own thread and waits for it, serving events, at most giSetVanWait
-// seconds; false when it did not end in time.
+// Runs work on its own thread and waits for it, serving events but not the cashier's keys
+// and clicks, at most giSetVanWait seconds; false when it did not end in time.
 bool fdkRunBounded(const std::function<void()> &work);
 
 } // namespace zem

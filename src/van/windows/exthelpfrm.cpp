@@ -68,7 +68,7 @@ void ExtHelpFrm::ExtHelpQuery()
 {
     DataLoadLbl->show();
     setBusyCursor(true);
-    yield();
+    DataLoadLbl->repaint();
     QSqlQuery query(MainCn);
     query.setForwardOnly(true);
     vaSpread1->setRowCount(0);
@@ -85,7 +85,6 @@ void ExtHelpFrm::ExtHelpQuery()
             QStringLiteral("오류발생"), QMessageBox::Warning);
     }
     setBusyCursor(false);
-    yield();
     vaSpread1->setFocus();
     if (vaSpread1->rowCount() > 0)
         vaSpread1->setCurrentCell(0, 0);

@@ -41,7 +41,6 @@ void VanWaitForm::loadRequest()
     m_activated = false;
     ZemExitBtn->hide();
     const bool served = m_request.prepare();
-    yield();
     ZemExitBtn->setVisible(exitButtonShown(served));
 }
 
@@ -59,7 +58,6 @@ void VanWaitForm::Form_Activate()
 
 void VanWaitForm::RunDriver()
 {
-    yield();
     m_request.start();
 }
 

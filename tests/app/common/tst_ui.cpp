@@ -1,5 +1,6 @@
 // What every window shares: Korean on Qt's own buttons, a focus that shows, and focus
 // handlers that run on a window no window manager ever activated.
+#include "app/common/commandguard.h"
 #include "app/common/formevents.h"
 #include "app/common/ui.h"
 #include "support/windowdriver.h"
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using zemtest::WindowDriver;
 
@@ -172,6 +175,34 @@ TEST(TillScreen, TheWindowUnderAClosedDialogIsActiveAgain)
     EXPECT_TRUE(driver.done());
     EXPECT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
     EXPECT_TRUE(edit->hasFocus());
+}
+
+// One command of a window at a time: one asked for from the event loop of a modal window
+// that another opened (a timer, a queued key) does nothing; the next one after it runs.
+TEST(TillScreen, AWindowRunsOneCommandAtATime)
+{
+    zem::ui::CommandGuard guard;
+    QStringList ran;
+    const auto command = [&](const QString &name, const std::function<void()> &work) {
+        const auto entry = guard.enter();
+        if (!entry)
+            return;
+        ran << name;
+        work();
+    };
+    QWidget window;
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [&](QWidget *w) {
+        EXPECT_TRUE(guard.running());
+        command(QStringLiteral("second"), [] { });
+        w->close();
+    });
+    command(QStringLiteral("first"),
+        [&] { zem::ui::messageBox(&window, QStringLiteral("* 확인 !")); });
+    EXPECT_TRUE(driver.done());
+    EXPECT_FALSE(guard.running());
+    command(QStringLiteral("third"), [] { });
+    EXPECT_EQ(ran, (QStringList {QStringLiteral("first"), QStringLiteral("third")}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,6 +53,13 @@ public:
     }
 
     void press(const char *button) { control<QPushButton>(this, button)->click(); }
+    // Shown and active, so the focus its commands give lands (no event runs inside them).
+    bool showActive()
+    {
+        show();
+        QApplication::setActiveWindow(this);
+        return zemtest::waitUntil([this] { return isActiveWindow(); });
+    }
 
     bool loadingSeen = false;
 };
@@ -107,7 +115,7 @@ TEST_F(ListFormTest, NavigationMovesByRowAndPage)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.button) + " from " + std::to_string(c.from));
         NumberList list(c.kind);
-        list.show();
+        ASSERT_TRUE(list.showActive());
         list.load(c.rows, false);
         list.grid()->setCurrentCell(c.from - 1, 1);
         list.press(c.button);
@@ -120,7 +128,7 @@ TEST_F(ListFormTest, NavigationMovesByRowAndPage)
 TEST_F(ListFormTest, TotalsRowIsRedLastRowAndAbsentOnEmptyDay)
 {
     NumberList list(ZemListForm::Kind::History);
-    list.show();
+    ASSERT_TRUE(list.showActive());
     list.load(3, true);
     ASSERT_EQ(list.rowCount(), 4);
     EXPECT_EQ(list.cellText(4, 1), "합 계");

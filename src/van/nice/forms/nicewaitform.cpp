@@ -83,7 +83,6 @@ qint32 showVanNiceWindow(QWidget *parent, zem::VanKind kind)
         window = std::make_unique<VanSignNiceFrm>(parent);
         break;
     }
-    yield();
     window->exec();
     return zem::vanResult(kind);
 }
