@@ -5,9 +5,10 @@
 // of a busy shop do; every other sale carries a cash receipt. A refused save is repeated
 // until it goes through, as the payment window repeats it.
 //
-// Reports, over every save of every checkout: the saves refused at any attempt, the median
-// and the 99th percentile of one save (its repeats included) and, beside them, the
-// machine's load average at the end, without which the figures cannot be judged.
+// Reports the median and the 99th percentile of one save (its repeats included) for each
+// checkout, over every save, and the worst checkout's 99th percentile; the saves refused at
+// any attempt; and, beside them, the machine's load average at the end, without which the
+// figures cannot be judged.
 // ZEM_BENCH_CHECKOUTS and ZEM_BENCH_SECONDS change the 8 checkouts and the 60 seconds.
 
 #include "checkoutrun.h"
@@ -79,6 +80,12 @@ int runCheckout()
     return out.status() == QDataStream::Ok ? 0 : 4;
 }
 
+// The p-th percentile of sorted times (not empty).
+double percentile(const std::vector<double> &sorted, size_t p)
+{
+    return sorted[std::min(sorted.size() - 1, sorted.size() * p / 100)];
+}
+
 bool fsyncOn(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
@@ -119,7 +126,7 @@ void BM_CheckoutsSavePostgres(benchmark::State &state)
             running.push_back(std::move(process));
         }
         qint64 refused = 0;
-        std::vector<double> milliseconds;
+        std::vector<std::vector<double>> perCheckout;
         const int bound = (setting("ZEM_BENCH_SECONDS", 60) + 180) * 1000;
         for (int checkout = 1; checkout <= checkouts; ++checkout) {
             QProcess &process = *running[size_t(checkout - 1)];
@@ -138,33 +145,44 @@ void BM_CheckoutsSavePostgres(benchmark::State &state)
             qint64 own = 0;
             in >> own >> count;
             refused += own;
+            std::vector<double> milliseconds;
             for (qint64 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
                 double ms = 0;
                 in >> ms;
                 milliseconds.push_back(ms);
             }
+            if (milliseconds.empty()) {
+                state.SkipWithError("a checkout made no save");
+                return;
+            }
+            std::sort(milliseconds.begin(), milliseconds.end());
+            perCheckout.push_back(std::move(milliseconds));
         }
         state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
         double load[3] = {0, 0, 0};
         if (getloadavg(load, 3) != 3)
             load[0] = load[1] = load[2] = -1;
-        if (milliseconds.empty()) {
-            state.SkipWithError("no save was made");
-            return;
+        // Each checkout's own figures: a shop feels its slowest till, not the average.
+        std::vector<double> all;
+        double worstP99 = 0;
+        for (size_t checkout = 0; checkout < perCheckout.size(); ++checkout) {
+            const std::vector<double> &own = perCheckout[checkout];
+            worstP99 = std::max(worstP99, percentile(own, 99));
+            all.insert(all.end(), own.begin(), own.end());
+            std::printf("checkout %zu: %zu saves, p50 %.1f ms, p99 %.1f ms\n", checkout + 1,
+                own.size(), percentile(own, 50), percentile(own, 99));
         }
-        std::sort(milliseconds.begin(), milliseconds.end());
-        const auto percentile = [&milliseconds](size_t p) {
-            return milliseconds[std::min(milliseconds.size() - 1, milliseconds.size() * p / 100)];
-        };
-        state.counters["saves"] = double(milliseconds.size());
+        std::sort(all.begin(), all.end());
+        state.counters["saves"] = double(all.size());
         state.counters["refused"] = double(refused);
-        state.counters["p50_ms"] = percentile(50);
-        state.counters["p99_ms"] = percentile(99);
+        state.counters["p50_ms"] = percentile(all, 50);
+        state.counters["p99_ms"] = percentile(all, 99);
+        state.counters["worst_p99_ms"] = worstP99;
         state.counters["load1"] = load[0];
         std::printf("%d checkouts: %zu saves, %lld refused at any attempt, one save p50 %.1f ms, "
-                    "p99 %.1f ms; load average %.2f %.2f %.2f\n",
-            checkouts, milliseconds.size(), static_cast<long long>(refused), percentile(50),
-            percentile(99), load[0], load[1], load[2]);
+                    "p99 %.1f ms, worst checkout's p99 %.1f ms; load average %.2f %.2f %.2f\n",
+            checkouts, all.size(), static_cast<long long>(refused), percentile(all, 50),
+            percentile(all, 99), worstP99, load[0], load[1], load[2]);
     }
 }
 

@@ -3,13 +3,7 @@
 // What the benchmarks of several checkouts on one main database share: a checkout run as a
 // process of the benchmark program itself, its run state, and its sales.
 
-#include "foundation/connections.h"
-#include "foundation/runstate.h"
-#include "foundation/settings.h"
-#include "sale/chitbuild.h"
-#include "sale/saleslots.h"
-#include "schema/createtables.h"
-#include "store/sliprecords.h"
+#include "support/checkoutsale.h"
 #include "support/dbfixture.h"
 
 #include <QCoreApplication>
@@ -21,47 +15,25 @@ namespace benchcheckout {
 // A checkout of POS posNo on business day 2024-01-15, cashier key 77, making sales.
 inline void setRunState(qint32 posNo)
 {
-    giSetPosNo = posNo;
-    LogPsnKey = Money::fromInt(77);
-    giPanYear = 2024;
-    giPanMon = 1;
-    giPanDay = 15;
-    gsPanDay = QStringLiteral("20240115");
-    giCashMode = 0;
+    zemtest::setCheckoutRunState(posNo);
 }
 
 // Opens the checkout's connections on-line: the main database of mainText and a local
 // SQLite database of its own in home, with its tables.
 inline bool connect(const zemtest::TempHome &home, const QString &mainText)
 {
-    gsSetMainDB = mainText;
-    gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, home.file("pos.db"));
-    OnOffLineSel = 1;
-    return DbConnectAll() == 0 && OnOffLineSel == 1 && zem::createLocalTables(PosCn);
+    return zemtest::connectCheckout(
+        mainText, zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, home.file("pos.db")));
 }
 
 // Sale n of a checkout: ten lines at price, ten sales to a minute, the same minutes on
 // every checkout; with a cash receipt of 1000 won when asked.
 inline void buildSale(qint64 n, qint64 price, bool withReceipt = false)
 {
-    gsPanTimeNo = QStringLiteral("%1%200")
-                      .arg(n / 600 % 24, 2, 10, QLatin1Char('0'))
-                      .arg(n / 10 % 60, 2, 10, QLatin1Char('0'));
-    PanLineClear(0);
-    gcPanHab = Money();
-    for (size_t slot = 1; slot <= 10; ++slot) {
-        gcLinGdsKey[slot] = Money::fromInt(qint64(slot));
-        gsLinGdsName[slot] = QStringLiteral("상품 이름");
-        gcLinSu[slot] = Money::fromInt(1);
-        gcLinDanga[slot] = gcLinHab[slot] = gcLinGdsMech[slot] = Money::fromInt(price);
-        gcPanHab += gcLinHab[slot];
-    }
-    PanChitBuild();
-    gPanChitCs.Money = gPanChitCs.Hab;
-    gPanChitCsOrg = gPanChitCs;
-    PanMoneyCsClear();
-    if (withReceipt)
-        gPanMoneyCs.Money = Money::fromInt(1000);
+    zemtest::buildCashSale(QStringLiteral("%1%200")
+                               .arg(n / 600 % 24, 2, 10, QLatin1Char('0'))
+                               .arg(n / 10 % 60, 2, 10, QLatin1Char('0')),
+        10, price, price, withReceipt);
 }
 
 // The program's main: a checkout process when the variable checkoutVariable is set in its

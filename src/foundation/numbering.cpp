@@ -10,6 +10,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 namespace zem {
 
 namespace {
@@ -155,6 +157,10 @@ qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &lar
             qWarning("insertNumbered: %s", qPrintable(error.text()));
             break;
         }
+        // Taken by a checkout that committed after the largest was read: the numbers
+        // committed beside it are read again, not stepped through one refusal each.
+        if (isUniqueViolation(error))
+            number = std::max(number, largest());
     }
     if (ownTransaction)
         connection.rollback();

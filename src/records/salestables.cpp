@@ -133,17 +133,18 @@ qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString 
         reported(QSqlError(QStringLiteral("no such table"), {}, QSqlError::StatementError));
         return -1;
     }
-    QSqlQuery query = newQuery(db);
-    const QString sql = QStringLiteral(" Select  Max(%3) As %3 "
-                                       " From    %1 "
-                                       " Where   %2Year=? "
-                                       "   And   %2Mon=? "
-                                       "   And   %2Day=? ")
-                            .arg(table, prefix, numberColumn);
-    if (!openSales(query, sql, {year, month, day}))
+    // Kept prepared: every numbered save of the day asks, again when its number was taken.
+    CachedStatement largest(db,
+        QStringLiteral(" Select  Max(%3) As %3 "
+                       " From    %1 "
+                       " Where   %2Year=? "
+                       "   And   %2Mon=? "
+                       "   And   %2Day=? ")
+            .arg(table, prefix, numberColumn));
+    if (!openCachedSales(largest, {year, month, day}))
         return -1;
     // No row or a NULL maximum: the day has no number yet.
-    return query.next() ? SqlRow(query).number(numberColumn) : 0;
+    return largest.query().next() ? SqlRow(largest.query()).number(numberColumn) : 0;
 }
 
 } // namespace zem

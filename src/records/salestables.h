@@ -215,16 +215,25 @@ template<class Record>
 [[nodiscard]] bool insertOfDay(
     const QSqlDatabase &db, qint32 useLocal, const DayNumbering<Record> &numbering, Record &row)
 {
-    if (!numberOfDay(db, useLocal, numbering, row))
-        return false;
-    if (!isDated(row.*numbering.year, row.*numbering.month, row.*numbering.day))
-        return true;
-    return insertFrom(db,
-        salesTable(
-            QLatin1String(numbering.base), useLocal, row.*numbering.year, row.*numbering.month),
-        row, numbering.number,
-        dayScope(QLatin1String(numbering.base), row.*numbering.year, row.*numbering.month,
-            row.*numbering.day));
+    const qint32 year = row.*numbering.year;
+    const qint32 month = row.*numbering.month;
+    const qint32 day = row.*numbering.day;
+    if (!isDated(year, month, day))
+        return numberOfDay(db, useLocal, numbering, row);
+    const QString table = salesTable(QLatin1String(numbering.base), useLocal, year, month);
+    // Read again when another checkout committed the number meanwhile.
+    const auto largest = [&] {
+        return largestOfDay(db, table, QLatin1String(numbering.prefix),
+            QLatin1String(numbering.numberColumn), year, month, day);
+    };
+    return insertNumbered(
+               db, largest,
+               [&](qint32 next) {
+                   row.*numbering.number = next;
+                   return insertRecord(db, table, row);
+               },
+               dayScope(QLatin1String(numbering.base), year, month, day))
+        != 0;
 }
 
 } // namespace zem

@@ -81,6 +81,29 @@ TEST_P(Numbering, TakenNumberIsSkippedInsideTheCallersTransaction)
     EXPECT_EQ(count(QStringLiteral("SELECT min(SlipNo) FROM SlipLine")), 3);
 }
 
+// Other checkouts committed 1 to 5 after this one read the largest number: the refusal of
+// 1 sends it to the largest read again, not through 2, 3, 4 and 5 one refusal each.
+TEST_P(Numbering, NumbersCommittedAfterTheReadAreReadAgainNotSteppedThrough)
+{
+    int reads = 0;
+    const auto readBeforeTheOthers = [&reads] { return reads++ == 0 ? 0 : largestSlip(); };
+    DbFixture::exec(MainCn,
+        {QStringLiteral("INSERT INTO Slip VALUES (1)"),
+            QStringLiteral("INSERT INTO Slip VALUES (2)"),
+            QStringLiteral("INSERT INTO Slip VALUES (3)"),
+            QStringLiteral("INSERT INTO Slip VALUES (4)"),
+            QStringLiteral("INSERT INTO Slip VALUES (5)")});
+    QList<qint32> tried;
+    EXPECT_EQ(zem::insertNumbered(MainCn, readBeforeTheOthers,
+                  [&tried](qint32 n) {
+                      tried << n;
+                      return insertSlip(n);
+                  }),
+        6);
+    EXPECT_EQ(tried, QList<qint32>({1, 6}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SlipLine")), 1);
+}
+
 TEST_P(Numbering, OtherFailureGivesZeroAndLeavesTheTransactionUsable)
 {
     zem::BothTransaction both;

@@ -9,10 +9,14 @@
 #include "store/sliprecords.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
 
 #include <csignal>
+#include <map>
+#include <memory>
+#include <vector>
 
 using namespace savetest;
 
@@ -270,6 +274,119 @@ TEST_F(SaleNumbering, SaveCaughtByAFrozenServerIsKeptOffline)
                   {gPanChitCs.ChtNo}),
         1);
     first.main = QSqlDatabase(); // closed by the switch
+}
+
+// Six checkouts, each a process of its own, save twelve sales each at once in the same
+// minute on one PostgreSQL main database, their number bases five apart so that they run
+// into each other's numbers, and every other sale with a money slip numbered by the day:
+// no save is refused, every sale is stored once under the number its receipt shows, on
+// the main database and on its checkout's local one, and no number is given twice.
+TEST_F(SaleNumbering, CheckoutsSavingAtOnceInOneMinuteNeitherRefuseNorDouble)
+{
+    const qint32 posNumbers[] = {1, 11, 2, 12, 3, 13}; // from 101510 on, five apart
+    constexpr int Sales = 12;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const qint32 posNo : posNumbers) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
+        environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"),
+            zem::joinConnectionText({}, zem::SqliteDriver, {}, {},
+                db->home().file(QStringLiteral("pos%1.db").arg(posNo))));
+        environment.insert(QStringLiteral("ZEM_CHILD_POS"), QString::number(posNo));
+        environment.insert(QStringLiteral("ZEM_CHILD_SALES"), QString::number(Sales));
+        auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(environment);
+        child->start(QStringLiteral(ZEM_SALESAVE_MINUTECHILD));
+        ASSERT_TRUE(child->waitForStarted());
+        children.push_back(std::move(child));
+    }
+    const auto killed = qScopeGuard([&children] {
+        for (const auto &child : children)
+            child->kill();
+    });
+    // All connected before any saves, so that they save side by side.
+    for (const auto &child : children) {
+        while (!child->canReadLine())
+            ASSERT_TRUE(child->waitForReadyRead(120000))
+                << child->readAllStandardError().toStdString();
+        ASSERT_EQ(child->readLine(), "ready\n");
+    }
+    for (const auto &child : children) {
+        child->write("go\n");
+        child->closeWriteChannel();
+    }
+    std::map<qint64, qint32> printed; // total -> the number on its receipt
+    std::map<qint32, QList<qint32>> printedOfPos;
+    for (size_t i = 0; i < children.size(); ++i) {
+        QProcess &child = *children[i];
+        SCOPED_TRACE(posNumbers[i]);
+        ASSERT_TRUE(child.waitForFinished(300000));
+        const QString said = QString::fromUtf8(child.readAllStandardOutput());
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(child.exitCode(), 0)
+            << said.toStdString() << child.readAllStandardError().toStdString();
+        for (const QString &line : said.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList words = line.split(u' ');
+            ASSERT_EQ(words.size(), 3) << line.toStdString();
+            printed[words[1].toLongLong()] = words[2].toInt();
+            printedOfPos[posNumbers[i]] << words[2].toInt();
+        }
+        EXPECT_EQ(printedOfPos[posNumbers[i]].size(), Sales);
+    }
+
+    use(first);
+    std::map<qint64, qint32> stored;
+    QSqlQuery slips(MainCn);
+    slips.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(slips.exec(QStringLiteral("Select PctHab, PctChtNo From PanChit")));
+    while (slips.next())
+        stored[slips.value(0).toString().split(u'.').first().toLongLong()] = slips.value(1).toInt();
+    EXPECT_EQ(stored, printed);
+    QSet<qint32> distinct;
+    for (const auto &[total, slipNo] : printed)
+        distinct.insert(slipNo);
+    EXPECT_EQ(distinct.size(), int(std::size(posNumbers)) * Sales);
+    EXPECT_EQ(number(MainCn,
+                  "Select count(*) From PanGods Where Not Exists (Select 1 From PanChit "
+                  "Where PctChtNo=PcgChtNo)"),
+        0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanGods"), 3 * int(printed.size()));
+
+    // The money slips: numbered 1, 2, ... in the day without a gap or a twin, each on
+    // the sale that carries it.
+    QList<qint32> moneyNos;
+    QSet<qint32> moneySlips;
+    QSet<qint32> receiptSales;
+    for (const auto &[total, slipNo] : printed) {
+        if (total % 2 == 0)
+            receiptSales.insert(slipNo);
+    }
+    QSqlQuery money(MainCn);
+    ASSERT_TRUE(money.exec(QStringLiteral("Select PmoNo, PmoChtNo From PanMoney Order By PmoNo")));
+    while (money.next()) {
+        moneyNos << money.value(0).toInt();
+        moneySlips.insert(money.value(1).toInt());
+    }
+    QList<qint32> expectedNos;
+    for (qint32 no = 1; no <= qint32(receiptSales.size()); ++no)
+        expectedNos << no;
+    EXPECT_EQ(moneyNos, expectedNos);
+    EXPECT_EQ(moneySlips, receiptSales);
+
+    for (const qint32 posNo : posNumbers) {
+        SCOPED_TRACE(posNo);
+        const QString name = QStringLiteral("Pos%1").arg(posNo);
+        {
+            QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            local.setDatabaseName(db->home().file(QStringLiteral("pos%1.db").arg(posNo)));
+            ASSERT_TRUE(local.open());
+            EXPECT_EQ(numbers(local,
+                          "Select PctChtNo From PanChitCs Where PctYear<>0 Order By PctHab", {}),
+                printedOfPos[posNo]);
+            local.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 } // namespace
