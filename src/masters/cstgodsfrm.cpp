@@ -257,7 +257,9 @@ void CstGodsFrm::ZemViewBtn_Click()
     setBusyCursor(true);
     yield();
     QList<zem::masters::CstGodsRow> rows;
-    zem::masters::loadCstGods(m_cstKey, end.year(), end.month(), end.day(), &rows);
+    // A list that cannot be read is shown empty, as one without slips.
+    if (!zem::masters::loadCstGods(m_cstKey, end.year(), end.month(), end.day(), &rows))
+        rows.clear();
     const QList<zem::ExtGridColumn> columns = zem::masters::cstGodsColumns();
     vaSpread1->setRowCount(0);
     vaSpread1->setRowCount(int(rows.size()));

@@ -2,7 +2,7 @@
 
 #include "app/common/zemform.h"
 #include "foundation/money.h"
-#include "masters/cstgodslist.h"
+#include "masters/logic/cstgodslist.h"
 
 class QDateEdit;
 class QLabel;
