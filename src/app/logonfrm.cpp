@@ -1,5 +1,6 @@
 #include "app/logonfrm.h"
 
+#include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -335,8 +336,8 @@ void LogOnFrm::ZemSetsBtn_Click()
     if (m_setsBusy == 0) {
         m_setsBusy = 1;
         yield();
-        if (setupWindowOpener)
-            setupWindowOpener(this);
+        if (const auto &open = zem::windowOpeners().SetupFrm)
+            open(this);
         m_setsBusy = 0;
     }
     // Changed settings take effect at the next start.
@@ -350,8 +351,8 @@ void LogOnFrm::ZemWebBtn_Click()
     if (m_webBusy == 0) {
         m_webBusy = 1;
         yield();
-        if (remoteSupportOpener)
-            remoteSupportOpener(this);
+        if (const auto &open = zem::windowOpeners().PcAnyFrm)
+            open(this);
         m_webBusy = 0;
     }
     ZemWebBtn->setEnabled(true);

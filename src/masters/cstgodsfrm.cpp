@@ -1,5 +1,6 @@
 #include "masters/cstgodsfrm.h"
 
+#include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "app/common/yesnofrm.h"
 #include "foundation/numbers.h"
@@ -373,7 +374,10 @@ void CstGodsFrm::printReport(qint32 mode)
         return;
     gcExtPrtCstNo = m_cstNo;
     gsExtPrtCstName = m_cstName;
-    ExtPrintCstGods(grid(), mode);
+    ExtPrintCstGods(grid(), mode, [this](const QList<zem::ReportPage> &pages) {
+        if (const auto &preview = zem::windowOpeners().PrnViewFrm)
+            preview(this, pages);
+    });
 }
 
 void CstGodsFrm::PrtViewBtn_Click()
