@@ -4,7 +4,7 @@
 #include "demoshop.h"
 
 #include "app/lookup/codehelpfrm.h"
-#include "app/lookup/lookuplist.h"
+#include "app/lookup/logic/lookuplist.h"
 #include "foundation/connections.h"
 #include "entry/seeksearch.h"
 #include "foundation/runstate.h"

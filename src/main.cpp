@@ -1,11 +1,9 @@
 #include "app/common/ui.h"
 #include "app/logonfrm.h"
-#include "app/pcanyfrm.h"
-#include "app/prnviewfrm.h"
-#include "app/setupfrm.h"
 #include "foundation/connections.h"
 #include "foundation/errorlog.h"
 #include "mainwin/sdimainfrm.h"
+#include "mainwin/windowopeners.h"
 #include "media/soundplayer.h"
 #include "van/windows/vanwaitfrm.h"
 
@@ -35,15 +33,8 @@ int main(int argc, char *argv[])
     // Messages from below the windows before the main window opens (and after it closes).
     const zem::ui::CashierBoxes cashierBoxes(nullptr);
 
-    LogOnFrm::setupWindowOpener = [](QWidget *parent) {
-        SetupFrm window(parent);
-        window.exec();
-    };
-    zem::setReportPreviewer(showReportPreview);
-    LogOnFrm::remoteSupportOpener = [](QWidget *parent) {
-        PcAnyFrm window(parent);
-        window.exec();
-    };
+    // Every window that another window opens.
+    zem::windowOpeners() = zem::programWindowOpeners();
     LogOnFrm logOn;
     if (logOn.startRefused())
         return logOn.exitCode();

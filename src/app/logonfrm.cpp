@@ -1,5 +1,6 @@
 #include "app/logonfrm.h"
 
+#include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -327,8 +328,8 @@ void LogOnFrm::ZemSetsBtn_Click()
         ZemSetsBtn->setEnabled(true);
         return;
     }
-    if (setupWindowOpener)
-        setupWindowOpener(this);
+    if (const auto &open = zem::windowOpeners().SetupFrm)
+        open(this);
     // Changed settings take effect at the next start.
     finish(0);
 }
@@ -337,7 +338,9 @@ void LogOnFrm::ZemWebBtn_Click()
 {
     SetFocusBtn->setFocus();
     ZemWebBtn->setEnabled(false);
-    if (const auto entry = m_commandGuard.enter(); entry && remoteSupportOpener)
-        remoteSupportOpener(this);
+    if (const auto entry = m_commandGuard.enter(); entry) {
+        if (const auto &open = zem::windowOpeners().PcAnyFrm)
+            open(this);
+    }
     ZemWebBtn->setEnabled(true);
 }

@@ -3,8 +3,6 @@
 #include "app/common/commandguard.h"
 #include "app/common/zemform.h"
 
-#include <functional>
-
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -40,11 +38,6 @@ public:
     bool startRefused() const { return m_refused; }
     // The program ends with this code (0 normally); the owner quits its event loop.
     int exitCode() const { return m_exitCode; }
-
-    // The settings and remote-support windows, shown modally by the two small buttons;
-    // filled in by the program where those windows exist.
-    static inline std::function<void(QWidget *parent)> setupWindowOpener;
-    static inline std::function<void(QWidget *parent)> remoteSupportOpener;
 
 signals:
     // The cashier is logged on: the owner shows the main window.

@@ -2,7 +2,6 @@
 
 #include "app/common/ui.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -147,9 +146,9 @@ void PrnViewFrm::PrnViewScrollRight()
         HScroll1->setValue(HScroll1->value() + Step);
 }
 
-void showReportPreview(const QList<zem::ReportPage> &pages)
+void showReportPreview(QWidget *parent, const QList<zem::ReportPage> &pages)
 {
-    PrnViewFrm window(QApplication::activeWindow());
+    PrnViewFrm window(parent);
     if (!pages.isEmpty())
         window.drawPage(pages.first());
     window.exec();

@@ -40,5 +40,5 @@ private:
     QPixmap m_surface;
 };
 
-// Shows the first of the pages modally over the active window.
-void showReportPreview(const QList<zem::ReportPage> &pages);
+// Shows the first of the pages (none: an empty sheet) modally over parent.
+void showReportPreview(QWidget *parent, const QList<zem::ReportPage> &pages);

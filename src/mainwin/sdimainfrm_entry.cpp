@@ -1,13 +1,13 @@
 // The entry boxes, the key map and the sales grid of the cashier's window.
 #include "mainwin/sdimainfrm.h"
 
+#include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "entry/keymap.h"
 #include "entry/saleentry.h"
 #include "entry/seeksearch.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
-#include "masters/launchers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +47,7 @@ public:
         const QString &lookupCode) override
     {
         m_window->PanGridDraw();
-        ShowGdsNewFrm(m_window, title, shownCode, count);
+        zem::windowOpeners().GdsNewFrm(m_window, title, shownCode, count);
         // Goods sharing the barcode: the goods lookup offers them.
         if (count > 1) {
             gcGdsHelpKey = Money();
@@ -56,11 +56,11 @@ public:
         }
     }
     void showKeyList() override { m_window->ShowKeyListFrm(); }
-    void showGdsSelect() override { ShowGdsSelectFrm(m_window); }
+    void showGdsSelect() override { zem::windowOpeners().GdsSelectFrm(m_window); }
     void showGdsRepeate() override
     {
         m_window->PanGridDraw();
-        ShowGdsRepeateFrm(m_window);
+        zem::windowOpeners().GdsRepeateFrm(m_window);
     }
     void cstSelect(Money customerKey) override { m_window->CstSelect(customerKey, Money()); }
     void panCalcCheck() override { m_window->PanCalcCheck(); }

@@ -2,6 +2,7 @@
 // held-slip marker and the customer display.
 #include "mainwin/sdimainfrm_parts.h"
 
+#include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "entry/saleparties.h"
 #include "entry/seeksearch.h"
@@ -11,7 +12,6 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "mainwin/displaycstfrm.h"
-#include "mainwin/windowopeners.h"
 #include "records/customers.h"
 #include "records/goods.h"
 #include "records/poslogs.h"
@@ -66,7 +66,7 @@ qint32 SdiMainFrm::AskYesNo(const QString &question)
     launch(BusyYesNo, true, true, [&] {
         gsYesNoMsg = question;
         giYesNoAns = 0;
-        zem::openWindow(this, QStringLiteral("YesNoFrm"));
+        zem::windowOpeners().YesNoFrm(this);
         answer = giYesNoAns;
     });
     return answer;
@@ -76,7 +76,7 @@ void SdiMainFrm::ShowPrintSuPrt()
 {
     launch(BusyPrintSu, false, false, [this] {
         giPrintSuKind = 4;
-        zem::openWindow(this, QStringLiteral("PrintSuFrm"));
+        zem::windowOpeners().PrintSuFrm(this);
     });
 }
 
@@ -85,7 +85,7 @@ void SdiMainFrm::ShowPrintSuCopies()
     const qint32 delivery = giBadalPrintSu;
     const qint32 credit = giSetOiPrnSu;
     launch(
-        BusyPrintSu, false, false, [this] { zem::openWindow(this, QStringLiteral("PrintSuFrm")); },
+        BusyPrintSu, false, false, [this] { zem::windowOpeners().PrintSuFrm(this); },
         [&] {
             if (giBadalPrintSu != delivery)
                 PosLogNote(zem::PlgSetting, QStringLiteral("설정"),
@@ -108,7 +108,7 @@ void SdiMainFrm::ShowGdsHelpFrm()
     bool keepFocus = false;
     giveFocus(SetFocusBtn);
     launch(
-        BusyGdsHelp, false, false, [this] { zem::openWindow(this, QStringLiteral("GdsHelpFrm")); },
+        BusyGdsHelp, false, false, [this] { zem::windowOpeners().GdsHelpFrm(this); },
         [&] {
             if (gcGdsHelpKey.isZero())
                 return;
@@ -135,7 +135,7 @@ void SdiMainFrm::ShowCstHelpAll()
 void SdiMainFrm::ShowCstHelpFrm()
 {
     launch(
-        BusyCstHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("CstHelpFrm")); },
+        BusyCstHelp, true, true, [this] { zem::windowOpeners().CstHelpFrm(this); },
         [this] {
             if (gcCstHelpKey.isZero())
                 return;
@@ -158,7 +158,7 @@ void SdiMainFrm::ShowTrsHelpAll()
 void SdiMainFrm::ShowTrsHelpFrm()
 {
     launch(
-        BusyTrsHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("TrsHelpFrm")); },
+        BusyTrsHelp, true, true, [this] { zem::windowOpeners().TrsHelpFrm(this); },
         [this] {
             if (gcTrsHelpKey.isZero())
                 return;
@@ -174,39 +174,35 @@ void SdiMainFrm::ShowPanHelpFrm()
 {
     launch(BusyPanHelp, true, true, [this] {
         gsPanHelpWhere.clear();
-        zem::openWindow(this, QStringLiteral("PanHelpFrm"));
+        zem::windowOpeners().PanHelpFrm(this);
     });
 }
 
 void SdiMainFrm::ShowWatHelpFrm()
 {
-    launch(
-        BusyWatHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("WatHelpFrm")); });
+    launch(BusyWatHelp, true, true, [this] { zem::windowOpeners().WatHelpFrm(this); });
 }
 
 void SdiMainFrm::ShowBdlHelpFrm()
 {
-    launch(
-        BusyBdlHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("BdlHelpFrm")); });
+    launch(BusyBdlHelp, true, true, [this] { zem::windowOpeners().BdlHelpFrm(this); });
 }
 
 void SdiMainFrm::ShowPrtHelpFrm()
 {
-    launch(
-        BusyPrtHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("PrtHelpFrm")); });
+    launch(BusyPrtHelp, true, true, [this] { zem::windowOpeners().PrtHelpFrm(this); });
 }
 
 void SdiMainFrm::ShowMnyHelpFrm()
 {
-    launch(
-        BusyMnyHelp, true, true, [this] { zem::openWindow(this, QStringLiteral("MnyHelpFrm")); });
+    launch(BusyMnyHelp, true, true, [this] { zem::windowOpeners().MnyHelpFrm(this); });
 }
 
 void SdiMainFrm::ShowKeyListFrm()
 {
     gcKeyListKey = Money();
     launch(
-        BusyKeyList, false, true, [this] { zem::openWindow(this, QStringLiteral("KeyListFrm")); },
+        BusyKeyList, false, true, [this] { zem::windowOpeners().KeyListFrm(this); },
         [this] {
             if (gcKeyListKey.isZero())
                 return;
@@ -220,84 +216,83 @@ void SdiMainFrm::ShowCashFrm()
 {
     launch(BusyCash, true, true, [this] {
         DspPayShow = 0;
-        zem::openWindow(this, QStringLiteral("CashFrm"));
+        zem::windowOpeners().CashFrm(this);
         DspPayShow = 0;
     });
 }
 
 void SdiMainFrm::ShowMoneyFrm()
 {
-    launch(BusyMoney, true, true, [this] { zem::openWindow(this, QStringLiteral("MoneyFrm")); });
+    launch(BusyMoney, true, true, [this] { zem::windowOpeners().MoneyFrm(this); });
 }
 
 void SdiMainFrm::ShowSupyoFrm()
 {
-    launch(BusySupyo, true, true, [this] { zem::openWindow(this, QStringLiteral("SupyoFrm")); });
+    launch(BusySupyo, true, true, [this] { zem::windowOpeners().SupyoFrm(this); });
 }
 
 void SdiMainFrm::ShowDepositFrm()
 {
-    launch(
-        BusyDeposit, true, true, [this] { zem::openWindow(this, QStringLiteral("DepositFrm")); });
+    launch(BusyDeposit, true, true, [this] { zem::windowOpeners().DepositFrm(this); });
 }
 
 void SdiMainFrm::ShowCstPaddFrm()
 {
-    launch(
-        BusyCstPadd, true, true, [this] { zem::openWindow(this, QStringLiteral("CstPaddFrm")); });
+    launch(BusyCstPadd, true, true, [this] { zem::windowOpeners().CstPaddFrm(this); });
 }
 
 namespace {
 
 // The report windows guard themselves with their shared open flags.
-void openReport(SdiMainFrm *window, QPushButton *sink, qint32 openFlag, const char *name)
+void openReport(
+    SdiMainFrm *window, QPushButton *sink, qint32 openFlag, const zem::WindowOpeners::Window &open)
 {
     window->giveFocus(sink);
     if (openFlag == 0)
-        zem::openWindow(window, QString::fromLatin1(name));
+        open(window);
 }
 
 } // namespace
 
 void SdiMainFrm::ShowTerminateFrm()
 {
-    openReport(this, SetFocusBtn, giTerminateOpen, "TerminateFrm");
+    openReport(this, SetFocusBtn, giTerminateOpen, zem::windowOpeners().TerminateFrm);
     focusGrid();
 }
 
 void SdiMainFrm::ShowTemWaitFrm()
 {
-    openReport(this, SetFocusBtn, giTemWaitOpen, "TemWaitFrm");
+    openReport(this, SetFocusBtn, giTemWaitOpen, zem::windowOpeners().TemWaitFrm);
     focusGrid();
 }
 
 void SdiMainFrm::ShowPanListFrm()
 {
-    openReport(this, SetFocusBtn, giPanListOpen, "PanListFrm");
+    openReport(this, SetFocusBtn, giPanListOpen, zem::windowOpeners().PanListFrm);
     focusGrid();
 }
 
 void SdiMainFrm::ShowPanChitFrm()
 {
-    openReport(this, SetFocusBtn, giPanChitOpen, "PanChitFrm");
+    openReport(this, SetFocusBtn, giPanChitOpen, zem::windowOpeners().PanChitFrm);
     focusGrid();
 }
 
 void SdiMainFrm::ShowPanGodsFrm()
 {
-    openReport(this, SetFocusBtn, giPanGodsOpen, "PanGodsFrm");
+    openReport(this, SetFocusBtn, giPanGodsOpen, zem::windowOpeners().PanGodsFrm);
     focusGrid();
 }
 
 void SdiMainFrm::ShowCstGodsFrm()
 {
-    openReport(this, SetFocusBtn, giCstGodsOpen, "CstGodsFrm");
+    openReport(this, SetFocusBtn, giCstGodsOpen, zem::windowOpeners().CstGodsFrm);
     focusGrid();
 }
 
 void SdiMainFrm::ShowPanTimeFrm()
 {
-    openReport(this, SetFocusBtn, giPanTimeOpen, "PanTimeFrm");
+    openReport(this, SetFocusBtn, giPanTimeOpen, zem::windowOpeners().PanTimeFrm);
     focusGrid();
 }
 
@@ -315,7 +310,7 @@ void SdiMainFrm::WorkMenuCodeReceive_Click()
         if (box.exec() == QMessageBox::Yes && DataRecSendBusy == 0) {
             DataRecSendBusy = 1;
             giCodeReceiveOnly = 1;
-            zem::openWindow(this, QStringLiteral("DataRecSendFrm"));
+            zem::windowOpeners().DataRecSendFrm(this);
             DataRecSendBusy = 0;
         }
         Timer1->start();
@@ -354,20 +349,15 @@ void SdiMainFrm::UtilsMenu_Click(const QString &item)
     if (item == u"UtilsMenuKeyHelp") {
         gsDispMsgTitle = QStringLiteral("든든(iii) 정보");
         gsDispMsgText = PanKeyHelpText();
-        launch(BusyDispMsg, true, true,
-            [this] { zem::openWindow(this, QStringLiteral("DisplayMsgFrm")); });
+        launch(BusyDispMsg, true, true, [this] { zem::windowOpeners().DisplayMsgFrm(this); });
     } else if (item == u"UtilsMenuCalculate") {
-        launch(BusyCalculate, true, true,
-            [this] { zem::openWindow(this, QStringLiteral("CalculateFrm")); });
+        launch(BusyCalculate, true, true, [this] { zem::windowOpeners().CalculateFrm(this); });
     } else if (item == u"UtilsMenuCalcCoin") {
-        launch(BusyCalcCoin, true, true,
-            [this] { zem::openWindow(this, QStringLiteral("CalcCoinFrm")); });
+        launch(BusyCalcCoin, true, true, [this] { zem::windowOpeners().CalcCoinFrm(this); });
     } else if (item == u"UtilsMenuCalendar") {
-        launch(BusyCalendar, true, true,
-            [this] { zem::openWindow(this, QStringLiteral("CalendarFrm")); });
+        launch(BusyCalendar, true, true, [this] { zem::windowOpeners().CalendarFrm(this); });
     } else if (item == u"UtilsMenuSetup2") {
-        launch(
-            BusySetup2, true, true, [this] { zem::openWindow(this, QStringLiteral("Setup2Frm")); });
+        launch(BusySetup2, true, true, [this] { zem::windowOpeners().Setup2Frm(this); });
     }
 }
 
@@ -394,8 +384,7 @@ void SdiMainFrm::CstInsBtn_Click()
         focusGrid();
         return;
     }
-    launch(
-        BusyCstIns, false, true, [this] { zem::openWindow(this, QStringLiteral("CstInstFrm")); });
+    launch(BusyCstIns, false, true, [this] { zem::windowOpeners().CstInstFrm(this); });
 }
 
 void SdiMainFrm::CstEdtBtn_Click()
@@ -406,7 +395,7 @@ void SdiMainFrm::CstEdtBtn_Click()
         return;
     }
     launch(
-        BusyCstEdt, false, true, [this] { zem::openWindow(this, QStringLiteral("CstEditFrm")); },
+        BusyCstEdt, false, true, [this] { zem::windowOpeners().CstEditFrm(this); },
         [this, key] { CstSelect(key, Money()); });
 }
 
@@ -416,8 +405,7 @@ void SdiMainFrm::GdsInsBtn_Click()
         focusGrid();
         return;
     }
-    launch(
-        BusyGdsIns, false, true, [this] { zem::openWindow(this, QStringLiteral("GdsInstFrm")); });
+    launch(BusyGdsIns, false, true, [this] { zem::windowOpeners().GdsInstFrm(this); });
 }
 
 void SdiMainFrm::GdsEdtBtn_Click()
@@ -428,7 +416,7 @@ void SdiMainFrm::GdsEdtBtn_Click()
         return;
     }
     launch(
-        BusyGdsEdt, false, true, [this] { zem::openWindow(this, QStringLiteral("GdsEditFrm")); },
+        BusyGdsEdt, false, true, [this] { zem::windowOpeners().GdsEditFrm(this); },
         [this, key] {
             m_entry->GdsLineAdd(key, Money());
             m_entry->PanLineAfterAdd(QString());
@@ -474,7 +462,8 @@ void SdiMainFrm::WatMarkDelete()
         return;
     if (!DbWatChitDelMark(
             StrToLng(date.mid(0, 4)), StrToLng(date.mid(4, 2)), StrToLng(date.mid(6, 2)), chtNo)) {
-        messageBox(this, HeldSlipLeftText.arg(chtNo), QStringLiteral("확인"), QMessageBox::Critical);
+        messageBox(
+            this, HeldSlipLeftText.arg(chtNo), QStringLiteral("확인"), QMessageBox::Critical);
         return;
     }
     PosLogNote(zem::PlgHoldAutoDelete, QStringLiteral("대기삭제"), QStringLiteral("대기삭제(자동)"),

@@ -2,11 +2,11 @@
 // the search itself, and the recall of stored slips.
 #include "mainwin/sdimainfrm_parts.h"
 
+#include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "entry/seeksearch.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
-#include "mainwin/windowopeners.h"
 #include "records/customers.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
@@ -125,7 +125,7 @@ bool SdiMainFrm::CdeSeekTxt_KeyDown(int key)
         SeekPanelSearch();
     }
     if (key == Qt::Key_F3 && mode == zem::SeekCustomer && p.MnySignBtn->isVisible())
-        zem::openWindow(this, QStringLiteral("SignPadCapture"));
+        zem::windowOpeners().SignPadCapture(this);
     if (mode == zem::SeekDelivery || mode == zem::SeekCredit) {
         if (key == Qt::Key_F3) {
             giPrintSuKind = mode == zem::SeekDelivery ? 1 : 2;
@@ -207,13 +207,13 @@ void SdiMainFrm::seekSlipLookup(qint32 kind)
     }
     switch (mode) {
     case zem::SeekReturn:
-        zem::openWindow(this, QStringLiteral("PanCalcReturn"));
+        zem::windowOpeners().PanCalcReturn(this);
         break;
     case zem::SeekCashReceipt:
         ChtCashReceiptStart();
         break;
     case zem::SeekCredit:
-        zem::openWindow(this, QStringLiteral("PanCalcDeposit"));
+        zem::windowOpeners().PanCalcDeposit(this);
         break;
     case zem::SeekPoints:
         ShowCstPaddFrm();
@@ -349,7 +349,7 @@ void SdiMainFrm::seekPick(qint32 kind, const QString &date, qint32 chtNo)
     gsPickDate = date;
     giPickChtNo = chtNo;
     giPickOk = 0;
-    zem::openWindow(this, QStringLiteral("DlvSeltFrm"));
+    zem::windowOpeners().DlvSeltFrm(this);
     deliveryPrintIfPicked();
     focusGrid();
 }
@@ -520,7 +520,7 @@ void SdiMainFrm::SeekPanelSearch()
             result = AlreadyReturnedText;
         } else if (local || logged) {
             focusGrid();
-            zem::openWindow(this, QStringLiteral("PanCalcReturn"));
+            zem::windowOpeners().PanCalcReturn(this);
             focusGrid();
         } else {
             result = zem::SeekSaleNotFound;
@@ -531,7 +531,7 @@ void SdiMainFrm::SeekPanelSearch()
             if (mode == zem::SeekCashReceipt)
                 ChtCashReceiptStart();
             else
-                zem::openWindow(this, QStringLiteral("PanCalcDeposit"));
+                zem::windowOpeners().PanCalcDeposit(this);
             focusGrid();
         } else {
             result = zem::SeekSaleNotFound;

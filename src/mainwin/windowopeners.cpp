@@ -1,5 +1,4 @@
 #include "mainwin/windowopeners.h"
-#include "foundation/resets.h"
 
 #include "app/common/displaymsgfrm.h"
 #include "app/common/printsufrm.h"
@@ -31,12 +30,9 @@
 #include "masters/cstpaddfrm.h"
 #include "masters/gdseditfrm.h"
 #include "masters/gdsinstfrm.h"
+#include "masters/launchers.h"
 #include "payment/cashfrm.h"
-#include "records/poslogs.h"
-#include "sale/actionlog.h"
 #include "van/dialogs/tenderdialogs.h"
-
-#include <QHash>
 
 namespace zem {
 
@@ -55,6 +51,13 @@ template<class Window> void modal(QWidget *parent)
     window.exec();
 }
 
+// The windows of the log-on window, which lets events run before it opens them.
+template<class Window> void execOnly(QWidget *parent)
+{
+    Window window(parent);
+    window.exec();
+}
+
 // A checkout command of the sales window.
 template<void (SdiMainFrm::*command)()> void checkout(QWidget *parent)
 {
@@ -62,123 +65,56 @@ template<void (SdiMainFrm::*command)()> void checkout(QWidget *parent)
         (window->*command)();
 }
 
-// A tender dialog opened from a launcher: its answer stays in the request/reply block.
-template<bool (*open)(QWidget *)> void dialog(QWidget *parent)
-{
-    open(parent);
-}
-
-struct OpenerRow
-{
-    const char *window;
-    void (*open)(QWidget *parent); // nullptr: not part of the program yet
-};
-
-// One row per window the launchers open.
-const OpenerRow OpenerTable[] = {
-    {"YesNoFrm", &modal<YesNoFrm>},
-    {"PrintSuFrm", &modal<PrintSuFrm>},
-    {"DisplayMsgFrm", &modal<DisplayMsgFrm>},
-    {"DataRecSendFrm", &modal<DataRecSendFrm>},
-    {"Setup2Frm", &modal<Setup2Frm>},
-    {"SetupFrm", &modal<SetupFrm>},
-    {"PrnViewFrm", &modal<PrnViewFrm>},
-    {"PcAnyFrm", &modal<PcAnyFrm>},
-    {"CalcCoinFrm", &modal<CalcCoinFrm>},
-    {"DepositFrm", &modal<DepositFrm>},
-    {"CstInstFrm", &modal<CstInstFrm>},
-    {"CstEditFrm", &modal<CstEditFrm>},
-    {"GdsInstFrm", &modal<GdsInstFrm>},
-    {"GdsEditFrm", &modal<GdsEditFrm>},
-    {"CstPaddFrm", &modal<CstPaddFrm>},
-    {"CstGodsFrm", &modal<CstGodsFrm>},
-    {"GdsHelpFrm", &modal<GdsHelpFrm>},
-    {"CstHelpFrm", &modal<CstHelpFrm>},
-    {"TrsHelpFrm", &modal<TrsHelpFrm>},
-    {"KeyListFrm", &modal<KeyListFrm>},
-    {"PanHelpFrm", &showPanHelpFrm},
-    {"WatHelpFrm", &showWatHelpFrm},
-    {"BdlHelpFrm", &showBdlHelpFrm},
-    {"PrtHelpFrm", &showPrtHelpFrm},
-    {"MnyHelpFrm", &showMnyHelpFrm},
-    {"DlvSeltFrm", &openDlvSeltFrm},
-    {"CashFrm", &modal<CashFrm>},
-    {"MoneyFrm", &dialog<&openMoneyFrm>},
-    {"SupyoFrm", &dialog<&openSupyoFrm>},
-    {"TerminateFrm", &openTerminateFrm},
-    {"TemWaitFrm", &openTemWaitFrm},
-    {"PanListFrm", &openPanListFrm},
-    {"PanChitFrm", &openPanChitFrm},
-    {"PanGodsFrm", &openPanGodsFrm},
-    {"PanTimeFrm", &openPanTimeFrm},
-    {"CalculateFrm", &openCalculateFrm},
-    {"CalendarFrm", &openCalendarFrm},
-    // Commands of the checkout that the lookup panel starts (the parent is SdiMainFrm).
-    {"PanCalcReturn", &checkout<&SdiMainFrm::PanCalcReturn>},
-    {"PanCalcDeposit", &checkout<&SdiMainFrm::PanCalcDeposit>},
-    {"SignPadCapture", &signPadCapture},
-};
-
-void fillFromTable(QHash<QString, WindowOpener> &table)
-{
-    table.clear();
-    for (const OpenerRow &row : OpenerTable) {
-        if (row.open)
-            table.insert(QString::fromLatin1(row.window), row.open);
-    }
-}
-
-QHash<QString, WindowOpener> &openers()
-{
-    static QHash<QString, WindowOpener> table = [] {
-        QHash<QString, WindowOpener> rows;
-        fillFromTable(rows);
-        return rows;
-    }();
-    return table;
-}
-
 } // namespace
 
-WindowOpener windowOpener(const QString &window)
+WindowOpeners programWindowOpeners()
 {
-    return openers().value(window);
-}
-
-void setWindowOpener(const QString &window, WindowOpener opener)
-{
-    if (opener)
-        openers().insert(window, std::move(opener));
-    else
-        openers().remove(window);
-}
-
-void resetWindowOpeners()
-{
-    fillFromTable(openers());
-}
-ZEM_MODULE_RESET(resetWindowOpeners);
-
-QStringList windowNames()
-{
-    QStringList names;
-    for (const OpenerRow &row : OpenerTable) {
-        if (row.open)
-            names << QString::fromLatin1(row.window);
-    }
-    return names;
-}
-
-bool openWindow(QWidget *parent, const QString &window)
-{
-    const WindowOpener opener = windowOpener(window);
-    if (!opener) {
-        PosLogNote(PlgState, QStringLiteral("미지원"), window + QStringLiteral(" not available"),
-            {}, 0, 0, {});
-        return false;
-    }
-    opener(parent);
-    return true;
+    WindowOpeners o;
+    o.YesNoFrm = &modal<YesNoFrm>;
+    o.PrintSuFrm = &modal<PrintSuFrm>;
+    o.DisplayMsgFrm = &modal<DisplayMsgFrm>;
+    o.DataRecSendFrm = &modal<DataRecSendFrm>;
+    o.Setup2Frm = &modal<Setup2Frm>;
+    o.SetupFrm = &execOnly<SetupFrm>;
+    o.PrnViewFrm = &showReportPreview;
+    o.PcAnyFrm = &execOnly<PcAnyFrm>;
+    o.CalcCoinFrm = &modal<CalcCoinFrm>;
+    o.DepositFrm = &modal<DepositFrm>;
+    o.CstInstFrm = &modal<CstInstFrm>;
+    o.CstEditFrm = &modal<CstEditFrm>;
+    o.GdsInstFrm = &modal<GdsInstFrm>;
+    o.GdsEditFrm = &modal<GdsEditFrm>;
+    o.CstPaddFrm = &modal<CstPaddFrm>;
+    o.CstGodsFrm = &modal<CstGodsFrm>;
+    o.GdsNewFrm = &ShowGdsNewFrm;
+    o.GdsRepeateFrm = &ShowGdsRepeateFrm;
+    o.GdsSelectFrm = &ShowGdsSelectFrm;
+    o.GdsHelpFrm = &modal<GdsHelpFrm>;
+    o.CstHelpFrm = &modal<CstHelpFrm>;
+    o.TrsHelpFrm = &modal<TrsHelpFrm>;
+    o.KeyListFrm = &modal<KeyListFrm>;
+    o.PanHelpFrm = &showPanHelpFrm;
+    o.WatHelpFrm = &showWatHelpFrm;
+    o.BdlHelpFrm = &showBdlHelpFrm;
+    o.PrtHelpFrm = &showPrtHelpFrm;
+    o.MnyHelpFrm = &showMnyHelpFrm;
+    o.DlvSeltFrm = &openDlvSeltFrm;
+    o.CashFrm = &modal<CashFrm>;
+    o.CardFrm = &openCardFrm;
+    o.MoneyFrm = &openMoneyFrm;
+    o.SupyoFrm = &openSupyoFrm;
+    o.TerminateFrm = &openTerminateFrm;
+    o.TemWaitFrm = &openTemWaitFrm;
+    o.PanListFrm = &openPanListFrm;
+    o.PanChitFrm = &openPanChitFrm;
+    o.PanGodsFrm = &openPanGodsFrm;
+    o.PanTimeFrm = &openPanTimeFrm;
+    o.CalculateFrm = &openCalculateFrm;
+    o.CalendarFrm = &openCalendarFrm;
+    o.PanCalcReturn = &checkout<&SdiMainFrm::PanCalcReturn>;
+    o.PanCalcDeposit = &checkout<&SdiMainFrm::PanCalcDeposit>;
+    o.SignPadCapture = &signPadCapture;
+    return o;
 }
 
 } // namespace zem

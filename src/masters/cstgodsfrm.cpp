@@ -1,5 +1,6 @@
 #include "masters/cstgodsfrm.h"
 
+#include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "app/common/yesnofrm.h"
 #include "foundation/numbers.h"
@@ -256,7 +257,9 @@ void CstGodsFrm::ZemViewBtn_Click()
     setBusyCursor(true);
     DataLoadLbl->repaint();
     QList<zem::masters::CstGodsRow> rows;
-    zem::masters::loadCstGods(m_cstKey, end.year(), end.month(), end.day(), &rows);
+    // A list that cannot be read is shown empty, as one without slips.
+    if (!zem::masters::loadCstGods(m_cstKey, end.year(), end.month(), end.day(), &rows))
+        rows.clear();
     const QList<zem::ExtGridColumn> columns = zem::masters::cstGodsColumns();
     vaSpread1->setRowCount(0);
     vaSpread1->setRowCount(int(rows.size()));
@@ -364,7 +367,10 @@ void CstGodsFrm::printReport(qint32 mode)
         return;
     gcExtPrtCstNo = m_cstNo;
     gsExtPrtCstName = m_cstName;
-    ExtPrintCstGods(grid(), mode);
+    ExtPrintCstGods(grid(), mode, [this](const QList<zem::ReportPage> &pages) {
+        if (const auto &preview = zem::windowOpeners().PrnViewFrm)
+            preview(this, pages);
+    });
 }
 
 void CstGodsFrm::PrtViewBtn_Click()

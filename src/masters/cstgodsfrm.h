@@ -3,7 +3,7 @@
 #include "app/common/commandguard.h"
 #include "app/common/zemform.h"
 #include "foundation/money.h"
-#include "masters/cstgodslist.h"
+#include "masters/logic/cstgodslist.h"
 
 class QDateEdit;
 class QLabel;

@@ -1,10 +1,10 @@
 #include "payment/cashfrm.h"
 
+#include "app/common/openers.h"
 #include "app/common/printonofffrm.h"
 #include "app/common/ui.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
-#include "payment/tenderdialogs.h"
 #include "sale/customerdisplay.h"
 
 #include <QCheckBox>
@@ -465,19 +465,19 @@ QWidget *CashFrm::focusTarget(PayFocus target) const
 
 bool CashFrm::cardDialog()
 {
-    const auto &open = zem::tenderDialogs().card;
+    const auto &open = zem::windowOpeners().CardFrm;
     return open && open(this);
 }
 
 bool CashFrm::moneyDialog()
 {
-    const auto &open = zem::tenderDialogs().money;
+    const auto &open = zem::windowOpeners().MoneyFrm;
     return open && open(this);
 }
 
 bool CashFrm::supyoDialog()
 {
-    const auto &open = zem::tenderDialogs().supyo;
+    const auto &open = zem::windowOpeners().SupyoFrm;
     return open && open(this);
 }
 

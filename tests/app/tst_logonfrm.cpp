@@ -1,3 +1,4 @@
+#include "app/common/openers.h"
 #include "app/logonfrm.h"
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
@@ -326,7 +327,7 @@ TEST_F(LogOnTest, SettingsNeedTheWholeAccessCode)
         window.show();
         QApplication::setActiveWindow(&window);
         int opened = 0;
-        LogOnFrm::setupWindowOpener = [&](QWidget *) { ++opened; };
+        zem::windowOpeners().SetupFrm = [&](QWidget *) { ++opened; };
         QSignalSpy end(&window, &LogOnFrm::endProgram);
         WindowDriver driver;
         driver.expect(QStringLiteral("InputBox"), [&](QWidget *w) {
@@ -339,7 +340,7 @@ TEST_F(LogOnTest, SettingsNeedTheWholeAccessCode)
         EXPECT_EQ(opened, c.opens ? 1 : 0);
         EXPECT_EQ(end.count(), c.opens ? 1 : 0);
         EXPECT_EQ(control<QPushButton>(&window, "ZemSetsBtn")->isEnabled(), !c.opens);
-        LogOnFrm::setupWindowOpener = nullptr;
+        zem::windowOpeners().SetupFrm = {};
     }
 }
 

@@ -15,6 +15,25 @@
 
 #include <optional>
 
+namespace {
+
+// Every test starts with the program's windows, so that one a test replaced does not
+// reach the next.
+class ProgramWindows : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        zem::windowOpeners() = zem::programWindowOpeners();
+    }
+};
+
+const bool programWindowsInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramWindows);
+    return true;
+}();
+
+} // namespace
+
 namespace mainwintest {
 
 void prepareTill(bool online, Devices devices)
@@ -81,7 +100,6 @@ void SalesWindowTest::SetUp()
 
 void SalesWindowTest::TearDown()
 {
-    zem::resetWindowOpeners();
     PanLineClear(0);
     ClearCstCode();
     window.reset();

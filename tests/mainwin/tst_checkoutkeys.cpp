@@ -4,7 +4,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "mainwin/sdimainfrm.h"
-#include "payment/tenderdialogs.h"
+#include "app/common/openers.h"
 #include "sale/chitbuild.h"
 #include "sale/salesave.h"
 #include "sale/saleslots.h"
@@ -64,7 +64,6 @@ protected:
     }
     void TearDown() override
     {
-        zem::tenderDialogs() = zem::dialogWindows();
         PanLineClear(0);
         DbTest::TearDown();
     }
@@ -163,7 +162,7 @@ TEST_P(Checkout, CardThroughTheTenderDialogs)
     SdiMainFrm window;
     startWithSale(window, 10000);
     int asked = 0;
-    zem::tenderDialogs().card = [&](QWidget *) {
+    zem::windowOpeners().CardFrm = [&](QWidget *) {
         ++asked;
         giVanCardOk = 1;
         giSetVanCardCmitNo = QStringLiteral("A777");

@@ -2,6 +2,7 @@
 // of the sales window.
 #include "mainwintest.h"
 
+#include "app/common/openers.h"
 #include "entry/seeksearch.h"
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
@@ -9,7 +10,6 @@
 #include "foundation/shopsettings.h"
 #include "mainwin/displaycstfrm.h"
 #include "mainwin/sdimainfrm.h"
-#include "mainwin/windowopeners.h"
 #include "records/customers.h"
 #include "records/masterrow.h"
 #include "sale/customerdisplay.h"
@@ -145,11 +145,11 @@ TEST_P(CustomerWindow, NumberBoxAttachesDetachesAndRestores)
 
 TEST_P(CustomerWindow, PanelSearchAttachesTheChosenCustomer)
 {
-    zem::setWindowOpener(QStringLiteral("CstHelpFrm"), [](QWidget *) {
+    zem::windowOpeners().CstHelpFrm = [](QWidget *) {
         // The lookup lists what the panel's condition finds and answers the first.
         const QList<Money> keys = zem::seekKeys(zem::SeekTable::Customer, gsCstHelpWhere, 10);
         gcCstHelpKey = keys.value(0);
-    });
+    };
     openPanel(zem::SeekCustomer);
     EXPECT_FALSE(control<QWidget>(window.get(), "CdeSeekFme")->isHidden());
     EXPECT_EQ(labelText("CdeTitleLbl"), u"고객 검색 작업");
@@ -161,11 +161,11 @@ TEST_P(CustomerWindow, PanelSearchAttachesTheChosenCustomer)
 TEST_P(CustomerWindow, CustomerDeletedMeanwhileIsNotAttached)
 {
     window->CstSelect(won(502), Money());
-    zem::setWindowOpener(QStringLiteral("CstHelpFrm"), [](QWidget *) {
+    zem::windowOpeners().CstHelpFrm = [](QWidget *) {
         gcCstHelpKey = won(501);
         // Another checkout deletes the customer before the answer is taken.
         zemtest::runSql(MainCn, QStringLiteral("Delete From CstCode Where CcdKey=501"));
-    });
+    };
     WindowDriver driver;
     driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
         EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 선택한 고객이 삭제되었습니다 !");
@@ -256,10 +256,15 @@ TEST_P(CustomerWindow, SharedHeldSlipWhoseLinesCannotBeReadIsNotRecalled)
 TEST_P(CustomerWindow, LaunchersWithoutTheirWindowLogAndShowNothing)
 {
     // Every launcher's window is wired; one taken out shows how a missing one behaves.
-    for (const char *name : {"PanHelpFrm", "WatHelpFrm", "MoneyFrm", "SupyoFrm", "TerminateFrm",
-             "PanListFrm", "CalendarFrm", "DlvSeltFrm"})
-        EXPECT_TRUE(zem::windowOpener(QString::fromLatin1(name))) << name;
-    zem::setWindowOpener(QStringLiteral("PanHelpFrm"), {});
+    const zem::WindowOpeners &o = zem::windowOpeners();
+    const std::pair<const char *, bool> wired[]
+        = {{"PanHelpFrm", bool(o.PanHelpFrm)}, {"WatHelpFrm", bool(o.WatHelpFrm)},
+            {"MoneyFrm", bool(o.MoneyFrm)}, {"SupyoFrm", bool(o.SupyoFrm)},
+            {"TerminateFrm", bool(o.TerminateFrm)}, {"PanListFrm", bool(o.PanListFrm)},
+            {"CalendarFrm", bool(o.CalendarFrm)}, {"DlvSeltFrm", bool(o.DlvSeltFrm)}};
+    for (const auto &[name, present] : wired)
+        EXPECT_TRUE(present) << name;
+    zem::windowOpeners().PanHelpFrm = {};
     window->ShowPanHelpFrm();
     EXPECT_TRUE(logs(901).contains(u"미지원|PanHelpFrm not available"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -398,7 +403,7 @@ void logSale(
 TEST_P(CustomerWindow, SaleFromTheLogIsReturnedOnlyOnce)
 {
     int returns = 0;
-    zem::setWindowOpener(QStringLiteral("PanCalcReturn"), [&](QWidget *) { ++returns; });
+    zem::windowOpeners().PanCalcReturn = [&](QWidget *) { ++returns; };
     logSale(QStringLiteral("20240310"), 12, 1000);
     openPanel(zem::SeekReturn);
     search(QStringLiteral("240310-12"));

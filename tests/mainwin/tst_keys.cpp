@@ -1,6 +1,7 @@
 // The function and page keys of the sales window.
 #include "mainwintest.h"
 
+#include "app/common/openers.h"
 #include "entry/keymap.h"
 #include "entry/seeksearch.h"
 #include "foundation/connections.h"
@@ -8,7 +9,6 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "mainwin/sdimainfrm.h"
-#include "mainwin/windowopeners.h"
 #include "records/customers.h"
 #include "records/masterrow.h"
 #include "records/traders.h"
@@ -296,12 +296,12 @@ TEST_P(KeyCommands, ACommandRunningIgnoresItsKeyAgain)
 {
     putLine(1, "8801", 1000);
     int asked = 0;
-    zem::setWindowOpener(QStringLiteral("YesNoFrm"), [&](QWidget *) {
+    zem::windowOpeners().YesNoFrm = [&](QWidget *) {
         ++asked;
         // The same command from its on-screen button while the question is open.
         QTest::mouseClick(control<QPushButton>(window.get(), "ZemF04Btn"), Qt::LeftButton);
         giYesNoAns = 0;
-    });
+    };
     press(Qt::Key_F4);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(PanLineCount(), 1);
@@ -313,7 +313,7 @@ TEST_P(KeyCommands, ACommandRunningIgnoresItsKeyAgain)
 TEST_P(KeyCommands, ScreenSlipPrintsAndKeepsTheSale)
 {
     putLine(1, "8801", 1000);
-    zem::setWindowOpener(QStringLiteral("PrintSuFrm"), [](QWidget *) { giPrtPrintSu = 2; });
+    zem::windowOpeners().PrintSuFrm = [](QWidget *) { giPrtPrintSu = 2; };
     press(Qt::Key_Home);
     EXPECT_EQ(PanLineCount(), 1);
     ASSERT_EQ(logs(201).size(), 1);

@@ -1,5 +1,6 @@
 #include "mainwintest.h"
 
+#include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "app/logonfrm.h"
 #include "app/common/passwordfrm.h"
@@ -10,6 +11,7 @@
 #include "mainwin/displaycstfrm.h"
 #include "masters/gdsnewfrm.h"
 #include "masters/gdsselectfrm.h"
+#include "sale/export/extprint.h"
 #include "van/dialogs/cardfrm.h"
 #include "van/dialogs/moneyfrm.h"
 #include "van/dialogs/supyofrm.h"
@@ -17,7 +19,6 @@
 #include "van/windows/exthelpfrm.h"
 #include "van/windows/vanedtfrm.h"
 #include "van/windows/vanwaitfrm.h"
-#include "mainwin/windowopeners.h"
 #include "support/windowdriver.h"
 
 #include <QAbstractScrollArea>
@@ -161,14 +162,60 @@ TEST_P(WindowsFit, MainWindowFitsTheScreen)
 // Each window the main window opens, through the same openers the cashier's keys use.
 TEST_P(WindowsFit, EveryWindowTheMainWindowOpensFitsTheScreen)
 {
-    for (const QString &name : zem::windowNames()) {
-        SCOPED_TRACE("opener " + name.toStdString());
+    const zem::WindowOpeners &o = zem::windowOpeners();
+    const auto open = [](const auto &opener) {
+        return std::function<void(QWidget *)>([&opener](QWidget *parent) { opener(parent); });
+    };
+    const std::pair<const char *, std::function<void(QWidget *)>> launchers[] = {
+        {"YesNoFrm", open(o.YesNoFrm)},
+        {"PrintSuFrm", open(o.PrintSuFrm)},
+        {"DisplayMsgFrm", open(o.DisplayMsgFrm)},
+        {"DataRecSendFrm", open(o.DataRecSendFrm)},
+        {"Setup2Frm", open(o.Setup2Frm)},
+        {"SetupFrm", open(o.SetupFrm)},
+        {"PrnViewFrm", [&o](QWidget *parent) { o.PrnViewFrm(parent, {}); }},
+        {"PcAnyFrm", open(o.PcAnyFrm)},
+        {"CalcCoinFrm", open(o.CalcCoinFrm)},
+        {"DepositFrm", open(o.DepositFrm)},
+        {"CstInstFrm", open(o.CstInstFrm)},
+        {"CstEditFrm", open(o.CstEditFrm)},
+        {"GdsInstFrm", open(o.GdsInstFrm)},
+        {"GdsEditFrm", open(o.GdsEditFrm)},
+        {"CstPaddFrm", open(o.CstPaddFrm)},
+        {"CstGodsFrm", open(o.CstGodsFrm)},
+        {"GdsHelpFrm", open(o.GdsHelpFrm)},
+        {"CstHelpFrm", open(o.CstHelpFrm)},
+        {"TrsHelpFrm", open(o.TrsHelpFrm)},
+        {"KeyListFrm", open(o.KeyListFrm)},
+        {"PanHelpFrm", open(o.PanHelpFrm)},
+        {"WatHelpFrm", open(o.WatHelpFrm)},
+        {"BdlHelpFrm", open(o.BdlHelpFrm)},
+        {"PrtHelpFrm", open(o.PrtHelpFrm)},
+        {"MnyHelpFrm", open(o.MnyHelpFrm)},
+        {"DlvSeltFrm", open(o.DlvSeltFrm)},
+        {"CashFrm", open(o.CashFrm)},
+        {"MoneyFrm", open(o.MoneyFrm)},
+        {"SupyoFrm", open(o.SupyoFrm)},
+        {"TerminateFrm", open(o.TerminateFrm)},
+        {"TemWaitFrm", open(o.TemWaitFrm)},
+        {"PanListFrm", open(o.PanListFrm)},
+        {"PanChitFrm", open(o.PanChitFrm)},
+        {"PanGodsFrm", open(o.PanGodsFrm)},
+        {"PanTimeFrm", open(o.PanTimeFrm)},
+        {"CalculateFrm", open(o.CalculateFrm)},
+        {"CalendarFrm", open(o.CalendarFrm)},
+        {"PanCalcReturn", open(o.PanCalcReturn)},
+        {"PanCalcDeposit", open(o.PanCalcDeposit)},
+        {"SignPadCapture", open(o.SignPadCapture)},
+    };
+    for (const auto &[name, launch] : launchers) {
+        SCOPED_TRACE(std::string("opener ") + name);
         FitChecker checker;
-        zem::openWindow(window.get(), name);
+        launch(window.get());
         EXPECT_TRUE(zemtest::waitUntil([] { return !QApplication::activeModalWidget(); }));
         // A window opener shows its window; a command may show none.
-        if (name.endsWith(QLatin1String("Frm"))) {
-            EXPECT_TRUE(checker.checked().contains(name))
+        if (QLatin1String(name).endsWith(QLatin1String("Frm"))) {
+            EXPECT_TRUE(checker.checked().contains(QLatin1String(name)))
                 << "shown: " << checker.checked().join(u' ').toStdString();
         }
     }

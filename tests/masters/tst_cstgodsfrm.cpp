@@ -1,7 +1,7 @@
 #include "masterwindows.h"
 
 #include "masters/cstgodsfrm.h"
-#include "masters/cstgodslist.h"
+#include "masters/logic/cstgodslist.h"
 
 #include <QDateEdit>
 #include <QProcess>

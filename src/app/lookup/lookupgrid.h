@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/listgrid.h"
-#include "app/lookup/lookuplist.h"
+#include "app/lookup/logic/lookuplist.h"
 
 #include <QAbstractTableModel>
 

@@ -2,20 +2,17 @@
 
 #include "app/common/passwordfrm.h"
 #include "app/common/ui.h"
+#include "closing/logic/closinglists.h"
 #include "closing/logic/deposit.h"
 #include "closing/windows/amountbox.h"
-#include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"
-#include "records/recordsql.h"
-#include "store/storequery.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 using namespace zem::ui;
@@ -154,25 +151,22 @@ void DepositFrm::DepositListRefresh()
 void DepositFrm::DepositListLoad()
 {
     beginLoad();
-    qint32 count = 0;
-    const bool ok = zem::readRows(PosCn,
-        " Select  A.TmdChtNo, A.TmdGum, A.TmdWrtDate, A.TmdWrtTime, B.PcdNo, B.PcdName "
-        " From    TemDepsCs A Left Outer Join PsnCode B On A.TmdPsnKey=B.PcdKey "
-        " Where   A.TmdPsnKey=? And A.TmdSss3=0 "
-        " Order by A.TmdYear, A.TmdMon, A.TmdDay, A.TmdChtNo ",
-        {zem::moneyParameter(LogPsnKey)}, count, [this](const QSqlQuery &row) {
-            const qint32 r = addRow();
-            if (r == 0)
-                return false;
-            setNumberCell(r, 1, LngToStr2(VarToLng2(row.value(0)), 0, 0));
-            setNumberCell(r, 2, CurFmtInt(VarToCur(row.value(1)), 0));
-            setCell(r, 3, FormatYmd(VarToStr(row.value(2))));
-            setCell(r, 4, FormatHms(VarToStr(row.value(3))));
-            setNumberCell(r, 5, LngToStr2(VarToLng2(row.value(4)), 0, 0));
-            setCell(r, 6, StrTrim(VarToStr(row.value(5))));
-            setCell(r, 7, QString());
-            return true;
-        });
+    QList<zem::DepositListRow> rows;
+    bool ok = zem::readOpenDeposits(LogPsnKey, rows);
+    for (const zem::DepositListRow &deposit : std::as_const(rows)) {
+        const qint32 r = addRow();
+        if (r == 0) {
+            ok = false;
+            break;
+        }
+        setNumberCell(r, 1, LngToStr2(deposit.chtNo, 0, 0));
+        setNumberCell(r, 2, CurFmtInt(deposit.amount, 0));
+        setCell(r, 3, FormatYmd(deposit.wrtDate));
+        setCell(r, 4, FormatHms(deposit.wrtTime));
+        setNumberCell(r, 5, LngToStr2(deposit.staffNo, 0, 0));
+        setCell(r, 6, deposit.staffName);
+        setCell(r, 7, QString());
+    }
     endLoad(ok);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/common/ui.h"
 #include "app/common/yesnofrm.h"
+#include "closing/logic/closinglists.h"
 #include "closing/logic/closingtotals.h"
 #include "closing/windows/amountbox.h"
 #include "closing/windows/coincountpnl.h"
@@ -11,10 +12,8 @@
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 #include "records/companies.h"
-#include "records/recordsql.h"
 #include "records/temdata.h"
 #include "store/sliprecords.h"
-#include "store/storequery.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -316,31 +314,23 @@ void TerminateFrm::TerminateListRefresh()
 void TerminateFrm::TerminateListLoad()
 {
     beginLoad();
-    qint32 count = 0;
-    const bool ok = zem::readRows(PosCn,
-        " Select  A.TemChtNo, A.TemStDate, A.TemStTime, A.TemWrtDate, A.TemWrtTime, A.TemHab, "
-        "         B.PcdNo, B.PcdName, A.TemDate "
-        " From    TemDataCs A "
-        "         Left Outer Join PsnCode B On A.TemPsnKey=B.PcdKey "
-        " Where   A.TemPsnKey=? And A.TemYear=? And A.TemMon=? And A.TemDay=? "
-        " Order by A.TemYear, A.TemMon, A.TemDay, A.TemChtNo ",
-        {zem::moneyParameter(LogPsnKey), m_year, m_month, m_day}, count,
-        [this](const QSqlQuery &q) {
-            const qint32 row = addRow();
-            if (row == 0)
-                return false;
-            setCell(row, 1, LngToStr2(VarToLng2(q.value(0)), 0, 0));
-            setCell(
-                row, 2, FormatYmd(VarToStr(q.value(1))) + " " + FormatHms(VarToStr(q.value(2))));
-            setCell(
-                row, 3, FormatYmd(VarToStr(q.value(3))) + " " + FormatHms(VarToStr(q.value(4))));
-            setNumberCell(row, 4, amountText(VarToCur(q.value(5))));
-            setCell(row, 5, LngToStr2(VarToLng2(q.value(6)), 0, 0));
-            setCell(row, 6, StrTrim(VarToStr(q.value(7))));
-            setCell(row, 7, FormatYmd(VarToStr(q.value(8))));
-            setCell(row, 8, QString());
-            return true;
-        });
+    QList<zem::ClosingListRow> rows;
+    bool ok = zem::readDayClosings(LogPsnKey, m_year, m_month, m_day, rows);
+    for (const zem::ClosingListRow &closing : std::as_const(rows)) {
+        const qint32 row = addRow();
+        if (row == 0) {
+            ok = false;
+            break;
+        }
+        setCell(row, 1, LngToStr2(closing.chtNo, 0, 0));
+        setCell(row, 2, FormatYmd(closing.startDate) + " " + FormatHms(closing.startTime));
+        setCell(row, 3, FormatYmd(closing.wrtDate) + " " + FormatHms(closing.wrtTime));
+        setNumberCell(row, 4, amountText(closing.total));
+        setCell(row, 5, LngToStr2(closing.staffNo, 0, 0));
+        setCell(row, 6, closing.staffName);
+        setCell(row, 7, FormatYmd(closing.date));
+        setCell(row, 8, QString());
+    }
     endLoad(ok);
 }
 

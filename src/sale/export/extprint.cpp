@@ -73,12 +73,6 @@ zem::ReportPage startPage(qint32 pageNo)
     return page;
 }
 
-zem::ReportPreviewer &previewer()
-{
-    static zem::ReportPreviewer installed;
-    return installed;
-}
-
 QFont reportFont(zem::ReportText::Font font)
 {
     QFont made;
@@ -161,30 +155,20 @@ bool printReportPages(QPrinter &printer, const QList<ReportPage> &pages)
     return painter.end();
 }
 
-void setReportPreviewer(ReportPreviewer show)
-{
-    previewer() = std::move(show);
-}
-
 } // namespace zem
 
-void ExtPrintCstGods(const zem::ExtGrid &grid, qint32 mode)
+void ExtPrintCstGods(const zem::ExtGrid &grid, qint32 mode, const zem::ReportPreviewer &preview)
 {
     const QList<zem::ReportPage> pages = zem::cstGodsReportPages(grid, mode != 0);
     if (pages.isEmpty())
         return;
     if (mode != 0) {
-        ExtPrintPreview(pages);
+        if (preview)
+            preview(pages);
         return;
     }
     QPrinter printer(QPrinter::HighResolution); // the system's default printer
     zem::setUpReportPrinter(printer);
     if (!zem::printReportPages(printer, pages))
         qWarning("ExtPrintCstGods: the printer could not be started");
-}
-
-void ExtPrintPreview(const QList<zem::ReportPage> &pages)
-{
-    if (previewer())
-        previewer()(pages);
 }

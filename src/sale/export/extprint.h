@@ -55,16 +55,13 @@ void drawReportPage(QPainter &painter, const ReportPage &page, double dotsPerMm)
 // file). False when the printer cannot be started.
 bool printReportPages(QPrinter &printer, const QList<ReportPage> &pages);
 
-// The print-preview window shows the pages it is given; until one is installed a preview
-// shows nothing.
+// Shows report pages on the screen (the print-preview window).
 using ReportPreviewer = std::function<void(const QList<ReportPage> &pages)>;
-void setReportPreviewer(ReportPreviewer previewer);
 
 } // namespace zem
 
 // Prints the customer goods-detail report of the grid on the system's default printer
-// (mode 0), or shows its first page in the print-preview window (any other mode).
-// A grid without rows prints and shows nothing.
-void ExtPrintCstGods(const zem::ExtGrid &grid, qint32 mode);
-// Shows the pages in the print-preview window, when there is one.
-void ExtPrintPreview(const QList<zem::ReportPage> &pages);
+// (mode 0), or shows its first page through preview (any other mode; nothing without
+// one). A grid without rows prints and shows nothing.
+void ExtPrintCstGods(
+    const zem::ExtGrid &grid, qint32 mode, const zem::ReportPreviewer &preview = {});

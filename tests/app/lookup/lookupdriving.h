@@ -1,9 +1,8 @@
 #pragma once
 
-// What the lookup tests share: their database fixture and driving a window's list.
+// What the lookup window tests share: the database fixture and driving a window's list.
 
-#include "foundation/runstate.h"
-#include "records/masterdb.h"
+#include "logic/lookupdb.h"
 
 #include <QLabel>
 #include <QTableView>
@@ -13,22 +12,6 @@
 #include <functional>
 
 namespace {
-
-// The lookups on both engines, scale barcodes starting with "21".
-class LookupDbTest : public zemtest::MasterDbTest
-{
-protected:
-    void SetUp() override
-    {
-        MasterDbTest::SetUp();
-        gsJulBarcode1 = QStringLiteral("21");
-    }
-    void TearDown() override
-    {
-        gsJulBarcode1.clear();
-        MasterDbTest::TearDown();
-    }
-};
 
 // Runs the steps once the window's own query has run to its end: a window opened with a
 // condition is driven while its query still lets events run.

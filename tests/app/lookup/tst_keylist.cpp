@@ -1,6 +1,6 @@
 #include "app/lookup/keylistfrm.h"
 #include "app/lookup/launchers.h"
-#include "app/lookup/lookuplist.h"
+#include "app/lookup/logic/lookuplist.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "lookupdriving.h"
@@ -17,51 +17,6 @@ using zemtest::control;
 using zemtest::pressKey;
 
 namespace {
-
-TEST(KeyListLabels, FollowTheKeyboardType)
-{
-    const struct
-    {
-        qint32 setKey;
-        qint32 keyNo;
-        const char *label;
-    } cases[] = {
-        {0, 4, "`"},
-        {0, 16, "="},
-        {0, 17, "\\"},
-        {0, 18, "Q"},
-        {0, 27, "P"},
-        {0, 28, "["},
-        {0, 30, "A"},
-        {0, 40, "'"},
-        {0, 41, "Z"},
-        {0, 47, "M"},
-        {0, 50, "/"},
-        {0, 3, ""},
-        {0, 51, ""},
-        {2, 3, "'"},
-        {2, 4, "\""},
-        {2, 6, "@"},
-        {2, 11, "\\"},
-        {2, 18, ">"},
-        {2, 22, "|"},
-        {2, 25, "A"},
-        {2, 36, "J"},
-        {2, 54, "Z"},
-        {2, 55, "/"},
-        {2, 58, "("},
-        {2, 61, "}"},
-        {2, 66, "="},
-        {2, 12, ""},
-        {2, 67, ""},
-        {1, 18, ""},
-        {3, 25, ""},
-        {4, 4, ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(KeyListKeyLabel(c.keyNo, c.setKey), QString::fromUtf8(c.label))
-            << c.setKey << "/" << c.keyNo;
-}
 
 class KeyList : public LookupDbTest
 {

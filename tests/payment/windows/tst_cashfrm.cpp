@@ -1,11 +1,11 @@
 // The payment window's keys, without a database: go-to keys, the POS keypad, the card
 // box's Esc, the check boxes, the cheque inquiry and cancel.
+#include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "payment/cashfrm.h"
-#include "payment/tenderdialogs.h"
 #include "sale/customerdisplay.h"
 #include "store/sliprecords.h"
 #include "support/windowdriver.h"
@@ -46,7 +46,7 @@ protected:
         giCashMode = 0;
         giSetPrint = 5;
     }
-    void TearDown() override { zem::tenderDialogs() = zem::dialogWindows(); }
+    void TearDown() override { zem::windowOpeners() = {}; }
 
     QString text(QWidget *w, const char *box) { return control<QLineEdit>(w, box)->text(); }
     // F2 and the amount typed over what the card box offers, then Enter.
@@ -63,7 +63,7 @@ TEST_F(CashWindow, KeysMoveBetweenTheTenders)
 {
     giSetKey = 2;
     int inquiries = 0;
-    zem::tenderDialogs().supyo = [&](QWidget *) {
+    zem::windowOpeners().SupyoFrm = [&](QWidget *) {
         ++inquiries;
         return false;
     };
@@ -105,7 +105,7 @@ TEST_F(CashWindow, KeysMoveBetweenTheTenders)
 
 TEST_F(CashWindow, ApprovedCardKeepsTheWindowOpen)
 {
-    zem::tenderDialogs().card = [](QWidget *) {
+    zem::windowOpeners().CardFrm = [](QWidget *) {
         giVanCardOk = 1;
         giSetVanCardCmitNo = QStringLiteral("A123");
         giSetVanCardComName = QStringLiteral("국민카드");
@@ -153,7 +153,7 @@ TEST_F(CashWindow, RefusedCardLeavesTheFocusOnCancel)
         return true;
     }();
     ASSERT_TRUE(kept);
-    zem::tenderDialogs().card = [](QWidget *parent) {
+    zem::windowOpeners().CardFrm = [](QWidget *parent) {
         // The card dialog as it closes on a screen without a window manager.
         QDialog dialog(parent);
         dialog.setObjectName(QStringLiteral("CardFrm"));

@@ -61,7 +61,6 @@ protected:
     void TearDown() override
     {
         zem::resetClockForTest();
-        zem::setReportPreviewer(nullptr);
         gcExtPrtCstNo = Money();
         gsExtPrtCstName.clear();
     }
@@ -117,10 +116,10 @@ TEST_F(CustomerReport, FortyFiveRowsAPage)
 TEST_F(CustomerReport, PreviewShowsTheFirstPage)
 {
     QList<QList<zem::ReportPage>> shown;
-    zem::setReportPreviewer([&shown](const QList<zem::ReportPage> &pages) { shown.append(pages); });
-    ExtPrintCstGods(goodsGrid(0), 1);
+    const auto preview = [&shown](const QList<zem::ReportPage> &pages) { shown.append(pages); };
+    ExtPrintCstGods(goodsGrid(0), 1, preview);
     EXPECT_TRUE(shown.isEmpty());
-    ExtPrintCstGods(goodsGrid(50), 1);
+    ExtPrintCstGods(goodsGrid(50), 1, preview);
     ASSERT_EQ(shown.size(), 1);
     ASSERT_EQ(shown.first().size(), 1);
     EXPECT_EQ(rowsOn(shown.first().first()), 45);

@@ -1,4 +1,4 @@
-#include "masters/cstgodslist.h"
+#include "masters/logic/cstgodslist.h"
 
 #include "foundation/connections.h"
 #include "foundation/dates.h"

@@ -23,6 +23,7 @@ QList<ExtGridColumn> cstGodsColumns();
 // Slips of the customer with that key from day 1 of the end date's month to the end
 // date, read from that month's older-format tables on the main connection. False when
 // the tables are not known or the query failed.
-bool loadCstGods(Money key, qint32 year, qint32 month, qint32 day, QList<CstGodsRow> *rows);
+[[nodiscard]] bool loadCstGods(
+    Money key, qint32 year, qint32 month, qint32 day, QList<CstGodsRow> *rows);
 
 } // namespace zem::masters

@@ -1,4 +1,4 @@
-#include "app/lookup/lookuplist.h"
+#include "app/lookup/logic/lookuplist.h"
 
 #include "entry/keymap.h"
 #include "foundation/connections.h"
