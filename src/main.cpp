@@ -3,11 +3,11 @@
 #include "app/pcanyfrm.h"
 #include "app/prnviewfrm.h"
 #include "app/setupfrm.h"
+#include "cardwindows/vanwaitfrm.h"
 #include "foundation/connections.h"
 #include "foundation/errorlog.h"
 #include "mainwin/sdimainfrm.h"
 #include "media/soundplayer.h"
-#include "van/windows/vanwaitfrm.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

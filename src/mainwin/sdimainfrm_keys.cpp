@@ -4,6 +4,8 @@
 #include "mainwin/sdimainfrm_parts.h"
 
 #include "app/common/ui.h"
+#include "cardwindows/nice/nicewaitform.h"
+#include "cardwindows/vanwaitfrm.h"
 #include "entry/salegrid.h"
 #include "entry/seeksearch.h"
 #include "foundation/numbers.h"
@@ -29,8 +31,6 @@
 #include "sale/slipstoring.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
-#include "van/nice/forms/nicewaitform.h"
-#include "van/windows/vanwaitfrm.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

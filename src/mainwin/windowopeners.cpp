@@ -11,6 +11,7 @@
 #include "app/prnviewfrm.h"
 #include "app/setup2frm.h"
 #include "app/setupfrm.h"
+#include "cardwindows/dialogs/tenderdialogs.h"
 #include "closing/windows/calccoinfrm.h"
 #include "closing/windows/depositfrm.h"
 #include "closing/windows/terminatefrm.h"
@@ -33,7 +34,6 @@
 #include "payment/cashfrm.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
-#include "van/dialogs/tenderdialogs.h"
 
 #include <QHash>
 

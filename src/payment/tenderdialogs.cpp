@@ -1,6 +1,6 @@
 #include "payment/tenderdialogs.h"
 
-#include "van/dialogs/tenderdialogs.h"
+#include "cardwindows/dialogs/tenderdialogs.h"
 
 namespace zem {
 
