@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/common/zemform.h"
-#include "van/common/vanrequest.h"
+#include "van/vanrequest.h"
 
 class QLabel;
 class QPushButton;

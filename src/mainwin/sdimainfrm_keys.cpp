@@ -8,6 +8,7 @@
 #include "cardwindows/vanwaitfrm.h"
 #include "entry/salegrid.h"
 #include "entry/seeksearch.h"
+#include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -154,18 +155,18 @@ void SdiMainFrm::KeyF02CstSeek()
     }
     giLookupMode = zem::SeekCustomer;
     SeekPanelOpen();
-    if (giSetVan != 3 && SelectSignOnOff == 0)
+    if (zem::cardNetwork().signature && SelectSignOnOff == 0)
         m_cst->MnySignBtn->show();
 }
 
 void SdiMainFrm::MnySignNumber()
 {
-    if (giSetVan == 3 || SelectSignOnOff != 0)
+    if (!zem::cardNetwork().signature || SelectSignOnOff != 0)
         return;
     if (!keyCommandEnter(SignBusy))
         return;
     giVanSignResult = 0;
-    if (giSetVan == 9) {
+    if (zem::vanNetwork() == zem::VanNetwork::Nice) {
         VanSignNiceFrm pad(this);
         pad.exec();
     } else {

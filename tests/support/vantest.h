@@ -5,7 +5,7 @@
 
 #include "support/dbfixture.h"
 #include "support/testsupport.h"
-#include "van/common/vanrequest.h"
+#include "van/vanrequest.h"
 
 #include <QProcess>
 #include <QString>

@@ -5,8 +5,9 @@
 #include "foundation/settings.h"
 #include "van/common/mailbox.h"
 #include "van/common/vandialogs.h"
-#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
+#include "van/vannetworks.h"
+#include "van/vanrequest.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -9,6 +9,7 @@
 #include "support/testsupport.h"
 #include "van/common/vantranrec.h"
 #include "van/smartro/smartrodriver.h"
+#include "van/vannetworks.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -682,7 +683,9 @@ TEST_F(Smartro, KeyRequestReplyOnlyDeclines)
 
 TEST_F(Smartro, NetworkSettingRoutesToTheDriver)
 {
-    EXPECT_NE(dynamic_cast<zem::SmartroDriver *>(zem::makeVanDriver(5).get()), nullptr);
+    EXPECT_NE(
+        dynamic_cast<zem::SmartroDriver *>(zem::makeVanDriver(zem::VanNetwork::Smartro).get()),
+        nullptr);
     vantest::saveVanSetting(QStringLiteral("giSetSmartroPort"), QStringLiteral("23855"));
     vantest::saveVanSetting(QStringLiteral("gsSetSmartroStandInKind"), QStringLiteral("m"));
     vantest::saveVanSetting(QStringLiteral("gsSetSmartroControl"), QStringLiteral("Agent"));

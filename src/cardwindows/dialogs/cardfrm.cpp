@@ -4,6 +4,7 @@
 #include "cardwindows/dialogs/tenderdialogs.h"
 #include "cardwindows/vanedtfrm.h"
 #include "cardwindows/vanformparts.h"
+#include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -112,7 +113,7 @@ bool CardFrm::CardGbnTxt_KeyDown(int key)
     case Qt::Key_F4:
     case Qt::Key_F5:
     case Qt::Key_F6:
-        if (giVanCardCancel == 0 && zem::vanHasBarcodePay(giSetVan))
+        if (giVanCardCancel == 0 && zem::cardNetwork().barcodePay)
             chooseKind(key - Qt::Key_F4);
         return true;
     case Qt::Key_F12:
@@ -128,7 +129,7 @@ bool CardFrm::CardGbnTxt_KeyDown(int key)
         return false;
     if (giVanCardCancel == 0 && (giSetVanKaKaoZero == 1 || giSetVanKaKaoZero == 2)) {
         zem::VanKakaoScanBegin();
-        if (zem::vanHasBarcodePay(giSetVan) && !m_scanBusy) {
+        if (zem::cardNetwork().barcodePay && !m_scanBusy) {
             m_scanBusy = true;
             KzScanFrm scan(this);
             scan.exec();

@@ -4,6 +4,7 @@
 #include "cardwindows/dialogs/tenderdialogs.h"
 #include "cardwindows/vanedtfrm.h"
 #include "cardwindows/vanformparts.h"
+#include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -286,7 +287,7 @@ void MoneyFrm::MoneyOrgNoTake()
 
 void MoneyFrm::MoneySignPadNo()
 {
-    if (giSetVan == 3 || SelectSignOnOff != 0)
+    if (!zem::cardNetwork().signature || SelectSignOnOff != 0)
         return;
     giVanSignResult = 0;
     if (sendRequest(m_signHelper))

@@ -3,6 +3,7 @@
 #include "app/common/ui.h"
 #include "cardwindows/dialogs/tenderdialogs.h"
 #include "cardwindows/vanformparts.h"
+#include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -151,7 +152,7 @@ void SupyoFrm::Form_Activate()
         return;
     m_activated = true;
     SuNoTxt->setFocus();
-    if (giSetVan != 4)
+    if (zem::vanNetwork() != zem::VanNetwork::Fdk)
         return;
     // The FDK terminal asks for the cheque itself: the inquiry goes out at once, empty.
     giSetVanSupyoGbn = 0;

@@ -3,6 +3,7 @@
 #include "cardwindows/nice/nicewaitform.h"
 #include "cardwindows/vanformparts.h"
 #include "cardwindows/vanwaitfrm.h"
+#include "foundation/cardnetworks.h"
 #include "foundation/settings.h"
 #include "van/common/vandriver.h"
 
@@ -116,7 +117,7 @@ bool TenderForm::sendRequest(zem::VanRequest &viaHelper)
         viaHelper.start();
     } else if (!m_driverBusy) {
         m_driverBusy = true;
-        if (giSetVan == 9)
+        if (zem::vanNetwork() == zem::VanNetwork::Nice)
             showVanNiceWindow(this, viaHelper.kind());
         else
             showVanWaitWindow(this, viaHelper.kind());

@@ -2,7 +2,7 @@
 
 #include "app/common/ui.h"
 #include "app/common/zemform.h"
-#include "van/common/vanrequest.h"
+#include "van/vanrequest.h"
 
 #include <QList>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cardwindows/vanwaitfrm.h"
+#include "foundation/cardnetworks.h"
 #include "foundation/settings.h"
 
 // NICE's wait windows are the common ones under their own names: one request per opening,
@@ -16,7 +17,7 @@ public:
     }
 
 protected:
-    bool exitButtonShown(bool) const override { return giSetVan != 9; }
+    bool exitButtonShown(bool) const override { return zem::vanNetwork() != zem::VanNetwork::Nice; }
 };
 
 // The NICE window of a card, Kakao Pay or Zero Pay request.

@@ -1,14 +1,15 @@
-#include "van/common/vanrequest.h"
+#include "van/vanrequest.h"
 
+#include "foundation/cardnetworks.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "sale/customerdisplay.h"
-#include "sale/printer.h"
 #include "store/approvalasks.h"
 #include "van/common/mailbox.h"
 #include "van/common/vantranrec.h"
+#include "van/vannetworks.h"
 
 namespace {
 
@@ -34,13 +35,14 @@ Money requestAmount(zem::VanKind kind)
 
 QString askNetwork(const zem::ApprovalAsk &ask)
 {
-    return ask.viaHelper ? QStringLiteral("카드프로그램") : VanName(ask.network);
+    return ask.viaHelper ? QStringLiteral("카드프로그램")
+                         : zem::cardNetwork(zem::vanNetwork(ask.network)).displayName();
 }
 
 QString askWhat(const zem::ApprovalAsk &ask)
 {
-    const QString tender = ask.kind == zem::AskKind::Money ? QStringLiteral("현금영수증")
-                                                           : QStringLiteral("카드");
+    const QString tender
+        = ask.kind == zem::AskKind::Money ? QStringLiteral("현금영수증") : QStringLiteral("카드");
     return tender + (ask.cancel ? QStringLiteral("취소") : QStringLiteral("승인"));
 }
 
@@ -87,7 +89,7 @@ bool zem::VanRequest::prepare()
         SignAsk = CurAbs(giSetVanCardHab) >= Money::fromInt(50001) ? 1 : 0;
     if (usesHelper())
         return true;
-    const auto driver = makeVanDriver(giSetVan);
+    const auto driver = makeVanDriver(vanNetwork());
     return driver && driver->serves(m_kind);
 }
 
@@ -118,7 +120,7 @@ void zem::VanRequest::start()
         m_deadline.start(vanWaitMs());
         return;
     }
-    m_driver = makeVanDriver(giSetVan);
+    m_driver = makeVanDriver(vanNetwork());
     if (!m_driver || !m_driver->serves(m_kind)) {
         m_driver.reset();
         emit finished(vanResult(m_kind));
@@ -238,8 +240,7 @@ void zem::VanRequest::finish()
     // An approval stays kept until its answer is stored; anything else needs no trace
     // (a request given up was logged when it was).
     if (m_askNo != 0 && vanResult(m_kind) != 1 && !dropApprovalAsk(m_askNo))
-        qWarning("approval request %d not dropped: it will be reported at the next start",
-            m_askNo);
+        qWarning("approval request %d not dropped: it will be reported at the next start", m_askNo);
     m_askNo = 0;
     if (m_driver) {
         m_driver->disconnect(this);
@@ -278,11 +279,11 @@ QString zem::vanAsksLeftOver()
                      .arg(FormatYmd(ask.date), FormatHms(ask.time), network, what,
                          CurFmtInt(ask.amount, 0));
         // Dropped only once logged, so a failed log shows it again at the next start.
-        const QString why = QStringLiteral("응답전 종료 %1 %2 %3 %4")
-                                .arg(network, what, ask.date, ask.time);
-        const bool logged = vanLogUnusedApproval(
-            ask.kind == AskKind::Money ? VanKind::Money : VanKind::Card, why, QString(),
-            QString(), QString(), CurToStr(ask.amount, 0, 0));
+        const QString why
+            = QStringLiteral("응답전 종료 %1 %2 %3 %4").arg(network, what, ask.date, ask.time);
+        const bool logged
+            = vanLogUnusedApproval(ask.kind == AskKind::Money ? VanKind::Money : VanKind::Card, why,
+                QString(), QString(), QString(), CurToStr(ask.amount, 0, 0));
         if (logged && !dropApprovalAsk(ask.no))
             qWarning("approval request %d not dropped", ask.no);
     }
