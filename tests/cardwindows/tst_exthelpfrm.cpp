@@ -49,16 +49,14 @@ void whenLoaded(QWidget *window, std::function<void()> step)
     QTimer::singleShot(10, window, [window, step] { whenLoaded(window, step); });
 }
 
-class CardCompanyLookup : public ::testing::TestWithParam<zemtest::MainEngine>
+class CardCompanyLookup : public vantest::DatabaseTest
 {
 protected:
     void SetUp() override
     {
-        if (GetParam() == zemtest::MainEngine::PostgreSQL)
-            ZEM_REQUIRE_PG();
-        db = vantest::openDatabases(GetParam());
-        ASSERT_TRUE(db);
-        vantest::resetVan();
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         giExtHelpNo = 99;
         gsExtHelpName = QStringLiteral("?");
         struct Row
@@ -84,7 +82,6 @@ protected:
             ASSERT_TRUE(query.exec());
         }
     }
-    std::unique_ptr<zemtest::DbFixture> db;
 };
 
 TEST_P(CardCompanyLookup, ListsCardCompaniesInNumberOrderAndTakesOne)

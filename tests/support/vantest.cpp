@@ -233,6 +233,15 @@ QStringList agentMode(const char *mode)
     return {QStringLiteral("--mode"), QString::fromLatin1(mode)};
 }
 
+void DatabaseTest::SetUp()
+{
+    if (GetParam() == zemtest::MainEngine::PostgreSQL)
+        ZEM_REQUIRE_PG();
+    db = openDatabases(GetParam());
+    ASSERT_TRUE(db);
+    resetVan();
+}
+
 void saveVanSetting(const QString &name, const QString &value)
 {
     ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection, name, value));

@@ -73,6 +73,17 @@ std::unique_ptr<Program> startHelper(const QStringList &arguments);
 // day 2024-01-15 10:15:00, POS 3 and cashier 77. Null (and a failed test) on failure.
 std::unique_ptr<zemtest::DbFixture> openDatabases(zemtest::MainEngine engine);
 
+// A case run once per main engine (TEST_P, and ZEM_DB_ENGINES once): the databases of
+// openDatabases() on the case's engine and a clean layer (resetVan()). A suite that adds to
+// SetUp calls this one first and stops when it skipped or failed.
+class DatabaseTest : public ::testing::TestWithParam<zemtest::MainEngine>
+{
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<zemtest::DbFixture> db;
+};
+
 // Writes one value of the shared settings, as the setup window keeps it.
 void saveVanSetting(const QString &name, const QString &value);
 

@@ -292,18 +292,8 @@ TEST_F(Mailbox, SilentHelperEndsAsTimeOutAndTheCashierCanGiveUp)
 
 // ---- late answers need the action log ------------------------------------------------
 
-class MailboxLog : public ::testing::TestWithParam<zemtest::MainEngine>
+class MailboxLog : public vantest::DatabaseTest
 {
-protected:
-    void SetUp() override
-    {
-        if (GetParam() == zemtest::MainEngine::PostgreSQL)
-            ZEM_REQUIRE_PG();
-        db = vantest::openDatabases(GetParam());
-        ASSERT_TRUE(db);
-        vantest::resetVan();
-    }
-    std::unique_ptr<zemtest::DbFixture> db;
 };
 
 TEST_P(MailboxLog, LateApprovalIsReportedAndLoggedWhenTheNextDialogOpens)

@@ -797,22 +797,18 @@ TEST_F(Smartro, AgentProgramThatMisbehaves)
 
 // ---- with the databases ----------------------------------------------------------------
 
-class SmartroDb : public ::testing::TestWithParam<zemtest::MainEngine>
+class SmartroDb : public vantest::DatabaseTest
 {
 protected:
     void SetUp() override
     {
-        if (GetParam() == zemtest::MainEngine::PostgreSQL)
-            ZEM_REQUIRE_PG();
-        db = vantest::openDatabases(GetParam());
-        ASSERT_TRUE(db);
-        vantest::resetVan();
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         giSetVan = 5;
         zem::smartroControlFactory = [] { return std::make_unique<FakeControl>(); };
     }
     void TearDown() override { zem::smartroControlFactory = nullptr; }
-
-    std::unique_ptr<zemtest::DbFixture> db;
 };
 
 TEST_P(SmartroDb, ApprovalThatCannotBeKeptIsADeclineWithATrace)
