@@ -4,11 +4,10 @@
 #include "foundation/connections.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
-#include "foundation/text.h"
+#include "van/common/cardcompanies.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -69,17 +68,12 @@ void ExtHelpFrm::ExtHelpQuery()
     DataLoadLbl->show();
     setBusyCursor(true);
     yield();
-    QSqlQuery query(MainCn);
-    query.setForwardOnly(true);
     vaSpread1->setRowCount(0);
-    if (query.exec(QStringLiteral(" Select  EcdNo, EcdName  From    ExtCode "
-                                  " Where   EcdIO=401  Order by EcdNo "))) {
-        int row = 0;
-        while (query.next()) {
-            vaSpread1->setRowCount(row + 1);
-            ExtHelpFillRow(row, VarToLng(query.value(0)), StrTrim(VarToStr(query.value(1))));
-            ++row;
-        }
+    QList<zem::CardCompany> companies;
+    if (zem::readCardCompanies(MainCn, companies)) {
+        vaSpread1->setRowCount(int(companies.size()));
+        for (int row = 0; row < vaSpread1->rowCount(); ++row)
+            ExtHelpFillRow(row, companies[row].number, companies[row].name);
     } else {
         messageBox(this, QStringLiteral("* 카드사 목록을 읽지 못했습니다 !"),
             QStringLiteral("오류발생"), QMessageBox::Warning);
