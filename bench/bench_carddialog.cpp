@@ -2,13 +2,13 @@
 // opened, Enter in its instalment box, the wait window, the agent's answer over loopback
 // HTTP and the dialog closed with the approval taken. The agent answers at once, so the
 // time is the checkout's own share; the request layer alone is in bench_van.
+#include "cardwindows/dialogs/tenderdialogs.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "sale/customerdisplay.h"
 #include "support/testsupport.h"
 #include "van/common/vandriver.h"
 #include "van/common/vantranrec.h"
-#include "van/dialogs/tenderdialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // block. The agent answers at once, so the time is the checkout's own share.
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
-#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
+#include "van/vanrequest.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "app/common/ui.h"
 #include "app/logonfrm.h"
+#include "cardwindows/vanwaitfrm.h"
 #include "foundation/connections.h"
 #include "foundation/errorlog.h"
 #include "mainwin/sdimainfrm.h"
 #include "mainwin/windowopeners.h"
 #include "media/soundplayer.h"
-#include "van/windows/vanwaitfrm.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

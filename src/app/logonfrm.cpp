@@ -13,6 +13,7 @@
 #include "van/common/vandriver.h"
 #include "van/common/vantranrec.h"
 #include "van/fdk/fdklink.h"
+#include "van/vannetworks.h"
 
 #include <QFrame>
 #include <QGridLayout>

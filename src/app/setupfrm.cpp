@@ -1,6 +1,7 @@
 #include "app/setupfrm.h"
 
 #include "app/common/ui.h"
+#include "foundation/cardnetworks.h"
 #include "foundation/connections.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -417,7 +418,8 @@ void SetupFrm::Form_Load()
     GetSetupPos();
     SetupToControls();
     const bool fdk = zem::fdkTerminalButtonsEnabled(giSetVan, gsSaupNo, gsSetDanId);
-    const bool nice = giSetVan == 9 && !gsSaupNo.isEmpty() && !gsSetDanId.isEmpty();
+    const bool nice = zem::vanNetwork() == zem::VanNetwork::Nice && !gsSaupNo.isEmpty()
+        && !gsSetDanId.isEmpty();
     for (QPushButton *b : FdkCmd)
         b->setEnabled(fdk);
     for (QPushButton *b : NiceCmd)

@@ -2,6 +2,7 @@
 
 #include "app/common/ui.h"
 #include "app/datarecsendfrm.h"
+#include "foundation/cardnetworks.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -15,9 +16,9 @@
 #include "sale/saleslots.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
-#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
 #include "van/fdk/fdklink.h"
+#include "van/vanrequest.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -48,20 +49,8 @@ const char *const KeyButtonCaptions[] = {"F1 상품", "F2 고객", "F3 거래", 
 
 QString vanSuffix()
 {
-    switch (giSetVan) {
-    case 1:
-        return QStringLiteral(" - KiCC");
-    case 4:
-        return QStringLiteral(" - FDK");
-    case 5:
-        return QStringLiteral(" - SMARTRO");
-    case 9:
-        return QStringLiteral(" - NiCE");
-    case 10:
-        return QStringLiteral(" - KiS");
-    default:
-        return {};
-    }
+    const QString name = zem::cardNetwork().displayName();
+    return name.isEmpty() ? QString() : QStringLiteral(" - ") + name;
 }
 
 } // namespace

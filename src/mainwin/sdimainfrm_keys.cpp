@@ -4,8 +4,11 @@
 #include "mainwin/sdimainfrm_parts.h"
 
 #include "app/common/ui.h"
+#include "cardwindows/nice/nicewaitform.h"
+#include "cardwindows/vanwaitfrm.h"
 #include "entry/salegrid.h"
 #include "entry/seeksearch.h"
+#include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -29,8 +32,6 @@
 #include "sale/slipstoring.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
-#include "van/nice/forms/nicewaitform.h"
-#include "van/windows/vanwaitfrm.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -147,16 +148,16 @@ void SdiMainFrm::KeyF02CstSeek()
     }
     giLookupMode = zem::SeekCustomer;
     SeekPanelOpen();
-    if (giSetVan != 3 && SelectSignOnOff == 0)
+    if (zem::cardNetwork().signature && SelectSignOnOff == 0)
         m_cst->MnySignBtn->show();
 }
 
 void SdiMainFrm::MnySignNumber()
 {
-    if (giSetVan == 3 || SelectSignOnOff != 0)
+    if (!zem::cardNetwork().signature || SelectSignOnOff != 0)
         return;
     giVanSignResult = 0;
-    if (giSetVan == 9) {
+    if (zem::vanNetwork() == zem::VanNetwork::Nice) {
         VanSignNiceFrm pad(this);
         pad.exec();
     } else {

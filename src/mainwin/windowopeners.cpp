@@ -11,6 +11,7 @@
 #include "app/prnviewfrm.h"
 #include "app/setup2frm.h"
 #include "app/setupfrm.h"
+#include "cardwindows/dialogs/tenderdialogs.h"
 #include "closing/windows/calccoinfrm.h"
 #include "closing/windows/depositfrm.h"
 #include "closing/windows/terminatefrm.h"
@@ -32,7 +33,7 @@
 #include "masters/gdsinstfrm.h"
 #include "masters/launchers.h"
 #include "payment/cashfrm.h"
-#include "van/dialogs/tenderdialogs.h"
+#include "cardwindows/dialogs/tenderdialogs.h"
 
 namespace zem {
 

@@ -1,5 +1,6 @@
 #include "sale/printer.h"
 
+#include "foundation/cardnetworks.h"
 #include "foundation/dates.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
@@ -261,25 +262,7 @@ QString PrtTotalLines(
 
 QString VanName()
 {
-    return VanName(giSetVan);
-}
-
-QString VanName(qint32 van)
-{
-    switch (van) {
-    case 10:
-        return QStringLiteral("KiS");
-    case 1:
-        return QStringLiteral("KiCC");
-    case 4:
-        return QStringLiteral("FDK");
-    case 5:
-        return QStringLiteral("SMARTRO");
-    case 9:
-        return QStringLiteral("NiCE");
-    default:
-        return {};
-    }
+    return zem::cardNetwork().displayName();
 }
 
 void zem::loadDeviceSetup()

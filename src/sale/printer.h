@@ -53,9 +53,8 @@ QString PrtGoodsLine(qint32 lineNo, qint32 tax, qint32 zeroRate, qint32 noPoints
     Money amount);
 QString PrtTotalLines(
     Money quantity, Money amount, Money supply, Money tax, Money taxFree, Money zeroRated);
+// The name of the card network of giSetVan; empty for none.
 QString VanName();
-// The name of a network value of giSetVan; empty for none.
-QString VanName(qint32 van);
 
 namespace zem {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/cardnetworks.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
@@ -8,14 +10,8 @@
 
 namespace zem {
 
-// One card company of a card-payment network's own code list.
-struct CardIssuer
-{
-    qint32 code;
-    const char *name;
-};
-
-// The built-in list of the network numbered as giSetVan; empty for a network without one.
+// The built-in list of the network numbered as giSetVan (its row of cardNetworks()); empty
+// for a network without one.
 std::span<const CardIssuer> cardIssuers(qint32 network);
 
 // Replaces the card-company rows (class 401) of ExtCode with the network's list, keyed from

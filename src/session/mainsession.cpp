@@ -1,5 +1,6 @@
 #include "session/mainsession.h"
 
+#include "foundation/cardnetworks.h"
 #include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/dialect.h"
@@ -10,11 +11,11 @@
 #include "foundation/text.h"
 #include "foundation/utilities.h"
 #include "records/companies.h"
-#include "session/heartbeat.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "sale/printer.h"
 #include "sale/saleslots.h"
+#include "session/heartbeat.h"
 #include "store/slippurge.h"
 #include "van/common/vantranrec.h"
 
@@ -117,7 +118,7 @@ bool deviceConfigured(Device device)
     case Device::Sign:
         break;
     }
-    return giSetVan != 3;
+    return zem::cardNetwork().signature;
 }
 
 void loadDeviceToggles()

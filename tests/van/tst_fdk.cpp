@@ -1,4 +1,4 @@
-#include "vantest.h"
+#include "support/vantest.h"
 
 #include "foundation/runstate.h"
 #include "foundation/settings.h"

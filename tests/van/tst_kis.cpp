@@ -1,4 +1,4 @@
-#include "vantest.h"
+#include "support/vantest.h"
 
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -9,6 +9,7 @@
 #include "support/testsupport.h"
 #include "van/common/vantranrec.h"
 #include "van/kis/kisdriver.h"
+#include "van/vannetworks.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -456,8 +457,10 @@ TEST_F(Kis, LateMissingAndUnreachableAgents)
 
 TEST_F(Kis, NetworkSettingRoutesToTheDriver)
 {
-    EXPECT_NE(dynamic_cast<zem::KisDriver *>(zem::makeVanDriver(10).get()), nullptr);
-    EXPECT_EQ(dynamic_cast<zem::KisDriver *>(zem::makeVanDriver(1).get()), nullptr);
+    EXPECT_NE(
+        dynamic_cast<zem::KisDriver *>(zem::makeVanDriver(zem::VanNetwork::Kis).get()), nullptr);
+    EXPECT_EQ(
+        dynamic_cast<zem::KisDriver *>(zem::makeVanDriver(zem::VanNetwork::Kicc).get()), nullptr);
     vantest::saveVanSetting(QStringLiteral("giSetKisPort"), QStringLiteral("15150"));
     vantest::saveVanSetting(QStringLiteral("gsSetSignPadStandIn"), QStringLiteral("Error"));
     zem::LoadVanSetup();

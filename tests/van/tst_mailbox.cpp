@@ -1,12 +1,13 @@
 #include "support/testsupport.h"
-#include "vantest.h"
+#include "support/vantest.h"
 
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "van/common/mailbox.h"
 #include "van/common/vandialogs.h"
-#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
+#include "van/vannetworks.h"
+#include "van/vanrequest.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -291,18 +292,8 @@ TEST_F(Mailbox, SilentHelperEndsAsTimeOutAndTheCashierCanGiveUp)
 
 // ---- late answers need the action log ------------------------------------------------
 
-class MailboxLog : public ::testing::TestWithParam<zemtest::MainEngine>
+class MailboxLog : public vantest::DatabaseTest
 {
-protected:
-    void SetUp() override
-    {
-        if (GetParam() == zemtest::MainEngine::PostgreSQL)
-            ZEM_REQUIRE_PG();
-        db = vantest::openDatabases(GetParam());
-        ASSERT_TRUE(db);
-        vantest::resetVan();
-    }
-    std::unique_ptr<zemtest::DbFixture> db;
 };
 
 TEST_P(MailboxLog, LateApprovalIsReportedAndLoggedWhenTheNextDialogOpens)

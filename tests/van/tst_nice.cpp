@@ -1,4 +1,4 @@
-#include "vantest.h"
+#include "support/vantest.h"
 
 #include "foundation/dates.h"
 #include "foundation/runstate.h"
@@ -12,6 +12,7 @@
 #include "van/nice/nicemessages.h"
 #include "van/nice/nicereplies.h"
 #include "van/nice/nicesitedown.h"
+#include "van/vannetworks.h"
 
 #include <QDateTime>
 #include <QFile>

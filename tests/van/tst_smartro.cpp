@@ -1,4 +1,4 @@
-#include "vantest.h"
+#include "support/vantest.h"
 
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -9,6 +9,7 @@
 #include "support/testsupport.h"
 #include "van/common/vantranrec.h"
 #include "van/smartro/smartrodriver.h"
+#include "van/vannetworks.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -682,7 +683,9 @@ TEST_F(Smartro, KeyRequestReplyOnlyDeclines)
 
 TEST_F(Smartro, NetworkSettingRoutesToTheDriver)
 {
-    EXPECT_NE(dynamic_cast<zem::SmartroDriver *>(zem::makeVanDriver(5).get()), nullptr);
+    EXPECT_NE(
+        dynamic_cast<zem::SmartroDriver *>(zem::makeVanDriver(zem::VanNetwork::Smartro).get()),
+        nullptr);
     vantest::saveVanSetting(QStringLiteral("giSetSmartroPort"), QStringLiteral("23855"));
     vantest::saveVanSetting(QStringLiteral("gsSetSmartroStandInKind"), QStringLiteral("m"));
     vantest::saveVanSetting(QStringLiteral("gsSetSmartroControl"), QStringLiteral("Agent"));
@@ -794,22 +797,18 @@ TEST_F(Smartro, AgentProgramThatMisbehaves)
 
 // ---- with the databases ----------------------------------------------------------------
 
-class SmartroDb : public ::testing::TestWithParam<zemtest::MainEngine>
+class SmartroDb : public vantest::DatabaseTest
 {
 protected:
     void SetUp() override
     {
-        if (GetParam() == zemtest::MainEngine::PostgreSQL)
-            ZEM_REQUIRE_PG();
-        db = vantest::openDatabases(GetParam());
-        ASSERT_TRUE(db);
-        vantest::resetVan();
+        DatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         giSetVan = 5;
         zem::smartroControlFactory = [] { return std::make_unique<FakeControl>(); };
     }
     void TearDown() override { zem::smartroControlFactory = nullptr; }
-
-    std::unique_ptr<zemtest::DbFixture> db;
 };
 
 TEST_P(SmartroDb, ApprovalThatCannotBeKeptIsADeclineWithATrace)

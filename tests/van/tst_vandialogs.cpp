@@ -1,5 +1,5 @@
 #include "support/testsupport.h"
-#include "vantest.h"
+#include "support/vantest.h"
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
@@ -145,18 +145,9 @@ TEST_F(Dialogs, ScanTake)
 
 // ---- with the databases --------------------------------------------------------------------
 
-class DialogsDb : public ::testing::TestWithParam<zemtest::MainEngine>
+class DialogsDb : public vantest::DatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == zemtest::MainEngine::PostgreSQL)
-            ZEM_REQUIRE_PG();
-        db = vantest::openDatabases(GetParam());
-        ASSERT_TRUE(db);
-        vantest::resetVan();
-    }
-
     static qint32 count(const QSqlDatabase &cn, const QString &sql, const QString &value)
     {
         QSqlQuery query(cn);
@@ -164,8 +155,6 @@ protected:
         query.addBindValue(value);
         return query.exec() && query.next() ? query.value(0).toInt() : -1;
     }
-
-    std::unique_ptr<zemtest::DbFixture> db;
 };
 
 TEST_P(DialogsDb, CancelOfABarcodePaymentFindsItsKindAndBarcode)

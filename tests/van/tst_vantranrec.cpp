@@ -1,5 +1,5 @@
 #include "support/testsupport.h"
-#include "vantest.h"
+#include "support/vantest.h"
 
 #include "foundation/text.h"
 #include "van/common/vantranrec.h"

@@ -1,5 +1,6 @@
 #include "closingtotals.h"
 
+#include "foundation/cardnetworks.h"
 #include "foundation/connections.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -15,8 +16,8 @@
 #include "sale/writejournal.h"
 #include "store/closingreaders.h"
 #include "store/closingstore.h"
-#include "store/slippurge.h"
 #include "store/sliploaders.h"
+#include "store/slippurge.h"
 #include "store/sliprecords.h"
 #include "store/storequery.h"
 
@@ -307,18 +308,7 @@ zem::SaveRecovery settleClosingJournal(SettledClosing &settled)
 
 bool TerminateIsBcCard(qint32 comNo)
 {
-    switch (giSetVan) {
-    case 1:
-        return comNo == 26;
-    case 4:
-    case 9:
-    case 10:
-        return comNo == 1;
-    case 5:
-        return comNo == 400;
-    default:
-        return false;
-    }
+    return zem::cardNetwork().isBcCard(comNo);
 }
 
 void TerminateFloatLoad()

@@ -1,5 +1,6 @@
 #include "van/common/vandialogs.h"
 
+#include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -30,11 +31,6 @@ qint32 instalmentOf(const QString &text)
 
 } // namespace
 
-bool zem::vanHasBarcodePay(qint32 network)
-{
-    return network == 10 || network == 5 || network == 4 || network == 9;
-}
-
 QString zem::vanKzTitle(qint32 kind)
 {
     if (kind == 1)
@@ -60,7 +56,7 @@ zem::CardDialogSetup zem::VanCardDialogLoad()
         giVanCardCancel = 0;
         giSetVanKakaoZeroBar.clear();
         giSetVanKakaoZeroSelt.clear();
-        setup.kzKeys = vanHasBarcodePay(giSetVan);
+        setup.kzKeys = zem::cardNetwork().barcodePay;
         return setup;
     }
     giVanCardCancel = 1;
@@ -68,13 +64,13 @@ zem::CardDialogSetup zem::VanCardDialogLoad()
     setup.cardNoText = giSetVanCardNo;
     giSetVanKakaoZeroBar.clear();
     giSetVanKakaoZeroSelt = QStringLiteral("?");
-    if (!vanHasBarcodePay(giSetVan))
+    if (!zem::cardNetwork().barcodePay)
         return setup;
     QString barcode = giSetVanCardNo;
     if (barcode.startsWith(u'K')) {
         giSetVanKaKaoZero = 1;
         barcode = barcode.mid(1);
-        if (giSetVan != 4) {
+        if (zem::vanNetwork() != zem::VanNetwork::Fdk) {
             giSetVanKakaoZeroSelt = StrLeft(barcode, 1);
             barcode = barcode.mid(1);
             takeKeptBarcode(1, barcode);
@@ -109,7 +105,7 @@ void zem::VanKakaoScanBegin()
 bool zem::KzScanTake(const QString &scanned)
 {
     giSetVanKakaoZeroBar = StrSqlSafeTrim(scanned);
-    if (giSetVanKakaoZeroBar.isEmpty() && giSetVan == 9)
+    if (giSetVanKakaoZeroBar.isEmpty() && zem::vanNetwork() == zem::VanNetwork::Nice)
         giSetVanKakaoZeroBar = QStringLiteral("#");
     return !giSetVanKakaoZeroBar.isEmpty();
 }

@@ -19,8 +19,6 @@ struct CardDialogSetup
     QString orphanMessage; // a late approval found in the helper's mailbox, for the cashier
 };
 
-// True for the networks with barcode payments (KIS, SMARTRO, FDK, NICE).
-bool vanHasBarcodePay(qint32 network);
 // "카카오페이", "제로페이" or "" for giSetVanKaKaoZero.
 QString vanKzTitle(qint32 kind);
 

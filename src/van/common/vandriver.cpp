@@ -7,52 +7,10 @@
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "van/common/vantranrec.h"
-#include "van/fdk/fdkdriver.h"
-#include "van/kicc/kiccdriver.h"
-#include "van/kis/kisdriver.h"
-#include "van/nice/nicedriver.h"
-#include "van/smartro/smartrodriver.h"
-
-void zem::LoadVanSetup()
-{
-    const QHash<QString, QString> stored = readSetupSection(SetupApplication, SetupSection);
-    const auto read = [&stored](const char *key) { return stored.value(QLatin1String(key)); };
-    const qint32 wait = StrToLng(read("giSetVanWait"));
-    giSetVanWait = wait > 0 ? wait : 120;
-    const QString host = read("gsSetKiccHost");
-    gsSetKiccHost = host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
-    const qint32 port = StrToLng(read("giSetKiccPort"));
-    giSetKiccPort = port > 0 && port < 65536 ? port : 80;
-    const QString standIn = read("gsSetVanStandIn").toLower();
-    gsSetVanStandIn = standIn.isEmpty() ? QStringLiteral("approve") : standIn;
-    giSetVanStandInDelay = qMax(0, StrToLng(read("giSetVanStandInDelay")));
-    LoadKisSetup();
-    LoadSmartroSetup();
-    LoadNiceSetup();
-    LoadFdkSetup();
-}
 
 qint32 zem::vanWaitMs()
 {
     return qMax(1, giSetVanWait) * 1000;
-}
-
-std::unique_ptr<zem::VanDriver> zem::makeVanDriver(qint32 network)
-{
-    switch (network) {
-    case 1:
-        return std::make_unique<KiccDriver>();
-    case 9:
-        return std::make_unique<NiceDriver>();
-    case 10:
-        return std::make_unique<KisDriver>();
-    case 4:
-        return std::make_unique<FdkDriver>();
-    case 5:
-        return std::make_unique<SmartroDriver>();
-    default:
-        return nullptr;
-    }
 }
 
 void zem::vanSetLines(

@@ -41,14 +41,8 @@ inline QString gsSetKiccHost = QStringLiteral("127.0.0.1");
 inline qint32 giSetKiccPort = 80;
 inline QString gsSetVanStandIn = QStringLiteral("approve");
 inline qint32 giSetVanStandInDelay = 0;
-void LoadVanSetup();
 // The wait in milliseconds, at least one.
 qint32 vanWaitMs();
-
-// The driver of a network value of giSetVan: 1 KICC over local HTTP; 10 KIS and 5 SMARTRO
-// through their agent controls; 9 NICE through its terminal library; 4 FDK through its
-// agent library; none (nullptr) for any other value.
-std::unique_ptr<VanDriver> makeVanDriver(qint32 network);
 
 // Reply lines of a kind (code, two messages) and its result.
 void vanSetLines(VanKind kind, const QString &line1, const QString &line2, const QString &line3);

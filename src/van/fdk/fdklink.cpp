@@ -1,5 +1,6 @@
 #include "van/fdk/fdklink.h"
 
+#include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -382,7 +383,7 @@ QString zem::FdkDestroy()
 QString zem::FdkLogOnLink()
 {
     giFdkRun = 0;
-    if (giSetVan != 4 || giTicRun != 0)
+    if (zem::vanNetwork() != zem::VanNetwork::Fdk || giTicRun != 0)
         return {};
     const QString text = FdkCreate();
     return giFdkRun == 1 ? QString() : text;

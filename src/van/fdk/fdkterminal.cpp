@@ -1,5 +1,6 @@
 #include "van/fdk/fdkterminal.h"
 
+#include "foundation/cardnetworks.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "van/fdk/fdklink.h"
@@ -104,5 +105,6 @@ QString zem::fdkTerminalCommand(const QString &objectName)
 
 bool zem::fdkTerminalButtonsEnabled(qint32 network, const QString &saupNo, const QString &danId)
 {
-    return network == 4 && !StrTrim(saupNo).isEmpty() && !StrTrim(danId).isEmpty();
+    return vanNetwork(network) == VanNetwork::Fdk && !StrTrim(saupNo).isEmpty()
+        && !StrTrim(danId).isEmpty();
 }

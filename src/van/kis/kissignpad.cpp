@@ -1,5 +1,6 @@
 #include "van/kis/kissignpad.h"
 
+#include "foundation/cardnetworks.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -242,7 +243,7 @@ void zem::VanSignEntry::Form_Activate()
 
 void zem::VanSignEntry::PadStartInput()
 {
-    if (giSetVan == 3 || SelectSignOnOff != 0)
+    if (!zem::cardNetwork().signature || SelectSignOnOff != 0)
         return;
     m_pad = makeKisSignPad();
     connect(m_pad.get(), &KisSignPad::inputDone, this, &VanSignEntry::PadInputDone);

@@ -1,5 +1,6 @@
 #include "van/nice/nicedriver.h"
 
+#include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -253,7 +254,7 @@ void zem::NiceDriver::start(VanKind kind)
         giSetVanSignNo.clear();
         giVanSignResult = 0;
         // No pad input on a network without the NICE pad or with the sign pad switched off.
-        if (giSetVan == 3 || SelectSignOnOff != 0)
+        if (!zem::cardNetwork().signature || SelectSignOnOff != 0)
             return finishLater();
     }
     const QString request = niceRequestText(kind, niceStampNow());

@@ -9,9 +9,9 @@
 #include "childstart.h"
 
 #include "payment/logic/cashpayment.h"
-#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
 #include "van/smartro/smartrocontrol.h"
+#include "van/vanrequest.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -11,8 +11,8 @@
 #include "sale/saleslots.h"
 #include "sale/savehooks.h"
 #include "store/sliprecords.h"
-#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
+#include "van/vanrequest.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -12,9 +12,9 @@
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
 #include "support/testsupport.h"
-#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
 #include "van/smartro/smartrocontrol.h"
+#include "van/vanrequest.h"
 
 #include <QDir>
 #include <QSqlError>

@@ -11,8 +11,8 @@
 #include "sale/slipreload.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
-#include "van/common/vanrequest.h"
 #include "van/common/vantranrec.h"
+#include "van/vanrequest.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

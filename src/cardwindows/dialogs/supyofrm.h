@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/common/zemform.h"
+#include "cardwindows/dialogs/tenderform.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// Asks the network whether a bank or household cheque is valid and shows the answer; the
+// window stays open for the cashier to read it and to ask again.
+class SupyoFrm : public TenderForm
+{
+    Q_OBJECT
+public:
+    explicit SupyoFrm(QWidget *parent = nullptr);
+
+    void Form_Load();
+    void ZemEnterBtn_Click();
+    void SupyoCheck();
+    void SupyoKindNext();
+    void SupyoFaceNext();
+    void SupyoJuminMark();
+    bool Box_KeyDown(QLineEdit *box, int key);
+    bool SuGumTxt_KeyPress(QChar character);
+
+protected:
+    void Form_Activate() override;
+    void Form_Unload() override;
+    // The answer shown: "정상" or "오류", the window stays open.
+    void takeAnswer(bool viaHelper) override;
+
+private:
+    // Leaving a box: digits only, cut to its width, red unless empty or whole.
+    void markLength(QLineEdit *box, qint32 width);
+
+    QLineEdit *SuNoTxt;
+    QLineEdit *SuDateTxt;
+    QLineEdit *SuAccNoTxt;
+    QLineEdit *SuGumTxt;
+    QLineEdit *SuJumin1Txt;
+    QLineEdit *SuJumin2Txt;
+    QRadioButton *SuSel1Opt;
+    QRadioButton *SuSel2Opt;
+    QRadioButton *SuSelt1Opt;
+    QRadioButton *SuSelt2Opt;
+    QRadioButton *SuSelt3Opt;
+    QRadioButton *SuSelt4Opt;
+    QLabel *SuCheckRetLbl;
+    bool m_activated = false;
+};

@@ -1,0 +1,214 @@
+#include "cardwindows/dialogs/tenderform.h"
+
+#include "cardwindows/nice/nicewaitform.h"
+#include "cardwindows/vanformparts.h"
+#include "cardwindows/vanwaitfrm.h"
+#include "foundation/cardnetworks.h"
+#include "foundation/settings.h"
+#include "van/common/vandriver.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace zem::ui;
+
+TenderForm::TenderForm(const char *name, const QString &caption, zem::VanKind kind,
+    const std::array<const char *, 3> &replyNames, QWidget *parent)
+    : ZemForm(name, caption, parent)
+    , m_helper(kind)
+    , m_rows(new QGridLayout)
+{
+    for (std::size_t at = 0; at < m_reply.size(); ++at)
+        m_reply[at] = vanReplyLabel(this, replyNames[at]);
+    VanWaitLbl = make<QFrame>(this, "VanWaitLbl");
+    VanWaitLbl->setFrameShape(QFrame::Box);
+    auto *waitText = new QLabel(QStringLiteral("승인 요청 중 ~"), VanWaitLbl);
+    waitText->setFont(tillFont(18, true));
+    waitText->setAlignment(Qt::AlignCenter);
+    (new QVBoxLayout(VanWaitLbl))->addWidget(waitText);
+    VanWaitLbl->hide();
+    SetFocusBtn = make<QPushButton>(this, "SetFocusBtn");
+    SetFocusBtn->setFixedSize(2, 2);
+    ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
+    ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
+    connect(ZemExitBtn, &QPushButton::clicked, this, &TenderForm::Unload);
+    trackRequest(m_helper);
+    connect(&m_helper, &zem::VanRequest::finished, this, [this] {
+        showWaitWhileRunning();
+        takeAnswer(true);
+    });
+}
+
+void TenderForm::addRow(QWidget *caption, QWidget *box, const QString &hint)
+{
+    m_rows->addWidget(caption, m_rowCount, 0);
+    m_rows->addWidget(box, m_rowCount, 1);
+    if (!hint.isEmpty())
+        m_rows->addWidget(vanCaption(this, hint), m_rowCount, 2);
+    ++m_rowCount;
+}
+
+void TenderForm::addRow(const QString &caption, QWidget *box, const QString &hint)
+{
+    addRow(vanCaption(this, caption), box, hint);
+}
+
+void TenderForm::addRow(const QString &caption, QLayout *boxes, const QString &hint)
+{
+    m_rows->addWidget(vanCaption(this, caption), m_rowCount, 0);
+    m_rows->addLayout(boxes, m_rowCount, 1);
+    if (!hint.isEmpty())
+        m_rows->addWidget(vanCaption(this, hint), m_rowCount, 2);
+    ++m_rowCount;
+}
+
+void TenderForm::addBoxRow(QWidget *box)
+{
+    m_rows->addWidget(box, m_rowCount++, 1);
+}
+
+void TenderForm::addWideRow(QLayout *line)
+{
+    m_rows->addLayout(line, m_rowCount++, 0, 1, 3);
+}
+
+void TenderForm::finishLayout(const QString &hint)
+{
+    addRow(QStringLiteral("응답코드"), m_reply[0]);
+    addRow(QStringLiteral("응답내용"), m_reply[1]);
+    addRow(QStringLiteral("응답내용"), m_reply[2]);
+    m_rows->setColumnStretch(1, 1);
+    auto *buttons = new QHBoxLayout;
+    if (!hint.isEmpty())
+        buttons->addWidget(vanCaption(this, hint));
+    buttons->addWidget(SetFocusBtn);
+    buttons->addStretch(1);
+    buttons->addWidget(ZemEnterBtn);
+    buttons->addWidget(ZemExitBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(m_rows);
+    layout->addWidget(VanWaitLbl);
+    layout->addLayout(buttons);
+}
+
+void TenderForm::runRequest(const std::function<void()> &begin)
+{
+    if (m_requestBusy)
+        return;
+    m_requestBusy = true;
+    setReplyText(QStringLiteral("?"));
+    begin();
+    if (sendRequest(m_helper))
+        takeAnswer(false);
+    m_requestBusy = false;
+}
+
+bool TenderForm::sendRequest(zem::VanRequest &viaHelper)
+{
+    bool answered = false;
+    setBusyCursor(true);
+    if (zem::VanRequest::usesHelper()) {
+        SetFocusBtn->setFocus();
+        VanWaitLbl->show();
+        viaHelper.start();
+    } else if (!m_driverBusy) {
+        m_driverBusy = true;
+        if (zem::vanNetwork() == zem::VanNetwork::Nice)
+            showVanNiceWindow(this, viaHelper.kind());
+        else
+            showVanWaitWindow(this, viaHelper.kind());
+        m_driverBusy = false;
+        answered = true;
+    }
+    setBusyCursor(false);
+    return answered;
+}
+
+bool TenderForm::showAnswer()
+{
+    const qint32 result = zem::vanResult(m_helper.kind());
+    if (result != 1 && result != 2)
+        return false;
+    const std::array<QString, 3> lines = zem::vanLines(m_helper.kind());
+    showReplyLines(lines[0], lines[1], lines[2]);
+    return true;
+}
+
+void TenderForm::takeApproval(QWidget *retryBox, const std::function<void()> &take)
+{
+    if (!showAnswer())
+        return;
+    if (zem::vanResult(m_helper.kind()) == 2) {
+        retryBox->setFocus();
+        return;
+    }
+    take();
+    Unload();
+}
+
+void TenderForm::keyIn(
+    qint32 (*openEntry)(QWidget *), qint32 &entryOk, qint32 &ok, QWidget *retryBox)
+{
+    setReplyText(QString());
+    entryOk = 0;
+    qint32 taken = 0;
+    if (!m_keyInBusy) {
+        m_keyInBusy = true;
+        if (m_helper.isRunning())
+            m_helper.giveUp();
+        taken = openEntry(this);
+        m_keyInBusy = false;
+    }
+    if (taken == 1) {
+        ok = 1;
+        Unload();
+    } else {
+        retryBox->setFocus();
+    }
+}
+
+void TenderForm::warnOrphanApproval(QWidget *focusAfter)
+{
+    if (m_orphanMessage.isEmpty())
+        return;
+    messageBox(this, m_orphanMessage, QStringLiteral("확인"), QMessageBox::Warning);
+    focusAfter->setFocus();
+}
+
+void TenderForm::trackRequest(zem::VanRequest &request)
+{
+    m_requests << &request;
+}
+
+void TenderForm::showWaitWhileRunning()
+{
+    bool running = false;
+    for (const zem::VanRequest *request : std::as_const(m_requests))
+        running = running || request->isRunning();
+    VanWaitLbl->setVisible(running);
+}
+
+void TenderForm::showReplyLines(const QString &code, const QString &line1, const QString &line2)
+{
+    m_reply[0]->setText(code);
+    m_reply[1]->setText(line1);
+    m_reply[2]->setText(line2);
+}
+
+void TenderForm::setReplyText(const QString &text)
+{
+    showReplyLines(text, text, text);
+}
+
+void TenderForm::Form_Unload()
+{
+    // A mailbox request still out is given up here, the last one asked first; its late
+    // answer is caught on the next opening instead of being taken by a closed window.
+    for (auto at = m_requests.rbegin(); at != m_requests.rend(); ++at) {
+        (*at)->disconnect(this);
+        (*at)->giveUp();
+    }
+}

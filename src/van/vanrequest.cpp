@@ -1,0 +1,293 @@
+#include "van/vanrequest.h"
+
+#include "foundation/cardnetworks.h"
+#include "foundation/dates.h"
+#include "foundation/numbers.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "sale/customerdisplay.h"
+#include "store/approvalasks.h"
+#include "van/common/mailbox.h"
+#include "van/common/vantranrec.h"
+#include "van/vannetworks.h"
+
+namespace {
+
+constexpr int PollMs = 300;
+
+Money *taxPart(zem::VanKind kind)
+{
+    if (kind == zem::VanKind::Card)
+        return &giSetVanCardBuga;
+    if (kind == zem::VanKind::Money)
+        return &giSetVanMoneyBuga;
+    return nullptr;
+}
+
+Money requestAmount(zem::VanKind kind)
+{
+    if (kind == zem::VanKind::Card)
+        return giSetVanCardHab;
+    if (kind == zem::VanKind::Money)
+        return giSetVanMoneyHab;
+    return {};
+}
+
+QString askNetwork(const zem::ApprovalAsk &ask)
+{
+    return ask.viaHelper ? QStringLiteral("카드프로그램")
+                         : zem::cardNetwork(zem::vanNetwork(ask.network)).displayName();
+}
+
+QString askWhat(const zem::ApprovalAsk &ask)
+{
+    const QString tender
+        = ask.kind == zem::AskKind::Money ? QStringLiteral("현금영수증") : QStringLiteral("카드");
+    return tender + (ask.cancel ? QStringLiteral("취소") : QStringLiteral("승인"));
+}
+
+} // namespace
+
+zem::VanRequest::VanRequest(VanKind kind, QObject *parent)
+    : QObject(parent)
+    , m_kind(kind)
+{
+    m_poll.setInterval(PollMs);
+    m_deadline.setSingleShot(true);
+    connect(&m_poll, &QTimer::timeout, this, &VanRequest::pollHelper);
+    connect(&m_deadline, &QTimer::timeout, this, &VanRequest::timedOut);
+}
+
+zem::VanRequest::~VanRequest()
+{
+    // The dialog went away while its request ran: the caller's tax comes back and the
+    // cheque holder's number does not stay behind.
+    if (!m_running)
+        return;
+    if (m_driver) {
+        m_driver->abort();
+        if (Money *tax = taxPart(m_kind))
+            *tax = m_keptTax;
+    }
+    if (m_kind == VanKind::Supyo) {
+        giSetVanSupyoJumin.clear();
+        if (m_viaHelper)
+            vanMailboxForgetJumin();
+    }
+}
+
+bool zem::VanRequest::usesHelper()
+{
+    return giTicRun == 1;
+}
+
+bool zem::VanRequest::prepare()
+{
+    vanSetResult(m_kind, 0);
+    vanSetLines(m_kind, QString(), QString(), QString());
+    if (m_kind == VanKind::Card)
+        SignAsk = CurAbs(giSetVanCardHab) >= Money::fromInt(50001) ? 1 : 0;
+    if (usesHelper())
+        return true;
+    const auto driver = makeVanDriver(vanNetwork());
+    return driver && driver->serves(m_kind);
+}
+
+void zem::VanRequest::start()
+{
+    if (m_running)
+        return;
+    vanSetResult(m_kind, 0);
+    m_askedAmount = requestAmount(m_kind);
+    m_viaHelper = usesHelper();
+    if (m_viaHelper) {
+        if (!keepAsk())
+            return;
+        // Nothing was posted: the helper will not answer, so the request ends declined now.
+        if (!vanMailboxSave(m_kind)) {
+            if (!dropApprovalAsk(m_askNo))
+                qWarning("approval request %d not dropped: it will be reported at the next start",
+                    m_askNo);
+            m_askNo = 0;
+            vanSetResult(m_kind, 2);
+            vanSetLines(m_kind, QStringLiteral("?"), QStringLiteral("요청 기록 오류"),
+                QStringLiteral("다시 승인하세요"));
+            emit finished(2);
+            return;
+        }
+        m_running = true;
+        m_poll.start();
+        m_deadline.start(vanWaitMs());
+        return;
+    }
+    m_driver = makeVanDriver(vanNetwork());
+    if (!m_driver || !m_driver->serves(m_kind)) {
+        m_driver.reset();
+        emit finished(vanResult(m_kind));
+        return;
+    }
+    if (!keepAsk()) {
+        m_driver.reset();
+        return;
+    }
+    m_running = true;
+    if (Money *tax = taxPart(m_kind)) {
+        m_keptTax = *tax;
+        *tax = vanTaxToSend(requestAmount(m_kind));
+    }
+    connect(m_driver.get(), &VanDriver::finished, this, &VanRequest::driverDone);
+    m_deadline.start(vanWaitMs());
+    m_driver->start(m_kind);
+}
+
+void zem::VanRequest::giveUp()
+{
+    if (m_running)
+        timedOut();
+}
+
+void zem::VanRequest::pollHelper()
+{
+    const qint32 flag = vanFlagGet(m_kind);
+    if (flag != 1 && flag != 2)
+        return;
+    // Taken before the flag goes idle, so no write of ours can blank the answer first.
+    vanMailboxLoad(m_kind, vanTran);
+    vanFlagIdle(m_kind);
+    vanSetResult(m_kind, flag);
+    // An answer for some other amount belongs to an earlier request that was given up:
+    // it is logged for the cashier and this request counts as failed.
+    if (flag == 1 && (m_kind == VanKind::Card || m_kind == VanKind::Money)
+        && requestAmount(m_kind) != m_askedAmount) {
+        const bool card = m_kind == VanKind::Card;
+        keepAskUnlessLogged(vanLogUnusedApproval(m_kind, QStringLiteral("다른요청의 응답"),
+            card ? giSetVanCardNo : giSetVanMoneyNo,
+            card ? giSetVanCardCmitNo : giSetVanMoneyCmitNo,
+            card ? giSetVanCardCmitDate : giSetVanMoneyCmitDate,
+            CurToStr(requestAmount(m_kind), 0, 0)));
+        (card ? giSetVanCardHab : giSetVanMoneyHab) = m_askedAmount;
+        vanSetResult(m_kind, 2);
+        vanSetLines(m_kind, QStringLiteral("?"), QStringLiteral("다른 요청의 응답"),
+            QStringLiteral("다시 승인하세요"));
+    }
+    finish();
+}
+
+void zem::VanRequest::driverDone()
+{
+    if (Money *tax = taxPart(m_kind))
+        *tax = m_keptTax;
+    finish();
+}
+
+void zem::VanRequest::timedOut()
+{
+    if (!m_running)
+        return;
+    if (m_driver) {
+        m_driver->abort();
+        if (Money *tax = taxPart(m_kind))
+            *tax = m_keptTax;
+        // The agent may still approve after we stopped listening: leave a trace to check
+        // against the network's list. A late mailbox answer is caught when a dialog opens.
+        if (m_kind == VanKind::Card || m_kind == VanKind::Money)
+            keepAskUnlessLogged(vanLogUnusedApproval(m_kind, QStringLiteral("응답시간 초과"),
+                m_kind == VanKind::Card ? giSetVanCardNo : QString(), QString(), QString(),
+                CurToStr(m_askedAmount, 0, 0)));
+    }
+    vanSetTimedOut(m_kind);
+    finish();
+}
+
+// A possible approval that the action log could not take stays kept, so the next start
+// shows and logs it.
+void zem::VanRequest::keepAskUnlessLogged(bool logged)
+{
+    if (!logged)
+        m_askNo = 0;
+}
+
+bool zem::VanRequest::keepAsk()
+{
+    if (m_kind != VanKind::Card && m_kind != VanKind::Money)
+        return true;
+    const bool card = m_kind == VanKind::Card;
+    ApprovalAsk ask;
+    ask.kind = card ? AskKind::Card : AskKind::Money;
+    ask.cancel = (card ? giVanCardCancel : giVanMoneyCancel) != 0;
+    ask.amount = m_askedAmount;
+    ask.network = giSetVan;
+    ask.viaHelper = m_viaHelper;
+    ask.date = TodayYmd();
+    ask.time = NowHms();
+    if (keepApprovalAsk(ask)) {
+        m_askNo = ask.no;
+        return true;
+    }
+    // Never ask for money that a crash could leave without a trace.
+    vanSetResult(m_kind, 2);
+    vanSetLines(m_kind, QStringLiteral("?"), QStringLiteral("승인요청 기록오류"),
+        QStringLiteral("다시 승인하세요"));
+    emit finished(2);
+    return false;
+}
+
+void zem::VanRequest::finish()
+{
+    m_poll.stop();
+    m_deadline.stop();
+    m_running = false;
+    // An approval stays kept until its answer is stored; anything else needs no trace
+    // (a request given up was logged when it was).
+    if (m_askNo != 0 && vanResult(m_kind) != 1 && !dropApprovalAsk(m_askNo))
+        qWarning("approval request %d not dropped: it will be reported at the next start", m_askNo);
+    m_askNo = 0;
+    if (m_driver) {
+        m_driver->disconnect(this);
+        // The driver may be the sender of this very call.
+        m_driver.release()->deleteLater();
+        if (m_kind == VanKind::Card) {
+            vanCutCardLines();
+            SignAsk = 0;
+        } else if (m_kind == VanKind::Money) {
+            vanCutMoneyLines();
+        }
+    }
+    if (m_kind == VanKind::Supyo) {
+        giSetVanSupyoJumin.clear();
+        if (m_viaHelper)
+            vanMailboxForgetJumin();
+    }
+    // A sign-pad read keeps 1 or 0 in the block; the request itself ends 1 or 2.
+    emit finished(m_kind == VanKind::Sign ? (giVanSignResult == 1 ? 1 : 2) : vanResult(m_kind));
+}
+
+QString zem::vanAsksLeftOver()
+{
+    QList<ApprovalAsk> asks;
+    if (!readApprovalAsks(asks))
+        return QStringLiteral("* 카드승인 요청기록을 읽을 수 없습니다 !\n\n"
+                              "* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 "
+                              "취소하세요 !");
+    if (asks.isEmpty())
+        return {};
+    QStringList lines;
+    for (const ApprovalAsk &ask : std::as_const(asks)) {
+        const QString network = askNetwork(ask);
+        const QString what = askWhat(ask);
+        lines << QStringLiteral("%1 %2  %3  %4  %5원")
+                     .arg(FormatYmd(ask.date), FormatHms(ask.time), network, what,
+                         CurFmtInt(ask.amount, 0));
+        // Dropped only once logged, so a failed log shows it again at the next start.
+        const QString why
+            = QStringLiteral("응답전 종료 %1 %2 %3 %4").arg(network, what, ask.date, ask.time);
+        const bool logged
+            = vanLogUnusedApproval(ask.kind == AskKind::Money ? VanKind::Money : VanKind::Card, why,
+                QString(), QString(), QString(), CurToStr(ask.amount, 0, 0));
+        if (logged && !dropApprovalAsk(ask.no))
+            qWarning("approval request %d not dropped", ask.no);
+    }
+    return QStringLiteral("* 응답을 받기 전에 종료된 승인요청이 있습니다 !\n\n") + lines.join(u'\n')
+        + QStringLiteral("\n\n* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 "
+                         "취소하세요 !");
+}
