@@ -41,8 +41,10 @@ struct Watched
     sockaddr_storage local {};
     sockaddr_storage peer {};
     pid_t thread = 0; // the connection's thread, the one that waits on the server
-    // The bytes received when last looked at, and when bytes last came or lay unread.
+    // The bytes received and the bytes of ours the server took, when last looked at, and
+    // when bytes last moved or lay unread.
     quint64 receivedBytes = 0;
+    quint64 ackedBytes = 0;
     Clock::time_point progressAt {};
     // Since when the thread has been seen waiting on the socket.
     bool waiting = false;
@@ -114,8 +116,8 @@ bool waitsOn(pid_t thread, int socket)
 }
 
 // The connection's thread has waited on the server for longer than the bound with no byte
-// coming. Bytes that keep coming, or that lie unread because the caller is busy, are
-// progress: the server is alive.
+// coming. Bytes that keep coming, or that lie unread because the caller is busy, or a long
+// request of ours that the server keeps taking, are progress: the server is alive.
 bool unanswered(Watched &watched, Clock::time_point now)
 {
     tcp_info info {};
@@ -123,8 +125,10 @@ bool unanswered(Watched &watched, Clock::time_point now)
     int unread = 0;
     if (getsockopt(watched.socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0
         || ioctl(watched.socket, FIONREAD, &unread) != 0
-        || info.tcpi_bytes_received != watched.receivedBytes || unread > 0) {
+        || info.tcpi_bytes_received != watched.receivedBytes
+        || info.tcpi_bytes_acked != watched.ackedBytes || unread > 0) {
         watched.receivedBytes = info.tcpi_bytes_received;
+        watched.ackedBytes = info.tcpi_bytes_acked;
         watched.progressAt = now;
         return false;
     }

@@ -1,6 +1,6 @@
 #include "records/bulkcopy.h"
-#include "foundation/answerwatch.h"
 
+#include "foundation/answerwatch.h"
 #include "foundation/sqlrow.h"
 #include "records/salestables.h"
 #include "schema/catalogue.h"
