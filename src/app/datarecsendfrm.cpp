@@ -1,6 +1,8 @@
 #include "app/datarecsendfrm.h"
 
 #include "app/common/ui.h"
+#include "foundation/answerwatch.h"
+#include "foundation/connections.h"
 #include "foundation/hangul.h"
 #include "foundation/lunar.h"
 #include "foundation/runstate.h"
@@ -69,6 +71,8 @@ void DataRecSendFrm::Form_Activate()
         TblNameLbl->repaint();
     };
     bool transferred = true;
+    // The send and the copy wait on a main server that may be slow with other checkouts.
+    const zem::LongAnswers longTransfer(MainCn);
     if (giCodeReceiveOnly == 0) {
         showStep(QStringLiteral("테이블 생성 중 !"));
         // The transfer runs either way; a table not made is told as a failed transfer.

@@ -7,85 +7,48 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 
-#include <netinet/in.h>
+#include <fcntl.h>
 #include <linux/tcp.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 namespace {
 
-// What the protocol trace of one connection says. libpq writes the trace on the thread that
-// runs the statements, one line per message ("F" sent, "B" received); the watcher reads only
-// the flag, so it never touches the connection, which libpq forbids from another thread.
-struct Exchange
-{
-    std::atomic<bool> waiting {false}; // a request is out and its ReadyForQuery not yet in
-    std::string line; // the start of the trace line being written
-};
-
-ssize_t traceWrite(void *cookie, const char *data, size_t size)
-{
-    Exchange &exchange = **static_cast<std::shared_ptr<Exchange> *>(cookie);
-    constexpr size_t HeadSize = 48; // direction, length and message name
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] != '\n') {
-            if (exchange.line.size() < HeadSize)
-                exchange.line.push_back(data[i]);
-            continue;
-        }
-        if (exchange.line.starts_with("F\t"))
-            exchange.waiting = true;
-        else if (exchange.line.starts_with("B\t")
-            && exchange.line.find("\tReadyForQuery") != std::string::npos)
-            exchange.waiting = false;
-        exchange.line.clear();
-    }
-    return ssize_t(size);
-}
-
-int traceClose(void *cookie)
-{
-    delete static_cast<std::shared_ptr<Exchange> *>(cookie);
-    return 0;
-}
-
-// A stream that feeds the exchange, line by line as libpq ends each message.
-FILE *traceStream(const std::shared_ptr<Exchange> &exchange)
-{
-    const cookie_io_functions_t functions {nullptr, traceWrite, nullptr, traceClose};
-    auto *cookie = new std::shared_ptr<Exchange>(exchange);
-    FILE *stream = fopencookie(cookie, "w", functions);
-    if (!stream) {
-        delete cookie;
-        return nullptr;
-    }
-    setvbuf(stream, nullptr, _IOLBF, 0);
-    return stream;
-}
+using Clock = std::chrono::steady_clock;
 
 struct Watched
 {
     int socket = -1;
     qint32 silenceMs = 0;
-    std::shared_ptr<const Exchange> exchange;
+    qint32 longMs = 0;
+    std::shared_ptr<const std::atomic<int>> longReads; // LongAnswers alive on the connection
     // The two ends as they were when watching began: a number the system handed out again
     // to another socket after a close is never shut down by mistake.
     sockaddr_storage local {};
     sockaddr_storage peer {};
-    // While a request is out: when it was first seen waiting, and the bytes received then.
-    std::chrono::steady_clock::time_point waitingSince {};
+    pid_t thread = 0; // the connection's thread, the one that waits on the server
+    // The bytes received and the bytes of ours the server took, when last looked at, and
+    // when bytes last moved or lay unread.
     quint64 receivedBytes = 0;
+    quint64 ackedBytes = 0;
+    Clock::time_point progressAt {};
+    // Since when the thread has been seen waiting on the socket.
     bool waiting = false;
+    Clock::time_point waitingSince {};
 };
 
 // The statement waiting on a silent server fails at once, and so does the next one.
@@ -111,25 +74,76 @@ bool sameEnds(const Watched &watched)
         && std::memcmp(&peer, &watched.peer, sizeof peer) == 0;
 }
 
-// A request out and no byte back for longer than the bound. The request stays out until
-// its whole answer is in; a long answer that keeps arriving is no silence.
-bool unanswered(Watched &watched)
+// Whether the thread is blocked in poll() on the socket, as libpq is while it waits for the
+// server: the kernel shows the call a thread is in and its arguments, and the poll list is
+// read from our own memory without touching it (a list gone meanwhile reads as an error).
+bool waitsOn(pid_t thread, int socket)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", int(thread));
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char text[256];
+    const ssize_t length = read(file, text, sizeof text - 1);
+    close(file);
+    if (length <= 0)
+        return false;
+    text[length] = '\0';
+    long call = -1;
+    unsigned long list = 0;
+    unsigned long count = 0;
+    if (std::sscanf(text, "%ld %lx %lx", &call, &list, &count) != 3)
+        return false;
+    bool polling = false;
+#ifdef SYS_poll
+    polling = polling || call == SYS_poll;
+#endif
+#ifdef SYS_ppoll
+    polling = polling || call == SYS_ppoll;
+#endif
+    constexpr unsigned long MaxPolled = 8; // libpq polls one socket
+    if (!polling || count < 1 || count > MaxPolled)
+        return false;
+    pollfd polled[MaxPolled] {};
+    const iovec local {polled, count * sizeof(pollfd)};
+    const iovec remote {reinterpret_cast<void *>(list), count * sizeof(pollfd)};
+    if (process_vm_readv(getpid(), &local, 1, &remote, 1, 0) != ssize_t(local.iov_len))
+        return false;
+    return std::any_of(polled, polled + count, [socket](const pollfd &entry) {
+        return entry.fd == socket;
+    });
+}
+
+// The connection's thread has waited on the server for longer than the bound with no byte
+// coming. Bytes that keep coming, or that lie unread because the caller is busy, or a long
+// request of ours that the server keeps taking, are progress: the server is alive.
+bool unanswered(Watched &watched, Clock::time_point now)
 {
     tcp_info info {};
     socklen_t length = sizeof info;
-    if (!watched.exchange->waiting
-        || getsockopt(watched.socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) {
+    int unread = 0;
+    if (getsockopt(watched.socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0
+        || ioctl(watched.socket, FIONREAD, &unread) != 0
+        || info.tcpi_bytes_received != watched.receivedBytes
+        || info.tcpi_bytes_acked != watched.ackedBytes || unread > 0) {
+        watched.receivedBytes = info.tcpi_bytes_received;
+        watched.ackedBytes = info.tcpi_bytes_acked;
+        watched.progressAt = now;
+        return false;
+    }
+    if (!waitsOn(watched.thread, watched.socket)) {
         watched.waiting = false;
         return false;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (!watched.waiting || info.tcpi_bytes_received != watched.receivedBytes) {
+    if (!watched.waiting) {
         watched.waiting = true;
         watched.waitingSince = now;
-        watched.receivedBytes = info.tcpi_bytes_received;
-        return false;
     }
-    return now - watched.waitingSince > std::chrono::milliseconds(watched.silenceMs);
+    const bool longRead = watched.longReads->load(std::memory_order_relaxed) > 0;
+    const auto silence = std::chrono::duration_cast<std::chrono::milliseconds>(
+        now - std::max(watched.progressAt, watched.waitingSince));
+    return silence.count() > (longRead ? watched.longMs : watched.silenceMs);
 }
 
 class Watcher
@@ -146,39 +160,49 @@ public:
             m_thread.join();
     }
 
-    // A stream still traced by a connection that was not unwatched stays open: libpq may
-    // write to it until that connection ends.
-    void watch(const QString &name, const Watched &watched, FILE *trace)
+    void watch(const QString &name, Watched watched)
     {
         const std::lock_guard lock(m_mutex);
+        watched.longReads = marksLocked(name);
+        watched.progressAt = Clock::now();
         m_watched.insert(name, watched);
-        m_traces.insert(name, trace);
         if (!m_thread.joinable())
             m_thread = std::thread([this] { run(); });
     }
 
-    // The connection no longer writes to the trace of the name (untraced or ended).
     void unwatch(const QString &name)
     {
-        FILE *trace = nullptr;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_watched.remove(name);
-            trace = m_traces.take(name);
-        }
-        if (trace)
-            std::fclose(trace);
+        const std::lock_guard lock(m_mutex);
+        m_watched.remove(name);
+    }
+
+    // The long operations running on the connection of the name, kept across reopens.
+    std::shared_ptr<std::atomic<int>> marks(const QString &name)
+    {
+        const std::lock_guard lock(m_mutex);
+        return marksLocked(name);
     }
 
 private:
+    std::shared_ptr<std::atomic<int>> marksLocked(const QString &name)
+    {
+        auto &marks = m_marks[name];
+        if (!marks)
+            marks = std::make_shared<std::atomic<int>>(0);
+        return marks;
+    }
+
     void run()
     {
         std::unique_lock lock(m_mutex);
         while (!m_stop) {
+            const auto now = Clock::now();
             for (auto it = m_watched.begin(); it != m_watched.end();) {
-                if (unanswered(it.value()) && sameEnds(it.value())) {
+                if (unanswered(it.value(), now) && sameEnds(it.value())) {
                     qWarning("database: no answer for %d ms, connection %s dropped",
-                        it.value().silenceMs, qPrintable(it.key()));
+                        it.value().longReads->load() > 0 ? it.value().longMs
+                                                         : it.value().silenceMs,
+                        qPrintable(it.key()));
                     cutLine(it.value().socket);
                     it = m_watched.erase(it);
                 } else {
@@ -192,7 +216,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     QHash<QString, Watched> m_watched;
-    QHash<QString, FILE *> m_traces;
+    QHash<QString, std::shared_ptr<std::atomic<int>>> m_marks;
     std::thread m_thread;
     bool m_stop = false;
 };
@@ -234,7 +258,7 @@ bool awaitAnswer(PGconn *connection, qint32 timeoutMs)
     return true;
 }
 
-void watchAnswers(const QSqlDatabase &db, qint32 silenceMs)
+void watchAnswers(const QSqlDatabase &db, qint32 silenceMs, qint32 longMs)
 {
     if (!db.isOpen())
         return;
@@ -242,27 +266,29 @@ void watchAnswers(const QSqlDatabase &db, qint32 silenceMs)
     Watched watched;
     watched.socket = connection ? PQsocket(connection) : -1;
     watched.silenceMs = silenceMs;
+    watched.longMs = qMax(silenceMs, longMs);
+    watched.thread = gettid();
     // A local socket has no TCP to watch.
     if (watched.socket < 0 || !ends(watched.socket, watched.local, watched.peer)
         || (watched.peer.ss_family != AF_INET && watched.peer.ss_family != AF_INET6))
         return;
-    const auto exchange = std::make_shared<Exchange>();
-    FILE *trace = traceStream(exchange);
-    if (!trace)
-        return;
-    watched.exchange = exchange;
-    PQtrace(connection, trace);
-    PQsetTraceFlags(connection, PQTRACE_SUPPRESS_TIMESTAMPS);
-    watcher().watch(db.connectionName(), watched, trace);
+    watcher().watch(db.connectionName(), watched);
 }
 
 void unwatchAnswers(const QSqlDatabase &db)
 {
-    // An open connection stops writing to the trace; a closed one has ended and writes
-    // nothing more.
-    if (PGconn *connection = postgresConnection(db))
-        PQuntrace(connection);
     watcher().unwatch(db.connectionName());
+}
+
+LongAnswers::LongAnswers(const QSqlDatabase &db)
+    : m_marks(watcher().marks(db.connectionName()))
+{
+    ++*m_marks;
+}
+
+LongAnswers::~LongAnswers()
+{
+    --*m_marks;
 }
 
 } // namespace zem

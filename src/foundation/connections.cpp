@@ -171,7 +171,8 @@ bool openPostgres(const QString &name, const zem::ConnectionText &parts)
         failed("DbOpen", db.lastError());
         return false;
     }
-    zem::watchAnswers(db, waits.answerMs);
+    // A live server ends any statement within the statement bound, and says so.
+    zem::watchAnswers(db, waits.answerMs, waits.statementMs + waits.answerMs);
     return true;
 }
 

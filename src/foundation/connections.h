@@ -55,7 +55,9 @@ struct DatabaseWaits
     // "giSetDbAnswerWait": a request with no byte of answer this long (a frozen server) or
     // our packets unacknowledged this long (a dropped link) ends the connection.
     qint32 answerMs = 2000;
-    qint32 statementMs = 60000; // "giSetDbStatementWait": the server stops the statement
+    // "giSetDbStatementWait": the server stops the statement. A live server says something
+    // within it, so a long operation (LongAnswers) is given it and the answer wait.
+    qint32 statementMs = 60000;
     qint32 lockMs = 1500; // "giSetDbLockWait": a lock wait fails the statement
     qint32 idleInTransactionMs
         = 30000; // "giSetDbIdleWait": a checkout hung in a transaction is cut off

@@ -1,5 +1,6 @@
 #include "records/bulkcopy.h"
 
+#include "foundation/answerwatch.h"
 #include "foundation/sqlrow.h"
 #include "records/salestables.h"
 #include "schema/catalogue.h"
@@ -347,6 +348,8 @@ bool bulkFill(const QSqlDatabase &local, const QSqlDatabase &main, const TableDe
         return copyRefused(insert.error());
     const QString sql = QLatin1String("Select ") + fetched.join(QLatin1String(", "))
         + QLatin1String(" From ") + mainTable + condition;
+    // A big table's read may be silent a while on a busy server (a sort before the first row).
+    const LongAnswers longRead(main);
     return refillWithoutPlainIndexes(db, def, [&] {
         if (main.driverName() == QLatin1String("QPSQL")) {
             PGconn *connection = handleOf<PGconn>(main);

@@ -1,13 +1,19 @@
+#include "foundation/answerwatch.h"
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/sqlrow.h"
 #include "support/dbfixture.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
 
+#include <chrono>
 #include <csignal>
+#include <memory>
+#include <thread>
 
 using zemtest::DbFixture;
 
@@ -40,6 +46,24 @@ private:
     qint64 m_pid;
     bool m_frozen;
 };
+
+// Opens the connections again with the given answer and statement bounds.
+bool reconnectWithWaits(qint32 answerMs, qint32 statementMs)
+{
+    zem::closeConnections();
+    OnOffLineSel = 1;
+    return SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbAnswerWait",
+               QString::number(answerMs))
+        && SaveSetupValue(zem::SetupApplication, zem::SetupSection, "giSetDbStatementWait",
+            QString::number(statementMs))
+        && DbConnectAll() == 0 && zem::isPostgres(MainCn);
+}
+
+// A long answer: more than the socket buffers of both ends hold, so that a reader that
+// stops holds the server up.
+constexpr int LongRows = 40000;
+const QString LongRead = QStringLiteral("Select g, repeat('x', 1000) From generate_series(1, %1) g")
+                             .arg(LongRows);
 
 } // namespace
 
@@ -120,4 +144,80 @@ TEST(DatabaseWaits, FrozenServerSwitchesToOfflineWithinThreeSeconds)
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(OnOffLineSel, 2);
     EXPECT_TRUE(zem::mainSharesLocal());
+}
+
+// The watch on a PostgreSQL main database, with a short answer bound, so that a loaded
+// machine has seconds of room before the limits.
+class AnswerWatch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZEM_REQUIRE_PG();
+        db = std::make_unique<DbFixture>(zemtest::MainEngine::PostgreSQL);
+        ASSERT_TRUE(db->isReady());
+    }
+
+    static constexpr qint32 answerMs = 300;
+    std::unique_ptr<DbFixture> db;
+};
+
+// The checkout reads a long answer slowly (busy with each row, as the daily copy writes it
+// away): the rest waits unread in the socket and the server, alive, waits for room, so no
+// byte comes for far longer than the bound. That is no silence of the server: the read
+// goes on to its end.
+TEST_F(AnswerWatch, SlowReaderOfALongAnswerIsNotCut)
+{
+    ASSERT_TRUE(reconnectWithWaits(answerMs, 60000));
+    QSqlQuery query = zem::newQuery(MainCn);
+    ASSERT_TRUE(query.exec(LongRead)) << query.lastError().text().toStdString();
+    ASSERT_TRUE(query.next());
+    // The busy reader itself, not a wait for something to happen.
+    std::this_thread::sleep_for(std::chrono::milliseconds(answerMs * 6));
+    int rows = 1;
+    while (query.next())
+        ++rows;
+    EXPECT_EQ(rows, LongRows) << query.lastError().text().toStdString();
+    EXPECT_EQ(query.lastError().type(), QSqlError::NoError);
+    EXPECT_TRUE(MainCn.isOpen());
+    EXPECT_EQ(scalarText(MainCn, "Select 7"), "7");
+}
+
+// Inside a long operation (the copy, the send, the closing) a busy server may be silent
+// past the answer bound: a statement that takes a while to say anything still ends well.
+TEST_F(AnswerWatch, SilentButAliveServerInALongOperationIsNotCut)
+{
+    ASSERT_TRUE(reconnectWithWaits(answerMs, 60000));
+    {
+        const zem::LongAnswers longRead(MainCn);
+        EXPECT_EQ(scalarText(MainCn, "Select 5 From pg_sleep(1.2)"), "5");
+    }
+    // Outside it the answer bound holds again.
+    EXPECT_TRUE(scalarText(MainCn, "Select 5 From pg_sleep(1.2)").isEmpty());
+}
+
+// A server frozen half-way through a long read still lets the checkout go, within the long
+// bound (the statement bound and the answer bound), even though bytes were coming before.
+TEST_F(AnswerWatch, ServerFrozenHalfWayThroughALongReadIsLetGo)
+{
+    constexpr qint32 statementMs = 1500;
+    ASSERT_TRUE(reconnectWithWaits(answerMs, statementMs));
+    const qint64 backend = scalarText(MainCn, "Select pg_backend_pid()").toLongLong();
+    const zem::LongAnswers longRead(MainCn);
+    QSqlQuery query = zem::newQuery(MainCn);
+    ASSERT_TRUE(query.exec(LongRead)) << query.lastError().text().toStdString();
+    ASSERT_TRUE(query.next());
+    const FrozenProcess frozen(backend);
+    if (!frozen.isFrozen())
+        GTEST_SKIP() << "the server process cannot be stopped from here";
+    QElapsedTimer timer;
+    timer.start();
+    int rows = 1;
+    while (query.next())
+        ++rows;
+    EXPECT_LT(rows, LongRows);
+    EXPECT_GE(timer.elapsed(), statementMs + answerMs); // it was the bound that ended the wait
+    EXPECT_LT(timer.elapsed(), statementMs + answerMs + 3000);
+    EXPECT_EQ(CheckMainDb(), 1);
+    EXPECT_EQ(OnOffLineSel, 2);
 }

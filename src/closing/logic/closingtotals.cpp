@@ -1,5 +1,6 @@
 #include "closingtotals.h"
 
+#include "foundation/answerwatch.h"
 #include "foundation/cardnetworks.h"
 #include "foundation/connections.h"
 #include "foundation/numbers.h"
@@ -469,6 +470,8 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
     }
     for (int attempt = 0; attempt < TerminateSettleAttempts; ++attempt) {
         const qint32 onLine = OnOffLineSel;
+        // The closing's writes and commit may take a while on a main server busy at day's end.
+        const zem::LongAnswers longClosing(MainCn);
         zem::BothTransaction both;
         if (!both.begin())
             return SettleResult::Failed;
