@@ -226,6 +226,13 @@ public:
         }
     }
 
+    // Number of row's day is taken by another row, or held by another checkout's open send.
+    void pass(const Record &row, qint32 number)
+    {
+        if (Day *day = dayOf(row))
+            day->numbers.insert(number);
+    }
+
 private:
     struct Day
     {
@@ -444,9 +451,14 @@ bool SlipSend::move(qsizetype index, const QList<PanChitRec> &slips)
         // The free number from the day as read; the insert itself still makes sure of it.
         while (m_copies.taken(slip, gPanChitW.PctChtNo) || waiting.contains(gPanChitW.PctChtNo))
             ++gPanChitW.PctChtNo;
+        const qint32 tried = gPanChitW.PctChtNo;
         if (!zem::insertPanSlipAtFreeNo(0) || !AddCstTotals(0))
             return false;
         number = gPanChitW.PctChtNo;
+        // The numbers passed on the way are taken, or held by checkouts sending at the same
+        // time: the next slips start past them instead of meeting them again one by one.
+        for (qint32 passed = tried; passed < number; ++passed)
+            m_copies.pass(slip, passed);
         m_copies.add(slip, number);
     }
     return number == slip.PctChtNo || repoint(slip, number);
