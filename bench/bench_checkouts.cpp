@@ -86,13 +86,6 @@ double percentile(const std::vector<double> &sorted, size_t p)
     return sorted[std::min(sorted.size() - 1, sorted.size() * p / 100)];
 }
 
-bool fsyncOn(const QSqlDatabase &db)
-{
-    QSqlQuery query(db);
-    return query.exec(QStringLiteral("Show fsync")) && query.next()
-        && query.value(0).toString() == QLatin1String("on");
-}
-
 void BM_CheckoutsSavePostgres(benchmark::State &state)
 {
     if (!zemtest::pgDsn()) {
@@ -104,7 +97,7 @@ void BM_CheckoutsSavePostgres(benchmark::State &state)
         state.SkipWithError("the main database could not be prepared");
         return;
     }
-    if (!fsyncOn(MainCn)) {
+    if (!benchcheckout::fsyncOn(MainCn)) {
         state.SkipWithError("the PostgreSQL server runs with fsync off");
         return;
     }
@@ -112,19 +105,11 @@ void BM_CheckoutsSavePostgres(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
-        std::vector<std::unique_ptr<QProcess>> running;
-        for (int checkout = 1; checkout <= checkouts; ++checkout) {
-            auto process = std::make_unique<QProcess>();
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QLatin1String(CheckoutMain), db.mainText());
-            environment.insert(QLatin1String(CheckoutPos), QString::number(checkout));
-            environment.insert(QLatin1String(CheckoutFigures),
-                db.home().file(QStringLiteral("figures%1").arg(checkout)));
-            process->setProcessEnvironment(environment);
-            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process->start(QCoreApplication::applicationFilePath(), {});
-            running.push_back(std::move(process));
-        }
+        const auto running = benchcheckout::startCheckouts(checkouts, CheckoutMain,
+            db.mainText(), CheckoutPos, [&db](int checkout, QProcessEnvironment &environment) {
+                environment.insert(QLatin1String(CheckoutFigures),
+                    db.home().file(QStringLiteral("figures%1").arg(checkout)));
+            });
         qint64 refused = 0;
         std::vector<std::vector<double>> perCheckout;
         const int bound = (setting("ZEM_BENCH_SECONDS", 60) + 180) * 1000;

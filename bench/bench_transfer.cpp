@@ -1,8 +1,9 @@
 // The transfer at an on-line start against a PostgreSQL main database (ZEMPOS_PG_DSN)
-// holding a demo shop:// the daily copy of 200,000 goods and 100,000 customers into the local
+// holding a demo shop: the daily copy of 200,000 goods and 100,000 customers into the local
 // SQLite database, measured beside a bare prepared insert of the same rows, and the send of
-// 200, 2,000 and 20,000 sales written off-line, checked for duplicates and losses and measured
-// beside a bare libpq insert of the same rows. The PostgreSQL server must run with fsync on.
+// 200, 2,000 and 20,000 sales written off-line to a fresh main database, checked for
+// duplicates and losses and measured per slip beside a bare libpq insert of the same rows,
+// with the machine's load average. The PostgreSQL server must run with fsync on.
 
 #include "demoshop.h"
 #include "foundation/connections.h"
@@ -17,6 +18,7 @@
 #include "support/dbfixture.h"
 
 #include "bare.h"
+#include "offlinesales.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -24,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -140,58 +144,6 @@ void BM_ReceiveAgainstBareInsert(benchmark::State &state)
 }
 BENCHMARK(BM_ReceiveAgainstBareInsert)->Unit(benchmark::kSecond)->Iterations(3);
 
-// Sales written off-line: head, three goods lines, summary row and one card each.
-bool writeOfflineSales(qint32 sales)
-{
-    QSqlDatabase local = PosCn;
-    if (!local.transaction())
-        return false;
-    for (qint32 no = 1; no <= sales; ++no) {
-        const QString day = QStringLiteral("20240305");
-        ClearPanChitInst();
-        ClearPanGodsInst();
-        ClearPanListInst();
-        ClearPanCardInst();
-        gPanChitW = {.PctYear = 2024,
-            .PctMon = 3,
-            .PctDay = 5,
-            .PctDate = day,
-            .PctChtNo = no,
-            .PctPosNo = 2,
-            .PctPsnKey = Money::fromInt(1),
-            .PctGum = Money::fromInt(no),
-            .PctWrtDate = day,
-            .PctWrtTime = QStringLiteral("101500")};
-        for (qint32 seq = 1; seq <= 3; ++seq) {
-            gPanGodsW[size_t(seq)] = {.PcgYear = 2024,
-                .PcgMon = 3,
-                .PcgDay = 5,
-                .PcgDate = day,
-                .PcgChtNo = no,
-                .PcgSeqNo = seq,
-                .PcgGdsKey = Money::fromInt(seq),
-                .PcgGum = Money::fromInt(seq * 100)};
-        }
-        gPanListW = {.PclYear = 2024,
-            .PclMon = 3,
-            .PclDay = 5,
-            .PclDate = day,
-            .PclChtNo = no,
-            .PclPosNo = 2,
-            .PclPsnKey = Money::fromInt(1)};
-        gPanCardW[0] = {.PcdYear = 2024,
-            .PcdMon = 3,
-            .PcdDay = 5,
-            .PcdDate = day,
-            .PcdChtNo = no,
-            .PcdPosNo = 2,
-            .PcdCardGum = Money::fromInt(no)};
-        if (!InsertPanChit(1) || !InsertPanGods(1) || !InsertPanList(1) || !InsertPanCard(1))
-            return false;
-    }
-    return local.commit();
-}
-
 QString scalar(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
@@ -225,11 +177,11 @@ QString sendChecked(qint32 sales)
     return {};
 }
 
+// Emptied as a fresh main database is: no dead rows left behind, no statistics of them.
 void clearMainSales()
 {
     QSqlQuery clear(MainCn);
-    for (const char *table : {"PanChit", "PanGods", "PanList", "PanCard"})
-        clear.exec(QStringLiteral("Delete From ") + QLatin1String(table));
+    clear.exec(QStringLiteral("Truncate Table PanChit, PanGods, PanList, PanCard"));
 }
 
 void BM_DataSend(benchmark::State &state)
@@ -250,7 +202,7 @@ void BM_DataSend(benchmark::State &state)
     double bareSeconds = 0;
     for (auto _ : state) {
         clearMainSales();
-        if (!writeOfflineSales(sales)) {
+        if (!benchsales::writeOfflineSales(sales)) {
             state.SkipWithError("writing the off-line sales failed");
             return;
         }
@@ -285,6 +237,13 @@ void BM_DataSend(benchmark::State &state)
     state.counters["ms_per_sale"] = sendSeconds / runs / sales * 1000;
     state.counters["bare_ms_per_sale"] = bareSeconds / runs / sales * 1000;
     state.counters["x_bare"] = sendSeconds / bareSeconds;
+    double load[3] = {-1, -1, -1};
+    getloadavg(load, 3);
+    state.counters["load1"] = load[0];
+    std::printf("send of %d off-line slips: %.2f ms per slip, bare %.2f ms, %.1fx bare; "
+                "load average %.2f %.2f %.2f\n",
+        sales, sendSeconds / runs / sales * 1000, bareSeconds / runs / sales * 1000,
+        sendSeconds / bareSeconds, load[0], load[1], load[2]);
 }
 BENCHMARK(BM_DataSend)
     ->Arg(200)

@@ -7,8 +7,14 @@
 #include "support/dbfixture.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace benchcheckout {
 
@@ -34,6 +40,36 @@ inline void buildSale(qint64 n, qint64 price, bool withReceipt = false)
                                .arg(n / 600 % 24, 2, 10, QLatin1Char('0'))
                                .arg(n / 10 % 60, 2, 10, QLatin1Char('0')),
         10, price, price, withReceipt);
+}
+
+inline bool fsyncOn(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("Show fsync")) && query.next()
+        && query.value(0).toString() == QLatin1String("on");
+}
+
+// Starts checkouts 1 to count as processes of this program, each with the variables of
+// environment, the main database's connection text in mainVariable and its POS number in
+// posVariable; other variables of a checkout are set for each checkout by variablesOf.
+inline std::vector<std::unique_ptr<QProcess>> startCheckouts(int count,
+    const char *mainVariable, const QString &mainText, const char *posVariable,
+    const std::function<void(int checkout, QProcessEnvironment &)> &variablesOf = {})
+{
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int checkout = 1; checkout <= count; ++checkout) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(mainVariable), mainText);
+        environment.insert(QLatin1String(posVariable), QString::number(checkout));
+        if (variablesOf)
+            variablesOf(checkout, environment);
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QCoreApplication::applicationFilePath(), {});
+        running.push_back(std::move(process));
+    }
+    return running;
 }
 
 // The program's main: a checkout process when the variable checkoutVariable is set in its

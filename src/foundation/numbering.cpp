@@ -10,7 +10,6 @@
 
 #include <libpq-fe.h>
 
-#include <algorithm>
 
 namespace zem {
 
@@ -132,8 +131,9 @@ qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &lar
     }
     qint32 number = largest() + 1;
     int heldNumbers = 0;
-    for (int attempt = 1; number > 0 && attempt <= MaxAttempts; ++attempt, ++number) {
+    for (int attempt = 1; number > 0 && attempt <= MaxAttempts; ++number) {
         const Claim claim = claimNumber(connection, scope, number);
+        // Surely another's for now, not a try: checkouts sending at once hold hundreds.
         if (claim == Claim::Held)
             continue;
         const QSqlError error = claim == Claim::Failed
@@ -157,10 +157,17 @@ qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &lar
             qWarning("insertNumbered: %s", qPrintable(error.text()));
             break;
         }
-        // Taken by a checkout that committed after the largest was read: the numbers
-        // committed beside it are read again, not stepped through one refusal each.
-        if (isUniqueViolation(error))
-            number = std::max(number, largest());
+        // Taken meanwhile, most likely with a run of others (a send's batch committed): the
+        // next number asked again past them. Not a try when the table shows it taken: only
+        // a violation that leaves the number free (of another key) must not loop for ever.
+        if (!held) {
+            const qint32 known = largest();
+            if (known >= number) {
+                number = known;
+                continue;
+            }
+        }
+        ++attempt;
     }
     if (ownTransaction)
         connection.rollback();

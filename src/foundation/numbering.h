@@ -13,12 +13,13 @@ namespace zem {
 // largest() reads the largest number in use (0 when none); insert(number) writes the row
 // or rows under that number and returns the error of the statement that failed (no error
 // on success). When another checkout took the number first (a unique-key violation), the
-// write is undone to a savepoint and tried again past the largest number, read again;
-// PostgreSQL would otherwise abort the whole transaction. A number another checkout holds
-// in its open transaction is stepped over: claimed under scope (see claimNumber) it is
-// passed at once, inserted without a claim it costs one lock wait. Runs inside the
-// caller's transaction, or in one of its own when there is none. Returns the number
-// written, or 0 on any other failure (LastErrMark "?").
+// write is undone to a savepoint and tried again with the next number, or past largest()
+// asked again when that is higher; PostgreSQL would otherwise abort the whole
+// transaction. A number another checkout holds in its open
+// transaction is stepped over: claimed under scope (see claimNumber) it is passed at once,
+// inserted without a claim it costs one lock wait. Runs inside the caller's transaction,
+// or in one of its own when there is none. Returns the number written, or 0 on any other
+// failure (LastErrMark "?").
 qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &largest,
     const std::function<QSqlError(qint32 number)> &insert, const QString &scope = {});
 

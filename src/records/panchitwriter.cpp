@@ -227,11 +227,13 @@ QString slipNumberScope(qint32 year, qint32 month, qint32 day)
 
 bool insertPanSlipAtFreeNo(qint32 useLocal)
 {
-    if (!NextFreeChtNo(useLocal))
-        return false;
-    const qint32 first = gPanChitW.PctChtNo;
+    // The free number from the slip's own on; after one found taken, from that one on, as
+    // the day stands then (another checkout's send may have just written a run of them).
+    const auto beforeFree = [useLocal] {
+        return NextFreeChtNo(useLocal) ? gPanChitW.PctChtNo - 1 : -1;
+    };
     return insertNumbered(
-               salesConnection(useLocal), [first] { return first - 1; },
+               salesConnection(useLocal), beforeFree,
                [useLocal](qint32 number) {
                    setSlipNumber(number);
                    for (auto write : {writeHead, writeLines, writeList, writeCards}) {

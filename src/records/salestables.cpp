@@ -103,16 +103,19 @@ std::optional<qint32> firstFreeSlipNo(const QSqlDatabase &db, const QString &tab
         reported(QSqlError(QStringLiteral("no such table"), {}, QSqlError::StatementError));
         return std::nullopt;
     }
-    // The free number is from itself or one past a taken number from on.
-    const QString ofDay = QStringLiteral("%1Year=? And %1Mon=? And %1Day=? ").arg(prefix);
+    // A walk up from the number, one index probe per number taken, that stops at the first
+    // gap. Joined as a set, the numbers of the whole day were read for every search:
+    // PostgreSQL plans the prepared statement once, without the number to start from.
     CachedStatement free(db,
-        QStringLiteral(" Select  Min(c.n) "
-                       " From    (Select Cast(? As Integer) As n "
-                       "          Union All "
-                       "          Select %2ChtNo+1 From %1 Where %3 And %2ChtNo>=?) c "
-                       " Where   Not Exists (Select 1 From %1 Where %3 And %2ChtNo=c.n) ")
-            .arg(table, prefix, ofDay));
-    if (!openCachedSales(free, {from, year, month, day, from, year, month, day}))
+        QStringLiteral(" With Recursive run(n) As ( "
+                       "   Select  Cast(? As Integer) "
+                       "   Union All "
+                       "   Select  n+1 From run "
+                       "   Where   (Select Count(*) From %1 "
+                       "            Where %2Year=? And %2Mon=? And %2Day=? And %2ChtNo=run.n) > 0) "
+                       " Select  Max(n) From run ")
+            .arg(table, prefix));
+    if (!openCachedSales(free, {from, year, month, day}))
         return std::nullopt;
     if (!free.query().next()) {
         reported(QSqlError(QStringLiteral("no free number"), {}, QSqlError::StatementError));

@@ -185,7 +185,8 @@ template<class Record> struct DayNumbering
 
 // The smallest slip number from on that no row of the day in table holds, found in one
 // statement (stepping number by number costs a round trip each, and numbers of a busy
-// minute run into the hundreds); nothing when the query failed.
+// minute run into the hundreds) that reads only the numbers from on up to that one, never
+// the rest of the day; nothing when the query failed.
 std::optional<qint32> firstFreeSlipNo(const QSqlDatabase &db, const QString &table,
     const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 from);
 

@@ -210,11 +210,12 @@ public:
         return twins < numbers.size() ? numbers[twins] : 0;
     }
 
-    // Whether number is taken on the main database on row's day (as read, and as added).
-    bool taken(const Record &row, qint32 number)
+    // The numbers taken on the main database on row's day (as read, added and passed), to
+    // be kept up by the caller as it passes more; nothing when the day could not be read.
+    QSet<qint32> *numbers(const Record &row)
     {
-        const Day *day = dayOf(row);
-        return day && day->numbers.contains(number);
+        Day *day = dayOf(row);
+        return day ? &day->numbers : nullptr;
     }
 
     // Row now stands on the main database under number.
@@ -442,11 +443,19 @@ bool SlipSend::move(qsizetype index, const QList<PanChitRec> &slips)
         gPanListW = gPanListR;
         gPanCardW = gPanCardR;
         // The free number from the day as read; the insert itself still makes sure of it.
-        while (m_copies.taken(slip, gPanChitW.PctChtNo) || waiting.contains(gPanChitW.PctChtNo))
+        QSet<qint32> *taken = m_copies.numbers(slip);
+        if (!taken)
+            return false;
+        while (taken->contains(gPanChitW.PctChtNo) || waiting.contains(gPanChitW.PctChtNo))
             ++gPanChitW.PctChtNo;
+        const qint32 tried = gPanChitW.PctChtNo;
         if (!zem::insertPanSlipAtFreeNo(0) || !AddCstTotals(0))
             return false;
         number = gPanChitW.PctChtNo;
+        // The numbers passed on the way are taken, or held by checkouts sending at the same
+        // time: the next slips start past them instead of meeting them again one by one.
+        for (qint32 passed = tried; passed < number; ++passed)
+            taken->insert(passed);
         m_copies.add(slip, number);
     }
     return number == slip.PctChtNo || repoint(slip, number);

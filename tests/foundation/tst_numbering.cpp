@@ -10,6 +10,12 @@ using zemtest::DbFixture;
 
 namespace {
 
+QStringList slipTables()
+{
+    return {QStringLiteral("CREATE TABLE Slip (SlipNo integer PRIMARY KEY)"),
+        QStringLiteral("CREATE TABLE SlipLine (SlipNo integer, Val integer NOT NULL)")};
+}
+
 qint32 largestSlip()
 {
     QSqlQuery query(MainCn);
@@ -49,10 +55,7 @@ protected:
         zemtest::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        DbFixture::exec(MainCn,
-            {QStringLiteral("CREATE TABLE Slip (SlipNo integer PRIMARY KEY)"),
-                QStringLiteral("CREATE TABLE SlipLine (SlipNo integer,"
-                               " Val integer NOT NULL)")});
+        DbFixture::exec(MainCn, slipTables());
     }
 };
 
@@ -139,6 +142,50 @@ TEST_P(Numbering, AViolationThatNeverGoesAwayEndsTheRetries)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SlipLine")), 0);
 }
 
+// Another checkout committed a run of numbers longer than the tries after this one read
+// the largest: the first violation asks again and the insert lands past the run at once.
+TEST_P(Numbering, ARunTakenMeanwhileIsPassedInOneStep)
+{
+    DbFixture::exec(MainCn, {QStringLiteral("INSERT INTO Slip (SlipNo) SELECT n FROM "
+                                            "(WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+                                            "SELECT n+1 FROM r WHERE n<150) SELECT n FROM r) s")});
+    int asked = 0;
+    const auto staleFirst = [&asked] { return asked++ == 0 ? 0 : largestSlip(); };
+    int attempts = 0;
+    const auto insert = [&attempts](qint32 n) {
+        ++attempts;
+        return insertSlip(n);
+    };
+    EXPECT_EQ(zem::insertNumbered(MainCn, staleFirst, insert), 151);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SlipLine")), 1);
+}
+
+// More numbers held by another checkout's open transaction than a number is ever tried:
+// all passed over, none of them a try.
+TEST(NumberingPostgres, MoreHeldNumbersThanTriesArePassedOver)
+{
+    ZEM_REQUIRE_PG();
+    DbFixture fixture(zemtest::MainEngine::PostgreSQL, zemtest::Line::Online);
+    ASSERT_TRUE(fixture.isReady());
+    DbFixture::exec(MainCn, slipTables());
+    const QString scope = zem::dayScope(QStringLiteral("Slip"), 2024, 1, 15);
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("Other"));
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(other.transaction());
+        for (qint32 n = 1; n <= 150; ++n)
+            ASSERT_EQ(zem::claimNumber(other, scope, n), zem::Claim::Claimed);
+        const auto stale = [] { return 0; };
+        EXPECT_EQ(zem::insertNumbered(
+                      MainCn, stale, [](qint32 n) { return insertSlip(n); }, scope),
+            151);
+        other.rollback();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Other"));
+}
+
 // Another checkout's numbered insert holds the next number in its open transaction: this
 // one's passes over it at once. The wait for the key is made endless here, so that waiting
 // would end only at the statement's time bound, as a failure.
@@ -148,10 +195,9 @@ TEST(NumberingPostgres, NumberHeldByAnotherCheckoutIsPassedOverAtOnce)
     DbFixture fixture(zemtest::MainEngine::PostgreSQL, zemtest::Line::Online);
     ASSERT_TRUE(fixture.isReady());
     DbFixture::exec(MainCn,
-        {QStringLiteral("CREATE TABLE Slip (SlipNo integer PRIMARY KEY)"),
-            QStringLiteral("CREATE TABLE SlipLine (SlipNo integer, Val integer NOT NULL)"),
-            QStringLiteral("SET lock_timeout = 0"),
-            QStringLiteral("SET statement_timeout = '30s'")});
+        slipTables()
+            + QStringList {QStringLiteral("SET lock_timeout = 0"),
+                QStringLiteral("SET statement_timeout = '30s'")});
     const QString scope = zem::dayScope(QStringLiteral("Slip"), 2024, 1, 15);
     {
         QSqlDatabase other = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("Other"));

@@ -45,6 +45,72 @@ TEST(SalesTable, MonthlyNamesOnlyOnlineOnTheMainConnection)
     ResetRunState();
 }
 
+class FreeSlipNoTest : public SalesDbTest
+{
+};
+ZEM_DB_ENGINES(FreeSlipNoTest);
+
+// The first number from on that no slip of the day holds, on the main and the local table:
+// slips of other days do not count, one of the day under another date text does.
+TEST_P(FreeSlipNoTest, FirstFreeNumberFromOn)
+{
+    const struct
+    {
+        const char *name;
+        QList<qint32> taken; // on 5 March
+        QList<qint32> otherDay; // on 6 March
+        qint32 run; // 1 to run taken as well
+        qint32 from;
+        qint32 expected;
+    } cases[] {
+        {"empty day", {}, {}, 0, 1, 1},
+        {"own number free past the taken", {1, 2, 3}, {}, 0, 5, 5},
+        {"gap at the start", {2, 3}, {}, 0, 1, 1},
+        {"none free below the end of the run", {1, 2, 3}, {}, 0, 1, 4},
+        {"gap in the middle", {1, 2, 4, 5}, {}, 0, 1, 3},
+        {"from inside a later run", {1, 2, 4, 5}, {}, 0, 4, 6},
+        {"long run", {}, {}, 300, 1, 301},
+        {"long run, own number free below it", {}, {}, 300, 400, 400},
+        {"other day's numbers", {}, {5, 6}, 0, 5, 5},
+    };
+    for (const qint32 useLocal : {0, 1}) {
+        const QSqlDatabase db = zem::salesConnection(useLocal);
+        const QString table = zem::salesTable(QStringLiteral("PanChit"), useLocal, 2024, 3);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (useLocal != 0 ? " (local)" : " (main)"));
+            DbFixture::exec(db, {QStringLiteral("Delete From ") + table});
+            QList<std::pair<qint32, qint32>> slips; // day, number
+            for (qint32 no : c.taken)
+                slips.append({5, no});
+            for (qint32 no : c.otherDay)
+                slips.append({6, no});
+            for (qint32 no = 1; no <= c.run; ++no)
+                slips.append({5, no});
+            for (const auto &[day, no] : slips) {
+                const PanChitRec slip {.PctYear = 2024,
+                    .PctMon = 3,
+                    .PctDay = day,
+                    .PctDate = dayOfMarch(day),
+                    .PctChtNo = no,
+                    .PctPosNo = 1};
+                const QSqlError error = zem::insertRecord(db, table, slip);
+                ASSERT_EQ(error.type(), QSqlError::NoError) << error.text().toStdString();
+            }
+            EXPECT_EQ(zem::firstFreeSlipNo(db, table, QStringLiteral("Pct"), 2024, 3, 5, c.from),
+                c.expected);
+        }
+        // Under another date text of the day the number is still taken.
+        const PanChitRec odd {.PctYear = 2024,
+            .PctMon = 3,
+            .PctDay = 5,
+            .PctDate = QStringLiteral("19990101"),
+            .PctChtNo = 5,
+            .PctPosNo = 1};
+        ASSERT_EQ(zem::insertRecord(db, table, odd).type(), QSqlError::NoError);
+        EXPECT_EQ(zem::firstFreeSlipNo(db, table, QStringLiteral("Pct"), 2024, 3, 5, 5), 6);
+    }
+}
+
 // Two checkouts number a row of one table at the same moment. The second one's view of
 // the table is taken before the first one writes, as when both read the largest number
 // before either inserts; its insert then meets the first one's row on the key.

@@ -4,6 +4,7 @@
 #include "foundation/dates.h"
 #include "foundation/settings.h"
 #include "records/panchit.h"
+#include "records/panchitwriter.h"
 #include "records/panmoney.h"
 #include "records/poslogs.h"
 #include "records/salestables.h"
@@ -345,6 +346,50 @@ TEST_P(TransferTest, InterruptedSendNeitherDuplicatesNorLosesASlip)
         EXPECT_EQ(column(MainCn, "Select PmoChtNo From PanMoney2403"), QStringList({"6"}));
         EXPECT_EQ(localCounts(), QStringList({"0", "0", "0", "0", "0", "0", "0", "0"}));
     }
+}
+
+// Another checkout in the middle of its own send holds the numbers it wrote in an open
+// transaction, more of them than a number is ever retried: this send passes over them at
+// once and goes through, and once both commit every slip stands there once.
+TEST_P(TransferTest, SendPassesTheNumbersOfAnotherCheckoutSendingAtOnce)
+{
+    if (GetParam() != MainEngine::PostgreSQL)
+        GTEST_SKIP() << "one writer at a time on a SQLite main database";
+    constexpr qint32 Slips = 150;
+    for (qint32 no = 1; no <= Slips; ++no)
+        putSlip(true, no, 2, 1000 + no);
+    const QSqlDatabase first = MainCn;
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(first, "sendingCheckout");
+        ASSERT_TRUE(other.open());
+        DbFixture::exec(other, {"Begin"});
+        MainCn = other;
+        for (qint32 no = 1; no <= Slips; ++no) {
+            ClearPanChitInst();
+            ClearPanGodsInst();
+            ClearPanListInst();
+            ClearPanCardInst();
+            gPanChitW = {2024, 3, 5, Day, no, 3};
+            gPanChitW.PctGum = won(5000 + no);
+            if (!zem::insertPanSlipAtFreeNo(0))
+                break;
+        }
+        MainCn = first;
+        ASSERT_EQ(column(other, "Select Count(*) From PanChit2403"),
+            QStringList({QString::number(Slips)}));
+
+        EXPECT_TRUE(DataSend());
+        DbFixture::exec(other, {"Commit"});
+    }
+    QSqlDatabase::removeDatabase("sendingCheckout");
+
+    const QString all = QString::number(2 * Slips);
+    EXPECT_EQ(wholeRow(MainCn, "Select Count(*), Count(Distinct PctChtNo), Count(Distinct PctGum) "
+                               "From PanChit2403"),
+        QStringList({all, all, all}));
+    EXPECT_EQ(column(MainCn, "Select Count(*) From PanGods2403"),
+        QStringList({QString::number(3 * Slips)}));
+    EXPECT_EQ(localCounts(), QStringList({"0", "0", "0", "0", "0", "0", "0", "0"}));
 }
 
 class OfflineTransferTest : public OfflineSalesDbTest
