@@ -52,8 +52,10 @@ inline PosLogsRec gPosLogsW; // write set
 qint32 PlgSeqCount(qint32 useLocal);
 
 // Numbers gPosLogsW within its group (past every sequence taken, and past one another
-// checkout takes at the same moment) and inserts it. A row dated 0 is numbered but not
-// written. False when the database refused.
+// checkout takes at the same moment) and inserts it: outside a transaction in one
+// statement whose commit does not wait for the server's disk, inside the caller's
+// transaction under a savepoint. A row dated 0 is neither numbered nor written. False
+// when the database refused.
 [[nodiscard]] bool InsertPosLogs(qint32 useLocal);
 
 void ClearPosLogs();
