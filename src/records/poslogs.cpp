@@ -64,11 +64,9 @@ bool inPostgresTransaction(const QSqlDatabase &db)
 }
 
 // Inserts gPosLogsW under its group's largest sequence plus one, and at least floor, in
-// one statement that the database numbers; the number written goes to PlgSeq. The
-// statement's own transaction does not wait for the server's disk: an action row is no
-// sale, and the server's log writer, or any later durable commit, flushes it within a
-// fraction of a second and before every row written after it.
-QSqlError insertNumberedRow(const QSqlDatabase &db, qint32 useLocal, qint32 floor)
+// one statement that the database numbers; the number written goes to PlgSeq.
+QSqlError insertNumberedRow(
+    const QSqlDatabase &db, qint32 useLocal, qint32 floor, zem::LogCommit commit)
 {
     static const QStringList columns = zem::recordColumns<PosLogsRec>();
     QStringList marks;
@@ -85,7 +83,9 @@ QSqlError insertNumberedRow(const QSqlDatabase &db, qint32 useLocal, qint32 floo
                        " Where %5 "
                        " Returning PlgSeq")
             .arg(posLogsTable(useLocal), columns.join(QStringLiteral(", ")),
-                marks.join(QStringLiteral(", ")), group, zem::commitUnflushedCondition(db)));
+                marks.join(QStringLiteral(", ")), group,
+                commit == zem::LogCommit::Unflushed ? zem::commitUnflushedCondition(db)
+                                                    : QStringLiteral("1=1")));
     if (!insert.exec(values))
         return insert.lastError();
     if (!insert.query().next())
@@ -98,13 +98,13 @@ QSqlError insertNumberedRow(const QSqlDatabase &db, qint32 useLocal, qint32 floo
 
 // Retries only when another checkout wrote the number first (the next run sees its row)
 // or holds it in an open transaction (the next run starts past it).
-bool insertInOneStatement(qint32 useLocal)
+bool insertInOneStatement(qint32 useLocal, zem::LogCommit commit)
 {
     const QSqlDatabase db = zem::salesConnection(useLocal);
     qint32 floor = 1;
     int held = 0;
     for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
-        const QSqlError error = insertNumberedRow(db, useLocal, floor);
+        const QSqlError error = insertNumberedRow(db, useLocal, floor, commit);
         if (error.type() == QSqlError::NoError)
             return true;
         if (zem::isLockTimeout(error) && ++held <= MaxHeld) {
@@ -155,7 +155,7 @@ qint32 PlgSeqCount(qint32 useLocal)
     return rows;
 }
 
-bool InsertPosLogs(qint32 useLocal)
+bool InsertPosLogs(qint32 useLocal, zem::LogCommit commit)
 {
     PosLogsRec &row = gPosLogsW;
     // A row without business date is never written, so it needs no sequence either (and
@@ -164,7 +164,7 @@ bool InsertPosLogs(qint32 useLocal)
         return true;
     const QSqlDatabase db = zem::salesConnection(useLocal);
     if (!inPostgresTransaction(db))
-        return insertInOneStatement(useLocal);
+        return insertInOneStatement(useLocal, commit);
     if (!freeSequence(useLocal))
         return false;
     // The sequence counts within the row's group: slip, number and second of its day.

@@ -155,6 +155,19 @@ TEST_P(PosLogsTest, NumberAnotherCheckoutTakesMeanwhileIsNotDoubled)
     }
 }
 
+// A row of the till's actions commits without waiting for the server's disk; the
+// connection's later transactions (a sale's save) still wait for it.
+TEST_P(PosLogsTest, UnflushedRowLeavesLaterCommitsDurable)
+{
+    if (GetParam() != MainEngine::PostgreSQL)
+        GTEST_SKIP() << "PostgreSQL's commit setting";
+    fillLog(0, "101500", 1, 1, 11);
+    ASSERT_TRUE(InsertPosLogs(0, zem::LogCommit::Unflushed));
+    EXPECT_EQ(gPosLogsW.PlgSeq, 1);
+    EXPECT_EQ(column(MainCn, "Show synchronous_commit"), QStringList({"on"}));
+    EXPECT_EQ(rowCount(MainCn, "PosLogs2403"), 1);
+}
+
 // A row the database refuses is reported to the caller, and nothing is written.
 TEST_P(PosLogsTest, RefusedRowIsReported)
 {
