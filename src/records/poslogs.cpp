@@ -57,10 +57,19 @@ constexpr int MaxHeld = 3;
 
 // Inside a transaction of the caller a refused insert would abort it on PostgreSQL: that
 // road numbers under a savepoint. SQLite keeps its transaction over a refused statement.
+// A read left unfinished (fetched row by row) keeps the connection busy, and busy it
+// cannot tell: the rest of that read is dropped first, as the driver drops it before its
+// next statement.
 bool inPostgresTransaction(const QSqlDatabase &db)
 {
     PGconn *postgres = zem::postgresConnection(db);
-    return postgres && PQtransactionStatus(postgres) != PQTRANS_IDLE;
+    if (!postgres)
+        return false;
+    if (PQtransactionStatus(postgres) == PQTRANS_ACTIVE) {
+        while (PGresult *rest = PQgetResult(postgres))
+            PQclear(rest);
+    }
+    return PQtransactionStatus(postgres) != PQTRANS_IDLE;
 }
 
 // Inserts gPosLogsW under its group's largest sequence plus one, and at least floor, in
