@@ -4,9 +4,11 @@
 // time through the real windows offscreen: five goods scanned per sale, two sales in three
 // paid in cash, the third by card. Reports per checkout the sales per second, and over both
 // the 99th percentile of scan-to-line (the scanner's characters and Enter until the line
-// stands in the grid with its totals) and of payment completion (the cashier's last key in
+// stands in the grid with its totals), of scan-to-screen (until the event loop has run
+// once after it, the grid painted) and of payment completion (the cashier's last key in
 // the payment window, Write or Enter in the card window, until the main window is clear for
-// the next sale: the save on both databases, the receipt and the drawer included).
+// the next sale: the save on both databases, the receipt and the drawer included), with the
+// machine's load average beside them.
 #include "demoshop.h"
 
 #include "foundation/runstate.h"
@@ -29,12 +31,15 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace shopday {
@@ -53,6 +58,7 @@ struct Figures
 {
     double salesPerSecond = 0;
     std::vector<double> scanMs;
+    std::vector<double> shownMs;
     std::vector<double> payMs;
     QString error;
 };
@@ -92,6 +98,7 @@ void writeFigures(const QString &file, const Figures &figures)
     out.write(samplesText(figures.scanMs).toUtf8() + '\n');
     out.write(samplesText(figures.payMs).toUtf8() + '\n');
     out.write(figures.error.toUtf8() + '\n');
+    out.write(samplesText(figures.shownMs).toUtf8() + '\n');
 }
 
 Figures readFigures(const QString &file)
@@ -103,7 +110,7 @@ Figures readFigures(const QString &file)
         return figures;
     }
     const QList<QByteArray> lines = in.readAll().split('\n');
-    if (lines.size() < 4) {
+    if (lines.size() < 5) {
         figures.error = QStringLiteral("the second checkout's figures are cut short");
         return figures;
     }
@@ -111,6 +118,7 @@ Figures readFigures(const QString &file)
     figures.scanMs = samplesFrom(lines[1]);
     figures.payMs = samplesFrom(lines[2]);
     figures.error = QString::fromUtf8(lines[3]);
+    figures.shownMs = samplesFrom(lines[4]);
     return figures;
 }
 
@@ -176,6 +184,8 @@ Figures workTheDay(int posNo, const QString &folder, const QString &mainName,
             scan.start();
             till.scan(code);
             figures.scanMs.push_back(msSince(scan));
+            QCoreApplication::processEvents();
+            figures.shownMs.push_back(msSince(scan));
         }
         if (PanLineCount() != LinesPerSale) {
             figures.error = QStringLiteral("sale %1 has %2 lines").arg(sale).arg(PanLineCount());
@@ -347,6 +357,9 @@ void BM_ShopDayTwoCheckoutsPostgres(benchmark::State &state)
             state.SkipWithError("the second checkout did not start");
             return;
         }
+        double startLoad = -1;
+        if (getloadavg(&startLoad, 1) != 1)
+            startLoad = -1;
         QElapsedTimer wall;
         wall.start();
         const Figures first = workTheDay(1, folder.path(), scratch.name(), codes, 0);
@@ -364,14 +377,28 @@ void BM_ShopDayTwoCheckoutsPostgres(benchmark::State &state)
         }
         std::vector<double> scans = first.scanMs;
         scans.insert(scans.end(), other.scanMs.begin(), other.scanMs.end());
+        std::vector<double> shown = first.shownMs;
+        shown.insert(shown.end(), other.shownMs.begin(), other.shownMs.end());
         std::vector<double> payments = first.payMs;
         payments.insert(payments.end(), other.payMs.begin(), other.payMs.end());
         state.counters["sales_per_s_pos1"] = first.salesPerSecond;
         state.counters["sales_per_s_pos2"] = other.salesPerSecond;
         state.counters["scan_p50_ms"] = percentile(scans, 0.5);
         state.counters["scan_p99_ms"] = percentile(scans, 0.99);
+        state.counters["shown_p99_ms"] = percentile(shown, 0.99);
         state.counters["pay_p50_ms"] = percentile(payments, 0.5);
         state.counters["pay_p99_ms"] = percentile(payments, 0.99);
+        double load[3] = {0, 0, 0};
+        if (getloadavg(load, 3) != 3)
+            load[0] = load[1] = load[2] = -1;
+        state.counters["load1"] = load[0];
+        std::printf("2 checkouts: scan-to-line p50 %.1f ms, p99 %.1f ms; scan-to-screen p50 "
+                    "%.1f ms, p99 %.1f ms; payment completion p50 %.1f ms, p99 %.1f ms; load "
+                    "average %.2f at the start, %.2f %.2f %.2f at the end (%d cores)\n",
+            percentile(scans, 0.5), percentile(scans, 0.99), percentile(shown, 0.5),
+            percentile(shown, 0.99), percentile(payments, 0.5),
+            percentile(payments, 0.99), startLoad, load[0], load[1], load[2],
+            QThread::idealThreadCount());
         // Both days stored whole on the main database, no slip number taken twice (the
         // morning's included).
         QSqlDatabase db = scratch.open(QStringLiteral("shopday_check"));

@@ -69,6 +69,8 @@ void SaleEntry::BoxTextChanged(qint32 box, const QString &text)
         giCurLine, column, box == 1 ? gsLinBarcode[giCurLine] : CurFmtInt(values[box - 1], 1));
 }
 
+// The focus handlers run as the focus moves, so nothing else need run before the line
+// changes: a key queued meanwhile waits for this one, and the grid paints after it.
 void SaleEntry::KeyUpLine()
 {
     m_host.focusSink();
@@ -80,7 +82,6 @@ void SaleEntry::KeyUpLine()
 void SaleEntry::KeyDownLine()
 {
     m_host.focusSink();
-    m_host.processEvents();
     if (giCurLine < SaleLineMax)
         ++giCurLine;
     m_host.focusRefresh();

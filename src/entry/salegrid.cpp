@@ -8,7 +8,6 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "foundation/text.h"
-#include "records/customers.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 
@@ -117,15 +116,8 @@ void SaleEntry::PanLineShow(qint32 line, bool silent)
         PanLineDiscount();
         PanTotalShow();
         PanLineSameMark(line);
-        const bool firstGoods = line == 1 && lineHoldsGoods(1) && !lineHoldsGoods(2)
-            && !lineHoldsGoods(3) && !lineHoldsGoods(4);
-        if (firstGoods) {
-            // The voice announcer's cue: a lost one leaves it silent, the sale goes on.
-            (void)SaveSetupValues(SetupApplication, SetupSection,
-                {{QStringLiteral("giSetWavStart"), QStringLiteral("1")},
-                    {QStringLiteral("giSetWavCard"),
-                        gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")}});
-        }
+        // No announcer cue here: the sale's start goes with the checkout's cues, as a write
+        // of the settings file would hold up the first scan of every sale.
     }
     m_grid.currentRow = line;
     if (silent)

@@ -101,6 +101,14 @@ QString upsertSql(const QString &table, const QStringList &columns, const QStrin
         .arg(table, columns.join(u", "), marks.join(u", "), keys.join(u", "), action);
 }
 
+QString commitUnflushedCondition(const QSqlDatabase &db)
+{
+    // Read at the commit, so it holds for the statement's own transaction alone.
+    return isPostgres(db)
+        ? QStringLiteral("set_config('synchronous_commit', 'off', true) Is Not Null")
+        : QStringLiteral("1=1");
+}
+
 bool isUniqueViolation(const QSqlError &error)
 {
     const QString code = error.nativeErrorCode();

@@ -39,6 +39,11 @@ QString equalsIgnoringCaseSql(const QString &column);
 // a row whose keys exist is updated in its other columns.
 QString upsertSql(const QString &table, const QStringList &columns, const QStringList &keys);
 
+// A condition that always holds and, on PostgreSQL, lets the transaction of the statement
+// that holds it commit without waiting for the server's disk. Only for a statement run
+// outside any transaction: inside one it would hold for the caller's whole transaction.
+QString commitUnflushedCondition(const QSqlDatabase &db);
+
 // The statement failed on a unique or primary key.
 bool isUniqueViolation(const QSqlError &error);
 // The statement gave up waiting for a lock another transaction holds (the lock wait bound).

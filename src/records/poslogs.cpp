@@ -2,6 +2,12 @@
 
 #include "records/salestables.h"
 
+#include "foundation/answerwatch.h"
+#include "foundation/dialect.h"
+#include "foundation/runstate.h"
+
+#include <libpq-fe.h>
+
 ZEM_SALES_LAYOUT(PosLogsRec, ZEM_POS_LOGS_COLUMNS, "PosLogs")
 
 namespace {
@@ -43,6 +49,87 @@ bool freeSequence(qint32 useLocal)
     }
 }
 
+// Enough for every checkout of a shop writing the same group at the same moment; a refusal
+// that never goes away must not loop for ever.
+constexpr int MaxAttempts = 100;
+// A number held by an open transaction costs a lock wait each time: a few, not many.
+constexpr int MaxHeld = 3;
+
+// Inside a transaction of the caller a refused insert would abort it on PostgreSQL: that
+// road numbers under a savepoint. SQLite keeps its transaction over a refused statement.
+// A read left unfinished (fetched row by row) keeps the connection busy, and busy it
+// cannot tell: the rest of that read is dropped first, as the driver drops it before its
+// next statement.
+bool inPostgresTransaction(const QSqlDatabase &db)
+{
+    PGconn *postgres = zem::postgresConnection(db);
+    if (!postgres)
+        return false;
+    if (PQtransactionStatus(postgres) == PQTRANS_ACTIVE) {
+        while (PGresult *rest = PQgetResult(postgres))
+            PQclear(rest);
+    }
+    return PQtransactionStatus(postgres) != PQTRANS_IDLE;
+}
+
+// Inserts gPosLogsW under its group's largest sequence plus one, and at least floor, in
+// one statement that the database numbers; the number written goes to PlgSeq.
+QSqlError insertNumberedRow(
+    const QSqlDatabase &db, qint32 useLocal, qint32 floor, zem::LogCommit commit)
+{
+    static const QStringList columns = zem::recordColumns<PosLogsRec>();
+    QStringList marks;
+    for (const QString &column : columns)
+        marks << (column == QLatin1String("PlgSeq") ? QStringLiteral("n.Seq") : QStringLiteral("?"));
+    QVariantList values = zem::recordValues(gPosLogsW, {QStringLiteral("PlgSeq")});
+    values << floor - 1;
+    const QString group = groupFromWhere(useLocal, values);
+    values << floor - 1;
+    zem::CachedStatement insert(db,
+        QStringLiteral("Insert Into %1 (%2) Select %3 "
+                       " From (Select Coalesce(Max(PlgSeq), ?) + 1 As Seq %4 "
+                       "         And PlgSeq >= ?) n "
+                       " Where %5 "
+                       " Returning PlgSeq")
+            .arg(posLogsTable(useLocal), columns.join(QStringLiteral(", ")),
+                marks.join(QStringLiteral(", ")), group,
+                commit == zem::LogCommit::Unflushed ? zem::commitUnflushedCondition(db)
+                                                    : QStringLiteral("1=1")));
+    if (!insert.exec(values))
+        return insert.lastError();
+    if (!insert.query().next())
+        return QSqlError(QStringLiteral("no sequence returned"), {}, QSqlError::StatementError);
+    gPosLogsW.PlgSeq = zem::SqlRow(insert.query()).number(QStringLiteral("PlgSeq"));
+    // Run to its end: SQLite commits the statement's own transaction there.
+    while (insert.query().next()) { }
+    return {};
+}
+
+// Retries only when another checkout wrote the number first (the next run sees its row)
+// or holds it in an open transaction (the next run starts past it).
+bool insertInOneStatement(qint32 useLocal, zem::LogCommit commit)
+{
+    const QSqlDatabase db = zem::salesConnection(useLocal);
+    qint32 floor = 1;
+    int held = 0;
+    for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
+        const QSqlError error = insertNumberedRow(db, useLocal, floor, commit);
+        if (error.type() == QSqlError::NoError)
+            return true;
+        if (zem::isLockTimeout(error) && ++held <= MaxHeld) {
+            // The held number is the largest one visible plus one, or the floor tried.
+            if (!NextPlgSeq(useLocal))
+                return false;
+            floor = std::max(floor, gPosLogsW.PlgSeq) + 1;
+            continue;
+        }
+        if (!zem::isUniqueViolation(error))
+            return zem::reported(error);
+    }
+    return zem::reported(
+        QSqlError(QStringLiteral("no free sequence"), {}, QSqlError::StatementError));
+}
+
 } // namespace
 
 bool ReadPosLogs(const QSqlQuery &rs)
@@ -77,21 +164,23 @@ qint32 PlgSeqCount(qint32 useLocal)
     return rows;
 }
 
-bool InsertPosLogs(qint32 useLocal)
+bool InsertPosLogs(qint32 useLocal, zem::LogCommit commit)
 {
     PosLogsRec &row = gPosLogsW;
     // A row without business date is never written, so it needs no sequence either (and
     // its monthly table would not exist).
     if (!zem::isDated(row.PlgYear, row.PlgMon, row.PlgDay))
         return true;
+    const QSqlDatabase db = zem::salesConnection(useLocal);
+    if (!inPostgresTransaction(db))
+        return insertInOneStatement(useLocal, commit);
     if (!freeSequence(useLocal))
         return false;
     // The sequence counts within the row's group: slip, number and second of its day.
     const QString group = zem::dayScope(QStringLiteral("PosLogs"), row.PlgYear, row.PlgMon,
                               row.PlgDay)
         + QStringLiteral(" %1 %2 %3").arg(row.PlgChtNo).arg(row.PlgNo).arg(row.PlgTime);
-    return zem::insertFrom(zem::salesConnection(useLocal), posLogsTable(useLocal), row,
-        &PosLogsRec::PlgSeq, group);
+    return zem::insertFrom(db, posLogsTable(useLocal), row, &PosLogsRec::PlgSeq, group);
 }
 
 void ClearPosLogs()

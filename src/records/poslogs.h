@@ -51,10 +51,19 @@ inline PosLogsRec gPosLogsW; // write set
 // Rows holding the group and the PlgSeq of gPosLogsW; -1 when unreadable.
 qint32 PlgSeqCount(qint32 useLocal);
 
+namespace zem {
+// How the row's own commit, outside any transaction, waits: Durable for the server's disk;
+// Unflushed not, for the rows of the till's actions (a later durable commit, or the
+// server's log writer within a fraction of a second, flushes them, in their order).
+enum class LogCommit { Durable, Unflushed };
+} // namespace zem
+
 // Numbers gPosLogsW within its group (past every sequence taken, and past one another
-// checkout takes at the same moment) and inserts it. A row dated 0 is numbered but not
-// written. False when the database refused.
-[[nodiscard]] bool InsertPosLogs(qint32 useLocal);
+// checkout takes at the same moment) and inserts it: outside a transaction in one
+// statement, inside the caller's transaction under a savepoint. A row dated 0 is neither
+// numbered nor written. False when the database refused.
+[[nodiscard]] bool InsertPosLogs(
+    qint32 useLocal, zem::LogCommit commit = zem::LogCommit::Durable);
 
 void ClearPosLogs();
 void ClearPosLogsInst();

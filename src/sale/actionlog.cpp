@@ -25,7 +25,8 @@ bool PosLogWrite(qint32 kind, const QString &action, const QString &detail, cons
     gPosLogsW.PlgText3 = longText;
     gPosLogsW.PlgSetDate = date;
     gPosLogsW.PlgSss1 = OnOffLineSel == 1 ? 1 : 0;
-    return InsertPosLogs(0);
+    // An action row is no sale: its commit need not wait for the server's disk.
+    return InsertPosLogs(0, zem::LogCommit::Unflushed);
 }
 
 void PosLogNote(qint32 kind, const QString &action, const QString &detail, const QString &date,

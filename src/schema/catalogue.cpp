@@ -72,6 +72,12 @@ KeyDef index(const char *name, const QStringList &columns)
     return {KeyDef::Index, QString::fromLatin1(name), columns};
 }
 
+// A unique key added after tables were made: an index, so a standing table gets it too.
+KeyDef uniqueIndex(const char *name, const QStringList &columns)
+{
+    return {KeyDef::UniqueIndex, QString::fromLatin1(name), columns};
+}
+
 TableDef table(const char *name, std::initializer_list<Column> columns,
     std::initializer_list<KeyDef> keys = {})
 {
@@ -461,8 +467,12 @@ QList<TableDef> buildLocalTables()
             {"PlgPosNo", Int, NN}, {"PlgPsnKey", Dec10, NN}, {"PlgSel", Int}, {"PlgText1", Txt},
             {"PlgText2", Txt}, {"PlgText3", Txt}, {"PlgSetDate", Chr(8)}, spares("PlgSss", 5)},
         {primaryKey("PK_PosLogs",
-            {"PlgYear", "PlgMon", "PlgDay", "PlgDate", "PlgChtNo", "PlgTime", "PlgNo", "PlgSeq",
-                "PlgPosNo", "PlgPsnKey"})});
+             {"PlgYear", "PlgMon", "PlgDay", "PlgDate", "PlgChtNo", "PlgTime", "PlgNo", "PlgSeq",
+                 "PlgPosNo", "PlgPsnKey"}),
+            // The sequence counts within this group whichever checkout writes: a number two
+            // checkouts take at once is refused to the later one, which takes the next.
+            uniqueIndex("IX_PosLogsSeq",
+                {"PlgYear", "PlgMon", "PlgDay", "PlgChtNo", "PlgTime", "PlgNo", "PlgSeq"})});
 
     // Current-format slip header, 120 columns; the held, delivery and screen
     // families repeat it under their own prefix.

@@ -29,7 +29,7 @@ struct ColumnDef
 
 struct KeyDef
 {
-    enum Kind { Primary, Unique, Index };
+    enum Kind { Primary, Unique, Index, UniqueIndex };
     Kind kind = Primary;
     QString name;
     QStringList columns;
@@ -39,7 +39,7 @@ struct TableDef
 {
     QString name;
     QList<ColumnDef> columns;
-    QList<KeyDef> keys; // in statement order: primary key, unique key, plain indexes
+    QList<KeyDef> keys; // in statement order: primary key, unique key, indexes
     bool temporary = false; // the connection-private work table
     bool localOnly = false; // the checkout's own state: never on the main database
 

@@ -47,6 +47,7 @@ QStringList createTableStatements(const TableDef &def, const QSqlDatabase &db)
             parts << QStringLiteral("CONSTRAINT %1 UNIQUE (%2)").arg(key.name, columns);
             break;
         case KeyDef::Index:
+        case KeyDef::UniqueIndex:
             break;
         }
     }
@@ -57,14 +58,16 @@ QStringList createTableStatements(const TableDef &def, const QSqlDatabase &db)
 
 QStringList createIndexStatements(const TableDef &def, bool ifMissing)
 {
-    const QString create
-        = ifMissing ? QStringLiteral("CREATE INDEX IF NOT EXISTS ") : QStringLiteral("CREATE INDEX ");
     QStringList indexes;
     for (const KeyDef &key : def.keys) {
-        if (key.kind == KeyDef::Index) {
-            indexes << create + QStringLiteral("%1 ON %2 (%3)").arg(
-                           key.name, def.name, key.columns.join(QStringLiteral(", ")));
-        }
+        if (key.kind != KeyDef::Index && key.kind != KeyDef::UniqueIndex)
+            continue;
+        const QString create = QStringLiteral("CREATE ")
+            + (key.kind == KeyDef::UniqueIndex ? QStringLiteral("UNIQUE ") : QString())
+            + QStringLiteral("INDEX ")
+            + (ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString());
+        indexes << create + QStringLiteral("%1 ON %2 (%3)").arg(
+                       key.name, def.name, key.columns.join(QStringLiteral(", ")));
     }
     return indexes;
 }

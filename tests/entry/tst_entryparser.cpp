@@ -179,17 +179,28 @@ TEST_P(EntryParser, EachEntryKindRingsUpItsLineOrRefusesIt)
     }
 }
 
-TEST_P(EntryParser, ScanMovesOnAndWritesTheSaleRowAndTheVoiceKeys)
+TEST_P(EntryParser, ScanMovesOnAndWritesTheSaleRowAndNoSettings)
 {
+    // The settings as the window's load leaves them, announcer keys included.
+    ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+        {{u"giSetWavStart"_qs, u"0"_qs}, {u"giSetWavCard"_qs, u"0"_qs}}));
+    QFile settings(zem::settingsFilePath(zem::SetupApplication));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray before = settings.readAll();
+    settings.close();
+
     enter(u"8801234567893"_qs);
     EXPECT_EQ(giCurLine, 2);
     EXPECT_EQ(entry->grid().text(1, zem::ColHab), u"1,500"_qs);
     EXPECT_EQ(entry->grid().totHab, u"1,500"_qs);
     EXPECT_EQ(gcPanSu, won(1));
     EXPECT_EQ(logRows(u"판매"_qs, u"1 1500 1500 8801234567893 우유 1개 ‡ (    )"_qs), 1);
-    EXPECT_EQ(
-        GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavStart"_qs), u"1"_qs);
-    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavCard"_qs), u"1"_qs);
+    enter(u"12345670"_qs);
+    EXPECT_EQ(PanLineCount(), 2);
+
+    // A scan writes no setting: the first goods of the sale as little as the next.
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settings.readAll(), before);
 }
 
 // A code scanned before the window's first clock tick is rung up at once: the window is

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -494,6 +495,30 @@ TEST_P(SaleEntryWindow, ScannedGoodsAndQuantityReachTheGridAndTotals)
         EXPECT_TRUE(cell(window, 2, 1).isEmpty());
         EXPECT_EQ(control<QLabel>(&window, "ZemTotHabLbl")->text(), u"6,000");
     }
+    PanLineClear(0);
+    window.FileMenuExit_Click();
+}
+
+// The scanner's next code, already waiting when Enter of the first is handled, runs after
+// it: inside it the first's re-entry guard would drop its Enter.
+TEST_P(SaleEntryWindow, ScanQueuedDuringAScanRunsAfterIt)
+{
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    QTest::keyClicks(box, QStringLiteral("8801234567893"));
+    const QString next = QStringLiteral("8801234567890");
+    for (const QChar digit : next)
+        QCoreApplication::postEvent(
+            box, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), {}, digit));
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(PanLineCount(), 1);
+    EXPECT_TRUE(box->text().isEmpty()) << "nothing of the next code ran inside the first";
+    EXPECT_TRUE(zemtest::waitUntil([] { return PanLineCount() == 2; }, 10000));
+    EXPECT_EQ(cell(window, 2, 1), next);
+    EXPECT_TRUE(box->text().isEmpty());
     PanLineClear(0);
     window.FileMenuExit_Click();
 }

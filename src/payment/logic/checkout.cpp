@@ -119,9 +119,11 @@ void Checkout::PanCalculate()
     if (!enter())
         return;
     const BusyGuard guard {m_busy};
-    // The announcer's cue, best effort as in announce().
+    // The announcer's cues, best effort as in announce(); the sale's start goes with them,
+    // which keeps the settings file out of the way of the scans.
     (void)SaveSetupValues(SetupApplication, SetupSection,
-        {{QStringLiteral("giSetWavCard"),
+        {{QStringLiteral("giSetWavStart"), QStringLiteral("1")},
+            {QStringLiteral("giSetWavCard"),
              gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")},
             {QStringLiteral("giSetWavAmt"), CurToStr(CurAbs(gcPanHab), 0, 0)}});
 

@@ -172,6 +172,9 @@ TEST_P(CheckoutTest, SaleCompletedOrCancelled)
     savetest::fillSale({1, 2}, 4999);
     checkout.PanCalcCheck();
     EXPECT_EQ(window.shown, 1);
+    // The announcer hears of the sale at its checkout, the scans having written nothing.
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavStart"), "1");
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavCard"), "1");
     EXPECT_EQ(logRows(QStringLiteral("계산취소")), 1);
     EXPECT_FALSE(window.completed);
     EXPECT_EQ(PanLineCount(), 2) << "the sale stays on screen";
