@@ -37,11 +37,6 @@ const QString RecoveryFailedText
 const QString AmountText = QStringLiteral("* 금액을 숫자로 입력하세요 !");
 const QString LimitText = QStringLiteral("* 입력금액 한도초과 !");
 
-bool opposite(Money a, Money b)
-{
-    return (a > Money() && b < Money()) || (a < Money() && b > Money());
-}
-
 // Points or sales total in whole won of points money: value / per x worth, cut at each step.
 Money pointsMoney(Money value, qint32 per, qint32 worth)
 {
@@ -84,17 +79,6 @@ PayBox typedBox(PayFocus focus)
     }
 }
 
-qint32 lastTwoDigits(Money value)
-{
-    return StrToLng(StrRight(CurToStr(value, 0, 0), 2));
-}
-
-Money coinPartOfChange(Money change)
-{
-    const qint32 below = StrToLng(StrRight(CurToStr(change, 0, 0), 3));
-    return Money::fromInt(below / 10 * 10);
-}
-
 bool loadRecoveryMoney(bool &found)
 {
     PanMoneyCsRec money;
@@ -112,16 +96,6 @@ bool loadRecoveryMoney(bool &found)
 CashPayment::CashPayment(PaymentHost &host)
     : m_host(host)
 {
-    m_enabled.fill(true);
-    // Shown only: never typed.
-    for (PayBox box : {PayBox::Hab, PayBox::InMoney, PayBox::Send, PayBox::Money,
-             PayBox::Oisang, PayBox::Coin})
-        setEnabled(box, false);
-}
-
-QString CashPayment::boxText(PayBox box) const
-{
-    return CurFmtInt(amount(box), 1);
 }
 
 bool CashPayment::focusEnabled(PayFocus target) const
@@ -151,46 +125,33 @@ void CashPayment::Form_Load()
 {
     ChitHead &head = gPanChitCs;
     m_mode = giCashMode;
-    ZemTitleLbl = QStringLiteral("계산하기");
-    ZemChtNoLbl = QStringLiteral("000000");
+    m_view.ZemTitleLbl = QStringLiteral("계산하기");
+    m_view.ZemChtNoLbl = QStringLiteral("000000");
     giReceiptSkip = 0;
     DisplayCashClear();
 
-    setEnabled(PayBox::CSobi, Hanulshop4 != 1);
-    setEnabled(PayBox::JaSang, Hanulshop6 != 1);
-    setEnabled(PayBox::TaSang, Hanulshop7 != 1);
+    m_split.setEnabled(PayBox::CSobi, Hanulshop4 != 1);
+    m_split.setEnabled(PayBox::JaSang, Hanulshop6 != 1);
+    m_split.setEnabled(PayBox::TaSang, Hanulshop7 != 1);
 
     if (SelectPrintOnOff == 1) {
-        ZemPrintNotChk = 1;
-        printNotChkEnabled = giSetPrint != 0;
+        m_view.ZemPrintNotChk = 1;
+        m_view.printNotChkEnabled = giSetPrint != 0;
     }
 
     gPanChitCsOrg = head;
 
-    ref(PayBox::Hab) = head.Hab;
-    ref(PayBox::Money) = head.Hab - head.Card1 - head.Card2 - head.Oisang - head.CSobi;
-    ref(PayBox::InMoney) = head.Money - head.JaSangpum - head.TaSangpum + head.CstCoinToMoney
-        - head.CstPntToMoney;
-    ref(PayBox::Recv) = head.RGum;
-    ref(PayBox::Send) = head.CGum;
-    ref(PayBox::Card1) = head.Card1;
-    ref(PayBox::Card2) = head.Card2;
-    ref(PayBox::Oisang) = head.Oisang;
-    ref(PayBox::CSobi) = head.CSobi;
-    ref(PayBox::JaSang) = head.JaSangpum;
-    ref(PayBox::TaSang) = head.TaSangpum;
-    ref(PayBox::Point) = head.CstPntToMoney;
-    ref(PayBox::Coin) = head.CstCoinToMoney;
+    m_split.fromHead(head);
 
     if (m_mode == ReturnMode) {
         DspPayShow = 1;
-        ZemTitleLbl = QStringLiteral("계산하기 (반품)");
-        ZemChtNoLbl = LngFmt6(head.ChtNo, 0);
+        m_view.ZemTitleLbl = QStringLiteral("계산하기 (반품)");
+        m_view.ZemChtNoLbl = LngFmt6(head.ChtNo, 0);
         for (PayBox box : {PayBox::Recv, PayBox::Money, PayBox::Card1, PayBox::Card2,
                  PayBox::CSobi, PayBox::JaSang, PayBox::TaSang, PayBox::Point, PayBox::Coin})
-            setEnabled(box, false);
-        ref(PayBox::Recv) = amount(PayBox::InMoney);
-        ref(PayBox::Send) = Money();
+            m_split.setEnabled(box, false);
+        m_split.enter(PayBox::Recv, amount(PayBox::InMoney));
+        m_split.enter(PayBox::Send, Money());
         loadReturnMoney();
         // The return becomes a new slip of today.
         head.Year = StrToLng(StrMid(head.WrtDate, 1, 4));
@@ -200,15 +161,15 @@ void CashPayment::Form_Load()
         head.ChtNo = PanChtNoBase(head.WrtTime);
     } else if (m_mode == RepaymentMode) {
         DspPayShow = 1;
-        ZemTitleLbl = QStringLiteral("계산하기 (외상입금)");
-        ZemChtNoLbl = LngFmt6(head.ChtNo, 0);
+        m_view.ZemTitleLbl = QStringLiteral("계산하기 (외상입금)");
+        m_view.ZemChtNoLbl = LngFmt6(head.ChtNo, 0);
         CashBalance();
     } else {
         DspPayShow = 0;
         if (amount(PayBox::Hab) <= Money()) {
-            setEnabled(PayBox::Card1, false);
-            setEnabled(PayBox::Card2, false);
-            moneyChkEnabled = false;
+            m_split.setEnabled(PayBox::Card1, false);
+            m_split.setEnabled(PayBox::Card2, false);
+            m_view.moneyChkEnabled = false;
         }
         CashBalance();
     }
@@ -217,11 +178,11 @@ void CashPayment::Form_Load()
     iCard1Ok = giCashCard1Lock == 1 ? 1 : 0;
     iCard2Ok = giCashCard2Lock == 1 ? 1 : 0;
     if (iCard1Ok == 1) {
-        setEnabled(PayBox::Card1, false);
+        m_split.setEnabled(PayBox::Card1, false);
         card1Labels.colour = LabelBlack;
     }
     if (iCard2Ok == 1) {
-        setEnabled(PayBox::Card2, false);
+        m_split.setEnabled(PayBox::Card2, false);
         card2Labels.colour = LabelBlack;
     }
     CashTitleColors();
@@ -250,14 +211,14 @@ void CashPayment::loadReturnMoney()
         MoneyBlk.MbCmitDate = gPanMoneyCs.CmitDate;
     }
     if (!MoneyBlk.MbHab.isZero()) {
-        moneyLabels.gbn = MoneyBlk.MbSaupChk != 0 ? QStringLiteral("사업자")
-                                                   : QStringLiteral("개인");
-        moneyLabels.date = MoneyBlk.MbCmitDate;
-        moneyLabels.cmit = MoneyBlk.MbCmitNo;
-        moneyLabels.colour = LabelGrey;
-        ZemMoneyChk = 1;
+        m_moneyLabels.gbn
+            = MoneyBlk.MbSaupChk != 0 ? QStringLiteral("사업자") : QStringLiteral("개인");
+        m_moneyLabels.date = MoneyBlk.MbCmitDate;
+        m_moneyLabels.cmit = MoneyBlk.MbCmitNo;
+        m_moneyLabels.colour = LabelGrey;
+        m_view.ZemMoneyChk = 1;
     } else {
-        moneyChkEnabled = false;
+        m_view.moneyChkEnabled = false;
     }
 }
 
@@ -269,13 +230,13 @@ void CashPayment::loadRecoveredMoney()
     // A cash receipt approved before the interruption: kept, never asked for again.
     iMoneyOk = 1;
     iApprovalHeld = 1;
-    ZemMoneyChk = 1;
-    moneyChkEnabled = false;
-    moneyLabels.gbn = gPanMoneyCs.SaupChk != 0 ? QStringLiteral("사업자")
-                                               : QStringLiteral("개인");
-    moneyLabels.date = gPanMoneyCs.CmitDate;
-    moneyLabels.cmit = gPanMoneyCs.CmitNo;
-    moneyLabels.colour = LabelBlack;
+    m_view.ZemMoneyChk = 1;
+    m_view.moneyChkEnabled = false;
+    m_moneyLabels.gbn
+        = gPanMoneyCs.SaupChk != 0 ? QStringLiteral("사업자") : QStringLiteral("개인");
+    m_moneyLabels.date = gPanMoneyCs.CmitDate;
+    m_moneyLabels.cmit = gPanMoneyCs.CmitNo;
+    m_moneyLabels.colour = LabelBlack;
     CashTitleColors();
 }
 
@@ -306,16 +267,16 @@ void CashPayment::loadCustomer()
         GetCstPoint(head.CstKey, Money(), cCstNo, sCstName, iCstDegree, cCstPanme, cCstJumsu);
         if (PosBnsMnySel == 1) {
             cCstUsable = pointsMoney(cCstJumsu, PosBnsJumsu, PosBnsMoney);
-            CstMoneyLbl = CurFmtInt(cCstUsable, 1);
+            m_view.CstMoneyLbl = CurFmtInt(cCstUsable, 1);
         }
-        CstNameLbl = CurToStr(cCstNo, 0, 0) + QStringLiteral(" : ") + sCstName;
-        CstBigoLbl = QStringLiteral("금액") + CurFmtInt(cCstPanme, 0) + QStringLiteral(" 점수")
-            + CurFmtInt(cCstJumsu, 0);
+        m_view.CstNameLbl = CurToStr(cCstNo, 0, 0) + QStringLiteral(" : ") + sCstName;
+        m_view.CstBigoLbl = QStringLiteral("금액") + CurFmtInt(cCstPanme, 0)
+            + QStringLiteral(" 점수") + CurFmtInt(cCstJumsu, 0);
     } else {
-        setEnabled(PayBox::Point, false);
+        m_split.setEnabled(PayBox::Point, false);
     }
     if (cCstUsable <= Money())
-        setEnabled(PayBox::Point, false);
+        m_split.setEnabled(PayBox::Point, false);
     head.CstNGum = cCstPanme;
     head.CstNPnt = cCstJumsu;
 }
@@ -328,8 +289,8 @@ void CashPayment::loadTrader()
     // The balances go onto the slip: the cashier learns they read 0 for want of a read.
     if (!LoadTrsBalance(head.TrsKey, 0, iTrsNo, sTrsName, cTrsYMisu, cTrsCMisu))
         CashierNotifier::inform(TraderBalanceFailedText);
-    TrsNameLbl = QString::number(iTrsNo) + QStringLiteral(" : ") + sTrsName;
-    TrsBigoLbl = QStringLiteral("전일") + CurFmtInt(cTrsYMisu, 0) + QStringLiteral(" 현재")
+    m_view.TrsNameLbl = QString::number(iTrsNo) + QStringLiteral(" : ") + sTrsName;
+    m_view.TrsBigoLbl = QStringLiteral("전일") + CurFmtInt(cTrsYMisu, 0) + QStringLiteral(" 현재")
         + CurFmtInt(cTrsCMisu, 0);
     head.TrsYMisu = cTrsYMisu;
     head.TrsCMisu = m_mode == RepaymentMode ? cTrsCMisu - head.Oisang : cTrsCMisu;
@@ -354,7 +315,7 @@ bool CashPayment::Form_QueryUnload() const
 void CashPayment::BoxGotFocus(PayFocus box)
 {
     if ((box == PayFocus::Card1 || box == PayFocus::Card2) && amount(typedBox(box)).isZero()) {
-        ref(typedBox(box)) = -amount(PayBox::Send);
+        m_split.enter(typedBox(box), -amount(PayBox::Send));
         CashBalance();
     }
 }
@@ -373,34 +334,20 @@ CashPayment::KeyPressResult CashPayment::AmountKeyPress(
     return result;
 }
 
-bool CashPayment::signRule(Money &value) const
-{
-    if (!opposite(value, amount(PayBox::Hab)))
-        return false;
-    value = -value;
-    return true;
-}
-
-bool CashPayment::overPaid() const
-{
-    const Money hab = amount(PayBox::Hab);
-    const Money due = amount(PayBox::InMoney);
-    return (hab < Money() && due > Money()) || (hab >= Money() && due < Money());
-}
-
 void CashPayment::pointLimits()
 {
     if (amount(PayBox::Hab) < Money())
         return;
-    Money &point = ref(PayBox::Point);
+    const Money point = amount(PayBox::Point);
     if (!point.isZero() && point > cCstUsable) {
-        point = Money();
+        m_split.enter(PayBox::Point, Money());
         CashierNotifier::inform(QStringLiteral("* 고객 사용가능금액(") + CurFmtInt(cCstUsable, 0)
             + QStringLiteral(") 초과 !"));
         focusIfEnabled(PayFocus::Recv);
     }
-    if (!PosBnsMoneyLow.isZero() && !point.isZero() && point < PosBnsMoneyLow) {
-        point = Money();
+    if (!PosBnsMoneyLow.isZero() && !amount(PayBox::Point).isZero()
+        && amount(PayBox::Point) < PosBnsMoneyLow) {
+        m_split.enter(PayBox::Point, Money());
         CashierNotifier::inform(QStringLiteral("* 고객 최소사용가능금액(")
             + CurFmtInt(PosBnsMoneyLow, 0) + QStringLiteral(") 미만 !"));
         focusIfEnabled(PayFocus::Recv);
@@ -427,7 +374,7 @@ void CashPayment::BoxLostFocus(PayFocus box, const QString &text)
         value = Money();
         CashierNotifier::inform(AmountText);
     }
-    ref(target) = value;
+    m_split.enter(target, value);
     switch (box) {
     case PayFocus::Recv:
         DspPayShow = 1;
@@ -435,20 +382,20 @@ void CashPayment::BoxLostFocus(PayFocus box, const QString &text)
         return;
     case PayFocus::JaSang:
     case PayFocus::TaSang:
-        signRule(ref(target));
+        m_split.followTotalSign(target);
         CashBalance();
         return;
     case PayFocus::Point:
-        signRule(ref(target));
+        m_split.followTotalSign(target);
         pointLimits();
         break;
     default:
-        signRule(ref(target));
+        m_split.followTotalSign(target);
         break;
     }
     CashBalance();
-    if (overPaid()) {
-        ref(target) = Money();
+    if (m_split.overPaid()) {
+        m_split.enter(target, Money());
         CashBalance();
     }
     if (box == PayFocus::Card1)
@@ -460,14 +407,14 @@ void CashPayment::BoxLostFocus(PayFocus box, const QString &text)
 void CashPayment::cardBoxLeft(qint16 which)
 {
     const PayBox box = which == 0 ? PayBox::Card1 : PayBox::Card2;
-    if (amount(box).isZero() || cardOk(which))
+    if (amount(box).isZero() || cardApproved(which))
         return;
     bool &busy = which == 0 ? card1LeaveBusy : card2LeaveBusy;
     busy = true;
     (which == 0 ? Card1Blk : Card2Blk).CbHab = amount(box);
     CashCardApprove(which);
-    if (!cardOk(which)) {
-        ref(box) = Money();
+    if (!cardApproved(which)) {
+        m_split.enter(box, Money());
         CashBalance();
         m_host.focus(PayFocus::ExitBtn);
     } else {
@@ -584,7 +531,7 @@ void CashPayment::KeyF05CSobi()
     if (!boxEnabled(PayBox::CSobi))
         return;
     if (amount(PayBox::CSobi).isZero()) {
-        ref(PayBox::CSobi) = amount(PayBox::InMoney);
+        m_split.enter(PayBox::CSobi, amount(PayBox::InMoney));
         CashBalance();
     }
     m_host.focus(PayFocus::CSobi);
@@ -611,48 +558,35 @@ void CashPayment::KeyF09Coin(qint16 flag)
     if (PosBnsMoneyPoint.isZero() || gPanChitCs.CstKey.isZero()
         || (m_mode != SaleMode && m_mode != RepaymentMode))
         return;
-    Money &coin = ref(PayBox::Coin);
-    if (!coin.isZero()) {
-        coin = Money();
-        CashBalance();
-        return;
-    }
-    const Money send = amount(PayBox::Send);
-    if (send > Money()) {
-        coin = Money::fromInt(lastTwoDigits(send));
-    } else if (send < Money() && flag == 0) {
-        const qint32 odd = lastTwoDigits(send);
-        coin = Money::fromInt(odd > 0 ? -odd : odd);
-    }
-    CashBalance();
+    m_split.toggleCoinCredit(flag);
 }
 
 void CashPayment::KeyF11MoneyChk()
 {
-    if (moneyChkEnabled)
-        ZemMoneyChk_Click(ZemMoneyChk == 0 ? 1 : 0);
+    if (m_view.moneyChkEnabled)
+        ZemMoneyChk_Click(m_view.ZemMoneyChk == 0 ? 1 : 0);
 }
 
 void CashPayment::KeyF12PrintNot()
 {
-    if (printNotChkEnabled)
-        ZemPrintNotChk_Click(ZemPrintNotChk == 0 ? 1 : 0);
+    if (m_view.printNotChkEnabled)
+        ZemPrintNotChk_Click(m_view.ZemPrintNotChk == 0 ? 1 : 0);
 }
 
 void CashPayment::ZemMoneyChk_Click(qint32 value)
 {
-    if (!moneyChkEnabled)
+    if (!m_view.moneyChkEnabled)
         return;
-    ZemMoneyChk = value;
-    moneyChkColour = value == 1 ? 0x0000FF : 0;
+    m_view.ZemMoneyChk = value;
+    m_view.moneyChkColour = value == 1 ? 0x0000FF : 0;
 }
 
 void CashPayment::ZemPrintNotChk_Click(qint32 value)
 {
-    if (!printNotChkEnabled)
+    if (!m_view.printNotChkEnabled)
         return;
-    ZemPrintNotChk = value;
-    printNotChkColour = value == 1 ? 0xFF0000 : 0;
+    m_view.ZemPrintNotChk = value;
+    m_view.printNotChkColour = value == 1 ? 0xFF0000 : 0;
 }
 
 void CashPayment::KeyHomeSupyo()
@@ -666,26 +600,12 @@ void CashPayment::KeyHomeSupyo()
 
 void CashPayment::CashBalance()
 {
-    for (;;) {
-        ref(PayBox::Money) = amount(PayBox::Hab) - amount(PayBox::Card1) - amount(PayBox::Card2)
-            - amount(PayBox::Oisang) - amount(PayBox::CSobi);
-        ref(PayBox::InMoney) = amount(PayBox::Money) - amount(PayBox::JaSang)
-            - amount(PayBox::TaSang) + amount(PayBox::Coin) - amount(PayBox::Point);
-        if (amount(PayBox::InMoney).isZero())
-            ref(PayBox::Recv) = Money();
-        ref(PayBox::Send) = amount(PayBox::Recv) - amount(PayBox::InMoney);
-        if (amount(PayBox::Coin).isZero() || lastTwoDigits(amount(PayBox::Send)) == 0)
-            return;
-        // The credit must leave the change at whole hundreds.
-        ref(PayBox::Coin) = Money();
-    }
+    m_split.balance();
 }
 
 void CashPayment::ZemWriteBtn_GotFocus()
 {
-    if (amount(PayBox::Recv).isZero())
-        ref(PayBox::Recv) = amount(PayBox::InMoney);
-    CashBalance();
+    m_split.receiveDue();
     if (PosBnsMoneyPointSel == 1) {
         if (!amount(PayBox::Coin).isZero())
             KeyF09Coin(0);
@@ -717,12 +637,12 @@ void CashPayment::DisplayCashClear()
 
 void CashPayment::DisplayCashMirror() const
 {
-    DspPayTitle = ZemTitleLbl;
-    DspPayChtNo = ZemChtNoLbl;
-    DspPayCstName = CstNameLbl;
-    DspPayCstBigo = CstBigoLbl;
-    DspPayTrsName = TrsNameLbl;
-    DspPayTrsBigo = TrsBigoLbl;
+    DspPayTitle = m_view.ZemTitleLbl;
+    DspPayChtNo = m_view.ZemChtNoLbl;
+    DspPayCstName = m_view.CstNameLbl;
+    DspPayCstBigo = m_view.CstBigoLbl;
+    DspPayTrsName = m_view.TrsNameLbl;
+    DspPayTrsBigo = m_view.TrsBigoLbl;
     QString *const boxes[PayBoxCount] = {&DspPayHab, &DspPayInMoney, &DspPayRecv, &DspPaySend,
         &DspPayMoney, &DspPayCard, &DspPayCard2, &DspPayOisang, &DspPayCSobi, &DspPayJaSang,
         &DspPayTaSang, &DspPayPoint, &DspPayCoin};
@@ -739,12 +659,12 @@ void CashPayment::DisplayCashMirror() const
     DspCard2Gbn = card2Labels.gbn;
     DspCard2Date = card2Labels.date;
     DspCard2Cmit = card2Labels.cmit;
-    DspMnyGbn = moneyLabels.gbn;
-    DspMnyDate = moneyLabels.date;
-    DspMnyCmit = moneyLabels.cmit;
-    DspCstMoney = CstMoneyLbl;
-    DspMoneyChk = ZemMoneyChk;
-    DspPrintNotChk = ZemPrintNotChk;
+    DspMnyGbn = m_moneyLabels.gbn;
+    DspMnyDate = m_moneyLabels.date;
+    DspMnyCmit = m_moneyLabels.cmit;
+    DspCstMoney = m_view.CstMoneyLbl;
+    DspMoneyChk = m_view.ZemMoneyChk;
+    DspPrintNotChk = m_view.ZemPrintNotChk;
 }
 
 // --- Approvals and completion ------------------------------------------------------------
@@ -769,15 +689,13 @@ void CashPayment::CashComplete()
         ~Clear() { flag = false; }
     } clear {completeBusy};
 
-    const Money hab = amount(PayBox::Hab);
-    const Money send = amount(PayBox::Send);
-    if ((hab > Money() && send < Money()) || (hab <= Money() && !send.isZero())) {
+    if (!m_split.settled()) {
         focusIfEnabled(PayFocus::Recv);
         return;
     }
     const auto receipt = [this] {
         const Money cash = amount(PayBox::Money);
-        if (ZemMoneyChk != 1 || cash.isZero() || iMoneyOk != 0)
+        if (m_view.ZemMoneyChk != 1 || cash.isZero() || iMoneyOk != 0)
             return true;
         if (m_mode != ReturnMode)
             MoneyBlk.MbHab = cash;
@@ -787,11 +705,11 @@ void CashPayment::CashComplete()
     if (m_mode == ReturnMode) {
         for (qint16 which : {qint16(0), qint16(1)}) {
             const Money card = amount(which == 0 ? PayBox::Card1 : PayBox::Card2);
-            if (card.isZero() || cardOk(which))
+            if (card.isZero() || cardApproved(which))
                 continue;
             (which == 0 ? Card1Blk : Card2Blk).CbHab = card;
             CashCardApprove(which);
-            if (!cardOk(which)) {
+            if (!cardApproved(which)) {
                 m_host.focus(PayFocus::ExitBtn);
                 return;
             }
@@ -858,7 +776,7 @@ void CashPayment::cardTaken(qint16 which)
 {
     ChitHead &head = gPanChitCs;
     (which == 0 ? iCard1Ok : iCard2Ok) = 1;
-    setEnabled(which == 0 ? PayBox::Card1 : PayBox::Card2, false);
+    m_split.setEnabled(which == 0 ? PayBox::Card1 : PayBox::Card2, false);
     CashTitleColors();
     const QString danId = StrLeftB(giSetVanCardDanID, 15);
     const qint32 comNo = StrToLng(giSetVanCardComNo);
@@ -957,7 +875,7 @@ void CashPayment::CashMoneyApprove()
     if (!answered || giVanMoneyOk != 1)
         return;
     iMoneyOk = 1;
-    moneyChkEnabled = false;
+    m_view.moneyChkEnabled = false;
     CashTitleColors();
     PanMoneyCsRec &money = gPanMoneyCs;
     money.Hab = head.Hab;
@@ -975,9 +893,9 @@ void CashPayment::CashMoneyApprove()
     money.CardMsg1 = StrLeftB(giSetVanMoneyMsg1, 20);
     money.CardMsg2 = StrLeftB(giSetVanMoneyMsg2, 20);
     money.CardMsg3 = StrLeftB(giSetVanMoneyMsg3, 20);
-    moneyLabels = {QString(),
-        money.SaupChk != 0 ? QStringLiteral("사업자") : QStringLiteral("개인"), money.CmitDate,
-        money.CmitNo, LabelBlack};
+    m_moneyLabels
+        = {QString(), money.SaupChk != 0 ? QStringLiteral("사업자") : QStringLiteral("개인"),
+            money.CmitDate, money.CmitNo, LabelBlack};
     // An approved receipt must survive an interruption as a card approval does: the split
     // as it now stands and the receipt go into the recovery slip.
     iApprovalHeld = 1;
@@ -997,19 +915,7 @@ void CashPayment::CashSupyoOpen()
 
 void CashPayment::CashToChit()
 {
-    ChitHead &head = gPanChitCs;
-    head.RGum = amount(PayBox::Recv);
-    head.CGum = amount(PayBox::Send);
-    head.Money = amount(PayBox::Money);
-    head.Card = amount(PayBox::Card1) + amount(PayBox::Card2);
-    head.Oisang = amount(PayBox::Oisang);
-    head.CSobi = amount(PayBox::CSobi);
-    head.JaSangpum = amount(PayBox::JaSang);
-    head.TaSangpum = amount(PayBox::TaSang);
-    head.CstPntToMoney = amount(PayBox::Point);
-    head.CstCoinToMoney = amount(PayBox::Coin);
-    head.Card1 = amount(PayBox::Card1);
-    head.Card2 = amount(PayBox::Card2);
+    m_split.toHead(gPanChitCs);
 }
 
 bool CashPayment::CashFinish()
@@ -1041,7 +947,7 @@ bool CashPayment::CashFinish()
     if (!(giSetDrawAuto != 0 && head.Hab == head.Card))
         OpenCashDrawer(0);
     payCoins();
-    if (ZemPrintNotChk == 1)
+    if (m_view.ZemPrintNotChk == 1)
         giReceiptSkip = 1;
     if (giReceiptSkip != 0)
         return true;

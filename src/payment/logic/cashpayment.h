@@ -6,31 +6,12 @@
 // The window shows this state and forwards its events here.
 
 #include "foundation/money.h"
+#include "payment/logic/tendersplit.h"
 
 #include <QString>
 #include <QtGlobal>
 
-#include <array>
-
 namespace zem {
-
-// The thirteen amount boxes, in the order they are refreshed.
-enum class PayBox {
-    Hab,
-    InMoney,
-    Recv,
-    Send,
-    Money,
-    Card1,
-    Card2,
-    Oisang,
-    CSobi,
-    JaSang,
-    TaSang,
-    Point,
-    Coin,
-};
-inline constexpr int PayBoxCount = 13;
 
 // Where the focus is or is sent to.
 enum class PayFocus {
@@ -112,13 +93,29 @@ inline constexpr quint32 LabelGrey = 0x808080;
 inline constexpr quint32 LabelBlack = 0x000000;
 inline constexpr quint32 TitleBlue = 0xFF0000;
 
-// Largest amount one tender box takes; a longer figure is a slip of the finger.
-inline constexpr qint64 TenderLimit = 999999999;
-
 // The payment save is repeated while the on-line state changes under it, and on errors
 // up to this many times, before the cashier is told.
 inline constexpr int SaveErrorAttempts = 3;
 inline constexpr int SaveAttemptLimit = 12;
+
+// The texts and check boxes of the payment window as the payment sets them.
+struct PaymentView
+{
+    QString ZemTitleLbl;
+    QString ZemChtNoLbl;
+    QString CstNameLbl;
+    QString CstBigoLbl;
+    QString TrsNameLbl;
+    QString TrsBigoLbl;
+    QString CstMoneyLbl;
+    qint32 ZemMoneyChk = 0;
+    qint32 ZemPrintNotChk = 0;
+    bool moneyChkEnabled = true;
+    bool printNotChkEnabled = true;
+    // Colours of the check boxes' captions.
+    quint32 moneyChkColour = 0;
+    quint32 printNotChkColour = 0;
+};
 
 class CashPayment
 {
@@ -182,39 +179,67 @@ public:
     void CashClose();
 
     // What the window shows.
-    Money amount(PayBox box) const { return m_amounts[size_t(box)]; }
-    void setAmount(PayBox box, Money value) { m_amounts[size_t(box)] = value; }
-    // The box's text: whole won with separators, blank for 0.
-    QString boxText(PayBox box) const;
-    bool boxEnabled(PayBox box) const { return m_enabled[size_t(box)]; }
+    const TenderSplit &split() const { return m_split; }
+    Money amount(PayBox box) const { return m_split.amount(box); }
+    QString boxText(PayBox box) const { return m_split.boxText(box); }
+    bool boxEnabled(PayBox box) const { return m_split.boxEnabled(box); }
     bool focusEnabled(PayFocus target) const;
-
+    const PaymentView &view() const { return m_view; }
     qint32 mode() const { return m_mode; }
-    QString ZemTitleLbl;
-    QString ZemChtNoLbl;
-    QString CstNameLbl;
-    QString CstBigoLbl;
-    QString TrsNameLbl;
-    QString TrsBigoLbl;
-    QString CstMoneyLbl;
+
+    // Approvals: 1 when approved in this payment or before it.
+    qint32 cardOk(qint16 which) const { return which == 0 ? iCard1Ok : iCard2Ok; }
+    qint32 moneyOk() const { return iMoneyOk; }
+    // An approval spent at the network waits for the sale to be stored.
+    bool approvalHeld() const { return iApprovalHeld == 1; }
+    const ApprovalLabels &cardLabels(qint16 which) const
+    {
+        return which == 0 ? card1Labels : card2Labels;
+    }
+    const ApprovalLabels &moneyLabels() const { return m_moneyLabels; }
+    quint32 cardTitleColour(qint16 which) const
+    {
+        return which == 0 ? CardTitle1Colour : CardTitle2Colour;
+    }
+    quint32 moneyTitleColour() const { return MnyTitleColour; }
+    // The points of the customer that can pay, in won.
+    Money customerUsable() const { return cCstUsable; }
+
+private:
+    void CashTitleColors();
+    void focusIfEnabled(PayFocus target);
+    void loadReturnMoney();
+    void loadRecoveredMoney();
+    void loadCustomer();
+    void loadTrader();
+    void cardBlocksFromHead();
+    void pointLimits();
+    void cardBoxLeft(qint16 which);
+    bool cardApproved(qint16 which) const { return cardOk(which) == 1; }
+    void cardTaken(qint16 which);
+    void keepRecoverySlip();
+    bool saveSale();
+    void payCoins();
+    void printSlips();
+
+    PaymentHost &m_host;
+    qint32 m_mode = 0;
+    TenderSplit m_split;
+    PaymentView m_view;
+
     ApprovalLabels card1Labels;
     ApprovalLabels card2Labels;
-    ApprovalLabels moneyLabels;
+    ApprovalLabels m_moneyLabels;
     quint32 CardTitle1Colour = 0;
     quint32 CardTitle2Colour = 0;
     quint32 MnyTitleColour = 0;
-    qint32 ZemMoneyChk = 0;
-    qint32 ZemPrintNotChk = 0;
-    bool moneyChkEnabled = true;
-    bool printNotChkEnabled = true;
-    // Colours of the check boxes' captions.
-    quint32 moneyChkColour = 0;
-    quint32 printNotChkColour = 0;
-
     qint32 iCard1Ok = 0;
     qint32 iCard2Ok = 0;
     qint32 iMoneyOk = 0;
     qint32 iApprovalHeld = 0;
+    CardBlock Card1Blk;
+    CardBlock Card2Blk;
+    MoneyBlock MoneyBlk;
 
     Money cCstNo;
     QString sCstName;
@@ -226,10 +251,6 @@ public:
     QString sTrsName;
     Money cTrsYMisu;
     Money cTrsCMisu;
-
-    CardBlock Card1Blk;
-    CardBlock Card2Blk;
-    MoneyBlock MoneyBlk;
 
     // Re-entry flags.
     bool activated = false;
@@ -243,39 +264,7 @@ public:
     bool printQuestionBusy = false;
     // Set while the completion stores the sale: a second Write is ignored.
     bool saving = false;
-
-private:
-    Money &ref(PayBox box) { return m_amounts[size_t(box)]; }
-    void setEnabled(PayBox box, bool on) { m_enabled[size_t(box)] = on; }
-    void CashTitleColors();
-    void focusIfEnabled(PayFocus target);
-    void loadReturnMoney();
-    void loadRecoveredMoney();
-    void loadCustomer();
-    void loadTrader();
-    void cardBlocksFromHead();
-    bool signRule(Money &value) const;
-    bool overPaid() const;
-    void pointLimits();
-    void cardBoxLeft(qint16 which);
-    bool cardOk(qint16 which) const { return which == 0 ? iCard1Ok == 1 : iCard2Ok == 1; }
-    void cardTaken(qint16 which);
-    void keepRecoverySlip();
-    bool saveSale();
-    void payCoins();
-    void printSlips();
-
-    PaymentHost &m_host;
-    qint32 m_mode = 0;
-    std::array<Money, PayBoxCount> m_amounts {};
-    std::array<bool, PayBoxCount> m_enabled {};
 };
-
-// The last two characters of the amount written as plain digits, as a number ("-5" of -5,
-// "70" of -170).
-qint32 lastTwoDigits(Money value);
-// The coins of a change: its last three digits cut to tens.
-Money coinPartOfChange(Money change);
 
 // The cash receipt taken during a payment, kept with the recovery slip (money slip 0 of
 // date 0). False when it could not be read; found tells whether one was there.

@@ -72,21 +72,88 @@ TEST(CashBalance, ChangeAndCreditedChange)
     };
     for (const BalanceCase &c : cases) {
         SCOPED_TRACE(c.name);
-        zem::resetShopSettings();
-        PosBnsMoneyPoint = won(1);
-        gPanChitCs = ChitHead();
-        gPanChitCs.CstKey = won(5);
-        NoDbHost host;
-        zem::CashPayment pay(host);
-        pay.setAmount(PayBox::Hab, won(c.hab));
-        pay.setAmount(PayBox::Recv, won(c.recv));
-        pay.CashBalance();
+        zem::TenderSplit split;
+        split.enter(PayBox::Hab, won(c.hab));
+        split.enter(PayBox::Recv, won(c.recv));
+        split.balance();
         if (c.coinKey)
-            pay.KeyF09Coin(0);
-        EXPECT_EQ(pay.amount(PayBox::Coin), won(c.coin));
-        EXPECT_EQ(pay.amount(PayBox::InMoney), won(c.inMoney));
-        EXPECT_EQ(pay.amount(PayBox::Send), won(c.send));
+            split.toggleCoinCredit(0);
+        EXPECT_EQ(split.amount(PayBox::Coin), won(c.coin));
+        EXPECT_EQ(split.amount(PayBox::InMoney), won(c.inMoney));
+        EXPECT_EQ(split.amount(PayBox::Send), won(c.send));
     }
+}
+
+// A total split among cards, gift certificates, goods vouchers and points: what is left
+// in cash, what is due after the vouchers, the change, and whether the Write may go.
+TEST(CashBalance, SplitTenderLeavesCashDueAndChange)
+{
+    const struct
+    {
+        const char *name;
+        qint64 hab, card1, card2, cSobi, jaSang, point, recv;
+        qint64 money, inMoney, send;
+        bool overPaid, settled;
+    } cases[] = {
+        {"cash only", 10000, 0, 0, 0, 0, 0, 10000, 10000, 10000, 0, false, true},
+        {"card and cash", 10000, 6000, 0, 0, 0, 0, 5000, 4000, 4000, 1000, false, true},
+        {"two cards", 10000, 6000, 4000, 0, 0, 0, 0, 0, 0, 0, false, true},
+        {"every tender", 10000, 3000, 2000, 1000, 500, 500, 5000, 4000, 3000, 2000, false, true},
+        {"cash short", 10000, 6000, 0, 0, 0, 0, 3000, 4000, 4000, -1000, false, false},
+        {"cards over", 10000, 6000, 5000, 0, 0, 0, 0, -1000, -1000, 1000, true, true},
+        {"return", -10000, -6000, 0, 0, 0, 0, -4000, -4000, -4000, 0, false, true},
+        {"return not paid out", -10000, -6000, 0, 0, 0, 0, 0, -4000, -4000, 4000, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zem::TenderSplit split;
+        split.enter(PayBox::Hab, won(c.hab));
+        split.enter(PayBox::Card1, won(c.card1));
+        split.enter(PayBox::Card2, won(c.card2));
+        split.enter(PayBox::CSobi, won(c.cSobi));
+        split.enter(PayBox::JaSang, won(c.jaSang));
+        split.enter(PayBox::Point, won(c.point));
+        split.enter(PayBox::Recv, won(c.recv));
+        split.balance();
+        EXPECT_EQ(split.amount(PayBox::Money), won(c.money));
+        EXPECT_EQ(split.amount(PayBox::InMoney), won(c.inMoney));
+        EXPECT_EQ(split.amount(PayBox::Send), won(c.send));
+        EXPECT_EQ(split.overPaid(), c.overPaid);
+        EXPECT_EQ(split.settled(), c.settled);
+    }
+}
+
+// A tender typed with the wrong sign follows the total; nothing typed is taken as the amount
+// due; the split goes into the slip's tender fields.
+TEST(CashBalance, TenderSignReceivedDueAndTheSlip)
+{
+    zem::TenderSplit split;
+    split.enter(PayBox::Hab, won(-10000));
+    split.enter(PayBox::Card1, won(3000));
+    EXPECT_TRUE(split.followTotalSign(PayBox::Card1));
+    EXPECT_EQ(split.amount(PayBox::Card1), won(-3000));
+    EXPECT_FALSE(split.followTotalSign(PayBox::Card1));
+    split.balance();
+    split.receiveDue();
+    EXPECT_EQ(split.amount(PayBox::Recv), won(-7000));
+    EXPECT_EQ(split.amount(PayBox::Send), Money());
+    EXPECT_TRUE(split.settled());
+
+    ChitHead head;
+    split.toHead(head);
+    EXPECT_EQ(head.Card1, won(-3000));
+    EXPECT_EQ(head.Card, won(-3000));
+    EXPECT_EQ(head.Money, won(-7000));
+    EXPECT_EQ(head.RGum, won(-7000));
+    EXPECT_EQ(head.CGum, Money());
+    head.Hab = won(-10000);
+    zem::TenderSplit again;
+    again.fromHead(head);
+    EXPECT_EQ(again.amount(PayBox::Money), won(-7000));
+    EXPECT_EQ(again.amount(PayBox::Card1), won(-3000));
+    EXPECT_FALSE(again.boxEnabled(PayBox::Send)) << "shown only";
+    EXPECT_EQ(again.boxText(PayBox::Send), QString());
+    EXPECT_EQ(again.boxText(PayBox::Recv), "-7,000");
 }
 
 TEST(CashBalance, CreditNeedsCustomerSettingAndSaleMode)
@@ -98,12 +165,10 @@ TEST(CashBalance, CreditNeedsCustomerSettingAndSaleMode)
         gPanChitCs = ChitHead();
         gPanChitCs.CstKey = variant == 0 ? Money() : won(5);
         giCashMode = variant == 2 ? -1 : 0;
+        gPanChitCs.Hab = won(9870);
         zem::CashPayment pay(host);
-        if (variant == 2)
-            pay.Form_Load();
-        pay.setAmount(PayBox::Hab, won(9870));
-        pay.setAmount(PayBox::Recv, won(10000));
-        pay.CashBalance();
+        pay.Form_Load();
+        pay.BoxLostFocus(PayFocus::Recv, QStringLiteral("10000"));
         pay.KeyF09Coin(0);
         EXPECT_EQ(pay.amount(PayBox::Coin), Money()) << variant;
     }
@@ -272,7 +337,7 @@ TEST_P(Payment, ZeroOrNegativeSaleHasNoCardsNorReceipt)
     open();
     EXPECT_FALSE(pay->boxEnabled(PayBox::Card1));
     EXPECT_FALSE(pay->boxEnabled(PayBox::Card2));
-    EXPECT_FALSE(pay->moneyChkEnabled);
+    EXPECT_FALSE(pay->view().moneyChkEnabled);
 }
 
 TEST_P(Payment, PointsLimits)
@@ -287,8 +352,8 @@ TEST_P(Payment, PointsLimits)
     sale({1}, 9999);
     gPanChitCs.CstKey = won(5);
     open();
-    EXPECT_EQ(pay->cCstUsable, won(5000));
-    EXPECT_EQ(pay->CstNameLbl, "5 : 홍길동");
+    EXPECT_EQ(pay->customerUsable(), won(5000));
+    EXPECT_EQ(pay->view().CstNameLbl, "5 : 홍길동");
     type(PayFocus::Point, QStringLiteral("6000"));
     EXPECT_EQ(pay->amount(PayBox::Point), Money());
     type(PayFocus::Point, QStringLiteral("500"));
@@ -311,8 +376,8 @@ TEST_P(Payment, CardApprovalsKeepTheRecoverySlip)
     EXPECT_EQ(pay->amount(PayBox::Send), won(-4000));
     EXPECT_EQ(host.focused, PayFocus::Recv);
     EXPECT_FALSE(pay->boxEnabled(PayBox::Card1));
-    EXPECT_EQ(pay->card1Labels.cmit, "A111");
-    EXPECT_EQ(pay->CardTitle1Colour, zem::TitleBlue);
+    EXPECT_EQ(pay->cardLabels(0).cmit, "A111");
+    EXPECT_EQ(pay->cardTitleColour(0), zem::TitleBlue);
     const auto commit = [] {
         return count(PosCn, QStringLiteral("Select PctCommit From PanChitCs Where PctYear=0 "
                                           "And PctChtNo=0"));
@@ -352,7 +417,7 @@ TEST_P(Payment, ApprovalRequestsAreKeptUntilTheAnswerIsStored)
         SCOPED_TRACE(answer);
         zem::gsSetVanStandIn = QString::fromLatin1(answer);
         type(PayFocus::Card1, QStringLiteral("6000"));
-        EXPECT_EQ(pay->iCard1Ok, 0);
+        EXPECT_EQ(pay->cardOk(0), 0);
         EXPECT_EQ(keptDuring, 0);
         EXPECT_EQ(count(PosCn, kept), 0);
     }
@@ -360,7 +425,7 @@ TEST_P(Payment, ApprovalRequestsAreKeptUntilTheAnswerIsStored)
 
     zem::gsSetVanStandIn = QStringLiteral("approve");
     type(PayFocus::Card1, QStringLiteral("6000"));
-    EXPECT_EQ(pay->iCard1Ok, 1);
+    EXPECT_EQ(pay->cardOk(0), 1);
     EXPECT_EQ(keptDuring, 1) << "kept until the recovery slip holds the answer";
     EXPECT_EQ(count(PosCn, kept), 0);
     EXPECT_EQ(count(PosCn, QStringLiteral("Select PctCommit From PanChitCs Where PctYear=0")),
@@ -391,7 +456,7 @@ TEST_P(Payment, ApprovalTheRecoverySlipCannotKeepIsReported)
         "Select Raise(Abort, 'no room'); End")));
     host.cards = {Reply {true, QStringLiteral("A111"), {}}};
     type(PayFocus::Card1, QStringLiteral("6000"));
-    EXPECT_EQ(pay->card1Labels.cmit, "A111");
+    EXPECT_EQ(pay->cardLabels(0).cmit, "A111");
     EXPECT_EQ(host.messages,
         QStringList {
             QStringLiteral("* 승인내역 보관 오류발생 - 결제를 마치거나 승인을 취소하세요 !")});
