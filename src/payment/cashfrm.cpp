@@ -417,6 +417,7 @@ void CashFrm::sync(bool keepTyping)
     m_syncing = true;
     const zem::CashPayment &pay = *m_payment;
     const zem::PaymentView &view = pay.view();
+    const zem::PaymentApprovals &approvals = pay.approvals();
     for (int i = 0; i < zem::PayBoxCount; ++i) {
         QLineEdit *edit = m_boxes[i];
         // A key that leaves the typed text where it is must not replace it.
@@ -432,12 +433,12 @@ void CashFrm::sync(bool keepTyping)
     TrsNameLbl->setText(view.TrsNameLbl);
     TrsBigoLbl->setText(view.TrsBigoLbl);
     CstMoneyLbl->setText(view.CstMoneyLbl);
-    showApproval(pay.cardLabels(0), CardName1Lbl, CardGbn1Lbl, CardDate1Lbl, CardCmit1Lbl);
-    showApproval(pay.cardLabels(1), CardName2Lbl, CardGbn2Lbl, CardDate2Lbl, CardCmit2Lbl);
-    showApproval(pay.moneyLabels(), nullptr, MnyGbnLbl, MnyDateLbl, MnyCmitLbl);
-    setForeColor(CardTitle1Lbl, pay.cardTitleColour(0));
-    setForeColor(CardTitle2Lbl, pay.cardTitleColour(1));
-    setForeColor(MnyTitleLbl, pay.moneyTitleColour());
+    showApproval(approvals.cardLabels(0), CardName1Lbl, CardGbn1Lbl, CardDate1Lbl, CardCmit1Lbl);
+    showApproval(approvals.cardLabels(1), CardName2Lbl, CardGbn2Lbl, CardDate2Lbl, CardCmit2Lbl);
+    showApproval(approvals.moneyLabels(), nullptr, MnyGbnLbl, MnyDateLbl, MnyCmitLbl);
+    setForeColor(CardTitle1Lbl, approvals.cardTitleColour(0));
+    setForeColor(CardTitle2Lbl, approvals.cardTitleColour(1));
+    setForeColor(MnyTitleLbl, approvals.moneyTitleColour());
     ZemMoneyChk->setChecked(view.ZemMoneyChk == 1);
     ZemMoneyChk->setEnabled(view.moneyChkEnabled);
     setForeColor(ZemMoneyChk, view.moneyChkColour);

@@ -32,8 +32,6 @@ constexpr qint32 RepaymentMode = -2;
 const QString SaveFailedText = QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !");
 const QString TraderBalanceFailedText
     = QStringLiteral("* 거래처 미수금 조회 오류발생 - 잔액을 확인하세요 !");
-const QString RecoveryFailedText
-    = QStringLiteral("* 승인내역 보관 오류발생 - 결제를 마치거나 승인을 취소하세요 !");
 const QString AmountText = QStringLiteral("* 금액을 숫자로 입력하세요 !");
 const QString LimitText = QStringLiteral("* 입력금액 한도초과 !");
 
@@ -77,20 +75,6 @@ PayBox typedBox(PayFocus focus)
     default:
         return PayBox::Hab;
     }
-}
-
-bool loadRecoveryMoney(bool &found)
-{
-    PanMoneyCsRec money;
-    qint32 count = 0;
-    found = false;
-    if (!readMoneySlip(0, 0, 0, 0, money, count))
-        return false;
-    if (count > 0 && !money.Money.isZero()) {
-        gPanMoneyCs = money;
-        found = true;
-    }
-    return true;
 }
 
 CashPayment::CashPayment(PaymentHost &host)
@@ -152,7 +136,10 @@ void CashPayment::Form_Load()
             m_split.setEnabled(box, false);
         m_split.enter(PayBox::Recv, amount(PayBox::InMoney));
         m_split.enter(PayBox::Send, Money());
-        loadReturnMoney();
+        if (m_approvals.returnReceiptFromHead(head))
+            m_view.ZemMoneyChk = 1;
+        else
+            m_view.moneyChkEnabled = false;
         // The return becomes a new slip of today.
         head.Year = StrToLng(StrMid(head.WrtDate, 1, 4));
         head.Mon = StrToLng(StrMid(head.WrtDate, 5, 2));
@@ -174,90 +161,21 @@ void CashPayment::Form_Load()
         CashBalance();
     }
 
-    cardBlocksFromHead();
-    iCard1Ok = giCashCard1Lock == 1 ? 1 : 0;
-    iCard2Ok = giCashCard2Lock == 1 ? 1 : 0;
-    if (iCard1Ok == 1) {
+    m_approvals.cardsFromHead(head, giSaleRecovered == 1);
+    m_approvals.lockCards(giCashCard1Lock == 1, giCashCard2Lock == 1);
+    if (cardApproved(0))
         m_split.setEnabled(PayBox::Card1, false);
-        card1Labels.colour = LabelBlack;
-    }
-    if (iCard2Ok == 1) {
+    if (cardApproved(1))
         m_split.setEnabled(PayBox::Card2, false);
-        card2Labels.colour = LabelBlack;
-    }
-    CashTitleColors();
     PanMoneyCsClear();
-    if (giSaleRecovered == 1)
-        loadRecoveredMoney();
+    if (giSaleRecovered == 1 && m_approvals.recoveredReceipt()) {
+        // A cash receipt approved before the interruption: kept, never asked for again.
+        m_view.ZemMoneyChk = 1;
+        m_view.moneyChkEnabled = false;
+    }
 
     loadCustomer();
     loadTrader();
-}
-
-void CashPayment::loadReturnMoney()
-{
-    const ChitHead &head = gPanChitCs;
-    MoneyBlk = MoneyBlock();
-    if (head.MoneyBillNo != 0 && PanMoneyLoadById(gsPanHelpDate, giPanHelpChtNo, 1) != 0) {
-        MoneyBlk.MbIdNo = head.DanNo3;
-        // The header is negated already: the receipt to cancel is negative as well.
-        MoneyBlk.MbHab = -CurAbs(head.Money);
-        MoneyBlk.MbGum = -gPanMoneyCs.Gum;
-        MoneyBlk.MbBuga = -gPanMoneyCs.Buga;
-        MoneyBlk.MbNTax = -gPanMoneyCs.NTax;
-        MoneyBlk.MbZTax = -gPanMoneyCs.ZTax;
-        MoneyBlk.MbSaupChk = gPanMoneyCs.SaupChk;
-        MoneyBlk.MbCmitNo = gPanMoneyCs.CmitNo;
-        MoneyBlk.MbCmitDate = gPanMoneyCs.CmitDate;
-    }
-    if (!MoneyBlk.MbHab.isZero()) {
-        m_moneyLabels.gbn
-            = MoneyBlk.MbSaupChk != 0 ? QStringLiteral("사업자") : QStringLiteral("개인");
-        m_moneyLabels.date = MoneyBlk.MbCmitDate;
-        m_moneyLabels.cmit = MoneyBlk.MbCmitNo;
-        m_moneyLabels.colour = LabelGrey;
-        m_view.ZemMoneyChk = 1;
-    } else {
-        m_view.moneyChkEnabled = false;
-    }
-}
-
-void CashPayment::loadRecoveredMoney()
-{
-    bool found = false;
-    if (!loadRecoveryMoney(found) || !found)
-        return;
-    // A cash receipt approved before the interruption: kept, never asked for again.
-    iMoneyOk = 1;
-    iApprovalHeld = 1;
-    m_view.ZemMoneyChk = 1;
-    m_view.moneyChkEnabled = false;
-    m_moneyLabels.gbn
-        = gPanMoneyCs.SaupChk != 0 ? QStringLiteral("사업자") : QStringLiteral("개인");
-    m_moneyLabels.date = gPanMoneyCs.CmitDate;
-    m_moneyLabels.cmit = gPanMoneyCs.CmitNo;
-    m_moneyLabels.colour = LabelBlack;
-    CashTitleColors();
-}
-
-void CashPayment::cardBlocksFromHead()
-{
-    const ChitHead &head = gPanChitCs;
-    Card1Blk = {head.CardNo1, head.CdComName1, head.Card1, StrToLng(head.CdGubun1),
-        head.CmitDate1, head.CmitNo1};
-    Card2Blk = {head.CardNo2, head.CdComName2, head.Card2, StrToLng(head.CdGubun2),
-        head.CmitDate2, head.CmitNo2};
-    const auto show = [](const CardBlock &block, ApprovalLabels &labels) {
-        if (block.CbHab.isZero())
-            return false;
-        labels = {block.CbComName, LngFmt2(block.CbHalbu, 0), block.CbCmitDate, block.CbCmitNo,
-            LabelGrey};
-        return true;
-    };
-    const bool shown1 = show(Card1Blk, card1Labels);
-    const bool shown2 = show(Card2Blk, card2Labels);
-    if ((shown1 || shown2) && giSaleRecovered == 1)
-        iApprovalHeld = 1;
 }
 
 void CashPayment::loadCustomer()
@@ -307,7 +225,7 @@ void CashPayment::Form_Activate()
 
 bool CashPayment::Form_QueryUnload() const
 {
-    return iApprovalHeld == 1 || cardDialogBusy || moneyDialogBusy || supyoDialogBusy || saving;
+    return m_approvals.held() || cardDialogBusy || moneyDialogBusy || supyoDialogBusy || saving;
 }
 
 // --- Tender entry ----------------------------------------------------------------------
@@ -411,7 +329,7 @@ void CashPayment::cardBoxLeft(qint16 which)
         return;
     bool &busy = which == 0 ? card1LeaveBusy : card2LeaveBusy;
     busy = true;
-    (which == 0 ? Card1Blk : Card2Blk).CbHab = amount(box);
+    m_approvals.setCardAmount(which, amount(box));
     CashCardApprove(which);
     if (!cardApproved(which)) {
         m_split.enter(box, Money());
@@ -614,13 +532,6 @@ void CashPayment::ZemWriteBtn_GotFocus()
     }
 }
 
-void CashPayment::CashTitleColors()
-{
-    CardTitle1Colour = iCard1Ok == 1 ? TitleBlue : 0;
-    CardTitle2Colour = iCard2Ok == 1 ? TitleBlue : 0;
-    MnyTitleColour = iMoneyOk == 1 ? TitleBlue : 0;
-}
-
 void CashPayment::DisplayCashClear()
 {
     for (QString *slot : {&DspPayTitle, &DspPayChtNo, &DspPayCstName, &DspPayCstBigo,
@@ -648,20 +559,23 @@ void CashPayment::DisplayCashMirror() const
         &DspPayTaSang, &DspPayPoint, &DspPayCoin};
     for (int box = 0; box < PayBoxCount; ++box)
         *boxes[box] = boxText(PayBox(box));
-    DspCard1Done = iCard1Ok;
-    DspCard2Done = iCard2Ok;
-    DspMnyDone = iMoneyOk;
-    DspCard1Name = card1Labels.name;
-    DspCard1Gbn = card1Labels.gbn;
-    DspCard1Date = card1Labels.date;
-    DspCard1Cmit = card1Labels.cmit;
-    DspCard2Name = card2Labels.name;
-    DspCard2Gbn = card2Labels.gbn;
-    DspCard2Date = card2Labels.date;
-    DspCard2Cmit = card2Labels.cmit;
-    DspMnyGbn = m_moneyLabels.gbn;
-    DspMnyDate = m_moneyLabels.date;
-    DspMnyCmit = m_moneyLabels.cmit;
+    DspCard1Done = m_approvals.cardOk(0);
+    DspCard2Done = m_approvals.cardOk(1);
+    DspMnyDone = m_approvals.moneyOk();
+    const ApprovalLabels &card1 = m_approvals.cardLabels(0);
+    DspCard1Name = card1.name;
+    DspCard1Gbn = card1.gbn;
+    DspCard1Date = card1.date;
+    DspCard1Cmit = card1.cmit;
+    const ApprovalLabels &card2 = m_approvals.cardLabels(1);
+    DspCard2Name = card2.name;
+    DspCard2Gbn = card2.gbn;
+    DspCard2Date = card2.date;
+    DspCard2Cmit = card2.cmit;
+    const ApprovalLabels &money = m_approvals.moneyLabels();
+    DspMnyGbn = money.gbn;
+    DspMnyDate = money.date;
+    DspMnyCmit = money.cmit;
     DspCstMoney = m_view.CstMoneyLbl;
     DspMoneyChk = m_view.ZemMoneyChk;
     DspPrintNotChk = m_view.ZemPrintNotChk;
@@ -695,19 +609,19 @@ void CashPayment::CashComplete()
     }
     const auto receipt = [this] {
         const Money cash = amount(PayBox::Money);
-        if (m_view.ZemMoneyChk != 1 || cash.isZero() || iMoneyOk != 0)
+        if (m_view.ZemMoneyChk != 1 || cash.isZero() || m_approvals.moneyOk() != 0)
             return true;
         if (m_mode != ReturnMode)
-            MoneyBlk.MbHab = cash;
+            m_approvals.setReceiptAmount(cash);
         CashMoneyApprove();
-        return iMoneyOk == 1;
+        return m_approvals.moneyOk() == 1;
     };
     if (m_mode == ReturnMode) {
         for (qint16 which : {qint16(0), qint16(1)}) {
             const Money card = amount(which == 0 ? PayBox::Card1 : PayBox::Card2);
             if (card.isZero() || cardApproved(which))
                 continue;
-            (which == 0 ? Card1Blk : Card2Blk).CbHab = card;
+            m_approvals.setCardAmount(which, card);
             CashCardApprove(which);
             if (!cardApproved(which)) {
                 m_host.focus(PayFocus::ExitBtn);
@@ -728,39 +642,14 @@ void CashPayment::CashComplete()
         m_host.focus(PayFocus::WriteBtn);
         return;
     }
-    iApprovalHeld = 0;
+    m_approvals.release();
     giCashMode = 1;
     CashClose();
 }
 
 void CashPayment::CashCardApprove(qint16 which)
 {
-    const CardBlock &block = which == 0 ? Card1Blk : Card2Blk;
-    giSetVanCardHab = Money();
-    giSetVanCardDanID.clear();
-    giSetVanCardBalName.clear();
-    giSetVanCardComNo.clear();
-    giSetVanCardComName.clear();
-    giSetVanCardNo.clear();
-    giSetVanCardDate.clear();
-    giSetVanCardGum = Money();
-    giSetVanCardBuga = Money();
-    giSetVanCardHalbu = 0;
-    giSetVanCardGamyNo.clear();
-    giSetVanCardCmitNo.clear();
-    giSetVanCardCmitDate.clear();
-    giSetVanCardOrgCmitNo.clear();
-    giSetVanCardOrgCmitDate.clear();
-    giSetVanCardMsg1.clear();
-    giSetVanCardMsg2.clear();
-    giSetVanCardMsg3.clear();
-    giSetVanCardHab = block.CbHab;
-    if (m_mode == ReturnMode) {
-        giSetVanCardNo = block.CbCardNo;
-        giSetVanCardHalbu = block.CbHalbu;
-        giSetVanCardOrgCmitNo = block.CbCmitNo;
-        giSetVanCardOrgCmitDate = block.CbCmitDate;
-    }
+    m_approvals.cardRequest(which, m_mode == ReturnMode);
     if (giSetVanCardHab.isZero() || cardDialogBusy)
         return;
     cardDialogBusy = true;
@@ -769,103 +658,14 @@ void CashPayment::CashCardApprove(qint16 which)
     cardDialogBusy = false;
     if (!answered || giVanCardOk != 1)
         return;
-    cardTaken(which);
-}
-
-void CashPayment::cardTaken(qint16 which)
-{
-    ChitHead &head = gPanChitCs;
-    (which == 0 ? iCard1Ok : iCard2Ok) = 1;
+    m_approvals.cardTaken(which, gPanChitCs);
     m_split.setEnabled(which == 0 ? PayBox::Card1 : PayBox::Card2, false);
-    CashTitleColors();
-    const QString danId = StrLeftB(giSetVanCardDanID, 15);
-    const qint32 comNo = StrToLng(giSetVanCardComNo);
-    const QString comName = StrLeftB(giSetVanCardComName, 50);
-    const QString cardNo = StrLeftB(giSetVanCardNo, 16);
-    const QString cardDate = StrLeftB(giSetVanCardDate, 4);
-    const QString gubun = LngFmt2(giSetVanCardHalbu, 0);
-    const QString gamyNo = StrLeftB(giSetVanCardGamyNo, 15);
-    const QString cmitNo = StrLeftB(giSetVanCardCmitNo, 15);
-    const QString cmitDate = StrLeftB(giSetVanCardCmitDate, 8);
-    const QString msg1 = StrLeftB(giSetVanCardMsg1, 20);
-    const QString msg2 = StrLeftB(giSetVanCardMsg2, 20);
-    const QString msg3 = StrLeftB(giSetVanCardMsg3, 20);
-    if (which == 0) {
-        head.DanNo1 = danId;
-        head.CdComNo1 = comNo;
-        head.CdComName1 = comName;
-        head.CardNo1 = cardNo;
-        head.CardDate1 = cardDate;
-        head.Card1 = giSetVanCardHab;
-        head.CdGubun1 = gubun;
-        head.GamyNo1 = gamyNo;
-        head.CmitNo1 = cmitNo;
-        head.CmitDate1 = cmitDate;
-        head.Card1Msg1 = msg1;
-        head.Card1Msg2 = msg2;
-        head.Card1Msg3 = msg3;
-        card1Labels = {comName, gubun, cmitDate, cmitNo, LabelBlack};
-    } else {
-        head.DanNo2 = danId;
-        head.CdComNo2 = comNo;
-        head.CdComName2 = comName;
-        head.CardNo2 = cardNo;
-        head.CardDate2 = cardDate;
-        head.Card2 = giSetVanCardHab;
-        head.CdGubun2 = gubun;
-        head.GamyNo2 = gamyNo;
-        head.CmitNo2 = cmitNo;
-        head.CmitDate2 = cmitDate;
-        head.Card2Msg1 = msg1;
-        head.Card2Msg2 = msg2;
-        head.Card2Msg3 = msg3;
-        card2Labels = {comName, gubun, cmitDate, cmitNo, LabelBlack};
-    }
-    iApprovalHeld = 1;
-    keepRecoverySlip();
-}
-
-void CashPayment::keepRecoverySlip()
-{
-    // The approval is spent at the network but kept nowhere: the cashier must finish or
-    // cancel it before the payment window may close.
-    if (!ZeroChitSave(1, iCard1Ok, iCard2Ok))
-        CashierNotifier::inform(RecoveryFailedText);
+    m_approvals.keepRecoverySlip();
 }
 
 void CashPayment::CashMoneyApprove()
 {
-    const ChitHead &head = gPanChitCs;
-    giSetVanMoneyHab = Money();
-    giSetVanMoneyDanID.clear();
-    giSetVanMoneyCancelChk = 0;
-    giSetVanMoneyCmitNo.clear();
-    giSetVanMoneyCmitDate.clear();
-    giSetVanMoneyMsg1.clear();
-    giSetVanMoneyMsg2.clear();
-    giSetVanMoneyMsg3.clear();
-    gcVanMoneyCstKey = head.CstKey;
-    if (m_mode == ReturnMode) {
-        giSetVanMoneyNo = MoneyBlk.MbIdNo;
-        giSetVanMoneyHab = MoneyBlk.MbHab;
-        giSetVanMoneyGum = MoneyBlk.MbGum;
-        giSetVanMoneyBuga = MoneyBlk.MbBuga;
-        gcVanMoneyNTax = MoneyBlk.MbNTax;
-        gcVanMoneyZTax = MoneyBlk.MbZTax;
-        giSetVanMoneySaupChk = MoneyBlk.MbSaupChk;
-        giSetVanMoneyOrgCmitNo = MoneyBlk.MbCmitNo;
-        giSetVanMoneyOrgCmitDate = MoneyBlk.MbCmitDate;
-    } else {
-        giSetVanMoneyNo.clear();
-        giSetVanMoneyHab = MoneyBlk.MbHab;
-        giSetVanMoneyGum = head.Gum;
-        giSetVanMoneyBuga = head.Buga;
-        gcVanMoneyNTax = head.NTax;
-        gcVanMoneyZTax = head.ZTax;
-        giSetVanMoneySaupChk = 0;
-        giSetVanMoneyOrgCmitNo.clear();
-        giSetVanMoneyOrgCmitDate.clear();
-    }
+    m_approvals.receiptRequest(m_mode == ReturnMode, gPanChitCs);
     if (giSetVanMoneyHab.isZero() || moneyDialogBusy)
         return;
     moneyDialogBusy = true;
@@ -874,34 +674,13 @@ void CashPayment::CashMoneyApprove()
     moneyDialogBusy = false;
     if (!answered || giVanMoneyOk != 1)
         return;
-    iMoneyOk = 1;
+    m_approvals.receiptTaken(gPanChitCs);
     m_view.moneyChkEnabled = false;
-    CashTitleColors();
-    PanMoneyCsRec &money = gPanMoneyCs;
-    money.Hab = head.Hab;
-    money.DanNo = StrLeftB(giSetVanMoneyDanID, 15);
-    money.CardNo = StrLeftB(giSetVanMoneyNo, 40);
-    money.Money = MoneyBlk.MbHab;
-    money.Tax = giSetVanMoneyGum + giSetVanMoneyBuga;
-    money.Gum = giSetVanMoneyGum;
-    money.Buga = giSetVanMoneyBuga;
-    money.NTax = gcVanMoneyNTax;
-    money.ZTax = gcVanMoneyZTax;
-    money.SaupChk = giSetVanMoneySaupChk;
-    money.CmitNo = StrLeftB(giSetVanMoneyCmitNo, 10);
-    money.CmitDate = StrLeftB(giSetVanMoneyCmitDate, 10);
-    money.CardMsg1 = StrLeftB(giSetVanMoneyMsg1, 20);
-    money.CardMsg2 = StrLeftB(giSetVanMoneyMsg2, 20);
-    money.CardMsg3 = StrLeftB(giSetVanMoneyMsg3, 20);
-    m_moneyLabels
-        = {QString(), money.SaupChk != 0 ? QStringLiteral("사업자") : QStringLiteral("개인"),
-            money.CmitDate, money.CmitNo, LabelBlack};
     // An approved receipt must survive an interruption as a card approval does: the split
     // as it now stands and the receipt go into the recovery slip.
-    iApprovalHeld = 1;
     if (m_mode != ReturnMode)
         CashToChit();
-    keepRecoverySlip();
+    m_approvals.keepRecoverySlip();
 }
 
 void CashPayment::CashSupyoOpen()

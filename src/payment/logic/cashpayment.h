@@ -6,6 +6,7 @@
 // The window shows this state and forwards its events here.
 
 #include "foundation/money.h"
+#include "payment/logic/paymentapprovals.h"
 #include "payment/logic/tendersplit.h"
 
 #include <QString>
@@ -52,46 +53,6 @@ public:
     virtual void processEvents() { }
     virtual void setBusyCursor(bool) { }
 };
-
-// One card of the sale as the window handles it.
-struct CardBlock
-{
-    QString CbCardNo;
-    QString CbComName;
-    Money CbHab;
-    qint32 CbHalbu = 0;
-    QString CbCmitDate;
-    QString CbCmitNo;
-};
-
-// The cash receipt of the sale (or, in a return, the one to cancel).
-struct MoneyBlock
-{
-    QString MbIdNo;
-    Money MbHab;
-    Money MbGum;
-    Money MbBuga;
-    Money MbNTax;
-    Money MbZTax;
-    qint32 MbSaupChk = 0;
-    QString MbCmitDate;
-    QString MbCmitNo;
-};
-
-// The four detail labels of an approval (the cash receipt uses three) and their colour:
-// grey while they show a recalled slip's data, black once approved in this window.
-struct ApprovalLabels
-{
-    QString name;
-    QString gbn;
-    QString date;
-    QString cmit;
-    quint32 colour = 0;
-};
-
-inline constexpr quint32 LabelGrey = 0x808080;
-inline constexpr quint32 LabelBlack = 0x000000;
-inline constexpr quint32 TitleBlue = 0xFF0000;
 
 // The payment save is repeated while the on-line state changes under it, and on errors
 // up to this many times, before the cashier is told.
@@ -187,37 +148,17 @@ public:
     const PaymentView &view() const { return m_view; }
     qint32 mode() const { return m_mode; }
 
-    // Approvals: 1 when approved in this payment or before it.
-    qint32 cardOk(qint16 which) const { return which == 0 ? iCard1Ok : iCard2Ok; }
-    qint32 moneyOk() const { return iMoneyOk; }
-    // An approval spent at the network waits for the sale to be stored.
-    bool approvalHeld() const { return iApprovalHeld == 1; }
-    const ApprovalLabels &cardLabels(qint16 which) const
-    {
-        return which == 0 ? card1Labels : card2Labels;
-    }
-    const ApprovalLabels &moneyLabels() const { return m_moneyLabels; }
-    quint32 cardTitleColour(qint16 which) const
-    {
-        return which == 0 ? CardTitle1Colour : CardTitle2Colour;
-    }
-    quint32 moneyTitleColour() const { return MnyTitleColour; }
+    const PaymentApprovals &approvals() const { return m_approvals; }
     // The points of the customer that can pay, in won.
     Money customerUsable() const { return cCstUsable; }
 
 private:
-    void CashTitleColors();
     void focusIfEnabled(PayFocus target);
-    void loadReturnMoney();
-    void loadRecoveredMoney();
     void loadCustomer();
     void loadTrader();
-    void cardBlocksFromHead();
     void pointLimits();
     void cardBoxLeft(qint16 which);
-    bool cardApproved(qint16 which) const { return cardOk(which) == 1; }
-    void cardTaken(qint16 which);
-    void keepRecoverySlip();
+    bool cardApproved(qint16 which) const { return m_approvals.cardOk(which) == 1; }
     bool saveSale();
     void payCoins();
     void printSlips();
@@ -227,19 +168,7 @@ private:
     TenderSplit m_split;
     PaymentView m_view;
 
-    ApprovalLabels card1Labels;
-    ApprovalLabels card2Labels;
-    ApprovalLabels m_moneyLabels;
-    quint32 CardTitle1Colour = 0;
-    quint32 CardTitle2Colour = 0;
-    quint32 MnyTitleColour = 0;
-    qint32 iCard1Ok = 0;
-    qint32 iCard2Ok = 0;
-    qint32 iMoneyOk = 0;
-    qint32 iApprovalHeld = 0;
-    CardBlock Card1Blk;
-    CardBlock Card2Blk;
-    MoneyBlock MoneyBlk;
+    PaymentApprovals m_approvals;
 
     Money cCstNo;
     QString sCstName;
@@ -265,9 +194,5 @@ private:
     // Set while the completion stores the sale: a second Write is ignored.
     bool saving = false;
 };
-
-// The cash receipt taken during a payment, kept with the recovery slip (money slip 0 of
-// date 0). False when it could not be read; found tells whether one was there.
-bool loadRecoveryMoney(bool &found);
 
 } // namespace zem

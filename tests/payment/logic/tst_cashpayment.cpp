@@ -190,6 +190,100 @@ TEST(CashBalance, KeyFilterOfThePosKeyboard)
     EXPECT_EQ(zem::coinPartOfChange(won(2000)), Money());
 }
 
+// --- Approvals, without a database -------------------------------------------------------
+
+// A recalled slip's card shows grey and holds the window only when the sale was recovered;
+// a return asks to cancel the approval it names; an answer goes into the slip.
+TEST(PaymentApprovals, CardFromTheSlipRequestedAndTaken)
+{
+    zem::resetVanTran();
+    ChitHead head;
+    head.Card1 = won(6000);
+    head.CardNo1 = QStringLiteral("123456******1234");
+    head.CdComName1 = QStringLiteral("국민카드");
+    head.CdGubun1 = QStringLiteral("03");
+    head.CmitNo1 = QStringLiteral("A0");
+    head.CmitDate1 = QStringLiteral("20240110");
+    zem::PaymentApprovals recovered;
+    recovered.cardsFromHead(head, true);
+    EXPECT_TRUE(recovered.held());
+
+    zem::PaymentApprovals approvals;
+    approvals.cardsFromHead(head, false);
+    EXPECT_FALSE(approvals.held());
+    EXPECT_EQ(approvals.cardLabels(0).cmit, "A0");
+    EXPECT_EQ(approvals.cardLabels(0).gbn, "03");
+    EXPECT_EQ(approvals.cardLabels(0).colour, zem::LabelGrey);
+    EXPECT_EQ(approvals.cardOk(0), 0);
+
+    approvals.setCardAmount(0, won(-6000));
+    approvals.cardRequest(0, true);
+    EXPECT_EQ(giSetVanCardHab, won(-6000));
+    EXPECT_EQ(giSetVanCardOrgCmitNo, "A0");
+    EXPECT_EQ(giSetVanCardOrgCmitDate, "20240110");
+    EXPECT_EQ(giSetVanCardHalbu, 3);
+    approvals.cardRequest(0, false);
+    EXPECT_TRUE(giSetVanCardOrgCmitNo.isEmpty());
+    EXPECT_TRUE(giSetVanCardNo.isEmpty());
+
+    approvals.setCardAmount(1, won(4000));
+    approvals.cardRequest(1, false);
+    giSetVanCardComNo = QStringLiteral("12");
+    giSetVanCardComName = QStringLiteral("신한카드");
+    giSetVanCardCmitNo = QStringLiteral("B1");
+    giSetVanCardCmitDate = QStringLiteral("20240115");
+    approvals.cardTaken(1, head);
+    EXPECT_EQ(approvals.cardOk(1), 1);
+    EXPECT_EQ(approvals.cardOk(0), 0);
+    EXPECT_TRUE(approvals.held());
+    EXPECT_EQ(approvals.cardLabels(1).name, "신한카드");
+    EXPECT_EQ(approvals.cardLabels(1).gbn, "00");
+    EXPECT_EQ(approvals.cardLabels(1).cmit, "B1");
+    EXPECT_EQ(approvals.cardLabels(1).colour, zem::LabelBlack);
+    EXPECT_EQ(approvals.cardTitleColour(1), zem::TitleBlue);
+    EXPECT_EQ(approvals.cardTitleColour(0), 0u);
+    EXPECT_EQ(head.Card2, won(4000));
+    EXPECT_EQ(head.CdComNo2, 12);
+    EXPECT_EQ(head.CmitNo2, "B1");
+    EXPECT_EQ(head.CmitNo1, "A0") << "the other card stays";
+    approvals.release();
+    EXPECT_FALSE(approvals.held());
+    zem::resetVanTran();
+}
+
+// A cash receipt asks for the cash part with the slip's taxes; its answer becomes the money
+// slip and the labels, and holds the window.
+TEST(PaymentApprovals, CashReceiptRequestedAndTaken)
+{
+    zem::resetVanTran();
+    gPanMoneyCs = PanMoneyCsRec();
+    ChitHead head;
+    head.Hab = won(10000);
+    head.Gum = won(9091);
+    head.Buga = won(909);
+    zem::PaymentApprovals approvals;
+    approvals.setReceiptAmount(won(4000));
+    approvals.receiptRequest(false, head);
+    EXPECT_EQ(giSetVanMoneyHab, won(4000));
+    EXPECT_EQ(giSetVanMoneyGum, won(9091));
+    EXPECT_EQ(giSetVanMoneyBuga, won(909));
+    EXPECT_TRUE(giSetVanMoneyOrgCmitNo.isEmpty());
+    giSetVanMoneyCmitNo = QStringLiteral("M1");
+    giSetVanMoneyCmitDate = QStringLiteral("20240115");
+    approvals.receiptTaken(head);
+    EXPECT_EQ(approvals.moneyOk(), 1);
+    EXPECT_TRUE(approvals.held());
+    EXPECT_EQ(approvals.moneyTitleColour(), zem::TitleBlue);
+    EXPECT_EQ(approvals.moneyLabels().gbn, "개인");
+    EXPECT_EQ(approvals.moneyLabels().cmit, "M1");
+    EXPECT_EQ(gPanMoneyCs.Money, won(4000));
+    EXPECT_EQ(gPanMoneyCs.Hab, won(10000));
+    EXPECT_EQ(gPanMoneyCs.Tax, won(10000));
+    EXPECT_EQ(gPanMoneyCs.CmitNo, "M1");
+    gPanMoneyCs = PanMoneyCsRec();
+    zem::resetVanTran();
+}
+
 // --- Payments over the databases ----------------------------------------------------------
 
 class Payment : public PayTest
@@ -376,8 +470,8 @@ TEST_P(Payment, CardApprovalsKeepTheRecoverySlip)
     EXPECT_EQ(pay->amount(PayBox::Send), won(-4000));
     EXPECT_EQ(host.focused, PayFocus::Recv);
     EXPECT_FALSE(pay->boxEnabled(PayBox::Card1));
-    EXPECT_EQ(pay->cardLabels(0).cmit, "A111");
-    EXPECT_EQ(pay->cardTitleColour(0), zem::TitleBlue);
+    EXPECT_EQ(pay->approvals().cardLabels(0).cmit, "A111");
+    EXPECT_EQ(pay->approvals().cardTitleColour(0), zem::TitleBlue);
     const auto commit = [] {
         return count(PosCn, QStringLiteral("Select PctCommit From PanChitCs Where PctYear=0 "
                                           "And PctChtNo=0"));
@@ -393,6 +487,26 @@ TEST_P(Payment, CardApprovalsKeepTheRecoverySlip)
     EXPECT_EQ(commit(), -1) << "recovery slip gone";
     // Paid wholly by card with the automatic drawer: the drawer stays shut.
     EXPECT_FALSE(printed().contains(QByteArray("\x1b\x70", 2)));
+}
+
+// A card the network declines takes nothing: the box is emptied, the balance is as before,
+// no recovery slip is written and the window may close.
+TEST_P(Payment, DeclinedCardLeavesTheBoxEmptyAndTheWindowFree)
+{
+    sale({1}, 9999);
+    open();
+    host.cards = {Reply {false, {}, {}}};
+    type(PayFocus::Card1, QStringLiteral("6000"));
+    EXPECT_EQ(host.cardRequests, 1);
+    EXPECT_EQ(pay->approvals().cardOk(0), 0);
+    EXPECT_FALSE(pay->approvals().held());
+    EXPECT_EQ(pay->amount(PayBox::Card1), Money());
+    EXPECT_EQ(pay->amount(PayBox::Send), won(-10000));
+    EXPECT_TRUE(pay->boxEnabled(PayBox::Card1));
+    EXPECT_EQ(host.focused, PayFocus::ExitBtn);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")), 0);
+    pay->CashClose();
+    EXPECT_EQ(host.closed, 1);
 }
 
 // Each card or cash-receipt request is kept before it goes out: the recovery slip that
@@ -417,7 +531,7 @@ TEST_P(Payment, ApprovalRequestsAreKeptUntilTheAnswerIsStored)
         SCOPED_TRACE(answer);
         zem::gsSetVanStandIn = QString::fromLatin1(answer);
         type(PayFocus::Card1, QStringLiteral("6000"));
-        EXPECT_EQ(pay->cardOk(0), 0);
+        EXPECT_EQ(pay->approvals().cardOk(0), 0);
         EXPECT_EQ(keptDuring, 0);
         EXPECT_EQ(count(PosCn, kept), 0);
     }
@@ -425,7 +539,7 @@ TEST_P(Payment, ApprovalRequestsAreKeptUntilTheAnswerIsStored)
 
     zem::gsSetVanStandIn = QStringLiteral("approve");
     type(PayFocus::Card1, QStringLiteral("6000"));
-    EXPECT_EQ(pay->cardOk(0), 1);
+    EXPECT_EQ(pay->approvals().cardOk(0), 1);
     EXPECT_EQ(keptDuring, 1) << "kept until the recovery slip holds the answer";
     EXPECT_EQ(count(PosCn, kept), 0);
     EXPECT_EQ(count(PosCn, QStringLiteral("Select PctCommit From PanChitCs Where PctYear=0")),
@@ -456,7 +570,7 @@ TEST_P(Payment, ApprovalTheRecoverySlipCannotKeepIsReported)
         "Select Raise(Abort, 'no room'); End")));
     host.cards = {Reply {true, QStringLiteral("A111"), {}}};
     type(PayFocus::Card1, QStringLiteral("6000"));
-    EXPECT_EQ(pay->cardLabels(0).cmit, "A111");
+    EXPECT_EQ(pay->approvals().cardLabels(0).cmit, "A111");
     EXPECT_EQ(host.messages,
         QStringList {
             QStringLiteral("* 승인내역 보관 오류발생 - 결제를 마치거나 승인을 취소하세요 !")});
