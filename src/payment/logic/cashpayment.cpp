@@ -8,16 +8,8 @@
 #include "foundation/text.h"
 #include "records/customers.h"
 #include "records/traders.h"
-#include "sale/cashreceiptslip.h"
-#include "sale/coin.h"
 #include "sale/customerdisplay.h"
-#include "sale/drawer.h"
-#include "sale/points.h"
-#include "sale/receipt.h"
-#include "sale/salesave.h"
 #include "sale/slipid.h"
-#include "sale/slipreload.h"
-#include "store/slipreaders.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
 
@@ -29,20 +21,10 @@ constexpr qint32 SaleMode = 0;
 constexpr qint32 ReturnMode = -1;
 constexpr qint32 RepaymentMode = -2;
 
-const QString SaveFailedText = QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !");
 const QString TraderBalanceFailedText
     = QStringLiteral("* 거래처 미수금 조회 오류발생 - 잔액을 확인하세요 !");
 const QString AmountText = QStringLiteral("* 금액을 숫자로 입력하세요 !");
 const QString LimitText = QStringLiteral("* 입력금액 한도초과 !");
-
-// Points or sales total in whole won of points money: value / per x worth, cut at each step.
-Money pointsMoney(Money value, qint32 per, qint32 worth)
-{
-    if (per == 0 || worth == 0)
-        return Money();
-    const Money units = CurDiv(value, Money::fromInt(per), 1);
-    return CurMul(units, Money::fromInt(worth), 1);
-}
 
 bool typedNumber(const QString &text)
 {
@@ -79,6 +61,7 @@ PayBox typedBox(PayFocus focus)
 
 CashPayment::CashPayment(PaymentHost &host)
     : m_host(host)
+    , m_completion([this] { m_host.printQuestion(); })
 {
 }
 
@@ -225,7 +208,8 @@ void CashPayment::Form_Activate()
 
 bool CashPayment::Form_QueryUnload() const
 {
-    return m_approvals.held() || cardDialogBusy || moneyDialogBusy || supyoDialogBusy || saving;
+    return m_approvals.held() || cardDialogBusy || moneyDialogBusy || supyoDialogBusy
+        || m_completion.saving();
 }
 
 // --- Tender entry ----------------------------------------------------------------------
@@ -585,7 +569,7 @@ void CashPayment::DisplayCashMirror() const
 
 void CashPayment::ZemWriteBtn_Click()
 {
-    if (writeBusy || saving)
+    if (writeBusy || m_completion.saving())
         return;
     writeBusy = true;
     CashComplete();
@@ -594,7 +578,7 @@ void CashPayment::ZemWriteBtn_Click()
 
 void CashPayment::CashComplete()
 {
-    if (completeBusy || saving)
+    if (completeBusy || m_completion.saving())
         return;
     completeBusy = true;
     const struct Clear
@@ -699,82 +683,8 @@ void CashPayment::CashToChit()
 
 bool CashPayment::CashFinish()
 {
-    ChitHead &head = gPanChitCs;
-    if (m_mode == ReturnMode) {
-        head.RGum = amount(PayBox::Recv);
-        head.CGum = amount(PayBox::Send);
-    } else {
-        CashToChit();
-        CstPointCalc();
-    }
-    // From the standing taken at opening, so a repeated finish adds this sale once.
-    head.CstNGum = cCstPanme + head.CstAddGum;
-    head.CstNPnt = cCstJumsu + head.CstAddPnt;
-    head.TrsNMisu = head.TrsCMisu + head.Oisang;
-    head.CstUseAbleGumWon = Money();
-    head.CstUseAblePntWon = Money();
-    if (PosBnsMoney != 0) {
-        head.CstUseAbleGumWon = pointsMoney(head.CstNGum, PosBnsGum, PosBnsMoney);
-        head.CstUseAblePntWon = pointsMoney(head.CstNPnt, PosBnsJumsu, PosBnsMoney);
-    }
-    giCstDegree = iCstDegree;
-    if (!saveSale())
-        return false;
-    // The save already removed the recovery slip in its own commit; this repeat can only
-    // find nothing left, so its failure changes nothing.
-    (void)ZeroChitSave(0, 0, 0);
-    if (!(giSetDrawAuto != 0 && head.Hab == head.Card))
-        OpenCashDrawer(0);
-    payCoins();
-    if (m_view.ZemPrintNotChk == 1)
-        giReceiptSkip = 1;
-    if (giReceiptSkip != 0)
-        return true;
-    printSlips();
-    return true;
-}
-
-bool CashPayment::saveSale()
-{
-    saving = true;
-    int errors = 0;
-    bool saved = false;
-    for (int attempt = 0; attempt < SaveAttemptLimit && errors < SaveErrorAttempts; ++attempt) {
-        LastErrMark.clear();
-        if (PanSaleSave()) {
-            saved = true;
-            break;
-        }
-        // A change of the on-line state is repeated; anything else counts as an error.
-        if (OnOffLineSel == giSaveOnOffLine)
-            ++errors;
-    }
-    saving = false;
-    if (!saved)
-        CashierNotifier::inform(SaveFailedText);
-    return saved;
-}
-
-void CashPayment::payCoins()
-{
-    const Money coins = coinPartOfChange(gPanChitCs.CGum);
-    if (coins > Money())
-        CoinPay(coins, 0);
-}
-
-void CashPayment::printSlips()
-{
-    giPrintOnOffAns = 1;
-    if ((giSetPrintMenu == 0 || GiSelectPrintOnOff == 1) && !printQuestionBusy) {
-        printQuestionBusy = true;
-        m_host.printQuestion();
-        printQuestionBusy = false;
-    }
-    if (giPrintOnOffAns != 1)
-        return;
-    PrtReceipt(gPanChitCs.Date, gPanChitCs.ChtNo, 0);
-    if (!gPanMoneyCs.Date.isEmpty() && gPanMoneyCs.ChtNo != 0)
-        PrtMoneySlip(gPanMoneyCs.Date, gPanMoneyCs.ChtNo, 0);
+    return m_completion.finish(m_split, m_mode == ReturnMode, {cCstPanme, cCstJumsu, iCstDegree},
+        m_view.ZemPrintNotChk == 1);
 }
 
 void CashPayment::CashClose()

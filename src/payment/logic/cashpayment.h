@@ -1,12 +1,13 @@
 #pragma once
 
-// The payment window's work that needs no widget: the tender split, the balance and
-// change, the change credited as points, the approvals through the tender dialogs, the
-// completion (points, save, drawer, coins, printing) and the customer-display mirror.
-// The window shows this state and forwards its events here.
+// The payment window's work that needs no widget: its events and commands, the customer
+// and supplier read on opening and the customer-display mirror, over the tender split
+// (tendersplit.h), the approvals (paymentapprovals.h) and the completion
+// (paymentcompletion.h). The window shows this state and forwards its events here.
 
 #include "foundation/money.h"
 #include "payment/logic/paymentapprovals.h"
+#include "payment/logic/paymentcompletion.h"
 #include "payment/logic/tendersplit.h"
 
 #include <QString>
@@ -54,11 +55,6 @@ public:
     virtual void setBusyCursor(bool) { }
 };
 
-// The payment save is repeated while the on-line state changes under it, and on errors
-// up to this many times, before the cashier is told.
-inline constexpr int SaveErrorAttempts = 3;
-inline constexpr int SaveAttemptLimit = 12;
-
 // The texts and check boxes of the payment window as the payment sets them.
 struct PaymentView
 {
@@ -82,6 +78,8 @@ class CashPayment
 {
 public:
     explicit CashPayment(PaymentHost &host);
+    CashPayment(const CashPayment &) = delete;
+    CashPayment &operator=(const CashPayment &) = delete;
 
     // Opening (Form_Load): reads giCashMode, gPanChitCs and the settings.
     void Form_Load();
@@ -159,9 +157,6 @@ private:
     void pointLimits();
     void cardBoxLeft(qint16 which);
     bool cardApproved(qint16 which) const { return m_approvals.cardOk(which) == 1; }
-    bool saveSale();
-    void payCoins();
-    void printSlips();
 
     PaymentHost &m_host;
     qint32 m_mode = 0;
@@ -169,6 +164,7 @@ private:
     PaymentView m_view;
 
     PaymentApprovals m_approvals;
+    PaymentCompletion m_completion;
 
     Money cCstNo;
     QString sCstName;
@@ -190,9 +186,6 @@ private:
     bool cardDialogBusy = false;
     bool moneyDialogBusy = false;
     bool supyoDialogBusy = false;
-    bool printQuestionBusy = false;
-    // Set while the completion stores the sale: a second Write is ignored.
-    bool saving = false;
 };
 
 } // namespace zem
