@@ -572,7 +572,7 @@ SeekDecision decideSeek(const SeekRequest &request, SeekSlips &slips)
             decision.condition = goodsSeekCondition(seek);
         } else if (mode == SeekCustomer) {
             decision.action = SeekAction::CustomerLookup;
-            decision.condition = customerSeekCondition(seek, request.zeroPhone);
+            decision.condition = customerSeekCondition(seek, slips.zeroPhone());
         } else {
             decision.action = SeekAction::TraderLookup;
             decision.condition = traderSeekCondition(seek);

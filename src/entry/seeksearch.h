@@ -88,15 +88,16 @@ struct SeekRequest
     QString businessDay; // "yyyymmdd"
     qint32 loadOption = 0; // load mode: 1 sale, 2 held, 3 delivery, 4 screen slips
     qint32 posNo = 0; // this checkout, for the 13-character identifier
-    QString zeroPhone; // the walk-in number, read in the customer mode only
 };
 
 // The stored slips the search asks about, in the order it asks; a slip found is loaded
-// into its buffer, where the window's loader takes it from.
+// into its buffer, where the window's loader takes it from. The walk-in number is read
+// only by a customer search.
 class SeekSlips
 {
 public:
     virtual ~SeekSlips() = default;
+    virtual QString zeroPhone() = 0;
     virtual bool sale(const QString &date, qint32 chtNo, bool fromLog) = 0;
     virtual bool delivery(const QString &date, qint32 chtNo) = 0;
     virtual bool screen(const QString &date, qint32 chtNo) = 0;
@@ -113,6 +114,7 @@ public:
         : m_mode(mode)
     {
     }
+    QString zeroPhone() override { return zeroPhoneSetting(); }
     bool sale(const QString &date, qint32 chtNo, bool fromLog) override;
     bool delivery(const QString &date, qint32 chtNo) override;
     bool screen(const QString &date, qint32 chtNo) override;

@@ -360,8 +360,6 @@ void SdiMainFrm::SeekPanelSearch()
     request.businessDay = gsPanDay;
     request.loadOption = p.ChtSeltGrp->checkedId();
     request.posNo = giSetPosNo;
-    if (request.mode == zem::SeekCustomer)
-        request.zeroPhone = zem::zeroPhoneSetting();
     zem::StoredSeekSlips slips(request.mode);
     seekCarryOut(zem::decideSeek(request, slips));
 }

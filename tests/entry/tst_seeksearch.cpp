@@ -92,6 +92,11 @@ public:
         : m_found(std::move(found))
     {
     }
+    QString zeroPhone() override
+    {
+        asked << QStringLiteral("zero phone");
+        return zem::DefaultZeroPhone;
+    }
     bool sale(const QString &date, qint32 chtNo, bool fromLog) override
     {
         return ask(fromLog ? "log" : "sale", date, chtNo);
@@ -141,8 +146,11 @@ TEST(SeekDecision, SlipLookupOrMessagePerModeAndText)
     } cases[] = {
         {zem::SeekGoods, QStringLiteral("  "), 0, {}, A::None, {}, 0, false, 0, {}, {}},
         {zem::SeekGoods, QStringLiteral("1234"), 0, {}, A::GoodsLookup, {}, 0, false, 0, {}, {}},
-        {zem::SeekCustomer, QStringLiteral("0"), 0, {}, A::CustomerLookup, {}, 0, false, 0, {}, {}},
-        {zem::SeekCustomer, QStringLiteral("/"), 0, {}, A::ClearText, {}, 0, false, 0, {}, {}},
+        {zem::SeekCustomer, QStringLiteral("0"), 0, {}, A::CustomerLookup, {}, 0, false, 0, {},
+            QStringLiteral("zero phone")},
+        {zem::SeekCustomer, QStringLiteral("/"), 0, {}, A::ClearText, {}, 0, false, 0, {},
+            QStringLiteral("zero phone")},
+        {zem::SeekCustomer, QStringLiteral(" "), 0, {}, A::None, {}, 0, false, 0, {}, {}},
         {zem::SeekTrader, QStringLiteral("12"), 0, {}, A::TraderLookup, {}, 0, false, 0, {}, {}},
         {0, QStringLiteral("12"), 1, {}, A::None, {}, 0, false, 0, {}, {}},
         // Load: the option picks the kind of a date-number; identifiers name their own.
@@ -219,7 +227,6 @@ TEST(SeekDecision, SlipLookupOrMessagePerModeAndText)
         request.businessDay = today;
         request.loadOption = c.option;
         request.posNo = 3;
-        request.zeroPhone = zem::DefaultZeroPhone;
         ListedSlips slips(c.found);
         const zem::SeekDecision d = zem::decideSeek(request, slips);
         SCOPED_TRACE(qPrintable(

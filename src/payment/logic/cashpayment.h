@@ -138,14 +138,12 @@ public:
     void CashClose();
 
     // What the window shows.
-    const TenderSplit &split() const { return m_split; }
     Money amount(PayBox box) const { return m_split.amount(box); }
     QString boxText(PayBox box) const { return m_split.boxText(box); }
     bool boxEnabled(PayBox box) const { return m_split.boxEnabled(box); }
     bool focusEnabled(PayFocus target) const;
     const PaymentView &view() const { return m_view; }
     qint32 mode() const { return m_mode; }
-
     const PaymentApprovals &approvals() const { return m_approvals; }
     // The points of the customer that can pay, in won.
     Money customerUsable() const { return cCstUsable; }
@@ -162,7 +160,6 @@ private:
     qint32 m_mode = 0;
     TenderSplit m_split;
     PaymentView m_view;
-
     PaymentApprovals m_approvals;
     PaymentCompletion m_completion;
 
