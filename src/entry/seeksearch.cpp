@@ -1,7 +1,9 @@
 #include "entry/seeksearch.h"
 
+#include "entry/sliprecall.h"
 #include "foundation/connections.h"
 #include "foundation/numbers.h"
+#include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "foundation/sqlrow.h"
@@ -9,6 +11,7 @@
 #include "records/masterrow.h"
 #include "records/recordsql.h"
 #include "sale/slipid.h"
+#include "sale/slipreload.h"
 
 #include <QSqlQuery>
 
@@ -366,6 +369,221 @@ qint32 seekSaleKind(qint32 mode)
     default:
         return 0;
     }
+}
+
+bool StoredSeekSlips::sale(const QString &date, qint32 chtNo, bool fromLog)
+{
+    giPanHelpKind = seekSaleKind(m_mode);
+    gsPanHelpDate = date;
+    giPanHelpChtNo = chtNo;
+    if (fromLog && OnOffLineSel != 1)
+        return false;
+    return PanChitLoadById(date, chtNo, fromLog ? 1 : 0) != 0;
+}
+
+bool StoredSeekSlips::delivery(const QString &date, qint32 chtNo)
+{
+    return BdlChitLoadById(date, chtNo) != 0;
+}
+
+bool StoredSeekSlips::screen(const QString &date, qint32 chtNo)
+{
+    return PrtChitLoadById(date, chtNo) != 0;
+}
+
+bool StoredSeekSlips::held(const QString &date, qint32 chtNo)
+{
+    return WatChitLoadById(date, chtNo) != 0;
+}
+
+bool StoredSeekSlips::returnLogged(const QString &date, qint32 chtNo)
+{
+    return returnLoggedFor(date, chtNo);
+}
+
+namespace {
+
+// The search of a slip mode (4..9) once the text is read.
+class SlipSeek
+{
+public:
+    SlipSeek(const SeekRequest &request, const SeekText &seek, SeekSlips &slips)
+        : m_request(request)
+        , m_seek(seek)
+        , m_slips(slips)
+        , m_date(seek.slipDate())
+    {
+    }
+    SeekDecision decide();
+
+private:
+    SeekDecision slip(SeekAction action) const
+    {
+        SeekDecision decision;
+        decision.action = action;
+        decision.date = m_date;
+        decision.chtNo = m_seek.s;
+        return decision;
+    }
+    static SeekDecision message(const QString &text)
+    {
+        SeekDecision decision;
+        decision.action = SeekAction::Message;
+        decision.message = text;
+        return decision;
+    }
+    SeekDecision pick(qint32 kind) const
+    {
+        SeekDecision decision = slip(SeekAction::PickForDelivery);
+        decision.pickKind = kind;
+        return decision;
+    }
+    bool saleFound(bool fromLog) { return m_slips.sale(m_date, m_seek.s, fromLog); }
+    SeekDecision loadShort(QChar kind);
+    SeekDecision shortSlip(bool pick);
+    SeekDecision saleSlip();
+    SeekDecision loadMode();
+    SeekDecision deliveryMode();
+    SeekDecision saleMode();
+
+    const SeekRequest &m_request;
+    const SeekText &m_seek;
+    SeekSlips &m_slips;
+    const QString m_date;
+};
+
+// A delivery (1), screen (2) or held (3) slip loaded into the sale.
+SeekDecision SlipSeek::loadShort(QChar kind)
+{
+    const qint32 s = m_seek.s;
+    if (kind == u'1') {
+        return m_slips.delivery(m_date, s) ? slip(SeekAction::LoadDelivery)
+                                           : message(SeekDeliveryNotFound);
+    }
+    if (kind == u'2')
+        return m_slips.screen(m_date, s) ? slip(SeekAction::LoadScreen)
+                                         : message(SeekScreenNotFound);
+    return m_slips.held(m_date, s) ? slip(SeekAction::LoadHeld) : message(SeekHeldNotFound);
+}
+
+// A 13-character identifier: the POS test, then the slip by its kind digit; for a
+// delivery slip screen and held slips are picked from instead of loaded.
+SeekDecision SlipSeek::shortSlip(bool pickFrom)
+{
+    if (m_seek.idPosNo != 0 && m_seek.idPosNo != m_request.posNo)
+        return message(SeekOtherPos);
+    const QChar kind = m_seek.idKind;
+    if (kind != u'1' && kind != u'2' && kind != u'3')
+        return message(SeekNumberError);
+    if (!pickFrom || kind == u'1')
+        return loadShort(kind);
+    if (kind == u'2')
+        return m_slips.screen(m_date, m_seek.s) ? pick(4) : message(SeekScreenNotFound);
+    return m_slips.held(m_date, m_seek.s) ? pick(2) : message(SeekHeldNotFound);
+}
+
+SeekDecision SlipSeek::saleSlip()
+{
+    if (saleFound(false))
+        return slip(SeekAction::LoadSale);
+    if (saleFound(true)) {
+        SeekDecision decision = slip(SeekAction::LoadSale);
+        decision.fromLog = true;
+        return decision;
+    }
+    return message(SeekSaleNotFound);
+}
+
+SeekDecision SlipSeek::loadMode()
+{
+    if (m_seek.id.size() == 14)
+        return saleSlip();
+    if (m_seek.id.size() == 13)
+        return shortSlip(false);
+    if (m_seek.d.isEmpty() || m_seek.s == 0)
+        return message(SeekNumberError);
+    const qint32 option = m_request.loadOption;
+    if (option == 1)
+        return saleSlip();
+    if (option >= 2 && option <= 4) {
+        // The options name held, delivery and screen slips, in that order.
+        static const char16_t kinds[] = {u'3', u'1', u'2'};
+        return loadShort(QChar(kinds[option - 2]));
+    }
+    return message(SeekNumberError);
+}
+
+SeekDecision SlipSeek::deliveryMode()
+{
+    if (m_seek.id.size() == 13)
+        return shortSlip(true);
+    if (m_seek.id.size() != 14 && (m_seek.d.isEmpty() || m_seek.s < 1))
+        return message(SeekNumberError);
+    return saleFound(false) ? pick(1) : message(SeekSaleNotFound);
+}
+
+// Return, cash receipt, credit and points: a sale slip by date and number or its
+// 14-character identifier.
+SeekDecision SlipSeek::saleMode()
+{
+    if ((!m_seek.id.isEmpty() && m_seek.id.size() != 14) || m_seek.d.isEmpty() || m_seek.s < 1)
+        return message(SeekNumberError);
+    switch (m_request.mode) {
+    case SeekReturn: {
+        const bool local = saleFound(false);
+        const bool logged = !local && saleFound(true);
+        // The log keeps the sale as it was: the main database may already have its return.
+        if (logged && m_slips.returnLogged(m_date, m_seek.s))
+            return message(SeekAlreadyReturned);
+        return local || logged ? slip(SeekAction::OpenReturn) : message(SeekSaleNotFound);
+    }
+    case SeekCashReceipt:
+        return saleFound(false) ? slip(SeekAction::CashReceipt) : message(SeekSaleNotFound);
+    case SeekCredit:
+        return saleFound(false) ? slip(SeekAction::OpenDeposit) : message(SeekSaleNotFound);
+    default:
+        return saleFound(true) ? slip(SeekAction::AddPoints) : message(SeekSaleNotFound);
+    }
+}
+
+SeekDecision SlipSeek::decide()
+{
+    if (m_seek.t.size() > SeekTextMax)
+        return message(SeekNumberError);
+    if (m_request.mode == SeekLoad)
+        return loadMode();
+    if (m_request.mode == SeekDelivery)
+        return deliveryMode();
+    return saleMode();
+}
+
+} // namespace
+
+SeekDecision decideSeek(const SeekRequest &request, SeekSlips &slips)
+{
+    SeekDecision decision;
+    const SeekText seek = parseSeekText(request.typed, request.businessDay);
+    if (seek.t.isEmpty())
+        return decision;
+    const qint32 mode = request.mode;
+    if (mode >= SeekGoods && mode <= SeekTrader) {
+        if (mode == SeekGoods) {
+            decision.action = SeekAction::GoodsLookup;
+            decision.condition = goodsSeekCondition(seek);
+        } else if (mode == SeekCustomer) {
+            decision.action = SeekAction::CustomerLookup;
+            decision.condition = customerSeekCondition(seek, slips.zeroPhone());
+        } else {
+            decision.action = SeekAction::TraderLookup;
+            decision.condition = traderSeekCondition(seek);
+        }
+        if (decision.condition.isEmpty())
+            decision.action = SeekAction::ClearText;
+        return decision;
+    }
+    if (mode < SeekLoad || mode > SeekDelivery)
+        return decision;
+    return SlipSeek(request, seek, slips).decide();
 }
 
 } // namespace zem

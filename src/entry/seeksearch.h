@@ -75,9 +75,88 @@ inline const QString SeekHeldNotFound = QStringLiteral("? 대기전표 검색오
 inline const QString SeekDeliveryNotFound = QStringLiteral("? 배달전표 검색오류");
 inline const QString SeekScreenNotFound = QStringLiteral("? 화면전표 검색오류");
 inline const QString SeekOtherPos = QStringLiteral("? 전표[B13] 검색오류 - 다른계산대출력용지");
+inline const QString SeekAlreadyReturned = QStringLiteral("? 반품된 전표 - 반품불가");
 
 // The sale-slip kind filter of a mode (giPanHelpKind).
 qint32 seekSaleKind(qint32 mode);
+
+// What the panel's search was given: the typed text and the state it depends on.
+struct SeekRequest
+{
+    QString typed;
+    qint32 mode = 0; // giLookupMode
+    QString businessDay; // "yyyymmdd"
+    qint32 loadOption = 0; // load mode: 1 sale, 2 held, 3 delivery, 4 screen slips
+    qint32 posNo = 0; // this checkout, for the 13-character identifier
+};
+
+// The stored slips the search asks about, in the order it asks; a slip found is loaded
+// into its buffer, where the window's loader takes it from. The walk-in number is read
+// only by a customer search.
+class SeekSlips
+{
+public:
+    virtual ~SeekSlips() = default;
+    virtual QString zeroPhone() = 0;
+    virtual bool sale(const QString &date, qint32 chtNo, bool fromLog) = 0;
+    virtual bool delivery(const QString &date, qint32 chtNo) = 0;
+    virtual bool screen(const QString &date, qint32 chtNo) = 0;
+    virtual bool held(const QString &date, qint32 chtNo) = 0;
+    virtual bool returnLogged(const QString &date, qint32 chtNo) = 0;
+};
+
+// The slips as stored; a sale lookup also sets the sales lookup's filter of the mode
+// (giPanHelpKind, gsPanHelpDate, giPanHelpChtNo) that the return and deposit windows read.
+class StoredSeekSlips : public SeekSlips
+{
+public:
+    explicit StoredSeekSlips(qint32 mode)
+        : m_mode(mode)
+    {
+    }
+    QString zeroPhone() override { return zeroPhoneSetting(); }
+    bool sale(const QString &date, qint32 chtNo, bool fromLog) override;
+    bool delivery(const QString &date, qint32 chtNo) override;
+    bool screen(const QString &date, qint32 chtNo) override;
+    bool held(const QString &date, qint32 chtNo) override;
+    bool returnLogged(const QString &date, qint32 chtNo) override;
+
+private:
+    qint32 m_mode;
+};
+
+// What the window does after a search.
+enum class SeekAction {
+    None, // nothing to search
+    ClearText, // the text gives no condition: the box is emptied
+    GoodsLookup, // condition
+    CustomerLookup, // condition
+    TraderLookup, // condition
+    LoadSale, // date, chtNo, fromLog
+    LoadDelivery, // date, chtNo
+    LoadScreen, // date, chtNo
+    LoadHeld, // date, chtNo
+    PickForDelivery, // pickKind (1 sale, 2 held, 4 screen slip), date, chtNo
+    OpenReturn,
+    CashReceipt,
+    OpenDeposit,
+    AddPoints,
+    Message, // message; after SeekNumberError the box is emptied too
+};
+
+struct SeekDecision
+{
+    SeekAction action = SeekAction::None;
+    SqlCondition condition;
+    QString date; // "yyyymmdd"
+    qint32 chtNo = 0;
+    bool fromLog = false;
+    qint32 pickKind = 0;
+    QString message;
+};
+
+// Which slip to load, which lookup to open or which message to show for the request.
+SeekDecision decideSeek(const SeekRequest &request, SeekSlips &slips);
 
 } // namespace zem
 

@@ -24,6 +24,10 @@ class QStatusBar;
 class QTableWidget;
 class QTimer;
 
+namespace zem {
+struct SeekDecision;
+}
+
 // The cashier's window, one for the run. Its close is refused except through the exit
 // command, which ends the program (endProgram()).
 class SdiMainFrm : public QMainWindow
@@ -282,7 +286,7 @@ private:
     void cstPartsLoad();
     void cstPartsGridFocus();
     void cstPartsTick();
-    bool seekFound(const QString &date, qint32 chtNo, bool fromLog);
+    void seekCarryOut(const zem::SeekDecision &decision);
     void seekPick(qint32 kind, const QString &date, qint32 chtNo);
     void seekSlipLookup(qint32 key);
     void deliveryPrintIfPicked();

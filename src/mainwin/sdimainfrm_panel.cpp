@@ -33,7 +33,6 @@ constexpr quint32 SeekFocusColour = 0x80FFFF; // RGB (255, 255, 128)
 
 // A chosen slip that can no longer be read gets a word instead of a silent close.
 const QString SlipUnreadableText = QStringLiteral("* 선택한 판매전표를 불러올 수 없습니다 !");
-const QString AlreadyReturnedText = QStringLiteral("? 반품된 전표 - 반품불가");
 
 void logRestore(qint32 kind, const QString &action, const QString &lines, const ChitHead &head)
 {
@@ -332,16 +331,6 @@ void SdiMainFrm::SeekPanelF7()
     }
 }
 
-bool SdiMainFrm::seekFound(const QString &date, qint32 chtNo, bool fromLog)
-{
-    giPanHelpKind = zem::seekSaleKind(giLookupMode);
-    gsPanHelpDate = date;
-    giPanHelpChtNo = chtNo;
-    if (fromLog && OnOffLineSel != 1)
-        return false;
-    return PanChitLoadById(date, chtNo, fromLog ? 1 : 0) != 0;
-}
-
 void SdiMainFrm::seekPick(qint32 kind, const QString &date, qint32 chtNo)
 {
     focusGrid();
@@ -358,199 +347,100 @@ void SdiMainFrm::SeekPanelSearch()
 {
     CstParts &p = *m_cst;
     p.CdeMsg2Lbl->clear();
-    const QString typed = p.CdeSeekTxt->text();
-    const zem::SeekText seek = zem::parseSeekText(typed, gsPanDay);
-    if (seek.t.isEmpty())
-        return;
-    const qint32 mode = giLookupMode;
-    if (mode >= 1 && mode <= 3) {
-        zem::SqlCondition condition;
-        if (mode == zem::SeekGoods)
-            condition = zem::goodsSeekCondition(seek);
-        else if (mode == zem::SeekCustomer)
-            condition = zem::customerSeekCondition(seek, zem::zeroPhoneSetting());
-        else
-            condition = zem::traderSeekCondition(seek);
-        if (condition.isEmpty()) {
-            p.CdeSeekTxt->clear();
-            return;
-        }
-        if (mode == zem::SeekGoods) {
-            gsGdsHelpWhere = condition;
-            gcGdsHelpKey = Money();
-            ShowGdsHelpFrm();
-        } else if (mode == zem::SeekCustomer) {
-            gsCstHelpWhere = condition;
-            gcCstHelpKey = Money();
-            ShowCstHelpFrm();
-        } else {
-            gsTrsHelpWhere = condition;
-            gcTrsHelpKey = Money();
-            ShowTrsHelpFrm();
-        }
-        return;
-    }
-    if (mode < 4 || mode > 9)
-        return;
+    zem::SeekRequest request;
+    request.typed = p.CdeSeekTxt->text();
+    request.mode = giLookupMode;
+    request.businessDay = gsPanDay;
+    request.loadOption = p.ChtSeltGrp->checkedId();
+    request.posNo = giSetPosNo;
+    zem::StoredSeekSlips slips(request.mode);
+    seekCarryOut(zem::decideSeek(request, slips));
+}
 
-    QString result;
-    const QString date = seek.slipDate();
-    const qint32 s = seek.s;
-    const auto numberError = [&] { result = zem::SeekNumberError; };
-    const bool tooLong = seek.t.size() > zem::SeekTextMax;
-    const bool longId = seek.id.size() == 14;
-    const bool shortId = seek.id.size() == 13;
-
-    // A delivery (1), screen (2) or held (3) slip loaded into the sale.
-    const auto loadShort = [&](QChar kind) {
-        if (kind == u'1') {
-            if (BdlChitLoadById(date, s) == 0) {
-                result = zem::SeekDeliveryNotFound;
-                return;
-            }
-            focusGrid();
-            if (ChtLoadBdl(date, s))
-                logRestore(zem::PlgDeliveryRestore, QStringLiteral("배달복원"), BdlLinesText(),
-                    gBdlChitCs);
-        } else if (kind == u'2') {
-            if (PrtChitLoadById(date, s) == 0) {
-                result = zem::SeekScreenNotFound;
-                return;
-            }
-            focusGrid();
-            if (ChtLoadPrt(date, s))
-                logRestore(
-                    zem::PlgScreenRestore, QStringLiteral("화면복원"), PrtLinesText(), gPrtChitCs);
-        } else {
-            if (WatChitLoadById(date, s) == 0) {
-                result = zem::SeekHeldNotFound;
-                return;
-            }
-            focusGrid();
-            if (ChtLoadWait(date, s)) {
-                logRestore(
-                    zem::PlgHoldRestore, QStringLiteral("대기복원"), WatLinesText(), gWatChitCs);
-                // Taken back as from the held list: sold or held again, it leaves that list.
-                WatMarkSet(date, s);
-            }
-        }
-    };
-    // A 13-character identifier: the POS test, then the slip by its kind digit; for a
-    // delivery slip screen and held slips are picked from instead of loaded.
-    const auto shortSlip = [&](bool pick) {
-        if (seek.idPosNo != 0 && seek.idPosNo != giSetPosNo) {
-            result = zem::SeekOtherPos;
-            return;
-        }
-        const QChar kind = seek.idKind;
-        if (kind != u'1' && kind != u'2' && kind != u'3') {
-            numberError();
-        } else if (!pick || kind == u'1') {
-            loadShort(kind);
-        } else if (kind == u'2') {
-            if (PrtChitLoadById(date, s) == 0)
-                result = zem::SeekScreenNotFound;
-            else
-                seekPick(4, date, s);
-        } else if (WatChitLoadById(date, s) == 0) {
-            result = zem::SeekHeldNotFound;
-        } else {
-            seekPick(2, date, s);
-        }
-    };
-    const auto saleSlip = [&] {
-        if (seekFound(date, s, false)) {
-            focusGrid();
-            if (ChtLoadPanme(date, s, 0))
-                logRestore(
-                    zem::PlgSaleRestore, QStringLiteral("판매복원"), PanLinesText(), gPanChitCs);
-        } else if (seekFound(date, s, true)) {
-            focusGrid();
-            if (ChtLoadPanme(date, s, 1))
-                logRestore(
-                    zem::PlgSaleRestore, QStringLiteral("판매복원M"), PanLinesText(), gPanChitCs);
-        } else {
-            result = zem::SeekSaleNotFound;
-        }
-    };
-
-    if (tooLong) {
-        numberError();
-    } else if (mode == zem::SeekLoad) {
-        if (longId) {
-            saleSlip();
-        } else if (shortId) {
-            shortSlip(false);
-        } else if (seek.d.isEmpty() || s == 0) {
-            numberError();
-        } else {
-            const int option = p.ChtSeltGrp->checkedId();
-            if (option == 1) {
-                saleSlip();
-            } else if (option >= 2 && option <= 4) {
-                // The options name held, delivery and screen slips, in that order.
-                static const char16_t kinds[] = {u'3', u'1', u'2'};
-                loadShort(QChar(kinds[option - 2]));
-            } else {
-                numberError();
-            }
-        }
-    } else if (mode == zem::SeekDelivery) {
-        if (longId) {
-            if (seekFound(date, s, false))
-                seekPick(1, date, s);
-            else
-                result = zem::SeekSaleNotFound;
-        } else if (shortId) {
-            shortSlip(true);
-        } else if (seek.d.isEmpty() || s < 1) {
-            numberError();
-        } else if (seekFound(date, s, false)) {
-            seekPick(1, date, s);
-        } else {
-            result = zem::SeekSaleNotFound;
-        }
-    } else if ((!seek.id.isEmpty() && !longId) || seek.d.isEmpty() || s < 1) {
-        numberError();
-    } else if (mode == zem::SeekReturn) {
-        const bool local = seekFound(date, s, false);
-        const bool logged = !local && seekFound(date, s, true);
-        if (logged && zem::returnLoggedFor(date, s)) {
-            // The log keeps the sale as it was: the main database already has its return.
-            result = AlreadyReturnedText;
-        } else if (local || logged) {
-            focusGrid();
-            zem::windowOpeners().PanCalcReturn(this);
-            focusGrid();
-        } else {
-            result = zem::SeekSaleNotFound;
-        }
-    } else if (mode == zem::SeekCashReceipt || mode == zem::SeekCredit) {
-        if (seekFound(date, s, false)) {
-            focusGrid();
-            if (mode == zem::SeekCashReceipt)
-                ChtCashReceiptStart();
-            else
-                zem::windowOpeners().PanCalcDeposit(this);
-            focusGrid();
-        } else {
-            result = zem::SeekSaleNotFound;
-        }
-    } else if (mode == zem::SeekPoints) {
-        if (seekFound(date, s, true)) {
-            focusGrid();
-            ShowCstPaddFrm();
-            CstSelect(gCstCode.CcdKey, Money());
-            focusGrid();
-        } else {
-            result = zem::SeekSaleNotFound;
-        }
-    }
-    if (result.isEmpty())
-        return;
-    p.CdeMsg2Lbl->setText(result);
-    if (result == zem::SeekNumberError)
+void SdiMainFrm::seekCarryOut(const zem::SeekDecision &decision)
+{
+    using zem::SeekAction;
+    CstParts &p = *m_cst;
+    const QString &date = decision.date;
+    const qint32 s = decision.chtNo;
+    switch (decision.action) {
+    case SeekAction::None:
+        break;
+    case SeekAction::ClearText:
         p.CdeSeekTxt->clear();
+        break;
+    case SeekAction::GoodsLookup:
+        gsGdsHelpWhere = decision.condition;
+        gcGdsHelpKey = Money();
+        ShowGdsHelpFrm();
+        break;
+    case SeekAction::CustomerLookup:
+        gsCstHelpWhere = decision.condition;
+        gcCstHelpKey = Money();
+        ShowCstHelpFrm();
+        break;
+    case SeekAction::TraderLookup:
+        gsTrsHelpWhere = decision.condition;
+        gcTrsHelpKey = Money();
+        ShowTrsHelpFrm();
+        break;
+    case SeekAction::LoadSale:
+        focusGrid();
+        if (ChtLoadPanme(date, s, decision.fromLog ? 1 : 0))
+            logRestore(zem::PlgSaleRestore,
+                decision.fromLog ? QStringLiteral("판매복원M") : QStringLiteral("판매복원"),
+                PanLinesText(), gPanChitCs);
+        break;
+    case SeekAction::LoadDelivery:
+        focusGrid();
+        if (ChtLoadBdl(date, s))
+            logRestore(
+                zem::PlgDeliveryRestore, QStringLiteral("배달복원"), BdlLinesText(), gBdlChitCs);
+        break;
+    case SeekAction::LoadScreen:
+        focusGrid();
+        if (ChtLoadPrt(date, s))
+            logRestore(
+                zem::PlgScreenRestore, QStringLiteral("화면복원"), PrtLinesText(), gPrtChitCs);
+        break;
+    case SeekAction::LoadHeld:
+        focusGrid();
+        if (ChtLoadWait(date, s)) {
+            logRestore(zem::PlgHoldRestore, QStringLiteral("대기복원"), WatLinesText(), gWatChitCs);
+            // Taken back as from the held list: sold or held again, it leaves that list.
+            WatMarkSet(date, s);
+        }
+        break;
+    case SeekAction::PickForDelivery:
+        seekPick(decision.pickKind, date, s);
+        break;
+    case SeekAction::OpenReturn:
+        focusGrid();
+        zem::windowOpeners().PanCalcReturn(this);
+        focusGrid();
+        break;
+    case SeekAction::CashReceipt:
+        focusGrid();
+        ChtCashReceiptStart();
+        focusGrid();
+        break;
+    case SeekAction::OpenDeposit:
+        focusGrid();
+        zem::windowOpeners().PanCalcDeposit(this);
+        focusGrid();
+        break;
+    case SeekAction::AddPoints:
+        focusGrid();
+        ShowCstPaddFrm();
+        CstSelect(gCstCode.CcdKey, Money());
+        focusGrid();
+        break;
+    case SeekAction::Message:
+        p.CdeMsg2Lbl->setText(decision.message);
+        if (decision.message == zem::SeekNumberError)
+            p.CdeSeekTxt->clear();
+        break;
+    }
 }
 
 bool SdiMainFrm::ChtLoadPanme(const QString &date, qint32 chtNo, qint32 source)

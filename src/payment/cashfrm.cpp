@@ -416,6 +416,8 @@ void CashFrm::sync(bool keepTyping)
 {
     m_syncing = true;
     const zem::CashPayment &pay = *m_payment;
+    const zem::PaymentView &view = pay.view();
+    const zem::PaymentApprovals &approvals = pay.approvals();
     for (int i = 0; i < zem::PayBoxCount; ++i) {
         QLineEdit *edit = m_boxes[i];
         // A key that leaves the typed text where it is must not replace it.
@@ -424,25 +426,25 @@ void CashFrm::sync(bool keepTyping)
         edit->setEnabled(passesFocus(PayBox(i))
             || (Boxes[i].focus != PayFocus::None && pay.boxEnabled(PayBox(i))));
     }
-    ZemTitleLbl->setText(pay.ZemTitleLbl);
-    ZemChtNoLbl->setText(pay.ZemChtNoLbl);
-    CstNameLbl->setText(pay.CstNameLbl);
-    CstBigoLbl->setText(pay.CstBigoLbl);
-    TrsNameLbl->setText(pay.TrsNameLbl);
-    TrsBigoLbl->setText(pay.TrsBigoLbl);
-    CstMoneyLbl->setText(pay.CstMoneyLbl);
-    showApproval(pay.card1Labels, CardName1Lbl, CardGbn1Lbl, CardDate1Lbl, CardCmit1Lbl);
-    showApproval(pay.card2Labels, CardName2Lbl, CardGbn2Lbl, CardDate2Lbl, CardCmit2Lbl);
-    showApproval(pay.moneyLabels, nullptr, MnyGbnLbl, MnyDateLbl, MnyCmitLbl);
-    setForeColor(CardTitle1Lbl, pay.CardTitle1Colour);
-    setForeColor(CardTitle2Lbl, pay.CardTitle2Colour);
-    setForeColor(MnyTitleLbl, pay.MnyTitleColour);
-    ZemMoneyChk->setChecked(pay.ZemMoneyChk == 1);
-    ZemMoneyChk->setEnabled(pay.moneyChkEnabled);
-    setForeColor(ZemMoneyChk, pay.moneyChkColour);
-    ZemPrintNotChk->setChecked(pay.ZemPrintNotChk == 1);
-    ZemPrintNotChk->setEnabled(pay.printNotChkEnabled);
-    setForeColor(ZemPrintNotChk, pay.printNotChkColour);
+    ZemTitleLbl->setText(view.ZemTitleLbl);
+    ZemChtNoLbl->setText(view.ZemChtNoLbl);
+    CstNameLbl->setText(view.CstNameLbl);
+    CstBigoLbl->setText(view.CstBigoLbl);
+    TrsNameLbl->setText(view.TrsNameLbl);
+    TrsBigoLbl->setText(view.TrsBigoLbl);
+    CstMoneyLbl->setText(view.CstMoneyLbl);
+    showApproval(approvals.cardLabels(0), CardName1Lbl, CardGbn1Lbl, CardDate1Lbl, CardCmit1Lbl);
+    showApproval(approvals.cardLabels(1), CardName2Lbl, CardGbn2Lbl, CardDate2Lbl, CardCmit2Lbl);
+    showApproval(approvals.moneyLabels(), nullptr, MnyGbnLbl, MnyDateLbl, MnyCmitLbl);
+    setForeColor(CardTitle1Lbl, approvals.cardTitleColour(0));
+    setForeColor(CardTitle2Lbl, approvals.cardTitleColour(1));
+    setForeColor(MnyTitleLbl, approvals.moneyTitleColour());
+    ZemMoneyChk->setChecked(view.ZemMoneyChk == 1);
+    ZemMoneyChk->setEnabled(view.moneyChkEnabled);
+    setForeColor(ZemMoneyChk, view.moneyChkColour);
+    ZemPrintNotChk->setChecked(view.ZemPrintNotChk == 1);
+    ZemPrintNotChk->setEnabled(view.printNotChkEnabled);
+    setForeColor(ZemPrintNotChk, view.printNotChkColour);
     m_syncing = false;
 }
 

@@ -35,7 +35,7 @@ public:
 
     void Form_Load();
     void Timer1_Timer();
-    zem::CashPayment &payment() { return *m_payment; }
+    const zem::CashPayment &payment() const { return *m_payment; }
 
 protected:
     void Form_Activate() override;
@@ -62,8 +62,8 @@ private:
     void sync(bool keepTyping = false);
     void boxGotFocus(zem::PayFocus which);
     void boxLostFocus(zem::PayFocus which);
-    void showApproval(const zem::ApprovalLabels &labels, QLabel *name, QLabel *gbn, QLabel *date,
-        QLabel *cmit);
+    void showApproval(
+        const zem::ApprovalLabels &labels, QLabel *name, QLabel *gbn, QLabel *date, QLabel *cmit);
 
     // While the payment is open its messages, and those of the printer and devices, open
     // over it.

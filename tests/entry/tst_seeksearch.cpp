@@ -84,6 +84,166 @@ TEST(SeekPanelTexts, LastSlipKeysAndHelp)
     EXPECT_TRUE(zem::seekHelp(0, {}).isEmpty());
 }
 
+// Slips the decision may ask about: the ones listed are found; every question is noted.
+class ListedSlips : public zem::SeekSlips
+{
+public:
+    explicit ListedSlips(QStringList found)
+        : m_found(std::move(found))
+    {
+    }
+    QString zeroPhone() override
+    {
+        asked << QStringLiteral("zero phone");
+        return zem::DefaultZeroPhone;
+    }
+    bool sale(const QString &date, qint32 chtNo, bool fromLog) override
+    {
+        return ask(fromLog ? "log" : "sale", date, chtNo);
+    }
+    bool delivery(const QString &date, qint32 chtNo) override
+    {
+        return ask("delivery", date, chtNo);
+    }
+    bool screen(const QString &date, qint32 chtNo) override { return ask("screen", date, chtNo); }
+    bool held(const QString &date, qint32 chtNo) override { return ask("held", date, chtNo); }
+    bool returnLogged(const QString &date, qint32 chtNo) override
+    {
+        return ask("returned", date, chtNo);
+    }
+    QStringList asked;
+
+private:
+    bool ask(const char *kind, const QString &date, qint32 chtNo)
+    {
+        const QString key = QStringLiteral("%1 %2-%3").arg(QLatin1String(kind), date).arg(chtNo);
+        asked << key;
+        return m_found.contains(key);
+    }
+    QStringList m_found;
+};
+
+// What a search decides, by mode, text and the slips found; the questions it asks, in order.
+TEST(SeekDecision, SlipLookupOrMessagePerModeAndText)
+{
+    using A = zem::SeekAction;
+    const QString today = QStringLiteral("20240315");
+    gsPanDay = today; // the century of a typed yymmdd
+    const QString tooLong(zem::SeekTextMax + 1, QLatin1Char('1'));
+    const struct
+    {
+        qint32 mode;
+        QString typed;
+        qint32 option;
+        QStringList found;
+        A action;
+        QString date;
+        qint32 chtNo;
+        bool fromLog;
+        qint32 pickKind;
+        QString message;
+        QString asked;
+    } cases[] = {
+        {zem::SeekGoods, QStringLiteral("  "), 0, {}, A::None, {}, 0, false, 0, {}, {}},
+        {zem::SeekGoods, QStringLiteral("1234"), 0, {}, A::GoodsLookup, {}, 0, false, 0, {}, {}},
+        {zem::SeekCustomer, QStringLiteral("0"), 0, {}, A::CustomerLookup, {}, 0, false, 0, {},
+            QStringLiteral("zero phone")},
+        {zem::SeekCustomer, QStringLiteral("/"), 0, {}, A::ClearText, {}, 0, false, 0, {},
+            QStringLiteral("zero phone")},
+        {zem::SeekCustomer, QStringLiteral(" "), 0, {}, A::None, {}, 0, false, 0, {}, {}},
+        {zem::SeekTrader, QStringLiteral("12"), 0, {}, A::TraderLookup, {}, 0, false, 0, {}, {}},
+        {0, QStringLiteral("12"), 1, {}, A::None, {}, 0, false, 0, {}, {}},
+        // Load: the option picks the kind of a date-number; identifiers name their own.
+        {zem::SeekLoad, QStringLiteral("12"), 1, {QStringLiteral("sale 20240315-12")}, A::LoadSale,
+            today, 12, false, 0, {}, QStringLiteral("sale 20240315-12")},
+        {zem::SeekLoad, QStringLiteral("12"), 1, {QStringLiteral("log 20240315-12")}, A::LoadSale,
+            today, 12, true, 0, {}, QStringLiteral("sale 20240315-12,log 20240315-12")},
+        {zem::SeekLoad, QStringLiteral("12"), 1, {}, A::Message, {}, 0, false, 0,
+            zem::SeekSaleNotFound, QStringLiteral("sale 20240315-12,log 20240315-12")},
+        {zem::SeekLoad, QStringLiteral("240301-7"), 2, {QStringLiteral("held 20240301-7")},
+            A::LoadHeld, QStringLiteral("20240301"), 7, false, 0, {},
+            QStringLiteral("held 20240301-7")},
+        {zem::SeekLoad, QStringLiteral("7"), 3, {}, A::Message, {}, 0, false, 0,
+            zem::SeekDeliveryNotFound, QStringLiteral("delivery 20240315-7")},
+        {zem::SeekLoad, QStringLiteral("7"), 4, {QStringLiteral("screen 20240315-7")},
+            A::LoadScreen, today, 7, false, 0, {}, QStringLiteral("screen 20240315-7")},
+        {zem::SeekLoad, QStringLiteral("7"), 0, {}, A::Message, {}, 0, false, 0,
+            zem::SeekNumberError, {}},
+        {zem::SeekLoad, QStringLiteral("2403-7"), 1, {}, A::Message, {}, 0, false, 0,
+            zem::SeekNumberError, {}},
+        {zem::SeekLoad, tooLong, 1, {}, A::Message, {}, 0, false, 0, zem::SeekNumberError, {}},
+        {zem::SeekLoad, QStringLiteral("24031500001245"), 0, {QStringLiteral("sale 20240315-12")},
+            A::LoadSale, today, 12, false, 0, {}, QStringLiteral("sale 20240315-12")},
+        {zem::SeekLoad, QStringLiteral("2403150300121"), 0,
+            {QStringLiteral("delivery 20240315-12")}, A::LoadDelivery, today, 12, false, 0, {},
+            QStringLiteral("delivery 20240315-12")},
+        {zem::SeekLoad, QStringLiteral("2403150400121"), 0, {}, A::Message, {}, 0, false, 0,
+            zem::SeekOtherPos, {}},
+        {zem::SeekLoad, QStringLiteral("2403150300125"), 0, {}, A::Message, {}, 0, false, 0,
+            zem::SeekNumberError, {}},
+        // Delivery: sale, screen and held slips are picked from; a delivery slip is loaded.
+        {zem::SeekDelivery, QStringLiteral("12"), 0, {QStringLiteral("sale 20240315-12")},
+            A::PickForDelivery, today, 12, false, 1, {}, QStringLiteral("sale 20240315-12")},
+        {zem::SeekDelivery, QStringLiteral("24031500001245"), 0, {}, A::Message, {}, 0, false, 0,
+            zem::SeekSaleNotFound, QStringLiteral("sale 20240315-12")},
+        {zem::SeekDelivery, QStringLiteral("2403150300122"), 0,
+            {QStringLiteral("screen 20240315-12")}, A::PickForDelivery, today, 12, false, 4, {},
+            QStringLiteral("screen 20240315-12")},
+        {zem::SeekDelivery, QStringLiteral("2403150300123"), 0, {}, A::Message, {}, 0, false, 0,
+            zem::SeekHeldNotFound, QStringLiteral("held 20240315-12")},
+        {zem::SeekDelivery, QStringLiteral("2403150300121"), 0,
+            {QStringLiteral("delivery 20240315-12")}, A::LoadDelivery, today, 12, false, 0, {},
+            QStringLiteral("delivery 20240315-12")},
+        {zem::SeekDelivery, QStringLiteral("0"), 0, {}, A::Message, {}, 0, false, 0,
+            zem::SeekNumberError, {}},
+        // Return: a sale from the log whose return the main database has is refused.
+        {zem::SeekReturn, QStringLiteral("12"), 0, {QStringLiteral("sale 20240315-12")},
+            A::OpenReturn, today, 12, false, 0, {}, QStringLiteral("sale 20240315-12")},
+        {zem::SeekReturn, QStringLiteral("12"), 0, {QStringLiteral("log 20240315-12")},
+            A::OpenReturn, today, 12, false, 0, {},
+            QStringLiteral("sale 20240315-12,log 20240315-12,returned 20240315-12")},
+        {zem::SeekReturn, QStringLiteral("12"), 0,
+            {QStringLiteral("log 20240315-12"), QStringLiteral("returned 20240315-12")}, A::Message,
+            {}, 0, false, 0, zem::SeekAlreadyReturned,
+            QStringLiteral("sale 20240315-12,log 20240315-12,returned 20240315-12")},
+        {zem::SeekReturn, QStringLiteral("12"), 0, {}, A::Message, {}, 0, false, 0,
+            zem::SeekSaleNotFound, QStringLiteral("sale 20240315-12,log 20240315-12")},
+        {zem::SeekReturn, QStringLiteral("2403150300121"), 0, {}, A::Message, {}, 0, false, 0,
+            zem::SeekNumberError, {}},
+        {zem::SeekCashReceipt, QStringLiteral("12"), 0, {QStringLiteral("sale 20240315-12")},
+            A::CashReceipt, today, 12, false, 0, {}, QStringLiteral("sale 20240315-12")},
+        {zem::SeekCredit, QStringLiteral("12"), 0, {QStringLiteral("sale 20240315-12")},
+            A::OpenDeposit, today, 12, false, 0, {}, QStringLiteral("sale 20240315-12")},
+        {zem::SeekCredit, QStringLiteral("12"), 0, {}, A::Message, {}, 0, false, 0,
+            zem::SeekSaleNotFound, QStringLiteral("sale 20240315-12")},
+        // Points are added on-line only: the sale is read from the main database's log.
+        {zem::SeekPoints, QStringLiteral("12"), 0, {QStringLiteral("log 20240315-12")},
+            A::AddPoints, today, 12, false, 0, {}, QStringLiteral("log 20240315-12")},
+    };
+    for (const auto &c : cases) {
+        zem::SeekRequest request;
+        request.typed = c.typed;
+        request.mode = c.mode;
+        request.businessDay = today;
+        request.loadOption = c.option;
+        request.posNo = 3;
+        ListedSlips slips(c.found);
+        const zem::SeekDecision d = zem::decideSeek(request, slips);
+        SCOPED_TRACE(qPrintable(
+            QStringLiteral("mode %1 \"%2\" option %3").arg(c.mode).arg(c.typed).arg(c.option)));
+        EXPECT_EQ(d.action, c.action);
+        EXPECT_EQ(d.date, c.date);
+        EXPECT_EQ(d.chtNo, c.chtNo);
+        EXPECT_EQ(d.fromLog, c.fromLog);
+        EXPECT_EQ(d.pickKind, c.pickKind);
+        EXPECT_EQ(d.message, c.message);
+        EXPECT_EQ(slips.asked.join(u','), c.asked);
+        const bool lookup = c.action == A::GoodsLookup || c.action == A::CustomerLookup
+            || c.action == A::TraderLookup;
+        EXPECT_EQ(!d.condition.isEmpty(), lookup);
+    }
+}
+
 struct CustomerRow
 {
     qint64 key;
@@ -535,9 +695,11 @@ TEST_P(Recall, HeldSlipSoldOnceIsNotTakenBackAgain)
             giSetPosNo = pos;
             zem::SlipRecall other(*entry, entryHost, host);
             host.events.clear();
-            EXPECT_FALSE(other.ChtLoadWaitAll(date, 3, number)) << "list of every checkout at " << pos;
+            EXPECT_FALSE(other.ChtLoadWaitAll(date, 3, number))
+                << "list of every checkout at " << pos;
             EXPECT_EQ(PanLineCount(), 0) << "list of every checkout at " << pos;
-            EXPECT_EQ(host.events, QStringList {QStringLiteral("message ") + zem::HeldSlipTakenText});
+            EXPECT_EQ(
+                host.events, QStringList {QStringLiteral("message ") + zem::HeldSlipTakenText});
             PanLineClear(0);
         }
         // Checkout 3's own list: the slip is marked there when it was sold there (and shown
@@ -563,11 +725,10 @@ TEST_P(Recall, HeldSlipTakenAtTwoCheckoutsAtOnceGoesToOne)
         PanLineClear(0); // each checkout has its own empty sale
         host.events.clear();
         giSetPosNo = pos;
-        const bool taken = pos == 3 ? till.ChtLoadWait(date, number)
-                                    : till.ChtLoadWaitAll(date, 3, number);
+        const bool taken
+            = pos == 3 ? till.ChtLoadWait(date, number) : till.ChtLoadWaitAll(date, 3, number);
         EXPECT_EQ(taken, PanLineCount() == 3) << pos;
-        EXPECT_EQ(host.events.contains(QStringLiteral("message ") + zem::HeldSlipTakenText),
-            !taken)
+        EXPECT_EQ(host.events.contains(QStringLiteral("message ") + zem::HeldSlipTakenText), !taken)
             << pos;
         return taken;
     };

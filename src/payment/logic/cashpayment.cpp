@@ -8,16 +8,8 @@
 #include "foundation/text.h"
 #include "records/customers.h"
 #include "records/traders.h"
-#include "sale/cashreceiptslip.h"
-#include "sale/coin.h"
 #include "sale/customerdisplay.h"
-#include "sale/drawer.h"
-#include "sale/points.h"
-#include "sale/receipt.h"
-#include "sale/salesave.h"
 #include "sale/slipid.h"
-#include "sale/slipreload.h"
-#include "store/slipreaders.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
 
@@ -29,27 +21,10 @@ constexpr qint32 SaleMode = 0;
 constexpr qint32 ReturnMode = -1;
 constexpr qint32 RepaymentMode = -2;
 
-const QString SaveFailedText = QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !");
 const QString TraderBalanceFailedText
     = QStringLiteral("* 거래처 미수금 조회 오류발생 - 잔액을 확인하세요 !");
-const QString RecoveryFailedText
-    = QStringLiteral("* 승인내역 보관 오류발생 - 결제를 마치거나 승인을 취소하세요 !");
 const QString AmountText = QStringLiteral("* 금액을 숫자로 입력하세요 !");
 const QString LimitText = QStringLiteral("* 입력금액 한도초과 !");
-
-bool opposite(Money a, Money b)
-{
-    return (a > Money() && b < Money()) || (a < Money() && b > Money());
-}
-
-// Points or sales total in whole won of points money: value / per x worth, cut at each step.
-Money pointsMoney(Money value, qint32 per, qint32 worth)
-{
-    if (per == 0 || worth == 0)
-        return Money();
-    const Money units = CurDiv(value, Money::fromInt(per), 1);
-    return CurMul(units, Money::fromInt(worth), 1);
-}
 
 bool typedNumber(const QString &text)
 {
@@ -84,44 +59,10 @@ PayBox typedBox(PayFocus focus)
     }
 }
 
-qint32 lastTwoDigits(Money value)
-{
-    return StrToLng(StrRight(CurToStr(value, 0, 0), 2));
-}
-
-Money coinPartOfChange(Money change)
-{
-    const qint32 below = StrToLng(StrRight(CurToStr(change, 0, 0), 3));
-    return Money::fromInt(below / 10 * 10);
-}
-
-bool loadRecoveryMoney(bool &found)
-{
-    PanMoneyCsRec money;
-    qint32 count = 0;
-    found = false;
-    if (!readMoneySlip(0, 0, 0, 0, money, count))
-        return false;
-    if (count > 0 && !money.Money.isZero()) {
-        gPanMoneyCs = money;
-        found = true;
-    }
-    return true;
-}
-
 CashPayment::CashPayment(PaymentHost &host)
     : m_host(host)
+    , m_completion([this] { m_host.printQuestion(); })
 {
-    m_enabled.fill(true);
-    // Shown only: never typed.
-    for (PayBox box : {PayBox::Hab, PayBox::InMoney, PayBox::Send, PayBox::Money,
-             PayBox::Oisang, PayBox::Coin})
-        setEnabled(box, false);
-}
-
-QString CashPayment::boxText(PayBox box) const
-{
-    return CurFmtInt(amount(box), 1);
 }
 
 bool CashPayment::focusEnabled(PayFocus target) const
@@ -151,47 +92,37 @@ void CashPayment::Form_Load()
 {
     ChitHead &head = gPanChitCs;
     m_mode = giCashMode;
-    ZemTitleLbl = QStringLiteral("계산하기");
-    ZemChtNoLbl = QStringLiteral("000000");
+    m_view.ZemTitleLbl = QStringLiteral("계산하기");
+    m_view.ZemChtNoLbl = QStringLiteral("000000");
     giReceiptSkip = 0;
     DisplayCashClear();
 
-    setEnabled(PayBox::CSobi, Hanulshop4 != 1);
-    setEnabled(PayBox::JaSang, Hanulshop6 != 1);
-    setEnabled(PayBox::TaSang, Hanulshop7 != 1);
+    m_split.setEnabled(PayBox::CSobi, Hanulshop4 != 1);
+    m_split.setEnabled(PayBox::JaSang, Hanulshop6 != 1);
+    m_split.setEnabled(PayBox::TaSang, Hanulshop7 != 1);
 
     if (SelectPrintOnOff == 1) {
-        ZemPrintNotChk = 1;
-        printNotChkEnabled = giSetPrint != 0;
+        m_view.ZemPrintNotChk = 1;
+        m_view.printNotChkEnabled = giSetPrint != 0;
     }
 
     gPanChitCsOrg = head;
 
-    ref(PayBox::Hab) = head.Hab;
-    ref(PayBox::Money) = head.Hab - head.Card1 - head.Card2 - head.Oisang - head.CSobi;
-    ref(PayBox::InMoney) = head.Money - head.JaSangpum - head.TaSangpum + head.CstCoinToMoney
-        - head.CstPntToMoney;
-    ref(PayBox::Recv) = head.RGum;
-    ref(PayBox::Send) = head.CGum;
-    ref(PayBox::Card1) = head.Card1;
-    ref(PayBox::Card2) = head.Card2;
-    ref(PayBox::Oisang) = head.Oisang;
-    ref(PayBox::CSobi) = head.CSobi;
-    ref(PayBox::JaSang) = head.JaSangpum;
-    ref(PayBox::TaSang) = head.TaSangpum;
-    ref(PayBox::Point) = head.CstPntToMoney;
-    ref(PayBox::Coin) = head.CstCoinToMoney;
+    m_split.fromHead(head);
 
     if (m_mode == ReturnMode) {
         DspPayShow = 1;
-        ZemTitleLbl = QStringLiteral("계산하기 (반품)");
-        ZemChtNoLbl = LngFmt6(head.ChtNo, 0);
+        m_view.ZemTitleLbl = QStringLiteral("계산하기 (반품)");
+        m_view.ZemChtNoLbl = LngFmt6(head.ChtNo, 0);
         for (PayBox box : {PayBox::Recv, PayBox::Money, PayBox::Card1, PayBox::Card2,
                  PayBox::CSobi, PayBox::JaSang, PayBox::TaSang, PayBox::Point, PayBox::Coin})
-            setEnabled(box, false);
-        ref(PayBox::Recv) = amount(PayBox::InMoney);
-        ref(PayBox::Send) = Money();
-        loadReturnMoney();
+            m_split.setEnabled(box, false);
+        m_split.enter(PayBox::Recv, amount(PayBox::InMoney));
+        m_split.enter(PayBox::Send, Money());
+        if (m_approvals.returnReceiptFromHead(head))
+            m_view.ZemMoneyChk = 1;
+        else
+            m_view.moneyChkEnabled = false;
         // The return becomes a new slip of today.
         head.Year = StrToLng(StrMid(head.WrtDate, 1, 4));
         head.Mon = StrToLng(StrMid(head.WrtDate, 5, 2));
@@ -200,103 +131,34 @@ void CashPayment::Form_Load()
         head.ChtNo = PanChtNoBase(head.WrtTime);
     } else if (m_mode == RepaymentMode) {
         DspPayShow = 1;
-        ZemTitleLbl = QStringLiteral("계산하기 (외상입금)");
-        ZemChtNoLbl = LngFmt6(head.ChtNo, 0);
+        m_view.ZemTitleLbl = QStringLiteral("계산하기 (외상입금)");
+        m_view.ZemChtNoLbl = LngFmt6(head.ChtNo, 0);
         CashBalance();
     } else {
         DspPayShow = 0;
         if (amount(PayBox::Hab) <= Money()) {
-            setEnabled(PayBox::Card1, false);
-            setEnabled(PayBox::Card2, false);
-            moneyChkEnabled = false;
+            m_split.setEnabled(PayBox::Card1, false);
+            m_split.setEnabled(PayBox::Card2, false);
+            m_view.moneyChkEnabled = false;
         }
         CashBalance();
     }
 
-    cardBlocksFromHead();
-    iCard1Ok = giCashCard1Lock == 1 ? 1 : 0;
-    iCard2Ok = giCashCard2Lock == 1 ? 1 : 0;
-    if (iCard1Ok == 1) {
-        setEnabled(PayBox::Card1, false);
-        card1Labels.colour = LabelBlack;
-    }
-    if (iCard2Ok == 1) {
-        setEnabled(PayBox::Card2, false);
-        card2Labels.colour = LabelBlack;
-    }
-    CashTitleColors();
+    m_approvals.cardsFromHead(head, giSaleRecovered == 1);
+    m_approvals.lockCards(giCashCard1Lock == 1, giCashCard2Lock == 1);
+    if (cardApproved(0))
+        m_split.setEnabled(PayBox::Card1, false);
+    if (cardApproved(1))
+        m_split.setEnabled(PayBox::Card2, false);
     PanMoneyCsClear();
-    if (giSaleRecovered == 1)
-        loadRecoveredMoney();
+    if (giSaleRecovered == 1 && m_approvals.recoveredReceipt()) {
+        // A cash receipt approved before the interruption: kept, never asked for again.
+        m_view.ZemMoneyChk = 1;
+        m_view.moneyChkEnabled = false;
+    }
 
     loadCustomer();
     loadTrader();
-}
-
-void CashPayment::loadReturnMoney()
-{
-    const ChitHead &head = gPanChitCs;
-    MoneyBlk = MoneyBlock();
-    if (head.MoneyBillNo != 0 && PanMoneyLoadById(gsPanHelpDate, giPanHelpChtNo, 1) != 0) {
-        MoneyBlk.MbIdNo = head.DanNo3;
-        // The header is negated already: the receipt to cancel is negative as well.
-        MoneyBlk.MbHab = -CurAbs(head.Money);
-        MoneyBlk.MbGum = -gPanMoneyCs.Gum;
-        MoneyBlk.MbBuga = -gPanMoneyCs.Buga;
-        MoneyBlk.MbNTax = -gPanMoneyCs.NTax;
-        MoneyBlk.MbZTax = -gPanMoneyCs.ZTax;
-        MoneyBlk.MbSaupChk = gPanMoneyCs.SaupChk;
-        MoneyBlk.MbCmitNo = gPanMoneyCs.CmitNo;
-        MoneyBlk.MbCmitDate = gPanMoneyCs.CmitDate;
-    }
-    if (!MoneyBlk.MbHab.isZero()) {
-        moneyLabels.gbn = MoneyBlk.MbSaupChk != 0 ? QStringLiteral("사업자")
-                                                   : QStringLiteral("개인");
-        moneyLabels.date = MoneyBlk.MbCmitDate;
-        moneyLabels.cmit = MoneyBlk.MbCmitNo;
-        moneyLabels.colour = LabelGrey;
-        ZemMoneyChk = 1;
-    } else {
-        moneyChkEnabled = false;
-    }
-}
-
-void CashPayment::loadRecoveredMoney()
-{
-    bool found = false;
-    if (!loadRecoveryMoney(found) || !found)
-        return;
-    // A cash receipt approved before the interruption: kept, never asked for again.
-    iMoneyOk = 1;
-    iApprovalHeld = 1;
-    ZemMoneyChk = 1;
-    moneyChkEnabled = false;
-    moneyLabels.gbn = gPanMoneyCs.SaupChk != 0 ? QStringLiteral("사업자")
-                                               : QStringLiteral("개인");
-    moneyLabels.date = gPanMoneyCs.CmitDate;
-    moneyLabels.cmit = gPanMoneyCs.CmitNo;
-    moneyLabels.colour = LabelBlack;
-    CashTitleColors();
-}
-
-void CashPayment::cardBlocksFromHead()
-{
-    const ChitHead &head = gPanChitCs;
-    Card1Blk = {head.CardNo1, head.CdComName1, head.Card1, StrToLng(head.CdGubun1),
-        head.CmitDate1, head.CmitNo1};
-    Card2Blk = {head.CardNo2, head.CdComName2, head.Card2, StrToLng(head.CdGubun2),
-        head.CmitDate2, head.CmitNo2};
-    const auto show = [](const CardBlock &block, ApprovalLabels &labels) {
-        if (block.CbHab.isZero())
-            return false;
-        labels = {block.CbComName, LngFmt2(block.CbHalbu, 0), block.CbCmitDate, block.CbCmitNo,
-            LabelGrey};
-        return true;
-    };
-    const bool shown1 = show(Card1Blk, card1Labels);
-    const bool shown2 = show(Card2Blk, card2Labels);
-    if ((shown1 || shown2) && giSaleRecovered == 1)
-        iApprovalHeld = 1;
 }
 
 void CashPayment::loadCustomer()
@@ -306,16 +168,16 @@ void CashPayment::loadCustomer()
         GetCstPoint(head.CstKey, Money(), cCstNo, sCstName, iCstDegree, cCstPanme, cCstJumsu);
         if (PosBnsMnySel == 1) {
             cCstUsable = pointsMoney(cCstJumsu, PosBnsJumsu, PosBnsMoney);
-            CstMoneyLbl = CurFmtInt(cCstUsable, 1);
+            m_view.CstMoneyLbl = CurFmtInt(cCstUsable, 1);
         }
-        CstNameLbl = CurToStr(cCstNo, 0, 0) + QStringLiteral(" : ") + sCstName;
-        CstBigoLbl = QStringLiteral("금액") + CurFmtInt(cCstPanme, 0) + QStringLiteral(" 점수")
-            + CurFmtInt(cCstJumsu, 0);
+        m_view.CstNameLbl = CurToStr(cCstNo, 0, 0) + QStringLiteral(" : ") + sCstName;
+        m_view.CstBigoLbl = QStringLiteral("금액") + CurFmtInt(cCstPanme, 0)
+            + QStringLiteral(" 점수") + CurFmtInt(cCstJumsu, 0);
     } else {
-        setEnabled(PayBox::Point, false);
+        m_split.setEnabled(PayBox::Point, false);
     }
     if (cCstUsable <= Money())
-        setEnabled(PayBox::Point, false);
+        m_split.setEnabled(PayBox::Point, false);
     head.CstNGum = cCstPanme;
     head.CstNPnt = cCstJumsu;
 }
@@ -328,8 +190,8 @@ void CashPayment::loadTrader()
     // The balances go onto the slip: the cashier learns they read 0 for want of a read.
     if (!LoadTrsBalance(head.TrsKey, 0, iTrsNo, sTrsName, cTrsYMisu, cTrsCMisu))
         CashierNotifier::inform(TraderBalanceFailedText);
-    TrsNameLbl = QString::number(iTrsNo) + QStringLiteral(" : ") + sTrsName;
-    TrsBigoLbl = QStringLiteral("전일") + CurFmtInt(cTrsYMisu, 0) + QStringLiteral(" 현재")
+    m_view.TrsNameLbl = QString::number(iTrsNo) + QStringLiteral(" : ") + sTrsName;
+    m_view.TrsBigoLbl = QStringLiteral("전일") + CurFmtInt(cTrsYMisu, 0) + QStringLiteral(" 현재")
         + CurFmtInt(cTrsCMisu, 0);
     head.TrsYMisu = cTrsYMisu;
     head.TrsCMisu = m_mode == RepaymentMode ? cTrsCMisu - head.Oisang : cTrsCMisu;
@@ -346,7 +208,8 @@ void CashPayment::Form_Activate()
 
 bool CashPayment::Form_QueryUnload() const
 {
-    return iApprovalHeld == 1 || cardDialogBusy || moneyDialogBusy || supyoDialogBusy || saving;
+    return m_approvals.held() || cardDialogBusy || moneyDialogBusy || supyoDialogBusy
+        || m_completion.saving();
 }
 
 // --- Tender entry ----------------------------------------------------------------------
@@ -354,7 +217,7 @@ bool CashPayment::Form_QueryUnload() const
 void CashPayment::BoxGotFocus(PayFocus box)
 {
     if ((box == PayFocus::Card1 || box == PayFocus::Card2) && amount(typedBox(box)).isZero()) {
-        ref(typedBox(box)) = -amount(PayBox::Send);
+        m_split.enter(typedBox(box), -amount(PayBox::Send));
         CashBalance();
     }
 }
@@ -373,34 +236,20 @@ CashPayment::KeyPressResult CashPayment::AmountKeyPress(
     return result;
 }
 
-bool CashPayment::signRule(Money &value) const
-{
-    if (!opposite(value, amount(PayBox::Hab)))
-        return false;
-    value = -value;
-    return true;
-}
-
-bool CashPayment::overPaid() const
-{
-    const Money hab = amount(PayBox::Hab);
-    const Money due = amount(PayBox::InMoney);
-    return (hab < Money() && due > Money()) || (hab >= Money() && due < Money());
-}
-
 void CashPayment::pointLimits()
 {
     if (amount(PayBox::Hab) < Money())
         return;
-    Money &point = ref(PayBox::Point);
+    const Money point = amount(PayBox::Point);
     if (!point.isZero() && point > cCstUsable) {
-        point = Money();
+        m_split.enter(PayBox::Point, Money());
         CashierNotifier::inform(QStringLiteral("* 고객 사용가능금액(") + CurFmtInt(cCstUsable, 0)
             + QStringLiteral(") 초과 !"));
         focusIfEnabled(PayFocus::Recv);
     }
-    if (!PosBnsMoneyLow.isZero() && !point.isZero() && point < PosBnsMoneyLow) {
-        point = Money();
+    if (!PosBnsMoneyLow.isZero() && !amount(PayBox::Point).isZero()
+        && amount(PayBox::Point) < PosBnsMoneyLow) {
+        m_split.enter(PayBox::Point, Money());
         CashierNotifier::inform(QStringLiteral("* 고객 최소사용가능금액(")
             + CurFmtInt(PosBnsMoneyLow, 0) + QStringLiteral(") 미만 !"));
         focusIfEnabled(PayFocus::Recv);
@@ -427,7 +276,7 @@ void CashPayment::BoxLostFocus(PayFocus box, const QString &text)
         value = Money();
         CashierNotifier::inform(AmountText);
     }
-    ref(target) = value;
+    m_split.enter(target, value);
     switch (box) {
     case PayFocus::Recv:
         DspPayShow = 1;
@@ -435,20 +284,20 @@ void CashPayment::BoxLostFocus(PayFocus box, const QString &text)
         return;
     case PayFocus::JaSang:
     case PayFocus::TaSang:
-        signRule(ref(target));
+        m_split.followTotalSign(target);
         CashBalance();
         return;
     case PayFocus::Point:
-        signRule(ref(target));
+        m_split.followTotalSign(target);
         pointLimits();
         break;
     default:
-        signRule(ref(target));
+        m_split.followTotalSign(target);
         break;
     }
     CashBalance();
-    if (overPaid()) {
-        ref(target) = Money();
+    if (m_split.overPaid()) {
+        m_split.enter(target, Money());
         CashBalance();
     }
     if (box == PayFocus::Card1)
@@ -460,14 +309,14 @@ void CashPayment::BoxLostFocus(PayFocus box, const QString &text)
 void CashPayment::cardBoxLeft(qint16 which)
 {
     const PayBox box = which == 0 ? PayBox::Card1 : PayBox::Card2;
-    if (amount(box).isZero() || cardOk(which))
+    if (amount(box).isZero() || cardApproved(which))
         return;
     bool &busy = which == 0 ? card1LeaveBusy : card2LeaveBusy;
     busy = true;
-    (which == 0 ? Card1Blk : Card2Blk).CbHab = amount(box);
+    m_approvals.setCardAmount(which, amount(box));
     CashCardApprove(which);
-    if (!cardOk(which)) {
-        ref(box) = Money();
+    if (!cardApproved(which)) {
+        m_split.enter(box, Money());
         CashBalance();
         m_host.focus(PayFocus::ExitBtn);
     } else {
@@ -584,7 +433,7 @@ void CashPayment::KeyF05CSobi()
     if (!boxEnabled(PayBox::CSobi))
         return;
     if (amount(PayBox::CSobi).isZero()) {
-        ref(PayBox::CSobi) = amount(PayBox::InMoney);
+        m_split.enter(PayBox::CSobi, amount(PayBox::InMoney));
         CashBalance();
     }
     m_host.focus(PayFocus::CSobi);
@@ -611,48 +460,35 @@ void CashPayment::KeyF09Coin(qint16 flag)
     if (PosBnsMoneyPoint.isZero() || gPanChitCs.CstKey.isZero()
         || (m_mode != SaleMode && m_mode != RepaymentMode))
         return;
-    Money &coin = ref(PayBox::Coin);
-    if (!coin.isZero()) {
-        coin = Money();
-        CashBalance();
-        return;
-    }
-    const Money send = amount(PayBox::Send);
-    if (send > Money()) {
-        coin = Money::fromInt(lastTwoDigits(send));
-    } else if (send < Money() && flag == 0) {
-        const qint32 odd = lastTwoDigits(send);
-        coin = Money::fromInt(odd > 0 ? -odd : odd);
-    }
-    CashBalance();
+    m_split.toggleCoinCredit(flag);
 }
 
 void CashPayment::KeyF11MoneyChk()
 {
-    if (moneyChkEnabled)
-        ZemMoneyChk_Click(ZemMoneyChk == 0 ? 1 : 0);
+    if (m_view.moneyChkEnabled)
+        ZemMoneyChk_Click(m_view.ZemMoneyChk == 0 ? 1 : 0);
 }
 
 void CashPayment::KeyF12PrintNot()
 {
-    if (printNotChkEnabled)
-        ZemPrintNotChk_Click(ZemPrintNotChk == 0 ? 1 : 0);
+    if (m_view.printNotChkEnabled)
+        ZemPrintNotChk_Click(m_view.ZemPrintNotChk == 0 ? 1 : 0);
 }
 
 void CashPayment::ZemMoneyChk_Click(qint32 value)
 {
-    if (!moneyChkEnabled)
+    if (!m_view.moneyChkEnabled)
         return;
-    ZemMoneyChk = value;
-    moneyChkColour = value == 1 ? 0x0000FF : 0;
+    m_view.ZemMoneyChk = value;
+    m_view.moneyChkColour = value == 1 ? 0x0000FF : 0;
 }
 
 void CashPayment::ZemPrintNotChk_Click(qint32 value)
 {
-    if (!printNotChkEnabled)
+    if (!m_view.printNotChkEnabled)
         return;
-    ZemPrintNotChk = value;
-    printNotChkColour = value == 1 ? 0xFF0000 : 0;
+    m_view.ZemPrintNotChk = value;
+    m_view.printNotChkColour = value == 1 ? 0xFF0000 : 0;
 }
 
 void CashPayment::KeyHomeSupyo()
@@ -666,38 +502,17 @@ void CashPayment::KeyHomeSupyo()
 
 void CashPayment::CashBalance()
 {
-    for (;;) {
-        ref(PayBox::Money) = amount(PayBox::Hab) - amount(PayBox::Card1) - amount(PayBox::Card2)
-            - amount(PayBox::Oisang) - amount(PayBox::CSobi);
-        ref(PayBox::InMoney) = amount(PayBox::Money) - amount(PayBox::JaSang)
-            - amount(PayBox::TaSang) + amount(PayBox::Coin) - amount(PayBox::Point);
-        if (amount(PayBox::InMoney).isZero())
-            ref(PayBox::Recv) = Money();
-        ref(PayBox::Send) = amount(PayBox::Recv) - amount(PayBox::InMoney);
-        if (amount(PayBox::Coin).isZero() || lastTwoDigits(amount(PayBox::Send)) == 0)
-            return;
-        // The credit must leave the change at whole hundreds.
-        ref(PayBox::Coin) = Money();
-    }
+    m_split.balance();
 }
 
 void CashPayment::ZemWriteBtn_GotFocus()
 {
-    if (amount(PayBox::Recv).isZero())
-        ref(PayBox::Recv) = amount(PayBox::InMoney);
-    CashBalance();
+    m_split.receiveDue();
     if (PosBnsMoneyPointSel == 1) {
         if (!amount(PayBox::Coin).isZero())
             KeyF09Coin(0);
         KeyF09Coin(1);
     }
-}
-
-void CashPayment::CashTitleColors()
-{
-    CardTitle1Colour = iCard1Ok == 1 ? TitleBlue : 0;
-    CardTitle2Colour = iCard2Ok == 1 ? TitleBlue : 0;
-    MnyTitleColour = iMoneyOk == 1 ? TitleBlue : 0;
 }
 
 void CashPayment::DisplayCashClear()
@@ -716,41 +531,44 @@ void CashPayment::DisplayCashClear()
 
 void CashPayment::DisplayCashMirror() const
 {
-    DspPayTitle = ZemTitleLbl;
-    DspPayChtNo = ZemChtNoLbl;
-    DspPayCstName = CstNameLbl;
-    DspPayCstBigo = CstBigoLbl;
-    DspPayTrsName = TrsNameLbl;
-    DspPayTrsBigo = TrsBigoLbl;
+    DspPayTitle = m_view.ZemTitleLbl;
+    DspPayChtNo = m_view.ZemChtNoLbl;
+    DspPayCstName = m_view.CstNameLbl;
+    DspPayCstBigo = m_view.CstBigoLbl;
+    DspPayTrsName = m_view.TrsNameLbl;
+    DspPayTrsBigo = m_view.TrsBigoLbl;
     QString *const boxes[PayBoxCount] = {&DspPayHab, &DspPayInMoney, &DspPayRecv, &DspPaySend,
         &DspPayMoney, &DspPayCard, &DspPayCard2, &DspPayOisang, &DspPayCSobi, &DspPayJaSang,
         &DspPayTaSang, &DspPayPoint, &DspPayCoin};
     for (int box = 0; box < PayBoxCount; ++box)
         *boxes[box] = boxText(PayBox(box));
-    DspCard1Done = iCard1Ok;
-    DspCard2Done = iCard2Ok;
-    DspMnyDone = iMoneyOk;
-    DspCard1Name = card1Labels.name;
-    DspCard1Gbn = card1Labels.gbn;
-    DspCard1Date = card1Labels.date;
-    DspCard1Cmit = card1Labels.cmit;
-    DspCard2Name = card2Labels.name;
-    DspCard2Gbn = card2Labels.gbn;
-    DspCard2Date = card2Labels.date;
-    DspCard2Cmit = card2Labels.cmit;
-    DspMnyGbn = moneyLabels.gbn;
-    DspMnyDate = moneyLabels.date;
-    DspMnyCmit = moneyLabels.cmit;
-    DspCstMoney = CstMoneyLbl;
-    DspMoneyChk = ZemMoneyChk;
-    DspPrintNotChk = ZemPrintNotChk;
+    DspCard1Done = m_approvals.cardOk(0);
+    DspCard2Done = m_approvals.cardOk(1);
+    DspMnyDone = m_approvals.moneyOk();
+    const ApprovalLabels &card1 = m_approvals.cardLabels(0);
+    DspCard1Name = card1.name;
+    DspCard1Gbn = card1.gbn;
+    DspCard1Date = card1.date;
+    DspCard1Cmit = card1.cmit;
+    const ApprovalLabels &card2 = m_approvals.cardLabels(1);
+    DspCard2Name = card2.name;
+    DspCard2Gbn = card2.gbn;
+    DspCard2Date = card2.date;
+    DspCard2Cmit = card2.cmit;
+    const ApprovalLabels &money = m_approvals.moneyLabels();
+    DspMnyGbn = money.gbn;
+    DspMnyDate = money.date;
+    DspMnyCmit = money.cmit;
+    DspCstMoney = m_view.CstMoneyLbl;
+    DspMoneyChk = m_view.ZemMoneyChk;
+    DspPrintNotChk = m_view.ZemPrintNotChk;
 }
 
 // --- Approvals and completion ------------------------------------------------------------
 
 void CashPayment::ZemWriteBtn_Click()
 {
-    if (writeBusy || saving)
+    if (writeBusy || m_completion.saving())
         return;
     writeBusy = true;
     CashComplete();
@@ -759,7 +577,7 @@ void CashPayment::ZemWriteBtn_Click()
 
 void CashPayment::CashComplete()
 {
-    if (completeBusy || saving)
+    if (completeBusy || m_completion.saving())
         return;
     completeBusy = true;
     const struct Clear
@@ -768,29 +586,27 @@ void CashPayment::CashComplete()
         ~Clear() { flag = false; }
     } clear {completeBusy};
 
-    const Money hab = amount(PayBox::Hab);
-    const Money send = amount(PayBox::Send);
-    if ((hab > Money() && send < Money()) || (hab <= Money() && !send.isZero())) {
+    if (!m_split.settled()) {
         focusIfEnabled(PayFocus::Recv);
         return;
     }
     const auto receipt = [this] {
         const Money cash = amount(PayBox::Money);
-        if (ZemMoneyChk != 1 || cash.isZero() || iMoneyOk != 0)
+        if (m_view.ZemMoneyChk != 1 || cash.isZero() || m_approvals.moneyOk() != 0)
             return true;
         if (m_mode != ReturnMode)
-            MoneyBlk.MbHab = cash;
+            m_approvals.setReceiptAmount(cash);
         CashMoneyApprove();
-        return iMoneyOk == 1;
+        return m_approvals.moneyOk() == 1;
     };
     if (m_mode == ReturnMode) {
         for (qint16 which : {qint16(0), qint16(1)}) {
             const Money card = amount(which == 0 ? PayBox::Card1 : PayBox::Card2);
-            if (card.isZero() || cardOk(which))
+            if (card.isZero() || cardApproved(which))
                 continue;
-            (which == 0 ? Card1Blk : Card2Blk).CbHab = card;
+            m_approvals.setCardAmount(which, card);
             CashCardApprove(which);
-            if (!cardOk(which)) {
+            if (!cardApproved(which)) {
                 m_host.focus(PayFocus::ExitBtn);
                 return;
             }
@@ -807,39 +623,14 @@ void CashPayment::CashComplete()
         m_host.focus(PayFocus::WriteBtn);
         return;
     }
-    iApprovalHeld = 0;
+    m_approvals.release();
     giCashMode = 1;
     CashClose();
 }
 
 void CashPayment::CashCardApprove(qint16 which)
 {
-    const CardBlock &block = which == 0 ? Card1Blk : Card2Blk;
-    giSetVanCardHab = Money();
-    giSetVanCardDanID.clear();
-    giSetVanCardBalName.clear();
-    giSetVanCardComNo.clear();
-    giSetVanCardComName.clear();
-    giSetVanCardNo.clear();
-    giSetVanCardDate.clear();
-    giSetVanCardGum = Money();
-    giSetVanCardBuga = Money();
-    giSetVanCardHalbu = 0;
-    giSetVanCardGamyNo.clear();
-    giSetVanCardCmitNo.clear();
-    giSetVanCardCmitDate.clear();
-    giSetVanCardOrgCmitNo.clear();
-    giSetVanCardOrgCmitDate.clear();
-    giSetVanCardMsg1.clear();
-    giSetVanCardMsg2.clear();
-    giSetVanCardMsg3.clear();
-    giSetVanCardHab = block.CbHab;
-    if (m_mode == ReturnMode) {
-        giSetVanCardNo = block.CbCardNo;
-        giSetVanCardHalbu = block.CbHalbu;
-        giSetVanCardOrgCmitNo = block.CbCmitNo;
-        giSetVanCardOrgCmitDate = block.CbCmitDate;
-    }
+    m_approvals.cardRequest(which, m_mode == ReturnMode);
     if (giSetVanCardHab.isZero() || cardDialogBusy)
         return;
     cardDialogBusy = true;
@@ -848,103 +639,14 @@ void CashPayment::CashCardApprove(qint16 which)
     cardDialogBusy = false;
     if (!answered || giVanCardOk != 1)
         return;
-    cardTaken(which);
-}
-
-void CashPayment::cardTaken(qint16 which)
-{
-    ChitHead &head = gPanChitCs;
-    (which == 0 ? iCard1Ok : iCard2Ok) = 1;
-    setEnabled(which == 0 ? PayBox::Card1 : PayBox::Card2, false);
-    CashTitleColors();
-    const QString danId = StrLeftB(giSetVanCardDanID, 15);
-    const qint32 comNo = StrToLng(giSetVanCardComNo);
-    const QString comName = StrLeftB(giSetVanCardComName, 50);
-    const QString cardNo = StrLeftB(giSetVanCardNo, 16);
-    const QString cardDate = StrLeftB(giSetVanCardDate, 4);
-    const QString gubun = LngFmt2(giSetVanCardHalbu, 0);
-    const QString gamyNo = StrLeftB(giSetVanCardGamyNo, 15);
-    const QString cmitNo = StrLeftB(giSetVanCardCmitNo, 15);
-    const QString cmitDate = StrLeftB(giSetVanCardCmitDate, 8);
-    const QString msg1 = StrLeftB(giSetVanCardMsg1, 20);
-    const QString msg2 = StrLeftB(giSetVanCardMsg2, 20);
-    const QString msg3 = StrLeftB(giSetVanCardMsg3, 20);
-    if (which == 0) {
-        head.DanNo1 = danId;
-        head.CdComNo1 = comNo;
-        head.CdComName1 = comName;
-        head.CardNo1 = cardNo;
-        head.CardDate1 = cardDate;
-        head.Card1 = giSetVanCardHab;
-        head.CdGubun1 = gubun;
-        head.GamyNo1 = gamyNo;
-        head.CmitNo1 = cmitNo;
-        head.CmitDate1 = cmitDate;
-        head.Card1Msg1 = msg1;
-        head.Card1Msg2 = msg2;
-        head.Card1Msg3 = msg3;
-        card1Labels = {comName, gubun, cmitDate, cmitNo, LabelBlack};
-    } else {
-        head.DanNo2 = danId;
-        head.CdComNo2 = comNo;
-        head.CdComName2 = comName;
-        head.CardNo2 = cardNo;
-        head.CardDate2 = cardDate;
-        head.Card2 = giSetVanCardHab;
-        head.CdGubun2 = gubun;
-        head.GamyNo2 = gamyNo;
-        head.CmitNo2 = cmitNo;
-        head.CmitDate2 = cmitDate;
-        head.Card2Msg1 = msg1;
-        head.Card2Msg2 = msg2;
-        head.Card2Msg3 = msg3;
-        card2Labels = {comName, gubun, cmitDate, cmitNo, LabelBlack};
-    }
-    iApprovalHeld = 1;
-    keepRecoverySlip();
-}
-
-void CashPayment::keepRecoverySlip()
-{
-    // The approval is spent at the network but kept nowhere: the cashier must finish or
-    // cancel it before the payment window may close.
-    if (!ZeroChitSave(1, iCard1Ok, iCard2Ok))
-        CashierNotifier::inform(RecoveryFailedText);
+    m_approvals.cardTaken(which, gPanChitCs);
+    m_split.setEnabled(which == 0 ? PayBox::Card1 : PayBox::Card2, false);
+    m_approvals.keepRecoverySlip();
 }
 
 void CashPayment::CashMoneyApprove()
 {
-    const ChitHead &head = gPanChitCs;
-    giSetVanMoneyHab = Money();
-    giSetVanMoneyDanID.clear();
-    giSetVanMoneyCancelChk = 0;
-    giSetVanMoneyCmitNo.clear();
-    giSetVanMoneyCmitDate.clear();
-    giSetVanMoneyMsg1.clear();
-    giSetVanMoneyMsg2.clear();
-    giSetVanMoneyMsg3.clear();
-    gcVanMoneyCstKey = head.CstKey;
-    if (m_mode == ReturnMode) {
-        giSetVanMoneyNo = MoneyBlk.MbIdNo;
-        giSetVanMoneyHab = MoneyBlk.MbHab;
-        giSetVanMoneyGum = MoneyBlk.MbGum;
-        giSetVanMoneyBuga = MoneyBlk.MbBuga;
-        gcVanMoneyNTax = MoneyBlk.MbNTax;
-        gcVanMoneyZTax = MoneyBlk.MbZTax;
-        giSetVanMoneySaupChk = MoneyBlk.MbSaupChk;
-        giSetVanMoneyOrgCmitNo = MoneyBlk.MbCmitNo;
-        giSetVanMoneyOrgCmitDate = MoneyBlk.MbCmitDate;
-    } else {
-        giSetVanMoneyNo.clear();
-        giSetVanMoneyHab = MoneyBlk.MbHab;
-        giSetVanMoneyGum = head.Gum;
-        giSetVanMoneyBuga = head.Buga;
-        gcVanMoneyNTax = head.NTax;
-        gcVanMoneyZTax = head.ZTax;
-        giSetVanMoneySaupChk = 0;
-        giSetVanMoneyOrgCmitNo.clear();
-        giSetVanMoneyOrgCmitDate.clear();
-    }
+    m_approvals.receiptRequest(m_mode == ReturnMode, gPanChitCs);
     if (giSetVanMoneyHab.isZero() || moneyDialogBusy)
         return;
     moneyDialogBusy = true;
@@ -953,34 +655,13 @@ void CashPayment::CashMoneyApprove()
     moneyDialogBusy = false;
     if (!answered || giVanMoneyOk != 1)
         return;
-    iMoneyOk = 1;
-    moneyChkEnabled = false;
-    CashTitleColors();
-    PanMoneyCsRec &money = gPanMoneyCs;
-    money.Hab = head.Hab;
-    money.DanNo = StrLeftB(giSetVanMoneyDanID, 15);
-    money.CardNo = StrLeftB(giSetVanMoneyNo, 40);
-    money.Money = MoneyBlk.MbHab;
-    money.Tax = giSetVanMoneyGum + giSetVanMoneyBuga;
-    money.Gum = giSetVanMoneyGum;
-    money.Buga = giSetVanMoneyBuga;
-    money.NTax = gcVanMoneyNTax;
-    money.ZTax = gcVanMoneyZTax;
-    money.SaupChk = giSetVanMoneySaupChk;
-    money.CmitNo = StrLeftB(giSetVanMoneyCmitNo, 10);
-    money.CmitDate = StrLeftB(giSetVanMoneyCmitDate, 10);
-    money.CardMsg1 = StrLeftB(giSetVanMoneyMsg1, 20);
-    money.CardMsg2 = StrLeftB(giSetVanMoneyMsg2, 20);
-    money.CardMsg3 = StrLeftB(giSetVanMoneyMsg3, 20);
-    moneyLabels = {QString(),
-        money.SaupChk != 0 ? QStringLiteral("사업자") : QStringLiteral("개인"), money.CmitDate,
-        money.CmitNo, LabelBlack};
+    m_approvals.receiptTaken(gPanChitCs);
+    m_view.moneyChkEnabled = false;
     // An approved receipt must survive an interruption as a card approval does: the split
     // as it now stands and the receipt go into the recovery slip.
-    iApprovalHeld = 1;
     if (m_mode != ReturnMode)
         CashToChit();
-    keepRecoverySlip();
+    m_approvals.keepRecoverySlip();
 }
 
 void CashPayment::CashSupyoOpen()
@@ -994,99 +675,13 @@ void CashPayment::CashSupyoOpen()
 
 void CashPayment::CashToChit()
 {
-    ChitHead &head = gPanChitCs;
-    head.RGum = amount(PayBox::Recv);
-    head.CGum = amount(PayBox::Send);
-    head.Money = amount(PayBox::Money);
-    head.Card = amount(PayBox::Card1) + amount(PayBox::Card2);
-    head.Oisang = amount(PayBox::Oisang);
-    head.CSobi = amount(PayBox::CSobi);
-    head.JaSangpum = amount(PayBox::JaSang);
-    head.TaSangpum = amount(PayBox::TaSang);
-    head.CstPntToMoney = amount(PayBox::Point);
-    head.CstCoinToMoney = amount(PayBox::Coin);
-    head.Card1 = amount(PayBox::Card1);
-    head.Card2 = amount(PayBox::Card2);
+    m_split.toHead(gPanChitCs);
 }
 
 bool CashPayment::CashFinish()
 {
-    ChitHead &head = gPanChitCs;
-    if (m_mode == ReturnMode) {
-        head.RGum = amount(PayBox::Recv);
-        head.CGum = amount(PayBox::Send);
-    } else {
-        CashToChit();
-        CstPointCalc();
-    }
-    // From the standing taken at opening, so a repeated finish adds this sale once.
-    head.CstNGum = cCstPanme + head.CstAddGum;
-    head.CstNPnt = cCstJumsu + head.CstAddPnt;
-    head.TrsNMisu = head.TrsCMisu + head.Oisang;
-    head.CstUseAbleGumWon = Money();
-    head.CstUseAblePntWon = Money();
-    if (PosBnsMoney != 0) {
-        head.CstUseAbleGumWon = pointsMoney(head.CstNGum, PosBnsGum, PosBnsMoney);
-        head.CstUseAblePntWon = pointsMoney(head.CstNPnt, PosBnsJumsu, PosBnsMoney);
-    }
-    giCstDegree = iCstDegree;
-    if (!saveSale())
-        return false;
-    // The save already removed the recovery slip in its own commit; this repeat can only
-    // find nothing left, so its failure changes nothing.
-    (void)ZeroChitSave(0, 0, 0);
-    if (!(giSetDrawAuto != 0 && head.Hab == head.Card))
-        OpenCashDrawer(0);
-    payCoins();
-    if (ZemPrintNotChk == 1)
-        giReceiptSkip = 1;
-    if (giReceiptSkip != 0)
-        return true;
-    printSlips();
-    return true;
-}
-
-bool CashPayment::saveSale()
-{
-    saving = true;
-    int errors = 0;
-    bool saved = false;
-    for (int attempt = 0; attempt < SaveAttemptLimit && errors < SaveErrorAttempts; ++attempt) {
-        LastErrMark.clear();
-        if (PanSaleSave()) {
-            saved = true;
-            break;
-        }
-        // A change of the on-line state is repeated; anything else counts as an error.
-        if (OnOffLineSel == giSaveOnOffLine)
-            ++errors;
-    }
-    saving = false;
-    if (!saved)
-        CashierNotifier::inform(SaveFailedText);
-    return saved;
-}
-
-void CashPayment::payCoins()
-{
-    const Money coins = coinPartOfChange(gPanChitCs.CGum);
-    if (coins > Money())
-        CoinPay(coins, 0);
-}
-
-void CashPayment::printSlips()
-{
-    giPrintOnOffAns = 1;
-    if ((giSetPrintMenu == 0 || GiSelectPrintOnOff == 1) && !printQuestionBusy) {
-        printQuestionBusy = true;
-        m_host.printQuestion();
-        printQuestionBusy = false;
-    }
-    if (giPrintOnOffAns != 1)
-        return;
-    PrtReceipt(gPanChitCs.Date, gPanChitCs.ChtNo, 0);
-    if (!gPanMoneyCs.Date.isEmpty() && gPanMoneyCs.ChtNo != 0)
-        PrtMoneySlip(gPanMoneyCs.Date, gPanMoneyCs.ChtNo, 0);
+    return m_completion.finish(m_split, m_mode == ReturnMode, {cCstPanme, cCstJumsu, iCstDegree},
+        m_view.ZemPrintNotChk == 1);
 }
 
 void CashPayment::CashClose()

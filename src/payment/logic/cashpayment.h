@@ -1,36 +1,19 @@
 #pragma once
 
-// The payment window's work that needs no widget: the tender split, the balance and
-// change, the change credited as points, the approvals through the tender dialogs, the
-// completion (points, save, drawer, coins, printing) and the customer-display mirror.
-// The window shows this state and forwards its events here.
+// The payment window's work that needs no widget: its events and commands, the customer
+// and supplier read on opening and the customer-display mirror, over the tender split
+// (tendersplit.h), the approvals (paymentapprovals.h) and the completion
+// (paymentcompletion.h). The window shows this state and forwards its events here.
 
 #include "foundation/money.h"
+#include "payment/logic/paymentapprovals.h"
+#include "payment/logic/paymentcompletion.h"
+#include "payment/logic/tendersplit.h"
 
 #include <QString>
 #include <QtGlobal>
 
-#include <array>
-
 namespace zem {
-
-// The thirteen amount boxes, in the order they are refreshed.
-enum class PayBox {
-    Hab,
-    InMoney,
-    Recv,
-    Send,
-    Money,
-    Card1,
-    Card2,
-    Oisang,
-    CSobi,
-    JaSang,
-    TaSang,
-    Point,
-    Coin,
-};
-inline constexpr int PayBoxCount = 13;
 
 // Where the focus is or is sent to.
 enum class PayFocus {
@@ -71,58 +54,31 @@ public:
     virtual void setBusyCursor(bool) { }
 };
 
-// One card of the sale as the window handles it.
-struct CardBlock
+// The texts and check boxes of the payment window as the payment sets them.
+struct PaymentView
 {
-    QString CbCardNo;
-    QString CbComName;
-    Money CbHab;
-    qint32 CbHalbu = 0;
-    QString CbCmitDate;
-    QString CbCmitNo;
+    QString ZemTitleLbl;
+    QString ZemChtNoLbl;
+    QString CstNameLbl;
+    QString CstBigoLbl;
+    QString TrsNameLbl;
+    QString TrsBigoLbl;
+    QString CstMoneyLbl;
+    qint32 ZemMoneyChk = 0;
+    qint32 ZemPrintNotChk = 0;
+    bool moneyChkEnabled = true;
+    bool printNotChkEnabled = true;
+    // Colours of the check boxes' captions.
+    quint32 moneyChkColour = 0;
+    quint32 printNotChkColour = 0;
 };
-
-// The cash receipt of the sale (or, in a return, the one to cancel).
-struct MoneyBlock
-{
-    QString MbIdNo;
-    Money MbHab;
-    Money MbGum;
-    Money MbBuga;
-    Money MbNTax;
-    Money MbZTax;
-    qint32 MbSaupChk = 0;
-    QString MbCmitDate;
-    QString MbCmitNo;
-};
-
-// The four detail labels of an approval (the cash receipt uses three) and their colour:
-// grey while they show a recalled slip's data, black once approved in this window.
-struct ApprovalLabels
-{
-    QString name;
-    QString gbn;
-    QString date;
-    QString cmit;
-    quint32 colour = 0;
-};
-
-inline constexpr quint32 LabelGrey = 0x808080;
-inline constexpr quint32 LabelBlack = 0x000000;
-inline constexpr quint32 TitleBlue = 0xFF0000;
-
-// Largest amount one tender box takes; a longer figure is a slip of the finger.
-inline constexpr qint64 TenderLimit = 999999999;
-
-// The payment save is repeated while the on-line state changes under it, and on errors
-// up to this many times, before the cashier is told.
-inline constexpr int SaveErrorAttempts = 3;
-inline constexpr int SaveAttemptLimit = 12;
 
 class CashPayment
 {
 public:
     explicit CashPayment(PaymentHost &host);
+    CashPayment(const CashPayment &) = delete;
+    CashPayment &operator=(const CashPayment &) = delete;
 
     // Opening (Form_Load): reads giCashMode, gPanChitCs and the settings.
     void Form_Load();
@@ -181,39 +137,30 @@ public:
     void CashClose();
 
     // What the window shows.
-    Money amount(PayBox box) const { return m_amounts[size_t(box)]; }
-    void setAmount(PayBox box, Money value) { m_amounts[size_t(box)] = value; }
-    // The box's text: whole won with separators, blank for 0.
-    QString boxText(PayBox box) const;
-    bool boxEnabled(PayBox box) const { return m_enabled[size_t(box)]; }
+    Money amount(PayBox box) const { return m_split.amount(box); }
+    QString boxText(PayBox box) const { return m_split.boxText(box); }
+    bool boxEnabled(PayBox box) const { return m_split.boxEnabled(box); }
     bool focusEnabled(PayFocus target) const;
-
+    const PaymentView &view() const { return m_view; }
     qint32 mode() const { return m_mode; }
-    QString ZemTitleLbl;
-    QString ZemChtNoLbl;
-    QString CstNameLbl;
-    QString CstBigoLbl;
-    QString TrsNameLbl;
-    QString TrsBigoLbl;
-    QString CstMoneyLbl;
-    ApprovalLabels card1Labels;
-    ApprovalLabels card2Labels;
-    ApprovalLabels moneyLabels;
-    quint32 CardTitle1Colour = 0;
-    quint32 CardTitle2Colour = 0;
-    quint32 MnyTitleColour = 0;
-    qint32 ZemMoneyChk = 0;
-    qint32 ZemPrintNotChk = 0;
-    bool moneyChkEnabled = true;
-    bool printNotChkEnabled = true;
-    // Colours of the check boxes' captions.
-    quint32 moneyChkColour = 0;
-    quint32 printNotChkColour = 0;
+    const PaymentApprovals &approvals() const { return m_approvals; }
+    // The points of the customer that can pay, in won.
+    Money customerUsable() const { return cCstUsable; }
 
-    qint32 iCard1Ok = 0;
-    qint32 iCard2Ok = 0;
-    qint32 iMoneyOk = 0;
-    qint32 iApprovalHeld = 0;
+private:
+    void focusIfEnabled(PayFocus target);
+    void loadCustomer();
+    void loadTrader();
+    void pointLimits();
+    void cardBoxLeft(qint16 which);
+    bool cardApproved(qint16 which) const { return m_approvals.cardOk(which) == 1; }
+
+    PaymentHost &m_host;
+    qint32 m_mode = 0;
+    TenderSplit m_split;
+    PaymentView m_view;
+    PaymentApprovals m_approvals;
+    PaymentCompletion m_completion;
 
     Money cCstNo;
     QString sCstName;
@@ -226,10 +173,6 @@ public:
     Money cTrsYMisu;
     Money cTrsCMisu;
 
-    CardBlock Card1Blk;
-    CardBlock Card2Blk;
-    MoneyBlock MoneyBlk;
-
     // Re-entry flags.
     bool activated = false;
     bool writeBusy = false;
@@ -239,45 +182,6 @@ public:
     bool cardDialogBusy = false;
     bool moneyDialogBusy = false;
     bool supyoDialogBusy = false;
-    bool printQuestionBusy = false;
-    // Set while the completion stores the sale: a second Write is ignored.
-    bool saving = false;
-
-private:
-    Money &ref(PayBox box) { return m_amounts[size_t(box)]; }
-    void setEnabled(PayBox box, bool on) { m_enabled[size_t(box)] = on; }
-    void CashTitleColors();
-    void focusIfEnabled(PayFocus target);
-    void loadReturnMoney();
-    void loadRecoveredMoney();
-    void loadCustomer();
-    void loadTrader();
-    void cardBlocksFromHead();
-    bool signRule(Money &value) const;
-    bool overPaid() const;
-    void pointLimits();
-    void cardBoxLeft(qint16 which);
-    bool cardOk(qint16 which) const { return which == 0 ? iCard1Ok == 1 : iCard2Ok == 1; }
-    void cardTaken(qint16 which);
-    void keepRecoverySlip();
-    bool saveSale();
-    void payCoins();
-    void printSlips();
-
-    PaymentHost &m_host;
-    qint32 m_mode = 0;
-    std::array<Money, PayBoxCount> m_amounts {};
-    std::array<bool, PayBoxCount> m_enabled {};
 };
-
-// The last two characters of the amount written as plain digits, as a number ("-5" of -5,
-// "70" of -170).
-qint32 lastTwoDigits(Money value);
-// The coins of a change: its last three digits cut to tens.
-Money coinPartOfChange(Money change);
-
-// The cash receipt taken during a payment, kept with the recovery slip (money slip 0 of
-// date 0). False when it could not be read; found tells whether one was there.
-bool loadRecoveryMoney(bool &found);
 
 } // namespace zem

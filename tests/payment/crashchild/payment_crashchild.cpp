@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
     pay.Form_Load();
     pay.BoxGotFocus(zem::PayFocus::Card1);
     pay.BoxLostFocus(zem::PayFocus::Card1, QStringLiteral("4000"));
-    if (pay.iCard1Ok != 1) {
+    if (pay.approvals().cardOk(0) != 1) {
         std::fprintf(stderr, "not approved\n");
         return 3;
     }

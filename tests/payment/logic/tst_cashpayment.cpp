@@ -72,21 +72,88 @@ TEST(CashBalance, ChangeAndCreditedChange)
     };
     for (const BalanceCase &c : cases) {
         SCOPED_TRACE(c.name);
-        zem::resetShopSettings();
-        PosBnsMoneyPoint = won(1);
-        gPanChitCs = ChitHead();
-        gPanChitCs.CstKey = won(5);
-        NoDbHost host;
-        zem::CashPayment pay(host);
-        pay.setAmount(PayBox::Hab, won(c.hab));
-        pay.setAmount(PayBox::Recv, won(c.recv));
-        pay.CashBalance();
+        zem::TenderSplit split;
+        split.enter(PayBox::Hab, won(c.hab));
+        split.enter(PayBox::Recv, won(c.recv));
+        split.balance();
         if (c.coinKey)
-            pay.KeyF09Coin(0);
-        EXPECT_EQ(pay.amount(PayBox::Coin), won(c.coin));
-        EXPECT_EQ(pay.amount(PayBox::InMoney), won(c.inMoney));
-        EXPECT_EQ(pay.amount(PayBox::Send), won(c.send));
+            split.toggleCoinCredit(0);
+        EXPECT_EQ(split.amount(PayBox::Coin), won(c.coin));
+        EXPECT_EQ(split.amount(PayBox::InMoney), won(c.inMoney));
+        EXPECT_EQ(split.amount(PayBox::Send), won(c.send));
     }
+}
+
+// A total split among cards, gift certificates, goods vouchers and points: what is left
+// in cash, what is due after the vouchers, the change, and whether the Write may go.
+TEST(CashBalance, SplitTenderLeavesCashDueAndChange)
+{
+    const struct
+    {
+        const char *name;
+        qint64 hab, card1, card2, cSobi, jaSang, point, recv;
+        qint64 money, inMoney, send;
+        bool overPaid, settled;
+    } cases[] = {
+        {"cash only", 10000, 0, 0, 0, 0, 0, 10000, 10000, 10000, 0, false, true},
+        {"card and cash", 10000, 6000, 0, 0, 0, 0, 5000, 4000, 4000, 1000, false, true},
+        {"two cards", 10000, 6000, 4000, 0, 0, 0, 0, 0, 0, 0, false, true},
+        {"every tender", 10000, 3000, 2000, 1000, 500, 500, 5000, 4000, 3000, 2000, false, true},
+        {"cash short", 10000, 6000, 0, 0, 0, 0, 3000, 4000, 4000, -1000, false, false},
+        {"cards over", 10000, 6000, 5000, 0, 0, 0, 0, -1000, -1000, 1000, true, true},
+        {"return", -10000, -6000, 0, 0, 0, 0, -4000, -4000, -4000, 0, false, true},
+        {"return not paid out", -10000, -6000, 0, 0, 0, 0, 0, -4000, -4000, 4000, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zem::TenderSplit split;
+        split.enter(PayBox::Hab, won(c.hab));
+        split.enter(PayBox::Card1, won(c.card1));
+        split.enter(PayBox::Card2, won(c.card2));
+        split.enter(PayBox::CSobi, won(c.cSobi));
+        split.enter(PayBox::JaSang, won(c.jaSang));
+        split.enter(PayBox::Point, won(c.point));
+        split.enter(PayBox::Recv, won(c.recv));
+        split.balance();
+        EXPECT_EQ(split.amount(PayBox::Money), won(c.money));
+        EXPECT_EQ(split.amount(PayBox::InMoney), won(c.inMoney));
+        EXPECT_EQ(split.amount(PayBox::Send), won(c.send));
+        EXPECT_EQ(split.overPaid(), c.overPaid);
+        EXPECT_EQ(split.settled(), c.settled);
+    }
+}
+
+// A tender typed with the wrong sign follows the total; nothing typed is taken as the amount
+// due; the split goes into the slip's tender fields.
+TEST(CashBalance, TenderSignReceivedDueAndTheSlip)
+{
+    zem::TenderSplit split;
+    split.enter(PayBox::Hab, won(-10000));
+    split.enter(PayBox::Card1, won(3000));
+    EXPECT_TRUE(split.followTotalSign(PayBox::Card1));
+    EXPECT_EQ(split.amount(PayBox::Card1), won(-3000));
+    EXPECT_FALSE(split.followTotalSign(PayBox::Card1));
+    split.balance();
+    split.receiveDue();
+    EXPECT_EQ(split.amount(PayBox::Recv), won(-7000));
+    EXPECT_EQ(split.amount(PayBox::Send), Money());
+    EXPECT_TRUE(split.settled());
+
+    ChitHead head;
+    split.toHead(head);
+    EXPECT_EQ(head.Card1, won(-3000));
+    EXPECT_EQ(head.Card, won(-3000));
+    EXPECT_EQ(head.Money, won(-7000));
+    EXPECT_EQ(head.RGum, won(-7000));
+    EXPECT_EQ(head.CGum, Money());
+    head.Hab = won(-10000);
+    zem::TenderSplit again;
+    again.fromHead(head);
+    EXPECT_EQ(again.amount(PayBox::Money), won(-7000));
+    EXPECT_EQ(again.amount(PayBox::Card1), won(-3000));
+    EXPECT_FALSE(again.boxEnabled(PayBox::Send)) << "shown only";
+    EXPECT_EQ(again.boxText(PayBox::Send), QString());
+    EXPECT_EQ(again.boxText(PayBox::Recv), "-7,000");
 }
 
 TEST(CashBalance, CreditNeedsCustomerSettingAndSaleMode)
@@ -98,12 +165,10 @@ TEST(CashBalance, CreditNeedsCustomerSettingAndSaleMode)
         gPanChitCs = ChitHead();
         gPanChitCs.CstKey = variant == 0 ? Money() : won(5);
         giCashMode = variant == 2 ? -1 : 0;
+        gPanChitCs.Hab = won(9870);
         zem::CashPayment pay(host);
-        if (variant == 2)
-            pay.Form_Load();
-        pay.setAmount(PayBox::Hab, won(9870));
-        pay.setAmount(PayBox::Recv, won(10000));
-        pay.CashBalance();
+        pay.Form_Load();
+        pay.BoxLostFocus(PayFocus::Recv, QStringLiteral("10000"));
         pay.KeyF09Coin(0);
         EXPECT_EQ(pay.amount(PayBox::Coin), Money()) << variant;
     }
@@ -123,6 +188,100 @@ TEST(CashBalance, KeyFilterOfThePosKeyboard)
     EXPECT_EQ(zem::coinPartOfChange(won(1230)), won(230));
     EXPECT_EQ(zem::coinPartOfChange(won(1005)), Money());
     EXPECT_EQ(zem::coinPartOfChange(won(2000)), Money());
+}
+
+// --- Approvals, without a database -------------------------------------------------------
+
+// A recalled slip's card shows grey and holds the window only when the sale was recovered;
+// a return asks to cancel the approval it names; an answer goes into the slip.
+TEST(PaymentApprovals, CardFromTheSlipRequestedAndTaken)
+{
+    zem::resetVanTran();
+    ChitHead head;
+    head.Card1 = won(6000);
+    head.CardNo1 = QStringLiteral("123456******1234");
+    head.CdComName1 = QStringLiteral("국민카드");
+    head.CdGubun1 = QStringLiteral("03");
+    head.CmitNo1 = QStringLiteral("A0");
+    head.CmitDate1 = QStringLiteral("20240110");
+    zem::PaymentApprovals recovered;
+    recovered.cardsFromHead(head, true);
+    EXPECT_TRUE(recovered.held());
+
+    zem::PaymentApprovals approvals;
+    approvals.cardsFromHead(head, false);
+    EXPECT_FALSE(approvals.held());
+    EXPECT_EQ(approvals.cardLabels(0).cmit, "A0");
+    EXPECT_EQ(approvals.cardLabels(0).gbn, "03");
+    EXPECT_EQ(approvals.cardLabels(0).colour, zem::LabelGrey);
+    EXPECT_EQ(approvals.cardOk(0), 0);
+
+    approvals.setCardAmount(0, won(-6000));
+    approvals.cardRequest(0, true);
+    EXPECT_EQ(giSetVanCardHab, won(-6000));
+    EXPECT_EQ(giSetVanCardOrgCmitNo, "A0");
+    EXPECT_EQ(giSetVanCardOrgCmitDate, "20240110");
+    EXPECT_EQ(giSetVanCardHalbu, 3);
+    approvals.cardRequest(0, false);
+    EXPECT_TRUE(giSetVanCardOrgCmitNo.isEmpty());
+    EXPECT_TRUE(giSetVanCardNo.isEmpty());
+
+    approvals.setCardAmount(1, won(4000));
+    approvals.cardRequest(1, false);
+    giSetVanCardComNo = QStringLiteral("12");
+    giSetVanCardComName = QStringLiteral("신한카드");
+    giSetVanCardCmitNo = QStringLiteral("B1");
+    giSetVanCardCmitDate = QStringLiteral("20240115");
+    approvals.cardTaken(1, head);
+    EXPECT_EQ(approvals.cardOk(1), 1);
+    EXPECT_EQ(approvals.cardOk(0), 0);
+    EXPECT_TRUE(approvals.held());
+    EXPECT_EQ(approvals.cardLabels(1).name, "신한카드");
+    EXPECT_EQ(approvals.cardLabels(1).gbn, "00");
+    EXPECT_EQ(approvals.cardLabels(1).cmit, "B1");
+    EXPECT_EQ(approvals.cardLabels(1).colour, zem::LabelBlack);
+    EXPECT_EQ(approvals.cardTitleColour(1), zem::TitleBlue);
+    EXPECT_EQ(approvals.cardTitleColour(0), 0u);
+    EXPECT_EQ(head.Card2, won(4000));
+    EXPECT_EQ(head.CdComNo2, 12);
+    EXPECT_EQ(head.CmitNo2, "B1");
+    EXPECT_EQ(head.CmitNo1, "A0") << "the other card stays";
+    approvals.release();
+    EXPECT_FALSE(approvals.held());
+    zem::resetVanTran();
+}
+
+// A cash receipt asks for the cash part with the slip's taxes; its answer becomes the money
+// slip and the labels, and holds the window.
+TEST(PaymentApprovals, CashReceiptRequestedAndTaken)
+{
+    zem::resetVanTran();
+    gPanMoneyCs = PanMoneyCsRec();
+    ChitHead head;
+    head.Hab = won(10000);
+    head.Gum = won(9091);
+    head.Buga = won(909);
+    zem::PaymentApprovals approvals;
+    approvals.setReceiptAmount(won(4000));
+    approvals.receiptRequest(false, head);
+    EXPECT_EQ(giSetVanMoneyHab, won(4000));
+    EXPECT_EQ(giSetVanMoneyGum, won(9091));
+    EXPECT_EQ(giSetVanMoneyBuga, won(909));
+    EXPECT_TRUE(giSetVanMoneyOrgCmitNo.isEmpty());
+    giSetVanMoneyCmitNo = QStringLiteral("M1");
+    giSetVanMoneyCmitDate = QStringLiteral("20240115");
+    approvals.receiptTaken(head);
+    EXPECT_EQ(approvals.moneyOk(), 1);
+    EXPECT_TRUE(approvals.held());
+    EXPECT_EQ(approvals.moneyTitleColour(), zem::TitleBlue);
+    EXPECT_EQ(approvals.moneyLabels().gbn, "개인");
+    EXPECT_EQ(approvals.moneyLabels().cmit, "M1");
+    EXPECT_EQ(gPanMoneyCs.Money, won(4000));
+    EXPECT_EQ(gPanMoneyCs.Hab, won(10000));
+    EXPECT_EQ(gPanMoneyCs.Tax, won(10000));
+    EXPECT_EQ(gPanMoneyCs.CmitNo, "M1");
+    gPanMoneyCs = PanMoneyCsRec();
+    zem::resetVanTran();
 }
 
 // --- Payments over the databases ----------------------------------------------------------
@@ -272,7 +431,7 @@ TEST_P(Payment, ZeroOrNegativeSaleHasNoCardsNorReceipt)
     open();
     EXPECT_FALSE(pay->boxEnabled(PayBox::Card1));
     EXPECT_FALSE(pay->boxEnabled(PayBox::Card2));
-    EXPECT_FALSE(pay->moneyChkEnabled);
+    EXPECT_FALSE(pay->view().moneyChkEnabled);
 }
 
 TEST_P(Payment, PointsLimits)
@@ -287,8 +446,8 @@ TEST_P(Payment, PointsLimits)
     sale({1}, 9999);
     gPanChitCs.CstKey = won(5);
     open();
-    EXPECT_EQ(pay->cCstUsable, won(5000));
-    EXPECT_EQ(pay->CstNameLbl, "5 : 홍길동");
+    EXPECT_EQ(pay->customerUsable(), won(5000));
+    EXPECT_EQ(pay->view().CstNameLbl, "5 : 홍길동");
     type(PayFocus::Point, QStringLiteral("6000"));
     EXPECT_EQ(pay->amount(PayBox::Point), Money());
     type(PayFocus::Point, QStringLiteral("500"));
@@ -311,8 +470,8 @@ TEST_P(Payment, CardApprovalsKeepTheRecoverySlip)
     EXPECT_EQ(pay->amount(PayBox::Send), won(-4000));
     EXPECT_EQ(host.focused, PayFocus::Recv);
     EXPECT_FALSE(pay->boxEnabled(PayBox::Card1));
-    EXPECT_EQ(pay->card1Labels.cmit, "A111");
-    EXPECT_EQ(pay->CardTitle1Colour, zem::TitleBlue);
+    EXPECT_EQ(pay->approvals().cardLabels(0).cmit, "A111");
+    EXPECT_EQ(pay->approvals().cardTitleColour(0), zem::TitleBlue);
     const auto commit = [] {
         return count(PosCn, QStringLiteral("Select PctCommit From PanChitCs Where PctYear=0 "
                                           "And PctChtNo=0"));
@@ -328,6 +487,26 @@ TEST_P(Payment, CardApprovalsKeepTheRecoverySlip)
     EXPECT_EQ(commit(), -1) << "recovery slip gone";
     // Paid wholly by card with the automatic drawer: the drawer stays shut.
     EXPECT_FALSE(printed().contains(QByteArray("\x1b\x70", 2)));
+}
+
+// A card the network declines takes nothing: the box is emptied, the balance is as before,
+// no recovery slip is written and the window may close.
+TEST_P(Payment, DeclinedCardLeavesTheBoxEmptyAndTheWindowFree)
+{
+    sale({1}, 9999);
+    open();
+    host.cards = {Reply {false, {}, {}}};
+    type(PayFocus::Card1, QStringLiteral("6000"));
+    EXPECT_EQ(host.cardRequests, 1);
+    EXPECT_EQ(pay->approvals().cardOk(0), 0);
+    EXPECT_FALSE(pay->approvals().held());
+    EXPECT_EQ(pay->amount(PayBox::Card1), Money());
+    EXPECT_EQ(pay->amount(PayBox::Send), won(-10000));
+    EXPECT_TRUE(pay->boxEnabled(PayBox::Card1));
+    EXPECT_EQ(host.focused, PayFocus::ExitBtn);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")), 0);
+    pay->CashClose();
+    EXPECT_EQ(host.closed, 1);
 }
 
 // Each card or cash-receipt request is kept before it goes out: the recovery slip that
@@ -352,7 +531,7 @@ TEST_P(Payment, ApprovalRequestsAreKeptUntilTheAnswerIsStored)
         SCOPED_TRACE(answer);
         zem::gsSetVanStandIn = QString::fromLatin1(answer);
         type(PayFocus::Card1, QStringLiteral("6000"));
-        EXPECT_EQ(pay->iCard1Ok, 0);
+        EXPECT_EQ(pay->approvals().cardOk(0), 0);
         EXPECT_EQ(keptDuring, 0);
         EXPECT_EQ(count(PosCn, kept), 0);
     }
@@ -360,7 +539,7 @@ TEST_P(Payment, ApprovalRequestsAreKeptUntilTheAnswerIsStored)
 
     zem::gsSetVanStandIn = QStringLiteral("approve");
     type(PayFocus::Card1, QStringLiteral("6000"));
-    EXPECT_EQ(pay->iCard1Ok, 1);
+    EXPECT_EQ(pay->approvals().cardOk(0), 1);
     EXPECT_EQ(keptDuring, 1) << "kept until the recovery slip holds the answer";
     EXPECT_EQ(count(PosCn, kept), 0);
     EXPECT_EQ(count(PosCn, QStringLiteral("Select PctCommit From PanChitCs Where PctYear=0")),
@@ -391,7 +570,7 @@ TEST_P(Payment, ApprovalTheRecoverySlipCannotKeepIsReported)
         "Select Raise(Abort, 'no room'); End")));
     host.cards = {Reply {true, QStringLiteral("A111"), {}}};
     type(PayFocus::Card1, QStringLiteral("6000"));
-    EXPECT_EQ(pay->card1Labels.cmit, "A111");
+    EXPECT_EQ(pay->approvals().cardLabels(0).cmit, "A111");
     EXPECT_EQ(host.messages,
         QStringList {
             QStringLiteral("* 승인내역 보관 오류발생 - 결제를 마치거나 승인을 취소하세요 !")});

@@ -263,10 +263,10 @@ TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
     window.payHost.cards = {Reply()};
     window.payHost.receipts = {Reply()};
     window.pay = [](zem::CashPayment &payment) {
-        EXPECT_EQ(payment.ZemTitleLbl, "계산하기 (반품)");
+        EXPECT_EQ(payment.view().ZemTitleLbl, "계산하기 (반품)");
         EXPECT_FALSE(payment.boxEnabled(PayBox::Recv));
-        EXPECT_EQ(payment.ZemMoneyChk, 1);
-        EXPECT_EQ(payment.moneyLabels.cmit, "M111");
+        EXPECT_EQ(payment.view().ZemMoneyChk, 1);
+        EXPECT_EQ(payment.approvals().moneyLabels().cmit, "M111");
         payment.ZemWriteBtn_GotFocus();
         payment.ZemWriteBtn_Click();
     };
@@ -318,7 +318,7 @@ TEST_P(CheckoutTest, CreditRepayment)
         return;
     }
     window.pay = [](zem::CashPayment &payment) {
-        EXPECT_EQ(payment.ZemTitleLbl, "계산하기 (외상입금)");
+        EXPECT_EQ(payment.view().ZemTitleLbl, "계산하기 (외상입금)");
         EXPECT_EQ(payment.amount(PayBox::InMoney), won(10000));
         payInCash(payment);
     };
@@ -354,9 +354,9 @@ void readRecoverySlip()
 void finishResumed(FakeWindow &window, bool card1Approved)
 {
     window.pay = [card1Approved](zem::CashPayment &payment) {
-        EXPECT_EQ(payment.iCard1Ok, card1Approved ? 1 : 0);
+        EXPECT_EQ(payment.approvals().cardOk(0), card1Approved ? 1 : 0);
         EXPECT_EQ(payment.boxEnabled(PayBox::Card1), !card1Approved);
-        EXPECT_EQ(payment.card1Labels.colour, zem::LabelBlack);
+        EXPECT_EQ(payment.approvals().cardLabels(0).colour, zem::LabelBlack);
         EXPECT_TRUE(payment.Form_QueryUnload()) << "cannot be left";
         payInCash(payment);
     };

@@ -135,8 +135,7 @@ TEST_F(CashWindow, ApprovedCardKeepsTheWindowOpen)
         w->close();
         EXPECT_TRUE(w->isVisible());
         // Left open on purpose: the test ends the window itself.
-        static_cast<CashFrm *>(w)->payment().iApprovalHeld = 0;
-        w->close();
+        static_cast<CashFrm *>(w)->Unload();
     });
     CashFrm window;
     window.exec();

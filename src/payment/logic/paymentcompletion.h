@@ -1,0 +1,58 @@
+#pragma once
+
+// The end of a payment: the slip completed from the split and the customer's standing,
+// the sale stored, the recovery slip dropped, the drawer, the coins and the printed slips.
+
+#include "foundation/money.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <utility>
+
+namespace zem {
+
+class TenderSplit;
+
+// The payment save is repeated while the on-line state changes under it, and on errors
+// up to this many times, before the cashier is told.
+inline constexpr int SaveErrorAttempts = 3;
+inline constexpr int SaveAttemptLimit = 12;
+
+// The customer's standing as the payment read it on opening.
+struct CustomerStanding
+{
+    Money panme;
+    Money jumsu;
+    qint32 degree = 0;
+};
+
+// Points or sales total in whole won of points money: value / per x worth, cut at each step.
+Money pointsMoney(Money value, qint32 per, qint32 worth);
+
+class PaymentCompletion
+{
+public:
+    // printQuestion asks the cashier whether to print (it leaves giPrintOnOffAns).
+    explicit PaymentCompletion(std::function<void()> printQuestion)
+        : m_printQuestion(std::move(printQuestion))
+    {
+    }
+
+    // True while the sale is stored: a second Write is ignored, the window stays.
+    bool saving() const { return m_saving; }
+    // False when the sale could not be stored (the cashier was told).
+    [[nodiscard]] bool finish(
+        const TenderSplit &split, bool isReturn, const CustomerStanding &standing, bool printNot);
+
+private:
+    bool saveSale();
+    void payCoins();
+    void printSlips();
+
+    std::function<void()> m_printQuestion;
+    bool m_saving = false;
+    bool m_printQuestionBusy = false;
+};
+
+} // namespace zem
