@@ -19,7 +19,6 @@ public:
     // Focus to entry box 2 (quantity), 3 (unit price) or 4 (amount).
     virtual void focusBox(qint32 box) = 0;
     virtual void clearBarcodeBox() { }
-    virtual void processEvents() { }
     virtual void setBusyCursor(bool busy) { }
     // Unregistered or duplicate code; lookupCode is the code the goods lookup offers
     // duplicates for (the shown text may carry a "?").
