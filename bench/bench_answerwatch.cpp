@@ -11,6 +11,8 @@
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 
+#include "demomain.h"
+
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
@@ -36,18 +38,7 @@ Shop &shop()
 {
     static Shop shop = [] {
         Shop made;
-        if (!zemtest::pgDsn()) {
-            made.error = QStringLiteral("ZEMPOS_PG_DSN is not set");
-            return made;
-        }
-        made.db = std::make_unique<zemtest::DbFixture>(zemtest::MainEngine::PostgreSQL);
-        if (!made.db->isReady() || !zem::createLocalTables(PosCn, nullptr, &made.error)
-            || !zem::provisionMainDatabase(MainCn, {}, nullptr, &made.error)) {
-            made.error += QStringLiteral(" (set-up)");
-            return made;
-        }
-        if (!zem::demo::fillMasterData(MainCn, {Goods, Customers}, &made.error))
-            return made;
+        made.db = benchshop::demoMain(Goods, Customers, &made.error);
         return made;
     }();
     return shop;

@@ -18,6 +18,7 @@
 #include "support/dbfixture.h"
 
 #include "bare.h"
+#include "demomain.h"
 #include "offlinesales.h"
 
 #include <QElapsedTimer>
@@ -63,23 +64,8 @@ Shop &shop()
 {
     static Shop shop = [] {
         Shop made;
-        if (!zemtest::pgDsn()) {
-            made.error = QStringLiteral("ZEMPOS_PG_DSN is not set");
-            return made;
-        }
-        made.db = std::make_unique<zemtest::DbFixture>(zemtest::MainEngine::PostgreSQL);
-        if (!made.db->isReady() || !zem::createLocalTables(PosCn, nullptr, &made.error)
-            || !zem::provisionMainDatabase(MainCn, {}, nullptr, &made.error)) {
-            made.error += QStringLiteral(" (set-up)");
-            return made;
-        }
-        QSqlQuery fsync(MainCn);
-        if (!fsync.exec(QStringLiteral("Show fsync")) || !fsync.next()
-            || fsync.value(0).toString() != QLatin1String("on")) {
-            made.error = QStringLiteral("the PostgreSQL server runs with fsync off");
-            return made;
-        }
-        if (!zem::demo::fillMasterData(MainCn, {Goods, Customers}, &made.error))
+        made.db = benchshop::demoMain(Goods, Customers, &made.error);
+        if (!made.db)
             return made;
         for (const char *name : {"GdsCode", "CstCode"}) {
             const zem::TableDef *def = zem::findTable(QLatin1String(name));
