@@ -3,8 +3,8 @@
 // word that fills the list with tens of thousands of rows.
 #include "demoshop.h"
 
-#include "app/lookup/codehelpfrm.h"
-#include "app/lookup/logic/lookuplist.h"
+#include "app/codelookup/codehelpfrm.h"
+#include "app/codelookup/logic/lookuplist.h"
 #include "foundation/connections.h"
 #include "entry/seeksearch.h"
 #include "foundation/runstate.h"

@@ -6,8 +6,8 @@
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
-#include "history/lookups/logic/slipqueries.h"
-#include "history/lookups/panhelpfrm.h"
+#include "history/sliplookups/logic/slipqueries.h"
+#include "history/sliplookups/panhelpfrm.h"
 #include "records/recordsql.h"
 #include "schema/createtables.h"
 #include "store/sliprecords.h"

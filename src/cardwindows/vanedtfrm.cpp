@@ -3,7 +3,7 @@
 #include "app/common/passwordfrm.h"
 #include "app/common/ui.h"
 #include "cardwindows/exthelpfrm.h"
-#include "cardwindows/vanformparts.h"
+#include "cardwindows/cardcontrols.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"

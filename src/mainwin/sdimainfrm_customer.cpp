@@ -1,6 +1,6 @@
 // The customer and supplier of the sale: header boxes, panels and the supplier price box;
 // and the building of the customer, panel and launcher controls.
-#include "mainwin/sdimainfrm_parts.h"
+#include "mainwin/sdimainfrm_controls.h"
 
 #include "app/common/ui.h"
 #include "entry/saleparties.h"

@@ -1,7 +1,7 @@
 // The function and page keys of the sales window and their on-screen buttons: lookups,
 // releasing the customer or supplier, delivery, held and screen slips, credit sale, price
 // edit, line deletion, drawer, cheque, return, reprint, deposit and slip load.
-#include "mainwin/sdimainfrm_parts.h"
+#include "mainwin/sdimainfrm_controls.h"
 
 #include "app/common/ui.h"
 #include "cardwindows/nice/nicewaitform.h"

@@ -1,6 +1,6 @@
 // The window launchers of the sales window, its menus and maintenance buttons, the
 // held-slip marker and the customer display.
-#include "mainwin/sdimainfrm_parts.h"
+#include "mainwin/sdimainfrm_controls.h"
 
 #include "app/common/openers.h"
 #include "app/common/ui.h"

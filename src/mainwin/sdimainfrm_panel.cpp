@@ -1,6 +1,6 @@
 // The lookup panel of the sales window: modes, search box keys, function-key lookups,
 // the search itself, and the recall of stored slips.
-#include "mainwin/sdimainfrm_parts.h"
+#include "mainwin/sdimainfrm_controls.h"
 
 #include "app/common/openers.h"
 #include "app/common/ui.h"

@@ -3,7 +3,7 @@
 #include "app/common/ui.h"
 #include "cardwindows/dialogs/tenderdialogs.h"
 #include "cardwindows/vanedtfrm.h"
-#include "cardwindows/vanformparts.h"
+#include "cardwindows/cardcontrols.h"
 #include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"

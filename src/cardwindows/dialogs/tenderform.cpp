@@ -1,7 +1,7 @@
 #include "cardwindows/dialogs/tenderform.h"
 
 #include "cardwindows/nice/nicewaitform.h"
-#include "cardwindows/vanformparts.h"
+#include "cardwindows/cardcontrols.h"
 #include "cardwindows/vanwaitfrm.h"
 #include "foundation/cardnetworks.h"
 #include "foundation/settings.h"
