@@ -1,10 +1,12 @@
 #include "support/tilldriver.h"
 
+#include "app/common/openers.h"
 #include "app/logonfrm.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/utilities.h"
 #include "mainwin/sdimainfrm.h"
+#include "mainwin/windowopeners.h"
 #include "mainwintest.h"
 
 #include <QAction>
@@ -46,7 +48,11 @@ QLineEdit *barcodeBox(SdiMainFrm &window)
 
 using namespace tilldriverparts;
 
-TillDriver::TillDriver() = default;
+TillDriver::TillDriver()
+{
+    // The till opens its windows as the program does, in a test or a benchmark alike.
+    zem::windowOpeners() = zem::programWindowOpeners();
+}
 
 TillDriver::~TillDriver()
 {
