@@ -5,8 +5,7 @@
 #include "app/common/ui.h"
 #include "app/common/yesnofrm.h"
 #include "app/datarecsendfrm.h"
-#include "app/codelookup/codehelpfrm.h"
-#include "app/codelookup/keylistfrm.h"
+#include "app/codelookup/launchers.h"
 #include "app/pcanyfrm.h"
 #include "app/prnviewfrm.h"
 #include "app/setup2frm.h"
@@ -33,7 +32,6 @@
 #include "masters/gdsinstfrm.h"
 #include "masters/launchers.h"
 #include "payment/cashfrm.h"
-#include "cardwindows/dialogs/tenderdialogs.h"
 
 namespace zem {
 
@@ -44,19 +42,6 @@ void signPadCapture(QWidget *parent)
 {
     if (auto *window = qobject_cast<SdiMainFrm *>(parent))
         window->MnySignNumber();
-}
-
-template<class Window> void modal(QWidget *parent)
-{
-    Window window(parent);
-    window.exec();
-}
-
-// The windows of the log-on window, which lets events run before it opens them.
-template<class Window> void execOnly(QWidget *parent)
-{
-    Window window(parent);
-    window.exec();
 }
 
 // A checkout command of the sales window.
@@ -71,36 +56,36 @@ template<void (SdiMainFrm::*command)()> void checkout(QWidget *parent)
 WindowOpeners programWindowOpeners()
 {
     WindowOpeners o;
-    o.YesNoFrm = &modal<YesNoFrm>;
-    o.PrintSuFrm = &modal<PrintSuFrm>;
-    o.DisplayMsgFrm = &modal<DisplayMsgFrm>;
-    o.DataRecSendFrm = &modal<DataRecSendFrm>;
-    o.Setup2Frm = &modal<Setup2Frm>;
-    o.SetupFrm = &execOnly<SetupFrm>;
+    o.YesNoFrm = &ui::showModal<YesNoFrm>;
+    o.PrintSuFrm = &ui::showModal<PrintSuFrm>;
+    o.DisplayMsgFrm = &ui::showModal<DisplayMsgFrm>;
+    o.DataRecSendFrm = &ui::showModal<DataRecSendFrm>;
+    o.Setup2Frm = &ui::showModal<Setup2Frm>;
+    o.SetupFrm = &ui::showModal<SetupFrm>;
     o.PrnViewFrm = &showReportPreview;
-    o.PcAnyFrm = &execOnly<PcAnyFrm>;
-    o.CalcCoinFrm = &modal<CalcCoinFrm>;
-    o.DepositFrm = &modal<DepositFrm>;
-    o.CstInstFrm = &modal<CstInstFrm>;
-    o.CstEditFrm = &modal<CstEditFrm>;
-    o.GdsInstFrm = &modal<GdsInstFrm>;
-    o.GdsEditFrm = &modal<GdsEditFrm>;
-    o.CstPaddFrm = &modal<CstPaddFrm>;
-    o.CstGodsFrm = &modal<CstGodsFrm>;
+    o.PcAnyFrm = &ui::showModal<PcAnyFrm>;
+    o.CalcCoinFrm = &ui::showModal<CalcCoinFrm>;
+    o.DepositFrm = &ui::showModal<DepositFrm>;
+    o.CstInstFrm = &ui::showModal<CstInstFrm>;
+    o.CstEditFrm = &ui::showModal<CstEditFrm>;
+    o.GdsInstFrm = &ui::showModal<GdsInstFrm>;
+    o.GdsEditFrm = &ui::showModal<GdsEditFrm>;
+    o.CstPaddFrm = &ui::showModal<CstPaddFrm>;
+    o.CstGodsFrm = &ui::showModal<CstGodsFrm>;
     o.GdsNewFrm = &ShowGdsNewFrm;
     o.GdsRepeateFrm = &ShowGdsRepeateFrm;
     o.GdsSelectFrm = &ShowGdsSelectFrm;
-    o.GdsHelpFrm = &modal<GdsHelpFrm>;
-    o.CstHelpFrm = &modal<CstHelpFrm>;
-    o.TrsHelpFrm = &modal<TrsHelpFrm>;
-    o.KeyListFrm = &modal<KeyListFrm>;
+    o.GdsHelpFrm = &ShowGdsHelpFrm;
+    o.CstHelpFrm = &ShowCstHelpFrm;
+    o.TrsHelpFrm = &ShowTrsHelpFrm;
+    o.KeyListFrm = &ShowKeyListFrm;
     o.PanHelpFrm = &showPanHelpFrm;
     o.WatHelpFrm = &showWatHelpFrm;
     o.BdlHelpFrm = &showBdlHelpFrm;
     o.PrtHelpFrm = &showPrtHelpFrm;
     o.MnyHelpFrm = &showMnyHelpFrm;
     o.DlvSeltFrm = &openDlvSeltFrm;
-    o.CashFrm = &modal<CashFrm>;
+    o.CashFrm = &ui::showModal<CashFrm>;
     o.CardFrm = &openCardFrm;
     o.MoneyFrm = &openMoneyFrm;
     o.SupyoFrm = &openSupyoFrm;
