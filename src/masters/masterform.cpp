@@ -71,13 +71,8 @@ void MasterForm::makeButtons()
     for (QPushButton *button : {ZemEnterBtn, ZemExitBtn}) {
         button->setMinimumSize(140, 60);
         button->setAutoDefault(true);
-        events().onKeyDown(button, [this](int key, auto) {
-            if (key != Qt::Key_Escape)
-                return false;
-            Unload();
-            return true;
-        });
     }
+    useButtonKeys({ZemEnterBtn, ZemExitBtn});
     connect(ZemExitBtn, &QPushButton::clicked, this, &MasterForm::Unload);
 }
 

@@ -11,7 +11,8 @@ namespace zem::masters {
 
 // What the goods and customer windows share: boxes that turn light yellow while they have
 // the focus and store their text when left, Enter/Down/Up moving along a fixed order, Esc
-// in a box going to "확인", Esc on a button closing, and a save run once at a time.
+// in a box going to "확인", Enter and Esc on the buttons as in every dialog, and a save
+// run once at a time.
 class MasterForm : public zem::ui::ZemForm
 {
     Q_OBJECT
