@@ -1,15 +1,14 @@
 #include "masters/csteditfrm.h"
 
+#include "app/common/ui.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
-#include "foundation/runstate.h"
 #include "masters/masterfields.h"
 #include "records/customers.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 CstEditFrm::CstEditFrm(QWidget *parent)
     : CstForm("CstEditFrm", QStringLiteral("고객수정작업"), parent)
@@ -17,19 +16,15 @@ CstEditFrm::CstEditFrm(QWidget *parent)
     CstBarcodeTxt->setReadOnly(true);
     CstBarcodeTxt->setFocusPolicy(Qt::NoFocus);
     BarLenLbl->hide();
-    setMoves(CstNameTxt, {CstCompTxt, CstCompTxt, nullptr});
-    setMoves(CstCompTxt, {CstTeleTxt, CstTeleTxt, CstNameTxt});
-    setMoves(CstTeleTxt, {CstHpTxt, CstHpTxt, CstCompTxt});
-    setMoves(CstHpTxt, {CstJusoTxt, CstJusoTxt, CstTeleTxt});
-    setMoves(CstJusoTxt, {ZemEnterBtn, ZemEnterBtn, CstHpTxt});
+    setChain({CstNameTxt, CstCompTxt, CstTeleTxt, CstHpTxt, CstJusoTxt, ZemEnterBtn});
+    setFirstBox(CstTeleTxt);
     connect(ZemEnterBtn, &QPushButton::clicked, this, &CstEditFrm::ZemEnterBtn_Click);
     Form_Load();
 }
 
 void CstEditFrm::Form_Load()
 {
-    m_activated = false;
-    m_busy = false;
+    restartLoad();
     const CstCodeRec &c = gCstCode;
     CstCodeRec &e = gCstCodeEdit;
     e.CcdKey = c.CcdKey;
@@ -53,21 +48,7 @@ void CstEditFrm::Form_Load()
     CstJusoTxt->setText(e.CcdJuso);
     CstJumsuTxt->setText(CurFmtInt(e.CcdJumsu, 0));
     CstLpDateTxt->setText(FormatYmd(e.CcdLpDate));
-    CstSet0Opt->setChecked(true);
-    if (e.CcdSss5 == 1)
-        CstSet1Opt->setChecked(true);
-    else if (e.CcdSss5 == 2)
-        CstSet2Opt->setChecked(true);
-    else if (e.CcdSss5 == 3)
-        CstSet3Opt->setChecked(true);
-}
-
-void CstEditFrm::Form_Activate()
-{
-    if (m_activated)
-        return;
-    m_activated = true;
-    CstTeleTxt->setFocus();
+    showStatus(e.CcdSss5);
 }
 
 void CstEditFrm::ZemEnterBtn_Click()
@@ -80,12 +61,10 @@ void CstEditFrm::ZemEnterBtn_Click()
 
 bool CstEditFrm::CstEditSave()
 {
-    gCstCodeEdit.CcdUpDate = gsPanDay;
     return UpdateCstCode();
 }
 
 void ShowCstEditFrm(QWidget *parent)
 {
-    CstEditFrm window(parent);
-    window.exec();
+    zem::ui::showModal<CstEditFrm>(parent);
 }

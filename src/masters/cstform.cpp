@@ -1,18 +1,13 @@
 #include "masters/cstform.h"
 
 #include "app/common/ui.h"
-#include "foundation/text.h"
 #include "masters/masterfields.h"
 #include "records/customers.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 using namespace zem::ui;
 
@@ -37,30 +32,13 @@ CstForm::CstForm(const char *name, const QString &caption, QWidget *parent)
     }
     CstJumsuTxt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    CstSetFra = make<QGroupBox>(this, "CstSetFra");
-    CstSetFra->setTitle(QStringLiteral("상태"));
-    CstSet0Opt = make<QRadioButton>(CstSetFra, "CstSet0Opt");
-    CstSet0Opt->setText(QStringLiteral("정상"));
-    CstSet1Opt = make<QRadioButton>(CstSetFra, "CstSet1Opt");
-    CstSet1Opt->setText(QStringLiteral("삭제"));
-    CstSet2Opt = make<QRadioButton>(CstSetFra, "CstSet2Opt");
-    CstSet2Opt->setText(QStringLiteral("중지"));
-    CstSet3Opt = make<QRadioButton>(CstSetFra, "CstSet3Opt");
-    CstSet3Opt->setText(QStringLiteral("보류"));
-    auto *statusLayout = new QHBoxLayout(CstSetFra);
-    for (QRadioButton *option : {CstSet0Opt, CstSet1Opt, CstSet2Opt, CstSet3Opt})
-        statusLayout->addWidget(option);
-    makeButtons();
+    CstSetFra = makeOptions("CstSetFra", QStringLiteral("상태"),
+        {{&CstSet0Opt, "CstSet0Opt", QStringLiteral("정상")},
+            {&CstSet1Opt, "CstSet1Opt", QStringLiteral("삭제")},
+            {&CstSet2Opt, "CstSet2Opt", QStringLiteral("중지")},
+            {&CstSet3Opt, "CstSet3Opt", QStringLiteral("보류")}});
 
-    auto *grid = new QGridLayout;
-    int row = 0;
-    const auto addRow = [&](const QString &label, QWidget *field, QWidget *beside = nullptr) {
-        grid->addWidget(new QLabel(label, this), row, 0);
-        grid->addWidget(field, row, 1, 1, beside != nullptr ? 1 : 2);
-        if (beside != nullptr)
-            grid->addWidget(beside, row, 2);
-        ++row;
-    };
+    startRows(3);
     addRow(QStringLiteral("고객번호"), CstNoLbl);
     addRow(QStringLiteral("고객명"), CstNameTxt);
     addRow(QStringLiteral("상호"), CstCompTxt);
@@ -70,28 +48,15 @@ CstForm::CstForm(const char *name, const QString &caption, QWidget *parent)
     addRow(QStringLiteral("주소"), CstJusoTxt);
     addRow(QStringLiteral("판매점수"), CstJumsuTxt);
     addRow(QStringLiteral("최종방문"), CstLpDateTxt);
-    grid->addWidget(CstSetFra, row++, 0, 1, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ZemEnterBtn);
-    buttons->addWidget(ZemExitBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    resize(620, 600);
+    addWideRow(CstSetFra);
+    finishRows(620, 600);
 
     CstCodeRec &e = gCstCodeEdit;
-    const auto textBox = [this](QLineEdit *box, QString &field, qint32 width) {
-        addBox(box, [box, &field, width] {
-            field = StrSqlSafeB(box->text(), width);
-            box->setText(field);
-        });
-    };
-    textBox(CstNameTxt, e.CcdName, 30);
-    textBox(CstCompTxt, e.CcdEmail, 30);
-    textBox(CstTeleTxt, e.CcdTel, 20);
-    textBox(CstHpTxt, e.CcdHp, 20);
-    textBox(CstJusoTxt, e.CcdJuso, 50);
+    bindText(CstNameTxt, e.CcdName, 30);
+    bindText(CstCompTxt, e.CcdEmail, 30);
+    bindText(CstTeleTxt, e.CcdTel, 20);
+    bindText(CstHpTxt, e.CcdHp, 20);
+    bindText(CstJusoTxt, e.CcdJuso, 50);
     connect(CstBarcodeTxt, &QLineEdit::textChanged, this, &CstForm::CstBarcodeTxt_Change);
 }
 
@@ -103,24 +68,18 @@ void CstForm::CstBarcodeTxt_Change()
 bool CstForm::requiredGiven()
 {
     const CstCodeRec &e = gCstCodeEdit;
-    for (auto [field, box] : {std::pair {&e.CcdName, CstNameTxt}, std::pair {&e.CcdHp, CstHpTxt},
-             std::pair {&e.CcdJuso, CstJusoTxt}}) {
-        if (field->isEmpty()) {
-            focusBox(box);
-            return false;
-        }
-    }
-    return true;
+    return MasterForm::requiredGiven(
+        {{&e.CcdName, CstNameTxt}, {&e.CcdHp, CstHpTxt}, {&e.CcdJuso, CstJusoTxt}});
+}
+
+void CstForm::showStatus(qint32 status)
+{
+    checkOption({CstSet0Opt, CstSet1Opt, CstSet2Opt, CstSet3Opt}, status);
 }
 
 qint32 CstForm::chosenStatus() const
 {
-    const QRadioButton *options[] = {CstSet0Opt, CstSet1Opt, CstSet2Opt, CstSet3Opt};
-    for (qint32 i = 0; i < 4; ++i) {
-        if (options[i]->isChecked())
-            return i;
-    }
-    return 0;
+    return checkedOption({CstSet0Opt, CstSet1Opt, CstSet2Opt, CstSet3Opt});
 }
 
 } // namespace zem::masters

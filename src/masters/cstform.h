@@ -19,7 +19,8 @@ protected:
     void CstBarcodeTxt_Change();
     // Name, mobile, address: the first one empty takes the focus; true when all are given.
     bool requiredGiven();
-    // The status chosen, as CcdSss5.
+    // The status CcdSss5 shown, and the one chosen.
+    void showStatus(qint32 status);
     qint32 chosenStatus() const;
 
     QLabel *CstNoLbl;

@@ -1,43 +1,28 @@
 #include "masters/cstinstfrm.h"
 
+#include "app/common/ui.h"
 #include "masters/masterfields.h"
 #include "records/customers.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 CstInstFrm::CstInstFrm(QWidget *parent)
     : CstForm("CstInstFrm", QStringLiteral("고객신규등록"), parent)
 {
-    addBox(CstBarcodeTxt, [this] {
-        gCstCodeEdit.CcdBarcode = zem::masters::customerBarcodeField(CstBarcodeTxt->text());
-        CstBarcodeTxt->setText(gCstCodeEdit.CcdBarcode);
-    });
-    setMoves(CstNameTxt, {CstCompTxt, CstCompTxt, nullptr});
-    setMoves(CstCompTxt, {CstBarcodeTxt, CstBarcodeTxt, CstNameTxt});
-    setMoves(CstBarcodeTxt, {CstTeleTxt, CstTeleTxt, CstCompTxt});
-    setMoves(CstTeleTxt, {CstHpTxt, CstHpTxt, CstBarcodeTxt});
-    setMoves(CstHpTxt, {CstJusoTxt, CstJusoTxt, CstTeleTxt});
-    setMoves(CstJusoTxt, {ZemEnterBtn, ZemEnterBtn, CstHpTxt});
+    bindText(CstBarcodeTxt, gCstCodeEdit.CcdBarcode, zem::masters::customerBarcodeField);
+    setChain(
+        {CstNameTxt, CstCompTxt, CstBarcodeTxt, CstTeleTxt, CstHpTxt, CstJusoTxt, ZemEnterBtn});
+    setFirstBox(CstNameTxt);
     connect(ZemEnterBtn, &QPushButton::clicked, this, &CstInstFrm::ZemEnterBtn_Click);
     Form_Load();
 }
 
 void CstInstFrm::Form_Load()
 {
-    m_activated = false;
-    m_busy = false;
+    restartLoad();
     ClearCstCodeEdit();
-    CstSet0Opt->setChecked(true);
-}
-
-void CstInstFrm::Form_Activate()
-{
-    if (m_activated)
-        return;
-    m_activated = true;
-    CstNameTxt->setFocus();
+    showStatus(0);
 }
 
 void CstInstFrm::ZemEnterBtn_Click()
@@ -56,6 +41,5 @@ bool CstInstFrm::CstInstSave()
 
 void ShowCstInstFrm(QWidget *parent)
 {
-    CstInstFrm window(parent);
-    window.exec();
+    zem::ui::showModal<CstInstFrm>(parent);
 }

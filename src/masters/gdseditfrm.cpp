@@ -1,5 +1,6 @@
 #include "masters/gdseditfrm.h"
 
+#include "app/common/ui.h"
 #include "foundation/shopsettings.h"
 #include "masters/masterfields.h"
 #include "records/goods.h"
@@ -17,22 +18,18 @@ GdsEditFrm::GdsEditFrm(QWidget *parent)
     GdsDangaTxt->setEnabled(false);
     GdsTaxFra->setEnabled(false);
     BarLenLbl->hide();
-    setMoves(GdsNameTxt, {GdsKygTxt, GdsKygTxt, nullptr});
-    setMoves(GdsKygTxt, {GdsBoxTxt, GdsBoxTxt, GdsNameTxt});
-    setMoves(GdsBoxTxt, {GdsMechTxt, GdsMechTxt, GdsKygTxt});
-    setMoves(GdsMechTxt, {GdsMech2Txt, GdsMech2Txt, GdsBoxTxt});
+    setGoodsMoves({GdsNameTxt, GdsKygTxt, GdsBoxTxt, GdsMechTxt, GdsMech2Txt, GdsStDateTxt,
+        GdsEdDateTxt, GdsSaleTxt, ZemEnterBtn});
+    // Enter on the discount price ends the edit; Down still reaches the promotion.
     setMoves(GdsMech2Txt, {ZemEnterBtn, GdsStDateTxt, GdsMechTxt});
-    setMoves(GdsStDateTxt, {GdsEdDateTxt, GdsSaleTxt, GdsMech2Txt});
-    setMoves(GdsEdDateTxt, {GdsSaleTxt, GdsSaleTxt, GdsStDateTxt});
-    setMoves(GdsSaleTxt, {ZemEnterBtn, ZemEnterBtn, GdsStDateTxt});
+    setFirstBox(GdsMechTxt);
     connect(ZemEnterBtn, &QPushButton::clicked, this, &GdsEditFrm::ZemEnterBtn_Click);
     Form_Load();
 }
 
 void GdsEditFrm::Form_Load()
 {
-    m_activated = false;
-    m_busy = false;
+    restartLoad();
     const GdsCodeRec &g = gGdsCode;
     GdsCodeRec &e = gGdsCodeEdit;
     e.GcdKey = g.GcdKey;
@@ -58,29 +55,15 @@ void GdsEditFrm::Form_Load()
         GdsTax1Opt->setChecked(true);
     else if (e.GcdTax != 0 && e.GcdZTax == 1)
         GdsTax2Opt->setChecked(true);
-    GdsSle0Opt->setChecked(true);
-    if (e.GcdSaleSel == 1)
-        GdsSle1Opt->setChecked(true);
-    else if (e.GcdSaleSel == 9)
-        GdsSle2Opt->setChecked(true);
+    showSaleSel(e.GcdSaleSel);
     if (PosGdsDangaNot == 1)
         GdsDangaTxt->setEchoMode(QLineEdit::Password);
 }
 
-void GdsEditFrm::Form_Activate()
-{
-    if (m_activated)
-        return;
-    m_activated = true;
-    GdsMechTxt->setFocus();
-}
-
 void GdsEditFrm::ZemEnterBtn_Click()
 {
-    if (gGdsCodeEdit.GcdName.isEmpty()) {
-        focusBox(GdsNameTxt);
+    if (!requiredGiven({{&gGdsCodeEdit.GcdName, GdsNameTxt}}))
         return;
-    }
     gGdsCodeEdit.GcdSaleSel = chosenSaleSel();
     runSave([this] { return GdsEditSave(); }, QStringLiteral("상품을 수정하지 못했습니다."));
 }
@@ -92,6 +75,5 @@ bool GdsEditFrm::GdsEditSave()
 
 void ShowGdsEditFrm(QWidget *parent)
 {
-    GdsEditFrm window(parent);
-    window.exec();
+    zem::ui::showModal<GdsEditFrm>(parent);
 }

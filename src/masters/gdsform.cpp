@@ -2,18 +2,14 @@
 
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
-#include "foundation/text.h"
 #include "masters/masterfields.h"
 #include "records/goods.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 using namespace zem::ui;
 
@@ -47,40 +43,16 @@ GdsForm::GdsForm(const char *name, const QString &caption, QWidget *parent)
     GdsEdDateTxt = textBox(this, "GdsEdDateTxt");
     GdsSaleTxt = textBox(this, "GdsSaleTxt", true);
 
-    GdsTaxFra = make<QGroupBox>(this, "GdsTaxFra");
-    GdsTaxFra->setTitle(QStringLiteral("과세구분"));
-    GdsTax0Opt = make<QRadioButton>(GdsTaxFra, "GdsTax0Opt");
-    GdsTax0Opt->setText(QStringLiteral("과세"));
-    GdsTax1Opt = make<QRadioButton>(GdsTaxFra, "GdsTax1Opt");
-    GdsTax1Opt->setText(QStringLiteral("면세"));
-    GdsTax2Opt = make<QRadioButton>(GdsTaxFra, "GdsTax2Opt");
-    GdsTax2Opt->setText(QStringLiteral("영세"));
-    auto *taxLayout = new QHBoxLayout(GdsTaxFra);
-    for (QRadioButton *option : {GdsTax0Opt, GdsTax1Opt, GdsTax2Opt})
-        taxLayout->addWidget(option);
+    GdsTaxFra = makeOptions("GdsTaxFra", QStringLiteral("과세구분"),
+        {{&GdsTax0Opt, "GdsTax0Opt", QStringLiteral("과세")},
+            {&GdsTax1Opt, "GdsTax1Opt", QStringLiteral("면세")},
+            {&GdsTax2Opt, "GdsTax2Opt", QStringLiteral("영세")}});
+    GdsSleFra = makeOptions("GdsSleFra", QStringLiteral("행사설정"),
+        {{&GdsSle0Opt, "GdsSle0Opt", QStringLiteral("기본")},
+            {&GdsSle1Opt, "GdsSle1Opt", QStringLiteral("설정")},
+            {&GdsSle2Opt, "GdsSle2Opt", QStringLiteral("해제")}});
 
-    GdsSleFra = make<QGroupBox>(this, "GdsSleFra");
-    GdsSleFra->setTitle(QStringLiteral("행사설정"));
-    GdsSle0Opt = make<QRadioButton>(GdsSleFra, "GdsSle0Opt");
-    GdsSle0Opt->setText(QStringLiteral("기본"));
-    GdsSle1Opt = make<QRadioButton>(GdsSleFra, "GdsSle1Opt");
-    GdsSle1Opt->setText(QStringLiteral("설정"));
-    GdsSle2Opt = make<QRadioButton>(GdsSleFra, "GdsSle2Opt");
-    GdsSle2Opt->setText(QStringLiteral("해제"));
-    auto *saleLayout = new QHBoxLayout(GdsSleFra);
-    for (QRadioButton *option : {GdsSle0Opt, GdsSle1Opt, GdsSle2Opt})
-        saleLayout->addWidget(option);
-    makeButtons();
-
-    auto *grid = new QGridLayout;
-    int row = 0;
-    const auto addRow = [&](const QString &label, QWidget *field, QWidget *beside = nullptr) {
-        grid->addWidget(new QLabel(label, this), row, 0);
-        grid->addWidget(field, row, 1, 1, beside != nullptr ? 1 : 3);
-        if (beside != nullptr)
-            grid->addWidget(beside, row, 2, 1, 2);
-        ++row;
-    };
+    startRows(4);
     addRow(QStringLiteral("상품번호"), GdsNoLbl);
     addRow(QStringLiteral("바코드"), GdsBarcodeTxt, BarLenLbl);
     addRow(QStringLiteral("상품명"), GdsNameTxt);
@@ -89,61 +61,28 @@ GdsForm::GdsForm(const char *name, const QString &caption, QWidget *parent)
     addRow(QStringLiteral("매입가"), GdsDangaTxt);
     addRow(QStringLiteral("판매가"), GdsMechTxt);
     addRow(QStringLiteral("할인가"), GdsMech2Txt);
-    grid->addWidget(new QLabel(QStringLiteral("행사기간"), this), row, 0);
-    grid->addWidget(GdsStDateTxt, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("~"), this), row, 2, Qt::AlignCenter);
-    grid->addWidget(GdsEdDateTxt, row, 3);
-    ++row;
+    QGridLayout *grid = rows();
+    grid->addWidget(new QLabel(QStringLiteral("행사기간"), this), row(), 0);
+    grid->addWidget(GdsStDateTxt, row(), 1);
+    grid->addWidget(new QLabel(QStringLiteral("~"), this), row(), 2, Qt::AlignCenter);
+    grid->addWidget(GdsEdDateTxt, row(), 3);
+    ++row();
     addRow(QStringLiteral("행사가"), GdsSaleTxt);
-    grid->addWidget(GdsTaxFra, row++, 0, 1, 4);
-    grid->addWidget(GdsSleFra, row++, 0, 1, 4);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ZemEnterBtn);
-    buttons->addWidget(ZemExitBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    resize(620, 700);
+    addWideRow(GdsTaxFra);
+    addWideRow(GdsSleFra);
+    finishRows(620, 700);
 
     GdsCodeRec &e = gGdsCodeEdit;
-    addBox(GdsBarcodeTxt, [this, &e] {
-        e.GcdBarcode = goodsBarcodeField(GdsBarcodeTxt->text());
-        GdsBarcodeTxt->setText(e.GcdBarcode);
-    });
-    addBox(GdsNameTxt, [this, &e] {
-        e.GcdName = StrSqlSafeB(GdsNameTxt->text(), 36);
-        GdsNameTxt->setText(e.GcdName);
-    });
-    addBox(GdsKygTxt, [this, &e] {
-        e.GcdKyg = StrSqlSafeB(GdsKygTxt->text(), 10);
-        GdsKygTxt->setText(e.GcdKyg);
-    });
-    const auto dec2Box = [this](QLineEdit *box, Money &field) {
-        addBox(box, [box, &field] {
-            field = dec2Field(box->text());
-            box->setText(CurFmtDec2(field, 0));
-        }, true);
-    };
-    const auto intBox = [this](QLineEdit *box, Money &field) {
-        addBox(box, [box, &field] {
-            field = intField(box->text());
-            box->setText(CurFmtInt(field, 0));
-        }, true);
-    };
-    const auto dateBox = [this](QLineEdit *box, QString &field) {
-        addBox(box, [box, &field] {
-            field = dateField(box->text());
-            box->setText(field);
-        });
-    };
-    dec2Box(GdsBoxTxt, e.GcdBoxSu);
-    dec2Box(GdsDangaTxt, e.GcdDanga);
-    intBox(GdsMechTxt, e.GcdMech);
-    intBox(GdsMech2Txt, e.GcdMech2);
-    dateBox(GdsStDateTxt, e.GcdStDtSale);
-    dateBox(GdsEdDateTxt, e.GcdEdDtSale);
-    intBox(GdsSaleTxt, e.GcdSalega);
+    bindText(GdsBarcodeTxt, e.GcdBarcode, goodsBarcodeField);
+    bindText(GdsNameTxt, e.GcdName, 36);
+    bindText(GdsKygTxt, e.GcdKyg, 10);
+    bindMoney(GdsBoxTxt, e.GcdBoxSu, dec2Field, CurFmtDec2);
+    bindMoney(GdsDangaTxt, e.GcdDanga, dec2Field, CurFmtDec2);
+    bindMoney(GdsMechTxt, e.GcdMech, intField, CurFmtInt);
+    bindMoney(GdsMech2Txt, e.GcdMech2, intField, CurFmtInt);
+    bindText(GdsStDateTxt, e.GcdStDtSale, dateField);
+    bindText(GdsEdDateTxt, e.GcdEdDtSale, dateField);
+    bindMoney(GdsSaleTxt, e.GcdSalega, intField, CurFmtInt);
     connect(GdsBarcodeTxt, &QLineEdit::textChanged, this, &GdsForm::GdsBarcodeTxt_Change);
 }
 
@@ -167,13 +106,24 @@ void GdsForm::showBuffer()
     GdsSaleTxt->setText(CurFmtInt(e.GcdSalega, 0));
 }
 
+void GdsForm::setGoodsMoves(std::initializer_list<QWidget *> chain)
+{
+    setChain(chain);
+    // The promotion dates and price: Down from the start date skips the end date, and Up
+    // from the price goes back to the start date.
+    setMoves(GdsStDateTxt, {GdsEdDateTxt, GdsSaleTxt, GdsMech2Txt});
+    setMoves(GdsSaleTxt, {ZemEnterBtn, ZemEnterBtn, GdsStDateTxt});
+}
+
+void GdsForm::showSaleSel(qint32 saleSel)
+{
+    checkOption({GdsSle0Opt, GdsSle1Opt, GdsSle2Opt}, saleSel == 9 ? 2 : saleSel == 1 ? 1 : 0);
+}
+
 qint32 GdsForm::chosenSaleSel() const
 {
-    if (GdsSle1Opt->isChecked())
-        return 1;
-    if (GdsSle2Opt->isChecked())
-        return 9;
-    return 0;
+    const qint32 chosen = checkedOption({GdsSle0Opt, GdsSle1Opt, GdsSle2Opt});
+    return chosen == 2 ? 9 : chosen;
 }
 
 } // namespace zem::masters

@@ -19,7 +19,10 @@ protected:
     // Shows the edit buffer in the boxes.
     void showBuffer();
     void GdsBarcodeTxt_Change();
-    // The promotion switch chosen, as GcdSaleSel.
+    // Enter/Down/Up along chain, the promotion boxes as every goods window moves.
+    void setGoodsMoves(std::initializer_list<QWidget *> chain);
+    // The promotion switch GcdSaleSel shown, and the one chosen.
+    void showSaleSel(qint32 saleSel);
     qint32 chosenSaleSel() const;
 
     QLabel *GdsNoLbl;

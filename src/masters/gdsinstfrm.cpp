@@ -1,5 +1,6 @@
 #include "masters/gdsinstfrm.h"
 
+#include "app/common/ui.h"
 #include "records/goods.h"
 
 #include <QLabel>
@@ -10,48 +11,26 @@
 GdsInstFrm::GdsInstFrm(QWidget *parent)
     : GdsForm("GdsInstFrm", QStringLiteral("상품신규등록"), parent)
 {
-    setMoves(GdsBarcodeTxt, {GdsNameTxt, GdsNameTxt, nullptr});
-    setMoves(GdsNameTxt, {GdsKygTxt, GdsKygTxt, GdsBarcodeTxt});
-    setMoves(GdsKygTxt, {GdsBoxTxt, GdsBoxTxt, GdsNameTxt});
-    setMoves(GdsBoxTxt, {GdsDangaTxt, GdsDangaTxt, GdsKygTxt});
-    setMoves(GdsDangaTxt, {GdsMechTxt, GdsMechTxt, GdsBoxTxt});
-    setMoves(GdsMechTxt, {GdsMech2Txt, GdsMech2Txt, GdsDangaTxt});
-    setMoves(GdsMech2Txt, {GdsStDateTxt, GdsStDateTxt, GdsMechTxt});
-    setMoves(GdsStDateTxt, {GdsEdDateTxt, GdsSaleTxt, GdsMech2Txt});
-    setMoves(GdsEdDateTxt, {GdsSaleTxt, GdsSaleTxt, GdsStDateTxt});
-    setMoves(GdsSaleTxt, {ZemEnterBtn, ZemEnterBtn, GdsStDateTxt});
+    setGoodsMoves({GdsBarcodeTxt, GdsNameTxt, GdsKygTxt, GdsBoxTxt, GdsDangaTxt, GdsMechTxt,
+        GdsMech2Txt, GdsStDateTxt, GdsEdDateTxt, GdsSaleTxt, ZemEnterBtn});
+    setFirstBox(GdsBarcodeTxt);
     connect(ZemEnterBtn, &QPushButton::clicked, this, &GdsInstFrm::ZemEnterBtn_Click);
     Form_Load();
 }
 
 void GdsInstFrm::Form_Load()
 {
-    m_activated = false;
-    m_busy = false;
+    restartLoad();
     ClearGdsCodeEdit();
     GdsTax0Opt->setChecked(true);
-    GdsSle0Opt->setChecked(true);
-}
-
-void GdsInstFrm::Form_Activate()
-{
-    if (m_activated)
-        return;
-    m_activated = true;
-    GdsBarcodeTxt->setFocus();
+    showSaleSel(0);
 }
 
 void GdsInstFrm::ZemEnterBtn_Click()
 {
     GdsCodeRec &e = gGdsCodeEdit;
-    if (e.GcdBarcode.isEmpty()) {
-        focusBox(GdsBarcodeTxt);
+    if (!requiredGiven({{&e.GcdBarcode, GdsBarcodeTxt}, {&e.GcdName, GdsNameTxt}}))
         return;
-    }
-    if (e.GcdName.isEmpty()) {
-        focusBox(GdsNameTxt);
-        return;
-    }
     e.GcdTax = GdsTax0Opt->isChecked() ? 0 : 1;
     e.GcdZTax = GdsTax2Opt->isChecked() ? 1 : 0;
     e.GcdSaleSel = chosenSaleSel();
@@ -66,6 +45,5 @@ bool GdsInstFrm::GdsInstSave()
 
 void ShowGdsInstFrm(QWidget *parent)
 {
-    GdsInstFrm window(parent);
-    window.exec();
+    zem::ui::showModal<GdsInstFrm>(parent);
 }

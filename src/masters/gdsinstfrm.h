@@ -12,9 +12,6 @@ public:
     void Form_Load();
     void ZemEnterBtn_Click();
     bool GdsInstSave();
-
-protected:
-    void Form_Activate() override;
 };
 
 // The opener's side: shows the window modally.

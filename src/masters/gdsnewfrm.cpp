@@ -26,11 +26,6 @@ QLabel *centredLabel(QWidget *parent, const char *name, int pointSize, bool bold
     return label;
 }
 
-bool isEnterOrEscape(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
-}
-
 } // namespace
 
 GdsNewFrm::GdsNewFrm(QWidget *parent)
@@ -55,7 +50,7 @@ GdsNewFrm::GdsNewFrm(QWidget *parent)
     ZemExitBtn->setFocus();
 
     connect(ZemExitBtn, &QPushButton::clicked, this, &GdsNewFrm::ZemExitBtn_Click);
-    events().onKeyDown(ZemExitBtn, [this](int key, auto) { return ZemExitBtn_KeyDown(key); });
+    useButtonKeys({ZemExitBtn});
     Form_Load();
 }
 
@@ -83,14 +78,6 @@ void GdsNewFrm::Form_Activate()
 void GdsNewFrm::ZemExitBtn_Click()
 {
     Unload();
-}
-
-bool GdsNewFrm::ZemExitBtn_KeyDown(int key)
-{
-    if (!isEnterOrEscape(key))
-        return false;
-    Unload();
-    return true;
 }
 
 GdsRepeateFrm::GdsRepeateFrm(QWidget *parent)
@@ -134,8 +121,7 @@ GdsRepeateFrm::GdsRepeateFrm(QWidget *parent)
 
     connect(ZemEnterBtn, &QPushButton::clicked, this, &GdsRepeateFrm::ZemEnterBtn_Click);
     connect(ZemExitBtn, &QPushButton::clicked, this, &GdsRepeateFrm::ZemExitBtn_Click);
-    events().onKeyDown(ZemEnterBtn, [this](int key, auto) { return ZemEnterBtn_KeyDown(key); });
-    events().onKeyDown(ZemExitBtn, [this](int key, auto) { return ZemExitBtn_KeyDown(key); });
+    useButtonKeys({ZemEnterBtn, ZemExitBtn});
     Form_Load();
 }
 
@@ -164,25 +150,4 @@ void GdsRepeateFrm::ZemEnterBtn_Click()
 void GdsRepeateFrm::ZemExitBtn_Click()
 {
     Unload();
-}
-
-bool GdsRepeateFrm::ZemEnterBtn_KeyDown(int key)
-{
-    if (key == Qt::Key_Escape) {
-        Unload();
-        return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        ZemEnterBtn_Click();
-        return true;
-    }
-    return false;
-}
-
-bool GdsRepeateFrm::ZemExitBtn_KeyDown(int key)
-{
-    if (!isEnterOrEscape(key))
-        return false;
-    Unload();
-    return true;
 }

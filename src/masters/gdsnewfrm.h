@@ -15,7 +15,6 @@ public:
 
     void Form_Load();
     void ZemExitBtn_Click();
-    bool ZemExitBtn_KeyDown(int key);
 
 protected:
     void Form_Activate() override;
@@ -38,8 +37,6 @@ public:
     void Form_Load();
     void ZemEnterBtn_Click();
     void ZemExitBtn_Click();
-    bool ZemEnterBtn_KeyDown(int key);
-    bool ZemExitBtn_KeyDown(int key);
 
 protected:
     void Form_Activate() override;

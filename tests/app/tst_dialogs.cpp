@@ -54,6 +54,7 @@ TEST_F(DialogTest, YesNoAnswers)
     };
     const std::vector<Case> cases {
         {"Enter at once", [](QWidget *w) { pressKey(w, Qt::Key_Return); }, 1},
+        {"pad Enter at once", [](QWidget *w) { pressKey(w, Qt::Key_Enter); }, 1},
         {"Esc at once", [](QWidget *w) { pressKey(w, Qt::Key_Escape); }, 0},
         {"Tab then Enter", [](QWidget *w) { pressAll(w, {Qt::Key_Tab, Qt::Key_Return}); }, 0},
         {"Esc on no", [](QWidget *w) { pressAll(w, {Qt::Key_Tab, Qt::Key_Escape}); }, 0},
@@ -95,6 +96,8 @@ TEST_F(DialogTest, PasswordAnswers)
         {"blanks stay", QStringLiteral(" 12 "), {Qt::Key_Return, Qt::Key_Return},
             QStringLiteral(" 12 ")},
         {"empty confirmed", QString(), {Qt::Key_Return, Qt::Key_Return}, QString()},
+        {"pad Enter confirms", QStringLiteral("77"), {Qt::Key_Enter, Qt::Key_Enter},
+            QStringLiteral("77")},
         {"Esc in the box", QStringLiteral("1234"), {Qt::Key_Escape}, QString()},
         {"cancel button", QStringLiteral("1234"), {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return},
             QString()},

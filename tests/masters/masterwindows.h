@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <initializer_list>
+
 // Shared steps of the goods and customer window tests.
 namespace zemtest {
 
@@ -51,6 +53,29 @@ inline void showActive(QWidget &window)
     window.show();
     QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
+}
+
+// Where Enter, Down and Up lead from a box of a window; the box itself where the focus stays.
+struct BoxMoves
+{
+    const char *box;
+    const char *enter;
+    const char *down;
+    const char *up;
+};
+
+inline void expectMoves(QWidget &window, std::initializer_list<BoxMoves> table)
+{
+    for (const BoxMoves &moves : table) {
+        for (const auto &[key, to] : {std::pair {Qt::Key_Return, moves.enter},
+                 std::pair {Qt::Key_Down, moves.down}, std::pair {Qt::Key_Up, moves.up}}) {
+            SCOPED_TRACE(std::string(moves.box) + " key " + std::to_string(key));
+            control<QLineEdit>(&window, moves.box)->setFocus();
+            pressKey(&window, key);
+            ASSERT_NE(window.focusWidget(), nullptr);
+            EXPECT_EQ(window.focusWidget()->objectName(), QLatin1String(to));
+        }
+    }
 }
 
 } // namespace zemtest

@@ -84,6 +84,30 @@ TEST_P(CustomerWindows, BoxesStoreCutTextAndOnlyFreeBarcodes)
     EXPECT_EQ(control<QLabel>(&window, "BarLenLbl")->text(), QString());
 }
 
+// Every box of both customer windows: where Enter, Down and Up lead.
+TEST_P(CustomerWindows, EveryBoxMovesAsItsWindowOrders)
+{
+    {
+        CstInstFrm window;
+        zemtest::showActive(window);
+        zemtest::expectMoves(window,
+            {{"CstNameTxt", "CstCompTxt", "CstCompTxt", "CstNameTxt"},
+                {"CstCompTxt", "CstBarcodeTxt", "CstBarcodeTxt", "CstNameTxt"},
+                {"CstBarcodeTxt", "CstTeleTxt", "CstTeleTxt", "CstCompTxt"},
+                {"CstTeleTxt", "CstHpTxt", "CstHpTxt", "CstBarcodeTxt"},
+                {"CstHpTxt", "CstJusoTxt", "CstJusoTxt", "CstTeleTxt"},
+                {"CstJusoTxt", "ZemEnterBtn", "ZemEnterBtn", "CstHpTxt"}});
+    }
+    CstEditFrm window;
+    zemtest::showActive(window);
+    zemtest::expectMoves(window,
+        {{"CstNameTxt", "CstCompTxt", "CstCompTxt", "CstNameTxt"},
+            {"CstCompTxt", "CstTeleTxt", "CstTeleTxt", "CstNameTxt"},
+            {"CstTeleTxt", "CstHpTxt", "CstHpTxt", "CstCompTxt"},
+            {"CstHpTxt", "CstJusoTxt", "CstJusoTxt", "CstTeleTxt"},
+            {"CstJusoTxt", "ZemEnterBtn", "ZemEnterBtn", "CstHpTxt"}});
+}
+
 TEST_P(CustomerWindows, RequiredBoxesTakeTheFocusInOrder)
 {
     CstInstFrm window;

@@ -116,6 +116,37 @@ TEST_P(GoodsWindows, BarcodeLengthFollowsTyping)
     EXPECT_EQ(focusedName(&window), u"GdsNameTxt");
 }
 
+// Every box of both goods windows: where Enter, Down and Up lead.
+TEST_P(GoodsWindows, EveryBoxMovesAsItsWindowOrders)
+{
+    {
+        GdsInstFrm window;
+        zemtest::showActive(window);
+        zemtest::expectMoves(window,
+            {{"GdsBarcodeTxt", "GdsNameTxt", "GdsNameTxt", "GdsBarcodeTxt"},
+                {"GdsNameTxt", "GdsKygTxt", "GdsKygTxt", "GdsBarcodeTxt"},
+                {"GdsKygTxt", "GdsBoxTxt", "GdsBoxTxt", "GdsNameTxt"},
+                {"GdsBoxTxt", "GdsDangaTxt", "GdsDangaTxt", "GdsKygTxt"},
+                {"GdsDangaTxt", "GdsMechTxt", "GdsMechTxt", "GdsBoxTxt"},
+                {"GdsMechTxt", "GdsMech2Txt", "GdsMech2Txt", "GdsDangaTxt"},
+                {"GdsMech2Txt", "GdsStDateTxt", "GdsStDateTxt", "GdsMechTxt"},
+                {"GdsStDateTxt", "GdsEdDateTxt", "GdsSaleTxt", "GdsMech2Txt"},
+                {"GdsEdDateTxt", "GdsSaleTxt", "GdsSaleTxt", "GdsStDateTxt"},
+                {"GdsSaleTxt", "ZemEnterBtn", "ZemEnterBtn", "GdsStDateTxt"}});
+    }
+    GdsEditFrm window;
+    zemtest::showActive(window);
+    zemtest::expectMoves(window,
+        {{"GdsNameTxt", "GdsKygTxt", "GdsKygTxt", "GdsNameTxt"},
+            {"GdsKygTxt", "GdsBoxTxt", "GdsBoxTxt", "GdsNameTxt"},
+            {"GdsBoxTxt", "GdsMechTxt", "GdsMechTxt", "GdsKygTxt"},
+            {"GdsMechTxt", "GdsMech2Txt", "GdsMech2Txt", "GdsBoxTxt"},
+            {"GdsMech2Txt", "ZemEnterBtn", "GdsStDateTxt", "GdsMechTxt"},
+            {"GdsStDateTxt", "GdsEdDateTxt", "GdsSaleTxt", "GdsMech2Txt"},
+            {"GdsEdDateTxt", "GdsSaleTxt", "GdsSaleTxt", "GdsStDateTxt"},
+            {"GdsSaleTxt", "ZemEnterBtn", "ZemEnterBtn", "GdsStDateTxt"}});
+}
+
 TEST_P(GoodsWindows, KeysMoveAlongTheRows)
 {
     GdsInstFrm window;

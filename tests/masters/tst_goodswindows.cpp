@@ -57,6 +57,12 @@ TEST(GdsRepeateFrm, OnlyConfirmMerges)
         qint32 answer;
     } cases[] = {
         {"Enter", [](QWidget *w) { pressKey(w, Qt::Key_Return); }, 1},
+        {"pad Enter", [](QWidget *w) { pressKey(w, Qt::Key_Enter); }, 1},
+        {"Tab then pad Enter",
+            [](QWidget *w) {
+                pressAll(w, {Qt::Key_Tab, Qt::Key_Enter});
+            },
+            0},
         {"Esc", [](QWidget *w) { pressKey(w, Qt::Key_Escape); }, 0},
         {"Tab then Enter",
             [](QWidget *w) {

@@ -27,7 +27,7 @@ DisplayMsgFrm::DisplayMsgFrm(QWidget *parent)
     ZemExitBtn->setFocus();
 
     connect(ZemExitBtn, &QPushButton::clicked, this, &DisplayMsgFrm::ZemExitBtn_Click);
-    events().onKeyDown(ZemExitBtn, [this](int key, auto) { return ZemExitBtn_KeyDown(key); });
+    useButtonKeys({ZemExitBtn});
     Form_Load();
 }
 
@@ -40,14 +40,6 @@ void DisplayMsgFrm::Form_Load()
 void DisplayMsgFrm::ZemExitBtn_Click()
 {
     Unload();
-}
-
-bool DisplayMsgFrm::ZemExitBtn_KeyDown(int key)
-{
-    if (key != Qt::Key_Escape)
-        return false;
-    Unload();
-    return true;
 }
 
 void showMessageWindow(QWidget *parent, const QString &title, const QString &text)

@@ -14,7 +14,6 @@ public:
 
     void Form_Load();
     void ZemExitBtn_Click();
-    bool ZemExitBtn_KeyDown(int key);
 
 private:
     QLabel *DispMsgLbl;

@@ -54,7 +54,7 @@ bool FormEvents::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (handlers.keyPress) {
             QChar character;
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            if (isEnterKey(key->key()))
                 character = QChar(13);
             else if (key->key() == Qt::Key_Escape)
                 character = QChar(27);

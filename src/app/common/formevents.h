@@ -10,6 +10,12 @@ class QWidget;
 
 namespace zem::ui {
 
+// Enter on the main keyboard or on the numeric pad.
+inline bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 // Routes the key and focus events of a window's controls to the window's handlers, in the
 // order a till form expects: key-down first, then the typed character, then the control's
 // own handling unless a handler took the key.

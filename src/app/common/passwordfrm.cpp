@@ -42,8 +42,7 @@ PassWordFrm::PassWordFrm(QWidget *parent)
 
     connect(ZemEnterBtn, &QPushButton::clicked, this, &PassWordFrm::ZemEnterBtn_Click);
     connect(ZemExitBtn, &QPushButton::clicked, this, &PassWordFrm::ZemExitBtn_Click);
-    events().onKeyDown(ZemEnterBtn, [this](int key, auto) { return ZemEnterBtn_KeyDown(key); });
-    events().onKeyDown(ZemExitBtn, [this](int key, auto) { return ZemExitBtn_KeyDown(key); });
+    useButtonKeys({ZemEnterBtn, ZemExitBtn});
     events().onKeyDown(ZemPassTxt, [this](int key, auto) { return ZemPassTxt_KeyDown(key); });
     events().onKeyPress(ZemPassTxt, [this](QChar c) { return ZemPassTxt_KeyPress(c); });
     events().onGotFocus(ZemPassTxt, [this] { ZemPassTxt_GotFocus(); });
@@ -67,19 +66,6 @@ void PassWordFrm::ZemExitBtn_Click()
     Unload();
 }
 
-bool PassWordFrm::ZemEnterBtn_KeyDown(int key)
-{
-    if (key != Qt::Key_Escape)
-        return false;
-    Unload();
-    return true;
-}
-
-bool PassWordFrm::ZemExitBtn_KeyDown(int key)
-{
-    return ZemEnterBtn_KeyDown(key);
-}
-
 void PassWordFrm::ZemPassTxt_GotFocus()
 {
     setBackColor(ZemPassTxt, ColorLightYellow);
@@ -97,7 +83,7 @@ bool PassWordFrm::ZemPassTxt_KeyPress(QChar character)
 
 bool PassWordFrm::ZemPassTxt_KeyDown(int key)
 {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (isEnterKey(key)) {
         ZemEnterBtn->setFocus();
         return true;
     }

@@ -16,8 +16,6 @@ public:
     void Form_Load();
     void ZemEnterBtn_Click();
     void ZemExitBtn_Click();
-    bool ZemEnterBtn_KeyDown(int key);
-    bool ZemExitBtn_KeyDown(int key);
     void ZemPassTxt_GotFocus();
     void ZemPassTxt_LostFocus();
     bool ZemPassTxt_KeyPress(QChar character);

@@ -37,8 +37,7 @@ YesNoFrm::YesNoFrm(QWidget *parent)
 
     connect(ZemEnterBtn, &QPushButton::clicked, this, &YesNoFrm::ZemEnterBtn_Click);
     connect(ZemExitBtn, &QPushButton::clicked, this, &YesNoFrm::ZemExitBtn_Click);
-    events().onKeyDown(ZemEnterBtn, [this](int key, auto) { return ZemEnterBtn_KeyDown(key); });
-    events().onKeyDown(ZemExitBtn, [this](int key, auto) { return ZemExitBtn_KeyDown(key); });
+    useButtonKeys({ZemEnterBtn, ZemExitBtn});
     Form_Load();
 }
 
@@ -57,19 +56,6 @@ void YesNoFrm::ZemEnterBtn_Click()
 void YesNoFrm::ZemExitBtn_Click()
 {
     Unload();
-}
-
-bool YesNoFrm::ZemEnterBtn_KeyDown(int key)
-{
-    if (key != Qt::Key_Escape)
-        return false;
-    Unload();
-    return true;
-}
-
-bool YesNoFrm::ZemExitBtn_KeyDown(int key)
-{
-    return ZemEnterBtn_KeyDown(key);
 }
 
 qint32 askYesNo(QWidget *parent, const QString &question)

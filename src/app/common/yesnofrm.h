@@ -15,8 +15,6 @@ public:
     void Form_Load();
     void ZemEnterBtn_Click();
     void ZemExitBtn_Click();
-    bool ZemEnterBtn_KeyDown(int key);
-    bool ZemExitBtn_KeyDown(int key);
 
 private:
     QLabel *ZemTitleLbl;

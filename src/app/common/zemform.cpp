@@ -2,6 +2,7 @@
 
 #include "app/common/ui.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -20,6 +21,23 @@ ZemForm::ZemForm(const char *name, const QString &caption, QWidget *parent)
 void ZemForm::Unload()
 {
     done(QDialog::Rejected);
+}
+
+void ZemForm::useButtonKeys(std::initializer_list<QAbstractButton *> buttons)
+{
+    for (QAbstractButton *button : buttons) {
+        events().onKeyDown(button, [this, button](int key, auto) {
+            if (isEnterKey(key)) {
+                button->click();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                Unload();
+                return true;
+            }
+            return false;
+        });
+    }
 }
 
 void ZemForm::showEvent(QShowEvent *event)

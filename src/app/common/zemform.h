@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+#include <initializer_list>
+
+class QAbstractButton;
+
 namespace zem::ui {
 
 // Base of the till's dialog windows. A window builds its controls in its constructor and
@@ -24,6 +28,9 @@ protected:
     virtual void Form_Unload() {}
 
     FormEvents &events() { return *m_events; }
+    // The keys every button of a dialog answers alike: Enter presses it, Esc closes the
+    // window. Other keys go to the button.
+    void useButtonKeys(std::initializer_list<QAbstractButton *> buttons);
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
