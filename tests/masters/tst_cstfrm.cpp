@@ -44,6 +44,8 @@ protected:
     void SetUp() override
     {
         MasterDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         OnOffLineSel = 1;
     }
     void addCustomer(const CstCodeRec &rec) { master().add(QStringLiteral("CstCode"), rec); }

@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         MasterDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         OnOffLineSel = 1;
         gsJulBarcode1 = QStringLiteral("27");
         for (auto [key, no, name] : {std::tuple {77, 1077, "김고객"}, {78, 1078, "이고객"}}) {

@@ -33,6 +33,8 @@ protected:
     void SetUp() override
     {
         MasterDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         OnOffLineSel = 1;
         giPanYear = 2024;
         giPanMon = 3;

@@ -46,6 +46,8 @@ protected:
     void SetUp() override
     {
         MasterDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         OnOffLineSel = 1;
         PosGdsDangaNot = 0;
     }

@@ -14,6 +14,8 @@ protected:
     void SetUp() override
     {
         MasterDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         gsJulBarcode1 = QStringLiteral("21");
     }
     void TearDown() override
