@@ -7,6 +7,20 @@ ZEM_SALES_LAYOUT(PanGodsRec, ZEM_PAN_GODS_COLUMNS, "PanGods")
 ZEM_SALES_LAYOUT(PanListRec, ZEM_PAN_LIST_COLUMNS, "PanList")
 ZEM_SALES_LAYOUT(PanCardRec, ZEM_PAN_CARD_COLUMNS, "PanCard")
 
+// What the rows of an older-format slip take over from its head, X(head field, row's field).
+#define ZEM_OLD_LINE_COPY(X) ZEM_HEAD_KEY_COPY(X, Pct, Pcg)
+#define ZEM_OLD_SUMMARY_COPY(X)                                                                    \
+    ZEM_HEAD_KEY_COPY(X, Pct, Pcl)                                                                 \
+    ZEM_HEAD_WRITER_COPY(X, Pct, Pcl)
+#define ZEM_OLD_CARD_COPY(X)                                                                       \
+    ZEM_HEAD_KEY_COPY(X, Pct, Pcd)                                                                 \
+    X(PctPosNo, PcdPosNo)                                                                          \
+    ZEM_HEAD_STAMP_COPY(X, Pct, Pcd)
+
+ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, PanChitRec, PanGodsRec, ZEM_OLD_LINE_COPY)
+ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, PanChitRec, PanListRec, ZEM_OLD_SUMMARY_COPY)
+ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, PanChitRec, PanCardRec, ZEM_OLD_CARD_COPY)
+
 namespace {
 
 // Every row in turn into one record: the last one read stays.

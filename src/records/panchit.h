@@ -169,6 +169,11 @@ template<> const zem::RecordLayout<PanListRec> &zem::recordLayout<PanListRec>();
 template<> const zem::RecordLayout<PanCardRec> &zem::recordLayout<PanCardRec>();
 
 namespace zem {
+// The fields that the rows of an older-format slip take over from its head as they stand.
+void copyHeadFields(const PanChitRec &head, PanGodsRec &row); // day and number
+void copyHeadFields(const PanChitRec &head, PanListRec &row); // also checkout and cashier
+void copyHeadFields(const PanChitRec &head, PanCardRec &row); // also checkout and stamp
+
 inline constexpr qint32 PanGodsSlots = 210; // lines 1..210; slot 0 is never used
 inline constexpr qint32 PanCardSlots = 4; // cards 0..4
 } // namespace zem

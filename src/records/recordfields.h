@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <span>
+#include <utility>
 #include <variant>
 
 // A wide record is written down once, as a list X(type, name) of its fields in
@@ -94,6 +96,26 @@ template<class Record> void clearColumns(Record &record)
     }
 }
 
+// One field that a copy of a record takes over as it stands: the source's member and the
+// copy's, of one type.
+template<class Source, class Target> struct CopiedField
+{
+    std::variant<std::pair<qint32 Source::*, qint32 Target::*>,
+        std::pair<::Money Source::*, ::Money Target::*>,
+        std::pair<QString Source::*, QString Target::*>>
+        members;
+};
+
+// Copies every field of the table from source into target.
+template<class Source, class Target, std::size_t Size>
+void copyFields(const std::array<CopiedField<Source, Target>, Size> &fields, const Source &source,
+    Target &target)
+{
+    for (const CopiedField<Source, Target> &field : fields)
+        std::visit(
+            [&](auto members) { target.*members.second = source.*members.first; }, field.members);
+}
+
 } // namespace zem
 
 // The cashier's number and name joined in from the staff table.
@@ -126,3 +148,51 @@ template<class Record> void clearColumns(Record &record)
     X(Long, prefix##Sss8)                                                                          \
     X(Long, prefix##Sss9)                                                                          \
     X(Long, prefix##Sss10)
+
+// The fields of a slip head that every copy of it takes over as they stand, written once as
+// X(source field, copy's field) for the prefixes of the source's and the copy's field names:
+// the slip's day,
+#define ZEM_HEAD_DAY_COPY(X, from, to)                                                             \
+    X(from##Year, to##Year)                                                                        \
+    X(from##Mon, to##Mon)                                                                          \
+    X(from##Day, to##Day)                                                                          \
+    X(from##Date, to##Date)
+
+// its day and number,
+#define ZEM_HEAD_KEY_COPY(X, from, to)                                                             \
+    ZEM_HEAD_DAY_COPY(X, from, to)                                                                 \
+    X(from##ChtNo, to##ChtNo)
+
+// the checkout and the cashier that wrote it,
+#define ZEM_HEAD_WRITER_COPY(X, from, to)                                                          \
+    X(from##PosNo, to##PosNo)                                                                      \
+    X(from##PsnKey, to##PsnKey)
+
+// when it was written,
+#define ZEM_HEAD_STAMP_COPY(X, from, to)                                                           \
+    X(from##WrtDate, to##WrtDate)                                                                  \
+    X(from##WrtTime, to##WrtTime)
+
+// (all three: what a whole copy of the head takes over),
+#define ZEM_HEAD_COPY(X, from, to)                                                                 \
+    ZEM_HEAD_KEY_COPY(X, from, to)                                                                 \
+    ZEM_HEAD_WRITER_COPY(X, from, to)                                                              \
+    ZEM_HEAD_STAMP_COPY(X, from, to)
+
+// and the tax parts that the older-format rows keep as they are (their taxed part holds the
+// zero-rated one as well, so it is no copy).
+#define ZEM_HEAD_OLD_TAX_COPY(X, from, to)                                                         \
+    X(from##Buga, to##Buga)                                                                        \
+    X(from##NTax, to##Ntx)
+
+// Defines function(const Source &, Target &), which copies the fields that list(X) names.
+#define ZEM_COPY_FIELD(from, to)                                                                   \
+    zem::CopiedField<ZemSource, ZemTarget> {std::pair {&ZemSource::from, &ZemTarget::to}},
+#define ZEM_DEFINE_FIELD_COPY(function, Source, Target, list)                                      \
+    void function(const Source &source, Target &target)                                            \
+    {                                                                                              \
+        using ZemSource = Source;                                                                  \
+        using ZemTarget = Target;                                                                  \
+        static const std::array fields {list(ZEM_COPY_FIELD)};                                     \
+        zem::copyFields(fields, source, target);                                                   \
+    }

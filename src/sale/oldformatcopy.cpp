@@ -63,12 +63,7 @@ void fillCardSummary(PanChitRec &row, const ChitHead &head)
 void fillCardRow(PanCardRec &row, const ChitHead &head, qint32 block)
 {
     const CopyCardBlock card = cardBlock(head, block);
-    row.PcdYear = gPanChitW.PctYear;
-    row.PcdMon = gPanChitW.PctMon;
-    row.PcdDay = gPanChitW.PctDay;
-    row.PcdDate = gPanChitW.PctDate;
-    row.PcdChtNo = gPanChitW.PctChtNo;
-    row.PcdPosNo = gPanChitW.PctPosNo;
+    zem::copyHeadFields(gPanChitW, row);
     row.PcdSeqNo = block;
     row.PcdCardNo = card.cardNo;
     row.PcdHalbu = card.gubun;
@@ -78,17 +73,11 @@ void fillCardRow(PanCardRec &row, const ChitHead &head, qint32 block)
     row.PcdCDComNo = LngFmt4(card.comNo, 0);
     row.PcdCDComName = card.comName;
     row.PcdGamyNo = card.gamyNo;
-    row.PcdWrtDate = gPanChitW.PctWrtDate;
-    row.PcdWrtTime = gPanChitW.PctWrtTime;
 }
 
 void fillGodsRow(PanGodsRec &row, const ChitLine &line, qint32 seqNo)
 {
-    row.PcgYear = gPanChitW.PctYear;
-    row.PcgMon = gPanChitW.PctMon;
-    row.PcgDay = gPanChitW.PctDay;
-    row.PcgDate = gPanChitW.PctDate;
-    row.PcgChtNo = gPanChitW.PctChtNo;
+    zem::copyHeadFields(gPanChitW, row);
     row.PcgSeqNo = seqNo;
     row.PcgGdsKey = line.GdsKey;
     row.PcgSu = line.Su;
@@ -122,34 +111,16 @@ void PanOldChitFill(qint32 sss5)
 
 void zem::oldChitFill(PanChitRec &row, const ChitHead &head, qint32 sss5)
 {
-    row.PctYear = head.Year;
-    row.PctMon = head.Mon;
-    row.PctDay = head.Day;
-    row.PctDate = head.Date;
-    row.PctChtNo = head.ChtNo;
-    row.PctPosNo = head.PosNo;
-    row.PctPsnKey = head.PsnKey;
+    zem::copyHeadFields(head, row);
     row.PctTrsKey = head.TrsKey.isZero() ? NoTraderKey : head.TrsKey;
-    row.PctHab = head.Hab;
     // The older format has no zero-rated column: that part counts as taxed.
     row.PctTax = head.Tax + head.ZTax;
     row.PctGum = head.Gum + head.ZTax;
-    row.PctBuga = head.Buga;
-    row.PctNtx = head.NTax;
     row.PctRGum
         = head.Money + head.Card + head.Oisang + head.CSobi + head.CGum + head.CstCoinToMoney;
-    row.PctCGum = head.CGum;
     row.PctMoney = head.Money - head.CstPntToMoney + head.CGum;
-    row.PctDc = head.Dc;
-    row.PctCard = head.Card;
-    row.PctOisang = head.Oisang;
-    row.PctCSobi = head.CSobi;
-    row.PctCstKey = head.CstKey;
     row.PctCdKey = 0;
     fillCardSummary(row, head);
-    row.PctWrtDate = head.WrtDate;
-    row.PctWrtTime = head.WrtTime;
-    row.PctChk = head.Chk;
     row.PctJunsong = sentFlag();
     row.PctSss1 = row.PctSss2 = row.PctSss3 = row.PctSss4 = 0;
     row.PctSss5 = sss5;
@@ -159,26 +130,9 @@ void PanOldListFill()
 {
     const ChitHead &head = gPanChitCs;
     PanListRec &row = gPanListW;
-    row.PclYear = gPanChitW.PctYear;
-    row.PclMon = gPanChitW.PctMon;
-    row.PclDay = gPanChitW.PctDay;
-    row.PclDate = gPanChitW.PctDate;
-    row.PclChtNo = gPanChitW.PctChtNo;
-    row.PclPosNo = gPanChitW.PctPosNo;
-    row.PclPsnKey = gPanChitW.PctPsnKey;
+    zem::copyHeadFields(gPanChitW, row);
     row.PclSel = 0;
-    row.PclJaSangPum = head.JaSangpum;
-    row.PclTaSangPum = head.TaSangpum;
-    row.PclGum01 = head.CstAddGum;
-    row.PclGum02 = head.CstAddPnt;
-    row.PclGum03 = head.CstNGum;
-    row.PclGum04 = head.CstNPnt;
-    row.PclGum05 = head.CstPntToMoney;
-    row.PclGum06 = head.CstCoinAddGum;
-    row.PclGum07 = head.CstCoinAddPnt;
-    row.PclGum08 = head.CstPntUpMulti;
-    row.PclGum09 = head.CstPntUpAdd;
-    row.PclGum10 = head.CstPntUpCnt;
+    zem::copyHeadFields(head, row);
     if (!head.Card1.isZero() && !head.Card2.isZero()) {
         fillCardRow(gPanCardW[1], head, 1);
         fillCardRow(gPanCardW[2], head, 2);
@@ -223,10 +177,7 @@ bool PanOldBillMark(qint32 mark)
 {
     const qint32 sent = zem::sentFlagForRewrite(
         gPanChitCs.Year, gPanChitCs.Mon, gPanChitCs.Day, gPanChitCs.ChtNo);
-    gPanChitW.PctYear = gPanChitCs.Year;
-    gPanChitW.PctMon = gPanChitCs.Mon;
-    gPanChitW.PctDay = gPanChitCs.Day;
-    gPanChitW.PctChtNo = gPanChitCs.ChtNo;
+    zem::copyHeadKey(gPanChitCs, gPanChitW);
     gPanChitW.PctJunsong = sent;
     gPanChitW.PctSss5 = mark;
     return SetPanChitJunsong(sent, mark);
@@ -237,24 +188,8 @@ bool BdlCstFill()
     const ChitHead &head = gBdlChitCs;
     ClearDlvChitInst();
     DlvChitRec &row = gDlvChitW;
-    row.DlvYear = head.Year;
-    row.DlvMon = head.Mon;
-    row.DlvDay = head.Day;
-    row.DlvDate = head.Date;
+    zem::copyHeadFields(head, row);
     row.DlvNo = 0;
-    row.DlvChtNo = head.BdlChtNo;
-    row.DlvPosNo = head.PosNo;
-    row.DlvPsnKey = head.PsnKey;
-    row.DlvHab = head.Hab;
-    row.DlvMoney = head.Money;
-    row.DlvCard = head.Card;
-    row.DlvTax = head.Tax;
-    row.DlvGum = head.Gum;
-    row.DlvBuga = head.Buga;
-    row.DlvNtx = head.NTax;
-    row.DlvZTax = head.ZTax;
-    row.DlvWrtDate = head.WrtDate;
-    row.DlvWrtTime = head.WrtTime;
     row.DlvJunsong = sentFlag();
     if (!head.CstKey.isZero())
         LoadCstPrintInfo(head.CstKey);

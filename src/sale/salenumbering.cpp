@@ -37,14 +37,10 @@ bool raiseToFreeNumber()
         const qint32 tried = head.ChtNo;
         if (!DbPanChitFreeNo())
             return false;
-        PanChitRec &copy = gPanChitW;
-        copy.PctYear = head.Year;
-        copy.PctMon = head.Mon;
-        copy.PctDay = head.Day;
-        copy.PctChtNo = head.ChtNo;
+        zem::copyHeadKey(head, gPanChitW);
         if (!NextFreeChtNo(0))
             return false;
-        head.ChtNo = copy.PctChtNo;
+        head.ChtNo = gPanChitW.PctChtNo;
         if (head.ChtNo == tried)
             return true;
     }

@@ -70,20 +70,9 @@ SaleRecords saleInProgress()
 // The money slip takes the sale's date, number and parties.
 void moneySlipFromHead(const ChitHead &head, PanMoneyCsRec &money)
 {
-    money.Hab = head.Hab;
-    money.Year = head.Year;
-    money.Mon = head.Mon;
-    money.Day = head.Day;
-    money.Date = head.Date;
+    zem::copyHeadFields(head, money);
     money.No = 0;
-    money.ChtNo = head.ChtNo;
     money.ChtDate = head.Date;
-    money.PosNo = head.PosNo;
-    money.PsnKey = head.PsnKey;
-    money.CstKey = head.CstKey;
-    money.TrsKey = head.TrsKey;
-    money.WrtDate = head.WrtDate;
-    money.WrtTime = head.WrtTime;
 }
 
 void fitTaxSplit(PanMoneyCsRec &money)
@@ -194,24 +183,14 @@ void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 {
     if (money.Money.isZero())
         return;
-    row.PmoYear = money.Year;
-    row.PmoMon = money.Mon;
-    row.PmoDay = money.Day;
-    row.PmoDate = money.Date;
+    zem::copyHeadFields(money, row);
     row.PmoNo = 0;
-    row.PmoChtNo = money.ChtNo;
-    row.PmoPosNo = money.PosNo;
-    row.PmoPsnKey = money.PsnKey;
     row.PmoHab = money.Money;
     row.PmoTax = money.Tax + money.ZTax;
     row.PmoGum = money.Gum + money.ZTax;
-    row.PmoBuga = money.Buga;
-    row.PmoNtx = money.NTax;
     row.PmoCardNo = StrLeftB(money.CardNo, 40);
     row.PmoCmitNo = StrLeftB(money.CmitNo, 10);
     row.PmoCmitDate = StrLeftB(money.CmitDate, 10);
-    row.PmoWrtDate = money.WrtDate;
-    row.PmoWrtTime = money.WrtTime;
     row.PmoJunsong = OnOffLineSel == 1 ? 1 : 0;
 }
 

@@ -1,5 +1,8 @@
 #include "sliprecords.h"
 
+#include "records/panchit.h"
+#include "records/panmoney.h"
+
 template<> const zem::RecordLayout<ChitHead> &zem::recordLayout<ChitHead>()
 {
     using ZemRecord = ChitHead;
@@ -106,10 +109,65 @@ void TemDataCsClear()
 
 void zem::stampLine(ChitLine &line, const ChitHead &head, qint32 seqNo)
 {
-    line.Year = head.Year;
-    line.Mon = head.Mon;
-    line.Day = head.Day;
-    line.Date = head.Date;
-    line.ChtNo = head.ChtNo;
+    copyHeadFields(head, line);
     line.SeqNo = seqNo;
 }
+
+// What each copy of a sale head takes over, X(head field, copy's field).
+#define ZEM_LINE_COPY(X) ZEM_HEAD_KEY_COPY(X, , )
+#define ZEM_MONEY_SLIP_COPY(X)                                                                     \
+    ZEM_HEAD_COPY(X, , )                                                                           \
+    X(CstKey, CstKey)                                                                              \
+    X(TrsKey, TrsKey)                                                                              \
+    X(Hab, Hab)
+#define ZEM_OLD_KEY_COPY(X) ZEM_HEAD_KEY_COPY(X, , Pct)
+#define ZEM_OLD_HEAD_COPY(X)                                                                       \
+    ZEM_HEAD_COPY(X, , Pct)                                                                        \
+    ZEM_HEAD_OLD_TAX_COPY(X, , Pct)                                                                \
+    X(Hab, PctHab)                                                                                 \
+    X(CGum, PctCGum)                                                                               \
+    X(Dc, PctDc)                                                                                   \
+    X(Card, PctCard)                                                                               \
+    X(Oisang, PctOisang)                                                                           \
+    X(CSobi, PctCSobi)                                                                             \
+    X(CstKey, PctCstKey)                                                                           \
+    X(Chk, PctChk)
+// The customer-point figures of the older-format summary.
+#define ZEM_OLD_POINTS_COPY(X)                                                                     \
+    X(JaSangpum, PclJaSangPum)                                                                     \
+    X(TaSangpum, PclTaSangPum)                                                                     \
+    X(CstAddGum, PclGum01)                                                                         \
+    X(CstAddPnt, PclGum02)                                                                         \
+    X(CstNGum, PclGum03)                                                                           \
+    X(CstNPnt, PclGum04)                                                                           \
+    X(CstPntToMoney, PclGum05)                                                                     \
+    X(CstCoinAddGum, PclGum06)                                                                     \
+    X(CstCoinAddPnt, PclGum07)                                                                     \
+    X(CstPntUpMulti, PclGum08)                                                                     \
+    X(CstPntUpAdd, PclGum09)                                                                       \
+    X(CstPntUpCnt, PclGum10)
+// A delivery order is numbered by the delivery slip it was made from.
+#define ZEM_DELIVERY_COPY(X)                                                                       \
+    ZEM_HEAD_DAY_COPY(X, , Dlv)                                                                    \
+    X(BdlChtNo, DlvChtNo)                                                                          \
+    ZEM_HEAD_WRITER_COPY(X, , Dlv)                                                                 \
+    ZEM_HEAD_STAMP_COPY(X, , Dlv)                                                                  \
+    ZEM_HEAD_OLD_TAX_COPY(X, , Dlv)                                                                \
+    X(Hab, DlvHab)                                                                                 \
+    X(Money, DlvMoney)                                                                             \
+    X(Card, DlvCard)                                                                               \
+    X(Tax, DlvTax)                                                                                 \
+    X(Gum, DlvGum)                                                                                 \
+    X(ZTax, DlvZTax)
+// The older-format money row of a money slip.
+#define ZEM_OLD_MONEY_COPY(X)                                                                      \
+    ZEM_HEAD_COPY(X, , Pmo)                                                                        \
+    ZEM_HEAD_OLD_TAX_COPY(X, , Pmo)
+
+ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, ChitHead, ChitLine, ZEM_LINE_COPY)
+ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, ChitHead, PanMoneyCsRec, ZEM_MONEY_SLIP_COPY)
+ZEM_DEFINE_FIELD_COPY(zem::copyHeadKey, ChitHead, PanChitRec, ZEM_OLD_KEY_COPY)
+ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, ChitHead, PanChitRec, ZEM_OLD_HEAD_COPY)
+ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, ChitHead, PanListRec, ZEM_OLD_POINTS_COPY)
+ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, ChitHead, DlvChitRec, ZEM_DELIVERY_COPY)
+ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, PanMoneyCsRec, PanMoneyRec, ZEM_OLD_MONEY_COPY)

@@ -251,7 +251,30 @@ void PanMoneyCsClear();
 void TemDepsCsClear();
 void TemDataCsClear();
 
+struct DlvChitRec;
+struct PanChitRec;
+struct PanListRec;
+struct PanMoneyRec;
+
 namespace zem {
 // Puts line seqNo under the date and number of head.
 void stampLine(ChitLine &line, const ChitHead &head, qint32 seqNo);
+
+// The fields that a copy of a sale head (or of its money slip) takes over as they stand;
+// the fields it derives or fills otherwise are left to the caller.
+// The line's day and number.
+void copyHeadFields(const ChitHead &head, ChitLine &line);
+// The money slip's day, sale number, checkout, cashier, parties, total and stamp.
+void copyHeadFields(const ChitHead &head, PanMoneyCsRec &money);
+// The older-format head's day and number alone, to find or mark the stored slip.
+void copyHeadKey(const ChitHead &head, PanChitRec &row);
+// The older-format head's day, number, checkout, cashier, amounts, customer and stamp.
+void copyHeadFields(const ChitHead &head, PanChitRec &row);
+// The older-format summary's customer-point figures.
+void copyHeadFields(const ChitHead &head, PanListRec &row);
+// The delivery order's day (its number is the delivery slip's), checkout, cashier, amounts
+// and stamp.
+void copyHeadFields(const ChitHead &head, DlvChitRec &row);
+// The older-format money row's day, sale number, checkout, cashier, tax parts and stamp.
+void copyHeadFields(const PanMoneyCsRec &money, PanMoneyRec &row);
 } // namespace zem

@@ -1,6 +1,7 @@
 #include "records/panchit.h"
 #include "records/panchitwriter.h"
 #include "records/salestables.h"
+#include "support/recordcopy.h"
 #include "support/testsupport.h"
 
 #include "salesdb.h"
@@ -344,6 +345,40 @@ TEST_P(PanChitTest, RefusedWriteIsReportedAsFailure)
     LastErrMark.clear();
     EXPECT_FALSE(InsertPanChit(0)); // the key is taken
     EXPECT_EQ(LastErrMark, QStringLiteral("?"));
+}
+
+// The lines, summary and cards of an older-format slip take over exactly their fields of its
+// head, each from the field it stands for.
+TEST(PanChitRows, HeadCopiesTakeOverTheirFieldsAndNoOthers)
+{
+    using zemtest::wrongCopies;
+    const PanChitRec head = zemtest::distinctRecord<PanChitRec>(1);
+
+    PanGodsRec line;
+    zem::copyHeadFields(head, line);
+    EXPECT_EQ(wrongCopies(head, line,
+                  {{"PctYear", "PcgYear"}, {"PctMon", "PcgMon"}, {"PctDay", "PcgDay"},
+                      {"PctDate", "PcgDate"}, {"PctChtNo", "PcgChtNo"}},
+                  true),
+        "");
+
+    PanListRec summary;
+    zem::copyHeadFields(head, summary);
+    EXPECT_EQ(wrongCopies(head, summary,
+                  {{"PctYear", "PclYear"}, {"PctMon", "PclMon"}, {"PctDay", "PclDay"},
+                      {"PctDate", "PclDate"}, {"PctChtNo", "PclChtNo"}, {"PctPosNo", "PclPosNo"},
+                      {"PctPsnKey", "PclPsnKey"}},
+                  true),
+        "");
+
+    PanCardRec card;
+    zem::copyHeadFields(head, card);
+    EXPECT_EQ(wrongCopies(head, card,
+                  {{"PctYear", "PcdYear"}, {"PctMon", "PcdMon"}, {"PctDay", "PcdDay"},
+                      {"PctDate", "PcdDate"}, {"PctChtNo", "PcdChtNo"}, {"PctPosNo", "PcdPosNo"},
+                      {"PctWrtDate", "PcdWrtDate"}, {"PctWrtTime", "PcdWrtTime"}},
+                  true),
+        "");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "records/panmoney.h"
 #include "sale/oldformatcopy.h"
 #include "store/sliprecords.h"
+#include "support/recordcopy.h"
 
 using namespace savetest;
 
@@ -65,6 +66,51 @@ TEST(OldFormatFill, HeadTaxesPaymentsAndSupplier)
     gPanChitCs.TrsKey = won(12);
     PanOldChitFill(0);
     EXPECT_EQ(gPanChitW.PctTrsKey, won(12));
+}
+
+// A sale whose every head field holds a value of its own: each field that the older-format
+// head, summary and card rows take over lands in its own column.
+TEST(OldFormatFill, EveryHeadFieldReachesItsColumn)
+{
+    using zemtest::wrongCopies;
+    gPanChitCs = zemtest::distinctRecord<ChitHead>(1);
+    ClearPanChitInst();
+    ClearPanListInst();
+    ClearPanCardInst();
+    PanOldChitFill(0);
+    PanOldListFill();
+    const ChitHead &head = gPanChitCs;
+    EXPECT_EQ(wrongCopies(head, gPanChitW,
+                  {{"Year", "PctYear"}, {"Mon", "PctMon"}, {"Day", "PctDay"}, {"Date", "PctDate"},
+                      {"ChtNo", "PctChtNo"}, {"PosNo", "PctPosNo"}, {"PsnKey", "PctPsnKey"},
+                      {"TrsKey", "PctTrsKey"}, {"Hab", "PctHab"}, {"Buga", "PctBuga"},
+                      {"NTax", "PctNtx"}, {"CGum", "PctCGum"}, {"Dc", "PctDc"}, {"Card", "PctCard"},
+                      {"Oisang", "PctOisang"}, {"CSobi", "PctCSobi"}, {"CstKey", "PctCstKey"},
+                      {"WrtDate", "PctWrtDate"}, {"WrtTime", "PctWrtTime"}, {"Chk", "PctChk"}},
+                  false),
+        "");
+    EXPECT_EQ(wrongCopies(head, gPanListW,
+                  {{"Year", "PclYear"}, {"Mon", "PclMon"}, {"Day", "PclDay"}, {"Date", "PclDate"},
+                      {"ChtNo", "PclChtNo"}, {"PosNo", "PclPosNo"}, {"PsnKey", "PclPsnKey"},
+                      {"JaSangpum", "PclJaSangPum"}, {"TaSangpum", "PclTaSangPum"},
+                      {"CstAddGum", "PclGum01"}, {"CstAddPnt", "PclGum02"}, {"CstNGum", "PclGum03"},
+                      {"CstNPnt", "PclGum04"}, {"CstPntToMoney", "PclGum05"},
+                      {"CstCoinAddGum", "PclGum06"}, {"CstCoinAddPnt", "PclGum07"},
+                      {"CstPntUpMulti", "PclGum08"}, {"CstPntUpAdd", "PclGum09"},
+                      {"CstPntUpCnt", "PclGum10"}},
+                  true),
+        "");
+    // Both card blocks hold an amount: each has its row.
+    for (const auto &[block, card] : {std::pair {1, "Card1"}, std::pair {2, "Card2"}}) {
+        EXPECT_EQ(
+            wrongCopies(head, gPanCardW[size_t(block)],
+                {{"Year", "PcdYear"}, {"Mon", "PcdMon"}, {"Day", "PcdDay"}, {"Date", "PcdDate"},
+                    {"ChtNo", "PcdChtNo"}, {"PosNo", "PcdPosNo"}, {"WrtDate", "PcdWrtDate"},
+                    {"WrtTime", "PcdWrtTime"}, {card, "PcdCardGum"}},
+                false),
+            "")
+            << block;
+    }
 }
 
 TEST(OldFormatFill, CardSummaryAndCardRows)

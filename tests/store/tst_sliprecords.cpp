@@ -1,5 +1,9 @@
 #include "store/sliprecords.h"
 
+#include "records/panchit.h"
+#include "records/panmoney.h"
+#include "support/recordcopy.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -92,6 +96,63 @@ TEST(SlipRecords, ClearColumnsKeepsTheJoinedFields)
     EXPECT_TRUE(record.TemText3.isEmpty());
     EXPECT_EQ(record.PsnNo, 9);
     EXPECT_EQ(record.PsnName, "park");
+}
+
+// Each copy of a sale head, or of its money slip, takes over exactly its fields, each from
+// the field it stands for; the rest of the copy is the caller's to fill. (The older-format
+// head and summary are checked through their fills, with the sale.)
+TEST(SlipRecords, HeadCopiesTakeOverTheirFieldsAndNoOthers)
+{
+    using zemtest::wrongCopies;
+    const ChitHead head = zemtest::distinctRecord<ChitHead>(1);
+    const PanMoneyCsRec money = zemtest::distinctRecord<PanMoneyCsRec>(1001);
+
+    ChitLine line;
+    zem::copyHeadFields(head, line);
+    EXPECT_EQ(wrongCopies(head, line,
+                  {{"Year", "Year"}, {"Mon", "Mon"}, {"Day", "Day"}, {"Date", "Date"},
+                      {"ChtNo", "ChtNo"}},
+                  true),
+        "");
+
+    PanMoneyCsRec slip;
+    zem::copyHeadFields(head, slip);
+    EXPECT_EQ(wrongCopies(head, slip,
+                  {{"Year", "Year"}, {"Mon", "Mon"}, {"Day", "Day"}, {"Date", "Date"},
+                      {"ChtNo", "ChtNo"}, {"PosNo", "PosNo"}, {"PsnKey", "PsnKey"},
+                      {"CstKey", "CstKey"}, {"TrsKey", "TrsKey"}, {"Hab", "Hab"},
+                      {"WrtDate", "WrtDate"}, {"WrtTime", "WrtTime"}},
+                  true),
+        "");
+
+    PanChitRec key;
+    zem::copyHeadKey(head, key);
+    EXPECT_EQ(wrongCopies(head, key,
+                  {{"Year", "PctYear"}, {"Mon", "PctMon"}, {"Day", "PctDay"}, {"Date", "PctDate"},
+                      {"ChtNo", "PctChtNo"}},
+                  true),
+        "");
+
+    DlvChitRec delivery;
+    zem::copyHeadFields(head, delivery);
+    EXPECT_EQ(wrongCopies(head, delivery,
+                  {{"Year", "DlvYear"}, {"Mon", "DlvMon"}, {"Day", "DlvDay"}, {"Date", "DlvDate"},
+                      {"BdlChtNo", "DlvChtNo"}, {"PosNo", "DlvPosNo"}, {"PsnKey", "DlvPsnKey"},
+                      {"Hab", "DlvHab"}, {"Money", "DlvMoney"}, {"Card", "DlvCard"},
+                      {"Tax", "DlvTax"}, {"Gum", "DlvGum"}, {"Buga", "DlvBuga"}, {"NTax", "DlvNtx"},
+                      {"ZTax", "DlvZTax"}, {"WrtDate", "DlvWrtDate"}, {"WrtTime", "DlvWrtTime"}},
+                  true),
+        "");
+
+    PanMoneyRec row;
+    zem::copyHeadFields(money, row);
+    EXPECT_EQ(wrongCopies(money, row,
+                  {{"Year", "PmoYear"}, {"Mon", "PmoMon"}, {"Day", "PmoDay"}, {"Date", "PmoDate"},
+                      {"ChtNo", "PmoChtNo"}, {"PosNo", "PmoPosNo"}, {"PsnKey", "PmoPsnKey"},
+                      {"Buga", "PmoBuga"}, {"NTax", "PmoNtx"}, {"WrtDate", "PmoWrtDate"},
+                      {"WrtTime", "PmoWrtTime"}},
+                  true),
+        "");
 }
 
 } // namespace

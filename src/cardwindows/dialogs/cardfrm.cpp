@@ -32,7 +32,8 @@ bool isEnter(int key)
 
 CardFrm::CardFrm(QWidget *parent)
     : TenderForm("CardFrm", QStringLiteral("카드승인"), zem::VanKind::Card,
-        {"CardCheckCodeLbl", "CardCheckMsg1Lbl", "CardCheckMsg2Lbl"}, parent)
+        {"CardCheckCodeLbl", "CardCheckMsg1Lbl", "CardCheckMsg2Lbl"},
+        {&giVanCardOk, openVanCardEdt, &giVanCardEdtOk}, parent)
 {
     CardNoTxt = vanDisplayBox(this, "CardNoTxt");
     CardGumLbl = make<QLabel>(this, "CardGumLbl");
@@ -56,7 +57,7 @@ CardFrm::CardFrm(QWidget *parent)
     addRow(QStringLiteral("승인일자"), CardCmitDateTxt, QStringLiteral("6,8 = (YY)YYMMDD"));
     addRow(KzTitleLbl, KzMsgLbl);
     addRow(QStringLiteral("사인패드"), CardSignNotChk);
-    finishLayout(QStringLiteral("수기승인 : Ins"));
+    finishLayout(CardGbnTxt);
     resize(600, 620);
 
     events().onKeyDown(CardGbnTxt, [this](int key, auto) { return CardGbnTxt_KeyDown(key); });
@@ -65,13 +66,11 @@ CardFrm::CardFrm(QWidget *parent)
     for (QPushButton *button : {ZemEnterBtn, ZemExitBtn})
         events().onKeyDown(button, [this](int key, auto) { return Button_KeyDown(key); });
     connect(CardSignNotChk, &QCheckBox::toggled, this, &CardFrm::CardSignNotChk_Click);
-    connect(ZemEnterBtn, &QPushButton::clicked, this, &CardFrm::ZemEnterBtn_Click);
     Form_Load();
 }
 
 void CardFrm::Form_Load()
 {
-    m_activated = false;
     m_scanBusy = false;
     KzTitleLbl->clear();
     KzMsgLbl->hide();
@@ -88,15 +87,6 @@ void CardFrm::Form_Load()
     } else {
         KzMsgLbl->setVisible(setup.kzKeys);
     }
-}
-
-void CardFrm::Form_Activate()
-{
-    if (m_activated)
-        return;
-    m_activated = true;
-    CardGbnTxt->setFocus();
-    warnOrphanApproval(CardGbnTxt);
 }
 
 bool CardFrm::CardGbnTxt_KeyDown(int key)
@@ -188,38 +178,33 @@ void CardFrm::chooseKind(qint32 kind)
     KzTitleLbl->setText(zem::vanKzTitle(kind));
 }
 
-void CardFrm::ZemEnterBtn_Click()
-{
-    if (giVanCardOk == 1)
-        Unload();
-    else
-        CardApprove();
-}
-
 void CardFrm::CardApprove()
 {
-    runRequest([this] {
-        // 50,000 won needs no signature; the display is given the wait's time to show the
-        // prompt.
-        if (CurAbs(giSetVanCardHab) >= Money::fromInt(50001)) {
-            SignAsk = 1;
-            if (giDisplayCstOn == 1)
-                zem::waitForSignShown(zem::vanWaitMs());
-        } else {
-            SignAsk = 0;
-        }
-        zem::VanCardRequestBegin(CardGbnTxt->text());
-    });
+    approve();
 }
 
-void CardFrm::takeAnswer(bool)
+void CardFrm::prepareRequest()
 {
-    takeApproval(CardGbnTxt, &zem::VanCardApprovalTake);
+    // 50,000 won needs no signature; the display is given the wait's time to show the
+    // prompt.
+    if (CurAbs(giSetVanCardHab) >= Money::fromInt(50001)) {
+        SignAsk = 1;
+        if (giDisplayCstOn == 1)
+            zem::waitForSignShown(zem::vanWaitMs());
+    } else {
+        SignAsk = 0;
+    }
+    zem::VanCardRequestBegin(CardGbnTxt->text());
+}
+
+void CardFrm::recordApproval(bool)
+{
+    zem::VanCardApprovalTake();
 }
 
 void CardFrm::CardKeyIn()
 {
-    keyIn(openVanCardEdt, giVanCardEdtOk, giVanCardOk, CardGbnTxt);
+    keyIn();
 }
 
 void CardFrm::CardSignToggle()

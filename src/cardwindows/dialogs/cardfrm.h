@@ -23,16 +23,15 @@ public:
     void CardKeyIn();
     void CardSignToggle();
     void CardSignNotChk_Click();
-    void ZemEnterBtn_Click();
     bool CardGbnTxt_KeyDown(int key);
     bool CardGbnTxt_KeyPress(QChar character);
     void CardGbnTxt_LostFocus();
     bool Button_KeyDown(int key);
 
 protected:
-    void Form_Activate() override;
-    // A result of 1 or 2 shown; an approval taken and the window closed.
-    void takeAnswer(bool viaHelper) override;
+    // The instalment months and the signature prompt.
+    void prepareRequest() override;
+    void recordApproval(bool viaHelper) override;
 
 private:
     void chooseKind(qint32 kind);
@@ -46,7 +45,6 @@ private:
     QLabel *KzTitleLbl;
     QLabel *KzMsgLbl;
     QCheckBox *CardSignNotChk;
-    bool m_activated = false;
     bool m_scanBusy = false;
 };
 

@@ -39,7 +39,8 @@ QLabel *infoLabel(QWidget *window, const char *name)
 
 MoneyFrm::MoneyFrm(QWidget *parent)
     : TenderForm("MoneyFrm", QStringLiteral("현금영수증승인"), zem::VanKind::Money,
-        {"MnyCheckCodeLbl", "MnyCheckMsg1Lbl", "MnyCheckMsg2Lbl"}, parent)
+        {"MnyCheckCodeLbl", "MnyCheckMsg1Lbl", "MnyCheckMsg2Lbl"},
+        {&giVanMoneyOk, openVanMoneyEdt, &giVanMoneyEdtOk}, parent)
     , m_signHelper(zem::VanKind::Sign)
 {
     MnyNoTxt = vanDigitBox(this, events(), "MnyNoTxt");
@@ -83,7 +84,7 @@ MoneyFrm::MoneyFrm(QWidget *parent)
     for (QLabel *label : {CstNoLbl, CstNameLbl, CstBankLbl})
         customer->addWidget(label, 1);
     addWideRow(customer);
-    finishLayout(QStringLiteral("수기승인 : Ins"));
+    finishLayout(MnyNoTxt);
     resize(640, 700);
 
     events().onKeyDown(MnyNoTxt, [this](int key, auto) { return MnyNoTxt_KeyDown(key); });
@@ -102,7 +103,6 @@ MoneyFrm::MoneyFrm(QWidget *parent)
     connect(MnySaupChk, &QCheckBox::toggled, this, &MoneyFrm::MnySaupChk_Click);
     connect(reasonGroup, &QButtonGroup::idClicked, this, &MoneyFrm::MoneyReasonPick);
     connect(MnySignBtn, &QPushButton::clicked, this, &MoneyFrm::MoneySignPadNo);
-    connect(ZemEnterBtn, &QPushButton::clicked, this, &MoneyFrm::ZemEnterBtn_Click);
     trackRequest(m_signHelper);
     connect(&m_signHelper, &zem::VanRequest::finished, this, &MoneyFrm::signDone);
     Form_Load();
@@ -110,7 +110,6 @@ MoneyFrm::MoneyFrm(QWidget *parent)
 
 void MoneyFrm::Form_Load()
 {
-    m_activated = false;
     m_orphanMessage = zem::VanMoneyDialogLoad();
     MnyGumTxt->setText(CurFmtInt(giSetVanMoneyHab, 0));
     const bool cancel = giVanMoneyCancel == 1;
@@ -138,22 +137,17 @@ void MoneyFrm::Form_Load()
     }
 }
 
-void MoneyFrm::Form_Activate()
+void MoneyFrm::firstShown()
 {
-    if (m_activated)
-        return;
-    m_activated = true;
     MnyNoOrgLbl->setText(giSetVanMoneyNo);
     giSetVanMoneyNo.clear();
     MnyNoTxt->clear();
-    MnyNoTxt->setFocus();
     SignText.clear();
     SignAsk = 2;
     if (MoneyTelAutoNot != 0)
         CstBankLbl->clear();
     else if (giVanMoneyCancel == 0)
         MnyNoOrgLbl->setText(CstBankLbl->text());
-    warnOrphanApproval(MnyNoTxt);
 }
 
 void MoneyFrm::Form_Unload()
@@ -305,34 +299,27 @@ void MoneyFrm::signDone()
     ZemEnterBtn->setFocus();
 }
 
-void MoneyFrm::ZemEnterBtn_Click()
-{
-    if (giVanMoneyOk == 1)
-        Unload();
-    else
-        MoneyApprove();
-}
-
 void MoneyFrm::MoneyApprove()
 {
-    runRequest([this] {
-        giSetVanMoneyNo = StrTrim(MnyNoTxt->text());
-        giVanMoneyResult = 0;
-    });
+    approve();
 }
 
-void MoneyFrm::takeAnswer(bool viaHelper)
+void MoneyFrm::prepareRequest()
 {
-    takeApproval(MnyNoTxt, [viaHelper] {
-        if (!viaHelper)
-            zem::VanMoneyStoreOnCustomer();
-        giVanMoneyOk = 1;
-    });
+    giSetVanMoneyNo = StrTrim(MnyNoTxt->text());
+    giVanMoneyResult = 0;
+}
+
+void MoneyFrm::recordApproval(bool viaHelper)
+{
+    if (!viaHelper)
+        zem::VanMoneyStoreOnCustomer();
+    giVanMoneyOk = 1;
 }
 
 void MoneyFrm::MoneyKeyIn()
 {
-    keyIn(openVanMoneyEdt, giVanMoneyEdtOk, giVanMoneyOk, MnyNoTxt);
+    keyIn();
 }
 
 bool openMoneyFrm(QWidget *parent)

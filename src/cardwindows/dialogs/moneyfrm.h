@@ -29,16 +29,18 @@ public:
     void MoneyNoClear();
     void MoneyOrgNoTake();
     void MnySaupChk_Click();
-    void ZemEnterBtn_Click();
     bool MnyNoTxt_KeyDown(int key);
     bool ZemEnterBtn_KeyDown(int key);
     bool ZemExitBtn_KeyDown(int key);
 
 protected:
-    void Form_Activate() override;
+    // The earlier number offered and the number box emptied.
+    void firstShown() override;
     void Form_Unload() override;
-    // A result of 1 or 2 shown; an approval taken and the window closed.
-    void takeAnswer(bool viaHelper) override;
+    // The typed number.
+    void prepareRequest() override;
+    // A number that came through a driver is kept on the sale's customer.
+    void recordApproval(bool viaHelper) override;
 
 private:
     // The command keys that the number box and "확인" share.
@@ -61,5 +63,4 @@ private:
     QLabel *CstBankLbl;
     // The sign-pad number asked through the helper's mailbox.
     zem::VanRequest m_signHelper;
-    bool m_activated = false;
 };

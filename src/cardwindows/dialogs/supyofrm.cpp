@@ -66,7 +66,7 @@ qint32 chosen(const QList<QRadioButton *> &options)
 
 SupyoFrm::SupyoFrm(QWidget *parent)
     : TenderForm("SupyoFrm", QStringLiteral("수표조회"), zem::VanKind::Supyo,
-        {"SuCheckCodeLbl", "SuCheckMsg1Lbl", "SuCheckMsg2Lbl"}, parent)
+        {"SuCheckCodeLbl", "SuCheckMsg1Lbl", "SuCheckMsg2Lbl"}, {&giVanSupyoOk}, parent)
 {
     SuNoTxt = vanDigitBox(this, events(), "SuNoTxt");
     SuDateTxt = vanDigitBox(this, events(), "SuDateTxt");
@@ -103,7 +103,7 @@ SupyoFrm::SupyoFrm(QWidget *parent)
     SuSel1Opt->setChecked(true);
     SuSelt1Opt->setChecked(true);
     addBoxRow(SuCheckRetLbl);
-    finishLayout(QString());
+    finishLayout(SuNoTxt);
     resize(760, 680);
 
     const auto widthOnLeave = [this](QLineEdit *box, qint32 width) {
@@ -136,22 +136,16 @@ SupyoFrm::SupyoFrm(QWidget *parent)
             return true;
         });
     }
-    connect(ZemEnterBtn, &QPushButton::clicked, this, &SupyoFrm::ZemEnterBtn_Click);
     Form_Load();
 }
 
 void SupyoFrm::Form_Load()
 {
-    m_activated = false;
     zem::VanSupyoDialogLoad();
 }
 
-void SupyoFrm::Form_Activate()
+void SupyoFrm::firstShown()
 {
-    if (m_activated)
-        return;
-    m_activated = true;
-    SuNoTxt->setFocus();
     if (zem::vanNetwork() != zem::VanNetwork::Fdk)
         return;
     // The FDK terminal asks for the cheque itself: the inquiry goes out at once, empty.
@@ -303,11 +297,14 @@ void SupyoFrm::ZemEnterBtn_Click()
 
 void SupyoFrm::SupyoCheck()
 {
-    runRequest([this] {
-        SuCheckRetLbl->setText(QStringLiteral("?"));
-        setForeColor(SuCheckRetLbl, ColorBlack);
-        giVanSupyoResult = 0;
-    });
+    approve();
+}
+
+void SupyoFrm::prepareRequest()
+{
+    SuCheckRetLbl->setText(QStringLiteral("?"));
+    setForeColor(SuCheckRetLbl, ColorBlack);
+    giVanSupyoResult = 0;
 }
 
 bool openSupyoFrm(QWidget *parent)

@@ -18,7 +18,8 @@ public:
     explicit SupyoFrm(QWidget *parent = nullptr);
 
     void Form_Load();
-    void ZemEnterBtn_Click();
+    // The boxes into the block and checked before the inquiry goes out.
+    void ZemEnterBtn_Click() override;
     void SupyoCheck();
     void SupyoKindNext();
     void SupyoFaceNext();
@@ -27,8 +28,10 @@ public:
     bool SuGumTxt_KeyPress(QChar character);
 
 protected:
-    void Form_Activate() override;
+    // The FDK terminal asks for the cheque itself: the inquiry goes out at once.
+    void firstShown() override;
     void Form_Unload() override;
+    void prepareRequest() override;
     // The answer shown: "정상" or "오류", the window stays open.
     void takeAnswer(bool viaHelper) override;
 
@@ -49,5 +52,4 @@ private:
     QRadioButton *SuSelt3Opt;
     QRadioButton *SuSelt4Opt;
     QLabel *SuCheckRetLbl;
-    bool m_activated = false;
 };

@@ -16,9 +16,10 @@
 using namespace zem::ui;
 
 TenderForm::TenderForm(const char *name, const QString &caption, zem::VanKind kind,
-    const std::array<const char *, 3> &replyNames, QWidget *parent)
+    const std::array<const char *, 3> &replyNames, const TenderFlow &flow, QWidget *parent)
     : ZemForm(name, caption, parent)
     , m_helper(kind)
+    , m_flow(flow)
     , m_rows(new QGridLayout)
 {
     for (std::size_t at = 0; at < m_reply.size(); ++at)
@@ -34,6 +35,7 @@ TenderForm::TenderForm(const char *name, const QString &caption, zem::VanKind ki
     SetFocusBtn->setFixedSize(2, 2);
     ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
     ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
+    connect(ZemEnterBtn, &QPushButton::clicked, this, &TenderForm::ZemEnterBtn_Click);
     connect(ZemExitBtn, &QPushButton::clicked, this, &TenderForm::Unload);
     trackRequest(m_helper);
     connect(&m_helper, &zem::VanRequest::finished, this, [this] {
@@ -75,15 +77,16 @@ void TenderForm::addWideRow(QLayout *line)
     m_rows->addLayout(line, m_rowCount++, 0, 1, 3);
 }
 
-void TenderForm::finishLayout(const QString &hint)
+void TenderForm::finishLayout(QWidget *entryBox)
 {
+    m_entryBox = entryBox;
     addRow(QStringLiteral("응답코드"), m_reply[0]);
     addRow(QStringLiteral("응답내용"), m_reply[1]);
     addRow(QStringLiteral("응답내용"), m_reply[2]);
     m_rows->setColumnStretch(1, 1);
     auto *buttons = new QHBoxLayout;
-    if (!hint.isEmpty())
-        buttons->addWidget(vanCaption(this, hint));
+    if (m_flow.openEntry)
+        buttons->addWidget(vanCaption(this, QStringLiteral("수기승인 : Ins")));
     buttons->addWidget(SetFocusBtn);
     buttons->addStretch(1);
     buttons->addWidget(ZemEnterBtn);
@@ -94,13 +97,21 @@ void TenderForm::finishLayout(const QString &hint)
     layout->addLayout(buttons);
 }
 
-void TenderForm::runRequest(const std::function<void()> &begin)
+void TenderForm::ZemEnterBtn_Click()
+{
+    if (*m_flow.ok == 1)
+        Unload();
+    else
+        approve();
+}
+
+void TenderForm::approve()
 {
     if (m_requestBusy)
         return;
     m_requestBusy = true;
     setReplyText(QStringLiteral("?"));
-    begin();
+    prepareRequest();
     if (sendRequest(m_helper))
         takeAnswer(false);
     m_requestBusy = false;
@@ -137,46 +148,54 @@ bool TenderForm::showAnswer()
     return true;
 }
 
-void TenderForm::takeApproval(QWidget *retryBox, const std::function<void()> &take)
+void TenderForm::takeAnswer(bool viaHelper)
 {
     if (!showAnswer())
         return;
     if (zem::vanResult(m_helper.kind()) == 2) {
-        retryBox->setFocus();
+        m_entryBox->setFocus();
         return;
     }
-    take();
+    recordApproval(viaHelper);
     Unload();
 }
 
-void TenderForm::keyIn(
-    qint32 (*openEntry)(QWidget *), qint32 &entryOk, qint32 &ok, QWidget *retryBox)
+void TenderForm::recordApproval(bool) { }
+
+void TenderForm::keyIn()
 {
     setReplyText(QString());
-    entryOk = 0;
+    *m_flow.entryOk = 0;
     qint32 taken = 0;
     if (!m_keyInBusy) {
         m_keyInBusy = true;
         if (m_helper.isRunning())
             m_helper.giveUp();
-        taken = openEntry(this);
+        taken = m_flow.openEntry(this);
         m_keyInBusy = false;
     }
     if (taken == 1) {
-        ok = 1;
+        *m_flow.ok = 1;
         Unload();
     } else {
-        retryBox->setFocus();
+        m_entryBox->setFocus();
     }
 }
 
-void TenderForm::warnOrphanApproval(QWidget *focusAfter)
+void TenderForm::Form_Activate()
 {
+    if (m_activated)
+        return;
+    m_activated = true;
+    m_entryBox->setFocus();
+    firstShown();
     if (m_orphanMessage.isEmpty())
         return;
     messageBox(this, m_orphanMessage, QStringLiteral("확인"), QMessageBox::Warning);
-    focusAfter->setFocus();
+    m_entryBox->setFocus();
 }
+
+void TenderForm::firstShown() { }
 
 void TenderForm::trackRequest(zem::VanRequest &request)
 {

@@ -218,11 +218,7 @@ void Checkout::PanCalcResume()
     for (ChitLine &line : gPanGodsCs) {
         if (line.GdsKey.isZero())
             continue;
-        line.Year = head.Year;
-        line.Mon = head.Mon;
-        line.Day = head.Day;
-        line.Date = head.Date;
-        line.ChtNo = head.ChtNo;
+        zem::copyHeadFields(head, line);
     }
     giCashMode = head.Junsong;
     giCashCard1Lock = head.Commit / 10 % 10 == 1 ? 1 : 0;

@@ -105,12 +105,8 @@ ChitLines *sourceLines(qint32 kind)
 
 void fillLine(ChitLine &line, const ChitLine &source, qint32 seqNo)
 {
-    line.Year = gBdlChitCs.Year;
-    line.Mon = gBdlChitCs.Mon;
-    line.Day = gBdlChitCs.Day;
-    line.Date = gBdlChitCs.Date;
-    line.ChtNo = 0;
-    line.SeqNo = seqNo;
+    // The head is not numbered yet: its lines take number 0 with it.
+    zem::stampLine(line, gBdlChitCs, seqNo);
     ClearGdsCode();
     if (LoadGdsCode(source.GdsKey, Money())) {
         line.GdsKey = gGdsCode.GcdKey;
