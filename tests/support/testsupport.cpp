@@ -165,6 +165,16 @@ CashierRecorder::~CashierRecorder()
     zem::CashierNotifier::setHandler(std::move(m_previous));
 }
 
+TimingsScope::TimingsScope(const zem::Timings &shorter)
+{
+    zem::setTimingsForTest(shorter);
+}
+
+TimingsScope::~TimingsScope()
+{
+    zem::resetTimingsForTest();
+}
+
 void expectGoldenBytes(const QByteArray &bytes, const QString &path)
 {
     QFile golden(path);
