@@ -103,6 +103,11 @@ public:
 // A card request's wait in the cases that run into it: a moment, not whole seconds.
 inline constexpr qint32 ShortCardWaitMs = 300;
 
+// On PostgreSQL: true as soon as some other backend waits for a lock that the connection
+// `holder` holds (a row it wrote and has not committed), looked for every few milliseconds
+// on `holder` itself; false when none did within `timeoutMs`.
+bool waitUntilBlockingAnother(QSqlDatabase holder, int timeoutMs = 20000);
+
 // Sets the business day (giPanYear, giPanMon, giPanDay, gsPanDay) and the time
 // gsPanTimeNo ("hhmmss") as the log-on would.
 void setBusinessDay(qint32 year, qint32 month, qint32 day, const QString &time);
