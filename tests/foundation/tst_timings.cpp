@@ -43,4 +43,15 @@ TEST(Timings, ScopeHoldsTheShortWaitsWhileItLives)
     expectTheTillsOwn();
 }
 
+TEST(Timings, ScopeInsideAScopeGivesBackTheOuterOne)
+{
+    const zemtest::TimingsScope outer({.mailboxPollMs = 50});
+    {
+        const zemtest::TimingsScope inner({.cardWaitMs = 300, .mailboxPollMs = 50});
+        EXPECT_EQ(zem::timings().cardWaitMs, 300);
+    }
+    EXPECT_EQ(zem::timings().cardWaitMs, 0);
+    EXPECT_EQ(zem::timings().mailboxPollMs, 50);
+}
+
 } // namespace

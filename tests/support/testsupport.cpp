@@ -168,13 +168,14 @@ CashierRecorder::~CashierRecorder()
 }
 
 TimingsScope::TimingsScope(const zem::Timings &shorter)
+    : m_before(zem::timings())
 {
     zem::setTimingsForTest(shorter);
 }
 
 TimingsScope::~TimingsScope()
 {
-    zem::resetTimingsForTest();
+    zem::setTimingsForTest(m_before);
 }
 
 bool waitUntilBlockingAnother(QSqlDatabase holder, int timeoutMs)

@@ -89,8 +89,8 @@ private:
 };
 
 // While it lives, the till waits as long as `shorter` says (milliseconds), so that a test
-// of a time-out, a poll or the heartbeat does not wait whole seconds; the till's own
-// intervals are back afterwards (and before every test anyway).
+// of a time-out, a poll or the heartbeat does not wait whole seconds; the intervals before
+// it are back afterwards (and the till's own before every test anyway).
 class TimingsScope
 {
 public:
@@ -98,6 +98,9 @@ public:
     ~TimingsScope();
     TimingsScope(const TimingsScope &) = delete;
     TimingsScope &operator=(const TimingsScope &) = delete;
+
+private:
+    zem::Timings m_before;
 };
 
 // A card request's wait in the cases that run into it: a moment, not whole seconds.

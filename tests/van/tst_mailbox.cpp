@@ -50,11 +50,15 @@ void rewriteWithinTheSameTick(const QByteArray &from, const QByteArray &to)
     ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
 }
 
+// The requests look for the helper's answer often, so that each case takes a moment.
+constexpr zem::Timings QuickPoll {.mailboxPollMs = 50};
+
 class Mailbox : public ::testing::Test
 {
 protected:
     void SetUp() override { vantest::resetVan(); }
     zemtest::TempHome home;
+    const zemtest::TimingsScope quickPoll {QuickPoll};
 };
 
 TEST_F(Mailbox, CardRequestValuesAsTheHelperReadsThem)
@@ -259,7 +263,8 @@ TEST_F(Mailbox, SilentHelperEndsAsTimeOutAndTheCashierCanGiveUp)
 {
     const auto helper = vantest::startHelper({QStringLiteral("--mode"), QStringLiteral("silent")});
     {
-        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
+        const zemtest::TimingsScope shortWait(
+            {.cardWaitMs = zemtest::ShortCardWaitMs, .mailboxPollMs = QuickPoll.mailboxPollMs});
         giSetVanCardHab = won(15000);
         EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
@@ -279,6 +284,8 @@ TEST_F(Mailbox, SilentHelperEndsAsTimeOutAndTheCashierCanGiveUp)
 
 class MailboxLog : public vantest::DatabaseTest
 {
+protected:
+    const zemtest::TimingsScope quickPoll {QuickPoll};
 };
 
 TEST_P(MailboxLog, LateApprovalIsReportedAndLoggedWhenTheNextDialogOpens)
@@ -286,7 +293,8 @@ TEST_P(MailboxLog, LateApprovalIsReportedAndLoggedWhenTheNextDialogOpens)
     {
         const auto helper
             = vantest::startHelper({QStringLiteral("--delay"), QStringLiteral("2300")});
-        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
+        const zemtest::TimingsScope shortWait(
+            {.cardWaitMs = zemtest::ShortCardWaitMs, .mailboxPollMs = QuickPoll.mailboxPollMs});
         giSetVanCardHab = won(15000);
         EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
