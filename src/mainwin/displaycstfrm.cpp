@@ -5,6 +5,7 @@
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/timings.h"
 #include "mainwin/keybuttons.h"
 #include "payment/cashfrm.h"
 #include "sale/customerdisplay.h"
@@ -186,7 +187,7 @@ DisplayCstFrm::DisplayCstFrm(QWidget *parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1->setInterval(zem::timings().tickMs);
     connect(Timer1, &QTimer::timeout, this, &DisplayCstFrm::Timer1_Timer);
     resize(ScreenWidth, ScreenHeight);
     Form_Load();

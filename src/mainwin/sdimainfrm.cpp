@@ -8,6 +8,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
+#include "foundation/timings.h"
 #include "foundation/utilities.h"
 #include "mainwin/keybuttons.h"
 #include "records/companies.h"
@@ -185,7 +186,7 @@ void SdiMainFrm::buildControls()
     connect(MSComm1, &QSerialPort::readyRead, this, &SdiMainFrm::MSComm1_OnComm);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1->setInterval(zem::timings().tickMs);
     connect(Timer1, &QTimer::timeout, this, &SdiMainFrm::Timer1_Timer);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));

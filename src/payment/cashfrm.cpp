@@ -5,6 +5,7 @@
 #include "app/common/ui.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/timings.h"
 #include "sale/customerdisplay.h"
 
 #include <QCheckBox>
@@ -309,7 +310,7 @@ void CashFrm::buildControls()
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    Timer1->setInterval(zem::timings().tickMs);
     connect(Timer1, &QTimer::timeout, this, &CashFrm::Timer1_Timer);
     resize(ScreenWidth, ScreenHeight - 60);
 }

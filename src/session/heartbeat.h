@@ -10,7 +10,4 @@ namespace zem {
 // another engine are not probed here (true).
 bool probeWithin(QSqlDatabase db, int timeoutMs);
 
-// How long the clock tick's heartbeat waits for the main database.
-inline int heartbeatTimeoutMs = 2000;
-
 } // namespace zem

@@ -9,6 +9,7 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "foundation/text.h"
+#include "foundation/timings.h"
 #include "foundation/utilities.h"
 #include "records/companies.h"
 #include "records/poslogs.h"
@@ -246,7 +247,7 @@ bool heartbeat()
         return false;
     // A PostgreSQL main database that answers in time needs nothing more; one that does not
     // has had its line cut, so the switch below does not wait on it again.
-    if (probeWithin(MainCn, heartbeatTimeoutMs) && isPostgres(MainCn))
+    if (probeWithin(MainCn, timings().heartbeatMs) && isPostgres(MainCn))
         return false;
     if (CheckMainDb() != 1)
         return false;

@@ -5,6 +5,7 @@
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/timings.h"
 #include "sale/customerdisplay.h"
 #include "store/approvalasks.h"
 #include "van/common/mailbox.h"
@@ -12,8 +13,6 @@
 #include "van/vannetworks.h"
 
 namespace {
-
-constexpr int PollMs = 300;
 
 Money *taxPart(zem::VanKind kind)
 {
@@ -52,7 +51,7 @@ zem::VanRequest::VanRequest(VanKind kind, QObject *parent)
     : QObject(parent)
     , m_kind(kind)
 {
-    m_poll.setInterval(PollMs);
+    m_poll.setInterval(timings().mailboxPollMs);
     m_deadline.setSingleShot(true);
     connect(&m_poll, &QTimer::timeout, this, &VanRequest::pollHelper);
     connect(&m_deadline, &QTimer::timeout, this, &VanRequest::timedOut);

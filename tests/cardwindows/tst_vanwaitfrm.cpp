@@ -129,7 +129,7 @@ TEST_F(VanWait, DeclineAndSilenceEndWithTheLinesCut)
     }
     {
         // An agent that never answers: the window closes after the wait as a decline.
-        zem::giSetVanWait = 1;
+        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
         const auto agent
             = vantest::startAgent({QStringLiteral("--mode"), QStringLiteral("silent")});
         giSetVanSupyoKwn = 2;

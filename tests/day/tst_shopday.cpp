@@ -156,12 +156,14 @@ protected:
 
     static void setClock(QTime time) { zem::setClockForTest(QDateTime(Day, time)); }
 
-    // The clock moves on, and the till's once-a-second tick takes the new time over.
+    // The clock moves on, and the till's clock tick takes the new time over: the tick is
+    // driven here, not waited for.
     void at(QTime time)
     {
         setClock(time);
         if (!till || !till->isLoggedOn())
             return;
+        till->window().Timer1_Timer();
         const QString wanted = time.toString(QStringLiteral("HHmmss"));
         EXPECT_TRUE(TillDriver::waitFor([&] { return gsPanTimeNo == wanted; }, 5000))
             << wanted.toStdString();

@@ -6,7 +6,6 @@
 #include "sale/printer.h"
 #include "sale/saleslots.h"
 #include "schema/createtables.h"
-#include "session/heartbeat.h"
 #include "store/approvalasks.h"
 #include "support/dbfixture.h"
 #include "support/tcpproxy.h"
@@ -33,8 +32,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -253,9 +250,8 @@ TEST(MainWindowOffline, OfflineStart)
 TEST(MainWindowHeartbeat, SwitchesOfflineWhenTheMainDatabaseStops)
 {
     ZEM_REQUIRE_PG();
-    EXPECT_LT(zem::heartbeatTimeoutMs, 3000); // as the till runs
-    const int usualWait = std::exchange(zem::heartbeatTimeoutMs, 400);
-    const auto restore = qScopeGuard([usualWait] { zem::heartbeatTimeoutMs = usualWait; });
+    EXPECT_LT(zem::timings().heartbeatMs, 3000); // as the till runs
+    const zemtest::TimingsScope shortWait({.heartbeatMs = 400});
     for (const bool silent : {false, true}) {
         SCOPED_TRACE(silent ? "silent server" : "stopped server");
         zemtest::TempHome home;
@@ -280,7 +276,7 @@ TEST(MainWindowHeartbeat, SwitchesOfflineWhenTheMainDatabaseStops)
             clock.start();
             window.Timer1_Timer();
             if (silent) { // it was the heartbeat's wait that ended it
-                EXPECT_GE(clock.elapsed(), zem::heartbeatTimeoutMs);
+                EXPECT_GE(clock.elapsed(), zem::timings().heartbeatMs);
             }
             EXPECT_LT(clock.elapsed(), 3000);
             EXPECT_EQ(OnOffLineSel, 2);

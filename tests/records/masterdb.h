@@ -125,8 +125,8 @@ private:
 };
 
 // Another checkout on the same PostgreSQL database: inserts a row in a transaction
-// of its own and commits it only after a while, so that a registration started
-// meanwhile picks the same number and then waits on the unique key.
+// of its own and commits it only once a registration started meanwhile, which picked
+// the same number, waits on the unique key.
 class OtherCheckout
 {
 public:
@@ -143,7 +143,8 @@ public:
                 if (!ok)
                     m_error = query.lastError().text() + db.lastError().text();
                 m_inserted.release();
-                QThread::msleep(400);
+                if (ok && !waitUntilBlockingAnother(db))
+                    m_error = QStringLiteral("nothing waited on the uncommitted row");
                 if (ok && !db.commit())
                     m_error = db.lastError().text();
             }

@@ -6,8 +6,6 @@
 #include "store/heldstore.h"
 #include "store/slipreaders.h"
 
-#include <QThread>
-
 #include <atomic>
 #include <future>
 #include <thread>
@@ -142,14 +140,7 @@ TEST_P(HeldStore, TakenAtTheSameMomentGoesToOne)
         query.exec("Update TemChit Set WctSss9=1 Where WctPosNo=3 And WctChtNo=1 "
                    "And COALESCE(WctSss9, 0)<>1");
         otherTook.set_value(query.numRowsAffected());
-        for (int tries = 0; tries < 1000; ++tries) {
-            query.exec("Select count(*) From pg_locks Where Not granted");
-            if (query.next() && query.value(0).toInt() > 0) {
-                waited = true;
-                break;
-            }
-            QThread::msleep(10);
-        }
+        waited = zemtest::waitUntilBlockingAnother(db);
         db.commit();
     };
     std::thread other([&] {

@@ -4,6 +4,7 @@
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -163,6 +165,34 @@ CashierRecorder::CashierRecorder(QStringList *into, const QString &prefix)
 CashierRecorder::~CashierRecorder()
 {
     zem::CashierNotifier::setHandler(std::move(m_previous));
+}
+
+TimingsScope::TimingsScope(const zem::Timings &shorter)
+    : m_before(zem::timings())
+{
+    zem::setTimingsForTest(shorter);
+}
+
+TimingsScope::~TimingsScope()
+{
+    zem::setTimingsForTest(m_before);
+}
+
+bool waitUntilBlockingAnother(QSqlDatabase holder, int timeoutMs)
+{
+    QSqlQuery query(holder);
+    const QString blocked = QStringLiteral("Select count(*) From pg_locks Where Not granted "
+                                           "And pg_backend_pid() = Any(pg_blocking_pids(pid))");
+    if (!query.prepare(blocked))
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (query.exec() && query.next() && query.value(0).toInt() > 0)
+            return true;
+        // The server has no notice for a lock wait: look again shortly.
+        QThread::msleep(5);
+    } while (!deadline.hasExpired());
+    return false;
 }
 
 void expectGoldenBytes(const QByteArray &bytes, const QString &path)

@@ -2,6 +2,7 @@
 
 #include "foundation/money.h"
 #include "foundation/notifier.h"
+#include "foundation/timings.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -86,6 +87,29 @@ public:
 private:
     zem::CashierNotifier::Handler m_previous;
 };
+
+// While it lives, the till waits as long as `shorter` says (milliseconds), so that a test
+// of a time-out, a poll or the heartbeat does not wait whole seconds; the intervals before
+// it are back afterwards (and the till's own before every test anyway).
+class TimingsScope
+{
+public:
+    explicit TimingsScope(const zem::Timings &shorter);
+    ~TimingsScope();
+    TimingsScope(const TimingsScope &) = delete;
+    TimingsScope &operator=(const TimingsScope &) = delete;
+
+private:
+    zem::Timings m_before;
+};
+
+// A card request's wait in the cases that run into it: a moment, not whole seconds.
+inline constexpr qint32 ShortCardWaitMs = 300;
+
+// On PostgreSQL: true as soon as some other backend waits for a lock that the connection
+// `holder` holds (a row it wrote and has not committed), looked for every few milliseconds
+// on `holder` itself; false when none did within `timeoutMs`.
+bool waitUntilBlockingAnother(QSqlDatabase holder, int timeoutMs = 20000);
 
 // Sets the business day (giPanYear, giPanMon, giPanDay, gsPanDay) and the time
 // gsPanTimeNo ("hhmmss") as the log-on would.

@@ -545,22 +545,23 @@ TEST_F(Fdk, ValuesOutsideTheCodePageAreNotSent)
 TEST_F(Fdk, SilentAgentEndsAsTimeOut)
 {
     startAgent({"--mode", "silent"});
-    zem::giSetVanWait = 1;
-    giSetVanCardHab = won(1000);
-    EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
-    EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
-    EXPECT_EQ(giSetVanCardCmitNo, QString());
+    {
+        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
+        giSetVanCardHab = won(1000);
+        EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
+        EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
+        EXPECT_EQ(giSetVanCardCmitNo, QString());
+    }
     // The agent goes away: the library call it left behind ends, the next agent answers.
     startAgent();
-    zem::giSetVanWait = 5;
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 1);
 }
 
 TEST_F(Fdk, LateApprovalAfterTheWaitLeavesTheBlockAlone)
 {
     // Seconds after the wait's end, so that a busy machine never brings the answer in time.
-    startAgent({"--delay", "4000"});
-    zem::giSetVanWait = 1;
+    startAgent({"--delay", "2300"});
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
     giSetVanCardHab = won(1000);
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
     // The agent does answer meanwhile: the exchange reads the reply and ends with Term.

@@ -351,7 +351,7 @@ TEST_F(KiccAgent, HostileAgentsAreDeclined)
 TEST_F(KiccAgent, SilentAgentEndsAsTimeOut)
 {
     const auto running = agent({QStringLiteral("--mode"), QStringLiteral("silent")});
-    zem::giSetVanWait = 1;
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
     giSetVanCardHab = won(15000);
     EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
     EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));

@@ -439,7 +439,7 @@ TEST_F(Kis, LateMissingAndUnreachableAgents)
     }
     for (const char *kind : {"card", "barcode"}) {
         const auto running = agent(agentMode("silent"));
-        zem::giSetVanWait = 1;
+        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
         giSetVanKaKaoZero = QLatin1String(kind) == QLatin1String("card") ? 0 : 1;
         EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2) << kind;
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9")) << kind;
@@ -449,7 +449,6 @@ TEST_F(Kis, LateMissingAndUnreachableAgents)
     const zemtest::ClosedPort refusing;
     zem::giSetKisPort = refusing.port();
     giSetVanKaKaoZero = 0;
-    zem::giSetVanWait = 5;
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
     EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-30"));
     EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("서버 연결 실패"));
@@ -563,7 +562,7 @@ TEST_F(Kis, SilentPadEndsAsADecline)
 {
     useFakeAgent({{3, QStringLiteral("D1")}, {12, QStringLiteral("0000")}});
     zem::gsSetSignPadStandIn = QStringLiteral("silent");
-    zem::giSetVanWait = 1;
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
     giSetVanDan = 2;
     giSetVanCardHab = won(70000);
     EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
@@ -648,7 +647,7 @@ TEST_F(KisEntry, CancelSilenceAndPadOff)
         EXPECT_FALSE(entry.timedOut());
     }
     {
-        zem::giSetVanWait = 1;
+        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
         zem::VanSignEntry entry;
         EXPECT_TRUE(run(entry, 10000));
         EXPECT_TRUE(entry.timedOut());

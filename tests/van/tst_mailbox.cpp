@@ -10,8 +10,6 @@
 #include "van/vanrequest.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QLockFile>
 #include <QTimer>
@@ -35,21 +33,6 @@ void store(const char *name, const QString &value)
         SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(name), value));
 }
 
-// Lets the event loop run until the flag of a kind reads `flag`, for at most guardMs.
-bool waitForFlag(VanKind kind, qint32 flag, int guardMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < guardMs) {
-        if (zem::vanFlagGet(kind) == flag)
-            return true;
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return false;
-}
-
 // Rewrites the settings file as the helper would within the clock tick of the last write:
 // the same length and the same modification time.
 void rewriteWithinTheSameTick(const QByteArray &from, const QByteArray &to)
@@ -67,11 +50,15 @@ void rewriteWithinTheSameTick(const QByteArray &from, const QByteArray &to)
     ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
 }
 
+// The requests look for the helper's answer often, so that each case takes a moment.
+constexpr zem::Timings QuickPoll {.mailboxPollMs = 50};
+
 class Mailbox : public ::testing::Test
 {
 protected:
     void SetUp() override { vantest::resetVan(); }
     zemtest::TempHome home;
+    const zemtest::TimingsScope quickPoll {QuickPoll};
 };
 
 TEST_F(Mailbox, CardRequestValuesAsTheHelperReadsThem)
@@ -275,11 +262,14 @@ TEST_F(Mailbox, HelperDeclines)
 TEST_F(Mailbox, SilentHelperEndsAsTimeOutAndTheCashierCanGiveUp)
 {
     const auto helper = vantest::startHelper({QStringLiteral("--mode"), QStringLiteral("silent")});
-    zem::giSetVanWait = 1;
-    giSetVanCardHab = won(15000);
-    EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
-    EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
-    EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut"));
+    {
+        const zemtest::TimingsScope shortWait(
+            {.cardWaitMs = zemtest::ShortCardWaitMs, .mailboxPollMs = QuickPoll.mailboxPollMs});
+        giSetVanCardHab = won(15000);
+        EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
+        EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
+        EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut"));
+    }
 
     zem::giSetVanWait = 60;
     zem::VanRequest request(VanKind::Money);
@@ -294,20 +284,23 @@ TEST_F(Mailbox, SilentHelperEndsAsTimeOutAndTheCashierCanGiveUp)
 
 class MailboxLog : public vantest::DatabaseTest
 {
+protected:
+    const zemtest::TimingsScope quickPoll {QuickPoll};
 };
 
 TEST_P(MailboxLog, LateApprovalIsReportedAndLoggedWhenTheNextDialogOpens)
 {
     {
         const auto helper
-            = vantest::startHelper({QStringLiteral("--delay"), QStringLiteral("4000")});
-        zem::giSetVanWait = 1;
+            = vantest::startHelper({QStringLiteral("--delay"), QStringLiteral("2300")});
+        const zemtest::TimingsScope shortWait(
+            {.cardWaitMs = zemtest::ShortCardWaitMs, .mailboxPollMs = QuickPoll.mailboxPollMs});
         giSetVanCardHab = won(15000);
         EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
         EXPECT_TRUE(giSetVanCardCmitNo.isEmpty());
-        // The helper approves 3 s after the till gave up: a late timer cannot make it in time.
-        ASSERT_TRUE(waitForFlag(VanKind::Card, 1, 15000));
+        // The helper approves 2 s after the till gave up: a late timer cannot make it in time.
+        ASSERT_TRUE(vantest::waitUntil([] { return zem::vanFlagGet(VanKind::Card) == 1; }, 15000));
     }
     const QString approvalNo = stored("giSetVanCardCmitNo");
     ASSERT_FALSE(approvalNo.isEmpty());

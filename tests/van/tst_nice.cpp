@@ -673,8 +673,8 @@ TEST_F(Nice, PadNumberThroughTheTerminal)
 
 TEST_F(Nice, WaitIsBoundedAndTheTerminalStaysBusy)
 {
-    zem::giSetVanWait = 1;
-    qputenv("ZEMPOS_NICE_STANDIN_DELAY", "3000");
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
+    qputenv("ZEMPOS_NICE_STANDIN_DELAY", "2300");
     giSetVanCardHab = won(1000);
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
     EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));

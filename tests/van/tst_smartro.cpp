@@ -659,7 +659,7 @@ TEST_F(Smartro, FailedExchanges)
 
     // A terminal that never answers: the wait ends at giSetVanWait.
     zem::gsSetVanStandIn = QStringLiteral("timeout");
-    zem::giSetVanWait = 1;
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
     giSetVanKaKaoZero = 1;
     EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
     EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));

@@ -86,7 +86,7 @@ TEST_F(Dialogs, StandInAgentAnswersByItsSetting)
     EXPECT_EQ(giSetVanMoneyMsg1, QStringLiteral("8001"));
 
     zem::gsSetVanStandIn = QStringLiteral("timeout");
-    zem::giSetVanWait = 1;
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
     EXPECT_EQ(vantest::startAndWait(VanKind::Money, 10000), 2);
     EXPECT_EQ(giSetVanMoneyMsg2, QStringLiteral("TimerOut"));
 }
@@ -219,7 +219,7 @@ TEST_P(DialogsDb, AgentThatNeverAnswersLeavesATraceOfTheAmount)
 {
     giSetVan = 5;
     zem::gsSetVanStandIn = QStringLiteral("timeout");
-    zem::giSetVanWait = 1;
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
     giSetVanCardHab = won(23000);
     EXPECT_EQ(vantest::startAndWait(VanKind::Card, 10000), 2);
     EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut"));

@@ -118,7 +118,7 @@ protected:
             // The terminal answers only long after the wait.
             {"NICE", [] {
                  giSetVan = 9;
-                 qputenv("ZEMPOS_NICE_STANDIN_DELAY", "6000");
+                 qputenv("ZEMPOS_NICE_STANDIN_DELAY", "2300");
                  return std::unique_ptr<Program>();
              }},
             {"card helper", [=] { return vantest::startHelper(silent); }},
@@ -130,13 +130,28 @@ protected:
     zemtest::CashierRecorder recorder {&messages};
 };
 
+// The setting decides the wait, in whole seconds, as the till runs; a test's shorter wait
+// wins over it for as long as the test holds it.
+TEST_F(VanRequestTest, WaitIsTheSettingUnlessATestShortensIt)
+{
+    zem::giSetVanWait = 15;
+    EXPECT_EQ(zem::vanWaitMs(), 15000);
+    zem::giSetVanWait = 0;
+    EXPECT_EQ(zem::vanWaitMs(), 1000);
+    {
+        const zemtest::TimingsScope shortWait({.cardWaitMs = 250});
+        EXPECT_EQ(zem::vanWaitMs(), 250);
+    }
+    EXPECT_EQ(zem::vanWaitMs(), 1000);
+}
+
 // A network that never answers ends the request when the wait of giSetVanWait runs out, as
 // a decline with the time-out lines the dialog shows, and keeps no request behind.
 TEST_F(VanRequestTest, SilentNetworkEndsAsADeclineWhenTheWaitRunsOut)
 {
     for (const NetworkCase &network : silentNetworks()) {
         SCOPED_TRACE(network.name);
-        zem::giSetVanWait = 1;
+        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
         const auto running = network.start();
         giSetVanCardHab = won(15000);
         QElapsedTimer clock;
@@ -146,8 +161,9 @@ TEST_F(VanRequestTest, SilentNetworkEndsAsADeclineWhenTheWaitRunsOut)
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
         EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut"));
         EXPECT_EQ(giSetVanCardMsg3, QStringLiteral("응답시간 초과"));
-        // Ended by the wait: not before it, and long before any other bound.
-        EXPECT_GE(took, 950);
+        // Ended by the wait: not before it (a coarse timer may end 5% early), and long before
+        // any other bound.
+        EXPECT_GE(took, zemtest::ShortCardWaitMs * 95 / 100);
         EXPECT_LT(took, 15000);
         EXPECT_EQ(keptRequests(), 0);
         endCase();
@@ -192,7 +208,7 @@ TEST_F(VanRequestTest, DeadNetworkEndsAsADeclineWithinTheWait)
     };
     for (const NetworkCase &network : networks) {
         SCOPED_TRACE(network.name);
-        zem::giSetVanWait = 3;
+        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
         const auto running = network.start();
         giSetVanCardHab = won(15000);
         QElapsedTimer clock;
@@ -200,7 +216,7 @@ TEST_F(VanRequestTest, DeadNetworkEndsAsADeclineWithinTheWait)
         // A NICE library that cannot be loaded leaves the result 0 with its "Err" lines.
         const qint32 result = vantest::startAndWait(VanKind::Card, 60000);
         EXPECT_TRUE(result == 2 || (result == 0 && giSetVan == 9)) << result;
-        EXPECT_LT(clock.elapsed(), 3000 + 12000);
+        EXPECT_LT(clock.elapsed(), zemtest::ShortCardWaitMs + 12000);
         EXPECT_FALSE(giSetVanCardMsg1.isEmpty());
         EXPECT_TRUE(giSetVanCardCmitNo.isEmpty());
         EXPECT_EQ(keptRequests(), 0);

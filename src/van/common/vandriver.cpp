@@ -4,12 +4,15 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "foundation/timings.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "van/common/vantranrec.h"
 
 qint32 zem::vanWaitMs()
 {
+    if (timings().cardWaitMs > 0)
+        return timings().cardWaitMs;
     return qMax(1, giSetVanWait) * 1000;
 }
 

@@ -41,7 +41,7 @@ inline QString gsSetKiccHost = QStringLiteral("127.0.0.1");
 inline qint32 giSetKiccPort = 80;
 inline QString gsSetVanStandIn = QStringLiteral("approve");
 inline qint32 giSetVanStandInDelay = 0;
-// The wait in milliseconds, at least one.
+// The wait in milliseconds, at least one; a test may set it shorter (zem::Timings).
 qint32 vanWaitMs();
 
 // Reply lines of a kind (code, two messages) and its result.

@@ -99,7 +99,7 @@ TEST_F(CardDialog, DeclineStaysOpenAndSendsAgainOnEnter)
 
 TEST_F(CardDialog, SilentAgentEndsAsADeclineTheCashierSees)
 {
-    zem::giSetVanWait = 1;
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
     const auto running = agent({QStringLiteral("--mode"), QStringLiteral("silent")});
     giSetVanCardHab = won(15000);
     zemtest::WindowDriver driver(8000);

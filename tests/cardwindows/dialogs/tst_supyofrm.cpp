@@ -181,7 +181,7 @@ TEST_F(SupyoDialog, FdkInquiryRunsOnOpeningWithEveryFieldEmpty)
 
 TEST_F(SupyoDialog, SilentHelperEndsAsAnErrorShown)
 {
-    zem::giSetVanWait = 1;
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
     const auto helper = vantest::startHelper({QStringLiteral("--mode"), QStringLiteral("silent")});
     giSetVan = 1;
     zemtest::WindowDriver driver(8000);

@@ -518,7 +518,7 @@ TEST_P(Payment, ApprovalRequestsAreKeptUntilTheAnswerIsStored)
     zem::gsSetSmartroControl = QStringLiteral("standin");
     zem::smartroControlFactory = nullptr;
     zem::giSetVanStandInDelay = 0;
-    zem::giSetVanWait = 1;
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
     host.throughNetwork = true;
     const QString kept = QStringLiteral("Select Count(*) From VanAskCs");
     int keptDuring = -1;
