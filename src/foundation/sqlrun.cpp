@@ -6,6 +6,8 @@
 
 namespace zem {
 
+namespace {
+
 void logRefusal(const QSqlDatabase &db, const QSqlError &error)
 {
     // The first line only: PostgreSQL's detail lines repeat the values of a key.
@@ -15,6 +17,8 @@ void logRefusal(const QSqlDatabase &db, const QSqlError &error)
     qWarning().noquote() << "statement refused on" << db.connectionName() + QLatin1Char(':')
                          << words;
 }
+
+} // namespace
 
 bool SqlRead::run(
     const QSqlDatabase &db, const QString &sql, const QVariantList &values, Caching caching)

@@ -81,7 +81,4 @@ struct SqlWritten
 [[nodiscard]] SqlWritten runWrite(const QSqlDatabase &db, const QString &sql,
     const QVariantList &values = {}, Caching caching = Caching::Cached);
 
-// Logs a refusal as the runner does (for a statement run outside it).
-void logRefusal(const QSqlDatabase &db, const QSqlError &error);
-
 } // namespace zem
