@@ -127,9 +127,10 @@ qint32 readByName(const QSqlDatabase &db, const QString &sql, bool lines)
 qint32 readOurs(const QSqlDatabase &db, const QString &sql, bool lines)
 {
     qint32 count = 0;
-    const bool read = lines ? zem::readRows(db, sql, {}, count,
-                                  [](const QSqlQuery &row) { return zem::loadLineRow(row, "Pcg", gPanGodsCs); })
-                            : zem::readRows(db, sql, {}, count, DbPanChitFetch);
+    const bool read = lines
+        ? zem::forEachRow(db, sql, {}, count,
+            [](const QSqlQuery &row) { return zem::loadLineRow(row, "Pcg", gPanGodsCs); })
+        : zem::forEachRow(db, sql, {}, count, DbPanChitFetch);
     return read ? count : -1;
 }
 

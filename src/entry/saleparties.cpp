@@ -32,8 +32,8 @@ QString commaOrEmpty(Money value)
 
 bool keyExists(const QString &sql, Money key)
 {
-    QSqlQuery query = newQuery(MainCn);
-    return openQuery(query, sql, {sqlParam(key)}) && query.next();
+    SqlRead read;
+    return read.run(MainCn, sql, {sqlParam(key)}) && read.query().next();
 }
 
 } // namespace

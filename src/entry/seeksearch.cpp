@@ -242,13 +242,13 @@ QList<Money> seekKeys(SeekTable table, const SqlCondition &condition, qint32 lim
         select = QStringLiteral("Select A.TcdKey From TrsCode A Where %1 Order By A.TcdNo Limit ?");
         break;
     }
-    QSqlQuery query = newQuery(MainCn);
     QVariantList values = condition.values;
     values << limit;
-    if (!openQuery(query, select.arg(condition.text), values))
+    SqlRead read;
+    if (!read.run(MainCn, select.arg(condition.text), values))
         return keys;
-    while (query.next())
-        keys << readMoney(query, 0);
+    while (read.query().next())
+        keys << readMoney(read.query(), 0);
     return keys;
 }
 

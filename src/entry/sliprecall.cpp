@@ -395,12 +395,13 @@ bool returnLoggedFor(const QString &date, qint32 chtNo)
         const QString table = salesTable(QStringLiteral("PosLogs"), 0, y, m);
         if (!table.isEmpty() && !seen.contains(table)) {
             seen.insert(table);
-            QSqlQuery query = newQuery(MainCn);
-            if (openSales(query,
+            SqlRead read;
+            if (marked(read.run(MainCn,
                     QLatin1String("Select PlgText3 From ") + table
                         + QLatin1String(" Where PlgSel=? And PlgNo=0 And PlgDate>=? "
                                         " And PlgText3<>''"),
-                    {qint32(PlgCheckout), date})) {
+                    {qint32(PlgCheckout), date}))) {
+                QSqlQuery &query = read.query();
                 while (query.next()) {
                     *head = ChitHead();
                     // Only the head is compared; it is filled with or without lines.

@@ -7,8 +7,7 @@
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
-#include "foundation/sqlrow.h"
-#include "foundation/statements.h"
+#include "foundation/sqlrun.h"
 #include "foundation/text.h"
 
 #include <QDir>
@@ -273,20 +272,20 @@ qint32 LogOnCheck(const QString &id, const QString &password)
     constexpr qint32 Width = 10;
     if (StrLen(StrTrim(id)) > Width || StrLen(StrTrim(password)) > Width)
         return 1;
-    QSqlQuery query = zem::newQuery(MainCn);
-    const bool prepared
-        = query.prepare(QStringLiteral("SELECT A.LogID, A.LogPsnKey, B.PcdNo, B.PcdName"
-                                       " FROM LogOn A"
-                                       " LEFT OUTER JOIN PsnCode B ON A.LogPsnKey = B.PcdKey"
-                                       " WHERE ")
+    zem::SqlRead read;
+    const bool ran = read.run(MainCn,
+        QStringLiteral("SELECT A.LogID, A.LogPsnKey, B.PcdNo, B.PcdName"
+                       " FROM LogOn A"
+                       " LEFT OUTER JOIN PsnCode B ON A.LogPsnKey = B.PcdKey"
+                       " WHERE ")
             + zem::equalsIgnoringCaseSql(QStringLiteral("A.LogID")) + QStringLiteral(" AND ")
-            + zem::equalsIgnoringCaseSql(QStringLiteral("A.LogPwd")));
-    query.addBindValue(id);
-    query.addBindValue(password);
-    if (!prepared || !query.exec()) {
-        failed("LogOnCheck", query.lastError());
+            + zem::equalsIgnoringCaseSql(QStringLiteral("A.LogPwd")),
+        {id, password});
+    if (!ran) {
+        LastErrMark = QStringLiteral("?");
         return 1;
     }
+    QSqlQuery &query = read.query();
     qint32 result = 1;
     const zem::SqlRow row(query);
     while (query.next()) {

@@ -13,7 +13,7 @@
 inline QSqlDatabase MainCn;
 inline QSqlDatabase PosCn;
 
-// Affected-row counts that statements may leave here; nothing reads them.
+// Rows the last statement write changed (runWrite), and the last settings write.
 inline qint32 giRecordsAffected = 0;
 inline qint32 giRegAffected = 0;
 

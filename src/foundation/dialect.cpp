@@ -1,6 +1,6 @@
 #include "foundation/dialect.h"
 
-#include "foundation/sqlrow.h"
+#include "foundation/sqlrun.h"
 
 #include <QSqlQuery>
 
@@ -13,10 +13,8 @@ Engine engineOf(const QSqlDatabase &db)
 
 static bool anyRow(const QSqlDatabase &db, const QString &sql, const QString &table)
 {
-    QSqlQuery query = newQuery(db);
-    query.prepare(sql);
-    query.addBindValue(table);
-    return query.exec() && query.next();
+    SqlRead read;
+    return read.run(db, sql, {table}) && read.query().next();
 }
 
 bool tableExists(const QSqlDatabase &db, const QString &table)

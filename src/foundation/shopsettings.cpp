@@ -6,7 +6,7 @@
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
-#include "foundation/sqlrow.h"
+#include "foundation/sqlrun.h"
 #include "foundation/text.h"
 
 #include <QSqlError>
@@ -44,15 +44,16 @@ enum class Found { Row, NoRow, Failed };
 // Reads the row of a key; Failed (and the mark set) when the statement failed.
 Found readRow(const QString &key, qint32 selector, RegRow *row)
 {
-    QSqlQuery query = zem::newQuery(MainCn);
-    query.prepare(QStringLiteral("Select regInt, regChar, regText, regSss1, regSss2, regSss3, "
-                                 "regSss4, regSss5 from %1 Where regKey=?")
-                      .arg(tableOf(selector)));
-    query.addBindValue(key);
-    if (!query.exec()) {
+    zem::SqlRead read;
+    if (!read.run(MainCn,
+            QStringLiteral("Select regInt, regChar, regText, regSss1, regSss2, regSss3, "
+                           "regSss4, regSss5 from %1 Where regKey=?")
+                .arg(tableOf(selector)),
+            {key})) {
         markSettingError();
         return Found::Failed;
     }
+    QSqlQuery &query = read.query();
     // The key is the primary key: one row at most.
     if (!query.next())
         return Found::NoRow;
@@ -93,29 +94,29 @@ bool storeRow(const QString &key, qint32 selector, Column column, const QVariant
             row.regInt = value.toInt();
         else
             (column == Column::Char ? row.regChar : row.regText) = value.toString();
-        QSqlQuery query(db);
+        QString sql;
         if (found == Found::Row) {
-            query.prepare(QStringLiteral("Update %1 Set regInt=?, regChar=?, regText=?, regSss1=?, "
-                                         "regSss2=?, regSss3=?, regSss4=?, regSss5=? "
-                                         "Where regKey=?")
-                              .arg(tableOf(selector)));
+            sql = QStringLiteral("Update %1 Set regInt=?, regChar=?, regText=?, regSss1=?, "
+                                 "regSss2=?, regSss3=?, regSss4=?, regSss5=? "
+                                 "Where regKey=?")
+                      .arg(tableOf(selector));
         } else {
             row.regSss = {};
-            query.prepare(QStringLiteral("Insert into %1 (regInt, regChar, regText, regSss1, "
-                                         "regSss2, regSss3, regSss4, regSss5, regKey) "
-                                         "Values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                              .arg(tableOf(selector)));
+            sql = QStringLiteral("Insert into %1 (regInt, regChar, regText, regSss1, "
+                                 "regSss2, regSss3, regSss4, regSss5, regKey) "
+                                 "Values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(tableOf(selector));
         }
         // Empty texts are stored as "", never as NULL.
         const QString empty(u""_s);
-        query.addBindValue(row.regInt);
-        query.addBindValue(row.regChar.isNull() ? empty : row.regChar);
-        query.addBindValue(row.regText.isNull() ? empty : row.regText);
+        QVariantList values {row.regInt, row.regChar.isNull() ? empty : row.regChar,
+            row.regText.isNull() ? empty : row.regText};
         for (qint32 spare : row.regSss)
-            query.addBindValue(spare);
-        query.addBindValue(key);
-        ok = query.exec();
-        giRegAffected = ok ? query.numRowsAffected() : 0;
+            values << spare;
+        values << key;
+        const zem::SqlWritten written = zem::runWrite(db, sql, values);
+        ok = written.ok;
+        giRegAffected = written.affected;
     }
     if (!ok)
         markSettingError();
@@ -345,12 +346,14 @@ template<std::size_t N> void clearKeys(const ShopKey (&keys)[N])
 // Reads row 1 of SleDate; false when the statement failed.
 bool readSaleDay()
 {
-    QSqlQuery query = zem::newQuery(MainCn);
-    if (!query.exec(QStringLiteral("Select SldSaleSel, SldStDate, SldEdDate, SldSaleGbn1, "
-                                   "SldSaleGbn2 from SleDate Where SldNo=1 Order by SldNo"))) {
+    zem::SqlRead read;
+    if (!read.run(MainCn,
+            QStringLiteral("Select SldSaleSel, SldStDate, SldEdDate, SldSaleGbn1, "
+                           "SldSaleGbn2 from SleDate Where SldNo=1 Order by SldNo"))) {
         markSettingError();
         return false;
     }
+    QSqlQuery &query = read.query();
     while (query.next()) {
         const zem::SqlRow r(query);
         SldSaleSel = r.number(QStringLiteral("SldSaleSel"));

@@ -64,9 +64,9 @@ Connection *connectionOf(const QSqlDatabase &db)
 
 } // namespace
 
-CachedStatement::CachedStatement(const QSqlDatabase &db, const QString &sql)
+CachedStatement::CachedStatement(const QSqlDatabase &db, const QString &sql, Caching caching)
 {
-    {
+    if (caching == Caching::Cached) {
         const QMutexLocker lock(&registryLock);
         Connection *connection = connectionOf(db);
         if (connection) {
@@ -87,7 +87,7 @@ CachedStatement::CachedStatement(const QSqlDatabase &db, const QString &sql)
     if (!m_prepared)
         m_prepareError = query.lastError();
     const QMutexLocker lock(&registryLock);
-    Connection *connection = m_prepared ? connectionOf(db) : nullptr;
+    Connection *connection = m_prepared && caching == Caching::Cached ? connectionOf(db) : nullptr;
     if (connection && !connection->statements.contains(sql)) {
         if (connection->statements.size() >= MaxStatements)
             connection->statements.removeIf([](const auto &item) { return !item.value()->busy; });

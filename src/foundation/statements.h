@@ -11,6 +11,11 @@
 
 namespace zem {
 
+// Whether a statement is kept in its connection's cache. A text built anew on each call
+// (an IN list of varying length) would only push the kept ones out: such a text is
+// prepared for the one run.
+enum class Caching { Cached, Uncached };
+
 // A statement taken from its connection's cache: prepared the first time its text is
 // seen on that connection and run again with new values afterwards, so rows written
 // one after another are not parsed (SQLite) nor prepared again on the server
@@ -21,7 +26,7 @@ namespace zem {
 class CachedStatement
 {
 public:
-    CachedStatement(const QSqlDatabase &db, const QString &sql);
+    CachedStatement(const QSqlDatabase &db, const QString &sql, Caching caching = Caching::Cached);
     ~CachedStatement();
     CachedStatement(const CachedStatement &) = delete;
     CachedStatement &operator=(const CachedStatement &) = delete;

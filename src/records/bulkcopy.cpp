@@ -109,9 +109,10 @@ void bindVariant(sqlite3_stmt *statement, int at, const QVariant &value)
 bool fillFromQuery(LocalInsert &insert, const QSqlDatabase &main, const QString &sql,
     const QVariantList &values, const std::function<void()> &yield)
 {
-    QSqlQuery rows = newQuery(main);
-    if (!openSales(rows, sql, values))
+    SqlRead read;
+    if (!marked(read.run(main, sql, values)))
         return false;
+    QSqlQuery &rows = read.query();
     for (qint64 count = 1; rows.next(); ++count) {
         const bool written = insert.write([&rows](sqlite3_stmt *statement, int at, int column) {
             bindVariant(statement, at, rows.value(column));

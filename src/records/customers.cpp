@@ -29,13 +29,14 @@ void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &
 {
     salesTotal = Money();
     points = Money();
-    QSqlQuery query = zem::newQuery(MainCn);
-    if (!zem::openQuery(query,
+    zem::SqlRead read;
+    if (!read.run(MainCn,
             QStringLiteral("Select CcdNo, CcdName, CcdDegree, CcdPanme, CcdJumsu "
                            "From CstCode")
                 + keyOrNumberWhere(key),
             {zem::sqlParam(key.isZero() ? no : key)}))
         return;
+    QSqlQuery &query = read.query();
     while (query.next()) {
         custNo = zem::readMoney(query, 0);
         custName = zem::readText(query, 1);
@@ -47,10 +48,11 @@ void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &
 
 bool StepCstUseCount(Money key, const QString &period, qint32 limit)
 {
-    QSqlQuery query = zem::newQuery(MainCn);
-    if (!zem::openQuery(query, QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=?"),
+    zem::SqlRead read;
+    if (!read.run(MainCn, QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=?"),
             {zem::sqlParam(key)}))
         return false;
+    QSqlQuery &query = read.query();
     QString stored = QStringLiteral("000000");
     while (query.next())
         stored = LngFmt6(zem::readLong(query, 0), 0);
@@ -101,12 +103,13 @@ bool UpdateCstBank(Money key, const QString &text)
 
 void LoadCstPanmeJumsu(Money key)
 {
-    QSqlQuery query = zem::newQuery(MainCn);
-    if (!zem::openQuery(query,
+    zem::SqlRead read;
+    if (!read.run(MainCn,
             QStringLiteral("Select CcdPanme, CcdJumsu From CstCode "
                            "Where CcdKey=?"),
             {zem::sqlParam(key)}))
         return;
+    QSqlQuery &query = read.query();
     while (query.next()) {
         gCstCode.CcdPanme = zem::readMoney(query, 0);
         gCstCode.CcdJumsu = zem::readMoney(query, 1);

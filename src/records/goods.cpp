@@ -2,7 +2,7 @@
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
-#include "foundation/statements.h"
+#include "foundation/sqlrun.h"
 #include "schema/catalogue.h"
 
 ZEM_MASTER_LAYOUT(GdsCodeRec, "GdsCode", ZEM_GDS_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
@@ -90,12 +90,10 @@ bool LoadGdsCode(Money key, Money no)
     const bool byKey = !key.isZero();
     const GoodsLoad &load = goodsLoad();
     // Read on every scan: prepared once per connection.
-    zem::CachedStatement statement(MainCn, byKey ? load.byKey : load.byNo);
-    if (!statement.exec({zem::sqlParam(byKey ? key : no)})) {
-        qWarning().noquote() << "goods load failed:" << statement.lastError().text();
+    zem::SqlRead read;
+    if (!read.run(MainCn, byKey ? load.byKey : load.byNo, {zem::sqlParam(byKey ? key : no)}))
         return false;
-    }
-    QSqlQuery &query = statement.query();
+    QSqlQuery &query = read.query();
     const zem::RowReader<GdsCodeRec> goods(load.goods);
     const zem::RowReader<GdsAbcdRec> abcd(load.abcd);
     const zem::RowReader<BssCodeRec> bundle(load.bundle);
@@ -164,12 +162,15 @@ bool numberNewGoods()
 
 bool writeNewGoods(QSqlError *error)
 {
-    return zem::insertRow(MainCn, QStringLiteral("GdsCode"), gGdsCodeEdit, error)
-        && zem::execWrite(MainCn,
-            QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, "
-                           "BarGdsKey) Values (?, 0, ?)"),
-            {zem::sqlParam(gGdsCodeEdit.GcdBarcode), zem::sqlParam(gGdsCodeEdit.GcdKey)}, nullptr,
-            error);
+    if (!zem::insertRow(MainCn, QStringLiteral("GdsCode"), gGdsCodeEdit, error))
+        return false;
+    const zem::SqlWritten written = zem::runWrite(MainCn,
+        QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, "
+                       "BarGdsKey) Values (?, 0, ?)"),
+        {zem::sqlParam(gGdsCodeEdit.GcdBarcode), zem::sqlParam(gGdsCodeEdit.GcdKey)});
+    if (!written && error)
+        *error = written.error;
+    return written.ok;
 }
 
 } // namespace

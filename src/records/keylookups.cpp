@@ -3,7 +3,6 @@
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
-#include "foundation/statements.h"
 #include "foundation/text.h"
 #include "records/masterrow.h"
 
@@ -14,12 +13,10 @@ void findKey(const QString &sql, const QVariantList &values)
     giFindCnt = 0;
     gcFindKey = Money();
     // A scan runs one of these: prepared once per connection.
-    zem::CachedStatement statement(MainCn, sql);
-    if (!statement.exec(values)) {
-        qWarning().noquote() << "key look-up failed:" << statement.lastError().text();
+    zem::SqlRead read;
+    if (!read.run(MainCn, sql, values))
         return;
-    }
-    QSqlQuery &query = statement.query();
+    QSqlQuery &query = read.query();
     qint32 rows = 0;
     Money key;
     while (query.next()) {

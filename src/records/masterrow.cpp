@@ -57,58 +57,14 @@ ColumnIndex::ColumnIndex(const QSqlQuery &query)
         m_byName.insert(record.fieldName(i).toLower(), i); // the first of equal names wins
 }
 
-static void bindAll(QSqlQuery &query, const QVariantList &values)
-{
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values.at(i));
-}
-
-bool openQuery(QSqlQuery &query, const QString &sql, const QVariantList &values)
-{
-    if (!query.prepare(sql)) {
-        qWarning().noquote() << "master read refused:" << query.lastError().text();
-        return false;
-    }
-    bindAll(query, values);
-    if (!query.exec()) {
-        qWarning().noquote() << "master read failed:" << query.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-bool execWrite(QSqlDatabase db, const QString &sql, const QVariantList &values, int *affected,
-    QSqlError *error)
-{
-    QSqlQuery query = zem::newQuery(db);
-    if (affected)
-        *affected = 0;
-    if (!query.prepare(sql)) {
-        if (error)
-            *error = query.lastError();
-        qWarning().noquote() << "master write refused:" << query.lastError().text();
-        return false;
-    }
-    bindAll(query, values);
-    if (!query.exec()) {
-        if (error)
-            *error = query.lastError();
-        qWarning().noquote() << "master write failed:" << query.lastError().text();
-        return false;
-    }
-    if (affected)
-        *affected = query.numRowsAffected();
-    return true;
-}
-
 bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &values)
 {
-    int affected = 0;
-    if (!execWrite(db, sql, values, &affected))
+    const SqlWritten written = runWrite(db, sql, values);
+    if (!written)
         return false;
-    if (affected < 1)
+    if (written.affected < 1)
         qWarning("master update matched no row");
-    return affected > 0;
+    return written.affected > 0;
 }
 
 bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
@@ -129,25 +85,25 @@ bool registerNumbered(QSqlDatabase db, const std::function<bool()> &choose,
 
 void raisePastLargest(QSqlDatabase db, const QString &table, const QString &column, Money *no)
 {
-    QSqlQuery query = newQuery(db);
     const QString sql
         = QStringLiteral("Select Max(%1) As %1 From %2 Where %1>=?").arg(column, table);
-    if (!openQuery(query, sql, {sqlParam(*no)}))
+    SqlRead read;
+    if (!read.run(db, sql, {sqlParam(*no)}))
         return;
     Money highest;
-    while (query.next())
-        highest = readMoney(query, 0);
+    while (read.query().next())
+        highest = readMoney(read.query(), 0);
     if (!highest.isZero())
         *no = highest + Money::fromInt(1);
 }
 
 KeyState keyIsFree(QSqlDatabase db, const QString &table, const QString &column, Money key)
 {
-    QSqlQuery query = zem::newQuery(db);
     const QString sql = QStringLiteral("Select %1 From %2 Where %1=?").arg(column, table);
-    if (!openQuery(query, sql, {sqlParam(key)}))
+    SqlRead read;
+    if (!read.run(db, sql, {sqlParam(key)}))
         return KeyState::Unknown;
-    return query.next() ? KeyState::Taken : KeyState::Free;
+    return read.query().next() ? KeyState::Taken : KeyState::Free;
 }
 
 bool freeDateTimeKey(QSqlDatabase db, const QString &table, const QString &column, Money *key)

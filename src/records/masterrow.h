@@ -2,6 +2,7 @@
 
 #include "foundation/money.h"
 #include "foundation/sqlrow.h"
+#include "foundation/sqlrun.h"
 #include "records/recordfields.h"
 #include "records/recordsql.h"
 
@@ -95,15 +96,6 @@ private:
     std::vector<int> m_columns;
 };
 
-// Runs a read statement (made by newQuery) with bound values.
-// Returns false (and logs the database's complaint) when it cannot run.
-[[nodiscard]] bool openQuery(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
-
-// A write statement with bound values; false when the database refused it.
-// affected receives the number of rows it changed, error the refusal.
-[[nodiscard]] bool execWrite(QSqlDatabase db, const QString &sql, const QVariantList &values,
-    int *affected = nullptr, QSqlError *error = nullptr);
-
 // One update that must change a row: false when refused or when no row matched.
 [[nodiscard]] bool updateOneRow(QSqlDatabase db, const QString &sql, const QVariantList &values);
 
@@ -133,9 +125,10 @@ template<class Rec>
 [[nodiscard]] bool loadRows(
     QSqlDatabase db, const QString &sql, const QVariantList &values, Rec &rec)
 {
-    QSqlQuery query = zem::newQuery(db);
-    if (!openQuery(query, sql, values))
+    zem::SqlRead read;
+    if (!read.run(db, sql, values))
         return false;
+    QSqlQuery &query = read.query();
     const RowReader<Rec> reader(query);
     bool found = false;
     while (query.next()) {
@@ -155,13 +148,15 @@ template<class Rec>
         if (const auto *text = std::get_if<QString Rec::*>(&field.member))
             rec.**text = sqlParam(rec.**text).toString();
     }
-    QSqlQuery query(db);
-    if (prepareInsert(query, table, rec) && query.exec())
-        return true;
-    if (error)
-        *error = query.lastError();
-    qWarning().noquote() << "master insert failed:" << query.lastError().text();
-    return false;
+    const InsertStatement insert = insertStatement(table, rec);
+    if (insert.text.isEmpty()) {
+        qWarning("master insert: no table %s", qPrintable(table));
+        return false;
+    }
+    const SqlWritten written = runWrite(db, insert.text, insert.values);
+    if (!written && error)
+        *error = written.error;
+    return written.ok;
 }
 
 } // namespace zem

@@ -38,34 +38,33 @@ template<class Read> bool readEachRow(QSqlQuery &query, Read read)
 
 bool LoadPanChit(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
-    QSqlQuery query;
-    return zem::openSlip(
-               query, useLocal, "PanChit", QStringLiteral("Pct"), year, month, day, slipNo)
-        && readEachRow(query, ReadPanChit);
+    zem::SqlRead read;
+    return zem::openSlip(read, useLocal, "PanChit", QStringLiteral("Pct"), year, month, day, slipNo)
+        && readEachRow(read.query(), ReadPanChit);
 }
 
 bool LoadPanGods(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
-    QSqlQuery query;
-    return zem::openSlip(query, useLocal, "PanGods", QStringLiteral("Pcg"), year, month, day,
-               slipNo, {}, QStringLiteral("PcgSeqNo"))
-        && (!query.next() || ReadPanGods(query));
+    zem::SqlRead read;
+    return zem::openSlip(read, useLocal, "PanGods", QStringLiteral("Pcg"), year, month, day, slipNo,
+               {}, QStringLiteral("PcgSeqNo"))
+        && (!read.query().next() || ReadPanGods(read.query()));
 }
 
 bool LoadPanList(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
-    QSqlQuery query;
-    return zem::openSlip(query, useLocal, "PanList", QStringLiteral("Pcl"), year, month, day,
-               slipNo, QStringLiteral("   And   PclSel=0 "))
-        && readEachRow(query, ReadPanList);
+    zem::SqlRead read;
+    return zem::openSlip(read, useLocal, "PanList", QStringLiteral("Pcl"), year, month, day, slipNo,
+               QStringLiteral("   And   PclSel=0 "))
+        && readEachRow(read.query(), ReadPanList);
 }
 
 bool LoadPanCard(qint32 useLocal, qint32 year, qint32 month, qint32 day, qint32 slipNo)
 {
-    QSqlQuery query;
-    return zem::openSlip(query, useLocal, "PanCard", QStringLiteral("Pcd"), year, month, day,
-               slipNo, {}, QStringLiteral("PcdSeqNo"))
-        && (!query.next() || ReadPanCard(query));
+    zem::SqlRead read;
+    return zem::openSlip(read, useLocal, "PanCard", QStringLiteral("Pcd"), year, month, day, slipNo,
+               {}, QStringLiteral("PcdSeqNo"))
+        && (!read.query().next() || ReadPanCard(read.query()));
 }
 
 bool ReadPanChit(const QSqlQuery &rs)

@@ -2,7 +2,6 @@
 
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
-#include "foundation/statements.h"
 #include "foundation/text.h"
 #include "records/panchit.h"
 #include "records/salestables.h"
@@ -21,13 +20,14 @@ std::optional<qint32> countPanChit(
 {
     QVariantList values;
     const QString where = zem::slipKeyWhere(QStringLiteral("Pct"), year, month, day, slipNo, values);
-    zem::CachedStatement count(zem::salesConnection(useLocal),
-        QLatin1String(" Select  Count(*) From    ")
-            + salesTable(QStringLiteral("PanChit"), useLocal, year, month) + where);
-    if (!count.exec(values) || !count.query().next()) {
-        zem::reported(count.lastError().type() == QSqlError::NoError
-                ? QSqlError(QStringLiteral("no count"), {}, QSqlError::StatementError)
-                : count.lastError());
+    zem::SqlRead count;
+    if (!zem::marked(count.run(zem::salesConnection(useLocal),
+            QLatin1String(" Select  Count(*) From    ")
+                + salesTable(QStringLiteral("PanChit"), useLocal, year, month) + where,
+            values)))
+        return std::nullopt;
+    if (!count.query().next()) {
+        zem::reported(QSqlError(QStringLiteral("no count"), {}, QSqlError::StatementError));
         return std::nullopt;
     }
     return VarToLng(count.query().value(0));
@@ -102,7 +102,7 @@ bool onHeadSlip(const QString &verb, const char *base, const QString &prefix, co
     const PanChitRec &head = gPanChitW;
     const QString sql = verb + salesTable(QLatin1String(base), 0, head.PctYear, head.PctMon) + rest
         + zem::slipKeyWhere(prefix, head.PctYear, head.PctMon, head.PctDay, head.PctChtNo, values);
-    return zem::reported(zem::execSales(salesConnection(0), sql, values));
+    return zem::marked(zem::runWrite(salesConnection(0), sql, values).ok);
 }
 
 void setSlipNumber(qint32 number)
@@ -138,22 +138,22 @@ bool NextFreeChtNo(qint32 useLocal)
 
 bool InsertPanChit(qint32 useLocal)
 {
-    return zem::reported(writeHead(useLocal));
+    return zem::marked(writeHead(useLocal));
 }
 
 bool InsertPanGods(qint32 useLocal)
 {
-    return zem::reported(writeLines(useLocal));
+    return zem::marked(writeLines(useLocal));
 }
 
 bool InsertPanList(qint32 useLocal)
 {
-    return zem::reported(writeList(useLocal));
+    return zem::marked(writeList(useLocal));
 }
 
 bool InsertPanCard(qint32 useLocal)
 {
-    return zem::reported(writeCards(useLocal));
+    return zem::marked(writeCards(useLocal));
 }
 
 bool AddCstTotals(qint32 useLocal)
@@ -167,9 +167,10 @@ bool AddCstTotals(qint32 useLocal)
                                        "CcdTJumsu=CcdTJumsu+?, CcdCnt=CcdCnt+1, "
                                        "CcdPanme=CcdPanme+?, CcdJumsu=CcdJumsu+?, CcdLpDate=? "
                                        " Where   CcdKey=? ");
-    return zem::reported(zem::execSales(salesConnection(useLocal), sql,
+    return zem::marked(zem::runWrite(salesConnection(useLocal), sql,
         {sales, points, sales, points, zem::textParameter(gPanListW.PclDate),
-            zem::moneyParameter(gPanChitW.PctCstKey)}));
+            zem::moneyParameter(gPanChitW.PctCstKey)})
+                           .ok);
 }
 
 bool UpdatePanChit()

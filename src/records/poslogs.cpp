@@ -85,7 +85,8 @@ QSqlError insertNumberedRow(
     values << floor - 1;
     const QString group = groupFromWhere(useLocal, values);
     values << floor - 1;
-    zem::CachedStatement insert(db,
+    zem::SqlRead insert;
+    const bool ran = insert.run(db,
         QStringLiteral("Insert Into %1 (%2) Select %3 "
                        " From (Select Coalesce(Max(PlgSeq), ?) + 1 As Seq %4 "
                        "         And PlgSeq >= ?) n "
@@ -94,9 +95,10 @@ QSqlError insertNumberedRow(
             .arg(posLogsTable(useLocal), columns.join(QStringLiteral(", ")),
                 marks.join(QStringLiteral(", ")), group,
                 commit == zem::LogCommit::Unflushed ? zem::commitUnflushedCondition(db)
-                                                    : QStringLiteral("1=1")));
-    if (!insert.exec(values))
-        return insert.lastError();
+                                                    : QStringLiteral("1=1")),
+        values);
+    if (!ran)
+        return insert.error();
     if (!insert.query().next())
         return QSqlError(QStringLiteral("no sequence returned"), {}, QSqlError::StatementError);
     gPosLogsW.PlgSeq = zem::SqlRow(insert.query()).number(QStringLiteral("PlgSeq"));
@@ -140,9 +142,10 @@ bool ReadPosLogs(const QSqlQuery &rs)
 bool NextPlgSeq(qint32 useLocal)
 {
     QVariantList values;
-    zem::CachedStatement largest(zem::salesConnection(useLocal),
-        QLatin1String(" Select  Max(PlgSeq) As PlgSeq ") + groupFromWhere(useLocal, values));
-    if (!zem::openCachedSales(largest, values))
+    const QString sql
+        = QLatin1String(" Select  Max(PlgSeq) As PlgSeq ") + groupFromWhere(useLocal, values);
+    zem::SqlRead largest;
+    if (!zem::marked(largest.run(zem::salesConnection(useLocal), sql, values)))
         return false;
     QSqlQuery &query = largest.query();
     gPosLogsW.PlgSeq = (query.next() ? zem::SqlRow(query).number(QStringLiteral("PlgSeq")) : 0) + 1;
@@ -152,11 +155,11 @@ bool NextPlgSeq(qint32 useLocal)
 qint32 PlgSeqCount(qint32 useLocal)
 {
     QVariantList values;
-    zem::CachedStatement taken(zem::salesConnection(useLocal),
-        QLatin1String(" Select  PlgSeq ") + groupFromWhere(useLocal, values)
-            + QLatin1String("   And   PlgSeq=? "));
+    const QString sql = QLatin1String(" Select  PlgSeq ") + groupFromWhere(useLocal, values)
+        + QLatin1String("   And   PlgSeq=? ");
     values << gPosLogsW.PlgSeq;
-    if (!zem::openCachedSales(taken, values))
+    zem::SqlRead taken;
+    if (!zem::marked(taken.run(zem::salesConnection(useLocal), sql, values)))
         return -1;
     qint32 rows = 0;
     while (taken.query().next())

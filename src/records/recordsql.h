@@ -171,23 +171,37 @@ template<class Record> void appendStoredValues(QVariantList &values, const Recor
     }
 }
 
-// Prepares query as an INSERT of record's columns (never its joined fields) into
-// tableName, one of the tables the record's layout knows, with every value bound.
+// An INSERT of record's columns (never its joined fields) into tableName, one of the
+// tables the record's layout knows, and its values; empty for an unknown table.
+struct InsertStatement
+{
+    QString text;
+    QVariantList values;
+};
+template<class Record>
+InsertStatement insertStatement(
+    const QString &tableName, const Record &record, const QList<ExtraColumn> &extraColumns = {})
+{
+    auto [table, columns, values] = storedColumns(tableName, record);
+    if (!table)
+        return {};
+    for (const ExtraColumn &extra : extraColumns) {
+        columns << extra.name;
+        values << extra.value;
+    }
+    return {insertText(QLatin1String(table->name), columns), values};
+}
+
+// Prepares query as that INSERT with every value bound (for fixtures that fill tables).
 // The caller executes it. False for an unknown table or a failed prepare.
 template<class Record>
 [[nodiscard]] bool prepareInsert(QSqlQuery &query, const QString &tableName, const Record &record,
     const QList<ExtraColumn> &extraColumns = {})
 {
-    auto [table, columns, values] = storedColumns(tableName, record);
-    if (!table)
+    const InsertStatement insert = insertStatement(tableName, record, extraColumns);
+    if (insert.text.isEmpty() || !query.prepare(insert.text))
         return false;
-    for (const ExtraColumn &extra : extraColumns) {
-        columns << extra.name;
-        values << extra.value;
-    }
-    if (!query.prepare(insertText(QLatin1String(table->name), columns)))
-        return false;
-    for (const QVariant &value : std::as_const(values))
+    for (const QVariant &value : insert.values)
         query.addBindValue(value);
     return true;
 }

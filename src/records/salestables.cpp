@@ -3,7 +3,6 @@
 #include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/runstate.h"
-#include "foundation/statements.h"
 #include "schema/catalogue.h"
 
 #include <QRegularExpression>
@@ -31,42 +30,23 @@ QString salesTable(const QString &base, qint32 useLocal, qint32 year, qint32 mon
     return known->name + suffix;
 }
 
-QSqlError execSales(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+bool marked(bool ran)
 {
-    CachedStatement statement(db, sql);
-    if (!statement.execWrite(values))
-        return statement.lastError();
-    giRecordsAffected = statement.rowsAffected();
-    return {};
+    if (!ran)
+        LastErrMark = QStringLiteral("?");
+    return ran;
 }
 
-bool openSales(QSqlQuery &query, const QString &sql, const QVariantList &values)
+bool marked(const QSqlError &error)
 {
-    if (query.prepare(sql)) {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        if (query.exec())
-            return true;
-        keepFailedStatement(query);
-    }
-    return reported(query.lastError());
-}
-
-bool openCachedSales(CachedStatement &statement, const QVariantList &values)
-{
-    if (statement.exec(values))
-        return true;
-    keepFailedStatement(statement.query());
-    return reported(statement.lastError());
+    return marked(error.type() == QSqlError::NoError);
 }
 
 bool reported(const QSqlError &error)
 {
-    if (error.type() == QSqlError::NoError)
-        return true;
-    qWarning("sales tables: %s", qPrintable(error.text()));
-    LastErrMark = QStringLiteral("?");
-    return false;
+    if (error.type() != QSqlError::NoError)
+        qWarning("sales tables: %s", qPrintable(error.text()));
+    return marked(error);
 }
 
 QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 slipNo,
@@ -80,11 +60,9 @@ QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 da
         .arg(prefix);
 }
 
-bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base, const QString &prefix,
-    qint32 year, qint32 month, qint32 day, qint32 slipNo, const QString &extra,
-    const QString &seqColumn)
+bool openSlip(SqlRead &read, qint32 useLocal, const char *base, const QString &prefix, qint32 year,
+    qint32 month, qint32 day, qint32 slipNo, const QString &extra, const QString &seqColumn)
 {
-    query = newQuery(salesConnection(useLocal));
     QVariantList values;
     const QString where = slipKeyWhere(prefix, year, month, day, slipNo, values);
     const QString sql
@@ -93,7 +71,7 @@ bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base, const QString
                          " Order By %4Year, %4Mon, %4Day, %4ChtNo%5 ")
               .arg(salesTable(QLatin1String(base), useLocal, year, month), where, extra, prefix,
                   seqColumn.isEmpty() ? QString() : QLatin1String(", ") + seqColumn);
-    return openSales(query, sql, values);
+    return marked(read.run(salesConnection(useLocal), sql, values));
 }
 
 std::optional<qint32> firstFreeSlipNo(const QSqlDatabase &db, const QString &table,
@@ -106,7 +84,8 @@ std::optional<qint32> firstFreeSlipNo(const QSqlDatabase &db, const QString &tab
     // A walk up from the number, one index probe per number taken, that stops at the first
     // gap. Joined as a set, the numbers of the whole day were read for every search:
     // PostgreSQL plans the prepared statement once, without the number to start from.
-    CachedStatement free(db,
+    SqlRead free;
+    const bool ran = free.run(db,
         QStringLiteral(" With Recursive run(n) As ( "
                        "   Select  Cast(? As Integer) "
                        "   Union All "
@@ -114,8 +93,9 @@ std::optional<qint32> firstFreeSlipNo(const QSqlDatabase &db, const QString &tab
                        "   Where   (Select Count(*) From %1 "
                        "            Where %2Year=? And %2Mon=? And %2Day=? And %2ChtNo=run.n) > 0) "
                        " Select  Max(n) From run ")
-            .arg(table, prefix));
-    if (!openCachedSales(free, {from, year, month, day}))
+            .arg(table, prefix),
+        {from, year, month, day});
+    if (!marked(ran))
         return std::nullopt;
     if (!free.query().next()) {
         reported(QSqlError(QStringLiteral("no free number"), {}, QSqlError::StatementError));
@@ -137,14 +117,16 @@ qint32 largestOfDay(const QSqlDatabase &db, const QString &table, const QString 
         return -1;
     }
     // Kept prepared: every numbered save of the day asks, again when its number was taken.
-    CachedStatement largest(db,
+    SqlRead largest;
+    const bool ran = largest.run(db,
         QStringLiteral(" Select  Max(%3) As %3 "
                        " From    %1 "
                        " Where   %2Year=? "
                        "   And   %2Mon=? "
                        "   And   %2Day=? ")
-            .arg(table, prefix, numberColumn));
-    if (!openCachedSales(largest, {year, month, day}))
+            .arg(table, prefix, numberColumn),
+        {year, month, day});
+    if (!marked(ran))
         return -1;
     // No row or a NULL maximum: the day has no number yet.
     return largest.query().next() ? SqlRow(largest.query()).number(numberColumn) : 0;

@@ -6,7 +6,7 @@
 
 #include "foundation/numbering.h"
 #include "foundation/sqlrow.h"
-#include "foundation/statements.h"
+#include "foundation/sqlrun.h"
 #include "records/recordfields.h"
 #include "records/recordsql.h"
 
@@ -44,18 +44,13 @@ QSqlDatabase salesConnection(qint32 useLocal);
 // digits, so nothing but known names and digits ever reaches a statement.
 QString salesTable(const QString &base, qint32 useLocal, qint32 year, qint32 month);
 
-// Runs a statement with bound values; the affected-row count goes to giRecordsAffected.
-// Returns the database's refusal (no error on success).
-QSqlError execSales(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
+// True for success; otherwise sets LastErrMark "?". For what the statement runner
+// refused: it has logged why.
+bool marked(bool ran);
+bool marked(const QSqlError &error);
 
-// Prepares and runs a SELECT on query (made by newQuery); false when it cannot run.
-[[nodiscard]] bool openSales(QSqlQuery &query, const QString &sql, const QVariantList &values);
-
-// The same through the connection's statement cache, for what runs on every goods item
-// rung up: one round trip instead of a prepare, a run and a release.
-[[nodiscard]] bool openCachedSales(CachedStatement &statement, const QVariantList &values);
-
-// True for success; otherwise warns with the refusal and sets LastErrMark "?".
+// True for success; otherwise warns with the error and sets LastErrMark "?". For an
+// error that did not come from the runner.
 bool reported(const QSqlError &error);
 
 // The condition on a slip's date parts and number, as prefix + Year/Mon/Day/ChtNo, with
@@ -63,12 +58,12 @@ bool reported(const QSqlError &error);
 QString slipKeyWhere(const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 slipNo,
     QVariantList &values);
 
-// Opens query (made here) on the rows of one slip in table base (monthly where it
+// Opens read on the rows of one slip in table base (monthly where it
 // applies), columns of prefix, with extra conditions, ordered by the slip key and then
 // by seqColumn when given.
-[[nodiscard]] bool openSlip(QSqlQuery &query, qint32 useLocal, const char *base,
-    const QString &prefix, qint32 year, qint32 month, qint32 day, qint32 slipNo,
-    const QString &extra = {}, const QString &seqColumn = {});
+[[nodiscard]] bool openSlip(SqlRead &read, qint32 useLocal, const char *base, const QString &prefix,
+    qint32 year, qint32 month, qint32 day, qint32 slipNo, const QString &extra = {},
+    const QString &seqColumn = {});
 
 // Year, month and day all set: rows dated 0 are never written.
 [[nodiscard]] inline bool isDated(qint32 year, qint32 month, qint32 day)
@@ -113,9 +108,9 @@ QSqlError insertRecords(
         values.reserve(rows * columns.size());
         for (qsizetype row = first; row < first + rows; ++row)
             appendStoredValues(values, *records[row]);
-        const QSqlError error = execSales(db, insertText(table, columns, rows), values);
-        if (error.type() != QSqlError::NoError)
-            return error;
+        const SqlWritten written = runWrite(db, insertText(table, columns, rows), values);
+        if (!written)
+            return written.error;
     }
     return {};
 }

@@ -30,14 +30,15 @@ qint32 LoadKeyCode(qint32 keyNo)
         return 0;
     if (gKeyCode.GcdSss2 != 1)
         return 1;
-    QSqlQuery query = zem::newQuery(MainCn);
-    if (!zem::openQuery(query,
+    zem::SqlRead read;
+    if (!read.run(MainCn,
             goodsColumns
                 + QStringLiteral("From KeyCode2 A Left Outer Join GdsCode B "
                                  "On A.Key2GcdKey=B.GcdKey Where A.Key2Sel=0 And A.Key2No=? "
                                  "Order By A.Key2No, A.Key2Pack, A.Key2GcdKey"),
             {keyNo}))
         return 1;
+    QSqlQuery &query = read.query();
     if (!query.next())
         return 1;
     ReadKeyCode2(query);

@@ -26,8 +26,8 @@ QString monthUpToDay(const QString &prefix, qint32 year, qint32 month, qint32 da
 // Runs a grouped sum (at most one row) and hands the row, if any, to read.
 template<class Read> bool sumRow(const QString &sql, const QVariantList &values, Read read)
 {
-    zem::CachedStatement sum(zem::salesConnection(0), sql);
-    if (!zem::openCachedSales(sum, values))
+    zem::SqlRead sum;
+    if (!zem::marked(sum.run(zem::salesConnection(0), sql, values)))
         return false;
     if (sum.query().next())
         read(zem::SqlRow(sum.query()));

@@ -150,12 +150,13 @@ template<class Record>
 bool waitingRows(
     const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &), QList<Record> &rows)
 {
-    QSqlQuery rs = zem::newQuery(PosCn);
     gsDataRecSql = QLatin1String(" Select  * From    ") + QLatin1String(family.head())
         + QLatin1String(" Where   ") + QLatin1String(family.unsent) + QLatin1String(" Order By ")
         + QLatin1String(family.order);
-    if (!rs.exec(gsDataRecSql))
-        return zem::reported(rs.lastError());
+    zem::SqlRead read;
+    if (!zem::marked(read.run(PosCn, gsDataRecSql)))
+        return false;
+    QSqlQuery &rs = read.query();
     const zem::ResultScope walk(rs);
     while (rs.next()) {
         zem::clearColumns(readSet);
@@ -255,12 +256,13 @@ private:
     {
         QStringList columns = m_family.identity;
         columns.prepend(m_family.number);
-        QSqlQuery query = zem::newQuery(MainCn);
         const QString sql = QLatin1String(" Select  ") + columns.join(QLatin1String(", "))
             + QLatin1String(" From    ") + table + allEqual(m_family.keys.mid(0, 3))
             + QLatin1String(" Order By ") + m_family.number;
-        if (!zem::openSales(query, sql, day))
+        zem::SqlRead rows;
+        if (!zem::marked(rows.run(MainCn, sql, day)))
             return false;
+        QSqlQuery &query = rows.query();
         const RecordLayout &layout = zem::recordLayout<Record>();
         const zem::ResultScope walk(query);
         while (query.next()) {
@@ -295,7 +297,7 @@ template<class Record> bool deleteLocal(const Family &family, const Record &row)
             keys << QLatin1String(table.prefix) + key.mid(prefixLength);
         const QString sql
             = QLatin1String(" Delete  From    ") + QLatin1String(table.name) + allEqual(keys);
-        if (!zem::reported(zem::execSales(PosCn, sql, values)))
+        if (!zem::marked(zem::runWrite(PosCn, sql, values).ok))
             return false;
     }
     return true;
@@ -373,8 +375,9 @@ bool repoint(const PanChitRec &slip, qint32 number)
                                            "   And   %2PosNo=? And %2ChtNo=? And %3=0 ")
                                 .arg(QLatin1String(follower.table), QLatin1String(follower.prefix),
                                     QLatin1String(follower.sentFlag));
-        if (!zem::reported(zem::execSales(PosCn, sql,
-                {number, slip.PctYear, slip.PctMon, slip.PctDay, slip.PctPosNo, slip.PctChtNo})))
+        if (!zem::marked(zem::runWrite(PosCn, sql,
+                {number, slip.PctYear, slip.PctMon, slip.PctDay, slip.PctPosNo, slip.PctChtNo})
+                             .ok))
             return false;
     }
     return true;
@@ -470,24 +473,18 @@ constexpr qint64 RowsPerYield = 2000;
 // (fetched names the ones it has, in its order) are written as 0.
 bool fillTable(const zem::TableDef &def, const QStringList &fetched, QSqlQuery &rows)
 {
-    QSqlQuery clear(PosCn);
-    if (!clear.exec(QLatin1String(" Delete  From    ") + def.name))
-        return zem::reported(clear.lastError());
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), def.columns.size());
-    QSqlQuery insert(PosCn);
-    if (!insert.prepare(QLatin1String(" Insert  into ") + def.name + QLatin1String(" ( ")
-            + def.columnNames().join(QLatin1String(", ")) + QLatin1String(" ) Values  ( ")
-            + marks.join(QLatin1String(", ")) + QLatin1String(" ) ")))
-        return zem::reported(insert.lastError());
+    if (!zem::marked(zem::runWrite(PosCn, QLatin1String(" Delete  From    ") + def.name).ok))
+        return false;
+    const QString insert = zem::insertText(def.name, def.columnNames());
     QList<int> source;
     for (const zem::ColumnDef &column : def.columns)
         source << fetched.indexOf(column.name);
+    QVariantList values(source.size());
     for (qint64 count = 1; rows.next(); ++count) {
         for (int index = 0; index < source.size(); ++index)
-            insert.bindValue(index, source[index] < 0 ? QVariant(0) : rows.value(source[index]));
-        if (!insert.exec())
-            return zem::reported(insert.lastError());
+            values[index] = source[index] < 0 ? QVariant(0) : rows.value(source[index]);
+        if (!zem::marked(zem::runWrite(PosCn, insert, values).ok))
+            return false;
         if (count % RowsPerYield == 0)
             yieldToEvents();
     }
@@ -525,12 +522,13 @@ bool copyTable(const QString &table, const QString &mainTable, const QString &co
         local.rollback();
         return false;
     }
-    QSqlQuery rows = zem::newQuery(MainCn);
-    if (!zem::openSales(rows, gsDataRecSql, values))
+    zem::SqlRead rows;
+    if (!zem::marked(rows.run(MainCn, gsDataRecSql, values)))
         return false;
     if (!local.transaction())
         return zem::reported(local.lastError());
-    if (fillTable(*def, fetched, rows) && (local.commit() || !zem::reported(local.lastError())))
+    if (fillTable(*def, fetched, rows.query())
+        && (local.commit() || !zem::reported(local.lastError())))
         return true;
     local.rollback();
     return false;

@@ -357,13 +357,14 @@ bool receiptStored(const PanMoneyCsRec &money, bool &local, bool &main)
         return true;
     PanMoneyRec expected;
     oldMoneyFill(money, expected);
-    QSqlQuery query;
-    if (!zem::openSlip(query, 0, "PanMoney", QStringLiteral("Pmo"), money.Year, money.Mon,
-            money.Day, money.ChtNo))
+    zem::SqlRead read;
+    if (!zem::openSlip(read, 0, "PanMoney", QStringLiteral("Pmo"), money.Year, money.Mon, money.Day,
+            money.ChtNo))
         return false;
     PanMoneyRec row;
-    while (!main && query.next())
-        main = zem::loadRecord(row, query, "") && sameColumns(row, expected, {"PmoNo", "PmoJunsong"});
+    while (!main && read.query().next())
+        main = zem::loadRecord(row, read.query(), "")
+            && sameColumns(row, expected, {"PmoNo", "PmoJunsong"});
     return true;
 }
 
@@ -372,13 +373,14 @@ bool storedOnMain(const ChitHead &head, qint32 hasMoney, bool &found)
 {
     PanChitRec expected;
     zem::oldChitFill(expected, head, hasMoney);
-    QSqlQuery query;
+    zem::SqlRead read;
     if (!zem::openSlip(
-            query, 0, "PanChit", QStringLiteral("Pct"), head.Year, head.Mon, head.Day, head.ChtNo))
+            read, 0, "PanChit", QStringLiteral("Pct"), head.Year, head.Mon, head.Day, head.ChtNo))
         return false;
     PanChitRec row;
-    while (!found && query.next())
-        found = zem::loadRecord(row, query, "") && sameColumns(row, expected, {"PctJunsong"});
+    while (!found && read.query().next())
+        found
+            = zem::loadRecord(row, read.query(), "") && sameColumns(row, expected, {"PctJunsong"});
     return true;
 }
 

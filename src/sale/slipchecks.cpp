@@ -9,32 +9,32 @@ qint32 PanChitNoCstExists(const QString &date, qint32 chtNo)
 {
     const zem::SlipKey key = zem::slipKeyOfDate(date, chtNo);
     const QString table = zem::salesTable(QStringLiteral("PanChit"), 0, key.year, key.month);
-    QSqlQuery query = zem::newQuery(MainCn);
+    zem::SqlRead read;
     if (table.isEmpty()
-        || !zem::openSales(query,
+        || !zem::marked(read.run(MainCn,
             QLatin1String(" Select  PctDate, PctChtNo From    ") + table
                 + QLatin1String(" Where   PctYear=? And PctMon=? And PctDay=? And PctChtNo=? "
                                 "   And   PctCstKey=0 "),
-            {key.year, key.month, key.day, key.number})) {
+            {key.year, key.month, key.day, key.number}))) {
         LastErrMark = QStringLiteral("?");
         return 0;
     }
     qint32 count = 0;
-    while (query.next())
+    while (read.query().next())
         ++count;
     return count;
 }
 
 QString KzbBarsGet(qint32 kind, const QString &approvalDate, const QString &approvalNo)
 {
-    QSqlQuery query = zem::newQuery(PosCn);
-    if (!zem::openSales(query,
+    zem::SqlRead read;
+    if (!zem::marked(read.run(PosCn,
             QStringLiteral(" Select KzbBars from KzbCardCs Where KzbSelt=? And KzbDate=? "
                            "And KzbCmNo=? "),
-            {kind, approvalDate, approvalNo})
-        || !query.next())
+            {kind, approvalDate, approvalNo}))
+        || !read.query().next())
         return QStringLiteral("?");
-    return zem::SqlRow(query).text(QStringLiteral("KzbBars"));
+    return zem::SqlRow(read.query()).text(QStringLiteral("KzbBars"));
 }
 
 bool KzbBarsPut(
@@ -42,8 +42,9 @@ bool KzbBarsPut(
 {
     if (barcode.isEmpty())
         return true;
-    return zem::reported(zem::execSales(PosCn,
+    return zem::marked(zem::runWrite(PosCn,
         QStringLiteral(" Insert into KzbCardCs ( KzbSelt, KzbDate, KzbCmNo, KzbBars, "
                        "KzbSss1, KzbSss2, KzbSss3 ) Values ( ?, ?, ?, ?, 0, 0, 0 ) "),
-        {kind, approvalDate, approvalNo, barcode}));
+        {kind, approvalDate, approvalNo, barcode})
+                           .ok);
 }

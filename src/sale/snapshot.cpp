@@ -97,16 +97,15 @@ void PanSaleFromLog(
         return;
     }
     // Only this POS's own completions; ordered so that the latest one is read last.
-    QSqlQuery query = zem::newQuery(MainCn);
-    if (!zem::openSales(query,
+    zem::SqlRead read;
+    if (!zem::marked(read.run(MainCn,
             QLatin1String(" Select  PlgText3 From    ") + table
                 + QLatin1String(" Where   PlgYear=? And PlgMon=? And PlgDay=? And PlgChtNo=? "
                                 "   And   PlgSel=? And PlgNo=0 And PlgPosNo=? "
                                 " Order By PlgTime, PlgSeq "),
-            {year, month, day, chtNo, qint32(zem::PlgCheckout), giSetPosNo})) {
-        LastErrMark = QStringLiteral("?");
+            {year, month, day, chtNo, qint32(zem::PlgCheckout), giSetPosNo})))
         return;
-    }
+    QSqlQuery &query = read.query();
     QString text;
     while (query.next())
         text = zem::SqlRow(query).text(QStringLiteral("PlgText3"));

@@ -124,7 +124,7 @@ bool readNumber(
 {
     qint32 rows = 0;
     number = 0;
-    return readRows(db, statement, values, rows, [&number](const QSqlQuery &row) {
+    return forEachRow(db, statement, values, rows, [&number](const QSqlQuery &row) {
         number = VarToLng2(row.value(0));
         return true;
     });

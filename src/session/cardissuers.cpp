@@ -1,7 +1,7 @@
 #include "session/cardissuers.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include "foundation/sqlrun.h"
+
 #include <QVariant>
 
 namespace zem {
@@ -19,27 +19,18 @@ bool CardTableMake(QSqlDatabase db, qint32 network, const QString &date, const Q
     qint64 key = (date.right(6) + time.left(4)).toLongLong();
     if (!db.transaction())
         return false;
-    QSqlQuery query(db);
-    bool ok = query.exec(QStringLiteral(" Delete From ExtCode Where EcdIO=401 "));
-    ok = ok
-        && query.prepare(QStringLiteral(
-            " Insert Into ExtCode ( EcdKey, EcdIO, EcdNo, EcdName, EcdJata, EcdWrtDate, "
-            "EcdWrtTime ) Values ( ?, 401, ?, ?, ?, ?, ? ) "));
+    bool ok = zem::runWrite(db, QStringLiteral(" Delete From ExtCode Where EcdIO=401 ")).ok;
     for (const CardIssuer &issuer : list) {
         if (!ok)
             break;
-        query.addBindValue(key++);
-        query.addBindValue(issuer.code);
-        query.addBindValue(QString::fromUtf8(issuer.name));
-        query.addBindValue(0);
-        query.addBindValue(date);
-        query.addBindValue(time);
-        ok = query.exec();
+        ok = zem::runWrite(db,
+            QStringLiteral(" Insert Into ExtCode ( EcdKey, EcdIO, EcdNo, EcdName, EcdJata, "
+                           "EcdWrtDate, EcdWrtTime ) Values ( ?, 401, ?, ?, ?, ?, ? ) "),
+            {key++, issuer.code, QString::fromUtf8(issuer.name), 0, date, time})
+                 .ok;
     }
     if (ok && db.commit())
         return true;
-    if (!ok)
-        qWarning("CardTableMake: %s", qPrintable(query.lastError().text()));
     db.rollback();
     return false;
 }

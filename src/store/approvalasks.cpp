@@ -9,21 +9,25 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
     QSqlDatabase local = PosCn;
     if (!local.transaction())
         return false;
-    QSqlQuery query(local);
-    // One writer on the local database: the largest number plus one is free.
-    bool kept = runStatement(query, QStringLiteral(" Select  COALESCE(Max(VakNo), 0) + 1 "
-                                                   " From    VanAskCs "))
-        && query.next();
+    bool kept = false;
+    {
+        // One writer on the local database: the largest number plus one is free.
+        SqlRead largest;
+        kept = largest.run(local,
+                   QStringLiteral(" Select  COALESCE(Max(VakNo), 0) + 1 "
+                                  " From    VanAskCs "))
+            && largest.query().next();
+        if (kept)
+            ask.no = largest.query().value(0).toInt();
+    }
     if (kept) {
-        ask.no = query.value(0).toInt();
-        query.finish();
-        kept = runStatement(local,
+        kept = runWrite(local,
             QStringLiteral(" Insert Into VanAskCs ( VakNo, VakKind, VakCancel, VakHab, VakVan, "
                            " VakHelper, VakDate, VakTime ) Values ( ?, ?, ?, ?, ?, ?, ?, ? ) "),
-            {ask.no, qint32(ask.kind), ask.cancel ? 1 : 0, moneyParameter(ask.amount),
-                ask.network, ask.viaHelper ? 1 : 0, ask.date, ask.time});
+            {ask.no, qint32(ask.kind), ask.cancel ? 1 : 0, moneyParameter(ask.amount), ask.network,
+                ask.viaHelper ? 1 : 0, ask.date, ask.time})
+                   .ok;
     }
-    query.finish();
     if (kept && local.commit())
         return true;
     local.rollback();
@@ -33,19 +37,19 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
 
 bool zem::dropApprovalAsk(qint32 no)
 {
-    return runStatement(PosCn, QStringLiteral(" Delete  From    VanAskCs Where   VakNo=? "), {no});
+    return runWrite(PosCn, QStringLiteral(" Delete  From    VanAskCs Where   VakNo=? "), {no}).ok;
 }
 
 bool zem::dropApprovalAsks()
 {
-    return runStatement(PosCn, QStringLiteral(" Delete  From    VanAskCs "));
+    return runWrite(PosCn, QStringLiteral(" Delete  From    VanAskCs ")).ok;
 }
 
 bool zem::readApprovalAsks(QList<ApprovalAsk> &asks)
 {
     asks.clear();
     qint32 count = 0;
-    return readRows(PosCn,
+    return forEachRow(PosCn,
         QStringLiteral(" Select  VakNo, VakKind, VakCancel, VakHab, VakVan, VakHelper, VakDate, "
                        "         VakTime "
                        " From    VanAskCs "

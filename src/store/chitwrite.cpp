@@ -41,7 +41,7 @@ bool updateSaleSlip(
     const QString &assignments, QVariantList values, const QString &date, qint32 chtNo)
 {
     const QString where = zem::keyConditions("Pct", zem::slipKeyOfDate(date, chtNo), values);
-    return zem::executeWrite(PosCn, " Update  PanChitCs Set " + assignments + where, values);
+    return zem::runWrite(PosCn, " Update  PanChitCs Set " + assignments + where, values).ok;
 }
 
 } // namespace
@@ -136,7 +136,7 @@ bool DbPanMoneyChitLink(
     const QString &moneyDate, qint32 moneyNo, const QString &chitDate, qint32 chitNo)
 {
     const zem::SlipKey key = zem::slipKeyOfDate(moneyDate, moneyNo);
-    return zem::executeWrite(PosCn,
+    return zem::runWrite(PosCn,
         " Update  PanMoneyCs Set "
         "         PmoChtNo=?, "
         "         PmoChtDate=? "
@@ -144,7 +144,8 @@ bool DbPanMoneyChitLink(
         "   And   PmoMon=? "
         "   And   PmoDay=? "
         "   And   PmoNo=? ",
-        {chitNo, zem::textParameter(chitDate), key.year, key.month, key.day, key.number});
+        {chitNo, zem::textParameter(chitDate), key.year, key.month, key.day, key.number})
+        .ok;
 }
 
 bool DbPanChitBillUpdate(const QString &chitDate, qint32 chitNo, const QString &billDate,

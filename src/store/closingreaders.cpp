@@ -41,7 +41,7 @@ bool DbTemDataRead(qint32 year, qint32 month, qint32 day, qint32 chtNo)
                                             "On A.TemPsnKey=B.PcdKey ")
         + zem::keyConditions("Tem", {year, month, day, chtNo}, values)
         + zem::slipOrder("Tem", "ChtNo");
-    return zem::readRows(PosCn, statement, values, giTemDataCnt, DbTemDataFetch);
+    return zem::forEachRow(PosCn, statement, values, giTemDataCnt, DbTemDataFetch);
 }
 
 bool DbTemLastWrtRead()
@@ -54,7 +54,7 @@ bool DbTemLastWrtRead()
                             " Order By TemYear Desc, TemMon Desc, TemDay Desc, TemChtNo Desc ");
     qint32 count = 0;
     bool latest = true; // the first row is the latest closing
-    return zem::readRows(
+    return zem::forEachRow(
         PosCn, statement, {zem::moneyParameter(LogPsnKey)}, count, [&latest](const QSqlQuery &row) {
             if (latest) {
                 gTemDataCsWork.TemStDate = VarToStr(row.value(0));
@@ -82,7 +82,7 @@ bool DbTemDepsOpenRead()
                             " Order by TmdYear, TmdMon, TmdDay, TmdChtNo ");
     qint32 count = 0;
     qint32 n = 0;
-    return zem::readRows(
+    return zem::forEachRow(
         PosCn, statement, {zem::moneyParameter(LogPsnKey)}, count, [&n](const QSqlQuery &row) {
             const Money gum = VarToCur(row.value(1));
             gTemDataCsWork.TemMnyDpsGum += gum;

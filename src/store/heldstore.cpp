@@ -14,7 +14,7 @@ bool deleteHeldRows(const QString &table, const QString &prefix, const zem::Slip
 {
     QVariantList values;
     const QString where = zem::keyConditions(prefix, key, values);
-    return zem::executeWrite(PosCn, " Delete   From    " + table + " " + where, values);
+    return zem::runWrite(PosCn, " Delete   From    " + table + " " + where, values).ok;
 }
 
 // The shared copy in a transaction of its own on the main connection.
@@ -46,7 +46,7 @@ bool readHeldState(const QSqlDatabase &db, const QString &table, const zem::Slip
     const QString where = zem::keyConditions("Wct", key, values);
     state.reset();
     qint32 count = 0;
-    return zem::readRows(db, " Select  WctSss9  From    " + table + " " + where, values, count,
+    return zem::forEachRow(db, " Select  WctSss9  From    " + table + " " + where, values, count,
         [&state](const QSqlQuery &row) {
             state = VarToLng2(row.value(0));
             return true;
@@ -132,7 +132,7 @@ zem::HeldTake zem::takeSharedHeldSlip(
     QVariantList values;
     const QString where = keyConditions("Wct", key, values);
     // The row is locked by the first update; a second one waits and then finds it marked.
-    if (!executeWrite(MainCn,
+    if (!runWrite(MainCn,
             " Update  TemChit Set          WctSss9=1 " + where
                 + "   And   COALESCE(WctSss9, 0)<>1 ",
             values))
@@ -151,6 +151,7 @@ bool zem::releaseSharedHeldSlip(qint32 year, qint32 month, qint32 day, qint32 po
         return false;
     QVariantList values;
     const QString where = keyConditions("Wct", {year, month, day, chtNo, posNo}, values);
-    return executeWrite(
-        MainCn, " Update  TemChit Set          WctSss9=0 " + where + "   And   WctSss9=1 ", values);
+    return runWrite(
+        MainCn, " Update  TemChit Set          WctSss9=0 " + where + "   And   WctSss9=1 ", values)
+        .ok;
 }

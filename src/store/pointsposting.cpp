@@ -40,8 +40,7 @@ bool stampCustomer(const QSqlDatabase &db, const QString &table, Money key,
     QString where = zem::keyConditions("Pct", receipt, values);
     if (once)
         where += " And Coalesce(PctCstKey, 0)=0 ";
-    if (!zem::executeWrite(db, " Update  " + table + " Set " + "         PctCstKey=? " + where,
-            values))
+    if (!zem::runWrite(db, " Update  " + table + " Set " + "         PctCstKey=? " + where, values))
         return false;
     // Credited once only: another checkout may have credited the slip since it was shown.
     return !once || giRecordsAffected == 1;
@@ -50,14 +49,15 @@ bool stampCustomer(const QSqlDatabase &db, const QString &table, Money key,
 // False also when no customer row has that key.
 bool raiseCustomerTotals(Money key, qint32 amount, qint32 points)
 {
-    const bool done = zem::executeWrite(MainCn,
+    const bool done = zem::runWrite(MainCn,
         " Update  CstCode Set "
         "         CcdTpanme=CcdTpanme+?, "
         "         CcdTjumsu=CcdTjumsu+?, "
         "         CcdPanme=CcdPanme+?, "
         "         CcdJumsu=CcdJumsu+? "
         " Where   CcdKey=? ",
-        {amount, points, amount, points, zem::moneyParameter(key)});
+        {amount, points, amount, points, zem::moneyParameter(key)})
+                          .ok;
     if (done && giRecordsAffected < 1) {
         qWarning("slip store: no customer to post points to");
         return false;
@@ -100,11 +100,11 @@ bool insertLedgerRow()
                MainCn, [] { return DbCstWnjgNewNo() ? gCstWnjg.CwjChtNo - 1 : -1; },
                [](qint32 number) {
                    gCstWnjg.CwjChtNo = number;
-                   QSqlQuery query(MainCn);
-                   if (!zem::prepareInsert(query, "CstWnjg", gCstWnjg))
+                   const zem::InsertStatement insert
+                       = zem::insertStatement(QStringLiteral("CstWnjg"), gCstWnjg);
+                   if (insert.text.isEmpty())
                        return QSqlError("no ledger insert", {}, QSqlError::StatementError);
-                   query.exec();
-                   return query.lastError();
+                   return zem::runWrite(MainCn, insert.text, insert.values).error;
                },
                QStringLiteral("CstWnjg %1").arg(gCstWnjg.CwjKey.raw()))
         != 0;

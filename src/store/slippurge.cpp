@@ -55,7 +55,7 @@ bool purgeTables(const QSqlDatabase &db, const PurgeTable (&tables)[N], const QS
         const QString prefix = QLatin1String(purge.prefix);
         const QString statement = QLatin1String(" Delete  From    ") + purge.table + " Where   "
             + prefix + "Date<=? " + "   And   " + prefix + purge.numberWord + ">0 " + purge.keep;
-        if (!zem::runStatement(db, statement, {zem::textParameter(cutoff)}))
+        if (!zem::runWrite(db, statement, {zem::textParameter(cutoff)}))
             return false;
     }
     return true;
@@ -64,12 +64,12 @@ bool purgeTables(const QSqlDatabase &db, const PurgeTable (&tables)[N], const QS
 // Barcode-payment dates come as yymmdd or yyyymmdd; other lengths are never purged.
 bool purgeBarcodePayments(const QSqlDatabase &db, const QString &cutoff)
 {
-    return zem::runStatement(db,
+    return zem::runWrite(db,
                " Delete  From    KzbCardCs "
                " Where   (length(rtrim(KzbDate))=6) "
                "   And   (rtrim(KzbDate)<=?) ",
                {zem::textParameter(StrRight(cutoff, 6))})
-        && zem::runStatement(db,
+        && zem::runWrite(db,
             " Delete  From    KzbCardCs "
             " Where   (length(rtrim(KzbDate))=8) "
             "   And   (rtrim(KzbDate)<=?) ",
@@ -116,19 +116,19 @@ bool DbPanmeOldDelete()
 
 bool DbZeroChitDelete()
 {
-    return zem::runStatement(PosCn,
+    return zem::runWrite(PosCn,
                " Delete  From    PanChitCs "
                " Where   PctYear=0 "
                "   And   PctMon=0 "
                "   And   PctDay=0 "
                "   And   PctChtNo=0 ")
-        && zem::runStatement(PosCn,
+        && zem::runWrite(PosCn,
             " Delete  From    PanGodsCs "
             " Where   PcgYear=0 "
             "   And   PcgMon=0 "
             "   And   PcgDay=0 "
             "   And   PcgChtNo=0 ")
-        && zem::runStatement(PosCn,
+        && zem::runWrite(PosCn,
             " Delete  From    PanMoneyCs "
             " Where   PmoYear=0 "
             "   And   PmoMon=0 "

@@ -77,7 +77,7 @@ bool readHeads(const QSqlDatabase &db, const QString &table, const QString &pref
         return false;
     }
     statement += zem::slipOrder(prefix, "ChtNo");
-    return zem::readRows(db, statement, values, count, fetch);
+    return zem::forEachRow(db, statement, values, count, fetch);
 }
 
 bool readLines(const QSqlDatabase &db, const QString &table, const char *prefix,
@@ -88,7 +88,7 @@ bool readLines(const QSqlDatabase &db, const QString &table, const char *prefix,
     const QString statement = " Select  * From    " + table + " "
         + zem::keyConditions(linePrefix, key, values)
         + zem::slipOrder(linePrefix, "ChtNo, " + linePrefix + "SeqNo");
-    return zem::readRows(db, statement, values, count,
+    return zem::forEachRow(db, statement, values, count,
         [&](const QSqlQuery &row) { return zem::loadLineRow(row, prefix, lines); });
 }
 
@@ -108,7 +108,7 @@ bool zem::readSaleHead(
     const QString statement = selectWithLookups("PanChitCs", "Pct")
         + zem::keyConditions("Pct", {year, month, day, chtNo}, values)
         + zem::slipOrder("Pct", "ChtNo");
-    return zem::readRows(PosCn, statement, values, count,
+    return zem::forEachRow(PosCn, statement, values, count,
         [&head](const QSqlQuery &row) { return zem::loadRecord(head, row, "Pct"); });
 }
 
@@ -117,7 +117,7 @@ bool zem::readMoneySlip(
 {
     QVariantList values;
     const QString statement = moneySlipSelect(year, month, day, number, 0, values);
-    return zem::readRows(PosCn, statement, values, count,
+    return zem::forEachRow(PosCn, statement, values, count,
         [&money](const QSqlQuery &row) { return zem::loadRecord(money, row, "Pmo"); });
 }
 
@@ -131,7 +131,7 @@ bool DbPanMoneyRead(qint32 year, qint32 month, qint32 day, qint32 number, qint32
 {
     QVariantList values;
     const QString statement = moneySlipSelect(year, month, day, number, byChit, values);
-    return zem::readRows(PosCn, statement, values, giPanMoneyCnt, DbPanMoneyFetch);
+    return zem::forEachRow(PosCn, statement, values, giPanMoneyCnt, DbPanMoneyFetch);
 }
 
 bool DbWatChitRead(qint32 year, qint32 month, qint32 day, qint32 chtNo)
@@ -201,7 +201,7 @@ qint32 DbChitCstTrsGet(
     Money storedCstKey;
     Money storedTrsKey;
     qint32 count = 0;
-    const bool ok = zem::readRows(PosCn, statement, values, count, [&](const QSqlQuery &row) {
+    const bool ok = zem::forEachRow(PosCn, statement, values, count, [&](const QSqlQuery &row) {
         storedCstKey = VarToCur(row.value(0));
         storedTrsKey = VarToCur(row.value(1));
         storedTotal = VarToCur(row.value(2));

@@ -32,23 +32,12 @@ bool allDigits(const QString &text)
         [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-bool executeWrite(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
-{
-    CachedStatement query(db, statement);
-    if (!query.execWrite(values)) {
-        qWarning("slip store: %s", qPrintable(query.lastError().text()));
-        return false;
-    }
-    giRecordsAffected = query.rowsAffected();
-    return true;
-}
-
 bool nextNumber(
     const QSqlDatabase &db, const QString &statement, const QVariantList &values, qint32 &number)
 {
     qint32 largest = 0;
     qint32 rows = 0;
-    const bool read = readRows(db, statement, values, rows, [&largest](const QSqlQuery &row) {
+    const bool read = forEachRow(db, statement, values, rows, [&largest](const QSqlQuery &row) {
         largest = VarToLng2(row.value(0)); // the maximum of no rows is NULL: 0
         return true;
     });
@@ -108,8 +97,9 @@ bool markSlipDeleted(const QString &headTable, qint32 year, qint32 month, qint32
     const QString prefix = headPrefix(headTable);
     QVariantList values;
     const QString where = keyConditions(prefix, {year, month, day, chtNo}, values);
-    return executeWrite(PosCn,
-        " Update  " + headTable + " Set " + "         " + prefix + "Sss9=1 " + where, values);
+    return runWrite(
+        PosCn, " Update  " + headTable + " Set " + "         " + prefix + "Sss9=1 " + where, values)
+        .ok;
 }
 
 bool markSlipDelivered(const QString &headTable, const QString &date, qint32 chtNo,
@@ -119,11 +109,12 @@ bool markSlipDelivered(const QString &headTable, const QString &date, qint32 cht
     // The count rises by one per delivery slip made from this slip (NULL counts as 0).
     QVariantList values {deliveryNo, textParameter(deliveryDate)};
     const QString where = keyConditions(prefix, slipKeyOfDate(date, chtNo), values);
-    return executeWrite(PosCn,
+    return runWrite(PosCn,
         " Update  " + headTable + " Set " + "         " + prefix + "BdlPrintCnt=Coalesce(" + prefix
             + "BdlPrintCnt, 0)+1, " + "         " + prefix + "BdlChtNo=?, " + "         " + prefix
             + "BdlDate=? " + where,
-        values);
+        values)
+        .ok;
 }
 
 } // namespace zem

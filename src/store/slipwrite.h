@@ -6,7 +6,7 @@
 // none opens a transaction unless it says so, so the caller rolls back its own.
 
 #include "foundation/connections.h"
-#include "foundation/statements.h"
+#include "foundation/sqlrun.h"
 #include "records/recordsql.h"
 #include "store/sliprecords.h"
 #include "store/storequery.h"
@@ -40,10 +40,6 @@ SlipKey slipKeyOfDate(const QString &date, qint32 number);
 // Every character is an ASCII digit (true for the empty text).
 [[nodiscard]] bool allDigits(const QString &text);
 
-// Runs statement with bound values on db; the affected rows go to giRecordsAffected.
-[[nodiscard]] bool executeWrite(
-    const QSqlDatabase &db, const QString &statement, const QVariantList &values);
-
 // One more than the largest number that statement selects (0 when none), into number.
 // False when it cannot be read or the next number would pass the largest whole number.
 [[nodiscard]] bool nextNumber(
@@ -74,7 +70,9 @@ template<class Record>
     QStringList names = *columns;
     for (const ExtraColumn &extra : extraColumns)
         names << extra.name;
+    // The rows of every statement together (runWrite leaves each one's own).
     giRecordsAffected = 0;
+    qint32 affected = 0;
     for (qsizetype first = 0; first < records.size(); first += RowsPerInsert) {
         const qsizetype rows = std::min(RowsPerInsert, records.size() - first);
         QVariantList values;
@@ -84,12 +82,12 @@ template<class Record>
             for (const ExtraColumn &extra : extraColumns)
                 values << extra.value;
         }
-        CachedStatement statement(db, insertText(QLatin1String(known->name), names, rows));
-        if (!statement.execWrite(values)) {
-            qWarning("slip store: %s", qPrintable(statement.lastError().text()));
+        const SqlWritten written
+            = runWrite(db, insertText(QLatin1String(known->name), names, rows), values);
+        if (!written)
             return false;
-        }
-        giRecordsAffected += statement.rowsAffected();
+        affected += written.affected;
+        giRecordsAffected = affected;
     }
     return true;
 }
@@ -112,10 +110,11 @@ template<class Record>
     if (!known)
         return false;
     values << whereValues;
-    return executeWrite(db,
+    return runWrite(db,
         QLatin1String(" Update  ") + QLatin1String(known->name) + QLatin1String(" Set ")
             + columns.join(QLatin1String("=?, ")) + QLatin1String("=?") + where,
-        values);
+        values)
+        .ok;
 }
 
 // Gives every line slot 1..210 the number chtNo, then inserts into table each slot

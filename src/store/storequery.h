@@ -1,9 +1,8 @@
 #pragma once
 
-// Statement running shared by the slip store's readers and deletes.
+// Slip keys and orders shared by the slip store's statements.
 
-#include "foundation/sqlrow.h"
-#include "foundation/statements.h"
+#include "foundation/sqlrun.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,37 +12,6 @@
 #include <optional>
 
 namespace zem {
-
-// Prepares statement on query's connection, binds values in order and runs it;
-// amounts are read exactly. False, with a warning, when the database refuses it.
-[[nodiscard]] bool runStatement(
-    QSqlQuery &query, const QString &statement, const QVariantList &values = {});
-
-// Runs a statement whose result is not read (a delete).
-[[nodiscard]] bool runStatement(
-    const QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
-
-// Runs a SELECT and hands every row to fetch, which returns false to stop on a row
-// it cannot read; count ends as the number of rows of the result.
-template<class Fetch>
-[[nodiscard]] bool readRows(const QSqlDatabase &db, const QString &statement,
-    const QVariantList &values, qint32 &count, Fetch fetch)
-{
-    CachedStatement cached(db, statement);
-    count = 0;
-    if (!cached.exec(values)) {
-        qWarning("slip store: %s", qPrintable(cached.lastError().text()));
-        return false;
-    }
-    QSqlQuery &query = cached.query();
-    const ResultScope walk(query);
-    while (query.next()) {
-        ++count;
-        if (!fetch(std::as_const(query)))
-            return false;
-    }
-    return true;
-}
 
 // A slip's identity (date parts and number); posNo only for the shared held slips.
 struct SlipKey

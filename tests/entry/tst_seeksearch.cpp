@@ -468,10 +468,11 @@ protected:
     QStringList logs()
     {
         QStringList rows;
-        QSqlQuery query = zem::newQuery(MainCn);
-        EXPECT_TRUE(zem::openQuery(query,
+        zem::SqlRead read;
+        EXPECT_TRUE(read.run(MainCn,
             QStringLiteral(
                 "Select PlgSel, PlgText2, PlgText1 From PosLogs Order By PlgTime, PlgSeq")));
+        QSqlQuery &query = read.query();
         while (query.next())
             rows << query.value(0).toString() + u'|' + query.value(1).toString() + u'|'
                     + query.value(2).toString();

@@ -78,16 +78,16 @@ public:
 
     void exec(const QString &sql, const QVariantList &values = {}, QSqlDatabase db = MainCn)
     {
-        ASSERT_TRUE(zem::execWrite(db, sql, values)) << sql.toStdString();
+        ASSERT_TRUE(zem::runWrite(db, sql, values)) << sql.toStdString();
     }
 
     // The first column of the first row of a query on MainCn, or an invalid value.
     QVariant scalar(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query = zem::newQuery(MainCn);
-        if (!zem::openQuery(query, sql, values) || !query.next())
+        zem::SqlRead read;
+        if (!read.run(MainCn, sql, values) || !read.query().next())
             return {};
-        return query.value(0);
+        return read.query().value(0);
     }
 
 private:

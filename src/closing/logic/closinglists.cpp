@@ -14,7 +14,7 @@ bool readOpenDeposits(Money staffKey, QList<DepositListRow> &rows)
 {
     rows.clear();
     qint32 count = 0;
-    return readRows(PosCn,
+    return forEachRow(PosCn,
         " Select  A.TmdChtNo, A.TmdGum, A.TmdWrtDate, A.TmdWrtTime, B.PcdNo, B.PcdName "
         " From    TemDepsCs A Left Outer Join PsnCode B On A.TmdPsnKey=B.PcdKey "
         " Where   A.TmdPsnKey=? And A.TmdSss3=0 "
@@ -31,7 +31,7 @@ bool readDayClosings(
 {
     rows.clear();
     qint32 count = 0;
-    return readRows(PosCn,
+    return forEachRow(PosCn,
         " Select  A.TemChtNo, A.TemStDate, A.TemStTime, A.TemWrtDate, A.TemWrtTime, A.TemHab, "
         "         B.PcdNo, B.PcdName, A.TemDate "
         " From    TemDataCs A "

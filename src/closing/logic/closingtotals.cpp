@@ -183,7 +183,7 @@ bool readClosingJournal(const QByteArray &bytes, SettledClosing &settled)
 bool readKeys(const QString &statement, QList<RowKey> &keys)
 {
     qint32 count = 0;
-    return zem::readRows(PosCn, statement, {cashierKey()}, count, [&keys](const QSqlQuery &row) {
+    return zem::forEachRow(PosCn, statement, {cashierKey()}, count, [&keys](const QSqlQuery &row) {
         keys.append({VarToStr(row.value(0)), VarToLng2(row.value(1))});
         return true;
     });
@@ -209,13 +209,13 @@ bool settleWrite(const TemDataRec &stamped, SettledClosing &settled, bool keys)
     settled.closing = gTemDataCs;
     settled.mainDate = gTemDataW.TemDate;
     settled.mainNo = gTemDataW.TemChtNo;
-    return zem::runStatement(PosCn,
+    return zem::runWrite(PosCn,
                QLatin1String(" Update  PanChitCs Set PctSss3=1 Where PctPsnKey=? And PctSss3=0 "
                              "   And ")
                    + zem::NotRecoverySlip,
                key)
-        && zem::runStatement(PosCn,
-            " Update  TemDepsCs Set TmdSss3=1 Where TmdPsnKey=? And TmdSss3=0 ", key);
+        && zem::runWrite(
+            PosCn, " Update  TemDepsCs Set TmdSss3=1 Where TmdPsnKey=? And TmdSss3=0 ", key);
 }
 
 // The held slips of the cashier: logged (still open or in error) and cancelled.
@@ -223,7 +223,7 @@ bool heldCancel(QList<RowKey> &cancelled)
 {
     QList<std::tuple<QString, qint32, qint32>> held;
     qint32 count = 0;
-    const bool read = zem::readRows(PosCn,
+    const bool read = zem::forEachRow(PosCn,
         " Select  WctDate, WctChtNo, WctSss9 From WatChitCs "
         " Where   ((WctSss9=0) Or (WctSss9=2)) And WctPsnKey=? "
         " Order by WctDate, WctChtNo ",
@@ -239,8 +239,9 @@ bool heldCancel(QList<RowKey> &cancelled)
             return false;
         cancelled.append({date, chtNo});
     }
-    return zem::runStatement(
-        PosCn, " Update  WatChitCs Set WctSss9=1 Where WctPsnKey=? ", {cashierKey()});
+    return zem::runWrite(
+        PosCn, " Update  WatChitCs Set WctSss9=1 Where WctPsnKey=? ", {cashierKey()})
+        .ok;
 }
 
 void logClosing()
@@ -253,7 +254,7 @@ void logClosing()
 bool markEach(const char *statement, const QList<RowKey> &keys)
 {
     return std::all_of(keys.begin(), keys.end(), [statement](const RowKey &key) {
-        return zem::runStatement(PosCn, QLatin1String(statement), {key.date, key.chtNo});
+        return zem::runWrite(PosCn, QLatin1String(statement), {key.date, key.chtNo}).ok;
     });
 }
 
@@ -342,7 +343,7 @@ bool TerminateSlipsSum(qint32 sign)
         + zem::NotRecoverySlip + " And " + (sign == 0 ? "A.PctHab>=0" : "A.PctHab<0")
         + " Order by A.PctYear, A.PctMon, A.PctDay, A.PctChtNo ";
     qint32 count = 0;
-    return zem::readRows(PosCn, statement, {cashierKey()}, count, [&](const QSqlQuery &row) {
+    return zem::forEachRow(PosCn, statement, {cashierKey()}, count, [&](const QSqlQuery &row) {
         const auto money = [&row](int column) { return VarToCur(row.value(column)); };
         const Money hab = money(0), cash = money(2), ja = money(4), ta = money(5);
         const Money coin = money(6), point = money(7), oisang = money(17);
@@ -437,7 +438,7 @@ bool TerminateReturnsText()
           " Group by B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg "
           " Order by B.PcgGdsNo, B.PcgGdsBarcode, B.PcgGdsName, B.PcgGdsKyg ";
     qint32 count = 0;
-    return zem::readRows(PosCn, statement, {cashierKey()}, count, [](const QSqlQuery &row) {
+    return zem::forEachRow(PosCn, statement, {cashierKey()}, count, [](const QSqlQuery &row) {
         const QString name = VarToStr(row.value(2));
         const QString kyg = VarToStr(row.value(3));
         const QString part = kyg.isEmpty() ? StrLeftB(name, 24)

@@ -4,7 +4,7 @@
 #include "foundation/dialect.h"
 #include "foundation/lunar.h"
 #include "foundation/numbers.h"
-#include "foundation/sqlrow.h"
+#include "foundation/sqlrun.h"
 #include "foundation/text.h"
 
 #include <QSqlError>
@@ -121,11 +121,10 @@ QList<Marker> CalendarLoadMarkers(const QSqlDatabase &db)
     QList<Marker> markers;
     if (!db.isOpen() || !tableExists(db, QStringLiteral("MmoCode")))
         return markers;
-    QSqlQuery query = newQuery(db);
-    if (!query.exec(QStringLiteral(" Select  * From MmoCode Order By MmoIO, MmoKey "))) {
-        qWarning("calendar: %s", qPrintable(query.lastError().text()));
+    SqlRead read;
+    if (!read.run(db, QStringLiteral(" Select  * From MmoCode Order By MmoIO, MmoKey ")))
         return markers;
-    }
+    QSqlQuery &query = read.query();
     while (query.next()) {
         const SqlRow row(query);
         Marker m;
@@ -149,21 +148,20 @@ QHash<QString, QString> CalendarLoadMemos(const QSqlDatabase &db, const Day &fro
     QHash<QString, QString> memos;
     if (!db.isOpen() || !tableExists(db, QStringLiteral("MmoList")))
         return memos;
-    QSqlQuery query = newQuery(db);
     const QString date = QStringLiteral("MltYear*10000+MltMon*100+MltDay");
-    query.prepare(QStringLiteral(" Select  MltYear, MltMon, MltDay, MltTitle "
-                                 " From    MmoList "
-                                 " Where   MltPsnKey=0 "
-                                 "   And   ")
-        + date + QStringLiteral(">=? And ") + date
-        + QStringLiteral("<=? "
-                         " Order by MltYear, MltMon, MltDay "));
-    query.addBindValue(from.year * 10000 + from.month * 100 + from.day);
-    query.addBindValue(to.year * 10000 + to.month * 100 + to.day);
-    if (!query.exec()) {
-        qWarning("calendar: %s", qPrintable(query.lastError().text()));
+    SqlRead read;
+    if (!read.run(db,
+            QStringLiteral(" Select  MltYear, MltMon, MltDay, MltTitle "
+                           " From    MmoList "
+                           " Where   MltPsnKey=0 "
+                           "   And   ")
+                + date + QStringLiteral(">=? And ") + date
+                + QStringLiteral("<=? "
+                                 " Order by MltYear, MltMon, MltDay "),
+            {from.year * 10000 + from.month * 100 + from.day,
+                to.year * 10000 + to.month * 100 + to.day}))
         return memos;
-    }
+    QSqlQuery &query = read.query();
     while (query.next()) {
         const SqlRow row(query);
         const Day day {row.number(QStringLiteral("MltYear")), row.number(QStringLiteral("MltMon")),

@@ -3,7 +3,7 @@
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
-#include "foundation/sqlrow.h"
+#include "foundation/sqlrun.h"
 #include "foundation/text.h"
 #include "store/slippurge.h"
 
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace zem::history {
 
@@ -135,26 +136,18 @@ QStringList amountCells(const Amounts &a, bool withReturns)
     return cells;
 }
 
-// Runs the query with the values bound and hands every row to fill; false when the database
-// refused it.
-bool readList(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+// Hands every row of the statement to fill as a Row, its columns found once; false when
+// the database refused the statement.
+bool eachListRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
     const std::function<void(const Row &)> &fill)
 {
-    QSqlQuery query = newQuery(db);
-    if (!query.prepare(sql)) {
-        qWarning("history list: %s", qPrintable(query.lastError().text()));
-        return false;
-    }
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        qWarning("history list: %s", qPrintable(query.lastError().text()));
-        return false;
-    }
-    const Row row(query);
-    while (query.next())
-        fill(row);
-    return true;
+    std::optional<Row> row;
+    return forEachRow(db, sql, values, [&row, &fill](const QSqlQuery &query) {
+        if (!row)
+            row.emplace(query); // the same query on every row
+        fill(*row);
+        return true;
+    });
 }
 
 ListRow totalsRow(QStringList cells)
@@ -242,7 +235,7 @@ ListResult dailySlips(const QSqlDatabase &db, qint32 year, qint32 month, qint32 
         + DayCondition + QStringLiteral(" Order by A.PctChtNo ");
     ListResult result;
     Amounts totals;
-    result.ok = readList(db, sql, {year, month, day}, [&](const Row &row) {
+    result.ok = eachListRow(db, sql, {year, month, day}, [&](const Row &row) {
         Amounts a;
         a.hab = row.money(QStringLiteral("PctHab"));
         a.money = row.money(QStringLiteral("PctMoney"));
@@ -316,7 +309,7 @@ ListResult slipLines(const QSqlDatabase &db, qint32 year, qint32 month, qint32 d
             "   And   A.PcgDay=? "
             " Order by PctChtNo, PcgSeqNo ");
     ListResult result;
-    result.ok = readList(db, sql, {year, month, day, year, month, day}, [&](const Row &row) {
+    result.ok = eachListRow(db, sql, {year, month, day, year, month, day}, [&](const Row &row) {
         ListRow out;
         const qint32 seqNo = row.number(QStringLiteral("PcgSeqNo"));
         out.cells.reserve(22);
@@ -376,7 +369,7 @@ ListResult unsettledByCashier(const QSqlDatabase &db)
     QList<Group> groups;
     QList<Money> keys;
     ListResult result;
-    result.ok = readList(db, sql, {}, [&](const Row &row) {
+    result.ok = eachListRow(db, sql, {}, [&](const Row &row) {
         Group g;
         g.known = !row.value(QStringLiteral("PcdNo")).isNull();
         g.number = row.number(QStringLiteral("PcdNo"));
@@ -387,7 +380,7 @@ ListResult unsettledByCashier(const QSqlDatabase &db)
     });
     QHash<qint64, QStringList> idsOfKey;
     if (result.ok && !groups.isEmpty()) {
-        result.ok = readList(db,
+        result.ok = eachListRow(db,
             QStringLiteral(" Select  LogPsnKey, LogID "
                            " From    LogOn "
                            " Order by LogID "),
@@ -449,7 +442,7 @@ ListResult cashierSummary(const QSqlDatabase &db, qint32 year, qint32 month, qin
             " Order by Case When B.PcdNo Is Null Then 0 Else 1 End, B.PcdNo, B.PcdName ");
     ListResult result;
     Amounts totals;
-    result.ok = readList(db, sql, {year, month, day}, [&](const Row &row) {
+    result.ok = eachListRow(db, sql, {year, month, day}, [&](const Row &row) {
         const Amounts a = readSums(row);
         ListRow out;
         out.cells << whole(row.number(QStringLiteral("PcdNo")))
@@ -482,7 +475,7 @@ ListResult hourSummary(const QSqlDatabase &db, qint32 year, qint32 month, qint32
         = [](const Amounts &a) { return amount(CurDiv(a.hab, Money::fromInt(a.count), 0)); };
     ListResult result;
     Amounts totals;
-    result.ok = readList(db, sql, {year, month, day}, [&](const Row &row) {
+    result.ok = eachListRow(db, sql, {year, month, day}, [&](const Row &row) {
         const Amounts a = readSums(row);
         const QString hh = row.text(QStringLiteral("PctWrtTime"));
         ListRow out;

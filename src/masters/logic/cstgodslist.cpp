@@ -96,9 +96,10 @@ bool loadCstGods(Money key, qint32 year, qint32 month, qint32 day, QList<CstGods
         + QStringLiteral(" Order by PctDate, PctChtNo, PcgSeqNo ");
     QVariantList values = periodValues(year, month, 1, day, key);
     values += periodValues(year, month, 1, day, key);
-    QSqlQuery query = newQuery(MainCn);
-    if (!openQuery(query, sql, values))
+    zem::SqlRead read;
+    if (!read.run(MainCn, sql, values))
         return false;
+    QSqlQuery &query = read.query();
     const auto text = [&query](int column) { return query.value(column).toString().trimmed(); };
     const auto amount = [&query](int column) { return CurFmtInt(readMoney(query, column), 0); };
     const auto digits = [&query](int column) {

@@ -150,14 +150,16 @@ LookupRow supplierRow(const QSqlQuery &q)
 
 // Reads every row the statement gives, up to the cap; a row left without cells is skipped.
 template<typename Fill>
-LookupList readRows(const QString &sql, const QVariantList &values, Fill fill)
+LookupList lookupRows(const QString &sql, const QVariantList &values, Fill fill)
 {
     LookupList list;
-    QSqlQuery query = newQuery(MainCn);
-    if (!openQuery(query, sql, values)) {
+    zem::SqlRead read;
+    // A text per count of typed words in each box: kept, they would crowd the cache out.
+    if (!read.run(MainCn, sql, values, Caching::Uncached)) {
         list.ok = false;
         return list;
     }
+    QSqlQuery &query = read.query();
     while (query.next()) {
         LookupRow row = fill(query);
         if (row.cells.isEmpty())
@@ -266,7 +268,7 @@ LookupList readLookup(LookupKind kind, const SqlCondition &condition)
         // Sorting the few matches beats walking the whole goods-number index in its order;
         // the unary plus keeps SQLite from choosing that index.
         sql += QStringLiteral(" Order by +A.GcdNo ");
-        return readRows(sql, condition.values, goodsRow);
+        return lookupRows(sql, condition.values, goodsRow);
     }
     case LookupKind::Customers: {
         QString sql = QStringLiteral(" Select  A.CcdNo, A.CcdBarcode, A.CcdName, A.CcdDegree, "
@@ -279,7 +281,7 @@ LookupList readLookup(LookupKind kind, const SqlCondition &condition)
             sql += QStringLiteral(" Where ") + condition.text;
         // A customer who never bought sorts last, on both engines.
         sql += QStringLiteral(" Order by A.CcdSss5, COALESCE(A.CcdLpDate,'') Desc, A.CcdNo ");
-        return readRows(sql, condition.values, customerRow);
+        return lookupRows(sql, condition.values, customerRow);
     }
     case LookupKind::Suppliers:
         break;
@@ -294,7 +296,7 @@ LookupList readLookup(LookupKind kind, const SqlCondition &condition)
     if (!condition.isEmpty())
         sql += QStringLiteral(" And (") + condition.text + QStringLiteral(") ");
     sql += QStringLiteral(" Order by A.TcdNo ");
-    return readRows(sql, condition.values, supplierRow);
+    return lookupRows(sql, condition.values, supplierRow);
 }
 
 const QList<LookupColumn> &keyListColumns()
@@ -330,7 +332,7 @@ LookupList readKeyList(qint32 setKey)
         "         Left Outer Join GdsCode B On A.KeyGcdKey=B.GcdKey "
         " Where   A.KeySel=? "
         " Order by A.KeyNo ");
-    return readRows(sql, {setKey}, [setKey](const QSqlQuery &q) {
+    return lookupRows(sql, {setKey}, [setKey](const QSqlQuery &q) {
         LookupRow row;
         if (readMoney(q, 2).isZero())
             return row; // a key whose goods item is gone gets no row

@@ -78,7 +78,7 @@ bool readSourceHead(qint32 kind, const QString &date, qint32 chtNo, SourceHead &
         + "Card, A." + p + "Sss9 From    " + QLatin1String(t.table) + " A "
         + zem::keyConditions(p, key, values);
     qint32 count = 0;
-    return zem::readRows(PosCn, sql, values, count, [&](const QSqlQuery &row) {
+    return zem::forEachRow(PosCn, sql, values, count, [&](const QSqlQuery &row) {
         const qint32 sss9 = VarToLng(row.value(4));
         head.found = kind == 2 ? sss9 != 1 : sss9 == 0;
         head.cstKey = VarToCur(row.value(0));

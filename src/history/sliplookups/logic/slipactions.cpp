@@ -80,7 +80,7 @@ zem::DeleteResult zem::deleteLookupSlip(LookupFamily family, const QString &date
         + keyConditions(p, {year, month, day, chtNo}, values);
     qint32 count = 0;
     qint32 sss9 = 0;
-    if (!readRows(PosCn, sql, values, count, [&sss9](const QSqlQuery &row) {
+    if (!forEachRow(PosCn, sql, values, count, [&sss9](const QSqlQuery &row) {
             sss9 = VarToLng(row.value(0));
             return true;
         }))

@@ -248,7 +248,7 @@ bool zem::queryLookup(const LookupQuery &query, QList<LookupRow> &rows)
         return false;
     const QSqlDatabase &db = query.family == LookupFamily::HeldAllPos ? MainCn : PosCn;
     qint32 count = 0;
-    const bool read = readRows(db, sql, values, count, [&](const QSqlQuery &r) {
+    const bool read = forEachRow(db, sql, values, count, [&](const QSqlQuery &r) {
         rows.append(query.family == LookupFamily::Money ? moneyRow(r) : slipRow(query.family, r));
         return true;
     });
