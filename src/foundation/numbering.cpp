@@ -3,6 +3,7 @@
 #include "foundation/answerwatch.h"
 #include "foundation/dialect.h"
 #include "foundation/runstate.h"
+#include "foundation/sqlrun.h"
 
 #include <QHash>
 #include <QSqlDriver>
@@ -136,9 +137,13 @@ qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &lar
         // Surely another's for now, not a try: checkouts sending at once hold hundreds.
         if (claim == Claim::Held)
             continue;
-        const QSqlError error = claim == Claim::Failed
-            ? QSqlError(QStringLiteral("number not claimed"), {}, QSqlError::StatementError)
-            : insert(number);
+        const QSqlError error = [&] {
+            if (claim == Claim::Failed)
+                return QSqlError(
+                    QStringLiteral("number not claimed"), {}, QSqlError::StatementError);
+            const NumberRaceScope race;
+            return insert(number);
+        }();
         if (error.type() == QSqlError::NoError) {
             const bool kept = run(connection, QStringLiteral("RELEASE SAVEPOINT zem_number"))
                 && (!ownTransaction || connection.commit());

@@ -1,6 +1,7 @@
 #include "foundation/sqlrun.h"
 
 #include "foundation/connections.h"
+#include "foundation/dialect.h"
 
 #include <QtDebug>
 
@@ -8,8 +9,12 @@ namespace zem {
 
 namespace {
 
+thread_local int numberRaces = 0;
+
 void logRefusal(const QSqlDatabase &db, const QSqlError &error)
 {
+    if (numberRaces > 0 && (isUniqueViolation(error) || isLockTimeout(error)))
+        return;
     // The first line only: PostgreSQL's detail lines repeat the values of a key.
     QString words = error.databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
     if (words.isEmpty())
@@ -19,6 +24,16 @@ void logRefusal(const QSqlDatabase &db, const QSqlError &error)
 }
 
 } // namespace
+
+NumberRaceScope::NumberRaceScope()
+{
+    ++numberRaces;
+}
+
+NumberRaceScope::~NumberRaceScope()
+{
+    --numberRaces;
+}
 
 bool SqlRead::run(
     const QSqlDatabase &db, const QString &sql, const QVariantList &values, Caching caching)

@@ -76,6 +76,18 @@ struct SqlWritten
     explicit operator bool() const { return ok; }
 };
 
+// While one lives on this thread, the refusals a numbered insert retries (a key another
+// checkout took, or holds in an open transaction) are not logged: they are the normal
+// course of checkouts meeting, and the retrying caller logs the one it gives up on.
+class NumberRaceScope
+{
+public:
+    NumberRaceScope();
+    ~NumberRaceScope();
+    NumberRaceScope(const NumberRaceScope &) = delete;
+    NumberRaceScope &operator=(const NumberRaceScope &) = delete;
+};
+
 // Runs a statement that returns no rows (insert, update, delete, schema); the rows it
 // changed go to giRecordsAffected as well.
 [[nodiscard]] SqlWritten runWrite(const QSqlDatabase &db, const QString &sql,

@@ -115,7 +115,10 @@ bool insertInOneStatement(qint32 useLocal, zem::LogCommit commit)
     qint32 floor = 1;
     int held = 0;
     for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
-        const QSqlError error = insertNumberedRow(db, useLocal, floor, commit);
+        const QSqlError error = [&] {
+            const zem::NumberRaceScope race;
+            return insertNumberedRow(db, useLocal, floor, commit);
+        }();
         if (error.type() == QSqlError::NoError)
             return true;
         if (zem::isLockTimeout(error) && ++held <= MaxHeld) {

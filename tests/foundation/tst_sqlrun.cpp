@@ -118,6 +118,25 @@ TEST_P(SqlRun, RefusalIsLoggedOnceWithTheConnectionAndNeverTheValues)
     EXPECT_FALSE(Warnings::caught().first().contains(CardNumber));
 }
 
+TEST_P(SqlRun, NumberRaceRefusalsAreLeftToTheRetryingCaller)
+{
+    const QString insert = QStringLiteral("Insert Into RunT (K, V) Values (?, ?)");
+    ASSERT_TRUE(zem::runWrite(MainCn, insert, {1, QStringLiteral("a")}));
+    const Warnings warnings;
+    {
+        const zem::NumberRaceScope race;
+        const zem::SqlWritten taken = zem::runWrite(MainCn, insert, {1, QStringLiteral("b")});
+        EXPECT_TRUE(zem::isUniqueViolation(taken.error));
+        EXPECT_TRUE(Warnings::caught().isEmpty()) << Warnings::caught().join(u'\n').toStdString();
+        // Any other refusal is still a fault worth the log.
+        EXPECT_FALSE(zem::runWrite(MainCn, QStringLiteral("Insert Into NoSuchTable (K) Values (?)"),
+            {1}));
+        EXPECT_EQ(Warnings::caught().size(), 1);
+    }
+    EXPECT_FALSE(zem::runWrite(MainCn, insert, {1, QStringLiteral("c")}));
+    EXPECT_EQ(Warnings::caught().size(), 2);
+}
+
 TEST_P(SqlRun, UncachedTextLeavesTheCacheAsItWas)
 {
     const QString select = QStringLiteral("Select K From RunT Where K In (?, ?, ?)");
