@@ -107,20 +107,4 @@ QString commitUnflushedCondition(const QSqlDatabase &db)
         : QStringLiteral("1=1");
 }
 
-bool isUniqueViolation(const QSqlError &error)
-{
-    const QString code = error.nativeErrorCode();
-    // PostgreSQL's SQLSTATE; SQLite's extended codes for UNIQUE and PRIMARY KEY.
-    return code == QLatin1String("23505") || code == QLatin1String("2067")
-        || code == QLatin1String("1555");
-}
-
-bool isLockTimeout(const QSqlError &error)
-{
-    // PostgreSQL's lock_not_available; SQLite's busy codes.
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("55P03") || code == QLatin1String("5")
-        || code == QLatin1String("6");
-}
-
 } // namespace zem

@@ -44,9 +44,4 @@ QString upsertSql(const QString &table, const QStringList &columns, const QStrin
 // outside any transaction: inside one it would hold for the caller's whole transaction.
 QString commitUnflushedCondition(const QSqlDatabase &db);
 
-// The statement failed on a unique or primary key.
-bool isUniqueViolation(const QSqlError &error);
-// The statement gave up waiting for a lock another transaction holds (the lock wait bound).
-bool isLockTimeout(const QSqlError &error);
-
 } // namespace zem

@@ -1,11 +1,9 @@
 #include "foundation/numbering.h"
 
 #include "foundation/answerwatch.h"
-#include "foundation/dialect.h"
 #include "foundation/runstate.h"
 #include "foundation/sqlrun.h"
 
-#include <QHash>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -43,44 +41,7 @@ bool run(const QSqlDatabase &db, const QString &sql, QSqlError *error = nullptr)
     return done;
 }
 
-// Refused statements waiting for their connection's rollback, by the connection's driver.
-QMultiHash<const QSqlDriver *, QSqlQuery> &failedStatements()
-{
-    static QMultiHash<const QSqlDriver *, QSqlQuery> statements;
-    return statements;
-}
-
 } // namespace
-
-void keepFailedStatement(const QSqlQuery &query)
-{
-    const QSqlDriver *driver = query.driver();
-    if (driver && driver->dbmsType() == QSqlDriver::PostgreSQL)
-        failedStatements().insert(driver, query);
-}
-
-KeyRefusal keyRefusal(const QSqlDatabase &db)
-{
-    KeyRefusal refusal = KeyRefusal::None;
-    const auto kept = failedStatements().equal_range(db.driver());
-    for (auto statement = kept.first; statement != kept.second; ++statement) {
-        const QSqlError error = statement.value().lastError();
-        // An insert waits only on a key another transaction is writing; an update on a
-        // row lock, which no other number avoids.
-        const bool insert = statement.value().lastQuery().trimmed().startsWith(
-            QLatin1String("insert"), Qt::CaseInsensitive);
-        if (isUniqueViolation(error))
-            return KeyRefusal::Taken;
-        if (insert && isLockTimeout(error))
-            refusal = KeyRefusal::Held;
-    }
-    return refusal;
-}
-
-void releaseFailedStatements(const QSqlDatabase &db)
-{
-    failedStatements().remove(db.driver());
-}
 
 QString dayScope(const QString &table, qint32 year, qint32 month, qint32 day)
 {

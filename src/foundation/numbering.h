@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/statements.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,17 +36,5 @@ QString dayScope(const QString &table, qint32 year, qint32 month, qint32 day);
 // Always Claimed off PostgreSQL, where the database has one writer at a time.
 enum class Claim { Claimed, Held, Failed };
 Claim claimNumber(const QSqlDatabase &db, const QString &scope, qint32 number);
-
-// A prepared statement refused inside a PostgreSQL transaction cannot be freed on the
-// server until that transaction is rolled back: freeing it earlier fails and leaves it
-// there for the rest of the session. keepFailedStatement holds it (a copy of the query)
-// until releaseFailedStatements runs after the rollback on its connection.
-void keepFailedStatement(const QSqlQuery &query);
-void releaseFailedStatements(const QSqlDatabase &db);
-// Why a statement kept for db was refused on a key of another transaction: the key is
-// taken (a unique-key violation), or held by an insert not yet committed (an insert that
-// waited for its lock past the bound); None for any other refusal.
-enum class KeyRefusal { None, Taken, Held };
-KeyRefusal keyRefusal(const QSqlDatabase &db);
 
 } // namespace zem

@@ -1,8 +1,5 @@
 #include "foundation/sqlrun.h"
 
-#include "foundation/connections.h"
-#include "foundation/dialect.h"
-
 #include <QtDebug>
 
 namespace zem {

@@ -1,7 +1,5 @@
 #include "foundation/statements.h"
 
-#include "foundation/numbering.h"
-
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -60,6 +58,20 @@ Connection *connectionOf(const QSqlDatabase &db)
         found->handle = handle;
     }
     return &*found;
+}
+
+// Refused statements waiting for their connection's rollback, by the connection's driver.
+QMultiHash<const QSqlDriver *, QSqlQuery> &failedStatements()
+{
+    static QMultiHash<const QSqlDriver *, QSqlQuery> statements;
+    return statements;
+}
+
+void keepFailedStatement(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    if (driver && driver->dbmsType() == QSqlDriver::PostgreSQL)
+        failedStatements().insert(driver, query);
 }
 
 } // namespace
@@ -220,6 +232,45 @@ QSqlError CachedStatement::lastError() const
     if (m_writeError)
         return *m_writeError;
     return m_prepared ? m_query->lastError() : m_prepareError;
+}
+
+bool isUniqueViolation(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    // PostgreSQL's SQLSTATE; SQLite's extended codes for UNIQUE and PRIMARY KEY.
+    return code == QLatin1String("23505") || code == QLatin1String("2067")
+        || code == QLatin1String("1555");
+}
+
+bool isLockTimeout(const QSqlError &error)
+{
+    // PostgreSQL's lock_not_available; SQLite's busy codes.
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("55P03") || code == QLatin1String("5")
+        || code == QLatin1String("6");
+}
+
+KeyRefusal keyRefusal(const QSqlDatabase &db)
+{
+    KeyRefusal refusal = KeyRefusal::None;
+    const auto kept = failedStatements().equal_range(db.driver());
+    for (auto statement = kept.first; statement != kept.second; ++statement) {
+        const QSqlError error = statement.value().lastError();
+        // An insert waits only on a key another transaction is writing; an update on a
+        // row lock, which no other number avoids.
+        const bool insert = statement.value().lastQuery().trimmed().startsWith(
+            QLatin1String("insert"), Qt::CaseInsensitive);
+        if (isUniqueViolation(error))
+            return KeyRefusal::Taken;
+        if (insert && isLockTimeout(error))
+            refusal = KeyRefusal::Held;
+    }
+    return refusal;
+}
+
+void releaseFailedStatements(const QSqlDatabase &db)
+{
+    failedStatements().remove(db.driver());
 }
 
 void forgetStatements(const QSqlDatabase &db)

@@ -55,6 +55,22 @@ private:
     bool m_prepared = false;
 };
 
+// The statement failed on a unique or primary key.
+bool isUniqueViolation(const QSqlError &error);
+// The statement gave up waiting for a lock another transaction holds (the lock wait bound).
+bool isLockTimeout(const QSqlError &error);
+
+// A prepared statement refused inside a PostgreSQL transaction cannot be freed on the
+// server until that transaction is rolled back: freeing it earlier fails and leaves it
+// there for the rest of the session. Such a statement is held here (a copy of the query)
+// until releaseFailedStatements runs after the rollback on its connection.
+void releaseFailedStatements(const QSqlDatabase &db);
+// Why a statement kept for db was refused on a key of another transaction: the key is
+// taken (a unique-key violation), or held by an insert not yet committed (an insert that
+// waited for its lock past the bound); None for any other refusal.
+enum class KeyRefusal { None, Taken, Held };
+KeyRefusal keyRefusal(const QSqlDatabase &db);
+
 // Forgets the statements of db's connection (called before the connection is closed).
 void forgetStatements(const QSqlDatabase &db);
 

@@ -1,5 +1,6 @@
 #include "foundation/connections.h"
 #include "foundation/dialect.h"
+#include "foundation/sqlrun.h"
 #include "foundation/sqlrow.h"
 #include "support/dbfixture.h"
 

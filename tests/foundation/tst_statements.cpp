@@ -1,4 +1,5 @@
 #include "foundation/dialect.h"
+#include "foundation/sqlrun.h"
 #include "foundation/statements.h"
 
 #include <QDate>
