@@ -8,7 +8,10 @@ namespace {
 
 thread_local int numberRaces = 0;
 
-void logRefusal(const QSqlDatabase &db, const QSqlError &error)
+// How many characters of the statement the log names it by: enough for its verb and table.
+constexpr qsizetype StatementHead = 60;
+
+void logRefusal(const QSqlDatabase &db, const QString &sql, const QSqlError &error)
 {
     if (numberRaces > 0 && (isUniqueViolation(error) || isLockTimeout(error)))
         return;
@@ -16,8 +19,10 @@ void logRefusal(const QSqlDatabase &db, const QSqlError &error)
     QString words = error.databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
     if (words.isEmpty())
         words = error.driverText();
-    qWarning().noquote() << "statement refused on" << db.connectionName() + QLatin1Char(':')
-                         << words;
+    // The text holds only our names and placeholders: every value is bound.
+    const QString head = sql.simplified().left(StatementHead);
+    qWarning().noquote() << "statement refused on" << db.connectionName()
+                         << QLatin1Char('(') + head + QLatin1String("...):") << words;
 }
 
 } // namespace
@@ -39,7 +44,7 @@ bool SqlRead::run(
     m_statement.emplace(db, sql, caching);
     m_ok = m_statement->exec(values);
     if (!m_ok)
-        logRefusal(db, m_statement->lastError());
+        logRefusal(db, sql, m_statement->lastError());
     return m_ok;
 }
 
@@ -54,7 +59,7 @@ SqlWritten runWrite(
         giRecordsAffected = written.affected;
     } else {
         written.error = statement.lastError();
-        logRefusal(db, written.error);
+        logRefusal(db, sql, written.error);
     }
     return written;
 }

@@ -2,8 +2,8 @@
 
 // The one way a statement runs: taken from the connection's statement cache (or
 // prepared for the one run), its values bound in order, run, and a refusal logged once
-// with the connection's name and the database's words, never the values (a card number
-// may be among them).
+// with the connection's name, the statement's start and the database's words, never the
+// values (a card number may be among them).
 
 #include "foundation/sqlrow.h"
 #include "foundation/statements.h"

@@ -105,6 +105,8 @@ TEST_P(SqlRun, RefusalIsLoggedOnceWithTheConnectionAndNeverTheValues)
     ASSERT_EQ(Warnings::caught().size(), 1);
     EXPECT_TRUE(Warnings::caught().first().contains(MainCn.connectionName()))
         << Warnings::caught().first().toStdString();
+    EXPECT_TRUE(Warnings::caught().first().contains(QStringLiteral("(Insert Into RunCard")))
+        << Warnings::caught().first().toStdString();
     EXPECT_FALSE(Warnings::caught().first().contains(CardNumber));
 
     Warnings::caught().clear();
