@@ -19,60 +19,44 @@ qint32 sentFlag()
 // A supplier-less sale is booked on the shop's general account.
 const Money NoTraderKey = Money::fromInt(8800000000);
 
-struct CopyCardBlock
-{
-    Money amount;
-    QString cardNo, gubun, cmitNo, cmitDate, comName, gamyNo;
-    qint32 comNo;
-};
-
-CopyCardBlock cardBlock(const ChitHead &head, int block)
-{
-    if (block == 1)
-        return {head.Card1, head.CardNo1, head.CdGubun1, head.CmitNo1, head.CmitDate1,
-            head.CdComName1, head.GamyNo1, head.CdComNo1};
-    return {head.Card2, head.CardNo2, head.CdGubun2, head.CmitNo2, head.CmitDate2, head.CdComName2,
-        head.GamyNo2, head.CdComNo2};
-}
-
 void fillCardSummary(PanChitRec &row, const ChitHead &head)
 {
-    const CopyCardBlock first = cardBlock(head, 1);
-    const CopyCardBlock second = cardBlock(head, 2);
-    if (!first.amount.isZero() && !second.amount.isZero()) {
+    const ChitCardBlock first = zem::cardBlock(head, 1);
+    const ChitCardBlock second = zem::cardBlock(head, 2);
+    if (!first.Card.isZero() && !second.Card.isZero()) {
         row.PctCardNo = QStringLiteral("*카드2건승인*");
         row.PctCdComNo = QStringLiteral("9999");
-        row.PctGamyNo = LngFmt4(first.comNo, 0) + u'+' + LngFmt4(second.comNo, 0);
+        row.PctGamyNo = LngFmt4(first.CdComNo, 0) + u'+' + LngFmt4(second.CdComNo, 0);
         return;
     }
-    if (first.amount.isZero() && second.amount.isZero())
+    if (first.Card.isZero() && second.Card.isZero())
         return;
-    const CopyCardBlock &card = first.amount.isZero() ? second : first;
-    row.PctCdComNo = LngFmt4(card.comNo, 0);
-    row.PctCdComName = card.comName;
+    const ChitCardBlock &card = first.Card.isZero() ? second : first;
+    row.PctCdComNo = LngFmt4(card.CdComNo, 0);
+    row.PctCdComName = card.CdComName;
     row.PctGaSel = 0;
     row.PctHalSel = 0;
-    row.PctCardNo = card.cardNo;
+    row.PctCardNo = card.CardNo;
     row.PctCardDate = QString();
-    row.PctCdGubun = card.gubun;
-    row.PctCmitNo = card.cmitNo;
-    row.PctCmitDate = card.cmitDate;
-    row.PctGamyNo = card.gamyNo;
+    row.PctCdGubun = card.CdGubun;
+    row.PctCmitNo = card.CmitNo;
+    row.PctCmitDate = card.CmitDate;
+    row.PctGamyNo = card.GamyNo;
 }
 
 void fillCardRow(PanCardRec &row, const ChitHead &head, qint32 block)
 {
-    const CopyCardBlock card = cardBlock(head, block);
+    const ChitCardBlock card = zem::cardBlock(head, block);
     zem::copyHeadFields(gPanChitW, row);
     row.PcdSeqNo = block;
-    row.PcdCardNo = card.cardNo;
-    row.PcdHalbu = card.gubun;
-    row.PcdCardGum = card.amount;
-    row.PcdCmitNo = card.cmitNo;
-    row.PcdCmitDate = card.cmitDate;
-    row.PcdCDComNo = LngFmt4(card.comNo, 0);
-    row.PcdCDComName = card.comName;
-    row.PcdGamyNo = card.gamyNo;
+    row.PcdCardNo = card.CardNo;
+    row.PcdHalbu = card.CdGubun;
+    row.PcdCardGum = card.Card;
+    row.PcdCmitNo = card.CmitNo;
+    row.PcdCmitDate = card.CmitDate;
+    row.PcdCDComNo = LngFmt4(card.CdComNo, 0);
+    row.PcdCDComName = card.CdComName;
+    row.PcdGamyNo = card.GamyNo;
 }
 
 void fillGodsRow(PanGodsRec &row, const ChitLine &line, qint32 seqNo)

@@ -171,3 +171,46 @@ ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, ChitHead, PanChitRec, ZEM_OLD_HEAD_CO
 ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, ChitHead, PanListRec, ZEM_OLD_POINTS_COPY)
 ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, ChitHead, DlvChitRec, ZEM_DELIVERY_COPY)
 ZEM_DEFINE_FIELD_COPY(zem::copyHeadFields, PanMoneyCsRec, PanMoneyRec, ZEM_OLD_MONEY_COPY)
+
+// A numbered card block of the head beside the same field of a block on its own.
+#define ZEM_CARD_BLOCK_PAIRS(X, n)                                                                 \
+    X(Card##n, Card)                                                                               \
+    X(CardNo##n, CardNo)                                                                           \
+    X(CardDate##n, CardDate)                                                                       \
+    X(CdGubun##n, CdGubun)                                                                         \
+    X(CmitNo##n, CmitNo)                                                                           \
+    X(CmitDate##n, CmitDate)                                                                       \
+    X(CdComNo##n, CdComNo)                                                                         \
+    X(CdComName##n, CdComName)                                                                     \
+    X(GamyNo##n, GamyNo)                                                                           \
+    X(DanNo##n, DanNo)                                                                             \
+    X(CdKey##n, CdKey)                                                                             \
+    X(CdSign##n, CdSign)                                                                           \
+    X(CdSel##n, CdSel)                                                                             \
+    X(Card##n##Msg1, CardMsg1)                                                                     \
+    X(Card##n##Msg2, CardMsg2)                                                                     \
+    X(Card##n##Msg3, CardMsg3)
+#define ZEM_CARD_FROM_HEAD(numbered, plain) block.plain = head.numbered;
+#define ZEM_CARD_TO_HEAD(numbered, plain) head.numbered = block.plain;
+
+ChitCardBlock zem::cardBlock(const ChitHead &head, int n)
+{
+    ChitCardBlock block;
+    switch (n) {
+    case 1: ZEM_CARD_BLOCK_PAIRS(ZEM_CARD_FROM_HEAD, 1) break;
+    case 2: ZEM_CARD_BLOCK_PAIRS(ZEM_CARD_FROM_HEAD, 2) break;
+    case 3: ZEM_CARD_BLOCK_PAIRS(ZEM_CARD_FROM_HEAD, 3) break;
+    default: break;
+    }
+    return block;
+}
+
+void zem::setCardBlock(ChitHead &head, int n, const ChitCardBlock &block)
+{
+    switch (n) {
+    case 1: ZEM_CARD_BLOCK_PAIRS(ZEM_CARD_TO_HEAD, 1) break;
+    case 2: ZEM_CARD_BLOCK_PAIRS(ZEM_CARD_TO_HEAD, 2) break;
+    case 3: ZEM_CARD_BLOCK_PAIRS(ZEM_CARD_TO_HEAD, 3) break;
+    default: break;
+    }
+}

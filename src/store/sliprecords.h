@@ -194,6 +194,12 @@ struct ChitHead
     ZEM_LOOKUP_FIELDS(ZEM_DECLARE_FIELD)
 };
 
+// One card approval of a head on its own: the fields of a numbered block, less the number.
+struct ChitCardBlock
+{
+    ZEM_CHIT_CARD_BLOCK(ZEM_DECLARE_FIELD, )
+};
+
 // One goods line of a slip: 44 columns.
 struct ChitLine
 {
@@ -277,4 +283,9 @@ void copyHeadFields(const ChitHead &head, PanListRec &row);
 void copyHeadFields(const ChitHead &head, DlvChitRec &row);
 // The older-format money row's day, sale number, checkout, cashier, tax parts and stamp.
 void copyHeadFields(const PanMoneyCsRec &money, PanMoneyRec &row);
+
+// Card-approval block n (1 to 3) of head, and written back whole; any other n reads an
+// empty block and writes nothing.
+ChitCardBlock cardBlock(const ChitHead &head, int n);
+void setCardBlock(ChitHead &head, int n, const ChitCardBlock &block);
 } // namespace zem

@@ -101,6 +101,33 @@ TEST(SlipRecords, ClearColumnsKeepsTheJoinedFields)
 // Each copy of a sale head, or of its money slip, takes over exactly its fields, each from
 // the field it stands for; the rest of the copy is the caller's to fill. (The older-format
 // head and summary are checked through their fills, with the sale.)
+// Each card block reads its own numbered fields, all of them, and writes back only those.
+TEST(SlipRecords, CardBlockTakesItsOwnNumberedFields)
+{
+    const ChitHead head = zemtest::distinctRecord<ChitHead>(1);
+    const QStringList parts {QStringLiteral("Card%1"), QStringLiteral("CardNo%1"),
+        QStringLiteral("CardDate%1"), QStringLiteral("CdGubun%1"), QStringLiteral("CmitNo%1"),
+        QStringLiteral("CmitDate%1"), QStringLiteral("CdComNo%1"), QStringLiteral("CdComName%1"),
+        QStringLiteral("GamyNo%1"), QStringLiteral("DanNo%1"), QStringLiteral("CdKey%1"),
+        QStringLiteral("CdSign%1"), QStringLiteral("CdSel%1"), QStringLiteral("Card%1Msg1"),
+        QStringLiteral("Card%1Msg2"), QStringLiteral("Card%1Msg3")};
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        ChitHead rebuilt;
+        zem::setCardBlock(rebuilt, n, zem::cardBlock(head, n));
+        QStringList own;
+        for (const QString &part : parts)
+            own << part.arg(n);
+        const ChitHead empty;
+        for (const auto &field : zem::recordLayout<ChitHead>().fields) {
+            const QString name = QLatin1String(field.name);
+            const QString wanted = zemtest::fieldText(own.contains(name) ? head : empty, field.name);
+            EXPECT_EQ(zemtest::fieldText(rebuilt, field.name), wanted) << field.name;
+        }
+    }
+    EXPECT_EQ(zem::cardBlock(head, 4).CardNo, QString());
+}
+
 TEST(SlipRecords, HeadCopiesTakeOverTheirFieldsAndNoOthers)
 {
     using zemtest::wrongCopies;

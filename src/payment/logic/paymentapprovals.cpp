@@ -47,10 +47,13 @@ void PaymentApprovals::titleColours()
 
 void PaymentApprovals::cardsFromHead(const ChitHead &head, bool recovered)
 {
-    Card1Blk = {head.CardNo1, head.CdComName1, head.Card1, StrToLng(head.CdGubun1), head.CmitDate1,
-        head.CmitNo1};
-    Card2Blk = {head.CardNo2, head.CdComName2, head.Card2, StrToLng(head.CdGubun2), head.CmitDate2,
-        head.CmitNo2};
+    const auto fromHead = [&head](int n) {
+        const ChitCardBlock card = zem::cardBlock(head, n);
+        return CardBlock {card.CardNo, card.CdComName, card.Card, StrToLng(card.CdGubun),
+            card.CmitDate, card.CmitNo};
+    };
+    Card1Blk = fromHead(1);
+    Card2Blk = fromHead(2);
     const auto show = [](const CardBlock &block, ApprovalLabels &labels) {
         if (block.CbHab.isZero())
             return false;
@@ -158,49 +161,24 @@ void PaymentApprovals::cardTaken(qint16 which, ChitHead &head)
 {
     (which == 0 ? iCard1Ok : iCard2Ok) = 1;
     titleColours();
-    const QString danId = StrLeftB(giSetVanCardDanID, 15);
-    const qint32 comNo = StrToLng(giSetVanCardComNo);
-    const QString comName = StrLeftB(giSetVanCardComName, 50);
-    const QString cardNo = StrLeftB(giSetVanCardNo, 16);
-    const QString cardDate = StrLeftB(giSetVanCardDate, 4);
-    const QString gubun = LngFmt2(giSetVanCardHalbu, 0);
-    const QString gamyNo = StrLeftB(giSetVanCardGamyNo, 15);
-    const QString cmitNo = StrLeftB(giSetVanCardCmitNo, 15);
-    const QString cmitDate = StrLeftB(giSetVanCardCmitDate, 8);
-    const QString msg1 = StrLeftB(giSetVanCardMsg1, 20);
-    const QString msg2 = StrLeftB(giSetVanCardMsg2, 20);
-    const QString msg3 = StrLeftB(giSetVanCardMsg3, 20);
-    if (which == 0) {
-        head.DanNo1 = danId;
-        head.CdComNo1 = comNo;
-        head.CdComName1 = comName;
-        head.CardNo1 = cardNo;
-        head.CardDate1 = cardDate;
-        head.Card1 = giSetVanCardHab;
-        head.CdGubun1 = gubun;
-        head.GamyNo1 = gamyNo;
-        head.CmitNo1 = cmitNo;
-        head.CmitDate1 = cmitDate;
-        head.Card1Msg1 = msg1;
-        head.Card1Msg2 = msg2;
-        head.Card1Msg3 = msg3;
-        card1Labels = {comName, gubun, cmitDate, cmitNo, LabelBlack};
-    } else {
-        head.DanNo2 = danId;
-        head.CdComNo2 = comNo;
-        head.CdComName2 = comName;
-        head.CardNo2 = cardNo;
-        head.CardDate2 = cardDate;
-        head.Card2 = giSetVanCardHab;
-        head.CdGubun2 = gubun;
-        head.GamyNo2 = gamyNo;
-        head.CmitNo2 = cmitNo;
-        head.CmitDate2 = cmitDate;
-        head.Card2Msg1 = msg1;
-        head.Card2Msg2 = msg2;
-        head.Card2Msg3 = msg3;
-        card2Labels = {comName, gubun, cmitDate, cmitNo, LabelBlack};
-    }
+    // The approval's fields only: the block's key, signature and kind stay as they are.
+    ChitCardBlock block = zem::cardBlock(head, which + 1);
+    block.DanNo = StrLeftB(giSetVanCardDanID, 15);
+    block.CdComNo = StrToLng(giSetVanCardComNo);
+    block.CdComName = StrLeftB(giSetVanCardComName, 50);
+    block.CardNo = StrLeftB(giSetVanCardNo, 16);
+    block.CardDate = StrLeftB(giSetVanCardDate, 4);
+    block.Card = giSetVanCardHab;
+    block.CdGubun = LngFmt2(giSetVanCardHalbu, 0);
+    block.GamyNo = StrLeftB(giSetVanCardGamyNo, 15);
+    block.CmitNo = StrLeftB(giSetVanCardCmitNo, 15);
+    block.CmitDate = StrLeftB(giSetVanCardCmitDate, 8);
+    block.CardMsg1 = StrLeftB(giSetVanCardMsg1, 20);
+    block.CardMsg2 = StrLeftB(giSetVanCardMsg2, 20);
+    block.CardMsg3 = StrLeftB(giSetVanCardMsg3, 20);
+    zem::setCardBlock(head, which + 1, block);
+    (which == 0 ? card1Labels : card2Labels)
+        = {block.CdComName, block.CdGubun, block.CmitDate, block.CmitNo, LabelBlack};
     iApprovalHeld = 1;
 }
 
