@@ -15,7 +15,12 @@
 #include "closing/windows/depositfrm.h"
 #include "closing/windows/terminatefrm.h"
 #include "history/sliplookups/dlvseltfrm.h"
+#include "history/sliplookups/bdlhelpfrm.h"
 #include "history/sliplookups/lookupopeners.h"
+#include "history/sliplookups/mnyhelpfrm.h"
+#include "history/sliplookups/panhelpfrm.h"
+#include "history/sliplookups/prthelpfrm.h"
+#include "history/sliplookups/wathelpfrm.h"
 #include "history/views/calculatefrm.h"
 #include "history/views/calendarfrm.h"
 #include "history/views/panchitfrm.h"
@@ -79,11 +84,11 @@ WindowOpeners programWindowOpeners()
     o.CstHelpFrm = &ShowCstHelpFrm;
     o.TrsHelpFrm = &ShowTrsHelpFrm;
     o.KeyListFrm = &ShowKeyListFrm;
-    o.PanHelpFrm = &showPanHelpFrm;
-    o.WatHelpFrm = &showWatHelpFrm;
-    o.BdlHelpFrm = &showBdlHelpFrm;
-    o.PrtHelpFrm = &showPrtHelpFrm;
-    o.MnyHelpFrm = &showMnyHelpFrm;
+    o.PanHelpFrm = &ui::showModal<PanHelpFrm>;
+    o.WatHelpFrm = &ui::showModal<WatHelpFrm>;
+    o.BdlHelpFrm = &ui::showModal<BdlHelpFrm>;
+    o.PrtHelpFrm = &ui::showModal<PrtHelpFrm>;
+    o.MnyHelpFrm = &ui::showModal<MnyHelpFrm>;
     o.DlvSeltFrm = &openDlvSeltFrm;
     o.CashFrm = &ui::showModal<CashFrm>;
     o.CardFrm = &openCardFrm;

@@ -31,32 +31,6 @@ SlipLookupAnswer runSlipLookup(void (*show)(QWidget *), QWidget *parent, const Q
 
 } // namespace
 
-// The slip lookups open once the key that asked for them has been handled.
-void showPanHelpFrm(QWidget *parent)
-{
-    showModal<PanHelpFrm>(parent);
-}
-
-void showMnyHelpFrm(QWidget *parent)
-{
-    showModal<MnyHelpFrm>(parent);
-}
-
-void showWatHelpFrm(QWidget *parent)
-{
-    showModal<WatHelpFrm>(parent);
-}
-
-void showPrtHelpFrm(QWidget *parent)
-{
-    showModal<PrtHelpFrm>(parent);
-}
-
-void showBdlHelpFrm(QWidget *parent)
-{
-    showModal<BdlHelpFrm>(parent);
-}
-
 SlipLookupAnswer openPanHelpFrm(QWidget *parent, PanHelpOpening opening)
 {
     static const qint32 requests[][2] = {{0, 0}, {4, 0}, {5, 1}, {6, 4}, {6, 5}, {7, 2}, {8, 3},
@@ -65,7 +39,7 @@ SlipLookupAnswer openPanHelpFrm(QWidget *parent, PanHelpOpening opening)
     giPanHelpKind = requests[int(opening)][1];
     gsPanHelpWhere.clear();
     SlipLookupAnswer result
-        = runSlipLookup(showPanHelpFrm, parent, gsPanHelpDate, giPanHelpChtNo, giPanHelpFlag);
+        = runSlipLookup(showModal<PanHelpFrm>, parent, gsPanHelpDate, giPanHelpChtNo, giPanHelpFlag);
     result.issueDate = gsPanHelpWhere;
     return result;
 }
@@ -73,14 +47,14 @@ SlipLookupAnswer openPanHelpFrm(QWidget *parent, PanHelpOpening opening)
 SlipLookupAnswer openMnyHelpFrm(QWidget *parent)
 {
     gsMnyHelpDate.clear();
-    return runSlipLookup(showMnyHelpFrm, parent, gsMnyHelpDate, giMnyHelpChtNo, NoFlag);
+    return runSlipLookup(showModal<MnyHelpFrm>, parent, gsMnyHelpDate, giMnyHelpChtNo, NoFlag);
 }
 
 SlipLookupAnswer openWatHelpFrm(QWidget *parent, qint32 lookupMode)
 {
     giLookupMode = lookupMode;
     SlipLookupAnswer result
-        = runSlipLookup(showWatHelpFrm, parent, gsWatHelpDate, giWatHelpChtNo, giWatHelpFlag);
+        = runSlipLookup(showModal<WatHelpFrm>, parent, gsWatHelpDate, giWatHelpChtNo, giWatHelpFlag);
     result.posNo = giWatHelpPosNo;
     result.copies = giWatPrintSu;
     return result;
@@ -90,7 +64,7 @@ SlipLookupAnswer openPrtHelpFrm(QWidget *parent, qint32 lookupMode)
 {
     giLookupMode = lookupMode;
     SlipLookupAnswer result
-        = runSlipLookup(showPrtHelpFrm, parent, gsPrtHelpDate, giPrtHelpChtNo, giPrtHelpFlag);
+        = runSlipLookup(showModal<PrtHelpFrm>, parent, gsPrtHelpDate, giPrtHelpChtNo, giPrtHelpFlag);
     result.copies = giPrtPrintSu;
     return result;
 }
@@ -98,5 +72,5 @@ SlipLookupAnswer openPrtHelpFrm(QWidget *parent, qint32 lookupMode)
 SlipLookupAnswer openBdlHelpFrm(QWidget *parent, qint32 lookupMode)
 {
     giLookupMode = lookupMode;
-    return runSlipLookup(showBdlHelpFrm, parent, gsBdlHelpDate, giBdlHelpChtNo, giBdlHelpFlag);
+    return runSlipLookup(showModal<BdlHelpFrm>, parent, gsBdlHelpDate, giBdlHelpChtNo, giBdlHelpFlag);
 }

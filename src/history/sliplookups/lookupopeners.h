@@ -42,11 +42,3 @@ SlipLookupAnswer openWatHelpFrm(QWidget *parent, qint32 lookupMode);
 // lookupMode: 4 slip load, 9 delivery print.
 SlipLookupAnswer openPrtHelpFrm(QWidget *parent, qint32 lookupMode);
 SlipLookupAnswer openBdlHelpFrm(QWidget *parent, qint32 lookupMode);
-
-// The same windows with the request as the run state holds it (giLookupMode, giPanHelpKind),
-// for the launchers that open windows by name.
-void showPanHelpFrm(QWidget *parent);
-void showMnyHelpFrm(QWidget *parent);
-void showWatHelpFrm(QWidget *parent);
-void showPrtHelpFrm(QWidget *parent);
-void showBdlHelpFrm(QWidget *parent);
