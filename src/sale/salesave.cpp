@@ -14,6 +14,7 @@
 #include "sale/chitbuild.h"
 #include "sale/oldformatcopy.h"
 #include "sale/salenumbering.h"
+#include "sale/saleslots.h"
 #include "sale/savehooks.h"
 #include "sale/writejournal.h"
 #include "store/approvalasks.h"
@@ -35,11 +36,15 @@
 
 namespace {
 
-zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip);
+struct Journal;
+zem::SaveRecovery settleJournal(
+    const QString &path, bool ownRecoverySlip, Journal *settled = nullptr);
 
 constexpr qint32 CreditRepayment = -2;
 constexpr qint32 Return = -1;
-constexpr quint32 JournalVersion = 2;
+constexpr quint32 JournalVersion = 3;
+// The format before the sale's identity was kept: still read, never written.
+constexpr quint32 JournalVersionWithoutIdentity = 2;
 // Journal mode of a cash receipt for a stored slip; a sale's mode is giCashMode.
 constexpr qint32 CashReceipt = 100;
 
@@ -199,12 +204,27 @@ void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 // Every field with its own type, texts exactly as they are (card numbers masked, as
 // everywhere they are kept): the recovery compares them with the stored rows.
 
+// What a journal names its save by, so that a repeat finds its own: a sale by the identity
+// it keeps until stored (a new checkout rebuilds its head), a cash receipt by its slip and
+// its approval (the receipt is filled afresh for each try).
+QByteArray journalIdentity(qint32 mode, const SaleRecords &sale)
+{
+    if (mode != CashReceipt)
+        return zem::saleIdentity();
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << sale.head.Date << sale.head.ChtNo << sale.money.Money.raw() << sale.money.CmitNo
+        << sale.money.CmitDate;
+    return bytes;
+}
+
 // The journal's bytes for a save of that mode from those records.
 QByteArray journalBytes(qint32 mode, const SaleRecords &sale)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << JournalVersion << mode << sale.returnedDate << sale.returnedNo;
+    out << JournalVersion << mode << journalIdentity(mode, sale) << sale.returnedDate
+        << sale.returnedNo;
     zem::writeJournalRecord(out, sale.head);
     qint32 used = 0;
     for (qint32 slot = 1; slot <= ChitLineSlots; ++slot)
@@ -223,7 +243,9 @@ QByteArray journalBytes(qint32 mode, const SaleRecords &sale)
 // A journal read back: its own records, apart from the sale in progress.
 struct Journal
 {
+    bool read = false;
     qint32 mode = 0;
+    QByteArray identity; // empty in the older format
     ChitHead head;
     std::unique_ptr<ChitLines> lines = std::make_unique<ChitLines>();
     PanMoneyCsRec money;
@@ -279,9 +301,12 @@ bool readJournal(const QString &path, Journal &journal)
     QDataStream in(bytes);
     quint32 version = 0;
     in >> version;
-    if (version != JournalVersion)
+    if (version != JournalVersion && version != JournalVersionWithoutIdentity)
         return false;
-    in >> journal.mode >> journal.returnedDate >> journal.returnedNo;
+    in >> journal.mode;
+    if (version == JournalVersion)
+        in >> journal.identity;
+    in >> journal.returnedDate >> journal.returnedNo;
     zem::readJournalRecord(in, journal.head);
     qint32 used = 0;
     in >> used;
@@ -293,19 +318,18 @@ bool readJournal(const QString &path, Journal &journal)
         zem::readJournalRecord(in, (*journal.lines)[size_t(slot)]);
     }
     zem::readJournalRecord(in, journal.money);
-    return in.status() == QDataStream::Ok && in.atEnd();
+    journal.read = in.status() == QDataStream::Ok && in.atEnd();
+    return journal.read;
 }
 
-void removeJournal(const QString &path)
-{
-    QFile::remove(path);
-}
-
-// The journal was written by a save of that mode from the sale in progress as it stands.
+// The journal was written by a save of that mode of the sale in progress, however often
+// it was checked out since.
 bool journalIsOf(qint32 mode)
 {
-    QByteArray bytes;
-    return saleJournal.read(bytes) && bytes == journalBytes(mode, saleInProgress());
+    Journal journal;
+    return readJournal(zem::saleJournalPath(), journal) && journal.mode == mode
+        && !journal.identity.isEmpty()
+        && journal.identity == journalIdentity(mode, saleInProgress());
 }
 
 // Every column of two rows alike (texts without their padding), but the ones skipped.
@@ -413,15 +437,23 @@ bool beginSave(qint32 mode, zem::BothTransaction &both, bool &done)
     done = false;
     if (QFile::exists(zem::saleJournalPath())) {
         const bool own = journalIsOf(mode);
+        Journal left;
         // Another sale's journal: the recovery slip now holds this payment's approvals.
-        const SaveRecovery result = settleJournal(zem::saleJournalPath(), own);
+        const SaveRecovery result = settleJournal(zem::saleJournalPath(), own, &left);
         if (own) {
             // Stored once, here or on both, or refused while that cannot be told.
             if (result == SaveRecovery::Failed)
                 return false;
-            done = result == SaveRecovery::Finished || result == SaveRecovery::Pending;
-            if (done)
+            if (result == SaveRecovery::Finished || result == SaveRecovery::Pending) {
+                // Not written again: what was stored is what the receipt and the log show.
+                if (!left.read)
+                    return failed();
+                gPanChitCs = left.head;
+                gPanGodsCs = *left.lines;
+                gPanMoneyCs = left.money;
+                done = true;
                 return true;
+            }
         } else if ((result == SaveRecovery::Pending || result == SaveRecovery::Failed)
             && !keepJournalAside()) {
             return failed();
@@ -527,7 +559,8 @@ bool writeFromJournal(Journal &journal, bool ownRecoverySlip, bool olderCopy)
 // kept here as an off-line save keeps it, under its own numbers, and its older-format
 // rows wait for the transfer, which finds a copy that did reach the main database and
 // does not send it twice; the journal stays until the main database can be asked.
-zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip)
+// settled, when given, takes the journal's records as stored.
+zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip, Journal *settled)
 {
     using zem::mainSharesLocal;
     using zem::SaveRecovery;
@@ -538,10 +571,19 @@ zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip)
         return SaveRecovery::Pending;
     Journal journal;
     if (!readJournal(path, journal)) {
-        // Written only once complete (atomic rename): an unreadable one was never used.
-        removeJournal(path);
-        return SaveRecovery::Dropped;
+        if (zem::keepUnreadJournal(path))
+            return SaveRecovery::Unreadable;
+        failed();
+        return SaveRecovery::Failed;
     }
+    const auto removed = [&path, &journal, settled] {
+        if (settled)
+            *settled = std::move(journal);
+        if (zem::removeJournalFile(path))
+            return true;
+        failed();
+        return false;
+    };
     const qint32 hasMoney = journal.money.Money.isZero() ? 0 : 1;
     const bool receipt = journal.mode == CashReceipt;
     const bool mainAsked = !mainSharesLocal();
@@ -558,16 +600,19 @@ zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip)
     if (!mainAsked) {
         if (!local && !writeFromJournal(journal, ownRecoverySlip, true))
             return SaveRecovery::Failed;
-        if (OnOffLineSel != 1)
+        if (OnOffLineSel != 1) {
+            if (settled)
+                *settled = std::move(journal);
             return SaveRecovery::Pending;
+        }
         // On-line with one database for both: stored there once and for all.
-        removeJournal(path);
-        return SaveRecovery::Finished;
+        return removed() ? SaveRecovery::Finished : SaveRecovery::Failed;
     }
     // Written again under the same numbers: the local side never kept them.
     if (!local && main && !writeFromJournal(journal, ownRecoverySlip, false))
         return SaveRecovery::Failed;
-    removeJournal(path);
+    if (!removed())
+        return SaveRecovery::Failed;
     return local || main ? SaveRecovery::Finished : SaveRecovery::Dropped;
 }
 
@@ -583,12 +628,14 @@ zem::SaveRecovery worse(zem::SaveRecovery a, zem::SaveRecovery b)
             return 1;
         case SaveRecovery::Finished:
             return 2;
-        case SaveRecovery::Pending:
+        case SaveRecovery::Unreadable:
             return 3;
-        case SaveRecovery::Failed:
+        case SaveRecovery::Pending:
             return 4;
+        case SaveRecovery::Failed:
+            return 5;
         }
-        return 4;
+        return 5;
     };
     return rank(a) >= rank(b) ? a : b;
 }
@@ -619,8 +666,10 @@ bool PanSaleSave()
     zem::BothTransaction both;
     if (!beginSave(giCashMode, both, done))
         return false;
-    if (done)
+    if (done) {
+        zem::forgetSaleIdentity();
         return true;
+    }
     const qint32 mode = giCashMode;
     const bool hasMoney = !gPanMoneyCs.Money.isZero();
     gPanChitCs.OnLineChk = OnOffLineSel;
@@ -634,7 +683,10 @@ bool PanSaleSave()
     // A new slip takes the first number free on both databases; a rewrite keeps its own.
     if (!(mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write)))
         return failed();
-    return commitJournaled(both, mode, true);
+    if (!commitJournaled(both, mode, true))
+        return false;
+    zem::forgetSaleIdentity();
+    return true;
 }
 
 bool PanMoneySave(const QString &, qint32)

@@ -45,7 +45,11 @@ enum class SaveRecovery {
     Dropped, // the sale never reached the main database: nothing of it is stored
     Pending, // off-line: stored locally under its own numbers, its journal kept until the
              // main database can be asked
-    Failed, // the database refused; the journal stays for the next attempt
+    Failed, // the database refused, or the journal could not be removed: it stays for
+            // the next attempt
+    Unreadable, // the journal could not be read (cut short, or another format): kept
+                // aside beside it, the cashier and the log told; its sale may stand on the
+                // main database only
 };
 
 // A sale save or cash receipt interrupted between the commit on the main database and the

@@ -1,5 +1,6 @@
 #include "sale/writejournal.h"
 
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "sale/savehooks.h"
@@ -15,6 +16,13 @@
 #endif
 
 namespace zem {
+
+namespace {
+
+const QString UnreadJournalText
+    = QStringLiteral("* 저장기록 파일을 읽을 수 없어 따로 보관했습니다 (%1) - 관리자에게 알리세요 !");
+
+} // namespace
 
 // The rename of a journal kept through a power loss too, not only a crash.
 bool syncFolder(const QString &path)
@@ -62,9 +70,35 @@ bool WriteJournal::read(QByteArray &bytes) const
     return true;
 }
 
-void WriteJournal::remove() const
+bool WriteJournal::remove() const
 {
-    QFile::remove(path());
+    return removeJournalFile(path());
+}
+
+bool removeJournalFile(const QString &path)
+{
+    if (QFile::remove(path) || !QFile::exists(path))
+        return true;
+    qWarning("write journal: %s could not be removed", qPrintable(QFileInfo(path).fileName()));
+    return false;
+}
+
+bool keepUnreadJournal(const QString &path)
+{
+    QString kept = path + QStringLiteral(".unread");
+    for (int n = 2; QFile::exists(kept); ++n)
+        kept = path + QStringLiteral(".unread-") + QString::number(n);
+    const QString name = QFileInfo(kept).fileName();
+    if (!QFile::rename(path, kept) || !syncFolder(kept)) {
+        qWarning("write journal: %s cannot be read nor moved aside",
+            qPrintable(QFileInfo(path).fileName()));
+        return false;
+    }
+    // Its write may stand on the main database alone: someone has to compare by hand.
+    qWarning("write journal: unreadable, kept as %s; its write may be on the main database only",
+        qPrintable(name));
+    CashierNotifier::inform(UnreadJournalText.arg(name), CashierMessage::Critical);
+    return true;
 }
 
 JournaledCommit commitJournaled(BothTransaction &both, qint32 onLine, const WriteJournal &journal,
@@ -77,31 +111,34 @@ JournaledCommit commitJournaled(BothTransaction &both, qint32 onLine, const Writ
         beforeCheck();
     if (OnOffLineSel != onLine) {
         both.rollback();
-        if (kept)
-            journal.remove();
+        if (kept && !journal.remove())
+            return JournaledCommit::Failed;
         return JournaledCommit::OnLineChanged;
     }
     if (!both.commit([] { reachSavePoint(SavePoint::BetweenCommits); }))
         return JournaledCommit::Failed;
     reachSavePoint(SavePoint::Committed);
-    if (kept)
-        journal.remove();
+    // A journal left after both commits would be settled again: the caller's repeat finds
+    // its write on both sides and removes it.
+    if (kept && !journal.remove())
+        return JournaledCommit::Failed;
     return JournaledCommit::Committed;
 }
 
 SaveRecovery settleWriteJournal(const WriteJournal &journal,
     const std::function<bool(const QByteArray &)> &read,
-    const std::function<bool(JournalFound &)> &find, const std::function<bool()> &writeLocal)
+    const std::function<bool(JournalFound &)> &find, const std::function<bool()> &writeLocal,
+    bool *localWritten)
 {
+    if (localWritten)
+        *localWritten = false;
     if (!journal.exists())
         return SaveRecovery::None;
     if (OnOffLineSel != 1 || mainSharesLocal())
         return SaveRecovery::Pending;
     QByteArray bytes;
-    if (!journal.read(bytes) || !read(bytes)) {
-        journal.remove();
-        return SaveRecovery::Dropped;
-    }
+    if (!journal.read(bytes) || !read(bytes))
+        return keepUnreadJournal(journal.path()) ? SaveRecovery::Unreadable : SaveRecovery::Failed;
     JournalFound found;
     if (!find(found))
         return SaveRecovery::Failed;
@@ -114,8 +151,11 @@ SaveRecovery settleWriteJournal(const WriteJournal &journal,
             local.rollback();
             return SaveRecovery::Failed;
         }
+        if (localWritten)
+            *localWritten = true;
     }
-    journal.remove();
+    if (!journal.remove())
+        return SaveRecovery::Failed;
     return found.local || found.main ? SaveRecovery::Finished : SaveRecovery::Dropped;
 }
 

@@ -33,7 +33,8 @@ public:
     // Replaces the journal at once (a complete file renamed over it), synced to the disk.
     [[nodiscard]] bool write(const QByteArray &bytes) const;
     [[nodiscard]] bool read(QByteArray &bytes) const;
-    void remove() const;
+    // False when the journal is still there.
+    [[nodiscard]] bool remove() const;
 
 private:
     const char *m_suffix;
@@ -42,10 +43,20 @@ private:
 // Syncs the folder of path, so a rename there outlives a power loss.
 bool syncFolder(const QString &path);
 
+// Removes the journal at path; false when it is still there.
+[[nodiscard]] bool removeJournalFile(const QString &path);
+
+// A journal that cannot be read (cut short, or of a format this program does not know)
+// may stand for a write the main database holds alone: it is never deleted, but renamed
+// beside itself ("<path>.unread", then "-2", ...) out of the way of later writes, and the
+// cashier and the log are told. False when it could not be moved.
+[[nodiscard]] bool keepUnreadJournal(const QString &path);
+
 enum class JournaledCommit {
     Committed, // both sides committed; the journal is gone
     OnLineChanged, // the on-line flag changed under the write: both rolled back, no journal
-    Failed, // refused: the journal (when one was written) says whether main committed
+    Failed, // refused, or the journal could not be removed: the journal (when one was
+            // written) says whether main committed
 };
 
 // Keeps bytes as the journal (not when empty, nor off-line where one transaction covers
@@ -63,13 +74,15 @@ struct JournalFound
 };
 
 // Settles a journal left between the two commits. Off-line it waits (Pending): nothing
-// tells whether the main side committed. One that cannot be read was never used (it is
-// written whole or not at all) and is dropped. Otherwise find tells where its write
-// stands, and when only the main side holds it, writeLocal writes the local side in a
-// transaction of its own. The journal goes once the write stands whole or nowhere.
+// tells whether the main side committed. One that read cannot take is kept aside
+// (keepUnreadJournal: Unreadable). Otherwise find tells where its write stands, and when
+// only the main side holds it, writeLocal writes the local side in a transaction of its
+// own (localWritten). The journal goes once the write stands whole or nowhere; Failed
+// while it cannot be removed.
 [[nodiscard]] SaveRecovery settleWriteJournal(const WriteJournal &journal,
     const std::function<bool(const QByteArray &)> &read,
-    const std::function<bool(JournalFound &)> &find, const std::function<bool()> &writeLocal);
+    const std::function<bool(JournalFound &)> &find, const std::function<bool()> &writeLocal,
+    bool *localWritten = nullptr);
 
 // The first column of the statement's first row as a number (a count): false when refused.
 [[nodiscard]] bool readNumber(

@@ -274,10 +274,9 @@ bool writeLocalClosing(SettledClosing &settled)
 }
 
 // A closing left between the two commits: finished locally (and logged) when the main
-// database holds its copy, with the held slips' log rows; else dropped.
-zem::SaveRecovery settleClosingJournal(SettledClosing &settled)
+// database holds its copy, with the held slips' log rows (rewritten); else dropped.
+zem::SaveRecovery settleClosingJournal(SettledClosing &settled, bool &rewritten)
 {
-    bool rewritten = false;
     const zem::SaveRecovery result = zem::settleWriteJournal(
         closingJournal,
         [&settled](const QByteArray &bytes) { return readClosingJournal(bytes, settled); },
@@ -300,7 +299,7 @@ zem::SaveRecovery settleClosingJournal(SettledClosing &settled)
             found = {local > 0, main > 0};
             return read;
         },
-        [&settled, &rewritten] { return rewritten = writeLocalClosing(settled); });
+        [&settled] { return writeLocalClosing(settled); }, &rewritten);
     if (result == zem::SaveRecovery::Finished && rewritten)
         logClosing();
     return result;
@@ -452,15 +451,18 @@ bool TerminateReturnsText()
 SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
 {
     // A closing left between its two commits is finished first; when it was this
-    // cashier's, this settlement is its repeat and is done with it.
+    // cashier's, this settlement is its repeat and is done with it. One found on both
+    // sides was done already (its journal outlived the commits): it is only removed, and
+    // the sales made since are closed now.
     SettledClosing left;
-    switch (settleClosingJournal(left)) {
+    bool leftWritten = false;
+    switch (settleClosingJournal(left, leftWritten)) {
     case zem::SaveRecovery::Failed:
     case zem::SaveRecovery::Pending:
         LastErrMark = QStringLiteral("?");
         return SettleResult::Failed;
     case zem::SaveRecovery::Finished:
-        if (left.cashier == LogPsnKey) {
+        if (leftWritten && left.cashier == LogPsnKey) {
             gTemDataCs = left.closing;
             PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
             return SettleResult::Done;
@@ -506,13 +508,18 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
         case zem::JournaledCommit::Committed:
             logClosing();
             break;
-        case zem::JournaledCommit::Failed:
+        case zem::JournaledCommit::Failed: {
             both.rollback();
             // The main commit may have gone through: the journal finishes the local side.
-            if (settleClosingJournal(settled) != zem::SaveRecovery::Finished)
+            bool rewritten = false;
+            if (settleClosingJournal(settled, rewritten) != zem::SaveRecovery::Finished)
                 return SettleResult::Failed;
             gTemDataCs = settled.closing;
+            // Both commits went through, only the journal stayed: logged as committed.
+            if (!rewritten)
+                logClosing();
             break;
+        }
         }
         PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
         return SettleResult::Done;
