@@ -1,6 +1,7 @@
 #include "savefixture.h"
 
 #include "foundation/connections.h"
+#include "foundation/errorlog.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "records/panchit.h"
@@ -13,7 +14,9 @@
 #include "store/chitwrite.h"
 #include "store/sliprecords.h"
 
+#include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -168,9 +171,8 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
 }
 
-// A journal found off-line that cannot be read was never used (it is only renamed into
-// place once complete): the off-line save goes on and drops it.
-TEST_P(SaleSave, OfflineSaveDropsAJournalThatWasNeverUsed)
+// A journal found off-line that cannot be read is kept aside: the off-line save goes on.
+TEST_P(SaleSave, OfflineSaveKeepsAsideAJournalThatCannotBeRead)
 {
     if (online())
         GTEST_SKIP() << "off-line only";
@@ -180,6 +182,7 @@ TEST_P(SaleSave, OfflineSaveDropsAJournalThatWasNeverUsed)
     buildSale({1});
     ASSERT_TRUE(PanSaleSave());
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    EXPECT_TRUE(QFile::exists(zem::saleJournalPath() + QStringLiteral(".unread")));
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
 }
 
@@ -655,6 +658,92 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
     ASSERT_TRUE(QFile::rename(again, zem::saleJournalPath()));
     EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
     EXPECT_EQ(number(PosCn, localReceipts), 1);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+}
+
+// A journal that cannot be read may stand for a sale that the main database holds alone:
+// it is never deleted but kept beside itself, and the cashier and the log are told. The
+// till goes on saving; the sale stays on the main database for someone to compare.
+// atStartUp: met by the start-up, else by the next sale's save.
+void expectUnreadableKeptAside(void (*spoil)(QByteArray &bytes), bool atStartUp)
+{
+    const QString kept = zem::saleJournalPath() + QStringLiteral(".unread");
+    buildSale({1, 2});
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    const qint32 onMainOnly = gPanChitCs.ChtNo;
+    QFile file(zem::saleJournalPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    spoil(bytes);
+    ASSERT_TRUE(file.resize(0) && file.seek(0) && file.write(bytes) == bytes.size());
+    file.close();
+
+    const QString log = zem::errorLogPath();
+    zem::installErrorLog(log);
+    QStringList told;
+    {
+        const zemtest::CashierRecorder recorder(&told);
+        if (atStartUp) {
+            EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Unreadable);
+        } else {
+            buildSale({3}, 2000);
+            EXPECT_TRUE(PanSaleSave());
+            EXPECT_EQ(number(PosCn, LocalLines, {gPanChitCs.ChtNo}), 1);
+        }
+    }
+    zem::removeErrorLog();
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    QFile aside(kept);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), bytes);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QFileInfo(kept).fileName()));
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(logFile.readAll().contains("unreadable, kept as"));
+    // Its sale stays where it was: on the main database only.
+    EXPECT_EQ(number(MainCn, MainLines, {onMainOnly}), 2);
+    EXPECT_EQ(number(PosCn, LocalLines, {onMainOnly}), 0);
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::None);
+    EXPECT_TRUE(QFile::exists(kept));
+}
+
+TEST_P(InterruptedSave, JournalOfAnotherVersionIsKeptAsideAndTold)
+{
+    expectUnreadableKeptAside([](QByteArray &bytes) { bytes[3] = char(99); }, true);
+}
+
+TEST_P(InterruptedSave, JournalCutShortIsKeptAsideAndTold)
+{
+    expectUnreadableKeptAside([](QByteArray &bytes) { bytes.chop(bytes.size() / 2); }, false);
+}
+
+// A journal left by the program before the sale's identity was kept is still read and
+// finished.
+TEST_P(InterruptedSave, JournalOfTheOlderFormatIsFinished)
+{
+    buildSale({1, 2});
+    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    const qint32 saved = gPanChitCs.ChtNo;
+    QFile file(zem::saleJournalPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QDataStream in(&file);
+    quint32 version = 0;
+    qint32 mode = 0;
+    QByteArray identity;
+    in >> version >> mode >> identity;
+    ASSERT_EQ(version, 3u);
+    const QByteArray rest = file.readAll();
+    QByteArray older;
+    QDataStream out(&older, QIODevice::WriteOnly);
+    out << quint32(2) << mode;
+    older += rest;
+    ASSERT_TRUE(file.resize(0) && file.seek(0) && file.write(older) == older.size());
+    file.close();
+
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, LocalLines, {saved}), 2);
+    EXPECT_EQ(number(MainCn, MainLines, {saved}), 2);
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 }
 

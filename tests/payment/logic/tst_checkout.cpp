@@ -14,6 +14,7 @@
 #include "van/common/vantranrec.h"
 #include "van/vanrequest.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -239,6 +240,53 @@ TEST_P(CheckoutTest, HeldCopyLeftAfterThePaymentIsReported)
     EXPECT_EQ(window.messages,
         QStringList {
             QStringLiteral("* 대기전표 삭제 오류발생 - 대기전표 %1번을 확인하세요 !").arg(heldNo)});
+}
+
+// The main commit goes through and the local one keeps failing: the cashier is told and
+// the journal stays. The payment is closed, the fault goes, and the sale is checked out
+// again a minute later with another tender: the journal finishes the sale, which is not
+// written a second time, and the receipt and log show it as stored.
+TEST_P(CheckoutTest, RetriedPaymentStoresTheSaleOnce)
+{
+    savetest::fillSale({1, 2}, 4999);
+    // A deferred foreign key refuses the local commit of any sale head.
+    zemtest::DbFixture::exec(PosCn,
+        {"PRAGMA foreign_keys = ON", "Create Table FaultParent (Id Integer Primary Key)",
+            "Create Table FaultChild (Id Integer References FaultParent (Id) "
+            "Deferrable Initially Deferred)",
+            "Create Trigger SaleFault After Insert On PanChitCs "
+            "Begin Insert Into FaultChild Values (1); End"});
+    window.pay = [](zem::CashPayment &payment) {
+        payment.BoxLostFocus(PayFocus::Recv, QStringLiteral("20000"));
+        payment.ZemWriteBtn_GotFocus();
+        payment.ZemWriteBtn_Click();
+    };
+    checkout.PanCalcCheck();
+    ASSERT_FALSE(window.completed);
+    EXPECT_TRUE(window.messages.contains(QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")));
+    const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
+    const QString localLines = QStringLiteral("Select Count(*) From PanGodsCs Where PcgYear<>0");
+    EXPECT_EQ(countRows(PosCn, localHeads), 0);
+    if (online()) {
+        EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
+    }
+
+    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
+    zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("104700"));
+    window.pay = payInCash;
+    checkout.PanCalcCheck();
+    ASSERT_TRUE(window.completed);
+    EXPECT_EQ(countRows(PosCn, localHeads), 1);
+    EXPECT_EQ(countRows(PosCn, localLines), 2);
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select PctChtNo From PanChitCs Where PctYear<>0")),
+        giLastChtNo);
+    if (online()) {
+        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
+        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanGods")), 2);
+        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select PctChtNo From PanChit")), giLastChtNo);
+    }
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 }
 
 TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
