@@ -470,6 +470,8 @@ ZEM_DB_ENGINES(Deposits);
 #include "slipwritetest.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlError>
 
 namespace {
@@ -578,6 +580,44 @@ TEST_P(TwoDatabaseClosing, LocalSideRefusedIsFinishedByTheRepeat)
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 1);
     slipwritetest::exec(PosCn, "Delete From PanChitCs Where PctDay=10");
     expectClosedOnce();
+}
+
+// A closing killed after both commits leaves its journal. The next closing of the same
+// cashier, after another sale, removes that journal and closes the new sale: a second
+// closing on each database, printed and logged, and nothing left open.
+TEST_P(TwoDatabaseClosing, JournalLeftAfterBothCommitsDoesNotStopTheNextClosing)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
+    environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(ZEM_CLOSING_CRASHCHILD));
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(PosCn.databaseName() + ".closing"));
+    EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
+
+    // Started again; one more sale, then the closing.
+    ChitHead later = slipHead(2024, 1, 10, 1);
+    later.PsnKey = LogPsnKey;
+    later.Hab = later.Money = Money::fromInt(700);
+    put("PanChitCs", later);
+    zemtest::setBusinessDay(2024, 1, 10, "180000");
+    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_EQ(gTemDataCs.TemHab, Money::fromInt(700));
+    EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 2);
+    EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 2);
+    EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs Where TemChtNo=2 And TemHab=700"), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From TemData Where TemChtNo=2 And TemHab=700"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8 And "
+                             "PlgText1='정산금액:700'"),
+        1);
+    EXPECT_FALSE(QFile::exists(PosCn.databaseName() + ".closing"));
 }
 
 ZEM_DB_ENGINES(TwoDatabaseClosing);
