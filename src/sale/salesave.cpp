@@ -204,17 +204,27 @@ void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 // Every field with its own type, texts exactly as they are (card numbers masked, as
 // everywhere they are kept): the recovery compares them with the stored rows.
 
-// What a journal names its save by, so that a repeat finds its own: a sale by the identity
-// it keeps until stored (a new checkout rebuilds its head), a cash receipt by its slip and
-// its approval (the receipt is filled afresh for each try).
+// What a journal names its save by, so that a repeat finds its own although a new checkout
+// rebuilds the head: a new sale by the identity it keeps until stored; a return by the slip
+// it returns and a credit repayment by the slip it pays, each done once; a cash receipt by
+// its slip and its approval (the receipt is filled afresh for each try).
+bool namedBySaleInProgress(qint32 mode)
+{
+    return mode != Return && mode != CreditRepayment && mode != CashReceipt;
+}
+
 QByteArray journalIdentity(qint32 mode, const SaleRecords &sale)
 {
-    if (mode != CashReceipt)
+    if (namedBySaleInProgress(mode))
         return zem::saleIdentity();
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << sale.head.Date << sale.head.ChtNo << sale.money.Money.raw() << sale.money.CmitNo
-        << sale.money.CmitDate;
+    if (mode == Return)
+        out << sale.returnedDate << sale.returnedNo;
+    else
+        out << sale.head.Date << sale.head.ChtNo;
+    if (mode == CashReceipt)
+        out << sale.money.Money.raw() << sale.money.CmitNo << sale.money.CmitDate;
     return bytes;
 }
 
@@ -666,11 +676,15 @@ bool PanSaleSave()
     zem::BothTransaction both;
     if (!beginSave(giCashMode, both, done))
         return false;
-    if (done) {
-        zem::forgetSaleIdentity();
-        return true;
-    }
     const qint32 mode = giCashMode;
+    // Stored: the lines still on the screen are no longer this sale.
+    const auto stored = [mode] {
+        if (namedBySaleInProgress(mode))
+            zem::forgetSaleIdentity();
+        return true;
+    };
+    if (done)
+        return stored();
     const bool hasMoney = !gPanMoneyCs.Money.isZero();
     gPanChitCs.OnLineChk = OnOffLineSel;
     gPanChitCs.DanNo3 = QString();
@@ -683,10 +697,7 @@ bool PanSaleSave()
     // A new slip takes the first number free on both databases; a rewrite keeps its own.
     if (!(mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write)))
         return failed();
-    if (!commitJournaled(both, mode, true))
-        return false;
-    zem::forgetSaleIdentity();
-    return true;
+    return commitJournaled(both, mode, true) && stored();
 }
 
 bool PanMoneySave(const QString &, qint32)

@@ -661,6 +661,80 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 }
 
+// A save repeated after the sale was checked out again (another minute, so a new head and
+// number base; for a return another sale on the screen; a receipt filled afresh) finds its
+// own journal: stored once on each side, and what is in memory is what was stored.
+TEST_P(InterruptedSave, RepeatAfterANewCheckoutStoresOnce)
+{
+    struct Case
+    {
+        const char *name;
+        void (*checkout)(qint32 sold);
+        bool receipt;
+    };
+    const Case cases[] = {
+        {"sale",
+            [](qint32) {
+                buildFromSlots();
+                giCashMode = 0;
+            },
+            false},
+        {"return",
+            [](qint32 sold) {
+                buildSale({1, 2});
+                gPanChitCsOrg.ChtNo = sold;
+                PanChitNegate();
+                giCashMode = -1;
+            },
+            false},
+        {"cash receipt",
+            [](qint32 sold) {
+                ASSERT_EQ(PanChitLoadById(QStringLiteral("20240115"), sold, 0), -1);
+                PanMoneyCsClear();
+                gPanMoneyCs.Money = gPanChitCs.Hab;
+                gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+                gPanMoneyCs.CmitNo = QStringLiteral("R1");
+            },
+            true},
+    };
+    const QString receipts = QStringLiteral("Select count(*) From %1");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        buildSale({1, 2}, 3000);
+        ASSERT_TRUE(PanSaleSave());
+        const qint32 sold = gPanChitCs.ChtNo;
+        const qint32 localBefore = number(PosCn, LocalSlips);
+        const qint32 mainBefore = number(MainCn, MainSlips);
+        const qint32 receiptsBefore = number(MainCn, receipts.arg("PanMoney"));
+        fillSale({4, 5});
+        zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("101500"));
+        c.checkout(sold);
+        if (c.receipt)
+            interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"),
+                [] { return PanMoneySave({}, 0); });
+        else
+            interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+        zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("104700"));
+        c.checkout(sold);
+        EXPECT_TRUE(c.receipt ? PanMoneySave({}, 0) : PanSaleSave());
+        EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+        const qint32 added = c.receipt ? 0 : 1;
+        EXPECT_EQ(number(PosCn, LocalSlips), localBefore + added);
+        EXPECT_EQ(number(MainCn, MainSlips), mainBefore + added);
+        EXPECT_EQ(number(MainCn, receipts.arg("PanMoney")), receiptsBefore + (c.receipt ? 1 : 0));
+        EXPECT_EQ(number(PosCn, receipts.arg("PanMoneyCs")), receiptsBefore + (c.receipt ? 1 : 0));
+        if (c.receipt) {
+            EXPECT_EQ(number(PosCn, "Select PctMoneyBillNo From PanChitCs Where PctChtNo=?",
+                          {sold}),
+                gPanMoneyCs.No);
+        } else {
+            EXPECT_EQ(number(PosCn, LocalLines, {gPanChitCs.ChtNo}), 2);
+            EXPECT_EQ(number(MainCn, MainLines, {gPanChitCs.ChtNo}), 2);
+            EXPECT_EQ(gPanChitCs.WrtTime, QStringLiteral("101500")) << "the head as stored";
+        }
+    }
+}
+
 // A journal that cannot be read may stand for a sale that the main database holds alone:
 // it is never deleted but kept beside itself, and the cashier and the log are told. The
 // till goes on saving; the sale stays on the main database for someone to compare.
