@@ -19,8 +19,8 @@ namespace zem {
 
 namespace {
 
-const QString UnreadJournalText
-    = QStringLiteral("* 저장기록 파일을 읽을 수 없어 따로 보관했습니다 (%1) - 관리자에게 알리세요 !");
+const QString UnreadJournalText = QStringLiteral(
+    "* 저장기록 파일을 읽을 수 없어 따로 보관했습니다 (%1) - 관리자에게 알리세요 !");
 
 } // namespace
 

@@ -595,7 +595,8 @@ TEST_P(TwoDatabaseClosing, JournalLeftAfterBothCommitsDoesNotStopTheNextClosing)
     child.start(QStringLiteral(ZEM_CLOSING_CRASHCHILD));
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+        << child.readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(PosCn.databaseName() + ".closing"));
     EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
@@ -618,6 +619,25 @@ TEST_P(TwoDatabaseClosing, JournalLeftAfterBothCommitsDoesNotStopTheNextClosing)
                              "PlgText1='정산금액:700'"),
         1);
     EXPECT_FALSE(QFile::exists(PosCn.databaseName() + ".closing"));
+}
+
+// A closing journal that cannot be read is kept beside itself and the cashier is told; the
+// closing goes on with the open sales.
+TEST_P(TwoDatabaseClosing, UnreadableJournalIsKeptAsideAndTold)
+{
+    const QString journal = PosCn.databaseName() + ".closing";
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("\0\0\0\1cut"), 7);
+    file.close();
+    QStringList told;
+    const zemtest::CashierRecorder recorder(&told);
+    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_TRUE(QFile::exists(journal + ".unread"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral(".closing.unread")));
+    expectClosedOnce();
 }
 
 ZEM_DB_ENGINES(TwoDatabaseClosing);

@@ -263,7 +263,8 @@ TEST_P(CheckoutTest, RetriedPaymentStoresTheSaleOnce)
     };
     checkout.PanCalcCheck();
     ASSERT_FALSE(window.completed);
-    EXPECT_TRUE(window.messages.contains(QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")));
+    EXPECT_TRUE(
+        window.messages.contains(QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")));
     const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
     const QString localLines = QStringLiteral("Select Count(*) From PanGodsCs Where PcgYear<>0");
     EXPECT_EQ(countRows(PosCn, localHeads), 0);
