@@ -628,7 +628,7 @@ TEST_P(TwoDatabaseClosing, UnreadableJournalIsKeptAsideAndTold)
     const QString journal = PosCn.databaseName() + ".closing";
     QFile file(journal);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write("\0\0\0\1cut"), 7);
+    ASSERT_EQ(file.write(QByteArray("\0\0\0\1cut", 7)), 7);
     file.close();
     QStringList told;
     const zemtest::CashierRecorder recorder(&told);
