@@ -10,6 +10,7 @@
 #include "records/traders.h"
 #include "sale/customerdisplay.h"
 #include "sale/slipid.h"
+#include "store/approvalasks.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
 
@@ -95,6 +96,8 @@ void CashPayment::Form_Load()
     m_view.ZemTitleLbl = QStringLiteral("계산하기");
     m_view.ZemChtNoLbl = QStringLiteral("000000");
     giReceiptSkip = 0;
+    // Only this payment's approvals are dropped with the slips that store them.
+    zem::forgetAnsweredAsks();
     DisplayCashClear();
 
     m_split.setEnabled(PayBox::CSobi, Hanulshop4 != 1);
