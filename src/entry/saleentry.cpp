@@ -491,17 +491,25 @@ void SaleEntry::GdsLineAdd(Money key, Money no)
     ClearBsnCode();
     ClearBssCode();
     ClearTrsPris();
-    const bool found = LoadGdsCode(key, no) && !gGdsCode.GcdKey.isZero();
+    bool found = LoadGdsCode(key, no) && !gGdsCode.GcdKey.isZero();
     if (found) {
         GdsSalegaCheck();
-        // A promotion or partner price not read stays cleared, as for goods without one;
-        // the goods row itself was just read on the same connection.
-        if (gBssCode.BssNo != 0) {
-            (void)LoadBsnCode(gBssCode.BssNo);
+        // No promotion or partner price row is the regular price; one the database refused
+        // is not: the goods is not rung up at a price it did not read.
+        bool refused = gBssCode.BssNo != 0 && LoadBsnCode(gBssCode.BssNo).refused();
+        if (gBssCode.BssNo != 0 && !refused)
             BsnCodeCheck();
+        refused = refused
+            || (!gTrsCode.TcdKey.isZero()
+                && LoadTrsPris(gTrsCode.TcdKey, gGdsCode.GcdKey).refused());
+        if (refused) {
+            found = false;
+            ClearGdsCode();
+            PlaySoundNo(SoundRejected);
+            CashierNotifier::inform(
+                QStringLiteral("* 행사/거래처 단가 조회 오류발생 - 상품을 다시 입력하세요 !"),
+                CashierMessage::Critical);
         }
-        if (!gTrsCode.TcdKey.isZero())
-            (void)LoadTrsPris(gTrsCode.TcdKey, gGdsCode.GcdKey);
     }
     GdsPriceChoose();
     GdsInfoShow();

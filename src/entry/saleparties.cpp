@@ -1,6 +1,7 @@
 #include "entry/saleparties.h"
 
 #include "foundation/connections.h"
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -41,9 +42,10 @@ bool keyExists(const QString &sql, Money key)
 void CstSelect(Money key, Money no)
 {
     ClearCstCode();
-    // Not read, the record stays cleared: the sale goes on without a customer, as the
-    // empty customer number shows.
-    (void)LoadCstCode(key.isZero() ? Money() : key, key.isZero() ? no : Money());
+    // No such customer: the sale goes on without one, as the empty number shows. A refused
+    // read is told, or the sale would go on without its customer's points unseen.
+    if (LoadCstCode(key.isZero() ? Money() : key, key.isZero() ? no : Money()).refused())
+        CashierNotifier::inform(CustomerReadFailedText, CashierMessage::Critical);
     if (!gCstCode.CcdNo.isZero()) {
         logRow(PlgCustomer, QStringLiteral("고객"),
             CurToStr(gCstCode.CcdNo, 0, 0) + u':' + gCstCode.CcdName);
@@ -55,8 +57,9 @@ void CstSelect(Money key, Money no)
 void TrsSelect(Money key, qint32 no)
 {
     ClearTrsCode();
-    // As for the customer: not read, no trading partner, as the empty panel shows.
-    (void)LoadTrsCode(key.isZero() ? Money() : key, key.isZero() ? no : 0);
+    // As for the customer: no such partner, none, as the empty panel shows.
+    if (LoadTrsCode(key.isZero() ? Money() : key, key.isZero() ? no : 0).refused())
+        CashierNotifier::inform(TraderReadFailedText, CashierMessage::Critical);
     TrsStateRefresh();
     if (gTrsCode.TcdNo == 0)
         return;
@@ -69,9 +72,9 @@ void TrsStateRefresh()
 {
     TmsCarry = Money();
     TmsNow = Money();
-    // Only shown on the panel; not read, both show 0 and the payment reads them again.
-    if (gTrsCode.TcdNo != 0)
-        (void)GetTrsBalance(gTrsCode.TcdKey, giPanYear, giPanMon, giPanDay);
+    // Not read, both are 0: the payment reads them again, but a credit sale stores these.
+    if (gTrsCode.TcdNo != 0 && !GetTrsBalance(gTrsCode.TcdKey, giPanYear, giPanMon, giPanDay))
+        CashierNotifier::inform(TraderBalanceFailedText);
     giTrsPrsNow = giSetTrsPrs;
     if (giSetTrsSel == 2 && gTrsCode.TcdSel2 >= 1 && gTrsCode.TcdSel2 <= 7)
         giTrsPrsNow = gTrsCode.TcdSel2 - 1;

@@ -11,8 +11,16 @@
 
 namespace zem {
 
+inline const QString CustomerReadFailedText
+    = QStringLiteral("* 고객 조회 오류발생 - 고객을 다시 선택하세요 !");
+inline const QString TraderReadFailedText
+    = QStringLiteral("* 거래처 조회 오류발생 - 거래처를 다시 선택하세요 !");
+inline const QString TraderBalanceFailedText
+    = QStringLiteral("* 거래처 미수금 조회 오류발생 - 잔액을 확인하세요 !");
+
 // Attaches the customer of that key, or of that number when the key is 0; key and
 // number 0 detach. A customer linked to a supplier account brings that supplier along.
+// A read the database refused attaches none and the cashier is told.
 void CstSelect(Money key, Money no);
 // The same for the supplier; also its balance (TmsCarry, TmsNow) and giTrsPrsNow.
 void TrsSelect(Money key, qint32 no);

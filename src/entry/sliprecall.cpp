@@ -18,6 +18,7 @@
 #include "sale/slipid.h"
 #include "sale/slipreload.h"
 #include "sale/snapshot.h"
+#include "store/approvalasks.h"
 #include "store/heldstore.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
@@ -266,6 +267,8 @@ void SlipRecall::heldSlipDropped()
 
 void SlipRecall::ChtCashReceiptStart()
 {
+    // Only this receipt's approval is dropped with the money slip that stores it.
+    zem::forgetAnsweredAsks();
     if (OnOffLineSel == 2 && PanChitExists(0, gsPanHelpDate, giPanHelpChtNo) != 1) {
         CashierNotifier::inform(
             QStringLiteral("* 판매전표 미전송분 없음 (오프라인) !"), CashierMessage::Critical);

@@ -12,10 +12,12 @@ void LoadComCode(qint32 useLocal)
     // The table has no key: ordered by its first columns, NULL first as the old
     // server sorted, so every engine keeps the same last row.
     // No row and a refused read both leave the record empty, as its readers expect of a
-    // shop without one.
-    (void)zem::loadRows(useLocal != 0 ? PosCn : MainCn,
-        QStringLiteral("Select * From ComCode Order By ComNo Nulls First, ComName Nulls First"), {},
-        gComCode);
+    // shop without one; only the refusal is a fault, and receipts print without the header.
+    if (zem::readRows(useLocal != 0 ? PosCn : MainCn,
+            QStringLiteral("Select * From ComCode Order By ComNo Nulls First, ComName Nulls First"),
+            {}, gComCode)
+            .refused())
+        qWarning("shop record not read: receipts print without the shop's header");
 }
 
 void ClearComCode()
@@ -23,9 +25,9 @@ void ClearComCode()
     gComCode = ComCodeRec();
 }
 
-bool LoadBsnCode(qint32 bsnNo)
+zem::Loaded LoadBsnCode(qint32 bsnNo)
 {
-    return zem::loadRows(
+    return zem::readRows(
         MainCn, QStringLiteral("Select * From BsnCode Where BsnNo=?"), {bsnNo}, gBsnCode);
 }
 

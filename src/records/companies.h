@@ -168,7 +168,7 @@ class QSqlQuery;
 // Loaders clear nothing first; with several rows the last one read stays.
 void LoadComCode(qint32 useLocal);
 void ClearComCode();
-[[nodiscard]] bool LoadBsnCode(qint32 bsnNo);
+zem::Loaded LoadBsnCode(qint32 bsnNo);
 void ClearBsnCode();
 [[nodiscard]] bool LoadPsnCode(Money key, qint32 no);
 [[nodiscard]] bool LoadExtCode(Money key, qint32 no);

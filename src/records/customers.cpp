@@ -18,9 +18,9 @@ QString keyOrNumberWhere(Money key)
 
 } // namespace
 
-bool LoadCstCode(Money key, Money no)
+zem::Loaded LoadCstCode(Money key, Money no)
 {
-    return zem::loadRows(MainCn, QStringLiteral("Select * From CstCode") + keyOrNumberWhere(key),
+    return zem::readRows(MainCn, QStringLiteral("Select * From CstCode") + keyOrNumberWhere(key),
         {zem::sqlParam(key.isZero() ? no : key)}, gCstCode);
 }
 

@@ -77,7 +77,7 @@ inline QString gsCstPrtBank;
 class QSqlQuery;
 
 // By key, or by number when key is 0; true when a row was read. Clears nothing.
-[[nodiscard]] bool LoadCstCode(Money key, Money no);
+zem::Loaded LoadCstCode(Money key, Money no);
 void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &grade,
     Money &salesTotal, Money &points);
 // True when the use is granted and counted; false when the limit was reached in

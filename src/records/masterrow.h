@@ -119,15 +119,31 @@ KeyState keyIsFree(QSqlDatabase db, const QString &table, const QString &column,
 [[nodiscard]] bool freeDateTimeKey(
     QSqlDatabase db, const QString &table, const QString &column, Money *key);
 
-// Loads the rows of one statement on db into rec; true when at least one was read.
-// With several rows the last one read stays, as the loaders of the old system did.
+// What a loader read: true when at least one row was, as the loaders answer; refused()
+// tells a read the database refused from a key without a row, which is no failure.
+class [[nodiscard]] Loaded
+{
+public:
+    enum State { Found, Missing, Refused };
+    constexpr Loaded(State state)
+        : m_state(state)
+    {
+    }
+    explicit operator bool() const { return m_state == Found; }
+    bool refused() const { return m_state == Refused; }
+
+private:
+    State m_state;
+};
+
+// Reads the rows of one statement on db into rec. With several rows the last one read
+// stays, as the loaders of the old system did.
 template<class Rec>
-[[nodiscard]] bool loadRows(
-    QSqlDatabase db, const QString &sql, const QVariantList &values, Rec &rec)
+Loaded readRows(QSqlDatabase db, const QString &sql, const QVariantList &values, Rec &rec)
 {
     zem::SqlRead read;
     if (!read.run(db, sql, values))
-        return false;
+        return Loaded::Refused;
     QSqlQuery &query = read.query();
     const RowReader<Rec> reader(query);
     bool found = false;
@@ -135,7 +151,15 @@ template<class Rec>
         reader.read(query, rec);
         found = true;
     }
-    return found;
+    return found ? Loaded::Found : Loaded::Missing;
+}
+
+// As readRows: true when at least one row was read.
+template<class Rec>
+[[nodiscard]] bool loadRows(
+    QSqlDatabase db, const QString &sql, const QVariantList &values, Rec &rec)
+{
+    return bool(readRows(db, sql, values, rec));
 }
 
 // Inserts rec as a row of table, its texts right-trimmed; false (and the refusal in

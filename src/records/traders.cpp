@@ -7,14 +7,14 @@
 ZEM_MASTER_LAYOUT(TrsCodeRec, "TrsCode", ZEM_TRS_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 ZEM_MASTER_LAYOUT(TrsPrisRec, "TrsPris", ZEM_TRS_PRIS_COLUMNS(ZEM_DESCRIBE_COLUMN))
 
-bool LoadTrsCode(Money key, qint32 number)
+zem::Loaded LoadTrsCode(Money key, qint32 number)
 {
     if (!key.isZero())
-        return zem::loadRows(MainCn,
+        return zem::readRows(MainCn,
             QStringLiteral("Select * From TrsCode Where TcdIO=1 And TcdKey=? "
                            "Order By TcdKey"),
             {zem::sqlParam(key)}, gTrsCode);
-    return zem::loadRows(MainCn,
+    return zem::readRows(MainCn,
         QStringLiteral("Select * From TrsCode Where TcdIO=1 "
                        "And TcdKey<>8800000000 And TcdKey<>8800000001 "
                        "And TcdNo=? Order By TcdKey"),
@@ -52,9 +52,9 @@ bool LoadTrsBalance(
     return read;
 }
 
-bool LoadTrsPris(Money trsKey, Money gdsKey)
+zem::Loaded LoadTrsPris(Money trsKey, Money gdsKey)
 {
-    return zem::loadRows(MainCn,
+    return zem::readRows(MainCn,
         QStringLiteral("Select * From TrsPris Where TpsTrsKey=? "
                        "And TpsGdsKey=?"),
         {zem::sqlParam(trsKey), zem::sqlParam(gdsKey)}, gTrsPris);

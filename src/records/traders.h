@@ -125,7 +125,7 @@ class QSqlQuery;
 
 // By key, or by number when key is 0 (never the reserved keys 8800000000 and
 // 8800000001); kind 1 only. True when a row was read. Clears nothing.
-[[nodiscard]] bool LoadTrsCode(Money key, qint32 number);
+zem::Loaded LoadTrsCode(Money key, qint32 number);
 void LoadTrsName(Money key);
 // Number and name of the partner by key (by number when key is 0; any kind, reserved
 // keys too; trsNo and trsName keep the caller's values when there is no row) and its
@@ -133,7 +133,7 @@ void LoadTrsName(Money key);
 // when the balances could not be read.
 [[nodiscard]] bool LoadTrsBalance(
     Money key, qint32 number, qint32 &trsNo, QString &trsName, Money &carry, Money &now);
-[[nodiscard]] bool LoadTrsPris(Money trsKey, Money gdsKey);
+zem::Loaded LoadTrsPris(Money trsKey, Money gdsKey);
 void ReadTrsCode(const QSqlQuery &query);
 void ReadTrsPris(const QSqlQuery &query);
 void ClearTrsCode();

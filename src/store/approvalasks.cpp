@@ -1,8 +1,31 @@
 #include "store/approvalasks.h"
 
 #include "foundation/connections.h"
+#include "foundation/resets.h"
 #include "records/recordsql.h"
 #include "store/storequery.h"
+
+#include <algorithm>
+
+namespace {
+
+// Numbers of the payment's granted requests whose answers no slip has stored yet, or
+// stored but not forgotten: none is given to a new request before the payment ends.
+QList<qint32> answeredAsks;
+
+} // namespace
+
+void zem::noteAnsweredAsk(qint32 no)
+{
+    if (no != 0 && !answeredAsks.contains(no))
+        answeredAsks << no;
+}
+
+void zem::forgetAnsweredAsks()
+{
+    answeredAsks.clear();
+}
+ZEM_MODULE_RESET(zem::forgetAnsweredAsks);
 
 bool zem::keepApprovalAsk(ApprovalAsk &ask)
 {
@@ -17,8 +40,12 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
                    QStringLiteral(" Select  COALESCE(Max(VakNo), 0) + 1 "
                                   " From    VanAskCs "))
             && largest.query().next();
-        if (kept)
-            ask.no = largest.query().value(0).toInt();
+        // A number noted answered is never taken again: dropping it must not hit another.
+        if (kept) {
+            ask.no = std::max(largest.query().value(0).toInt(),
+                answeredAsks.isEmpty() ? 1 : *std::max_element(answeredAsks.begin(),
+                                                  answeredAsks.end()) + 1);
+        }
     }
     if (kept) {
         kept = runWrite(local,
@@ -42,7 +69,12 @@ bool zem::dropApprovalAsk(qint32 no)
 
 bool zem::dropApprovalAsks()
 {
-    return runWrite(PosCn, QStringLiteral(" Delete  From    VanAskCs ")).ok;
+    // Still noted after the commit: a repeat finds them gone and changes nothing.
+    for (const qint32 no : std::as_const(answeredAsks)) {
+        if (!dropApprovalAsk(no))
+            return false;
+    }
+    return true;
 }
 
 bool zem::readApprovalAsks(QList<ApprovalAsk> &asks)

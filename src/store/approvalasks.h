@@ -33,8 +33,15 @@ struct ApprovalAsk
 [[nodiscard]] bool keepApprovalAsk(ApprovalAsk &ask);
 // Drops one request whose answer needs no keeping, in a commit of its own.
 [[nodiscard]] bool dropApprovalAsk(qint32 no);
-// Drops every request kept: their answers are now stored with the recovery slip or the
-// sale, in the caller's transaction.
+// The network granted the request: it stays kept until the slip that stores its answer
+// drops it with dropApprovalAsks().
+void noteAnsweredAsk(qint32 no);
+// A payment begins: answers noted before it are stored by none of its slips, so their
+// requests stay kept for the report at the next start.
+void forgetAnsweredAsks();
+// Drops, by their numbers and in the caller's transaction, the requests noted answered
+// since the payment began: their answers are now stored with the recovery slip or the
+// sale. Any other request kept stays for the report at the next start.
 [[nodiscard]] bool dropApprovalAsks();
 // The requests kept, oldest first.
 [[nodiscard]] bool readApprovalAsks(QList<ApprovalAsk> &asks);

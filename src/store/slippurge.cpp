@@ -134,6 +134,6 @@ bool DbZeroChitDelete()
             "   And   PmoMon=0 "
             "   And   PmoDay=0 "
             "   And   PmoNo=0 ")
-        // The approvals asked for are stored now, in the slip written or deleted with it.
+        // The payment's approvals are stored now, in the slip written or deleted with it.
         && zem::dropApprovalAsks();
 }

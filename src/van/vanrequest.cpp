@@ -238,7 +238,9 @@ void zem::VanRequest::finish()
     m_running = false;
     // An approval stays kept until its answer is stored; anything else needs no trace
     // (a request given up was logged when it was).
-    if (m_askNo != 0 && vanResult(m_kind) != 1 && !dropApprovalAsk(m_askNo))
+    if (m_askNo != 0 && vanResult(m_kind) == 1)
+        noteAnsweredAsk(m_askNo);
+    else if (m_askNo != 0 && !dropApprovalAsk(m_askNo))
         qWarning("approval request %d not dropped: it will be reported at the next start", m_askNo);
     m_askNo = 0;
     if (m_driver) {

@@ -1,7 +1,11 @@
 #include "entrytest.h"
 
+#include "entry/saleparties.h"
+
 #include "foundation/settings.h"
 #include "foundation/text.h"
+
+#include <QSqlQuery>
 
 using namespace entrytest;
 
@@ -469,5 +473,76 @@ TEST_P(EntryEdits, EditBoxesTakeTheFocusOnlyOnAGoodsLine)
 }
 
 ZEM_DB_ENGINES(EntryEdits);
+
+// Reads of the sale path that the database refuses: told to the cashier, and no goods at
+// a price that was not read. A row that is not there is no failure.
+class EntryReads : public EntryParser
+{
+protected:
+    void drop(const char *table)
+    {
+        QSqlQuery query(MainCn);
+        EXPECT_TRUE(query.exec(u"Drop Table "_qs + QLatin1String(table))) << table;
+    }
+    QStringList told() const { return host.only(u"message"_qs); }
+};
+
+TEST_P(EntryReads, PriceNotReadIsNotRungUp)
+{
+    // Goods 101 belongs to bundle 7, which has no offer row; supplier 501 has no prices.
+    master().exec(u"Insert Into BssCode (BssNo, BssNo2) Values (7, 101)"_qs);
+    gTrsCode.TcdKey = won(501);
+    enter(u"8801234567893"_qs);
+    EXPECT_EQ(PanLineCount(), 1);
+    EXPECT_EQ(entry->grid().text(1, zem::ColHab), u"1,500"_qs);
+    EXPECT_TRUE(told().isEmpty());
+
+    const QString refused = u"message * 행사/거래처 단가 조회 오류발생 - 상품을 다시 입력하세요 !"_qs;
+    const struct
+    {
+        const char *table;
+        const char *barcode;
+        bool supplier;
+    } cases[] = {{"TrsPris", "12345670", true}, {"BsnCode", "8801234567893", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        host.events.clear();
+        sounds.played.clear();
+        gTrsCode.TcdKey = c.supplier ? won(501) : Money();
+        drop(c.table);
+        enter(QString::fromLatin1(c.barcode));
+        EXPECT_EQ(PanLineCount(), 1) << "not rung up";
+        EXPECT_EQ(told(), QStringList {refused});
+        EXPECT_EQ(sounds.numbers(), QList<qint32> {12});
+    }
+    EXPECT_EQ(gcPanHab, won(1500));
+}
+
+TEST_P(EntryReads, CustomerOrSupplierNotReadIsTold)
+{
+    master().exec(u"Insert Into TrsCode (TcdKey, TcdIO, TcdNo, TcdName) Values (601, 1, 6, '상회')"_qs);
+    zem::CstSelect(Money(), won(999));
+    zem::TrsSelect(Money(), 9);
+    EXPECT_TRUE(gCstCode.CcdKey.isZero());
+    EXPECT_TRUE(told().isEmpty()) << "no such customer or supplier";
+
+    drop("TrsMast");
+    zem::TrsSelect(won(601), 0);
+    EXPECT_EQ(gTrsCode.TcdNo, 6);
+    EXPECT_EQ(told(), QStringList {u"message "_qs + zem::TraderBalanceFailedText});
+
+    host.events.clear();
+    drop("CstCode");
+    drop("TrsCode");
+    zem::CstSelect(won(501), Money());
+    zem::TrsSelect(won(601), 0);
+    EXPECT_TRUE(gCstCode.CcdKey.isZero());
+    EXPECT_EQ(gTrsCode.TcdNo, 0);
+    EXPECT_EQ(told(),
+        (QStringList {u"message "_qs + zem::CustomerReadFailedText,
+            u"message "_qs + zem::TraderReadFailedText}));
+}
+
+ZEM_DB_ENGINES(EntryReads);
 
 } // namespace

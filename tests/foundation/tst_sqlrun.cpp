@@ -13,34 +13,7 @@ using zemtest::DbFixture;
 
 namespace {
 
-// Warnings logged while one stands.
-class Warnings
-{
-public:
-    Warnings() { m_previous = qInstallMessageHandler(&Warnings::catchOne); }
-    ~Warnings()
-    {
-        qInstallMessageHandler(m_previous);
-        caught().clear();
-    }
-    Warnings(const Warnings &) = delete;
-    Warnings &operator=(const Warnings &) = delete;
-
-    static QStringList &caught()
-    {
-        static QStringList lines;
-        return lines;
-    }
-
-private:
-    static void catchOne(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtWarningMsg)
-            caught() << text;
-    }
-
-    QtMessageHandler m_previous = nullptr;
-};
+using zemtest::Warnings;
 
 const QString CardNumber = QStringLiteral("9410123456789012");
 

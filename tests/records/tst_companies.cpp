@@ -66,6 +66,22 @@ TEST_F(Companies, CompanyKeepsTheLastRowAndAnEmptyTableChangesNothing)
     EXPECT_EQ(gComCode.ComName, QStringLiteral("본점"));
 }
 
+// No shop row is a shop without one; a read the database refused is a fault worth the log,
+// since every receipt then prints without the shop's header.
+TEST_F(Companies, CompanyNotReadIsLogged)
+{
+    const QString logged = QStringLiteral("shop record not read: receipts print without the "
+                                          "shop's header");
+    const zemtest::Warnings warnings;
+    LoadComCode(0);
+    EXPECT_FALSE(zemtest::Warnings::caught().contains(logged));
+    QSqlQuery drop(MainCn);
+    ASSERT_TRUE(drop.exec(QStringLiteral("Drop Table ComCode")));
+    LoadComCode(0);
+    EXPECT_TRUE(zemtest::Warnings::caught().contains(logged))
+        << zemtest::Warnings::caught().join(u'\n').toStdString();
+}
+
 TEST_F(Companies, BundleOfferByNumber)
 {
     BsnCodeRec rec;

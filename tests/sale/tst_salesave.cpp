@@ -621,6 +621,7 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
     ask.kind = zem::AskKind::Money;
     ask.amount = gPanMoneyCs.Money;
     ASSERT_TRUE(zem::keepApprovalAsk(ask));
+    zem::noteAnsweredAsk(ask.no); // granted: the receipt that stores it drops it
     const QString asks = QStringLiteral("Select count(*) From VanAskCs");
     const QString kept = zem::saleJournalPath() + QStringLiteral(".kept");
     zem::beforeOnLineCheck = [&kept] {

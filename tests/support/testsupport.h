@@ -74,6 +74,36 @@ private:
     bool m_hadPrevious = false;
 };
 
+// While it lives, the warnings logged are kept in caught(); the handler before it is back
+// afterwards.
+class Warnings
+{
+public:
+    Warnings() { m_previous = qInstallMessageHandler(&Warnings::catchOne); }
+    ~Warnings()
+    {
+        qInstallMessageHandler(m_previous);
+        caught().clear();
+    }
+    Warnings(const Warnings &) = delete;
+    Warnings &operator=(const Warnings &) = delete;
+
+    static QStringList &caught()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void catchOne(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            caught() << text;
+    }
+
+    QtMessageHandler m_previous = nullptr;
+};
+
 // While it lives, the texts told to the cashier are appended to a list, after a prefix;
 // the handler before it is back afterwards.
 class CashierRecorder

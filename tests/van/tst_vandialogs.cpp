@@ -213,6 +213,23 @@ TEST_P(DialogsDb, ApprovedBarcodePaymentKeepsItsBarcode)
     EXPECT_EQ(giSetVanCardNo, QStringLiteral("Z2899887766"));
     EXPECT_EQ(
         KzbBarsGet(2, giSetVanCardCmitDate, giSetVanCardCmitNo), QStringLiteral("2899887766"));
+
+    // Not kept, the approval still stands, but its cancel will find no barcode: told now.
+    QStringList told;
+    const zemtest::CashierRecorder recorder(&told);
+    EXPECT_TRUE(told.isEmpty());
+    QSqlQuery drop(PosCn);
+    ASSERT_TRUE(drop.exec(QStringLiteral("Drop Table KzbCardCs")));
+    giSetVanCardHab = won(9000);
+    zem::VanCardDialogLoad();
+    giSetVanKaKaoZero = 2;
+    zem::VanKakaoScanBegin();
+    ASSERT_TRUE(zem::KzScanTake(QStringLiteral("2899887767")));
+    zem::VanCardRequestBegin(QString());
+    ASSERT_EQ(vantest::startAndWait(VanKind::Card), 1);
+    zem::VanCardApprovalTake();
+    EXPECT_EQ(giVanCardOk, 1);
+    EXPECT_EQ(told, QStringList {zem::KzBarcodeNotKeptText});
 }
 
 TEST_P(DialogsDb, AgentThatNeverAnswersLeavesATraceOfTheAmount)

@@ -1,5 +1,6 @@
 #include "payment/logic/cashpayment.h"
 
+#include "entry/saleparties.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -10,6 +11,7 @@
 #include "records/traders.h"
 #include "sale/customerdisplay.h"
 #include "sale/slipid.h"
+#include "store/approvalasks.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
 
@@ -21,8 +23,6 @@ constexpr qint32 SaleMode = 0;
 constexpr qint32 ReturnMode = -1;
 constexpr qint32 RepaymentMode = -2;
 
-const QString TraderBalanceFailedText
-    = QStringLiteral("* 거래처 미수금 조회 오류발생 - 잔액을 확인하세요 !");
 const QString AmountText = QStringLiteral("* 금액을 숫자로 입력하세요 !");
 const QString LimitText = QStringLiteral("* 입력금액 한도초과 !");
 
@@ -95,6 +95,8 @@ void CashPayment::Form_Load()
     m_view.ZemTitleLbl = QStringLiteral("계산하기");
     m_view.ZemChtNoLbl = QStringLiteral("000000");
     giReceiptSkip = 0;
+    // Only this payment's approvals are dropped with the slips that store them.
+    zem::forgetAnsweredAsks();
     DisplayCashClear();
 
     m_split.setEnabled(PayBox::CSobi, Hanulshop4 != 1);

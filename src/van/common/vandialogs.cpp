@@ -1,6 +1,7 @@
 #include "van/common/vandialogs.h"
 
 #include "foundation/cardnetworks.h"
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -115,10 +116,14 @@ void zem::VanCardApprovalTake()
     giVanCardOk = 1;
     giSetVanCardNo = maskCardNumber(giSetVanCardNo);
     // The approval stands without its kept barcode; a later cancel then finds none kept
-    // ("?") as for an approval from before barcodes were kept.
-    if (giVanCardCancel == 0 && (giSetVanKaKaoZero == 1 || giSetVanKaKaoZero == 2))
-        (void)KzbBarsPut(
-            giSetVanKaKaoZero, giSetVanCardCmitDate, giSetVanCardCmitNo, giSetVanKakaoZeroBar);
+    // ("?") as for an approval from before barcodes were kept, so the cashier is told now.
+    if (giVanCardCancel == 0 && (giSetVanKaKaoZero == 1 || giSetVanKaKaoZero == 2)
+        && !KzbBarsPut(
+            giSetVanKaKaoZero, giSetVanCardCmitDate, giSetVanCardCmitNo, giSetVanKakaoZeroBar)) {
+        qWarning("barcode payment %s %s: its barcode was not kept for a cancel",
+            qPrintable(giSetVanCardCmitDate), qPrintable(giSetVanCardCmitNo));
+        CashierNotifier::inform(KzBarcodeNotKeptText, CashierMessage::Warning);
+    }
 }
 
 QString zem::VanMoneyDialogLoad()

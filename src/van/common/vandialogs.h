@@ -35,8 +35,10 @@ void VanKakaoScanBegin();
 // The scan window's take: false when no barcode was scanned (the window keeps its focus).
 bool KzScanTake(const QString &scanned);
 // After a card answer of 1: the Ok flag set and a barcode payment's barcode kept for
-// its later cancel.
+// its later cancel (the cashier told when it could not be).
 void VanCardApprovalTake();
+inline const QString KzBarcodeNotKeptText
+    = QStringLiteral("* 바코드결제 바코드 보관 오류발생 - 취소는 단말기에서 확인하세요 !");
 
 // Cash-receipt dialog load: Ok flag cleared, approval or cancel mode from the amount.
 // Returns a late approval found in the helper's mailbox, for the cashier.

@@ -9,6 +9,7 @@
 #include "sale/salesave.h"
 #include "sale/savehooks.h"
 #include "schema/createtables.h"
+#include "store/approvalasks.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
 #include "support/testsupport.h"
@@ -556,6 +557,62 @@ TEST_P(Payment, ApprovalRequestsAreKeptUntilTheAnswerIsStored)
     EXPECT_EQ(count(PosCn, kept), 0);
     EXPECT_TRUE(zem::vanAsksLeftOver().isEmpty());
     EXPECT_EQ(count(MainCn, logged, {QStringLiteral("카드승인미처리")}), 1);
+}
+
+// A request kept on purpose (a time-out the log did not take, a dialog gone before the
+// answer) is no later payment's, nor is one granted to a receipt that was never stored:
+// a cash sale and a card sale after them drop only their own requests, and the next
+// start reports both.
+TEST_P(Payment, KeptRequestOutlivesTheSalesAfterIt)
+{
+    giSetVan = 5;
+    zem::gsSetSmartroControl = QStringLiteral("standin");
+    zem::smartroControlFactory = nullptr;
+    zem::giSetVanStandInDelay = 0;
+    zem::gsSetVanStandIn = QStringLiteral("approve");
+    host.throughNetwork = true;
+    zem::ApprovalAsk left;
+    left.amount = won(7000);
+    left.network = 5;
+    left.date = QStringLiteral("20240115");
+    left.time = QStringLiteral("101459");
+    zem::ApprovalAsk unstored = left;
+    unstored.kind = zem::AskKind::Money;
+    unstored.time = QStringLiteral("101500");
+    ASSERT_TRUE(zem::keepApprovalAsk(left));
+    ASSERT_TRUE(zem::keepApprovalAsk(unstored));
+    zem::noteAnsweredAsk(unstored.no);
+    const QString kept = QStringLiteral("Select Count(*) From VanAskCs Where VakNo In (?, ?)");
+    const QString sales = QStringLiteral("Select Count(*) From PanChitCs Where PctYear=2024");
+
+    gsPanTimeNo = QStringLiteral("101000");
+    sale({1}, 9999);
+    open();
+    payCash(QStringLiteral("10000"));
+    ASSERT_EQ(host.closed, 1);
+    EXPECT_EQ(count(PosCn, kept, {left.no, unstored.no}), 2) << "after a cash sale";
+
+    gsPanTimeNo = QStringLiteral("102000");
+    sale({1}, 9999);
+    open();
+    type(PayFocus::Card1, QStringLiteral("10000"));
+    ASSERT_EQ(pay->approvals().cardOk(0), 1);
+    if (host.closed == 1) {
+        pay->ZemWriteBtn_GotFocus();
+        pay->ZemWriteBtn_Click();
+    }
+    ASSERT_EQ(host.closed, 2);
+    EXPECT_EQ(count(PosCn, sales), 2);
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From VanAskCs")), 2)
+        << "the card's own request went with its sale";
+    EXPECT_EQ(count(PosCn, kept, {left.no, unstored.no}), 2) << "after a card sale";
+
+    EXPECT_EQ(zem::vanAsksLeftOver(),
+        QStringLiteral("* 응답을 받기 전에 종료된 승인요청이 있습니다 !\n\n"
+                       "2024-01-15 10:14:59  SMARTRO  카드승인  7,000원\n"
+                       "2024-01-15 10:15:00  SMARTRO  현금영수증승인  7,000원\n\n"
+                       "* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 취소하세요 !"));
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From VanAskCs")), 0);
 }
 
 // An approval the recovery slip could not keep is spent at the network and kept nowhere:
