@@ -73,7 +73,8 @@ protected:
         m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         if (m_xvfb.isEmpty() || m_xdotool.isEmpty())
-            ZEM_SKIP_OR_FAIL_IN_CI("Xvfb or xdotool missing (Debian: apt-get install xvfb xdotool)");
+            ZEM_SKIP_OR_FAIL_IN_CI(
+                "Xvfb or xdotool missing (Debian: apt-get install xvfb xdotool)");
         ASSERT_TRUE(m_home.isValid());
         qputenv("ZEMPOS_HOME", m_home.path().toLocal8Bit());
         m_shots = qEnvironmentVariable("ZEMPOS_SHOTS");
