@@ -425,6 +425,18 @@ BENCHMARK(BM_ShopDayTwoCheckoutsPostgres)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// A window step that fails says so on the error stream, as the summary does: the standard
+// output holds the benchmark's report alone (--benchmark_format=json stays JSON).
+class FailuresToErrorStream : public ::testing::EmptyTestEventListener
+{
+    void OnTestPartResult(const ::testing::TestPartResult &result) override
+    {
+        if (result.failed())
+            std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
+                result.line_number(), result.message());
+    }
+};
+
 } // namespace shopday
 
 int main(int argc, char **argv)
@@ -432,6 +444,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ::testing::TestEventListeners &listeners = ::testing::UnitTest::GetInstance()->listeners();
+    delete listeners.Release(listeners.default_result_printer());
+    listeners.Append(new shopday::FailuresToErrorStream);
     if (qEnvironmentVariableIsSet(shopday::SecondFolderVar))
         return shopday::runSecondCheckout();
     benchmark::Initialize(&argc, argv);
