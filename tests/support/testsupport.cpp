@@ -210,13 +210,15 @@ FrozenServerProcess::FrozenServerProcess(qint64 pid)
     // A server on another machine or in a container of its own has its numbers elsewhere:
     // the same number here is some other process, which must not be stopped.
     QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (pid <= 0 || !name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "postgres")
+    if (pid <= 0 || !name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "postgres") {
         m_failure = QStringLiteral("the server process %1 is not on this machine").arg(pid);
-    else if (::kill(pid_t(pid), SIGSTOP) != 0)
+    } else if (::kill(pid_t(pid), SIGSTOP) != 0) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
         m_failure = QStringLiteral("the server process %1 cannot be stopped from here (%2): "
                                    "run the tests as the server's user or as root")
                         .arg(pid)
-                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+                        .arg(cause);
+    }
 }
 
 FrozenServerProcess::~FrozenServerProcess()
