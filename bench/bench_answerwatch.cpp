@@ -93,7 +93,7 @@ void timed(benchmark::State &state, const char *what, const std::function<bool()
         load[0] = load[1] = load[2] = -1;
     state.counters["s"] = seconds;
     state.counters["load1"] = load[0];
-    std::printf("%s, watch %s: %.3f s; load average %.2f %.2f %.2f\n", what,
+    std::fprintf(stderr, "%s, watch %s: %.3f s; load average %.2f %.2f %.2f\n", what,
         state.range(0) ? "on" : "off", seconds, load[0], load[1], load[2]);
 }
 

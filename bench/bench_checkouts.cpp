@@ -8,7 +8,10 @@
 // Reports the median and the 99th percentile of one save (its repeats included) for each
 // checkout, over every save, and the worst checkout's 99th percentile; the saves refused at
 // any attempt; and, beside them, the machine's load average at the end, without which the
-// figures cannot be judged.
+// figures cannot be judged. Every save a checkout reported must then stand on the main
+// database exactly once, its head and its money slip, and nothing else: a save refused
+// after all or stored twice ends the run in an error. The summary goes to the error stream,
+// so that --benchmark_format=json stays JSON.
 // ZEM_BENCH_CHECKOUTS and ZEM_BENCH_SECONDS change the 8 checkouts and the 60 seconds.
 
 #include "checkoutrun.h"
@@ -24,7 +27,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,8 +49,27 @@ int setting(const char *name, int fallback)
     return value > 0 ? value : fallback;
 }
 
-// One checkout: saves for the given seconds, then writes the refused count and the time
-// of every save (ms) to its figures file.
+// One save as its checkout reported it: its time (ms, repeats included), the slip number
+// its receipt shows and whether it carried a money slip.
+struct Save
+{
+    double ms = 0;
+    qint32 chtNo = 0;
+    bool withReceipt = false;
+};
+
+QDataStream &operator<<(QDataStream &out, const Save &save)
+{
+    return out << save.ms << save.chtNo << save.withReceipt;
+}
+
+QDataStream &operator>>(QDataStream &in, Save &save)
+{
+    return in >> save.ms >> save.chtNo >> save.withReceipt;
+}
+
+// One checkout: saves for the given seconds, then writes the refused count and every save
+// to its figures file.
 int runCheckout()
 {
     zemtest::TempHome home;
@@ -55,11 +79,12 @@ int runCheckout()
     benchcheckout::setRunState(posNo);
     const qint64 duration = qint64(setting("ZEM_BENCH_SECONDS", 60)) * 1000;
     qint64 refused = 0;
-    std::vector<double> milliseconds;
+    std::vector<Save> saves;
     QElapsedTimer wall;
     wall.start();
     for (qint64 n = 0; wall.elapsed() < duration; ++n) {
-        benchcheckout::buildSale(n, 1000 + posNo, n % 2 == 0);
+        const bool withReceipt = n % 2 == 0;
+        benchcheckout::buildSale(n, 1000 + posNo, withReceipt);
         QElapsedTimer timer;
         timer.start();
         while (!PanSaleSave()) {
@@ -67,17 +92,47 @@ int runCheckout()
             if (wall.elapsed() > duration + 60000)
                 return 3;
         }
-        milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
+        saves.push_back({double(timer.nsecsElapsed()) / 1e6, gPanChitCs.ChtNo, withReceipt});
     }
     zem::closeConnections();
     QFile file(qEnvironmentVariable(CheckoutFigures));
     if (!file.open(QIODevice::WriteOnly))
         return 4;
     QDataStream out(&file);
-    out << refused << qint64(milliseconds.size());
-    for (double ms : milliseconds)
-        out << ms;
+    out << refused << qint64(saves.size());
+    for (const Save &save : saves)
+        out << save;
     return out.status() == QDataStream::Ok ? 0 : 4;
+}
+
+// A slip of a checkout: its POS number and slip number (the day is the same for all).
+using SlipOf = std::pair<qint32, qint32>;
+
+// The slips the checkouts reported against the rows (POS, slip) that sql reads from the
+// main database: those reported and not stored once each, and those stored and not
+// reported (a twin, or a save that was refused and went through after all). -1 and -1
+// when the rows cannot be read.
+std::pair<qint64, qint64> unmatched(
+    const QSqlDatabase &db, const QString &sql, const std::map<SlipOf, qint64> &reported)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        return {-1, -1};
+    std::map<SlipOf, qint64> stored;
+    while (query.next())
+        ++stored[{query.value(0).toInt(), query.value(1).toInt()}];
+    qint64 missing = 0;
+    qint64 unreported = 0;
+    for (const auto &[slip, count] : reported) {
+        const auto found = stored.find(slip);
+        const qint64 there = found == stored.end() ? 0 : found->second;
+        missing += std::max<qint64>(0, count - there);
+    }
+    for (const auto &[slip, count] : stored) {
+        const auto found = reported.find(slip);
+        unreported += std::max<qint64>(0, count - (found == reported.end() ? 0 : found->second));
+    }
+    return {missing, unreported};
 }
 
 // The p-th percentile of sorted times (not empty).
@@ -112,6 +167,8 @@ void BM_CheckoutsSavePostgres(benchmark::State &state)
             });
         qint64 refused = 0;
         std::vector<std::vector<double>> perCheckout;
+        std::map<SlipOf, qint64> heads;
+        std::map<SlipOf, qint64> moneySlips;
         const int bound = (setting("ZEM_BENCH_SECONDS", 60) + 180) * 1000;
         for (int checkout = 1; checkout <= checkouts; ++checkout) {
             QProcess &process = *running[size_t(checkout - 1)];
@@ -132,9 +189,16 @@ void BM_CheckoutsSavePostgres(benchmark::State &state)
             refused += own;
             std::vector<double> milliseconds;
             for (qint64 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-                double ms = 0;
-                in >> ms;
-                milliseconds.push_back(ms);
+                Save save;
+                in >> save;
+                milliseconds.push_back(save.ms);
+                ++heads[{checkout, save.chtNo}];
+                if (save.withReceipt)
+                    ++moneySlips[{checkout, save.chtNo}];
+            }
+            if (in.status() != QDataStream::Ok) {
+                state.SkipWithError("a checkout's figures are cut short");
+                return;
             }
             if (milliseconds.empty()) {
                 state.SkipWithError("a checkout made no save");
@@ -154,8 +218,8 @@ void BM_CheckoutsSavePostgres(benchmark::State &state)
             const std::vector<double> &own = perCheckout[checkout];
             worstP99 = std::max(worstP99, percentile(own, 99));
             all.insert(all.end(), own.begin(), own.end());
-            std::printf("checkout %zu: %zu saves, p50 %.1f ms, p99 %.1f ms\n", checkout + 1,
-                own.size(), percentile(own, 50), percentile(own, 99));
+            std::fprintf(stderr, "checkout %zu: %zu saves, p50 %.1f ms, p99 %.1f ms\n",
+                checkout + 1, own.size(), percentile(own, 50), percentile(own, 99));
         }
         std::sort(all.begin(), all.end());
         state.counters["saves"] = double(all.size());
@@ -164,10 +228,27 @@ void BM_CheckoutsSavePostgres(benchmark::State &state)
         state.counters["p99_ms"] = percentile(all, 99);
         state.counters["worst_p99_ms"] = worstP99;
         state.counters["load1"] = load[0];
-        std::printf("%d checkouts: %zu saves, %lld refused at any attempt, one save p50 %.1f ms, "
-                    "p99 %.1f ms, worst checkout's p99 %.1f ms; load average %.2f %.2f %.2f\n",
+        std::fprintf(stderr,
+            "%d checkouts: %zu saves, %lld refused at any attempt, one save p50 %.1f ms, "
+            "p99 %.1f ms, worst checkout's p99 %.1f ms; load average %.2f %.2f %.2f\n",
             checkouts, all.size(), static_cast<long long>(refused), percentile(all, 50),
             percentile(all, 99), worstP99, load[0], load[1], load[2]);
+
+        // What was reported saved stands on the main database once, and nothing else.
+        const auto [headsMissing, headsUnreported]
+            = unmatched(MainCn, QStringLiteral("Select PctPosNo, PctChtNo From PanChit"), heads);
+        const auto [moneyMissing, moneyUnreported] = unmatched(
+            MainCn, QStringLiteral("Select PmoPosNo, PmoChtNo From PanMoney"), moneySlips);
+        std::fprintf(stderr,
+            "on the main database: heads %lld reported saved and not stored once, %lld stored "
+            "and not reported; money slips %lld and %lld\n",
+            static_cast<long long>(headsMissing), static_cast<long long>(headsUnreported),
+            static_cast<long long>(moneyMissing), static_cast<long long>(moneyUnreported));
+        if (headsMissing != 0 || headsUnreported != 0 || moneyMissing != 0
+            || moneyUnreported != 0) {
+            state.SkipWithError("the main database does not hold every reported save once");
+            return;
+        }
     }
 }
 

@@ -178,12 +178,13 @@ void BM_CheckoutsSendAtOnce(benchmark::State &state)
         state.counters["doubled"] = double(doubled);
         state.counters["failed_sends"] = failed;
         state.counters["load1"] = load[0];
-        std::printf("%d checkouts sending %d off-line sales each at once: %lld sent, %lld left, "
-                    "%lld lost, %lld doubled, %d sends given up; %.2f s to the last send's end "
-                    "(slowest send %.2f s); load average %.2f %.2f %.2f\n",
+        std::fprintf(stderr,
+            "%d checkouts sending %d off-line sales each at once: %lld sent, %lld left, "
+            "%lld lost, %lld doubled, %d sends given up; %.2f s to the last send's end "
+            "(slowest send %.2f s); load average %.2f %.2f %.2f\n",
             checkouts, sales(), static_cast<long long>(distinct), static_cast<long long>(left),
-            static_cast<long long>(lost), static_cast<long long>(doubled), failed, elapsed,
-            slowest, load[0], load[1], load[2]);
+            static_cast<long long>(lost), static_cast<long long>(doubled), failed, elapsed, slowest,
+            load[0], load[1], load[2]);
     }
 }
 

@@ -392,13 +392,13 @@ void BM_ShopDayTwoCheckoutsPostgres(benchmark::State &state)
         if (getloadavg(load, 3) != 3)
             load[0] = load[1] = load[2] = -1;
         state.counters["load1"] = load[0];
-        std::printf("2 checkouts: scan-to-line p50 %.1f ms, p99 %.1f ms; scan-to-screen p50 "
-                    "%.1f ms, p99 %.1f ms; payment completion p50 %.1f ms, p99 %.1f ms; load "
-                    "average %.2f at the start, %.2f %.2f %.2f at the end (%d cores)\n",
+        std::fprintf(stderr,
+            "2 checkouts: scan-to-line p50 %.1f ms, p99 %.1f ms; scan-to-screen p50 "
+            "%.1f ms, p99 %.1f ms; payment completion p50 %.1f ms, p99 %.1f ms; load "
+            "average %.2f at the start, %.2f %.2f %.2f at the end (%d cores)\n",
             percentile(scans, 0.5), percentile(scans, 0.99), percentile(shown, 0.5),
-            percentile(shown, 0.99), percentile(payments, 0.5),
-            percentile(payments, 0.99), startLoad, load[0], load[1], load[2],
-            QThread::idealThreadCount());
+            percentile(shown, 0.99), percentile(payments, 0.5), percentile(payments, 0.99),
+            startLoad, load[0], load[1], load[2], QThread::idealThreadCount());
         // Both days stored whole on the main database, no slip number taken twice (the
         // morning's included).
         QSqlDatabase db = scratch.open(QStringLiteral("shopday_check"));
@@ -425,6 +425,18 @@ BENCHMARK(BM_ShopDayTwoCheckoutsPostgres)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// A window step that fails says so on the error stream, as the summary does: the standard
+// output holds the benchmark's report alone (--benchmark_format=json stays JSON).
+class FailuresToErrorStream : public ::testing::EmptyTestEventListener
+{
+    void OnTestPartResult(const ::testing::TestPartResult &result) override
+    {
+        if (result.failed())
+            std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
+                result.line_number(), result.message());
+    }
+};
+
 } // namespace shopday
 
 int main(int argc, char **argv)
@@ -432,6 +444,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ::testing::TestEventListeners &listeners = ::testing::UnitTest::GetInstance()->listeners();
+    delete listeners.Release(listeners.default_result_printer());
+    listeners.Append(new shopday::FailuresToErrorStream);
     if (qEnvironmentVariableIsSet(shopday::SecondFolderVar))
         return shopday::runSecondCheckout();
     benchmark::Initialize(&argc, argv);

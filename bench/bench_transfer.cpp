@@ -226,8 +226,9 @@ void BM_DataSend(benchmark::State &state)
     double load[3] = {-1, -1, -1};
     getloadavg(load, 3);
     state.counters["load1"] = load[0];
-    std::printf("send of %d off-line slips: %.2f ms per slip, bare %.2f ms, %.1fx bare; "
-                "load average %.2f %.2f %.2f\n",
+    std::fprintf(stderr,
+        "send of %d off-line slips: %.2f ms per slip, bare %.2f ms, %.1fx bare; "
+        "load average %.2f %.2f %.2f\n",
         sales, sendSeconds / runs / sales * 1000, bareSeconds / runs / sales * 1000,
         sendSeconds / bareSeconds, load[0], load[1], load[2]);
 }

@@ -351,7 +351,12 @@ TEST(LocalDatabaseFaults, EachBadFileIsNamedWithWhatIsWrong)
             QFile::remove(path);
         });
         if (!c.make()) {
-            std::printf("  the %s case cannot be made here\n", c.what);
+            // As ZEM_SKIP_OR_FAIL_IN_CI, for one case among several: the read-only file
+            // wants root with the right to set the immutable flag.
+            if (zemtest::underCi())
+                ADD_FAILURE() << "the " << c.what << " case cannot be made here";
+            else
+                std::printf("  the %s case cannot be made here\n", c.what);
             continue;
         }
         gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, path);

@@ -11,11 +11,11 @@
 #include <QTcpServer>
 
 #include <chrono>
-#include <csignal>
 #include <memory>
 #include <thread>
 
 using zemtest::DbFixture;
+using zemtest::FrozenServerProcess;
 
 namespace {
 
@@ -24,28 +24,6 @@ QString scalarText(const QSqlDatabase &db, const QString &sql)
     QSqlQuery query(db);
     return query.exec(sql) && query.next() ? query.value(0).toString() : QString();
 }
-
-// Freezes one server process as SIGSTOP does to a whole server, and thaws it again at the
-// end whatever happens in between.
-class FrozenProcess
-{
-public:
-    explicit FrozenProcess(qint64 pid)
-        : m_pid(pid)
-        , m_frozen(pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0)
-    {
-    }
-    ~FrozenProcess()
-    {
-        if (m_frozen)
-            ::kill(pid_t(m_pid), SIGCONT);
-    }
-    bool isFrozen() const { return m_frozen; }
-
-private:
-    qint64 m_pid;
-    bool m_frozen;
-};
 
 // Opens the connections again with the given answer and statement bounds.
 bool reconnectWithWaits(qint32 answerMs, qint32 statementMs)
@@ -134,9 +112,9 @@ TEST(DatabaseWaits, FrozenServerSwitchesToOfflineWithinThreeSeconds)
     DbFixture::exec(
         MainCn, {QStringLiteral("CREATE TABLE SleDate (SldNo integer, SldSaleSel integer)")});
     ASSERT_EQ(CheckMainDb(), 0);
-    const FrozenProcess frozen(scalarText(MainCn, "SELECT pg_backend_pid()").toLongLong());
+    const FrozenServerProcess frozen(scalarText(MainCn, "SELECT pg_backend_pid()").toLongLong());
     if (!frozen.isFrozen())
-        GTEST_SKIP() << "the server process cannot be stopped from here";
+        ZEM_SKIP_OR_FAIL_IN_CI(frozen.failure().toStdString());
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(CheckMainDb(), 1);
@@ -207,9 +185,9 @@ TEST_F(AnswerWatch, ServerFrozenHalfWayThroughALongReadIsLetGo)
     QSqlQuery query = zem::newQuery(MainCn);
     ASSERT_TRUE(query.exec(LongRead)) << query.lastError().text().toStdString();
     ASSERT_TRUE(query.next());
-    const FrozenProcess frozen(backend);
+    const FrozenServerProcess frozen(backend);
     if (!frozen.isFrozen())
-        GTEST_SKIP() << "the server process cannot be stopped from here";
+        ZEM_SKIP_OR_FAIL_IN_CI(frozen.failure().toStdString());
     QElapsedTimer timer;
     timer.start();
     int rows = 1;

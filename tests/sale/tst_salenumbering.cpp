@@ -13,7 +13,6 @@
 #include <QScopeGuard>
 #include <QSet>
 
-#include <csignal>
 #include <map>
 #include <memory>
 #include <vector>
@@ -251,10 +250,9 @@ TEST_F(SaleNumbering, SaveCaughtByAFrozenServerIsKeptOffline)
     first = {MainCn, PosCn, 2, {}};
     use(first);
     ASSERT_EQ(CheckMainDb(), 0);
-    const pid_t backend = pid_t(number(MainCn, "Select pg_backend_pid()"));
-    if (::kill(backend, SIGSTOP) != 0)
-        GTEST_SKIP() << "the server process cannot be stopped from here";
-    const auto thaw = qScopeGuard([backend] { ::kill(backend, SIGCONT); });
+    const zemtest::FrozenServerProcess frozen(number(MainCn, "Select pg_backend_pid()"));
+    if (!frozen.isFrozen())
+        ZEM_SKIP_OR_FAIL_IN_CI(frozen.failure().toStdString());
 
     buildSale({1, 2});
     QElapsedTimer timer;

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 namespace zemtest {
 
 std::optional<QString> pgDsn()
@@ -26,6 +30,11 @@ std::optional<QString> pgDsn()
     if (dsn.isEmpty())
         return std::nullopt;
     return dsn;
+}
+
+bool underCi()
+{
+    return qEnvironmentVariableIsSet("CI");
 }
 
 std::optional<PgServer> pgServer()
@@ -193,6 +202,29 @@ bool waitUntilBlockingAnother(QSqlDatabase holder, int timeoutMs)
         QThread::msleep(5);
     } while (!deadline.hasExpired());
     return false;
+}
+
+FrozenServerProcess::FrozenServerProcess(qint64 pid)
+    : m_pid(pid)
+{
+    // A server on another machine or in a container of its own has its numbers elsewhere:
+    // the same number here is some other process, which must not be stopped.
+    QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (pid <= 0 || !name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "postgres") {
+        m_failure = QStringLiteral("the server process %1 is not on this machine").arg(pid);
+    } else if (::kill(pid_t(pid), SIGSTOP) != 0) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+        m_failure = QStringLiteral("the server process %1 cannot be stopped from here (%2): "
+                                   "run the tests as the server's user or as root")
+                        .arg(pid)
+                        .arg(cause);
+    }
+}
+
+FrozenServerProcess::~FrozenServerProcess()
+{
+    if (isFrozen())
+        ::kill(pid_t(m_pid), SIGCONT);
 }
 
 void expectGoldenBytes(const QByteArray &bytes, const QString &path)

@@ -26,6 +26,9 @@ inline Money won(qint64 units)
 // text "server=host:port;driver={PostgreSQL};uid=...;pwd=...;database=...".
 std::optional<QString> pgDsn();
 
+// Whether the suite runs under CI: CI is set in the environment, whatever its value.
+bool underCi();
+
 struct PgServer
 {
     QString host;
@@ -141,6 +144,25 @@ inline constexpr qint32 ShortCardWaitMs = 300;
 // on `holder` itself; false when none did within `timeoutMs`.
 bool waitUntilBlockingAnother(QSqlDatabase holder, int timeoutMs = 20000);
 
+// Freezes one PostgreSQL server process (pg_backend_pid of a connection) as SIGSTOP does
+// to a whole server, TCP still acknowledging, and thaws it again when it goes.
+class FrozenServerProcess
+{
+public:
+    explicit FrozenServerProcess(qint64 pid);
+    ~FrozenServerProcess();
+    FrozenServerProcess(const FrozenServerProcess &) = delete;
+    FrozenServerProcess &operator=(const FrozenServerProcess &) = delete;
+
+    bool isFrozen() const { return m_failure.isEmpty(); }
+    // Why it is not frozen; empty when it is.
+    QString failure() const { return m_failure; }
+
+private:
+    qint64 m_pid;
+    QString m_failure;
+};
+
 // Sets the business day (giPanYear, giPanMon, giPanDay, gsPanDay) and the time
 // gsPanTimeNo ("hhmmss") as the log-on would.
 void setBusinessDay(qint32 year, qint32 month, qint32 day, const QString &time);
@@ -159,13 +181,20 @@ QStringList allTableTexts(const QSqlDatabase &db);
 
 } // namespace zemtest
 
-// Skips a test that needs PostgreSQL on a developer's quick run; in CI
-// (CI set) a missing server is a failure, never a silent skip.
+// Skips a case for want of something the machine should have (a server, a tool, a
+// translation, a right) on a developer's quick run. Under CI (CI set, whatever its value)
+// the machine is meant to have everything, so the same want fails the case instead. A case
+// written for one engine or one line only is no such want: it skips with GTEST_SKIP.
+#define ZEM_SKIP_OR_FAIL_IN_CI(reason)                                                             \
+    do {                                                                                           \
+        if (zemtest::underCi())                                                                    \
+            FAIL() << (reason) << " (CI is set: this machine must have it)";                       \
+        GTEST_SKIP() << (reason);                                                                  \
+    } while (false)
+
+// A test that needs PostgreSQL (ZEMPOS_PG_DSN).
 #define ZEM_REQUIRE_PG()                                                                           \
     do {                                                                                           \
-        if (!zemtest::pgDsn()) {                                                                   \
-            if (qEnvironmentVariableIsSet("CI"))                                                   \
-                FAIL() << "ZEMPOS_PG_DSN is not set in CI";                                        \
-            GTEST_SKIP() << "ZEMPOS_PG_DSN is not set: PostgreSQL test skipped";                   \
-        }                                                                                          \
+        if (!zemtest::pgDsn())                                                                     \
+            ZEM_SKIP_OR_FAIL_IN_CI("ZEMPOS_PG_DSN is not set: no PostgreSQL server");              \
     } while (false)

@@ -1,4 +1,5 @@
 #include "foundation/settings.h"
+#include "support/testsupport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -71,11 +72,9 @@ protected:
     {
         m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (m_xvfb.isEmpty() || m_xdotool.isEmpty()) {
-            if (!qEnvironmentVariableIsEmpty("CI"))
-                FAIL() << "Xvfb and xdotool are needed (Debian: xvfb, xdotool)";
-            GTEST_SKIP() << "Xvfb or xdotool missing (Debian: apt-get install xvfb xdotool)";
-        }
+        if (m_xvfb.isEmpty() || m_xdotool.isEmpty())
+            ZEM_SKIP_OR_FAIL_IN_CI(
+                "Xvfb or xdotool missing (Debian: apt-get install xvfb xdotool)");
         ASSERT_TRUE(m_home.isValid());
         qputenv("ZEMPOS_HOME", m_home.path().toLocal8Bit());
         m_shots = qEnvironmentVariable("ZEMPOS_SHOTS");

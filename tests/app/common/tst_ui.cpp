@@ -3,6 +3,7 @@
 #include "app/common/commandguard.h"
 #include "app/common/formevents.h"
 #include "app/common/ui.h"
+#include "support/testsupport.h"
 #include "support/windowdriver.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ TEST(TillScreen, QtsKoreanTranslationLoads)
     const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath)
         + QStringLiteral("/qtbase_ko.qm");
     if (!QFile::exists(file))
-        GTEST_SKIP() << "Qt's Korean translation is not installed";
+        ZEM_SKIP_OR_FAIL_IN_CI("Qt's Korean translation is not installed (qt6-translations-l10n)");
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     ASSERT_TRUE(zem::ui::loadKoreanTranslation(*app));
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
