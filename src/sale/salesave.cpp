@@ -247,6 +247,7 @@ QByteArray journalBytes(qint32 mode, const SaleRecords &sale)
         zem::writeJournalRecord(out, sale.lines[size_t(slot)]);
     }
     zem::writeJournalRecord(out, sale.money);
+    out << zem::answeredAskNumbers();
     return bytes;
 }
 
@@ -261,6 +262,7 @@ struct Journal
     PanMoneyCsRec money;
     QString returnedDate;
     qint32 returnedNo = 0;
+    QList<qint32> answeredAsks; // the card requests whose answers this save stores
 };
 
 const zem::WriteJournal saleJournal(".salesave");
@@ -328,6 +330,8 @@ bool readJournal(const QString &path, Journal &journal)
         zem::readJournalRecord(in, (*journal.lines)[size_t(slot)]);
     }
     zem::readJournalRecord(in, journal.money);
+    if (version == JournalVersion)
+        in >> journal.answeredAsks;
     journal.read = in.status() == QDataStream::Ok && in.atEnd();
     return journal.read;
 }
@@ -540,6 +544,11 @@ bool writeFromJournal(Journal &journal, bool ownRecoverySlip, bool olderCopy)
     const qint32 moneyNo = journal.money.No;
     const qint32 mode = journal.mode;
     const JournalInPlace inPlace(journal);
+    // After a restart the payment's granted requests are known only from its journal.
+    if (ownRecoverySlip) {
+        for (const qint32 no : std::as_const(journal.answeredAsks))
+            zem::noteAnsweredAsk(no);
+    }
     SaleRecords sale {gPanChitCs, gPanGodsCs, gPanMoneyCs, journal.returnedDate,
         journal.returnedNo};
     const bool hasMoney = sale.hasMoney();

@@ -639,8 +639,9 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
     EXPECT_EQ(number(MainCn, mainReceipts, {chtNo}), 1);
     EXPECT_EQ(number(PosCn, asks), 1) << "the local side, drop included, was lost";
 
-    // The program starts again.
+    // The program starts again: what the payment noted in memory is gone with it.
     zem::beforeOnLineCheck = nullptr;
+    zem::forgetAnsweredAsks();
     const QString again = kept + QStringLiteral(".again");
     ASSERT_TRUE(QFile::copy(kept, again));
     ASSERT_TRUE(QFile::rename(kept, zem::saleJournalPath()));
@@ -808,7 +809,10 @@ TEST_P(InterruptedSave, JournalOfTheOlderFormatIsFinished)
     QByteArray identity;
     in >> version >> mode >> identity;
     ASSERT_EQ(version, 3u);
-    const QByteArray rest = file.readAll();
+    // The older format ends before the answered card requests (none here: a count of 0).
+    QByteArray rest = file.readAll();
+    ASSERT_TRUE(rest.endsWith(QByteArray(4, '\0')));
+    rest.chop(4);
     QByteArray older;
     QDataStream out(&older, QIODevice::WriteOnly);
     out << quint32(2) << mode;
