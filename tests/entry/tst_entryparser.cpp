@@ -3,6 +3,8 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 
+#include <QCoreApplication>
+
 using namespace entrytest;
 
 namespace {
@@ -179,28 +181,49 @@ TEST_P(EntryParser, EachEntryKindRingsUpItsLineOrRefusesIt)
     }
 }
 
-TEST_P(EntryParser, ScanMovesOnAndWritesTheSaleRowAndNoSettings)
+TEST_P(EntryParser, ScanMovesOnAndWritesTheSaleRow)
 {
-    // The settings as the window's load leaves them, announcer keys included.
-    ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
-        {{u"giSetWavStart"_qs, u"0"_qs}, {u"giSetWavCard"_qs, u"0"_qs}}));
-    QFile settings(zem::settingsFilePath(zem::SetupApplication));
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    const QByteArray before = settings.readAll();
-    settings.close();
-
     enter(u"8801234567893"_qs);
     EXPECT_EQ(giCurLine, 2);
     EXPECT_EQ(entry->grid().text(1, zem::ColHab), u"1,500"_qs);
     EXPECT_EQ(entry->grid().totHab, u"1,500"_qs);
     EXPECT_EQ(gcPanSu, won(1));
     EXPECT_EQ(logRows(u"판매"_qs, u"1 1500 1500 8801234567893 우유 1개 ‡ (    )"_qs), 1);
-    enter(u"12345670"_qs);
-    EXPECT_EQ(PanLineCount(), 2);
+}
 
-    // A scan writes no setting: the first goods of the sale as little as the next.
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    EXPECT_EQ(settings.readAll(), before);
+// The first goods of a sale tells the voice announcer that a sale has begun, and whether a
+// customer is attached; the second goods tells it nothing. The settings file is written
+// once the scan's key has been handled, not inside it.
+TEST_P(EntryParser, FirstGoodsOfASaleWritesTheVoiceKeysAfterTheScan)
+{
+    const auto voiceKeys = [] {
+        return GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavStart"_qs)
+            + u'/'
+            + GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavCard"_qs);
+    };
+    const auto resetVoiceKeys = [] {
+        // As the window's load leaves them.
+        ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+            {{u"giSetWavStart"_qs, u"0"_qs}, {u"giSetWavCard"_qs, u"0"_qs}}));
+    };
+    QCoreApplication::processEvents(); // cues queued by earlier tests
+    for (const bool customer : {false, true}) {
+        SCOPED_TRACE(customer ? "customer chosen first" : "no customer");
+        resetEntryState();
+        if (customer)
+            gCstCode.CcdKey = won(501);
+        resetVoiceKeys();
+        enter(u"8801234567893"_qs);
+        EXPECT_EQ(voiceKeys(), u"0/0"_qs) << "written inside the scan";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(voiceKeys(), customer ? u"1/0"_qs : u"1/1"_qs);
+
+        resetVoiceKeys();
+        enter(u"12345670"_qs);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PanLineCount(), 2);
+        EXPECT_EQ(voiceKeys(), u"0/0"_qs) << "the second goods";
+    }
 }
 
 // A code scanned before the window's first clock tick is rung up at once: the window is

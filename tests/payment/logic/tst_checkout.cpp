@@ -169,12 +169,16 @@ TEST_P(CheckoutTest, AmountGate)
 
 TEST_P(CheckoutTest, SaleCompletedOrCancelled)
 {
+    ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+        {{"giSetWavStart", "0"}, {"giSetWavCard", "0"}, {"giSetWavAmt", "0"}}));
     savetest::fillSale({1, 2}, 4999);
     checkout.PanCalcCheck();
     EXPECT_EQ(window.shown, 1);
-    // The announcer hears of the sale at its checkout, the scans having written nothing.
-    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavStart"), "1");
+    // The checkout tells the announcer of the customer and the total; the sale's start is
+    // told by its first goods line, not here.
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavStart"), "0");
     EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavCard"), "1");
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavAmt"), "10001");
     EXPECT_EQ(logRows(QStringLiteral("계산취소")), 1);
     EXPECT_FALSE(window.completed);
     EXPECT_EQ(PanLineCount(), 2) << "the sale stays on screen";
