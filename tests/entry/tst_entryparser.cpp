@@ -197,8 +197,7 @@ TEST_P(EntryParser, ScanMovesOnAndWritesTheSaleRow)
 TEST_P(EntryParser, FirstGoodsOfASaleWritesTheVoiceKeysAfterTheScan)
 {
     const auto voiceKeys = [] {
-        return GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavStart"_qs)
-            + u'/'
+        return GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavStart"_qs) + u'/'
             + GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavCard"_qs);
     };
     const auto resetVoiceKeys = [] {

@@ -203,8 +203,8 @@ TEST_P(MainSession, SignPadForcedOffOnlyWithoutACardNetwork)
         EXPECT_EQ(SelectSignOnOff, c.toggle);
         EXPECT_EQ(zem::deviceConfigured(Device::Sign), c.van != 3);
         zem::saveDeviceToggles();
-        EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection,
-                      QStringLiteral("SelectSignOnOff")),
+        EXPECT_EQ(GetSetupValue(
+                      zem::SetupApplication, zem::SetupSection, QStringLiteral("SelectSignOnOff")),
             QString::number(c.toggle));
     }
 }
