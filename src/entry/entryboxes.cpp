@@ -103,10 +103,6 @@ void SaleEntry::KeySpaceEntry(const QString &boxText)
 void SaleEntry::SuTxtEnter(const QString &boxText, bool down)
 {
     const qint32 line = giCurLine;
-    if (!boxText.isEmpty() && lineHoldsGoods(line) && StrToCur(boxText).isZero()) {
-        refuseZeroQuantity();
-        return;
-    }
     if (!boxText.isEmpty() && lineHoldsGoods(line)) {
         gcLinSu[line] = StrToCur(boxText);
         gcLinHab[line] = CurMul(gcLinSu[line], gcLinDanga[line], 1);

@@ -87,14 +87,6 @@ void SaleEntry::fail()
     m_host.focusRefresh();
 }
 
-// A line of quantity 0 is a line of 0 won: a typed 0 is refused, the line keeps its own.
-void SaleEntry::refuseZeroQuantity()
-{
-    PlaySoundNo(SoundRejected);
-    CashierNotifier::inform(ZeroQuantityText);
-    m_host.focusRefresh();
-}
-
 void SaleEntry::addFound()
 {
     if (gcFindKey.isZero()) {
@@ -123,10 +115,6 @@ qint32 SaleEntry::quantityTarget() const
 
 void SaleEntry::setQuantity(qint32 target, Money quantity, qint32 sign)
 {
-    if (quantity.isZero() && sign == 0) {
-        refuseZeroQuantity();
-        return;
-    }
     if (sign == 1)
         quantity = CurAbs(gcLinSu[target]);
     else if (sign == 2)

@@ -7,9 +7,6 @@
 
 namespace zem {
 
-// A quantity of 0 typed for a line, in the barcode box or the quantity box.
-inline const QString ZeroQuantityText = QStringLiteral("* 수량 0 은 입력할 수 없습니다 !");
-
 // Ringing up a sale: the entry parser, the line edits of the entry boxes, adding
 // goods lines with their price and the sales grid with its totals, marks, bundles and
 // merges. Everything a window would do is asked of the host.
@@ -66,7 +63,6 @@ public:
 
 private:
     void fail();
-    void refuseZeroQuantity();
     void addFound();
     void showNotice(const QString &title, const QString &shown, qint32 count,
         const QString &lookup = QString());

@@ -8,8 +8,11 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "foundation/text.h"
+#include "records/customers.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -26,6 +29,21 @@ bool validCell(qint32 row, qint32 column)
 QString amountText(Money value)
 {
     return CurFmtInt(value, 1);
+}
+
+// The voice announcer's cue that a sale has begun. The settings file is written once the
+// scan's key has been handled, so the write never holds up the line on screen; a lost cue
+// only leaves the announcer silent.
+void queueSaleStartCue()
+{
+    const QList<std::pair<QString, QString>> cues {
+        {QStringLiteral("giSetWavStart"), QStringLiteral("1")},
+        {QStringLiteral("giSetWavCard"),
+            gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")}};
+    QTimer::singleShot(0, [cues] {
+        if (!SaveSetupValues(SetupApplication, SetupSection, cues))
+            qWarning("settings: the announcer's start cue was not stored");
+    });
 }
 
 } // namespace
@@ -116,8 +134,9 @@ void SaleEntry::PanLineShow(qint32 line, bool silent)
         PanLineDiscount();
         PanTotalShow();
         PanLineSameMark(line);
-        // No announcer cue here: the sale's start goes with the checkout's cues, as a write
-        // of the settings file would hold up the first scan of every sale.
+        if (line == 1 && lineHoldsGoods(1) && !lineHoldsGoods(2) && !lineHoldsGoods(3)
+            && !lineHoldsGoods(4))
+            queueSaleStartCue();
     }
     m_grid.currentRow = line;
     if (silent)

@@ -119,7 +119,8 @@ bool deviceConfigured(Device device)
     case Device::Sign:
         break;
     }
-    return zem::cardNetwork().signature;
+    // Only "no card network" (3) rules the sign pad out; a till with none chosen keeps its toggle.
+    return giSetVan != static_cast<qint32>(zem::VanNetwork::None);
 }
 
 void loadDeviceToggles()

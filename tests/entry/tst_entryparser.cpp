@@ -5,6 +5,7 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 using namespace entrytest;
@@ -183,28 +184,48 @@ TEST_P(EntryParser, EachEntryKindRingsUpItsLineOrRefusesIt)
     }
 }
 
-TEST_P(EntryParser, ScanMovesOnAndWritesTheSaleRowAndNoSettings)
+TEST_P(EntryParser, ScanMovesOnAndWritesTheSaleRow)
 {
-    // The settings as the window's load leaves them, announcer keys included.
-    ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
-        {{u"giSetWavStart"_qs, u"0"_qs}, {u"giSetWavCard"_qs, u"0"_qs}}));
-    QFile settings(zem::settingsFilePath(zem::SetupApplication));
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    const QByteArray before = settings.readAll();
-    settings.close();
-
     enter(u"8801234567893"_qs);
     EXPECT_EQ(giCurLine, 2);
     EXPECT_EQ(entry->grid().text(1, zem::ColHab), u"1,500"_qs);
     EXPECT_EQ(entry->grid().totHab, u"1,500"_qs);
     EXPECT_EQ(gcPanSu, won(1));
     EXPECT_EQ(logRows(u"판매"_qs, u"1 1500 1500 8801234567893 우유 1개 ‡ (    )"_qs), 1);
-    enter(u"12345670"_qs);
-    EXPECT_EQ(PanLineCount(), 2);
+}
 
-    // A scan writes no setting: the first goods of the sale as little as the next.
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    EXPECT_EQ(settings.readAll(), before);
+// The first goods of a sale tells the voice announcer that a sale has begun, and whether a
+// customer is attached; the second goods tells it nothing. The settings file is written
+// once the scan's key has been handled, not inside it.
+TEST_P(EntryParser, FirstGoodsOfASaleWritesTheVoiceKeysAfterTheScan)
+{
+    const auto voiceKeys = [] {
+        return GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavStart"_qs) + u'/'
+            + GetSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetWavCard"_qs);
+    };
+    const auto resetVoiceKeys = [] {
+        // As the window's load leaves them.
+        ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+            {{u"giSetWavStart"_qs, u"0"_qs}, {u"giSetWavCard"_qs, u"0"_qs}}));
+    };
+    QCoreApplication::processEvents(); // cues queued by earlier tests
+    for (const bool customer : {false, true}) {
+        SCOPED_TRACE(customer ? "customer chosen first" : "no customer");
+        resetEntryState();
+        if (customer)
+            gCstCode.CcdKey = won(501);
+        resetVoiceKeys();
+        enter(u"8801234567893"_qs);
+        EXPECT_EQ(voiceKeys(), u"0/0"_qs) << "written inside the scan";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(voiceKeys(), customer ? u"1/0"_qs : u"1/1"_qs);
+
+        resetVoiceKeys();
+        enter(u"12345670"_qs);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PanLineCount(), 2);
+        EXPECT_EQ(voiceKeys(), u"0/0"_qs) << "the second goods";
+    }
 }
 
 // A code scanned before the window's first clock tick is rung up at once: the window is
@@ -257,15 +278,11 @@ TEST_P(EntryParser, QuantitySignsAndCommandsWorkOnTheLastGoods)
         1);
 }
 
-// A 0 typed as the quantity would leave a line, and a sale, of 0 won: refused with the
-// error sound and a message, the line keeps its quantity and amount.
-TEST_P(EntryParser, ZeroQuantityIsRefusedAndTheLineKept)
+// A typed quantity of 0 is taken: the line stays, costs nothing and is logged as changed;
+// "+" and "-" leave it at 0, and an amount typed for it stays 0 at a unit price of 0.
+TEST_P(EntryParser, ZeroQuantityIsTakenAndTheLineCostsNothing)
 {
     enter(u"8801234567893"_qs);
-    enter(u"3"_qs);
-    ASSERT_EQ(gcLinSu[1], won(3));
-    const qint32 logsBefore
-        = master().scalar(u"Select count(*) From PosLogs Where PlgText2=?"_qs, {u"변경"_qs}).toInt();
     const struct
     {
         const char *entry;
@@ -284,6 +301,9 @@ TEST_P(EntryParser, ZeroQuantityIsRefusedAndTheLineKept)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.entry) + (c.quantityBox ? " (quantity box)" : ""));
+        giCurLine = 2;
+        enter(u"3"_qs);
+        ASSERT_EQ(gcLinHab[1], won(4500));
         giCurLine = c.quantityBox ? 1 : 2;
         host.events.clear();
         sounds.played.clear();
@@ -291,22 +311,34 @@ TEST_P(EntryParser, ZeroQuantityIsRefusedAndTheLineKept)
             entry->SuTxtEnter(QString::fromLatin1(c.entry), false);
         else
             enter(QString::fromLatin1(c.entry));
-        EXPECT_EQ(gcLinSu[1], won(3));
-        EXPECT_EQ(gcLinHab[1], won(4500));
-        EXPECT_EQ(sounds.numbers(), QList<qint32> {12});
-        EXPECT_EQ(host.only(u"message"_qs),
-            QStringList {u"message * 수량 0 은 입력할 수 없습니다 !"_qs});
+        EXPECT_EQ(gcLinSu[1], Money());
+        EXPECT_EQ(gcLinHab[1], Money());
+        EXPECT_EQ(gcLinDanga[1], won(1500));
+        EXPECT_EQ(gcPanHab, Money());
+        EXPECT_EQ(gcPanSu, Money());
+        EXPECT_EQ(entry->grid().text(1, zem::ColSu), QString());
+        EXPECT_EQ(entry->grid().text(1, zem::ColHab), QString());
+        EXPECT_EQ(entry->grid().totHab, u"0"_qs);
+        EXPECT_TRUE(sounds.numbers().isEmpty());
+        EXPECT_TRUE(host.only(u"message"_qs).isEmpty());
+        EXPECT_EQ(logRows(u"변경"_qs,
+                      u" 1500  8801234567893 우유 1개 ‡ (3 1500 4500 8801234567893 우유 1개)"_qs),
+            1);
+        master().exec(u"Delete From PosLogs Where PlgText2=?"_qs, {u"변경"_qs});
     }
     EXPECT_EQ(PanLineCount(), 1);
-    // Nothing was changed, so nothing was logged as a change.
-    EXPECT_EQ(master().scalar(u"Select count(*) From PosLogs Where PlgText2=?"_qs, {u"변경"_qs}).toInt(),
-        logsBefore);
-    // The sign requests still turn the quantity around.
     giCurLine = 2;
-    enter(u"-"_qs);
-    EXPECT_EQ(gcLinSu[1], won(-3));
-    enter(u"+"_qs);
-    EXPECT_EQ(gcLinSu[1], won(3));
+    for (const char *sign : {"-", "+"}) {
+        enter(QString::fromLatin1(sign));
+        EXPECT_EQ(gcLinSu[1], Money()) << sign;
+        EXPECT_EQ(gcLinHab[1], Money()) << sign;
+    }
+    PosHabMove = 1;
+    giCurLine = 1;
+    entry->HabTxtEnter(u"2000"_qs, false);
+    EXPECT_EQ(gcLinHab[1], Money());
+    EXPECT_EQ(gcLinDanga[1], Money());
+    EXPECT_EQ(gcPanHab, Money());
 }
 
 TEST_P(EntryParser, ShortcutNumberCoinPayOutAndEmptyEnter)

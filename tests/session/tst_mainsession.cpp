@@ -177,6 +177,38 @@ TEST_P(MainSession, UnconfiguredDevicesForcedOffAndSavedOff)
         u"1");
 }
 
+// Only "no card network" rules the sign pad out; a till with no network chosen yet (0, the
+// default) or with a network keeps the remembered toggle, and its exit stores it as it was.
+TEST_P(MainSession, SignPadForcedOffOnlyWithoutACardNetwork)
+{
+    const struct
+    {
+        qint32 van;
+        const char *stored;
+        qint32 toggle;
+    } cases[] = {
+        {0, "0", 0},
+        {0, "1", 1},
+        {1, "0", 0},
+        {10, "1", 1},
+        {3, "0", 1},
+        {3, "1", 1},
+    };
+    giSetZemSave = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "giSetVan " << c.van << ", stored " << c.stored);
+        saveKey(QStringLiteral("SelectSignOnOff"), QString::fromLatin1(c.stored));
+        giSetVan = c.van;
+        zem::loadDeviceToggles();
+        EXPECT_EQ(SelectSignOnOff, c.toggle);
+        EXPECT_EQ(zem::deviceConfigured(Device::Sign), c.van != 3);
+        zem::saveDeviceToggles();
+        EXPECT_EQ(GetSetupValue(
+                      zem::SetupApplication, zem::SetupSection, QStringLiteral("SelectSignOnOff")),
+            QString::number(c.toggle));
+    }
+}
+
 TEST_P(MainSession, EachClickLogsOneRow)
 {
     zem::loadDeviceToggles();

@@ -119,11 +119,9 @@ void Checkout::PanCalculate()
     if (!enter())
         return;
     const BusyGuard guard {m_busy};
-    // The announcer's cues, best effort as in announce(); the sale's start goes with them,
-    // which keeps the settings file out of the way of the scans.
+    // The announcer's cues, best effort as in announce().
     (void)SaveSetupValues(SetupApplication, SetupSection,
-        {{QStringLiteral("giSetWavStart"), QStringLiteral("1")},
-            {QStringLiteral("giSetWavCard"),
+        {{QStringLiteral("giSetWavCard"),
              gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")},
             {QStringLiteral("giSetWavAmt"), CurToStr(CurAbs(gcPanHab), 0, 0)}});
 

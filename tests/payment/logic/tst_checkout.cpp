@@ -170,12 +170,16 @@ TEST_P(CheckoutTest, AmountGate)
 
 TEST_P(CheckoutTest, SaleCompletedOrCancelled)
 {
+    ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+        {{"giSetWavStart", "0"}, {"giSetWavCard", "0"}, {"giSetWavAmt", "0"}}));
     savetest::fillSale({1, 2}, 4999);
     checkout.PanCalcCheck();
     EXPECT_EQ(window.shown, 1);
-    // The announcer hears of the sale at its checkout, the scans having written nothing.
-    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavStart"), "1");
+    // The checkout tells the announcer of the customer and the total; the sale's start is
+    // told by its first goods line, not here.
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavStart"), "0");
     EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavCard"), "1");
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavAmt"), "10001");
     EXPECT_EQ(logRows(QStringLiteral("계산취소")), 1);
     EXPECT_FALSE(window.completed);
     EXPECT_EQ(PanLineCount(), 2) << "the sale stays on screen";
@@ -204,6 +208,49 @@ TEST_P(CheckoutTest, SaleCompletedOrCancelled)
     EXPECT_FALSE(savetest::text(MainCn,
         QStringLiteral("Select PlgText3 From PosLogs Where PlgText2='계산완결'"))
                      .isEmpty());
+}
+
+// A line whose quantity was set to 0 is stored and printed as a line of 0 won, also when it
+// is the whole sale; the totals stay those of the other lines.
+TEST_P(CheckoutTest, LineOfQuantityZeroIsStoredAndPrinted)
+{
+    const struct
+    {
+        const char *name;
+        std::initializer_list<qint32> goods;
+        qint64 total;
+    } cases[] = {{"beside a goods line", {1, 2}, 5000}, {"alone", {2}, 0}};
+    const QByteArray zeroLine = QByteArrayLiteral("880002            0     5,001            0");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.completed.reset();
+        QFile::remove(gsSetPrnPort);
+        savetest::fillSale(c.goods, 4999);
+        gcLinSu[2] = Money();
+        gcLinHab[2] = Money();
+        gcPanHab = won(c.total);
+        window.pay = payInCash;
+        checkout.PanCalcCheck();
+        ASSERT_TRUE(window.completed);
+        EXPECT_EQ((*window.completed)[0], won(c.total));
+        const QVariantList slip {gPanChitCs.ChtNo};
+        // The local lines, and the main database's own with their amount in PcgGum.
+        EXPECT_EQ(
+            savetest::number(PosCn, u"Select count(*) From PanGodsCs Where PcgChtNo=?"_qs, slip),
+            qint32(c.goods.size()));
+        EXPECT_EQ(
+            savetest::money(PosCn, u"Select Sum(PcgHab) From PanGodsCs Where PcgChtNo=?"_qs, slip),
+            won(c.total));
+        EXPECT_EQ(
+            savetest::number(MainCn, u"Select count(*) From PanGods Where PcgChtNo=?"_qs, slip),
+            qint32(c.goods.size()));
+        EXPECT_EQ(
+            savetest::money(MainCn, u"Select Sum(PcgGum) From PanGods Where PcgChtNo=?"_qs, slip),
+            won(c.total));
+        EXPECT_EQ(savetest::money(MainCn, u"Select PctHab From PanChit Where PctChtNo=?"_qs, slip),
+            won(c.total));
+        EXPECT_TRUE(printed().contains(zeroLine)) << printed().toStdString();
+    }
 }
 
 // The held copy guards the sale while it is paid: without it no payment starts.
