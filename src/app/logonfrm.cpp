@@ -132,8 +132,12 @@ bool LogOnFrm::Form_Load()
     giGridColor = 0xEBCE87;
     InitGlobals();
     if (!instanceLock().tryLock()) {
-        messageBox(this, QStringLiteral("* [ZemPosIC] 프로그램이 이미 실행 중 !"), windowTitle());
-        giAlreadyRunning = 1;
+        // A lock that cannot be made is no other copy: its folder and cause are named.
+        const QString failure = instanceLock().failure();
+        messageBox(this,
+            failure.isEmpty() ? QStringLiteral("* [ZemPosIC] 프로그램이 이미 실행 중 !") : failure,
+            windowTitle());
+        giAlreadyRunning = failure.isEmpty() ? 1 : 0;
         // The task manager the old tills opened here has no counterpart: the program ends.
         finish(1);
         return false;

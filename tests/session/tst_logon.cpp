@@ -3,12 +3,17 @@
 #include "foundation/settings.h"
 #include "session/instancelock.h"
 #include "session/logon.h"
+#include "support/smalldisk.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <vector>
 
@@ -151,6 +156,69 @@ TEST(InstanceLock, SecondCopyRefusedCrashedCopyTakenOver)
     writeLockOf(path, gone, QStringLiteral("sleep"));
     zem::InstanceLock afterCrash;
     EXPECT_TRUE(afterCrash.tryLock());
+}
+
+
+// The lock tried in a home folder on a disk set up by `prepare`: what the start would say.
+QString lockFailureOnSmallDisk(const std::function<bool(const QString &home)> &prepare)
+{
+    const std::optional<QString> said = zemtest::onSmallDisk(256 * 1024, [&](const QString &disk) {
+        const QString home = QDir(disk).filePath(QStringLiteral("home"));
+        if (!QDir().mkpath(home) || !prepare(home))
+            return QStringLiteral("cannot prepare");
+        zem::InstanceLock lock(QDir(home).filePath(QStringLiteral("zempos.lock")));
+        return lock.tryLock() ? QStringLiteral("locked") : lock.failure();
+    });
+    return said.value_or(QString());
+}
+
+// A lock that cannot be made is not another copy: the folder and the cause are named.
+TEST(InstanceLock, LockThatCannotBeMadeNamesTheFolderAndTheCause)
+{
+    const auto expected = [](const char *cause, const QString &home) {
+        return u"* 실행 잠금 오류 ("_qs + QString::fromUtf8(cause) + u") ["_qs + home + u"] !"_qs;
+    };
+    const QString full = lockFailureOnSmallDisk(
+        [](const QString &home) { return zemtest::fillSmallDisk(home); });
+    ZEM_REQUIRE_SMALL_DISK(!full.isEmpty());
+    const auto onDisk = [](const char *cause) {
+        return QRegularExpression(u"^\\* 실행 잠금 오류 \\("_qs + QString::fromUtf8(cause)
+            + u"\\) \\[/tmp/zem-smalldisk-\\w+/home\\] !$"_qs);
+    };
+    EXPECT_TRUE(onDisk("디스크 공간 부족").match(full).hasMatch()) << full.toStdString();
+    const QString readOnlyDisk = lockFailureOnSmallDisk([](const QString &home) {
+        return zemtest::makeSmallDiskReadOnly(QFileInfo(home).absolutePath());
+    });
+    EXPECT_TRUE(onDisk("읽기 전용").match(readOnlyDisk).hasMatch()) << readOnlyDisk.toStdString();
+
+    // A folder the user may not write in: as root only another user can be refused.
+    zemtest::TempHome home;
+    const QString folder = home.file(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QString noRight;
+    if (::geteuid() == 0) {
+        noRight = lockFailureOnSmallDisk([](const QString &home) {
+            return QFile::setPermissions(QFileInfo(home).absolutePath(),
+                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther)
+                && QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner
+                                               | QFile::ReadOther | QFile::ExeOther)
+                && ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0;
+        });
+        EXPECT_TRUE(onDisk("권한 없음").match(noRight).hasMatch()) << noRight.toStdString();
+    } else {
+        zem::InstanceLock lock(QDir(folder).filePath(QStringLiteral("zempos.lock")));
+        EXPECT_FALSE(lock.tryLock());
+        EXPECT_EQ(lock.failure(), expected("권한 없음", folder));
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // Another copy is no failure to name.
+    zem::InstanceLock first;
+    ASSERT_TRUE(first.tryLock());
+    zem::InstanceLock second;
+    EXPECT_FALSE(second.tryLock());
+    EXPECT_EQ(second.failure(), QString());
 }
 
 } // namespace
