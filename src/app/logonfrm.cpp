@@ -150,7 +150,9 @@ bool LogOnFrm::Form_Load()
     zem::LoadVanSetup();
     GiSelectSoundOff = StrToLng(
         GetSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("GiSelectSoundOff")));
-    setWindowTitle(QStringLiteral("로그온 [") + LngToStr(giSetPosNo, 1, 0) + QLatin1Char(']'));
+    // A POS number the log-on will refuse is not shown as this till's.
+    if (!zem::storedPosNumberRefused())
+        setWindowTitle(QStringLiteral("로그온 [") + LngToStr(giSetPosNo, 1, 0) + QLatin1Char(']'));
     if (!gsSetID.isEmpty()) {
         ZemIdTxt->setText(gsSetID);
         ZemPassTxt->setText(gsSetPWD);

@@ -85,6 +85,13 @@ QString setupValuesMessage()
     return bad ? badSettingMessage(*bad, settingsFilePath(SetupApplication)) : QString();
 }
 
+bool storedPosNumberRefused()
+{
+    const QString key = QStringLiteral("giSetPosNo");
+    return findBadSetupNumber({{key, GetSetupValue(SetupApplication, SetupSection, key)}})
+        .has_value();
+}
+
 LogOnStep checkConnectionSettings(const QString &mainText, const QString &posText)
 {
     if (!settingComplete(mainText))

@@ -23,6 +23,8 @@ QString logOnMessage(LogOnStep step);
 // The refusal of a log-on whose settings file holds a number setting that is no number or
 // out of its range, naming the setting and the file; empty when every one is fine.
 QString setupValuesMessage();
+// The stored POS number is one the log-on refuses (no number, or out of its range).
+bool storedPosNumberRefused();
 
 // The two connection settings, main side first. A setting must have exactly its five parts
 // (a stray ";" would shift a part into the next), name a driver we know and fill every part

@@ -59,8 +59,8 @@ TEST(LogOnSettings, CheckTable)
     EXPECT_EQ(zem::logOnMessage(LogOnStep::SameDbName), u"* 메인 포스 DB명이 동일합니다 !");
 }
 
-// A number setting that is no number, or out of its range, refuses the log-on with the
-// setting and the file named; empty keeps its default as before.
+// A POS number, port or wait that is no number, or out of its range, refuses the log-on
+// with the setting and the file named; empty keeps its default as before.
 TEST(LogOnSettings, BadNumberSettingRefusesTheLogOn)
 {
     zemtest::TempHome home;
@@ -76,8 +76,12 @@ TEST(LogOnSettings, BadNumberSettingRefusesTheLogOn)
         {"giSetPosNo", "100", "100"},
         {"giSetPosNo", "", ""},
         {"giSetPosNo", "3", ""},
-        {"giSetVan", "12", "12"},
         {"giSetKiccPort", "70000", "70000"},
+        {"giSetDbConnectWait", "-3", "-3"},
+        // Settings with a load rule never stop the log-on.
+        {"giSetVan", "12", ""},
+        {"giBadalPrintSu", "4", ""},
+        {"giSetScanPort", "-1", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.text);
