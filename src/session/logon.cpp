@@ -1,9 +1,11 @@
 #include "session/logon.h"
 
 #include "foundation/connections.h"
+#include "foundation/dialect.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/setupcheck.h"
+#include "foundation/sqlrun.h"
 #include "foundation/text.h"
 #include "foundation/utilities.h"
 
@@ -55,6 +57,14 @@ bool startIfPresent(const QString &path)
     return true;
 }
 
+bool holdsLogOnRows(const QSqlDatabase &db)
+{
+    if (!tableExists(db, QStringLiteral("LogOn")))
+        return false;
+    SqlRead read;
+    return read.run(db, QStringLiteral("SELECT 1 FROM LogOn LIMIT 1")) && read.query().next();
+}
+
 } // namespace
 
 QString logOnMessage(LogOnStep step)
@@ -72,6 +82,8 @@ QString logOnMessage(LogOnStep step)
         return localDatabaseFailure();
     case LogOnStep::UnknownUser:
         return QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !");
+    case LogOnStep::NoLocalCopy:
+        return QStringLiteral("* 메인 DB에 연결할 수 없고, 로그온할 로컬 사본이 없습니다 !");
     case LogOnStep::Passed:
         break;
     }
@@ -111,8 +123,13 @@ LogOnStep connectAndLogOn(bool online, const QString &id, const QString &passwor
         return localDatabaseFailure().isEmpty() ? LogOnStep::ConnectFailed
                                                 : LogOnStep::LocalDbFailed;
     if (LogOnCheck(id, password) != 0) {
+        // After the fallback an empty local copy knows no user at all: that is what to say.
+        const bool noCopy = online && OnOffLineSel == 2 && !holdsLogOnRows(MainCn);
+        if (noCopy)
+            qWarning("log-on: the main database cannot be reached and the local database "
+                     "holds no copy of LogOn to log on with");
         closeConnections();
-        return LogOnStep::UnknownUser;
+        return noCopy ? LogOnStep::NoLocalCopy : LogOnStep::UnknownUser;
     }
     return LogOnStep::Passed;
 }

@@ -363,6 +363,39 @@ TEST_F(LogOnTest, OnlineWithMainUnreachableFallsBackOffline)
     EXPECT_TRUE(zem::mainSharesLocal());
 }
 
+// On-line chosen, the main database out of reach and no copy of the log-on table in the
+// local database: the cashier is told so, not that the password is wrong.
+TEST_F(LogOnTest, MainUnreachableWithoutALocalCopyIsSaid)
+{
+    saveConnections(sqliteText(home.file("gone/main.db")), posText);
+    for (const bool tablesMade : {false, true}) {
+        SCOPED_TRACE(tablesMade ? "empty local tables" : "no local tables");
+        if (tablesMade) {
+            QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "setup");
+            local.setDatabaseName(home.file("pos.db"));
+            ASSERT_TRUE(local.open());
+            ASSERT_TRUE(zem::createLocalTables(local));
+            local.close();
+            local = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        }
+        LogOnFrm window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QSignalSpy loggedOn(&window, &LogOnFrm::loggedOn);
+        {
+            WindowDriver driver;
+            expectMessage(
+                driver, QStringLiteral("* 메인 DB에 연결할 수 없고, 로그온할 로컬 사본이 없습니다 !"));
+            logOn(window, QStringLiteral("demo"), QStringLiteral("1234"));
+        }
+        EXPECT_EQ(loggedOn.count(), 0);
+        EXPECT_FALSE(MainCn.isOpen());
+        EXPECT_FALSE(PosCn.isOpen());
+        EXPECT_EQ(window.focusWidget(), control<QPushButton>(&window, "ZemExitBtn"));
+    }
+}
+
 TEST_F(LogOnTest, KeysOfTheBoxes)
 {
     LogOnFrm window;
