@@ -57,6 +57,13 @@ bool startIfPresent(const QString &path)
     return true;
 }
 
+// A setting found missing may stand in a file that cannot be read at all: the file is named.
+QString withSettingsFileFault(const QString &message)
+{
+    const QString fault = settingsFileFault(settingsFilePath(SetupApplication));
+    return fault.isEmpty() ? message : message + u'\n' + fault;
+}
+
 bool holdsLogOnRows(const QSqlDatabase &db)
 {
     if (!tableExists(db, QStringLiteral("LogOn")))
@@ -71,9 +78,9 @@ QString logOnMessage(LogOnStep step)
 {
     switch (step) {
     case LogOnStep::MainSettings:
-        return QStringLiteral("* 메인 설정을 확인하세요 !");
+        return withSettingsFileFault(QStringLiteral("* 메인 설정을 확인하세요 !"));
     case LogOnStep::PosSettings:
-        return QStringLiteral("* 포스 설정을 확인하세요 !");
+        return withSettingsFileFault(QStringLiteral("* 포스 설정을 확인하세요 !"));
     case LogOnStep::SameDbName:
         return QStringLiteral("* 메인 포스 DB명이 동일합니다 !");
     case LogOnStep::ConnectFailed:

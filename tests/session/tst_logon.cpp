@@ -111,6 +111,52 @@ TEST(LogOnSettings, DamagedLocalDatabaseIsNamed)
     zem::closeConnections();
 }
 
+// A settings file that cannot be read, or is no settings file, is named with the cause after
+// the message of the setting found missing.
+TEST(LogOnSettings, UnusableSettingsFileIsNamed)
+{
+    const auto expected = [](const char *cause, const QString &file) {
+        return u"* 메인 설정을 확인하세요 !\n* 설정 파일 오류 ("_qs + QString::fromUtf8(cause)
+            + u") ["_qs + file + u"] !"_qs;
+    };
+    {
+        zemtest::TempHome home;
+        const QString file = zem::settingsFilePath(zem::SetupApplication);
+        EXPECT_EQ(zem::logOnMessage(LogOnStep::MainSettings), u"* 메인 설정을 확인하세요 !");
+        QFile garbage(file);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray::fromHex("7f454c46020101000000ff00fe3c"));
+        garbage.close();
+        EXPECT_EQ(zem::logOnMessage(LogOnStep::MainSettings), expected("파일 손상", file));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QDir().mkpath(file));
+        EXPECT_EQ(zem::logOnMessage(LogOnStep::MainSettings), expected("파일이 아닌 폴더", file));
+    }
+    // A file the user may not read: as root only another user is refused.
+    if (::geteuid() == 0) {
+        const std::optional<QString> said = zemtest::onSmallDisk(256 * 1024, [](const QString &disk) {
+            zemtest::TempHome home;
+            const QString file = zem::settingsFilePath(zem::SetupApplication);
+            const auto passable
+                = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther;
+            if (!QFile::setPermissions(disk, passable)
+                || !QFile::setPermissions(home.path(), passable)
+                || !zemtest::becomeNobody())
+                return QStringLiteral("cannot prepare");
+            return zem::logOnMessage(LogOnStep::MainSettings) + u'#' + file;
+        });
+        ZEM_REQUIRE_SMALL_DISK(said);
+        const QStringList parts = said->split(u'#');
+        ASSERT_EQ(parts.size(), 2) << said->toStdString();
+        EXPECT_EQ(parts.at(0), expected("권한 없음", parts.at(1)));
+    } else {
+        zemtest::TempHome home;
+        const QString file = zem::settingsFilePath(zem::SetupApplication);
+        ASSERT_TRUE(QFile::setPermissions(file, {}));
+        EXPECT_EQ(zem::logOnMessage(LogOnStep::MainSettings), expected("권한 없음", file));
+    }
+}
+
 TEST(LogOnSettings, SupervisorCodeIsASettingComparedWhole)
 {
     zemtest::TempHome home;
@@ -207,7 +253,7 @@ TEST(InstanceLock, LockThatCannotBeMadeNamesTheFolderAndTheCause)
                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther)
                 && QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner
                                                | QFile::ReadOther | QFile::ExeOther)
-                && ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0;
+                && zemtest::becomeNobody();
         });
         EXPECT_TRUE(onDisk("권한 없음").match(noRight).hasMatch()) << noRight.toStdString();
     } else {

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
@@ -127,6 +128,13 @@ bool makeSmallDiskReadOnly(const QString &folder)
     return ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr,
                MS_REMOUNT | MS_RDONLY, nullptr)
         == 0;
+}
+
+bool becomeNobody()
+{
+    constexpr id_t Nobody = 65534;
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(Nobody, Nobody, Nobody) == 0
+        && ::setresuid(Nobody, Nobody, Nobody) == 0;
 }
 
 } // namespace zemtest

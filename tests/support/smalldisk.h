@@ -20,6 +20,9 @@ std::optional<QString> onSmallDisk(
 bool fillSmallDisk(const QString &folder);
 // Inside onSmallDisk: the disk turns read-only, its files kept.
 bool makeSmallDiskReadOnly(const QString &folder);
+// Inside onSmallDisk, as root: the child goes on as the user nobody, without root's groups,
+// so that rights count for it.
+bool becomeNobody();
 
 } // namespace zemtest
 
