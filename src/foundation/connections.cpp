@@ -2,6 +2,7 @@
 
 #include "foundation/answerwatch.h"
 #include "foundation/dialect.h"
+#include "foundation/errorlog.h"
 #include "foundation/notifier.h"
 #include "foundation/numbering.h"
 #include "foundation/numbers.h"
@@ -171,6 +172,7 @@ bool openPostgres(const QString &name, const zem::ConnectionText &parts)
     }
     // A live server ends any statement within the statement bound, and says so.
     zem::watchAnswers(db, waits.answerMs, waits.statementMs + waits.answerMs);
+    zem::connectionBack();
     return true;
 }
 
