@@ -188,8 +188,7 @@ void connectionBack()
         state.connectionLost = false;
         state.linesLeftOut = 0;
     }
-    qInfo("the database connection is back (%lld lines of the lost connection left out)",
-        leftOut);
+    qInfo("the database connection is back (%lld lines of the lost connection left out)", leftOut);
 }
 
 QString scrubLogText(const QString &text)

@@ -15,8 +15,9 @@ inline constexpr qint64 ErrorLogMaxBytes = 1024 * 1024;
 QString errorLogPath();
 
 // From now on Qt's messages (information and above) are also appended to the file, mode
-// 0600 (an existing file and its older one made so), a line each, scrubbed; they still reach the handler installed before (the error
-// stream). Safe from any thread. Installing again replaces the file and bound.
+// 0600 (an existing file and its older one made so), a line each, scrubbed; they still reach the
+// handler installed before (the error stream). Safe from any thread. Installing again replaces the
+// file and bound.
 void installErrorLog(const QString &path = errorLogPath(), qint64 maxBytes = ErrorLogMaxBytes);
 // Back to the handler installed before.
 void removeErrorLog();

@@ -21,8 +21,8 @@ bool diskFull(const QString &folder)
 QString fileFaultText(FileFault fault)
 {
     // In the order of FileFault.
-    static const char *const texts[] = {"열 수 없음", "파일이 아닌 폴더", "읽기 전용",
-        "파일 손상", "디스크 공간 부족", "읽기/쓰기 오류", "권한 없음"};
+    static const char *const texts[] = {"열 수 없음", "파일이 아닌 폴더", "읽기 전용", "파일 손상",
+        "디스크 공간 부족", "읽기/쓰기 오류", "권한 없음"};
     return QString::fromUtf8(texts[int(fault)]);
 }
 

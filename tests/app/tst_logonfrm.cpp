@@ -283,8 +283,8 @@ TEST_F(LogOnTest, SettingsLoadByTheirRuleThroughTheLogOn)
     };
     for (const Case &c : cases) {
         const std::string what = std::string(c.key) + " = " + c.text;
-        ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
-            QLatin1String(c.key), QString::fromUtf8(c.text)));
+        ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(c.key),
+            QString::fromUtf8(c.text)));
         logOnWith(what.c_str());
         EXPECT_EQ(*c.variable, c.loaded) << what;
         ASSERT_TRUE(SaveSetupValue(
@@ -385,8 +385,8 @@ TEST_F(LogOnTest, MainUnreachableWithoutALocalCopyIsSaid)
         QSignalSpy loggedOn(&window, &LogOnFrm::loggedOn);
         {
             WindowDriver driver;
-            expectMessage(
-                driver, QStringLiteral("* 메인 DB에 연결할 수 없고, 로그온할 로컬 사본이 없습니다 !"));
+            expectMessage(driver,
+                QStringLiteral("* 메인 DB에 연결할 수 없고, 로그온할 로컬 사본이 없습니다 !"));
             logOn(window, QStringLiteral("demo"), QStringLiteral("1234"));
         }
         EXPECT_EQ(loggedOn.count(), 0);

@@ -132,21 +132,22 @@ TEST_F(ErrorLog, LooserRightsAreTakenBackAtTheStartAndAtTheRotation)
     zem::installErrorLog(path, 200);
     for (const QString &file : {path, older}) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_EQ(QFileInfo(file).permissions() & OwnerGroupOther,
-            QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(
+            QFileInfo(file).permissions() & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
     }
     // Loosened again while running: the next line and the rotation take the rights back.
     ASSERT_TRUE(QFile::setPermissions(path, loose));
     qWarning("a line after the rights were loosened");
-    EXPECT_EQ(QFileInfo(path).permissions() & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(
+        QFileInfo(path).permissions() & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(QFile::setPermissions(path, loose));
     for (int i = 0; i < 2; ++i)
         qWarning("a line that fills the file up to its bound, number %d", i);
     EXPECT_TRUE(fileBytes(older).contains("loosened"));
     for (const QString &file : {path, older}) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_EQ(QFileInfo(file).permissions() & OwnerGroupOther,
-            QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(
+            QFileInfo(file).permissions() & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
     }
 }
 
@@ -164,8 +165,8 @@ TEST_F(ErrorLog, ALostConnectionIsOneLineUntilItIsBack)
     qWarning("Unable to free statement: no connection to the server\n");
 
     // The lines without their time.
-    static const QRegularExpression time(QStringLiteral(R"(^\S+ \S+ )"),
-        QRegularExpression::MultilineOption);
+    static const QRegularExpression time(
+        QStringLiteral(R"(^\S+ \S+ )"), QRegularExpression::MultilineOption);
     EXPECT_EQ(logText().remove(time).toStdString(),
         "warning: CheckMainDb: server closed the connection unexpectedly\n"
         "warning: slip store: something else\n"

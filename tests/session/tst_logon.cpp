@@ -134,17 +134,17 @@ TEST(LogOnSettings, UnusableSettingsFileIsNamed)
     }
     // A file the user may not read: as root only another user is refused.
     if (::geteuid() == 0) {
-        const std::optional<QString> said = zemtest::onSmallDisk(256 * 1024, [](const QString &disk) {
-            zemtest::TempHome home;
-            const QString file = zem::settingsFilePath(zem::SetupApplication);
-            const auto passable
-                = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther;
-            if (!QFile::setPermissions(disk, passable)
-                || !QFile::setPermissions(home.path(), passable)
-                || !zemtest::becomeNobody())
-                return QStringLiteral("cannot prepare");
-            return zem::logOnMessage(LogOnStep::MainSettings) + u'#' + file;
-        });
+        const std::optional<QString> said
+            = zemtest::onSmallDisk(256 * 1024, [](const QString &disk) {
+                  zemtest::TempHome home;
+                  const QString file = zem::settingsFilePath(zem::SetupApplication);
+                  const auto passable
+                      = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther;
+                  if (!QFile::setPermissions(disk, passable)
+                      || !QFile::setPermissions(home.path(), passable) || !zemtest::becomeNobody())
+                      return QStringLiteral("cannot prepare");
+                  return zem::logOnMessage(LogOnStep::MainSettings) + u'#' + file;
+              });
         ZEM_REQUIRE_SMALL_DISK(said);
         const QStringList parts = said->split(u'#');
         ASSERT_EQ(parts.size(), 2) << said->toStdString();
@@ -208,7 +208,6 @@ TEST(InstanceLock, SecondCopyRefusedCrashedCopyTakenOver)
     EXPECT_TRUE(afterCrash.tryLock());
 }
 
-
 // The lock tried in a home folder on a disk set up by `prepare`: what the start would say.
 QString lockFailureOnSmallDisk(const std::function<bool(const QString &home)> &prepare)
 {
@@ -228,8 +227,8 @@ TEST(InstanceLock, LockThatCannotBeMadeNamesTheFolderAndTheCause)
     const auto expected = [](const char *cause, const QString &home) {
         return u"* 실행 잠금 오류 ("_qs + QString::fromUtf8(cause) + u") ["_qs + home + u"] !"_qs;
     };
-    const QString full = lockFailureOnSmallDisk(
-        [](const QString &home) { return zemtest::fillSmallDisk(home); });
+    const QString full
+        = lockFailureOnSmallDisk([](const QString &home) { return zemtest::fillSmallDisk(home); });
     ZEM_REQUIRE_SMALL_DISK(!full.isEmpty());
     const auto onDisk = [](const char *cause) {
         return QRegularExpression(u"^\\* 실행 잠금 오류 \\("_qs + QString::fromUtf8(cause)
@@ -251,8 +250,8 @@ TEST(InstanceLock, LockThatCannotBeMadeNamesTheFolderAndTheCause)
         noRight = lockFailureOnSmallDisk([](const QString &home) {
             return QFile::setPermissions(QFileInfo(home).absolutePath(),
                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther)
-                && QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner
-                                               | QFile::ReadOther | QFile::ExeOther)
+                && QFile::setPermissions(
+                    home, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther)
                 && zemtest::becomeNobody();
         });
         EXPECT_TRUE(onDisk("권한 없음").match(noRight).hasMatch()) << noRight.toStdString();

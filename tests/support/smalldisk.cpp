@@ -115,18 +115,16 @@ bool fillSmallDisk(const QString &folder)
     if (!filler.open(QIODevice::WriteOnly))
         return false;
     const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
+    while (filler.write(block) == block.size() && filler.flush()) { }
     // Smaller writes take what the blocks left.
-    while (filler.write("f", 1) == 1 && filler.flush()) {
-    }
+    while (filler.write("f", 1) == 1 && filler.flush()) { }
     return true;
 }
 
 bool makeSmallDiskReadOnly(const QString &folder)
 {
-    return ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr,
-               MS_REMOUNT | MS_RDONLY, nullptr)
+    return ::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+               nullptr)
         == 0;
 }
 

@@ -31,7 +31,7 @@ bool becomeNobody();
     do {                                                                                           \
         if (!(result)) {                                                                           \
             if (qEnvironmentVariableIsSet("CI"))                                                   \
-                FAIL() << "no small disk can be mounted here (needs root or user namespaces)";   \
+                FAIL() << "no small disk can be mounted here (needs root or user namespaces)";     \
             GTEST_SKIP() << "no small disk can be mounted here";                                   \
         }                                                                                          \
     } while (false)

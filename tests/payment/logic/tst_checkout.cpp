@@ -447,23 +447,23 @@ INSTANTIATE_TEST_SUITE_P(Setups, CheckoutTest,
         savetest::Setup::SqliteMain, savetest::Setup::PostgresMain, savetest::Setup::Offline),
     savetest::setupName);
 
-
 // A full disk in the middle of the day: the cashier learns it is the disk, and which file.
 TEST(CheckoutOnAFullDisk, HeldCopyRefusedForWantOfSpaceNamesTheDiskAndTheFile)
 {
-    const std::optional<QString> said = zemtest::onSmallDisk(8 * 1024 * 1024, [](const QString &disk) {
-        const auto db = savetest::openSetup(savetest::Setup::Offline);
-        if (!db)
-            return QStringLiteral("no databases");
-        FakeWindow window;
-        zem::Checkout checkout {window};
-        savetest::fillSale({1, 2}, 4999);
-        if (!zemtest::fillSmallDisk(disk))
-            return QStringLiteral("not filled");
-        checkout.PanCalcCheck();
-        return window.messages.join(u'|') + u'#' + db->home().file(QStringLiteral("pos.db"))
-            + u'#' + QString::number(window.shown);
-    });
+    const std::optional<QString> said
+        = zemtest::onSmallDisk(8 * 1024 * 1024, [](const QString &disk) {
+              const auto db = savetest::openSetup(savetest::Setup::Offline);
+              if (!db)
+                  return QStringLiteral("no databases");
+              FakeWindow window;
+              zem::Checkout checkout {window};
+              savetest::fillSale({1, 2}, 4999);
+              if (!zemtest::fillSmallDisk(disk))
+                  return QStringLiteral("not filled");
+              checkout.PanCalcCheck();
+              return window.messages.join(u'|') + u'#' + db->home().file(QStringLiteral("pos.db"))
+                  + u'#' + QString::number(window.shown);
+          });
     ZEM_REQUIRE_SMALL_DISK(said);
     const QStringList parts = said->split(u'#');
     ASSERT_EQ(parts.size(), 3) << said->toStdString();
