@@ -63,13 +63,12 @@ QByteArray errorLogLine(QtMsgType type, const QMessageLogContext &context, QStri
 }
 
 // A file a shop once made readable by others (or copied in with its rights) is private again.
-void keepPrivate(const QString &path)
+void keepPrivate(const QFileInfo &info)
 {
     constexpr auto beyondOwner = QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
         | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    const QFileInfo info(path);
     if (info.exists() && (info.permissions() & beyondOwner))
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(info.filePath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // What the database client says for every statement on a connection that is gone.
@@ -97,13 +96,13 @@ void appendErrorLogLine(const QString &path, qint64 maxBytes, QByteArray line)
         // A file that cannot be moved aside is not written past its bound.
         if (!QFile::rename(path, older))
             return;
-        keepPrivate(older);
+        keepPrivate(QFileInfo(older));
         fresh = true;
     }
     if (fresh && !zem::createPrivateFile(path))
         return;
     if (!fresh)
-        keepPrivate(path);
+        keepPrivate(info);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
         file.write(line);
@@ -157,8 +156,8 @@ void installErrorLog(const QString &path, qint64 maxBytes)
     state.maxBytes = maxBytes;
     state.connectionLost = false;
     state.linesLeftOut = 0;
-    keepPrivate(path);
-    keepPrivate(path + QStringLiteral(".1"));
+    keepPrivate(QFileInfo(path));
+    keepPrivate(QFileInfo(path + QStringLiteral(".1")));
     if (!state.installed) {
         state.previous = qInstallMessageHandler(errorLogHandler);
         state.installed = true;
