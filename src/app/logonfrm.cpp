@@ -132,8 +132,12 @@ bool LogOnFrm::Form_Load()
     giGridColor = 0xEBCE87;
     InitGlobals();
     if (!instanceLock().tryLock()) {
-        messageBox(this, QStringLiteral("* [ZemPosIC] 프로그램이 이미 실행 중 !"), windowTitle());
-        giAlreadyRunning = 1;
+        // A lock that cannot be made is no other copy: its folder and cause are named.
+        const QString failure = instanceLock().failure();
+        messageBox(this,
+            failure.isEmpty() ? QStringLiteral("* [ZemPosIC] 프로그램이 이미 실행 중 !") : failure,
+            windowTitle());
+        giAlreadyRunning = failure.isEmpty() ? 1 : 0;
         // The task manager the old tills opened here has no counterpart: the program ends.
         finish(1);
         return false;
@@ -146,7 +150,9 @@ bool LogOnFrm::Form_Load()
     zem::LoadVanSetup();
     GiSelectSoundOff = StrToLng(
         GetSetupValue(zem::SetupApplication, zem::SetupSection, QStringLiteral("GiSelectSoundOff")));
-    setWindowTitle(QStringLiteral("로그온 [") + LngToStr(giSetPosNo, 1, 0) + QLatin1Char(']'));
+    // A POS number the log-on will refuse is not shown as this till's.
+    if (!zem::storedPosNumberRefused())
+        setWindowTitle(QStringLiteral("로그온 [") + LngToStr(giSetPosNo, 1, 0) + QLatin1Char(']'));
     if (!gsSetID.isEmpty()) {
         ZemIdTxt->setText(gsSetID);
         ZemPassTxt->setText(gsSetPWD);

@@ -2,6 +2,7 @@
 
 #include "foundation/answerwatch.h"
 #include "foundation/dialect.h"
+#include "foundation/errorlog.h"
 #include "foundation/notifier.h"
 #include "foundation/numbering.h"
 #include "foundation/numbers.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -74,10 +74,10 @@ QSqlDatabase handleFor(const QString &name, const QString &driver)
 QString localFault;
 
 // The local file as the log-on names it when it cannot be used.
-void localFailed(const QString &path, zem::LocalDbFault fault, const QSqlError &error = {})
+void localFailed(const QString &path, zem::FileFault fault, const QSqlError &error = {})
 {
     // A file that cannot be opened for no reason of its own keeps the log-on's general message.
-    if (fault != zem::LocalDbFault::CannotOpen)
+    if (fault != zem::FileFault::CannotOpen)
         localFault = zem::localDatabaseMessage(path, fault);
     if (error.isValid())
         failed("DbOpen", error);
@@ -112,7 +112,7 @@ bool openSqlite(const QString &name, const QString &file, bool local)
         return false;
     const QString path = zem::homeFilePath(file);
     if (local && QFileInfo(path).isDir()) {
-        localFailed(path, zem::LocalDbFault::Folder);
+        localFailed(path, zem::FileFault::Folder);
         qWarning("DbOpen: the local database path is a folder");
         return false;
     }
@@ -120,7 +120,7 @@ bool openSqlite(const QString &name, const QString &file, bool local)
     // cannot be reached, never one to create empty.
     if (local ? !zem::createPrivateFile(path) : !QFileInfo::exists(path)) {
         if (local)
-            localFailed(path, zem::localFileFault(path));
+            localFailed(path, zem::fileFault(path));
         LastErrMark = QStringLiteral("?");
         qWarning("DbOpen: the SQLite database file is missing or cannot be made");
         return false;
@@ -130,7 +130,7 @@ bool openSqlite(const QString &name, const QString &file, bool local)
     db.setConnectOptions(SqliteOptions);
     if (!db.open()) {
         if (local)
-            localFailed(path, zem::localErrorFault(path, db.lastError()), db.lastError());
+            localFailed(path, zem::sqliteFault(path, db.lastError()), db.lastError());
         else
             failed("DbOpen", db.lastError());
         return false;
@@ -145,7 +145,7 @@ bool openSqlite(const QString &name, const QString &file, bool local)
         ready = probeLocalWrite(db, error);
     if (!ready) {
         if (local)
-            localFailed(path, zem::localErrorFault(path, error), error);
+            localFailed(path, zem::sqliteFault(path, error), error);
         else
             failed("DbOpen", error);
         query.finish();
@@ -172,6 +172,7 @@ bool openPostgres(const QString &name, const zem::ConnectionText &parts)
     }
     // A live server ends any statement within the statement bound, and says so.
     zem::watchAnswers(db, waits.answerMs, waits.statementMs + waits.answerMs);
+    zem::connectionBack();
     return true;
 }
 
@@ -354,57 +355,27 @@ DatabaseWaits databaseWaits()
     return waits;
 }
 
-LocalDbFault localFileFault(const QString &path)
+QString localDatabaseMessage(const QString &path, FileFault fault)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return LocalDbFault::Folder;
-    if (info.exists() && !info.isWritable())
-        return LocalDbFault::ReadOnly;
-    return LocalDbFault::CannotOpen;
-}
-
-LocalDbFault localErrorFault(const QString &path, const QSqlError &error)
-{
-    // SQLite's primary result codes, as the driver reports them.
-    constexpr int ReadOnly = 8;
-    constexpr int IoError = 10;
-    constexpr int Corrupt = 11;
-    constexpr int Full = 13;
-    constexpr int NotADatabase = 26;
-    // Below this the disk is taken as full: a failed write there is the space, not the disk.
-    constexpr qint64 FewBytes = 1024 * 1024;
-    switch (error.nativeErrorCode().toInt()) {
-    case Corrupt:
-    case NotADatabase:
-        return LocalDbFault::Damaged;
-    case Full:
-        return LocalDbFault::DiskFull;
-    case ReadOnly:
-        return LocalDbFault::ReadOnly;
-    case IoError: {
-        const QStorageInfo volume(QFileInfo(path).absolutePath());
-        return volume.isValid() && volume.bytesAvailable() < FewBytes ? LocalDbFault::DiskFull
-                                                                      : LocalDbFault::ReadWrite;
-    }
-    default:
-        return localFileFault(path);
-    }
-}
-
-QString localDatabaseMessage(const QString &path, LocalDbFault fault)
-{
-    // In the order of LocalDbFault.
-    static const char *const faults[]
-        = {"열 수 없음", "파일이 아닌 폴더", "읽기 전용", "파일 손상", "디스크 공간 부족",
-            "읽기/쓰기 오류"};
     return QStringLiteral("* 포스 DB 오류 (%1) [%2] !")
-        .arg(QString::fromUtf8(faults[int(fault)]), QDir::toNativeSeparators(path));
+        .arg(fileFaultText(fault), QDir::toNativeSeparators(path));
 }
 
 QString localDatabaseFailure()
 {
     return localFault;
+}
+
+QString withLocalWriteFault(const QString &message)
+{
+    const ConnectionText local = splitConnectionText(gsSetPosDB);
+    if (local.driver.compare(SqliteDriver, Qt::CaseInsensitive) != 0 || local.database.isEmpty())
+        return message;
+    const QString path = homeFilePath(local.database);
+    const FileFault fault = fileFault(path);
+    if (fault == FileFault::CannotOpen)
+        return message;
+    return message + u'\n' + localDatabaseMessage(path, fault);
 }
 
 bool mainSharesLocal()

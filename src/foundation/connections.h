@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/filefaults.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -64,24 +66,16 @@ struct DatabaseWaits
 };
 DatabaseWaits databaseWaits();
 
-// What is wrong with the local database file when it cannot be used.
-enum class LocalDbFault {
-    CannotOpen,
-    Folder, // the path names a folder
-    ReadOnly,
-    Damaged, // not a database, or a corrupt one
-    DiskFull,
-    ReadWrite, // the disk refused a read or write
-};
-LocalDbFault localFileFault(const QString &path);
-// From the engine's error, else from the file.
-LocalDbFault localErrorFault(const QString &path, const QSqlError &error);
 // "* 포스 DB 오류 (what) [path] !"
-QString localDatabaseMessage(const QString &path, LocalDbFault fault);
+QString localDatabaseMessage(const QString &path, FileFault fault);
 // The message for the local database when the last DbConnectAll failed on something wrong
 // with its file (any fault but CannotOpen); empty otherwise. The open writes to the file once, so a read-only file or a full disk shows
 // here rather than at the first sale.
 QString localDatabaseFailure();
+// A write to the local database was refused: the local database message when its disk is
+// full or its file read-only or damaged, appended to the caller's own message on a line of
+// its own; the message as it is otherwise.
+QString withLocalWriteFault(const QString &message);
 
 // MainCn and PosCn are the one local handle (off-line).
 bool mainSharesLocal();

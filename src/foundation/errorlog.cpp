@@ -20,6 +20,10 @@ struct ErrorLogState
     qint64 maxBytes = 0;
     QtMessageHandler previous = nullptr;
     bool installed = false;
+    // A database connection found lost: the lines repeating it are left out (counted) until
+    // zem::connectionBack().
+    bool connectionLost = false;
+    qint64 linesLeftOut = 0;
 };
 
 ErrorLogState &errorLogState()
@@ -58,6 +62,26 @@ QByteArray errorLogLine(QtMsgType type, const QMessageLogContext &context, QStri
     return (line + QStringLiteral(": ") + text + u'\n').toUtf8();
 }
 
+// A file a shop once made readable by others (or copied in with its rights) is private again.
+void keepPrivate(const QFileInfo &info)
+{
+    constexpr auto beyondOwner = QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+        | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if (info.exists() && (info.permissions() & beyondOwner))
+        QFile::setPermissions(info.filePath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// What the database client says for every statement on a connection that is gone.
+bool tellsLostConnection(const QString &text)
+{
+    static const QRegularExpression lost(
+        QStringLiteral("no connection to the server|server closed the connection|"
+                       "terminating connection|could not (?:receive|send) data (?:from|to) "
+                       "server|connection to server was lost"),
+        QRegularExpression::CaseInsensitiveOption);
+    return lost.match(text).hasMatch();
+}
+
 // The file stays within the bound: a line that would cross it starts a new file, the full
 // one kept as the single older file.
 void appendErrorLogLine(const QString &path, qint64 maxBytes, QByteArray line)
@@ -72,10 +96,13 @@ void appendErrorLogLine(const QString &path, qint64 maxBytes, QByteArray line)
         // A file that cannot be moved aside is not written past its bound.
         if (!QFile::rename(path, older))
             return;
+        keepPrivate(QFileInfo(older));
         fresh = true;
     }
     if (fresh && !zem::createPrivateFile(path))
         return;
+    if (!fresh)
+        keepPrivate(info);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
         file.write(line);
@@ -93,7 +120,14 @@ void errorLogHandler(QtMsgType type, const QMessageLogContext &context, const QS
         {
             const QMutexLocker lock(&state.mutex);
             previous = state.previous;
-            if (type != QtDebugMsg && !state.path.isEmpty())
+            // One line per change of state: the first word of a lost connection is kept.
+            bool repeat = false;
+            if (type != QtDebugMsg && tellsLostConnection(scrubbed)) {
+                repeat = state.connectionLost;
+                state.connectionLost = true;
+                state.linesLeftOut += repeat ? 1 : 0;
+            }
+            if (type != QtDebugMsg && !state.path.isEmpty() && !repeat)
                 appendErrorLogLine(
                     state.path, state.maxBytes, errorLogLine(type, context, scrubbed));
         }
@@ -120,6 +154,10 @@ void installErrorLog(const QString &path, qint64 maxBytes)
     const QMutexLocker lock(&state.mutex);
     state.path = path;
     state.maxBytes = maxBytes;
+    state.connectionLost = false;
+    state.linesLeftOut = 0;
+    keepPrivate(QFileInfo(path));
+    keepPrivate(QFileInfo(path + QStringLiteral(".1")));
     if (!state.installed) {
         state.previous = qInstallMessageHandler(errorLogHandler);
         state.installed = true;
@@ -135,6 +173,21 @@ void removeErrorLog()
     qInstallMessageHandler(state.previous);
     state.installed = false;
     state.path.clear();
+}
+
+void connectionBack()
+{
+    ErrorLogState &state = errorLogState();
+    qint64 leftOut = 0;
+    {
+        const QMutexLocker lock(&state.mutex);
+        if (!state.connectionLost)
+            return;
+        leftOut = state.linesLeftOut;
+        state.connectionLost = false;
+        state.linesLeftOut = 0;
+    }
+    qInfo("the database connection is back (%lld lines of the lost connection left out)", leftOut);
 }
 
 QString scrubLogText(const QString &text)

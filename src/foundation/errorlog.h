@@ -15,11 +15,17 @@ inline constexpr qint64 ErrorLogMaxBytes = 1024 * 1024;
 QString errorLogPath();
 
 // From now on Qt's messages (information and above) are also appended to the file, mode
-// 0600, a line each, scrubbed; they still reach the handler installed before (the error
-// stream). Safe from any thread. Installing again replaces the file and bound.
+// 0600 (an existing file and its older one made so), a line each, scrubbed; they still reach the
+// handler installed before (the error stream). Safe from any thread. Installing again replaces the
+// file and bound.
 void installErrorLog(const QString &path = errorLogPath(), qint64 maxBytes = ErrorLogMaxBytes);
 // Back to the handler installed before.
 void removeErrorLog();
+
+// A lost database connection is one state in the file: its first line is kept, and the lines
+// that repeat it (every statement freed on a dead connection says so) are left out until
+// this is called, when a connection opens again; it writes one line saying how many.
+void connectionBack();
 
 // A message as it may be kept: card-shaped digit runs masked, connection texts and
 // passwords taken out.

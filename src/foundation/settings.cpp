@@ -1,6 +1,7 @@
 #include "foundation/settings.h"
 #include "foundation/resets.h"
 
+#include "foundation/filefaults.h"
 #include "foundation/numbers.h"
 #include "foundation/text.h"
 
@@ -12,9 +13,11 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -618,6 +621,31 @@ QString settingsFilePath(const QString &application)
     // A file that cannot be made fails its reads and writes, which report it.
     (void)createPrivateFile(path);
     return path;
+}
+
+QString settingsFileFault(const QString &path)
+{
+    const QFileInfo info(path);
+    std::optional<FileFault> fault;
+    QFile file(path);
+    if (info.isDir())
+        fault = FileFault::Folder;
+    else if (!info.exists())
+        fault = folderFault(info.absolutePath());
+    else if (!file.open(QIODevice::ReadOnly))
+        fault = info.isReadable() ? FileFault::ReadWrite : FileFault::NoRight;
+    if (!fault) {
+        // Text the settings writers wrote is UTF-8 without a NUL byte.
+        const QByteArray data = file.readAll();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(data);
+        if (data.contains('\0') || utf8.hasError())
+            fault = FileFault::Damaged;
+    }
+    if (!fault)
+        return {};
+    return QStringLiteral("* 설정 파일 오류 (%1) [%2] !")
+        .arg(fileFaultText(*fault), QDir::toNativeSeparators(path));
 }
 
 bool createPrivateFile(const QString &path)

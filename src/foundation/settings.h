@@ -83,6 +83,9 @@ QString homePath();
 QString homeFilePath(const QString &path);
 // The settings file of one application name, inside the home folder.
 QString settingsFilePath(const QString &application);
+// Why the settings file cannot be used, as "* 설정 파일 오류 (cause) [path] !": it cannot be
+// read, or it is no settings file (binary bytes); empty when it can be read as one.
+QString settingsFileFault(const QString &path);
 // Creates the file empty with mode 0600 when it does not exist, and makes an existing
 // one 0600; false when it can be neither created nor restricted.
 [[nodiscard]] bool createPrivateFile(const QString &path);

@@ -7,12 +7,10 @@ namespace zem {
 
 namespace {
 
-constexpr qint32 Tick = 1; // a check box: 0 or 1
-constexpr qint32 ComPorts = 256;
 constexpr qint32 TcpPorts = 65535;
 
-// Every number setting a till reads, with its range. Where 0 stands for "the default" (an
-// unset port or wait), 0 is in the range.
+// A number setting the log-on checks, with its range. Where 0 stands for "the default"
+// (an unset port or wait), 0 is in the range.
 struct SetupRange
 {
     const char *key;
@@ -20,42 +18,12 @@ struct SetupRange
     qint32 high;
 };
 
+// Only what a till cannot run with is refused: a POS number that is none would number
+// slips another checkout owns, and a port or wait out of reach would leave a card
+// payment or a statement waiting without end. Every other setting loads by its rule.
 const SetupRange ranges[] = {
-    {"giSetDalmaru", 0, Tick},
-    {"giSetZemSave", 0, Tick},
-    {"giSetZemWdel", 0, Tick},
-    {"giSetZemRbar", 0, Tick},
     // Two digits on every slip number and receipt; 0 is taken as 1.
     {"giSetPosNo", 0, 99},
-    {"giSetScanPort", 0, ComPorts},
-    {"giSetHandScaner", 0, Tick},
-    {"giSetVan", 0, 10},
-    {"giSetVanDan", 0, 1},
-    {"giSetSignPortNo", 0, ComPorts},
-    {"giSetSign0", 0, Tick},
-    {"giSetPos", 0, 5},
-    {"giSetKey", 0, 4},
-    {"giSetPrint", 0, 5},
-    {"giSetPrnBarcode", 0, Tick},
-    {"giSetDisp", 0, 7},
-    {"giSetCoin", 0, 2},
-    {"giSetCoinPortNo", 0, ComPorts},
-    {"giSetDraw", 0, 2},
-    {"giSetCcNot", 0, Tick},
-    {"giSetVb6Ic", 0, Tick},
-    {"giSetPanmeLimit", 0, Tick},
-    {"giSetGdsAddNot", 0, Tick},
-    {"giSetDrawAuto", 0, Tick},
-    {"giSetPrintMenu", 0, Tick},
-    {"giSetSoundOff", 0, Tick},
-    // Copies as the copies dialog offers them; 0 is taken as 2.
-    {"giBadalPrintSu", 0, 3},
-    {"giSetOiPrnSu", 0, 3},
-    {"giSetTrsSel", 0, 2},
-    {"giSetTrsTps", 0, Tick},
-    {"giSetTrsPrs", 0, 7},
-    {"GiSelectSoundOff", 0, Tick},
-    {"GiSelectPrintOnOff", 0, Tick},
     // Card agents, devices and the main database: 0 takes the default.
     {"giSetKiccPort", 0, TcpPorts},
     {"giSetKisPort", 0, TcpPorts},

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-// The number settings of the settings file and the values each may hold. The loaders take
-// a text that is no number as 0 and keep a number of any size; a log-on checks first, so a
-// mistyped POS number or port never runs a till.
+// The number settings a till cannot run with when mistyped: the POS number, the agents'
+// ports and the waits. A log-on checks them first; every other setting loads by its rule
+// (a text that is no number as 0, then its default).
 
 namespace zem {
 
@@ -17,7 +17,7 @@ struct BadSetting
     QString key;
     QString text; // as stored
 };
-// The first number setting stored as something other than a whole number in its range. An
+// The first of those stored as something other than a whole number in its range. An
 // empty or missing key passes: it takes its default.
 std::optional<BadSetting> findBadSetupNumber(const QHash<QString, QString> &section);
 

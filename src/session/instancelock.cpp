@@ -1,11 +1,16 @@
 #include "session/instancelock.h"
 
+#include "foundation/filefaults.h"
 #include "foundation/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace zem {
 
 InstanceLock::InstanceLock(const QString &path)
     : m_lock(std::make_unique<QLockFile>(path))
+    , m_path(path)
 {
     // Never stale by age: a copy that runs for weeks keeps its lock. A crashed copy's
     // lock is recognised by its process being gone.
@@ -14,10 +19,20 @@ InstanceLock::InstanceLock(const QString &path)
 
 bool InstanceLock::tryLock()
 {
+    m_failure.clear();
     if (m_lock->isLocked())
         return true;
     // A lock whose process is gone (a crash) is taken over by tryLock itself.
-    return m_lock->tryLock(0);
+    if (m_lock->tryLock(0))
+        return true;
+    if (m_lock->error() != QLockFile::LockFailedError) {
+        // Not another copy: the file could not be made (a full disk, a read-only folder).
+        const QString folder = QFileInfo(m_path).absolutePath();
+        m_failure = QStringLiteral("* 실행 잠금 오류 (%1) [%2] !")
+                        .arg(fileFaultText(folderFault(folder)), QDir::toNativeSeparators(folder));
+        qWarning("instance lock: the lock file cannot be made (error %d)", int(m_lock->error()));
+    }
+    return false;
 }
 
 void InstanceLock::unlock()

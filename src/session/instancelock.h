@@ -14,13 +14,18 @@ class InstanceLock
 {
 public:
     explicit InstanceLock(const QString &path = defaultPath());
-    // False when another running copy holds the lock.
+    // False when another running copy holds the lock, or when the lock cannot be made.
     bool tryLock();
     void unlock();
+    // After a failed tryLock: why the lock file could not be made, naming its folder
+    // ("* 실행 잠금 오류 (디스크 공간 부족) [folder] !"); empty when another copy holds it.
+    QString failure() const { return m_failure; }
     static QString defaultPath();
 
 private:
     std::unique_ptr<QLockFile> m_lock;
+    QString m_path;
+    QString m_failure;
 };
 
 } // namespace zem

@@ -1,9 +1,11 @@
 #include "session/logon.h"
 
 #include "foundation/connections.h"
+#include "foundation/dialect.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/setupcheck.h"
+#include "foundation/sqlrun.h"
 #include "foundation/text.h"
 #include "foundation/utilities.h"
 
@@ -55,15 +57,30 @@ bool startIfPresent(const QString &path)
     return true;
 }
 
+// A setting found missing may stand in a file that cannot be read at all: the file is named.
+QString withSettingsFileFault(const QString &message)
+{
+    const QString fault = settingsFileFault(settingsFilePath(SetupApplication));
+    return fault.isEmpty() ? message : message + u'\n' + fault;
+}
+
+bool holdsLogOnRows(const QSqlDatabase &db)
+{
+    if (!tableExists(db, QStringLiteral("LogOn")))
+        return false;
+    SqlRead read;
+    return read.run(db, QStringLiteral("SELECT 1 FROM LogOn LIMIT 1")) && read.query().next();
+}
+
 } // namespace
 
 QString logOnMessage(LogOnStep step)
 {
     switch (step) {
     case LogOnStep::MainSettings:
-        return QStringLiteral("* 메인 설정을 확인하세요 !");
+        return withSettingsFileFault(QStringLiteral("* 메인 설정을 확인하세요 !"));
     case LogOnStep::PosSettings:
-        return QStringLiteral("* 포스 설정을 확인하세요 !");
+        return withSettingsFileFault(QStringLiteral("* 포스 설정을 확인하세요 !"));
     case LogOnStep::SameDbName:
         return QStringLiteral("* 메인 포스 DB명이 동일합니다 !");
     case LogOnStep::ConnectFailed:
@@ -72,6 +89,8 @@ QString logOnMessage(LogOnStep step)
         return localDatabaseFailure();
     case LogOnStep::UnknownUser:
         return QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !");
+    case LogOnStep::NoLocalCopy:
+        return QStringLiteral("* 메인 DB에 연결할 수 없고, 로그온할 로컬 사본이 없습니다 !");
     case LogOnStep::Passed:
         break;
     }
@@ -83,6 +102,13 @@ QString setupValuesMessage()
     const std::optional<BadSetting> bad
         = findBadSetupNumber(readSetupSection(SetupApplication, SetupSection));
     return bad ? badSettingMessage(*bad, settingsFilePath(SetupApplication)) : QString();
+}
+
+bool storedPosNumberRefused()
+{
+    const QString key = QStringLiteral("giSetPosNo");
+    return findBadSetupNumber({{key, GetSetupValue(SetupApplication, SetupSection, key)}})
+        .has_value();
 }
 
 LogOnStep checkConnectionSettings(const QString &mainText, const QString &posText)
@@ -104,8 +130,13 @@ LogOnStep connectAndLogOn(bool online, const QString &id, const QString &passwor
         return localDatabaseFailure().isEmpty() ? LogOnStep::ConnectFailed
                                                 : LogOnStep::LocalDbFailed;
     if (LogOnCheck(id, password) != 0) {
+        // After the fallback an empty local copy knows no user at all: that is what to say.
+        const bool noCopy = online && OnOffLineSel == 2 && !holdsLogOnRows(MainCn);
+        if (noCopy)
+            qWarning("log-on: the main database cannot be reached and the local database "
+                     "holds no copy of LogOn to log on with");
         closeConnections();
-        return LogOnStep::UnknownUser;
+        return noCopy ? LogOnStep::NoLocalCopy : LogOnStep::UnknownUser;
     }
     return LogOnStep::Passed;
 }

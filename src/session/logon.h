@@ -15,6 +15,7 @@ enum class LogOnStep {
     ConnectFailed, // "* 로그인 오류 발생, 설정을 확인 하세요 !"
     LocalDbFailed, // the local database file, named with what is wrong with it
     UnknownUser, // "* 사용자ID 또는 비밀번호를 확인하세요 !"
+    NoLocalCopy, // on-line asked, the main database out of reach, no local LogOn rows
     Passed,
 };
 // The message shown for a step that stops the log-on; empty for Passed.
@@ -23,6 +24,8 @@ QString logOnMessage(LogOnStep step);
 // The refusal of a log-on whose settings file holds a number setting that is no number or
 // out of its range, naming the setting and the file; empty when every one is fine.
 QString setupValuesMessage();
+// The stored POS number is one the log-on refuses (no number, or out of its range).
+bool storedPosNumberRefused();
 
 // The two connection settings, main side first. A setting must have exactly its five parts
 // (a stray ";" would shift a part into the next), name a driver we know and fill every part
@@ -30,7 +33,8 @@ QString setupValuesMessage();
 LogOnStep checkConnectionSettings(const QString &mainText, const QString &posText);
 
 // Opens both connections (on-line when asked; an unreachable main database turns the run
-// off-line, OnOffLineSel 2) and checks the user. An unknown user closes both connections.
+// off-line, OnOffLineSel 2) and checks the user. An unknown user closes both connections,
+// as does a fallback that finds no copy of the log-on table in the local database.
 LogOnStep connectAndLogOn(bool online, const QString &id, const QString &password);
 
 // The outside programs of the log-on. Their paths are settings ("gsSetTtsProgram",

@@ -247,6 +247,83 @@ TEST_F(LogOnTest, RefusalMessages)
     }
 }
 
+// The settings with a load rule load by it through the log-on, and never stop it.
+TEST_F(LogOnTest, SettingsLoadByTheirRuleThroughTheLogOn)
+{
+    struct Case
+    {
+        const char *key;
+        const char *text;
+        qint32 *variable;
+        qint32 loaded;
+    };
+    const Case cases[] = {
+        {"giBadalPrintSu", "3", &giBadalPrintSu, 3},
+        {"giBadalPrintSu", "0", &giBadalPrintSu, 2},
+        {"giBadalPrintSu", "4", &giBadalPrintSu, 2},
+        {"giBadalPrintSu", "-1", &giBadalPrintSu, 2},
+        {"giSetOiPrnSu", "7", &giSetOiPrnSu, 2},
+        {"giSetScanPort", "-1", &giSetScanPort, -1},
+        {"giSetCoinPortNo", "x", &giSetCoinPortNo, 2},
+        {"giSetPosNo", "0", &giSetPosNo, 1},
+    };
+    const auto logOnWith = [this](const char *what) {
+        SCOPED_TRACE(what);
+        LogOnFrm window;
+        EXPECT_FALSE(window.startRefused());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QSignalSpy loggedOn(&window, &LogOnFrm::loggedOn);
+        {
+            const WindowDriver refusals; // a refusal message fails the test
+            logOn(window, QStringLiteral("demo"), QStringLiteral("1234"));
+        }
+        EXPECT_EQ(loggedOn.count(), 1);
+        zem::closeConnections();
+    };
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.key) + " = " + c.text;
+        ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection, QLatin1String(c.key),
+            QString::fromUtf8(c.text)));
+        logOnWith(what.c_str());
+        EXPECT_EQ(*c.variable, c.loaded) << what;
+        ASSERT_TRUE(SaveSetupValue(
+            zem::SetupApplication, zem::SetupSection, QLatin1String(c.key), QString()));
+    }
+    // A store holding only the two databases gives the defaults.
+    ASSERT_TRUE(QFile::remove(zem::settingsFilePath(zem::SetupApplication)));
+    ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+        {{QStringLiteral("gsSetMainDB"), EncodeSetting(mainText)},
+            {QStringLiteral("gsSetPosDB"), EncodeSetting(posText)}}));
+    logOnWith("empty store");
+    EXPECT_EQ(giSetPosNo, 1);
+    EXPECT_EQ(gsSetScan, u"9600,N,8,1");
+    EXPECT_EQ(giSetScanPort, 1);
+    EXPECT_EQ(giSetSignPortNo, 3);
+    EXPECT_EQ(gsSetPrnPort, u"LPT1");
+    EXPECT_EQ(giSetCoinPortNo, 2);
+    EXPECT_EQ(giBadalPrintSu, 2);
+    EXPECT_EQ(giSetOiPrnSu, 2);
+}
+
+// A POS number the log-on refuses never stands in the title as this till's.
+TEST_F(LogOnTest, RefusedPosNumberIsNotInTheTitle)
+{
+    const struct
+    {
+        const char *stored;
+        const char *title;
+    } cases[] = {{"-5", "로그온"}, {"abc", "로그온"}, {"100", "로그온"}, {"7", "로그온 [7]"},
+        {"", "로그온 [1]"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection, u"giSetPosNo"_qs,
+            QString::fromLatin1(c.stored)));
+        LogOnFrm window;
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+    }
+}
+
 TEST_F(LogOnTest, EmptyIdOrPasswordOnlyMovesTheFocus)
 {
     LogOnFrm window;
@@ -284,6 +361,39 @@ TEST_F(LogOnTest, OnlineWithMainUnreachableFallsBackOffline)
     EXPECT_EQ(loggedOn.count(), 1);
     EXPECT_EQ(OnOffLineSel, 2);
     EXPECT_TRUE(zem::mainSharesLocal());
+}
+
+// On-line chosen, the main database out of reach and no copy of the log-on table in the
+// local database: the cashier is told so, not that the password is wrong.
+TEST_F(LogOnTest, MainUnreachableWithoutALocalCopyIsSaid)
+{
+    saveConnections(sqliteText(home.file("gone/main.db")), posText);
+    for (const bool tablesMade : {false, true}) {
+        SCOPED_TRACE(tablesMade ? "empty local tables" : "no local tables");
+        if (tablesMade) {
+            QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "setup");
+            local.setDatabaseName(home.file("pos.db"));
+            ASSERT_TRUE(local.open());
+            ASSERT_TRUE(zem::createLocalTables(local));
+            local.close();
+            local = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        }
+        LogOnFrm window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QSignalSpy loggedOn(&window, &LogOnFrm::loggedOn);
+        {
+            WindowDriver driver;
+            expectMessage(driver,
+                QStringLiteral("* 메인 DB에 연결할 수 없고, 로그온할 로컬 사본이 없습니다 !"));
+            logOn(window, QStringLiteral("demo"), QStringLiteral("1234"));
+        }
+        EXPECT_EQ(loggedOn.count(), 0);
+        EXPECT_FALSE(MainCn.isOpen());
+        EXPECT_FALSE(PosCn.isOpen());
+        EXPECT_EQ(window.focusWidget(), control<QPushButton>(&window, "ZemExitBtn"));
+    }
 }
 
 TEST_F(LogOnTest, KeysOfTheBoxes)

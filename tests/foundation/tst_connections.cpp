@@ -394,8 +394,8 @@ TEST(LocalDatabaseFaults, FullDiskIsNamed)
         db.close();
     }
     QSqlDatabase::removeDatabase(u"full"_qs);
-    EXPECT_EQ(zem::localErrorFault(path, error), zem::LocalDbFault::DiskFull);
-    EXPECT_EQ(zem::localDatabaseMessage(path, zem::LocalDbFault::DiskFull),
+    EXPECT_EQ(zem::sqliteFault(path, error), zem::FileFault::DiskFull);
+    EXPECT_EQ(zem::localDatabaseMessage(path, zem::FileFault::DiskFull),
         u"* 포스 DB 오류 (디스크 공간 부족) ["_qs + path + u"] !"_qs);
 }
 

@@ -114,6 +114,67 @@ TEST_F(ErrorLog, AtTheBoundTheFullFileBecomesTheOneOlderFile)
         EXPECT_LT(lines[i - 1].right(30), lines[i].right(30));
 }
 
+// A log file and its older one that a shop left readable by others are private again, at
+// the start and when the full file is set aside.
+TEST_F(ErrorLog, LooserRightsAreTakenBackAtTheStartAndAtTheRotation)
+{
+    const QString path = zem::errorLogPath();
+    const QString older = path + QStringLiteral(".1");
+    constexpr auto loose
+        = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const QString &file : {path, older}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write("an older line\n");
+        made.close();
+        ASSERT_TRUE(QFile::setPermissions(file, loose));
+    }
+    zem::installErrorLog(path, 200);
+    for (const QString &file : {path, older}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(
+            QFileInfo(file).permissions() & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // Loosened again while running: the next line and the rotation take the rights back.
+    ASSERT_TRUE(QFile::setPermissions(path, loose));
+    qWarning("a line after the rights were loosened");
+    EXPECT_EQ(
+        QFileInfo(path).permissions() & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(path, loose));
+    for (int i = 0; i < 2; ++i)
+        qWarning("a line that fills the file up to its bound, number %d", i);
+    EXPECT_TRUE(fileBytes(older).contains("loosened"));
+    for (const QString &file : {path, older}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(
+            QFileInfo(file).permissions() & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+// A server outage makes every statement freed on the dead connection say so: the file keeps
+// one line when the connection is lost and one when it is back.
+TEST_F(ErrorLog, ALostConnectionIsOneLineUntilItIsBack)
+{
+    zem::installErrorLog();
+    qWarning("CheckMainDb: server closed the connection unexpectedly");
+    for (int i = 0; i < 81; ++i)
+        qWarning("Unable to free statement: no connection to the server\n");
+    qWarning("slip store: something else");
+    zem::connectionBack();
+    zem::connectionBack(); // nothing was lost: no line
+    qWarning("Unable to free statement: no connection to the server\n");
+
+    // The lines without their time.
+    static const QRegularExpression time(
+        QStringLiteral(R"(^\S+ \S+ )"), QRegularExpression::MultilineOption);
+    EXPECT_EQ(logText().remove(time).toStdString(),
+        "warning: CheckMainDb: server closed the connection unexpectedly\n"
+        "warning: slip store: something else\n"
+        "info: the database connection is back (81 lines of the lost connection left out)\n"
+        "warning: Unable to free statement: no connection to the server \n")
+        << logText().toStdString();
+}
+
 TEST_F(ErrorLog, LinesFromSeveralThreadsStayWhole)
 {
     zem::installErrorLog();

@@ -34,22 +34,22 @@ TEST(SetupCheck, NumberSettingsOutsideTheirRangeAreFound)
         {"giSetPosNo", "0", false}, // taken as 1, as always
         {"giSetPosNo", "99", false},
         {"giSetPosNo", "+7", false},
-        {"giSetScanPort", "-1", true},
-        {"giSetScanPort", "256", false},
-        {"giSetVan", "11", true},
-        {"giSetVan", "10", false},
-        {"giSetKey", "5", true},
-        {"giSetDisp", "7", false},
-        {"giSetSoundOff", "2", true},
-        {"giBadalPrintSu", "4", true},
-        {"giBadalPrintSu", "3", false},
-        {"giSetTrsPrs", "8", true},
+        // The Part's settings load by their rule and are never refused.
+        {"giSetScanPort", "-1", false},
+        {"giSetScanPort", "abc", false},
+        {"giSetVan", "11", false},
+        {"giSetSoundOff", "2", false},
+        {"giBadalPrintSu", "4", false},
+        {"giBadalPrintSu", "-1", false},
+        {"giSetTrsPrs", "8", false},
+        {"GiSelectSoundOff", "yes", false},
+        // Ports and waits out of reach.
         {"giSetKiccPort", "65536", true},
         {"giSetKiccPort", "18080", false},
         {"giSetVanWait", "-1", true},
         {"giSetVanWait", "five", true},
         {"giSetDbAnswerWait", "2000", false},
-        {"GiSelectSoundOff", "yes", true},
+        {"giSetDbStatementWait", "99999999", true},
         {"gsSetScan", "abc", false}, // a text setting
     };
     for (const Case &c : cases) {
@@ -64,14 +64,17 @@ TEST(SetupCheck, NumberSettingsOutsideTheirRangeAreFound)
     EXPECT_FALSE(zem::findBadSetupNumber({}).has_value());
 }
 
-// Every number setting of the per-POS table has a range, so none is taken unchecked.
-TEST(SetupCheck, EveryPerPosNumberSettingHasARange)
+// Of the per-POS table only the POS number is checked: every other setting loads by its
+// rule, whatever is stored.
+TEST(SetupCheck, OnlyThePosNumberOfThePerPosTableIsChecked)
 {
     for (const zem::SetupKey &key : zem::perPosSetupKeys()) {
         if (!std::holds_alternative<qint32 *>(key.value))
             continue;
         SCOPED_TRACE(key.name);
-        EXPECT_TRUE(zem::findBadSetupNumber(one(key.name, "abc")).has_value());
+        const bool posNumber = qstrcmp(key.name, "giSetPosNo") == 0;
+        EXPECT_EQ(zem::findBadSetupNumber(one(key.name, "abc")).has_value(), posNumber);
+        EXPECT_EQ(zem::findBadSetupNumber(one(key.name, "-1")).has_value(), posNumber);
     }
 }
 

@@ -3,12 +3,17 @@
 #include "foundation/settings.h"
 #include "session/instancelock.h"
 #include "session/logon.h"
+#include "support/smalldisk.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <vector>
 
@@ -54,8 +59,8 @@ TEST(LogOnSettings, CheckTable)
     EXPECT_EQ(zem::logOnMessage(LogOnStep::SameDbName), u"* 메인 포스 DB명이 동일합니다 !");
 }
 
-// A number setting that is no number, or out of its range, refuses the log-on with the
-// setting and the file named; empty keeps its default as before.
+// A POS number, port or wait that is no number, or out of its range, refuses the log-on
+// with the setting and the file named; empty keeps its default as before.
 TEST(LogOnSettings, BadNumberSettingRefusesTheLogOn)
 {
     zemtest::TempHome home;
@@ -71,8 +76,12 @@ TEST(LogOnSettings, BadNumberSettingRefusesTheLogOn)
         {"giSetPosNo", "100", "100"},
         {"giSetPosNo", "", ""},
         {"giSetPosNo", "3", ""},
-        {"giSetVan", "12", "12"},
         {"giSetKiccPort", "70000", "70000"},
+        {"giSetDbConnectWait", "-3", "-3"},
+        // Settings with a load rule never stop the log-on.
+        {"giSetVan", "12", ""},
+        {"giBadalPrintSu", "4", ""},
+        {"giSetScanPort", "-1", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.text);
@@ -100,6 +109,52 @@ TEST(LogOnSettings, DamagedLocalDatabaseIsNamed)
     EXPECT_EQ(zem::logOnMessage(step),
         u"* 포스 DB 오류 (파일 손상) ["_qs + home.file("pos.db") + u"] !"_qs);
     zem::closeConnections();
+}
+
+// A settings file that cannot be read, or is no settings file, is named with the cause after
+// the message of the setting found missing.
+TEST(LogOnSettings, UnusableSettingsFileIsNamed)
+{
+    const auto expected = [](const char *cause, const QString &file) {
+        return u"* 메인 설정을 확인하세요 !\n* 설정 파일 오류 ("_qs + QString::fromUtf8(cause)
+            + u") ["_qs + file + u"] !"_qs;
+    };
+    {
+        zemtest::TempHome home;
+        const QString file = zem::settingsFilePath(zem::SetupApplication);
+        EXPECT_EQ(zem::logOnMessage(LogOnStep::MainSettings), u"* 메인 설정을 확인하세요 !");
+        QFile garbage(file);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray::fromHex("7f454c46020101000000ff00fe3c"));
+        garbage.close();
+        EXPECT_EQ(zem::logOnMessage(LogOnStep::MainSettings), expected("파일 손상", file));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QDir().mkpath(file));
+        EXPECT_EQ(zem::logOnMessage(LogOnStep::MainSettings), expected("파일이 아닌 폴더", file));
+    }
+    // A file the user may not read: as root only another user is refused.
+    if (::geteuid() == 0) {
+        const std::optional<QString> said
+            = zemtest::onSmallDisk(256 * 1024, [](const QString &disk) {
+                  zemtest::TempHome home;
+                  const QString file = zem::settingsFilePath(zem::SetupApplication);
+                  const auto passable
+                      = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther;
+                  if (!QFile::setPermissions(disk, passable)
+                      || !QFile::setPermissions(home.path(), passable) || !zemtest::becomeNobody())
+                      return QStringLiteral("cannot prepare");
+                  return zem::logOnMessage(LogOnStep::MainSettings) + u'#' + file;
+              });
+        ZEM_REQUIRE_SMALL_DISK(said);
+        const QStringList parts = said->split(u'#');
+        ASSERT_EQ(parts.size(), 2) << said->toStdString();
+        EXPECT_EQ(parts.at(0), expected("권한 없음", parts.at(1)));
+    } else {
+        zemtest::TempHome home;
+        const QString file = zem::settingsFilePath(zem::SetupApplication);
+        ASSERT_TRUE(QFile::setPermissions(file, {}));
+        EXPECT_EQ(zem::logOnMessage(LogOnStep::MainSettings), expected("권한 없음", file));
+    }
 }
 
 TEST(LogOnSettings, SupervisorCodeIsASettingComparedWhole)
@@ -151,6 +206,68 @@ TEST(InstanceLock, SecondCopyRefusedCrashedCopyTakenOver)
     writeLockOf(path, gone, QStringLiteral("sleep"));
     zem::InstanceLock afterCrash;
     EXPECT_TRUE(afterCrash.tryLock());
+}
+
+// The lock tried in a home folder on a disk set up by `prepare`: what the start would say.
+QString lockFailureOnSmallDisk(const std::function<bool(const QString &home)> &prepare)
+{
+    const std::optional<QString> said = zemtest::onSmallDisk(256 * 1024, [&](const QString &disk) {
+        const QString home = QDir(disk).filePath(QStringLiteral("home"));
+        if (!QDir().mkpath(home) || !prepare(home))
+            return QStringLiteral("cannot prepare");
+        zem::InstanceLock lock(QDir(home).filePath(QStringLiteral("zempos.lock")));
+        return lock.tryLock() ? QStringLiteral("locked") : lock.failure();
+    });
+    return said.value_or(QString());
+}
+
+// A lock that cannot be made is not another copy: the folder and the cause are named.
+TEST(InstanceLock, LockThatCannotBeMadeNamesTheFolderAndTheCause)
+{
+    const auto expected = [](const char *cause, const QString &home) {
+        return u"* 실행 잠금 오류 ("_qs + QString::fromUtf8(cause) + u") ["_qs + home + u"] !"_qs;
+    };
+    const QString full
+        = lockFailureOnSmallDisk([](const QString &home) { return zemtest::fillSmallDisk(home); });
+    ZEM_REQUIRE_SMALL_DISK(!full.isEmpty());
+    const auto onDisk = [](const char *cause) {
+        return QRegularExpression(u"^\\* 실행 잠금 오류 \\("_qs + QString::fromUtf8(cause)
+            + u"\\) \\[/tmp/zem-smalldisk-\\w+/home\\] !$"_qs);
+    };
+    EXPECT_TRUE(onDisk("디스크 공간 부족").match(full).hasMatch()) << full.toStdString();
+    const QString readOnlyDisk = lockFailureOnSmallDisk([](const QString &home) {
+        return zemtest::makeSmallDiskReadOnly(QFileInfo(home).absolutePath());
+    });
+    EXPECT_TRUE(onDisk("읽기 전용").match(readOnlyDisk).hasMatch()) << readOnlyDisk.toStdString();
+
+    // A folder the user may not write in: as root only another user can be refused.
+    zemtest::TempHome home;
+    const QString folder = home.file(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QString noRight;
+    if (::geteuid() == 0) {
+        noRight = lockFailureOnSmallDisk([](const QString &home) {
+            return QFile::setPermissions(QFileInfo(home).absolutePath(),
+                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther)
+                && QFile::setPermissions(
+                    home, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther)
+                && zemtest::becomeNobody();
+        });
+        EXPECT_TRUE(onDisk("권한 없음").match(noRight).hasMatch()) << noRight.toStdString();
+    } else {
+        zem::InstanceLock lock(QDir(folder).filePath(QStringLiteral("zempos.lock")));
+        EXPECT_FALSE(lock.tryLock());
+        EXPECT_EQ(lock.failure(), expected("권한 없음", folder));
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // Another copy is no failure to name.
+    zem::InstanceLock first;
+    ASSERT_TRUE(first.tryLock());
+    zem::InstanceLock second;
+    EXPECT_FALSE(second.tryLock());
+    EXPECT_EQ(second.failure(), QString());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "payment/logic/checkout.h"
 
+#include "foundation/connections.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -130,7 +131,7 @@ void Checkout::PanCalculate()
     m_host.setBusyCursor(false);
     // Without its held copy an interrupted payment would lose the sale: no payment then.
     if (!held) {
-        CashierNotifier::inform(HeldCopyFailedText, CashierMessage::Critical);
+        CashierNotifier::inform(withLocalWriteFault(HeldCopyFailedText), CashierMessage::Critical);
         m_host.focusRefresh();
         return;
     }

@@ -1,5 +1,6 @@
 #include "payment/logic/paymentcompletion.h"
 
+#include "foundation/connections.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -85,7 +86,7 @@ bool PaymentCompletion::saveSale()
     }
     m_saving = false;
     if (!saved)
-        CashierNotifier::inform(SaveFailedText);
+        CashierNotifier::inform(withLocalWriteFault(SaveFailedText));
     return saved;
 }
 

@@ -11,6 +11,7 @@
 #include "sale/slipreload.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
+#include "support/smalldisk.h"
 #include "van/common/vantranrec.h"
 #include "van/vanrequest.h"
 
@@ -541,6 +542,32 @@ INSTANTIATE_TEST_SUITE_P(Setups, CheckoutTest,
     ::testing::Values(
         savetest::Setup::SqliteMain, savetest::Setup::PostgresMain, savetest::Setup::Offline),
     savetest::setupName);
+
+// A full disk in the middle of the day: the cashier learns it is the disk, and which file.
+TEST(CheckoutOnAFullDisk, HeldCopyRefusedForWantOfSpaceNamesTheDiskAndTheFile)
+{
+    const std::optional<QString> said
+        = zemtest::onSmallDisk(8 * 1024 * 1024, [](const QString &disk) {
+              const auto db = savetest::openSetup(savetest::Setup::Offline);
+              if (!db)
+                  return QStringLiteral("no databases");
+              FakeWindow window;
+              zem::Checkout checkout {window};
+              savetest::fillSale({1, 2}, 4999);
+              if (!zemtest::fillSmallDisk(disk))
+                  return QStringLiteral("not filled");
+              checkout.PanCalcCheck();
+              return window.messages.join(u'|') + u'#' + db->home().file(QStringLiteral("pos.db"))
+                  + u'#' + QString::number(window.shown);
+          });
+    ZEM_REQUIRE_SMALL_DISK(said);
+    const QStringList parts = said->split(u'#');
+    ASSERT_EQ(parts.size(), 3) << said->toStdString();
+    EXPECT_EQ(parts.at(0),
+        u"* 대기전표 저장 오류발생 - 다시 계산하세요 !\n* 포스 DB 오류 (디스크 공간 부족) ["_qs
+            + parts.at(1) + u"] !"_qs);
+    EXPECT_EQ(parts.at(2), u"0") << "no payment without the held copy";
+}
 
 } // namespace
 } // namespace paytest
