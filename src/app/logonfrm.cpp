@@ -80,10 +80,7 @@ LogOnFrm::LogOnFrm(QWidget *parent)
     ZemSetsBtn->setText(QStringLiteral("S"));
     ZemWebBtn = make<QPushButton>(this, "ZemWebBtn");
     ZemWebBtn->setText(QStringLiteral("R"));
-    // Takes the focus while a command runs, so no key reaches a box meanwhile.
-    SetFocusBtn = make<QPushButton>(this, "SetFocusBtn");
-    SetFocusBtn->setFixedSize(1, 1);
-    SetFocusBtn->setFlat(true);
+    SetFocusBtn = makeFocusSink(this);
 
     auto *grid = new QGridLayout;
     grid->addWidget(idLabel, 0, 0);
@@ -333,6 +330,8 @@ void LogOnFrm::ZemSetsBtn_Click()
         this, QStringLiteral("* 비밀번호를 입력하세요 ?"), QStringLiteral("포스설정작업"), true);
     if (!zem::supervisorCodeMatches(answer)) {
         ZemSetsBtn->setEnabled(true);
+        // Back where the command came from: the focus sink takes every key, Tab too.
+        ZemSetsBtn->setFocus();
         return;
     }
     if (const auto &open = zem::windowOpeners().SetupFrm)
@@ -350,4 +349,5 @@ void LogOnFrm::ZemWebBtn_Click()
             open(this);
     }
     ZemWebBtn->setEnabled(true);
+    ZemWebBtn->setFocus();
 }

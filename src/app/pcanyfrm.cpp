@@ -81,8 +81,7 @@ PcAnyFrm::PcAnyFrm(QWidget *parent)
     ZookAgentBtn = button("ZookAgentBtn", "Zook Agent 실행");
     TeamView13Btn = button("TeamView13Btn", "TV13");
     ZemExitBtn = button("ZemExitBtn", "종료");
-    SetFocusBtn = make<QPushButton>(this, "SetFocusBtn");
-    SetFocusBtn->setFixedSize(4, 4);
+    SetFocusBtn = makeFocusSink(this);
 
     auto *row = new QHBoxLayout;
     for (QPushButton *b : {TeamViewCmd, ZookAgentBtn, TeamView13Btn, ZemExitBtn})

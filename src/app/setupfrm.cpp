@@ -330,8 +330,7 @@ SetupFrm::SetupFrm(QWidget *parent)
     ZemHelpBtn = button("ZemHelpBtn", "?");
     ZemEnterBtn = button("ZemEnterBtn", "저장 후 종료");
     ZemExitBtn = button("ZemExitBtn", "취소");
-    SetFocusBtn = make<QPushButton>(this, "SetFocusBtn");
-    SetFocusBtn->setFixedSize(4, 4);
+    SetFocusBtn = makeFocusSink(this);
 
     // The printer ports to pick from: the usual names, then this machine's serial ports
     // by their device path (a path is written to as it is).

@@ -1,5 +1,6 @@
 #include "cardwindows/exthelpfrm.h"
 
+#include "app/common/listgrid.h"
 #include "app/common/ui.h"
 #include "foundation/connections.h"
 #include "foundation/numbers.h"
@@ -21,7 +22,8 @@ ExtHelpFrm::ExtHelpFrm(QWidget *parent)
     vaSpread1->setHorizontalHeaderLabels(
         {QStringLiteral("번호"), QStringLiteral("카드명"), QStringLiteral("비고")});
     vaSpread1->setFont(tillFont(13));
-    vaSpread1->verticalHeader()->setDefaultSectionSize(34);
+    // The read-only list every lookup shows.
+    setupDisplayGrid(vaSpread1, 34);
     vaSpread1->horizontalHeader()->setStretchLastSection(true);
     vaSpread1->setColumnWidth(0, 90);
     vaSpread1->setColumnWidth(1, 230);
@@ -44,10 +46,6 @@ void ExtHelpFrm::Form_Load()
     m_activated = false;
     giExtHelpNo = 0;
     gsExtHelpName.clear();
-    // The read-only list every lookup shows: whole rows, no typing into cells.
-    vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
     if (giGridColor != 0) {
         QPalette palette = vaSpread1->palette();
         palette.setColor(QPalette::Base, bgrColor(quint32(giGridColor)));

@@ -1,5 +1,6 @@
 #include "masters/cstgodsfrm.h"
 
+#include "app/common/listgrid.h"
 #include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "app/common/yesnofrm.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -71,10 +71,9 @@ CstGodsFrm::CstGodsFrm(QWidget *parent)
     PrtWriteBtn = button("PrtWriteBtn", "PRTw");
     PrtDlgCmd = button("PrtDlgCmd", "프린터");
     vaSpread1 = make<QTableWidget>(this, "vaSpread1");
-    vaSpread1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    vaSpread1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    vaSpread1->setSelectionMode(QAbstractItemView::SingleSelection);
-    vaSpread1->verticalHeader()->setDefaultSectionSize(28);
+    // The read-only list of the lookup windows.
+    setupDisplayGrid(vaSpread1, 28);
+    fixListRows(vaSpread1);
     DataLoadLbl = make<QLabel>(this, "DataLoadLbl");
     DataLoadLbl->setText(QStringLiteral("데이터 로딩 중 !"));
     DataLoadLbl->setAlignment(Qt::AlignCenter);

@@ -146,6 +146,36 @@ TEST_F(DialogTest, MessageWindowShowsOpenersCaptionAndText)
     }
 }
 
+// A text taller than the till's screen: the window stays on it and the keys on its only
+// button scroll the text to its last line and back.
+TEST_F(DialogTest, MessageWindowFitsTheScreenAndScrollsByKeys)
+{
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i)
+        lines << QStringLiteral("%1 줄").arg(i);
+    WindowDriver driver;
+    driver.expect("DisplayMsgFrm", [&](QWidget *w) {
+        EXPECT_LE(w->width(), 1024);
+        EXPECT_LE(w->height(), 768);
+        auto *text = control<QLabel>(w, "DispMsgLbl");
+        const auto lastLineShown = [text] {
+            return text->visibleRegion().boundingRect().bottom() == text->height() - 1;
+        };
+        EXPECT_FALSE(lastLineShown());
+        pressKey(w, Qt::Key_End);
+        EXPECT_TRUE(lastLineShown());
+        pressKey(w, Qt::Key_Home);
+        EXPECT_FALSE(lastLineShown());
+        for (int i = 0; i < 20; ++i)
+            pressKey(w, Qt::Key_PageDown);
+        EXPECT_TRUE(lastLineShown());
+        EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "ZemExitBtn"));
+        pressKey(w, Qt::Key_Escape);
+    });
+    showMessageWindow(nullptr, QStringLiteral("든든(iii) 정보"), lines.join(u'\n'));
+    EXPECT_TRUE(driver.done());
+}
+
 // Receipt question: keys from the window's first focus (on "do not print").
 TEST_F(DialogTest, PrintOnOffKeys)
 {

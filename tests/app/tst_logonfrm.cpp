@@ -1,5 +1,7 @@
 #include "app/common/openers.h"
+#include "app/common/ui.h"
 #include "app/logonfrm.h"
+#include "app/pcanyfrm.h"
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -452,6 +454,50 @@ TEST_F(LogOnTest, SettingsNeedTheWholeAccessCode)
         EXPECT_EQ(control<QPushButton>(&window, "ZemSetsBtn")->isEnabled(), !c.opens);
         zem::windowOpeners().SetupFrm = {};
     }
+}
+
+// A wrong supervisor code, a code box left with Esc and the remote-support window closed by
+// its keys each give the keyboard back to the button the command came from; Tab goes on from
+// there along the window's controls, never into the focus sink that swallows every key.
+TEST_F(LogOnTest, KeyboardComesBackAfterTheCodeBoxAndTheRemoteSupportWindow)
+{
+    struct Case
+    {
+        const char *what;
+        const char *button;
+        const char *dialog;
+        std::vector<int> keys;
+        const char *afterTab;
+    };
+    const std::vector<Case> cases {
+        {"wrong code", "ZemSetsBtn", "InputBox", {Qt::Key_1, Qt::Key_2, Qt::Key_Return},
+            "ZemWebBtn"},
+        {"code box left with Esc", "ZemSetsBtn", "InputBox", {Qt::Key_Escape}, "ZemWebBtn"},
+        // From the first button along to "종료", and Enter on it.
+        {"remote support closed", "ZemWebBtn", "PcAnyFrm",
+            {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, "ZemIdTxt"},
+    };
+    zem::windowOpeners().PcAnyFrm = &zem::ui::showModal<PcAnyFrm>;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LogOnFrm window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        auto *button = control<QPushButton>(&window, c.button);
+        button->setFocus();
+        WindowDriver driver;
+        driver.expect(QString::fromLatin1(c.dialog), [&](QWidget *w) {
+            for (int key : c.keys)
+                pressKey(w, key);
+        });
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(window.focusWidget()->objectName().toStdString(), c.button);
+        QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(window.focusWidget()->objectName().toStdString(), c.afterTab);
+    }
+    zem::windowOpeners().PcAnyFrm = {};
 }
 
 TEST_F(LogOnTest, SecondCopyIsRefused)

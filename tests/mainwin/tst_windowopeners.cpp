@@ -26,12 +26,15 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Every window fits the till's 1024x768 screen with all its controls in sight: a control
 // outside its window cannot be reached on a till without a window manager.
@@ -144,6 +147,63 @@ private:
     qint64 m_since = 0;
 };
 
+// Leaves every modal window that comes up by keys alone, as a cashier without a mouse on a
+// till without a window manager: Esc, then Tab along the controls to the exit button and
+// Enter on it, then Esc on each control in turn. A window still there holds the keyboard.
+class KeyLeaver : public QObject
+{
+public:
+    KeyLeaver()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &KeyLeaver::poll);
+        m_timer.start(20);
+    }
+    const QStringList &trapped() const { return m_trapped; }
+
+private:
+    struct Tries
+    {
+        // A window opened later may take the address of one gone: its tries start anew.
+        QPointer<QWidget> window;
+        int steps = 0;
+        qint64 since = 0;
+    };
+
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        Tries &tries = m_tries[modal];
+        if (tries.window != modal)
+            tries = {modal, 0, QDateTime::currentMSecsSinceEpoch()};
+        QWidget *focus = modal->focusWidget() ? modal->focusWidget() : modal;
+        const int step = tries.steps++;
+        // Once round all the controls is enough for any window here.
+        constexpr int MostTabs = 60;
+        if (QDateTime::currentMSecsSinceEpoch() - tries.since > 5000) {
+            m_trapped << QString::fromStdString(nameOf(modal));
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        } else if (step > 0 && step <= MostTabs
+            && focus->objectName() == QLatin1String("ZemExitBtn")) {
+            tries.steps = MostTabs + 1;
+            QTest::keyClick(focus, Qt::Key_Return);
+        } else if (step > 0 && step < MostTabs) {
+            QTest::keyClick(focus, Qt::Key_Tab);
+        } else {
+            // Esc on each control in turn, as a list that was still loading took no key.
+            QTest::keyClick(focus, step % 2 == 0 ? Qt::Key_Escape : Qt::Key_Tab);
+        }
+    }
+
+    QTimer m_timer;
+    QHash<QWidget *, Tries> m_tries;
+    QStringList m_trapped;
+};
+
 class WindowsFit : public mainwintest::SalesWindowTest
 {
 };
@@ -160,14 +220,18 @@ TEST_P(WindowsFit, MainWindowFitsTheScreen)
     expectFits(window.get());
 }
 
+namespace {
+
+using Launcher = std::pair<const char *, std::function<void(QWidget *)>>;
+
 // Each window the main window opens, through the same openers the cashier's keys use.
-TEST_P(WindowsFit, EveryWindowTheMainWindowOpensFitsTheScreen)
+std::vector<Launcher> mainWindowLaunchers()
 {
     const zem::WindowOpeners &o = zem::windowOpeners();
     const auto open = [](const auto &opener) {
         return std::function<void(QWidget *)>([&opener](QWidget *parent) { opener(parent); });
     };
-    const std::pair<const char *, std::function<void(QWidget *)>> launchers[] = {
+    return {
         {"YesNoFrm", open(o.YesNoFrm)},
         {"PrintSuFrm", open(o.PrintSuFrm)},
         {"DisplayMsgFrm", open(o.DisplayMsgFrm)},
@@ -209,7 +273,14 @@ TEST_P(WindowsFit, EveryWindowTheMainWindowOpensFitsTheScreen)
         {"PanCalcDeposit", open(o.PanCalcDeposit)},
         {"SignPadCapture", open(o.SignPadCapture)},
     };
-    for (const auto &[name, launch] : launchers) {
+}
+
+} // namespace
+
+// Each window the main window opens.
+TEST_P(WindowsFit, EveryWindowTheMainWindowOpensFitsTheScreen)
+{
+    for (const auto &[name, launch] : mainWindowLaunchers()) {
         SCOPED_TRACE(std::string("opener ") + name);
         FitChecker checker;
         launch(window.get());
@@ -219,6 +290,19 @@ TEST_P(WindowsFit, EveryWindowTheMainWindowOpensFitsTheScreen)
             EXPECT_TRUE(checker.checked().contains(QLatin1String(name)))
                 << "shown: " << checker.checked().join(u' ').toStdString();
         }
+    }
+}
+
+// Each window the main window opens, and every message it shows, is left by keys alone.
+TEST_P(WindowsFit, EveryWindowTheMainWindowOpensIsLeftByKeys)
+{
+    for (const auto &[name, launch] : mainWindowLaunchers()) {
+        SCOPED_TRACE(std::string("opener ") + name);
+        KeyLeaver leaver;
+        launch(window.get());
+        EXPECT_TRUE(zemtest::waitUntil([] { return !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(leaver.trapped().isEmpty())
+            << "held the keyboard: " << leaver.trapped().join(u' ').toStdString();
     }
 }
 

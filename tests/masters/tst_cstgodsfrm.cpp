@@ -143,6 +143,37 @@ TEST_P(HistoryWindow, NumberBoxTakesDigitsAndLoadsOnEnter)
     EXPECT_EQ(window.focusWidget(), box);
 }
 
+// By keys alone, once the grid has rows: Tab and Shift+Tab leave the grid, a number left
+// with Tab is thrown away, and Tab reaches "종료", which Enter presses.
+TEST_P(HistoryWindow, TabLeavesTheGridAndReachesTheExit)
+{
+    CstGodsFrm window;
+    zemtest::showActive(window);
+    control<QDateEdit>(&window, "DTPicker1")->setDate(QDate(2024, 3, 20));
+    QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
+    auto *grid = control<QTableWidget>(&window, "vaSpread1");
+    ASSERT_EQ(grid->rowCount(), 4);
+    ASSERT_EQ(window.focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window.focusWidget(), control<QPushButton>(&window, "PrtDlgCmd"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    auto *box = control<QLineEdit>(&window, "ZemCstNoTxt");
+    ASSERT_EQ(window.focusWidget(), box);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("1078"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_NE(window.focusWidget(), box);
+    EXPECT_EQ(box->text(), u"1077");
+    auto *exit = control<QPushButton>(&window, "ZemExitBtn");
+    for (int i = 0; i < 8 && window.focusWidget() != exit; ++i)
+        QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(window.focusWidget(), exit);
+    QTest::keyClick(exit, Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(giCstGodsOpen, 0);
+}
+
 TEST_P(HistoryWindow, OfflineListingIsRefused)
 {
     OnOffLineSel = 2;

@@ -119,8 +119,12 @@ protected:
                 process->waitForFinished(5000);
             }
         }
-        if (QSqlDatabase::contains(QStringLiteral("xdisplaylocal")))
-            QSqlDatabase::removeDatabase(QStringLiteral("xdisplaylocal"));
+        // The next test's home folder is another: its databases are opened afresh.
+        for (const char *file : {"main.db", "local.db"}) {
+            const QString name = connectionName(file);
+            if (QSqlDatabase::contains(name))
+                QSqlDatabase::removeDatabase(name);
+        }
         qunsetenv("ZEMPOS_HOME");
     }
 
@@ -289,10 +293,15 @@ protected:
         return m_program.state() == QProcess::NotRunning || m_program.waitForFinished(timeoutMs);
     }
 
+    static QString connectionName(const char *file)
+    {
+        return QStringLiteral("xdisplay") + QLatin1String(file);
+    }
+
     // A number read from a database of the home folder (local.db or main.db); -1 when not read.
     qint64 number(const char *file, const QString &sql)
     {
-        const QString name = QStringLiteral("xdisplay") + QLatin1String(file);
+        const QString name = connectionName(file);
         QSqlDatabase db = QSqlDatabase::contains(name)
             ? QSqlDatabase::database(name)
             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -507,4 +516,125 @@ TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
     for (const std::string &title : m_seen)
         std::cout << "window seen: " << title << "\n";
     EXPECT_GE(m_seen.size(), 3u);
+}
+
+namespace {
+
+// The cashier's way through windows that once held the keyboard: every step by keys alone.
+class XDisplayKeys : public XDisplay
+{
+protected:
+    // The log-on from the ID box; the main window up and started.
+    void logOnFromIdBox()
+    {
+        key(QStringLiteral("ctrl+a"));
+        type(QStringLiteral("demo"));
+        key(QStringLiteral("Return"));
+        type(QStringLiteral("1234"));
+        key(QStringLiteral("Return")); // to the button "확인"
+        key(QStringLiteral("Return"));
+        ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
+        ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
+    }
+
+    void logOn()
+    {
+        startProgram();
+        ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+        logOnFromIdBox();
+    }
+};
+
+const QString RemoteSupportTitle = QStringLiteral("^원격제어$");
+const QString CustomerHistoryTitle = QStringLiteral("^고객 상세 조회$");
+const QString KeyGuideTitle = QStringLiteral("^든든\\(iii\\) 정보$");
+
+} // namespace
+
+// A wrong supervisor code, the code box left with Esc and the remote-support window closed
+// by its keys: after each the log-on window has the keyboard, and the cashier logs on.
+TEST_F(XDisplayKeys, WrongSupervisorCodeThenLogOnByKeys)
+{
+    startProgram();
+    ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    // From the ID box along the tab order to the settings button "S".
+    for (int i = 0; i < 5; ++i)
+        key(QStringLiteral("Tab"));
+    key(QStringLiteral("space"));
+    ASSERT_FALSE(waitWindow(CodeBoxTitle).isEmpty()) << "no box for the supervisor code";
+    type(QStringLiteral("9999999"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitGone(CodeBoxTitle)) << "the code box stays";
+    shot(QStringLiteral("wrong-code"));
+
+    key(QStringLiteral("space"));
+    ASSERT_FALSE(waitWindow(CodeBoxTitle).isEmpty())
+        << "the settings button has not the keyboard after a wrong code";
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitGone(CodeBoxTitle)) << "Esc does not leave the code box";
+
+    key(QStringLiteral("Tab")); // to "R"
+    key(QStringLiteral("space"));
+    ASSERT_FALSE(waitWindow(RemoteSupportTitle).isEmpty())
+        << "the log-on window has not the keyboard after the code box was left";
+    shot(QStringLiteral("remote-support"));
+    // Along its buttons to "종료".
+    for (int i = 0; i < 3; ++i)
+        key(QStringLiteral("Tab"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitGone(RemoteSupportTitle)) << "the remote-support window is not left by keys";
+
+    key(QStringLiteral("Tab")); // from "R" round to the ID box
+    ASSERT_NO_FATAL_FAILURE(logOnFromIdBox());
+    EXPECT_TRUE(visible(MainTitle));
+}
+
+// The customer history from the work menu: listed, then left by Tab to "종료" and Enter;
+// the sales window has the keyboard again.
+TEST_F(XDisplayKeys, CustomerHistoryWindowIsLeftByKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    // A sale of the demo shop's first customer (card barcode), so that the list has rows.
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+    type(QStringLiteral("2700000000014"));
+    key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("10000"), 1));
+    const QString customerSales = QStringLiteral("Select Count(*) From PanChit Where PctCstKey<>0");
+    ASSERT_EQ(number("main.db", customerSales), 1);
+    type(QStringLiteral("2700000000014"));
+    key(QStringLiteral("Return"));
+
+    // 작업(M), down to its seventh item.
+    key(QStringLiteral("alt+m"));
+    for (int i = 0; i < 6; ++i)
+        key(QStringLiteral("Down"));
+    key(QStringLiteral("Return"));
+    ASSERT_FALSE(waitWindow(CustomerHistoryTitle).isEmpty()) << "no customer history window";
+    // From the grid: the number box, the end date's three parts, "조회하기".
+    for (int i = 0; i < 5; ++i)
+        key(QStringLiteral("Tab"));
+    key(QStringLiteral("Return"));
+    shot(QStringLiteral("customer-history"));
+    // Back in the grid with the slip's rows: on to "종료".
+    for (int i = 0; i < 6; ++i)
+        key(QStringLiteral("Tab"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitGone(CustomerHistoryTitle))
+        << "the customer history window is not left by keys";
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000029"), 1));
+}
+
+// The key guide from the utilities menu lies on the screen and Esc leaves it.
+TEST_F(XDisplayKeys, KeyGuideWindowFits)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    key(QStringLiteral("alt+u"));
+    key(QStringLiteral("Return")); // its first item
+    ASSERT_FALSE(waitWindow(KeyGuideTitle).isEmpty()) << "no key guide";
+    shot(QStringLiteral("key-guide"));
+    key(QStringLiteral("End"));
+    shot(QStringLiteral("key-guide-end"));
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitGone(KeyGuideTitle)) << "Esc does not leave the key guide";
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
 }

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // Shows gsDispMsgText under the caption gsDispMsgTitle until it is closed.
 class DisplayMsgFrm : public zem::ui::ZemForm
@@ -14,8 +15,10 @@ public:
 
     void Form_Load();
     void ZemExitBtn_Click();
+    bool ZemExitBtn_KeyDown(int key);
 
 private:
+    QScrollArea *m_textArea;
     QLabel *DispMsgLbl;
     QPushButton *ZemExitBtn;
 };

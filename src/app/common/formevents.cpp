@@ -5,6 +5,16 @@
 
 namespace zem::ui {
 
+namespace {
+
+bool isTabKey(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+        && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
 FormEvents::FormEvents(QObject *parent)
     : QObject(parent)
 {
@@ -50,6 +60,10 @@ bool FormEvents::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Tab moves the focus before any control sees a key, as on the forms: no handler
+        // can hold it in a box or a focus sink.
+        if (isTabKey(*key))
+            return false;
         if (handlers.keyDown && handlers.keyDown(key->key(), key->modifiers()))
             return true;
         if (handlers.keyPress) {

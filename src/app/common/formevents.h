@@ -18,7 +18,8 @@ inline bool isEnterKey(int key)
 
 // Routes the key and focus events of a window's controls to the window's handlers, in the
 // order a till form expects: key-down first, then the typed character, then the control's
-// own handling unless a handler took the key.
+// own handling unless a handler took the key. Tab and Shift+Tab reach no handler: they
+// always move the focus.
 class FormEvents : public QObject
 {
 public:

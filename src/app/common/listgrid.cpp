@@ -15,11 +15,12 @@ void setupDisplayGrid(QTableView *grid, int rowHeight)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    // Moving from cell to cell would hold the keyboard in the grid.
+    grid->setTabKeyNavigation(false);
 }
 
 void fixListRows(QTableView *grid)
 {
-    grid->setTabKeyNavigation(false);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setHighlightSections(false);
 }

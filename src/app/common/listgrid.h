@@ -15,9 +15,10 @@ class QWidget;
 // selection). Rows and columns count from 1 where the till counts them so.
 namespace zem::ui {
 
-// Display-only: whole rows marked one at a time, nothing typed into cells, rows this high.
+// Display-only: whole rows marked one at a time, nothing typed into cells, rows this high,
+// and Tab leaves the grid for the window's next control.
 void setupDisplayGrid(QTableView *grid, int rowHeight);
-// The rows of the list windows besides: a fixed height, Tab leaves the grid, headers never lit.
+// The rows of the list windows besides: a fixed height, headers never lit.
 void fixListRows(QTableView *grid);
 // The marked row in the list colour giGridColor, when one is set.
 void markRowsInListColor(QTableView *grid);

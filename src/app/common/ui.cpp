@@ -139,6 +139,16 @@ void setForeColor(QWidget *control, quint32 bgr)
     control->setPalette(palette);
 }
 
+QPushButton *makeFocusSink(QWidget *parent)
+{
+    auto *sink = make<QPushButton>(parent, "SetFocusBtn");
+    sink->setFixedSize(1, 1);
+    sink->setFlat(true);
+    // A sink in the Tab order would take the focus away from the cashier's sight.
+    sink->setFocusPolicy(Qt::NoFocus);
+    return sink;
+}
+
 void setBusyCursor(bool busy)
 {
     if (busy)

@@ -10,6 +10,7 @@
 
 class QApplication;
 class QLineEdit;
+class QPushButton;
 
 // Helpers every window uses: the till's font and size, colours given as the forms give them
 // (&HBBGGRR), controls created under their names, message and input boxes.
@@ -51,6 +52,10 @@ Control *make(QWidget *parent, const char *name)
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }
+
+// The window's focus sink `SetFocusBtn`, unseen: it holds the focus while a command runs so
+// that no key reaches a box meanwhile. Only given the focus, never reached by Tab or a click.
+QPushButton *makeFocusSink(QWidget *parent);
 
 // The hourglass while a long step runs.
 void setBusyCursor(bool busy);

@@ -31,8 +31,7 @@ TenderForm::TenderForm(const char *name, const QString &caption, zem::VanKind ki
     waitText->setAlignment(Qt::AlignCenter);
     (new QVBoxLayout(VanWaitLbl))->addWidget(waitText);
     VanWaitLbl->hide();
-    SetFocusBtn = make<QPushButton>(this, "SetFocusBtn");
-    SetFocusBtn->setFixedSize(2, 2);
+    SetFocusBtn = makeFocusSink(this);
     ZemEnterBtn = vanButton(this, "ZemEnterBtn", QStringLiteral("확인"));
     ZemExitBtn = vanButton(this, "ZemExitBtn", QStringLiteral("취소"));
     connect(ZemEnterBtn, &QPushButton::clicked, this, &TenderForm::ZemEnterBtn_Click);
