@@ -178,7 +178,7 @@ bool Checkout::finishStoredSale()
     m_host.setBusyCursor(false);
     // Its tender was taken with the earlier checkout: none is asked until it is settled.
     if (!settled) {
-        CashierNotifier::inform(SaleSaveFailedText);
+        CashierNotifier::inform(SaveFailedText);
         m_host.focusRefresh();
         return true;
     }

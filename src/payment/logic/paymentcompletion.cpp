@@ -85,7 +85,7 @@ bool PaymentCompletion::saveSale()
     }
     m_saving = false;
     if (!saved)
-        CashierNotifier::inform(SaleSaveFailedText);
+        CashierNotifier::inform(SaveFailedText);
     return saved;
 }
 

@@ -20,8 +20,7 @@ class TenderSplit;
 inline constexpr int SaveErrorAttempts = 3;
 inline constexpr int SaveAttemptLimit = 12;
 // The sale could not be stored.
-inline const QString SaleSaveFailedText
-    = QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !");
+inline const QString SaveFailedText = QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !");
 
 // The customer's standing as the payment read it on opening.
 struct CustomerStanding
