@@ -244,10 +244,6 @@ TEST_P(CheckoutTest, HeldCopyLeftAfterThePaymentIsReported)
             QStringLiteral("* 대기전표 삭제 오류발생 - 대기전표 %1번을 확인하세요 !").arg(heldNo)});
 }
 
-// The main commit goes through and the local one keeps failing: the cashier is told and
-// the journal stays. The payment is closed, the fault goes, and the sale is checked out
-// again a minute later with another tender: the journal finishes the sale, which is not
-// written a second time, and the receipt and log show it as stored.
 // A deferred foreign key refuses the local commit of any sale head until SaleFault goes.
 void holdLocalSaleFault()
 {
@@ -267,6 +263,10 @@ void pay20000InCash(zem::CashPayment &payment)
     payment.ZemWriteBtn_Click();
 }
 
+// The main commit goes through and the local one keeps failing: the cashier is told and
+// the journal stays. The payment is closed, the fault goes, and the sale is checked out
+// again a minute later: the journal finishes the sale, which is not
+// written a second time, and the receipt and log show it as stored.
 TEST_P(CheckoutTest, RetriedPaymentStoresTheSaleOnce)
 {
     savetest::fillSale({1, 2}, 4999);
