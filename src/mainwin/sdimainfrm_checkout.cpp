@@ -1,6 +1,7 @@
 // Checkout, return, credit repayment and the resumption of an interrupted payment.
 #include "mainwin/sdimainfrm.h"
 
+#include "app/common/printonofffrm.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -50,6 +51,11 @@ public:
         m_window->finishedTotalsShow(total, received, change);
     }
     void setBusyCursor(bool busy) override { zem::ui::setBusyCursor(busy); }
+    void printQuestion() override
+    {
+        PrintOnOffFrm question(m_window);
+        question.exec();
+    }
 
 private:
     SdiMainFrm *m_window;

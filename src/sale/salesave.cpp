@@ -42,6 +42,7 @@ zem::SaveRecovery settleJournal(
 
 constexpr qint32 CreditRepayment = -2;
 constexpr qint32 Return = -1;
+constexpr qint32 NewSale = 0;
 constexpr quint32 JournalVersion = 3;
 // The format before the sale's identity was kept: still read, never written.
 constexpr quint32 JournalVersionWithoutIdentity = 2;
@@ -441,6 +442,29 @@ void holdAsideJournalNumbers(const QStringList &paths)
     zem::holdSaleNumbers(sales, money);
 }
 
+// Settles the journal left by this very save (a repeat after a failed commit). stored: the
+// sale is stored, here or on both, and the sale in progress now holds its records as stored,
+// which the receipt and the log show; it is not written again. False when refused while
+// that cannot be told: the journal stays.
+bool settleOwnJournal(bool &stored)
+{
+    using zem::SaveRecovery;
+    Journal left;
+    const SaveRecovery result = settleJournal(zem::saleJournalPath(), true, &left);
+    stored = false;
+    if (result == SaveRecovery::Failed)
+        return false;
+    if (result != SaveRecovery::Finished && result != SaveRecovery::Pending)
+        return true;
+    if (!left.read)
+        return failed();
+    gPanChitCs = left.head;
+    gPanGodsCs = *left.lines;
+    gPanMoneyCs = left.money;
+    stored = true;
+    return true;
+}
+
 // Settles the journals left by earlier attempts, then begins the write on both connections
 // under the on-line flag of now. done: the journal was this very save's (a repeat after a
 // failed commit), which is now stored, and nothing is begun. Another sale's journal that
@@ -450,27 +474,17 @@ bool beginSave(qint32 mode, zem::BothTransaction &both, bool &done)
     using zem::SaveRecovery;
     done = false;
     if (QFile::exists(zem::saleJournalPath())) {
-        const bool own = journalIsOf(mode);
-        Journal left;
-        // Another sale's journal: the recovery slip now holds this payment's approvals.
-        const SaveRecovery result = settleJournal(zem::saleJournalPath(), own, &left);
-        if (own) {
-            // Stored once, here or on both, or refused while that cannot be told.
-            if (result == SaveRecovery::Failed)
+        if (journalIsOf(mode)) {
+            if (!settleOwnJournal(done))
                 return false;
-            if (result == SaveRecovery::Finished || result == SaveRecovery::Pending) {
-                // Not written again: what was stored is what the receipt and the log show.
-                if (!left.read)
-                    return failed();
-                gPanChitCs = left.head;
-                gPanGodsCs = *left.lines;
-                gPanMoneyCs = left.money;
-                done = true;
+            if (done)
                 return true;
-            }
-        } else if ((result == SaveRecovery::Pending || result == SaveRecovery::Failed)
-            && !keepJournalAside()) {
-            return failed();
+        } else {
+            // Another sale's journal: the recovery slip now holds this payment's approvals.
+            const SaveRecovery result = settleJournal(zem::saleJournalPath(), false);
+            if ((result == SaveRecovery::Pending || result == SaveRecovery::Failed)
+                && !keepJournalAside())
+                return failed();
         }
     }
     const QStringList aside = asideJournals();
@@ -674,6 +688,18 @@ zem::SaveRecovery zem::finishInterruptedSave()
     for (const QString &path : asideJournals())
         result = worse(result, settleJournal(path, false));
     return result;
+}
+
+bool zem::finishOwnSaleSave(bool &stored)
+{
+    stored = false;
+    if (!QFile::exists(saleJournalPath()) || !journalIsOf(NewSale))
+        return true;
+    if (!settleOwnJournal(stored))
+        return false;
+    if (stored)
+        forgetSaleIdentity();
+    return true;
 }
 
 bool PanSaleSave()

@@ -66,4 +66,11 @@ SaveRecovery finishInterruptedSave();
 // Where that journal is kept.
 QString saleJournalPath();
 
+// The checkout of a new sale whose own save was interrupted after its main commit (the
+// journal stayed) settles that journal before any tender is asked. stored: the sale is
+// stored, and the sale in progress holds its records as stored (gPanChitCs, gPanGodsCs,
+// gPanMoneyCs); it is not to be paid again. False, with LastErrMark "?", when it cannot be
+// settled now: the journal stays. True and not stored: there is nothing of it to finish.
+[[nodiscard]] bool finishOwnSaleSave(bool &stored);
+
 } // namespace zem

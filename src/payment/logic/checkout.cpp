@@ -6,12 +6,14 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "payment/logic/paymentcompletion.h"
 #include "records/customers.h"
 #include "records/panchitwriter.h"
 #include "records/poslogs.h"
 #include "records/traders.h"
 #include "sale/actionlog.h"
 #include "sale/chitbuild.h"
+#include "sale/salesave.h"
 #include "sale/saleslots.h"
 #include "sale/slipid.h"
 #include "sale/slipstoring.h"
@@ -126,6 +128,9 @@ void Checkout::PanCalculate()
              gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")},
             {QStringLiteral("giSetWavAmt"), CurToStr(CurAbs(gcPanHab), 0, 0)}});
 
+    if (finishStoredSale())
+        return;
+
     m_host.setBusyCursor(true);
     const bool held = WatChitSave(1);
     m_host.setBusyCursor(false);
@@ -146,18 +151,44 @@ void Checkout::PanCalculate()
 
     m_host.setBusyCursor(true);
     const bool copyLeft = !WatChitDelete(gsPanWatDate, giPanWatNo);
-    if (giCashMode == 1) {
-        endRow(true, true);
-        announce("giSetWavEnd", QStringLiteral("1"));
-        completed();
-        m_host.saleCompleted(gPanChitCs.Hab, gPanChitCs.RGum, gPanChitCs.CGum);
-    } else {
+    if (giCashMode == 1)
+        saleCompleted();
+    else
         endRow(false, false);
-    }
     m_host.setBusyCursor(false);
     // A copy left behind could be recalled and paid a second time: the cashier is told.
     if (copyLeft)
         CashierNotifier::inform(HeldSlipLeftText.arg(giPanWatNo), CashierMessage::Critical);
+}
+
+void Checkout::saleCompleted()
+{
+    endRow(true, true);
+    announce("giSetWavEnd", QStringLiteral("1"));
+    completed();
+    m_host.saleCompleted(gPanChitCs.Hab, gPanChitCs.RGum, gPanChitCs.CGum);
+}
+
+bool Checkout::finishStoredSale()
+{
+    bool stored = false;
+    m_host.setBusyCursor(true);
+    const bool settled = finishOwnSaleSave(stored);
+    m_host.setBusyCursor(false);
+    // Its tender was taken with the earlier checkout: none is asked until it is settled.
+    if (!settled) {
+        CashierNotifier::inform(SaveFailedText);
+        m_host.focusRefresh();
+        return true;
+    }
+    if (!stored)
+        return false;
+    startRow(QStringLiteral("판매 "));
+    giReceiptSkip = 0;
+    PaymentCompletion([this] { m_host.printQuestion(); }).handOver(SelectPrintOnOff == 1);
+    giCashMode = 1;
+    saleCompleted();
+    return true;
 }
 
 void Checkout::PanCalcReturn()

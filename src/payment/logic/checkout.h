@@ -35,6 +35,9 @@ public:
     // the totals area shows that slip instead of the sale before it.
     virtual void storedSlipPaid(Money total, Money received, Money change) = 0;
     virtual void setBusyCursor(bool) { }
+    // The print question of a sale completed without the payment window (leaves
+    // giPrintOnOffAns).
+    virtual void printQuestion() { }
 };
 
 // Sales totals from -CheckoutCeiling to CheckoutCeiling need no supervisor code.
@@ -60,6 +63,11 @@ private:
     // The payment window over a recalled slip (return -1, credit repayment -2) and its row.
     void payStoredSlip(qint32 mode, const QString &rowPrefix);
     void completed();
+    // The end of a completed sale: its row, the announcer, the sales window.
+    void saleCompleted();
+    // A sale stored by an earlier checkout whose save was interrupted: finished as stored,
+    // true when no payment is to be taken now.
+    bool finishStoredSale();
 
     CheckoutHost &m_host;
     bool m_busy = false;

@@ -17,12 +17,6 @@
 
 namespace zem {
 
-namespace {
-
-const QString SaveFailedText = QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !");
-
-} // namespace
-
 Money pointsMoney(Money value, qint32 per, qint32 worth)
 {
     if (per == 0 || worth == 0)
@@ -58,15 +52,21 @@ bool PaymentCompletion::finish(
     // The save already removed the recovery slip in its own commit; this repeat can only
     // find nothing left, so its failure changes nothing.
     (void)ZeroChitSave(0, 0, 0);
+    handOver(printNot);
+    return true;
+}
+
+void PaymentCompletion::handOver(bool printNot)
+{
+    const ChitHead &head = gPanChitCs;
     if (!(giSetDrawAuto != 0 && head.Hab == head.Card))
         OpenCashDrawer(0);
     payCoins();
     if (printNot)
         giReceiptSkip = 1;
     if (giReceiptSkip != 0)
-        return true;
+        return;
     printSlips();
-    return true;
 }
 
 bool PaymentCompletion::saveSale()

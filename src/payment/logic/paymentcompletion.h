@@ -5,6 +5,7 @@
 
 #include "foundation/money.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -18,6 +19,8 @@ class TenderSplit;
 // up to this many times, before the cashier is told.
 inline constexpr int SaveErrorAttempts = 3;
 inline constexpr int SaveAttemptLimit = 12;
+// The sale could not be stored.
+inline const QString SaveFailedText = QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !");
 
 // The customer's standing as the payment read it on opening.
 struct CustomerStanding
@@ -44,6 +47,8 @@ public:
     // False when the sale could not be stored (the cashier was told).
     [[nodiscard]] bool finish(
         const TenderSplit &split, bool isReturn, const CustomerStanding &standing, bool printNot);
+    // After the sale in gPanChitCs is stored: the drawer, the coins and the printed slips.
+    void handOver(bool printNot);
 
 private:
     bool saveSale();

@@ -6,6 +6,8 @@
 #include "records/customers.h"
 #include "records/traders.h"
 #include "sale/chitbuild.h"
+#include "sale/printer.h"
+#include "sale/receipt.h"
 #include "sale/salesave.h"
 #include "sale/saleslots.h"
 #include "sale/slipreload.h"
@@ -290,25 +292,34 @@ TEST_P(CheckoutTest, HeldCopyLeftAfterThePaymentIsReported)
             QStringLiteral("* 대기전표 삭제 오류발생 - 대기전표 %1번을 확인하세요 !").arg(heldNo)});
 }
 
-// The main commit goes through and the local one keeps failing: the cashier is told and
-// the journal stays. The payment is closed, the fault goes, and the sale is checked out
-// again a minute later with another tender: the journal finishes the sale, which is not
-// written a second time, and the receipt and log show it as stored.
-TEST_P(CheckoutTest, RetriedPaymentStoresTheSaleOnce)
+// A deferred foreign key refuses the local commit of any sale head until SaleFault goes.
+void holdLocalSaleFault()
 {
-    savetest::fillSale({1, 2}, 4999);
-    // A deferred foreign key refuses the local commit of any sale head.
     zemtest::DbFixture::exec(PosCn,
         {"PRAGMA foreign_keys = ON", "Create Table FaultParent (Id Integer Primary Key)",
             "Create Table FaultChild (Id Integer References FaultParent (Id) "
             "Deferrable Initially Deferred)",
             "Create Trigger SaleFault After Insert On PanChitCs "
             "Begin Insert Into FaultChild Values (1); End"});
-    window.pay = [](zem::CashPayment &payment) {
-        payment.BoxLostFocus(PayFocus::Recv, QStringLiteral("20000"));
-        payment.ZemWriteBtn_GotFocus();
-        payment.ZemWriteBtn_Click();
-    };
+}
+
+// 20,000 received in cash, then Write.
+void pay20000InCash(zem::CashPayment &payment)
+{
+    payment.BoxLostFocus(PayFocus::Recv, QStringLiteral("20000"));
+    payment.ZemWriteBtn_GotFocus();
+    payment.ZemWriteBtn_Click();
+}
+
+// The main commit goes through and the local one keeps failing: the cashier is told and
+// the journal stays. The payment is closed, the fault goes, and the sale is checked out
+// again a minute later: the journal finishes the sale, which is not
+// written a second time, and the receipt and log show it as stored.
+TEST_P(CheckoutTest, RetriedPaymentStoresTheSaleOnce)
+{
+    savetest::fillSale({1, 2}, 4999);
+    holdLocalSaleFault();
+    window.pay = pay20000InCash;
     checkout.PanCalcCheck();
     ASSERT_FALSE(window.completed);
     EXPECT_TRUE(
@@ -336,6 +347,80 @@ TEST_P(CheckoutTest, RetriedPaymentStoresTheSaleOnce)
         EXPECT_EQ(countRows(MainCn, QStringLiteral("Select PctChtNo From PanChit")), giLastChtNo);
     }
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+}
+
+// The cash sale reached the main database only and the payment window was closed. The
+// next checkout of it settles the journal before any tender is asked: while that still
+// fails the cashier is told and nothing is asked; once it goes through, the sale completes
+// as stored (drawer, the stored sale's receipt once, its log row, the announcer) and the
+// card the cashier would now offer is never requested. Off-line nothing reached any
+// database, so the sale is simply paid again.
+TEST_P(CheckoutTest, CheckoutOfAStoredSaleAsksNoTender)
+{
+    savetest::fillSale({1, 2}, 4999);
+    holdLocalSaleFault();
+    window.pay = pay20000InCash;
+    checkout.PanCalcCheck();
+    ASSERT_FALSE(window.completed);
+    ASSERT_EQ(window.shown, 1);
+    ASSERT_TRUE(printed().isEmpty());
+    window.payHost.cards = {Reply {true, QStringLiteral("A111"), QStringLiteral("20240115")},
+        Reply {true, QStringLiteral("A222"), QStringLiteral("20240115")}};
+    // The whole amount by card, which completes the payment once approved.
+    window.pay = [](zem::CashPayment &payment) {
+        payment.BoxGotFocus(PayFocus::Card1);
+        payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("10001"));
+    };
+    const QString mainHeads = QStringLiteral("Select Count(*) From PanChit");
+    const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
+    const QString localLines = QStringLiteral("Select Count(*) From PanGodsCs Where PcgYear<>0");
+    if (online()) {
+        window.messages.clear();
+        checkout.PanCalcCheck();
+        EXPECT_EQ(window.messages,
+            QStringList {QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")});
+        EXPECT_EQ(window.shown, 1) << "no tender while the stored sale cannot be finished";
+        EXPECT_FALSE(window.completed);
+        EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+        EXPECT_EQ(countRows(PosCn, localHeads), 0);
+        EXPECT_EQ(countRows(MainCn, mainHeads), 1);
+        EXPECT_FALSE(checkout.busy());
+    }
+
+    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
+    zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("104700"));
+    const int started = logRows(QStringLiteral("계산시작"));
+    checkout.PanCalcCheck();
+    ASSERT_TRUE(window.completed);
+    EXPECT_EQ(logRows(QStringLiteral("계산시작")) - started, 1);
+    EXPECT_EQ(logRows(QStringLiteral("계산완결")), 1);
+    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavEnd"), "1");
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    EXPECT_EQ(countRows(PosCn, localHeads), 1);
+    EXPECT_EQ(countRows(PosCn, localLines), 2);
+    if (online()) {
+        EXPECT_EQ(window.shown, 1) << "the payment window stays shut";
+        EXPECT_EQ(window.payHost.cardRequests, 0);
+        EXPECT_EQ(*window.completed, (std::array<Money, 3> {won(10001), won(20000), won(9999)}));
+        EXPECT_EQ(countRows(MainCn, mainHeads), 1);
+        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanGods")), 2);
+        EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Sum(PctCard) From PanChitCs")), 0);
+    } else {
+        EXPECT_EQ(window.shown, 2) << "nothing was stored: the sale is paid again";
+        EXPECT_EQ(window.payHost.cardRequests, 1);
+        EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Sum(PctCard) From PanChitCs")), 10001);
+    }
+    // What went to the printer: the drawer, then the stored slip's receipt, once.
+    const QByteArray handedOver = printed();
+    QFile::remove(gsSetPrnPort);
+    PrtDrawerOpen();
+    const QByteArray drawer = printed();
+    QFile::remove(gsSetPrnPort);
+    PrtReceipt(gsLastChtDate, giLastChtNo, 0);
+    const QByteArray receipt = printed();
+    ASSERT_FALSE(drawer.isEmpty());
+    ASSERT_FALSE(receipt.isEmpty());
+    EXPECT_EQ(handedOver, drawer + receipt);
 }
 
 TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
