@@ -177,7 +177,7 @@ bool Checkout::finishStoredSale()
     m_host.setBusyCursor(false);
     // Its tender was taken with the earlier checkout: none is asked until it is settled.
     if (!settled) {
-        CashierNotifier::inform(SaveFailedText);
+        CashierNotifier::inform(withLocalWriteFault(SaveFailedText));
         m_host.focusRefresh();
         return true;
     }
