@@ -28,6 +28,8 @@ namespace {
 const QString HeldCopyFailedText = QStringLiteral("* 대기전표 저장 오류발생 - 다시 계산하세요 !");
 const QString SaleLogFailedText
     = QStringLiteral("* 판매기록 저장 오류발생 - 전표 %1번은 반품 전에 확인하세요 !");
+const QString StoredSaleDiffersText
+    = QStringLiteral("* 먼저 저장된 판매로 마쳤습니다 (%1원) - 그 뒤에 바꾼 상품은 다시 입력하세요 !");
 
 // The voice announcer's cue: a lost cue only leaves the announcer silent, so a failed
 // write is not reported.
@@ -172,6 +174,8 @@ void Checkout::saleCompleted()
 bool Checkout::finishStoredSale()
 {
     bool stored = false;
+    // What the screen holds now: lines changed since the stored attempt are not in it.
+    const Money shown = gcPanHab;
     m_host.setBusyCursor(true);
     const bool settled = finishOwnSaleSave(stored);
     m_host.setBusyCursor(false);
@@ -188,6 +192,8 @@ bool Checkout::finishStoredSale()
     PaymentCompletion([this] { m_host.printQuestion(); }).handOver(SelectPrintOnOff == 1);
     giCashMode = 1;
     saleCompleted();
+    if (gPanChitCs.Hab != shown)
+        CashierNotifier::inform(StoredSaleDiffersText.arg(CurFmtInt(gPanChitCs.Hab, 0)));
     return true;
 }
 

@@ -423,6 +423,35 @@ TEST_P(CheckoutTest, CheckoutOfAStoredSaleAsksNoTender)
     EXPECT_EQ(handedOver, drawer + receipt);
 }
 
+// Goods rung up after the attempt that reached the main database are not in the stored
+// sale that the next checkout completes: the cashier is told to ring them up again.
+TEST_P(CheckoutTest, StoredSaleCompletedWithoutLaterLinesIsTold)
+{
+    if (!online())
+        GTEST_SKIP() << "off-line nothing was stored: the sale is paid as it stands";
+    savetest::fillSale({1, 2}, 4999);
+    holdLocalSaleFault();
+    window.pay = pay20000InCash;
+    checkout.PanCalcCheck();
+    ASSERT_FALSE(window.completed);
+    gcLinGdsKey[3] = won(1003);
+    gsLinBarcode[3] = QStringLiteral("880003");
+    gcLinSu[3] = won(1);
+    gcLinDanga[3] = won(5002);
+    gcLinHab[3] = won(5002);
+    gcPanHab += won(5002);
+
+    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
+    window.messages.clear();
+    checkout.PanCalcCheck();
+    ASSERT_TRUE(window.completed);
+    EXPECT_EQ((*window.completed)[0], won(10001));
+    EXPECT_EQ(window.messages,
+        QStringList {QStringLiteral(
+            "* 먼저 저장된 판매로 마쳤습니다 (10,001원) - 그 뒤에 바꾼 상품은 다시 입력하세요 !")});
+    EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanGods")), 2);
+}
+
 TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
 {
     // The sale: card 5,000 and cash 5,000 with a cash receipt.
