@@ -12,22 +12,29 @@ DataLabel::DataLabel(QWidget *parent)
     setTextFormat(Qt::PlainText);
 }
 
+// One line and an ellipsis: more room comes from the layout or a minimum size, never from
+// the text, so wrapping a long address does not make the window taller either.
 QSize DataLabel::minimumSizeHint() const
 {
     const int edges = 2 * (frameWidth() + margin());
     return {fontMetrics().horizontalAdvance(QChar(0x2026)) + edges,
-        QLabel::minimumSizeHint().height()};
+        fontMetrics().height() + edges};
 }
 
 QSize DataLabel::sizeHint() const
 {
-    return {minimumSizeHint().width(), QLabel::sizeHint().height()};
+    return minimumSizeHint();
+}
+
+bool DataLabel::hasHeightForWidth() const
+{
+    return false;
 }
 
 void DataLabel::paintEvent(QPaintEvent *event)
 {
     const QString whole = text();
-    if (wordWrap() || whole.contains(QLatin1Char('\n'))) {
+    if (!wordWrap() && whole.contains(QLatin1Char('\n'))) {
         QLabel::paintEvent(event);
         return;
     }
@@ -35,10 +42,16 @@ void DataLabel::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect place = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(),
         margin()));
-    const QString shown = fontMetrics().elidedText(whole, Qt::ElideRight, place.width());
-    style()->drawItemText(&painter, place,
-        int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(), isEnabled(),
-        shown, foregroundRole());
+    int flags = int(QStyle::visualAlignment(layoutDirection(), alignment()));
+    QString shown = whole;
+    if (wordWrap()) {
+        // From the first line down, as many as the place holds.
+        flags = (flags & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
+    } else {
+        shown = fontMetrics().elidedText(whole, Qt::ElideRight, place.width());
+    }
+    style()->drawItemText(&painter, place, flags, palette(), isEnabled(), shown,
+        foregroundRole());
 }
 
 } // namespace zem::ui

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,24 @@ TEST(DataLabel, LongTextNeitherWidensTheWindowNorMovesItsNeighbour)
         EXPECT_EQ(total->geometry(), totalBefore);
         EXPECT_EQ(data->sizeHint().width(), data->minimumSizeHint().width());
     }
+}
+
+// A wrapped label (an address) shows what its place holds: a long text makes no window taller.
+TEST(DataLabel, WrappedLongTextNeverMakesTheWindowTaller)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *address = new DataLabel(&window);
+    address->setWordWrap(true);
+    address->setMinimumHeight(2 * address->fontMetrics().lineSpacing());
+    layout->addWidget(address);
+    layout->addStretch();
+    window.resize(200, 100);
+    window.show();
+    address->setText(QStringList(100, QStringLiteral("서울시 중구")).join(u' '));
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(200, 100));
+    EXPECT_LT(window.minimumSizeHint().height(), 100);
 }
 
 // Stored text is shown as it is: a name holding markup is no markup.
