@@ -545,8 +545,9 @@ protected:
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(m_home.filePath(QLatin1String(file)));
+            EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
             QSqlQuery query(db);
-            done = db.open() && query.prepare(sql);
+            done = db.isOpen() && query.prepare(sql);
             for (const QVariant &value : values)
                 query.addBindValue(value);
             done = done && query.exec();
