@@ -8,7 +8,7 @@ ZEM_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     libicu-dev libxlsxwriter-dev
     unzip
-    xvfb xdotool
+    xvfb xdotool openbox
     postgresql-15
 )
 

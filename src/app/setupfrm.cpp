@@ -386,7 +386,7 @@ SetupFrm::SetupFrm(QWidget *parent)
     layout->addWidget(scroll, 0, 0);
     layout->addWidget(PrnPortPnl, 0, 1);
     layout->addLayout(bottom, 1, 0, 1, 2);
-    resize(ScreenWidth, ScreenHeight);
+    fillWorkArea(this);
 
     connect(ZemEnterBtn, &QPushButton::clicked, this, &SetupFrm::ZemEnterBtn_Click);
     connect(ZemExitBtn, &QPushButton::clicked, this, &SetupFrm::ZemExitBtn_Click);

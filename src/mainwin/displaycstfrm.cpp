@@ -1,5 +1,6 @@
 #include "mainwin/displaycstfrm.h"
 
+#include "app/common/datalabel.h"
 #include "app/common/ui.h"
 #include "entry/displaymirror.h"
 #include "foundation/numbers.h"
@@ -31,6 +32,8 @@ using namespace mainwin;
 namespace {
 
 constexpr quint32 ScaleCodeColour = 0xAAB220;
+// The customer's details keep this width beside the grid, however long they are.
+constexpr int CustomerValueWidth = 200;
 
 // The sales-screen mirror: control, slot, mask mode (-1 none).
 struct MirrorRow
@@ -108,7 +111,7 @@ DisplayCstFrm::DisplayCstFrm(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    DisplayTitleLbl = label("DisplayTitleLbl");
+    DisplayTitleLbl = label("DisplayTitleLbl", true);
     DisplayTitleLbl->setFont(tillFont(16, true));
     DisplayBottomLbl = label("DisplayBottomLbl");
     DisplayBottom1Lbl = label("DisplayBottom1Lbl");
@@ -137,8 +140,11 @@ DisplayCstFrm::DisplayCstFrm(QWidget *parent)
         {"CstInfoTele1Lbl", "전화"}, {"CstInfoTele2Lbl", "휴대폰"}, {"CstInfoJusoLbl", "주소"},
         {"CstInfoBigoLbl", "구분"}, {"CstInfoPanmeLbl", "판매액"}, {"CstInfoJumsuLbl", "고객점수"},
         {"CstInfoLpDateLbl", "최종방문"}};
-    for (const auto &row : cstLabels)
-        customer->addRow(QString::fromUtf8(row[1]), label(row[0]));
+    for (const auto &row : cstLabels) {
+        QLabel *value = label(row[0], true);
+        value->setMinimumWidth(CustomerValueWidth);
+        customer->addRow(QString::fromUtf8(row[1]), value);
+    }
     // The payment panel and the signature prompt lie over the grid while the payment window
     // asks for them; the customer's details beside it stay in view.
     auto *saleArea = new QGridLayout;
@@ -236,10 +242,11 @@ QFrame *DisplayCstFrm::buildPayPanel()
         {"거래처", "TrsNameLbl", "TrsBigoLbl"}, {"가능점수", "CstMoneyLbl", nullptr}};
     for (int i = 0; i < 3; ++i) {
         people->addWidget(new QLabel(QString::fromUtf8(peopleRows[i][0]), panel), i, 0);
-        people->addWidget(shown(peopleRows[i][1]), i, 1);
+        people->addWidget(own(label(peopleRows[i][1], true)), i, 1);
         if (peopleRows[i][2])
             people->addWidget(shown(peopleRows[i][2]), i, 2);
     }
+    people->setColumnStretch(1, 1);
 
     CardTitle1Lbl = label("CardTitle1Lbl");
     CardTitle1Lbl->setText(QStringLiteral("카드승인1"));
@@ -285,12 +292,12 @@ QFrame *DisplayCstFrm::buildPayPanel()
     return panel;
 }
 
-QLabel *DisplayCstFrm::label(const char *name)
+QLabel *DisplayCstFrm::label(const char *name, bool data)
 {
     const QString key = QString::fromLatin1(name);
     if (auto *existing = qobject_cast<QLabel *>(m_controls.value(key)))
         return existing;
-    QLabel *created = make<QLabel>(this, name);
+    QLabel *created = data ? make<DataLabel>(this, name) : make<QLabel>(this, name);
     m_controls.insert(key, created);
     return created;
 }

@@ -36,7 +36,8 @@ public:
 private:
     void ShowOnOffLine();
     QFrame *buildPayPanel();
-    QLabel *label(const char *name);
+    // A label that shows data (names, the shop line) elides to its place.
+    QLabel *label(const char *name, bool data = false);
     QLineEdit *box(const char *name);
     void setText(const char *name, const QString &text);
 

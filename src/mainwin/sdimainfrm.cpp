@@ -205,6 +205,8 @@ void SdiMainFrm::buildControls()
     buildCstControls();
     connectKeyButtons();
     resize(ScreenWidth, ScreenHeight);
+    // The whole screen with or without a window manager: no title bar pushes it down.
+    setWindowState(Qt::WindowFullScreen);
 }
 
 void SdiMainFrm::Form_Load()

@@ -304,4 +304,6 @@ private:
     void keyCommand(zem::EntryCommand command);
     void saleCleared();
     void goodsInfoClear();
+    // After F9 or F10 deleted a line.
+    void lineDeleted();
 };

@@ -2,6 +2,7 @@
 // and the building of the customer, panel and launcher controls.
 #include "mainwin/sdimainfrm_controls.h"
 
+#include "app/common/datalabel.h"
 #include "app/common/ui.h"
 #include "entry/saleparties.h"
 #include "entry/seeksearch.h"
@@ -39,7 +40,7 @@ constexpr quint32 NumberFocusColour = 0x80FFFF; // RGB (255, 255, 128)
 
 QLabel *valueLabel(QWidget *parent, const char *name)
 {
-    QLabel *label = make<QLabel>(parent, name);
+    QLabel *label = make<DataLabel>(parent, name);
     label->setMinimumWidth(120);
     return label;
 }

@@ -1,6 +1,7 @@
 // The entry boxes, the key map and the sales grid of the cashier's window.
 #include "mainwin/sdimainfrm.h"
 
+#include "app/common/datalabel.h"
 #include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "entry/keymap.h"
@@ -126,7 +127,7 @@ void SdiMainFrm::buildEntryControls()
         m_events->onKeyPress(
             entryBox(box), [this, box](QChar ch) { return EditBox_KeyPress(box, ch); });
 
-    GdsInfoNameLbl = make<QLabel>(ZemMainPnl, "GdsInfoNameLbl");
+    GdsInfoNameLbl = make<DataLabel>(ZemMainPnl, "GdsInfoNameLbl");
     GdsInfoNameLbl->setFont(tillFont(14, true));
     GdsInfoJegoLbl = totalLabel(ZemMainPnl, "GdsInfoJegoLbl");
     ZemTotSuLbl = totalLabel(ZemMainPnl, "ZemTotSuLbl");

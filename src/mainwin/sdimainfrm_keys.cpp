@@ -275,7 +275,7 @@ void SdiMainFrm::KeyF09LineDelete()
     m_entry->PanLineShow(line, false);
     PanLineCompact(line);
     focusRefresh();
-    WatMarkClearIfEmpty();
+    lineDeleted();
 }
 
 void SdiMainFrm::KeyF10UpDelete()
@@ -302,7 +302,15 @@ void SdiMainFrm::KeyF10UpDelete()
         PlaySoundNo(ReleaseSound);
     }
     focusRefresh();
+    lineDeleted();
+}
+
+void SdiMainFrm::lineDeleted()
+{
     WatMarkClearIfEmpty();
+    // The goods named under the grid went with the sale's last line.
+    if (PanLineCount() == 0)
+        goodsInfoClear();
 }
 
 void SdiMainFrm::PanLineCompact(qint32 line)

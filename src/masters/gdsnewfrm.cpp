@@ -1,5 +1,6 @@
 #include "masters/gdsnewfrm.h"
 
+#include "app/common/datalabel.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -88,7 +89,7 @@ GdsRepeateFrm::GdsRepeateFrm(QWidget *parent)
     GdsBarcodeLbl = make<QLabel>(this, "GdsBarcodeLbl");
     GdsLineLbl = make<QLabel>(this, "GdsLineLbl");
     GdsLineLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    GdsNameLbl = make<QLabel>(this, "GdsNameLbl");
+    GdsNameLbl = make<DataLabel>(this, "GdsNameLbl");
     GdsKygLbl = make<QLabel>(this, "GdsKygLbl");
     GdsPriceLbl = make<QLabel>(this, "GdsPriceLbl");
     GdsPriceLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,5 +1,6 @@
 #include "payment/cashfrm.h"
 
+#include "app/common/datalabel.h"
 #include "app/common/openers.h"
 #include "app/common/printonofffrm.h"
 #include "app/common/ui.h"
@@ -69,6 +70,14 @@ QLabel *label(QWidget *parent, const char *name, const QString &text = QString()
 {
     auto *l = make<QLabel>(parent, name);
     l->setText(text);
+    l->setFont(tillFont(13, true));
+    return l;
+}
+
+// A customer's or supplier's name: elided to its place, never widening the window.
+QLabel *dataLabel(QWidget *parent, const char *name)
+{
+    auto *l = make<DataLabel>(parent, name);
     l->setFont(tillFont(13, true));
     return l;
 }
@@ -185,18 +194,19 @@ void CashFrm::buildControls()
 
     auto *people = new QGridLayout;
     people->addWidget(label(this, "Label7", QStringLiteral("고객")), 0, 0);
-    CstNameLbl = label(this, "CstNameLbl");
+    CstNameLbl = dataLabel(this, "CstNameLbl");
     CstBigoLbl = label(this, "CstBigoLbl");
     people->addWidget(CstNameLbl, 0, 1);
     people->addWidget(CstBigoLbl, 0, 2);
     people->addWidget(label(this, "Label19", QStringLiteral("거래처")), 1, 0);
-    TrsNameLbl = label(this, "TrsNameLbl");
+    TrsNameLbl = dataLabel(this, "TrsNameLbl");
     TrsBigoLbl = label(this, "TrsBigoLbl");
     people->addWidget(TrsNameLbl, 1, 1);
     people->addWidget(TrsBigoLbl, 1, 2);
     people->addWidget(label(this, "Label8", QStringLiteral("가능점수")), 2, 0);
     CstMoneyLbl = label(this, "CstMoneyLbl");
     people->addWidget(CstMoneyLbl, 2, 1);
+    people->setColumnStretch(1, 1);
 
     Frame3 = make<QFrame>(this, "Frame3");
     Frame3->setFrameShape(QFrame::Box);

@@ -10,6 +10,7 @@
 #include "foundation/shopsettings.h"
 #include "mainwin/displaycstfrm.h"
 #include "mainwin/sdimainfrm.h"
+#include "payment/cashfrm.h"
 #include "records/customers.h"
 #include "records/masterrow.h"
 #include "sale/customerdisplay.h"
@@ -506,6 +507,46 @@ TEST_P(CustomerWindow, HeldMarkerDeletesTheRecalledHeldSlip)
     window->WorkMenuCodeReceive_Click();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     OnOffLineSel = 1;
+}
+
+// A customer's name and address far longer than their place: neither the sales window, the
+// customer's display nor the payment window grows past the screen.
+TEST_P(CustomerWindow, LongCustomerNameKeepsTheWindowsOnTheScreen)
+{
+    // PostgreSQL holds texts of the columns' lengths, still wider than their places.
+    const bool sqlite = GetParam() == zemtest::MainEngine::SQLite;
+    const QString name(sqlite ? 500 : 30, QChar(u'나'));
+    zemtest::runSql(MainCn, QStringLiteral("Update CstCode Set CcdName=?, CcdJuso=? Where CcdKey=501"),
+        {name, QString(sqlite ? 500 : 50, QChar(u'주'))});
+    window->CstSelect(won(501), Money());
+    EXPECT_EQ(labelText("CstInfoNameLbl"), name);
+    DisplayCstFrm display;
+    display.resize(1024, 768);
+    PosCstDisplayNot = 0;
+    window->Timer1_Timer();
+    display.Timer1_Timer();
+    QApplication::processEvents();
+    EXPECT_EQ(control<QLabel>(&display, "CstInfoNameLbl")->text(), name);
+    EXPECT_LE(window->minimumSizeHint().width(), 1024);
+    EXPECT_EQ(window->width(), 1024);
+    EXPECT_LE(display.minimumSizeHint().width(), 1024);
+
+    PanChitCsClear();
+    gPanChitCs.CstKey = won(501);
+    gPanChitCs.Hab = won(10000);
+    gPanChitCs.Money = won(10000);
+    giCashMode = 0;
+    WindowDriver driver;
+    driver.expect(QStringLiteral("CashFrm"), [&](QWidget *w) {
+        EXPECT_TRUE(control<QLabel>(w, "CstNameLbl")->text().endsWith(name));
+        EXPECT_LE(w->minimumSizeHint().width(), 1024);
+        EXPECT_LE(w->width(), 1024);
+        static_cast<QDialog *>(w)->reject();
+    });
+    CashFrm payment(window.get());
+    payment.exec();
+    EXPECT_TRUE(driver.done());
+    PanChitCsClear();
 }
 
 ZEM_DB_ENGINES(CustomerWindow);

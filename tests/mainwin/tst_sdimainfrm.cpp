@@ -36,6 +36,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 using zemtest::DbFixture;
 using zemtest::WindowDriver;
 using zemtest::control;
@@ -592,6 +594,65 @@ TEST_P(SaleEntryWindow, PackShortcutKeyOpensTheGoodsChoice)
     EXPECT_EQ(cell(window, 1, 2), u"빵");
     EXPECT_EQ(control<QLabel>(&window, "ZemTotHabLbl")->text(), u"2,000");
     PanLineClear(0);
+    window.FileMenuExit_Click();
+}
+
+// A goods name far longer than its column: the window keeps the till's width, the name is
+// cut to its place under the grid, and the totals and the on-line mark stay in sight.
+TEST_P(SaleEntryWindow, LongGoodsNameKeepsTheWindowWidth)
+{
+    // PostgreSQL holds a name of the column's length, still far wider than its place.
+    const QString name(GetParam() == zemtest::MainEngine::SQLite ? 500 : 50, QChar(u'가'));
+    zemtest::runSql(MainCn,
+        QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName, GcdMech) "
+                       "Values (108, 10010108, '8809990000019', ?, 1000)"),
+        {name});
+    zemtest::runSql(MainCn,
+        QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, BarGdsKey) "
+                       "Values ('8809990000019', 0, 108)"));
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    type(window, QStringLiteral("8801234567893"));
+    type(window, QStringLiteral("8809990000019"));
+    QApplication::processEvents();
+    EXPECT_EQ(cell(window, 2, 2), name);
+    EXPECT_EQ(control<QLabel>(&window, "GdsInfoNameLbl")->text(), name);
+    EXPECT_EQ(window.size(), QSize(1024, 768));
+    EXPECT_LE(window.minimumSizeHint().width(), 1024);
+    for (const char *part : {"GdsInfoNameLbl", "ZemTotHabLbl", "ZemSendLbl", "ZemOnOffLbl",
+             "CstInfoGbx", "ZemF09Btn", "ZemEndBtn"}) {
+        auto *shown = control<QWidget>(&window, part);
+        const QRect at(shown->mapTo(&window, QPoint(0, 0)), shown->size());
+        EXPECT_TRUE(window.rect().contains(at)) << part << " at " << at.x() << " " << at.width();
+    }
+    EXPECT_EQ(control<QLabel>(&window, "ZemTotHabLbl")->text(), u"2,500");
+    PanLineClear(0);
+    window.FileMenuExit_Click();
+}
+
+// The goods named under the grid go with the last line that F10 or F9 deletes.
+TEST_P(SaleEntryWindow, DeletingTheLastLineClearsTheGoodsName)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<Qt::Key> keys;
+    } cases[] = {{"F10", {Qt::Key_F10}}, {"Up and F9", {Qt::Key_Up, Qt::Key_F9}}};
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        type(window, QStringLiteral("8801234567893"));
+        ASSERT_EQ(control<QLabel>(&window, "GdsInfoNameLbl")->text(), u"우유");
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(box, key);
+        EXPECT_EQ(PanLineCount(), 0);
+        EXPECT_TRUE(control<QLabel>(&window, "GdsInfoNameLbl")->text().isEmpty());
+        EXPECT_TRUE(control<QLabel>(&window, "GdsInfoJegoLbl")->text().isEmpty());
+    }
     window.FileMenuExit_Click();
 }
 

@@ -119,10 +119,9 @@ protected:
                 process->waitForFinished(5000);
             }
         }
-        // The next test's home folder is another: its databases are opened afresh.
-        for (const char *file : {"main.db", "local.db"}) {
-            const QString name = connectionName(file);
-            if (QSqlDatabase::contains(name))
+        // The next case reads its own home folder's databases, never these.
+        for (const QString &name : QSqlDatabase::connectionNames()) {
+            if (name.startsWith(QLatin1String("xdisplay")))
                 QSqlDatabase::removeDatabase(name);
         }
         qunsetenv("ZEMPOS_HOME");
@@ -225,30 +224,36 @@ protected:
             window.id = QString::fromLatin1(id.trimmed());
             window.title = QString::fromUtf8(
                 xdotool({QStringLiteral("getwindowname"), window.id}).trimmed());
-            int x = 0, y = 0, width = 0, height = 0;
-            const QByteArray shell = xdotool(
-                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window.id});
-            for (const QByteArray &line : shell.split('\n')) {
-                const QList<QByteArray> pair = line.trimmed().split('=');
-                if (pair.size() != 2)
-                    continue;
-                const int value = pair[1].toInt();
-                if (pair[0] == "X")
-                    x = value;
-                else if (pair[0] == "Y")
-                    y = value;
-                else if (pair[0] == "WIDTH")
-                    width = value;
-                else if (pair[0] == "HEIGHT")
-                    height = value;
-            }
+            window.geometry = geometry(window.id);
             // Gone between the search and the question: nothing left to check.
-            if (width == 0 && height == 0)
+            if (window.geometry.isNull())
                 continue;
-            window.geometry = QRect(x, y, width, height);
             found << window;
         }
         return found;
+    }
+
+    // A window's place as xdotool tells it; null when the window is gone.
+    QRect geometry(const QString &id)
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        const QByteArray shell
+            = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        for (const QByteArray &line : shell.split('\n')) {
+            const QList<QByteArray> pair = line.trimmed().split('=');
+            if (pair.size() != 2)
+                continue;
+            const int value = pair[1].toInt();
+            if (pair[0] == "X")
+                x = value;
+            else if (pair[0] == "Y")
+                y = value;
+            else if (pair[0] == "WIDTH")
+                width = value;
+            else if (pair[0] == "HEIGHT")
+                height = value;
+        }
+        return width == 0 && height == 0 ? QRect() : QRect(x, y, width, height);
     }
 
     // Each window on the screen now lies wholly on it.
@@ -637,4 +642,187 @@ TEST_F(XDisplayKeys, KeyGuideWindowFits)
     key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitGone(KeyGuideTitle)) << "Esc does not leave the key guide";
     ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+}
+
+namespace {
+
+// The windows' place on the screen: long data, and a window manager that frames them.
+class XDisplayLayout : public XDisplay
+{
+protected:
+    void TearDown() override
+    {
+        if (m_manager.state() != QProcess::NotRunning) {
+            m_manager.terminate();
+            if (!m_manager.waitForFinished(10000)) {
+                m_manager.kill();
+                m_manager.waitForFinished(5000);
+            }
+        }
+        XDisplay::TearDown();
+    }
+
+    // A statement on a database of the home folder while the program is not running.
+    bool change(const char *file, const QString &sql, const QVariantList &values)
+    {
+        const QString name = QStringLiteral("xdisplaychange");
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_home.filePath(QLatin1String(file)));
+            EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+            QSqlQuery query(db);
+            done = db.isOpen() && query.prepare(sql);
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            done = done && query.exec();
+            EXPECT_TRUE(done) << query.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return done;
+    }
+
+    // Openbox on the display, as a till with a desktop runs it; false when not installed.
+    bool startWindowManager()
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            return false;
+        m_manager.setProcessEnvironment(displayEnvironment());
+        m_manager.start(openbox, {QStringLiteral("--sm-disable")});
+        EXPECT_TRUE(m_manager.waitForStarted(10000)) << "openbox does not start";
+        // The desktops are announced once it manages the screen.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                bool ok = false;
+                xdotool({QStringLiteral("get_num_desktops")}, 10000, &ok);
+                return ok;
+            },
+            StepWaitMs))
+            << "openbox does not manage the display";
+        return true;
+    }
+
+    // Under a window manager xdotool places a framed window wrongly (its offset in the frame
+    // counts twice), so the checks there go by the frames, the children of the root window.
+    bool waitShown(const QString &title)
+    {
+        return waitFor([&] { return visible(title); }, WindowWaitMs);
+    }
+
+    // Each frame on the screen, and the window it holds, lies wholly on it.
+    void checkFrames()
+    {
+        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
+            QStringLiteral("1"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QString()});
+        int frames = 0;
+        for (const QByteArray &id : ids.split('\n')) {
+            const QRect frame = geometry(QString::fromLatin1(id.trimmed()));
+            // The manager's own 1x1 check window stands off the screen.
+            if (frame.width() <= 1 || frame.height() <= 1)
+                continue;
+            ++frames;
+            EXPECT_TRUE(TillScreen.contains(frame))
+                << "frame at " << text(frame) << " does not fit 1024x768";
+        }
+        EXPECT_GE(frames, 1);
+    }
+
+    void logOn()
+    {
+        ASSERT_TRUE(waitShown(LogOnTitle)) << "no log-on window";
+        key(QStringLiteral("ctrl+a"));
+        type(QStringLiteral("demo"));
+        key(QStringLiteral("Return"));
+        type(QStringLiteral("1234"));
+        key(QStringLiteral("Return")); // to the button "확인"
+        key(QStringLiteral("Return"));
+        ASSERT_TRUE(waitShown(MainTitle)) << "no main window";
+        ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
+    }
+
+    // The place of the first visible window whose title matches ("x,y wxh"); empty when none.
+    std::string place(const QString &title)
+    {
+        const QRegularExpression pattern(title);
+        for (const XWindow &window : windows()) {
+            if (pattern.match(window.title).hasMatch())
+                return text(window.geometry);
+        }
+        return {};
+    }
+    static std::string text(const QRect &r)
+    {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
+    }
+
+    QProcess m_manager;
+};
+
+} // namespace
+
+// A goods name far longer than its column: the sales window keeps the screen's width, so
+// the totals, the on-line mark and the keys stay in sight, during the sale and after it.
+TEST_F(XDisplayLayout, LongGoodsNameKeepsTheMainWindowOnTheScreen)
+{
+    const QString name = QString(500, QChar(u'가'));
+    ASSERT_TRUE(change("main.db",
+        QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName, GcdMech) "
+                       "Values ((Select Max(GcdKey) + 1 From GdsCode), 99990001, ?, ?, 1000)"),
+        {QStringLiteral("8809990000019"), name}));
+    ASSERT_TRUE(change("main.db",
+        QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, BarGdsKey) "
+                       "Values (?, 0, (Select GcdKey From GdsCode Where GcdNo=99990001))"),
+        {QStringLiteral("8809990000019")}));
+
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8809990000019"), 1));
+    shot(QStringLiteral("long-name"));
+    EXPECT_EQ(place(MainTitle), text(TillScreen));
+    ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("10000"), 1));
+    shot(QStringLiteral("long-name-paid"));
+    EXPECT_EQ(place(MainTitle), text(TillScreen));
+    checkWindows();
+    EXPECT_EQ(number("main.db", QStringLiteral("Select Count(*) From PanGods Where PcgGdsKey="
+                                               "(Select GcdKey From GdsCode Where GcdNo=99990001)")),
+        1);
+}
+
+// Under a window manager the title bars no longer push the windows off the bottom: the
+// settings window fits the work area, the sales window covers the whole screen.
+TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+
+    startProgram();
+    ASSERT_TRUE(waitShown(LogOnTitle)) << "no log-on window";
+    for (int i = 0; i < 5; ++i)
+        key(QStringLiteral("Tab"));
+    key(QStringLiteral("space"));
+    ASSERT_TRUE(waitShown(CodeBoxTitle)) << "no box for the supervisor code";
+    type(QStringLiteral("5218806"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitShown(SettingsTitle)) << "no settings window";
+    shot(QStringLiteral("wm-settings"));
+    checkFrames();
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitProgramEnd()) << "Esc did not leave the settings window";
+
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+    shot(QStringLiteral("wm-main"));
+    // Full screen: no frame, so xdotool tells its place right.
+    EXPECT_EQ(place(MainTitle), text(TillScreen));
+    checkFrames();
 }

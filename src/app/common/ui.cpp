@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
@@ -93,6 +94,12 @@ void setupTillApplication(QApplication &app)
 void keepWindowsActive(QApplication &app)
 {
     app.installEventFilter(new ActivationKeeper(&app));
+}
+
+void fillWorkArea(QWidget *window)
+{
+    window->resize(window->screen()->availableGeometry().size());
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 QFont tillFont(int pointSize, bool bold)

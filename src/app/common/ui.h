@@ -20,6 +20,11 @@ namespace zem::ui {
 inline constexpr int ScreenWidth = 1024;
 inline constexpr int ScreenHeight = 768;
 
+// A window as large as the till's screen, whether a window manager frames it or not: the
+// manager fits it, title bar and all, into the work area (maximized); without one it takes
+// the work area itself.
+void fillWorkArea(QWidget *window);
+
 inline constexpr quint32 ColorWhite = 0xFFFFFF;
 inline constexpr quint32 ColorLightYellow = 0x80FFFF;
 inline constexpr quint32 ColorRed = 0x0000FF;

@@ -1,5 +1,6 @@
 #include "cardwindows/dialogs/moneyfrm.h"
 
+#include "app/common/datalabel.h"
 #include "app/common/ui.h"
 #include "cardwindows/dialogs/tenderdialogs.h"
 #include "cardwindows/vanedtfrm.h"
@@ -28,9 +29,10 @@ using namespace zem::ui;
 
 namespace {
 
+// The customer's number, name and account: data, elided to its place.
 QLabel *infoLabel(QWidget *window, const char *name)
 {
-    auto *label = make<QLabel>(window, name);
+    auto *label = make<DataLabel>(window, name);
     label->setFont(tillFont(13));
     return label;
 }

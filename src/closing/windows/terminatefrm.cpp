@@ -162,7 +162,7 @@ TerminateFrm::TerminateFrm(QWidget *parent)
     layout->addLayout(info);
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
-    resize(ScreenWidth, ScreenHeight);
+    fillWorkArea(this);
 
     connect(ZemViewBtn, &QPushButton::clicked, this, &TerminateFrm::ZemViewBtn_Click);
     connect(ZemExitBtn, &QPushButton::clicked, this, &TerminateFrm::ZemExitBtn_Click);

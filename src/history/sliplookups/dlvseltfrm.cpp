@@ -1,5 +1,6 @@
 #include "history/sliplookups/dlvseltfrm.h"
 
+#include "app/common/datalabel.h"
 #include "app/common/listgrid.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
@@ -41,7 +42,7 @@ DlvSeltFrm::DlvSeltFrm(QWidget *parent)
     ZemF03Btn = button(this, "ZemF03Btn", "F3 : 전체해제");
     ZemExitBtn = button(this, "ZemExitBtn", "닫기");
     DspMsg1Lbl = make<QLabel>(this, "DspMsg1Lbl");
-    DspMsg2Lbl = make<QLabel>(this, "DspMsg2Lbl");
+    DspMsg2Lbl = make<DataLabel>(this, "DspMsg2Lbl");
     DataLoadLbl = makeLoadingPanel(this, 0);
 
     auto *labels = new QHBoxLayout;

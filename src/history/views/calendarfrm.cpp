@@ -143,7 +143,7 @@ CalendarFrm::CalendarFrm(QWidget *parent)
     layout->addLayout(title);
     layout->addWidget(gridFrame, 1);
     layout->addLayout(bottom);
-    resize(ScreenWidth, ScreenHeight);
+    fillWorkArea(this);
 
     connect(ChtExitCmd, &QPushButton::clicked, this, &CalendarFrm::ChtExitCmd_Click);
     connect(PrvCmd, &QPushButton::clicked, this, &CalendarFrm::PrvCmd_Click);

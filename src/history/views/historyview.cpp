@@ -67,7 +67,7 @@ HistoryView::HistoryView(const char *name, const QString &caption, qint32 *openF
     layout->addWidget(loadingPanel());
     layout->addWidget(grid(), 1);
     layout->addLayout(bottom);
-    resize(ScreenWidth, ScreenHeight);
+    fillWorkArea(this);
 
     connect(ZemViewBtn, &QPushButton::clicked, this, &HistoryView::ZemViewBtn_Click);
     connect(ZemExitBtn, &QPushButton::clicked, this, &HistoryView::Unload);

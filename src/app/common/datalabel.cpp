@@ -1,0 +1,57 @@
+#include "app/common/datalabel.h"
+
+#include <QPainter>
+#include <QStyle>
+
+namespace zem::ui {
+
+DataLabel::DataLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    // Data is shown as it is stored: a name holding "<b>" is no markup.
+    setTextFormat(Qt::PlainText);
+}
+
+// One line and an ellipsis: more room comes from the layout or a minimum size, never from
+// the text, so wrapping a long address does not make the window taller either.
+QSize DataLabel::minimumSizeHint() const
+{
+    const int edges = 2 * (frameWidth() + margin());
+    return {fontMetrics().horizontalAdvance(QChar(0x2026)) + edges,
+        fontMetrics().height() + edges};
+}
+
+QSize DataLabel::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+bool DataLabel::hasHeightForWidth() const
+{
+    return false;
+}
+
+void DataLabel::paintEvent(QPaintEvent *event)
+{
+    const QString whole = text();
+    if (!wordWrap() && whole.contains(QLatin1Char('\n'))) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect place = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(),
+        margin()));
+    int flags = int(QStyle::visualAlignment(layoutDirection(), alignment()));
+    QString shown = whole;
+    if (wordWrap()) {
+        // From the first line down, as many as the place holds.
+        flags = (flags & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
+    } else {
+        shown = fontMetrics().elidedText(whole, Qt::ElideRight, place.width());
+    }
+    style()->drawItemText(&painter, place, flags, palette(), isEnabled(), shown,
+        foregroundRole());
+}
+
+} // namespace zem::ui
