@@ -101,7 +101,7 @@ CstGodsFrm::CstGodsFrm(QWidget *parent)
     layout->addWidget(DataLoadLbl);
     layout->addWidget(vaSpread1, 1);
     layout->addLayout(bottom);
-    resize(ScreenWidth, ScreenHeight);
+    fillWorkArea(this);
 
     const QList<zem::ExtGridColumn> columns = zem::masters::cstGodsColumns();
     vaSpread1->setColumnCount(int(columns.size()));

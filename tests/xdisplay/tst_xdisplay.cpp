@@ -825,4 +825,18 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     // Full screen: no frame, so xdotool tells its place right.
     EXPECT_EQ(place(MainTitle), text(TillScreen));
     checkFrames();
+
+    // The customer history (작업, its seventh item) is as tall as the screen: framed, it
+    // fills the work area instead. It opens on the customer (card barcode) once F10 has
+    // emptied the sale: no lookup while a sale is rung up.
+    key(QStringLiteral("F10"));
+    type(QStringLiteral("2700000000014"));
+    key(QStringLiteral("Return"));
+    key(QStringLiteral("alt+m"));
+    for (int i = 0; i < 6; ++i)
+        key(QStringLiteral("Down"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitShown(CustomerHistoryTitle)) << "no customer history window";
+    shot(QStringLiteral("wm-customer-history"));
+    checkFrames();
 }
