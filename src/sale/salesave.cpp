@@ -347,6 +347,20 @@ bool journalIsOf(qint32 mode)
         && journal.identity == journalIdentity(mode, saleInProgress());
 }
 
+// What survives a new checkout of the sale: its lines (goods, quantity, amount) and total.
+bool sameSale(const ChitHead &head, const ChitLines &lines, const Journal &journal)
+{
+    if (head.Hab != journal.head.Hab)
+        return false;
+    for (qint32 slot = 1; slot <= ChitLineSlots; ++slot) {
+        const ChitLine &a = lines[size_t(slot)];
+        const ChitLine &b = (*journal.lines)[size_t(slot)];
+        if (a.GdsKey != b.GdsKey || a.Su != b.Su || a.Hab != b.Hab)
+            return false;
+    }
+    return true;
+}
+
 // Every column of two rows alike (texts without their padding), but the ones skipped.
 template<class Record>
 bool sameColumns(const Record &a, const Record &b, std::initializer_list<const char *> skip = {})
@@ -688,6 +702,16 @@ zem::SaveRecovery zem::finishInterruptedSave()
     for (const QString &path : asideJournals())
         result = worse(result, settleJournal(path, false));
     return result;
+}
+
+void zem::adoptRecoveredSaleJournal(qint32 mode)
+{
+    Journal journal;
+    if (!namedBySaleInProgress(mode) || !readJournal(saleJournalPath(), journal)
+        || journal.mode != mode || journal.identity.isEmpty()
+        || !sameSale(gPanChitCs, gPanGodsCs, journal))
+        return;
+    adoptSaleIdentity(journal.identity);
 }
 
 bool zem::finishOwnSaleSave(bool &stored)

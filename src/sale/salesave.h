@@ -66,6 +66,12 @@ SaveRecovery finishInterruptedSave();
 // Where that journal is kept.
 QString saleJournalPath();
 
+// The sale in progress was just restored from the recovery slip (its mode as the slip
+// keeps it). The recovery slip goes in the save's local commit, so a save journal left of a
+// new sale with the same lines and total is this sale's: the sale takes its identity back,
+// which it lost with the run, and its checkout finishes that save instead of writing it twice.
+void adoptRecoveredSaleJournal(qint32 mode);
+
 // The checkout of a new sale whose own save was interrupted after its main commit (the
 // journal stayed) settles that journal before any tender is asked. stored: the sale is
 // stored, and the sale in progress holds its records as stored (gPanChitCs, gPanGodsCs,

@@ -135,6 +135,11 @@ void zem::forgetSaleIdentity()
     identity.clear();
 }
 
+void zem::adoptSaleIdentity(const QByteArray &adopted)
+{
+    identity = adopted;
+}
+
 void PanLineMove(qint32 to, qint32 from)
 {
     if (to < 1 || from < 1 || to > zem::SaleLineMax || from > zem::SaleLineMax)

@@ -80,5 +80,7 @@ namespace zem {
 QByteArray saleIdentity();
 // The sale was stored: the next one takes an identity of its own.
 void forgetSaleIdentity();
+// The sale restored after a restart is the one a save journal names by that identity.
+void adoptSaleIdentity(const QByteArray &identity);
 
 } // namespace zem

@@ -262,6 +262,12 @@ void Checkout::PanCalcResume()
     head.Junsong = 0;
     head.OnLineChk = 0;
     head.Commit = 0;
+    // Its save may have reached the main database before the stop: finished, not paid again.
+    adoptRecoveredSaleJournal(giCashMode);
+    if (finishStoredSale()) {
+        giSaleRecovered = 0;
+        return;
+    }
     PosLogNote(PlgCheckout, QStringLiteral("계산시작"), QStringLiteral("미결"), QString(), 0, 0,
         QString());
     m_host.showCashFrm();

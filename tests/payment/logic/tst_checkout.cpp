@@ -292,14 +292,16 @@ TEST_P(CheckoutTest, HeldCopyLeftAfterThePaymentIsReported)
             QStringLiteral("* 대기전표 삭제 오류발생 - 대기전표 %1번을 확인하세요 !").arg(heldNo)});
 }
 
-// A deferred foreign key refuses the local commit of any sale head until SaleFault goes.
+// A deferred foreign key refuses the local commit of any stored sale head (the recovery
+// slip still goes) until SaleFault goes.
 void holdLocalSaleFault()
 {
     zemtest::DbFixture::exec(PosCn,
-        {"PRAGMA foreign_keys = ON", "Create Table FaultParent (Id Integer Primary Key)",
-            "Create Table FaultChild (Id Integer References FaultParent (Id) "
+        {"PRAGMA foreign_keys = ON",
+            "Create Table If Not Exists FaultParent (Id Integer Primary Key)",
+            "Create Table If Not Exists FaultChild (Id Integer References FaultParent (Id) "
             "Deferrable Initially Deferred)",
-            "Create Trigger SaleFault After Insert On PanChitCs "
+            "Create Trigger SaleFault After Insert On PanChitCs When New.PctYear<>0 "
             "Begin Insert Into FaultChild Values (1); End"});
 }
 
@@ -616,6 +618,80 @@ TEST_P(CheckoutTest, KilledAfterTheFirstOfTwoCards)
     EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1") + sale), "K1");
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctCard1") + sale), won(4000));
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney") + sale), won(6000));
+}
+
+// The card sale reached the main database only, and the till was restarted while the local
+// fault held: the start-up cannot finish its journal and resumes the sale from its recovery
+// slip, which holds the journal's lines and total. Once the fault is gone the resume
+// finishes the stored sale: no tender, one copy on each database. A recovery slip whose
+// lines differ is another sale: paid and stored as its own, beside the journal's.
+TEST_P(CheckoutTest, SaleResumedAfterARestartIsStoredOnce)
+{
+    const struct
+    {
+        const char *name;
+        const char *otherSale; // turns the recovery slip into another sale's
+    } cases[] = {
+        {"the journal's sale", nullptr},
+        {"another quantity", "Update PanGodsCs Set PcgSu=PcgSu+1 Where PcgYear=0 And PcgSeqNo=2"},
+        {"other line amounts",
+            "Update PanGodsCs Set PcgHab=PcgHab+(Case PcgSeqNo When 1 Then 1 Else -1 End) "
+            "Where PcgYear=0"},
+    };
+    const QString mainHeads = QStringLiteral("Select Count(*) From PanChit");
+    const QString mainLines = QStringLiteral("Select Count(*) From PanGods");
+    const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
+    const QString localLines = QStringLiteral("Select Count(*) From PanGodsCs Where PcgYear<>0");
+    const QString recoverySlips = QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int mainBefore = online() ? countRows(MainCn, mainHeads) : 0;
+        const int localBefore = countRows(PosCn, localHeads);
+        window.shown = 0;
+        window.completed.reset();
+        window.payHost = FakeHost();
+        window.payHost.cards = {Reply {true, QStringLiteral("A111"), QStringLiteral("20240115")}};
+        window.pay = [](zem::CashPayment &payment) {
+            payment.BoxGotFocus(PayFocus::Card1);
+            payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("10001"));
+        };
+        savetest::fillSale({1, 2}, 4999);
+        holdLocalSaleFault();
+        checkout.PanCalcCheck();
+        ASSERT_FALSE(window.completed);
+        ASSERT_EQ(countRows(PosCn, recoverySlips), 1);
+        ASSERT_EQ(QFile::exists(zem::saleJournalPath()), online());
+
+        // The restart: the sale's identity goes with the run, the fault outlasts the start.
+        zem::forgetSaleIdentity();
+        if (online()) {
+            EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Failed);
+        }
+        if (c.otherSale)
+            zemtest::DbFixture::exec(PosCn, {c.otherSale});
+        readRecoverySlip();
+        zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
+        window.pay = payInCash;
+        checkout.PanCalcResume();
+        ASSERT_TRUE(window.completed);
+        EXPECT_EQ(giSaleRecovered, 0);
+        EXPECT_EQ(window.payHost.cardRequests, 1) << "the approved card is not asked again";
+        EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+        EXPECT_EQ(countRows(PosCn, recoverySlips), 0);
+        if (!online()) {
+            // Nothing was stored: the resumed sale is paid and stored.
+            EXPECT_EQ(window.shown, 2);
+            EXPECT_EQ(countRows(PosCn, localHeads) - localBefore, 1);
+            continue;
+        }
+        const bool own = c.otherSale == nullptr;
+        const int copies = own ? 1 : 2;
+        EXPECT_EQ(window.shown, own ? 1 : 2) << "no tender for the stored sale";
+        EXPECT_EQ(countRows(PosCn, localHeads) - localBefore, copies);
+        EXPECT_EQ(countRows(MainCn, mainHeads) - mainBefore, copies);
+        EXPECT_EQ(countRows(PosCn, localLines), 2 * countRows(PosCn, localHeads));
+        EXPECT_EQ(countRows(MainCn, mainLines), 2 * countRows(MainCn, mainHeads));
+    }
 }
 
 // Killed while the network answers an approval or a cancel: the request was kept before it
