@@ -130,7 +130,7 @@ void Checkout::PanCalculate()
              gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")},
             {QStringLiteral("giSetWavAmt"), CurToStr(CurAbs(gcPanHab), 0, 0)}});
 
-    if (finishStoredSale())
+    if (finishStoredSale(gcPanHab))
         return;
 
     m_host.setBusyCursor(true);
@@ -171,11 +171,9 @@ void Checkout::saleCompleted()
     m_host.saleCompleted(gPanChitCs.Hab, gPanChitCs.RGum, gPanChitCs.CGum);
 }
 
-bool Checkout::finishStoredSale()
+bool Checkout::finishStoredSale(Money shown)
 {
     bool stored = false;
-    // What the screen holds now: lines changed since the stored attempt are not in it.
-    const Money shown = gcPanHab;
     m_host.setBusyCursor(true);
     const bool settled = finishOwnSaleSave(stored);
     m_host.setBusyCursor(false);
@@ -264,7 +262,7 @@ void Checkout::PanCalcResume()
     head.Commit = 0;
     // Its save may have reached the main database before the stop: finished, not paid again.
     adoptRecoveredSaleJournal(giCashMode);
-    if (finishStoredSale()) {
+    if (finishStoredSale(head.Hab)) {
         giSaleRecovered = 0;
         return;
     }

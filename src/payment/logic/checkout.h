@@ -67,7 +67,9 @@ private:
     void saleCompleted();
     // A sale stored by an earlier checkout whose save was interrupted: finished as stored,
     // true when no payment is to be taken now.
-    bool finishStoredSale();
+    // shown: the total of the sale as it stands; lines changed since its stored attempt
+    // are not in what is completed, and the cashier is told.
+    bool finishStoredSale(Money shown);
 
     CheckoutHost &m_host;
     bool m_busy = false;

@@ -662,8 +662,11 @@ TEST_P(CheckoutTest, SaleResumedAfterARestartIsStoredOnce)
         ASSERT_EQ(countRows(PosCn, recoverySlips), 1);
         ASSERT_EQ(QFile::exists(zem::saleJournalPath()), online());
 
-        // The restart: the sale's identity goes with the run, the fault outlasts the start.
+        // The restart: the sale's identity and window go with the run, the fault outlasts
+        // the start.
         zem::forgetSaleIdentity();
+        gcPanHab = Money();
+        window.messages.clear();
         if (online()) {
             EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Failed);
         }
@@ -687,6 +690,7 @@ TEST_P(CheckoutTest, SaleResumedAfterARestartIsStoredOnce)
         const bool own = c.otherSale == nullptr;
         const int copies = own ? 1 : 2;
         EXPECT_EQ(window.shown, own ? 1 : 2) << "no tender for the stored sale";
+        EXPECT_TRUE(window.messages.isEmpty()) << window.messages.join(u'\n').toStdString();
         EXPECT_EQ(countRows(PosCn, localHeads) - localBefore, copies);
         EXPECT_EQ(countRows(MainCn, mainHeads) - mainBefore, copies);
         EXPECT_EQ(countRows(PosCn, localLines), 2 * countRows(PosCn, localHeads));
