@@ -127,6 +127,17 @@ protected:
         qunsetenv("ZEMPOS_HOME");
     }
 
+    // The demo cashier's log-on typed from the ID box: the ID, the password, then "확인".
+    void typeLogOn()
+    {
+        key(QStringLiteral("ctrl+a"));
+        type(QStringLiteral("demo"));
+        key(QStringLiteral("Return"));
+        type(QStringLiteral("1234"));
+        key(QStringLiteral("Return")); // to the button "확인"
+        key(QStringLiteral("Return"));
+    }
+
     static bool waitForLine(QProcess &process)
     {
         const qint64 end = QDateTime::currentMSecsSinceEpoch() + 20000;
@@ -430,12 +441,7 @@ TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
     startProgram();
     ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
     shot(QStringLiteral("logon"));
-    key(QStringLiteral("ctrl+a"));
-    type(QStringLiteral("demo"));
-    key(QStringLiteral("Return"));
-    type(QStringLiteral("1234"));
-    key(QStringLiteral("Return")); // to the button "확인"
-    key(QStringLiteral("Return"));
+    typeLogOn();
     ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
     ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
     shot(QStringLiteral("main"));
@@ -532,12 +538,7 @@ protected:
     // The log-on from the ID box; the main window up and started.
     void logOnFromIdBox()
     {
-        key(QStringLiteral("ctrl+a"));
-        type(QStringLiteral("demo"));
-        key(QStringLiteral("Return"));
-        type(QStringLiteral("1234"));
-        key(QStringLiteral("Return")); // to the button "확인"
-        key(QStringLiteral("Return"));
+        typeLogOn();
         ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
         ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
     }
@@ -732,12 +733,7 @@ protected:
     void logOn()
     {
         ASSERT_TRUE(waitShown(LogOnTitle)) << "no log-on window";
-        key(QStringLiteral("ctrl+a"));
-        type(QStringLiteral("demo"));
-        key(QStringLiteral("Return"));
-        type(QStringLiteral("1234"));
-        key(QStringLiteral("Return")); // to the button "확인"
-        key(QStringLiteral("Return"));
+        typeLogOn();
         ASSERT_TRUE(waitShown(MainTitle)) << "no main window";
         ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
     }
