@@ -95,6 +95,9 @@ protected:
         gsLastChtDate.clear();
         giLastChtNo = 0;
     }
+    // Goods 1 and 2 (10,001) paid 20,000 in cash while the local commit fails: the main one
+    // goes through on-line, and the sale is not completed.
+    void payWhileTheLocalSaveFails();
     int logRows(const QString &title)
     {
         return countRows(MainCn, QStringLiteral("Select Count(*) From PosLogs Where PlgSel=9 "
@@ -313,17 +316,22 @@ void pay20000InCash(zem::CashPayment &payment)
     payment.ZemWriteBtn_Click();
 }
 
-// The main commit goes through and the local one keeps failing: the cashier is told and
-// the journal stays. The payment is closed, the fault goes, and the sale is checked out
-// again a minute later: the journal finishes the sale, which is not
-// written a second time, and the receipt and log show it as stored.
-TEST_P(CheckoutTest, RetriedPaymentStoresTheSaleOnce)
+void CheckoutTest::payWhileTheLocalSaveFails()
 {
     savetest::fillSale({1, 2}, 4999);
     holdLocalSaleFault();
     window.pay = pay20000InCash;
     checkout.PanCalcCheck();
     ASSERT_FALSE(window.completed);
+}
+
+// The main commit goes through and the local one keeps failing: the cashier is told and
+// the journal stays. The payment is closed, the fault goes, and the sale is checked out
+// again a minute later: the journal finishes the sale, which is not
+// written a second time, and the receipt and log show it as stored.
+TEST_P(CheckoutTest, RetriedPaymentStoresTheSaleOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(payWhileTheLocalSaveFails());
     EXPECT_TRUE(
         window.messages.contains(QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")));
     const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
@@ -359,11 +367,7 @@ TEST_P(CheckoutTest, RetriedPaymentStoresTheSaleOnce)
 // database, so the sale is simply paid again.
 TEST_P(CheckoutTest, CheckoutOfAStoredSaleAsksNoTender)
 {
-    savetest::fillSale({1, 2}, 4999);
-    holdLocalSaleFault();
-    window.pay = pay20000InCash;
-    checkout.PanCalcCheck();
-    ASSERT_FALSE(window.completed);
+    ASSERT_NO_FATAL_FAILURE(payWhileTheLocalSaveFails());
     ASSERT_EQ(window.shown, 1);
     ASSERT_TRUE(printed().isEmpty());
     window.payHost.cards = {Reply {true, QStringLiteral("A111"), QStringLiteral("20240115")},
@@ -431,11 +435,7 @@ TEST_P(CheckoutTest, StoredSaleCompletedWithoutLaterLinesIsTold)
 {
     if (!online())
         GTEST_SKIP() << "off-line nothing was stored: the sale is paid as it stands";
-    savetest::fillSale({1, 2}, 4999);
-    holdLocalSaleFault();
-    window.pay = pay20000InCash;
-    checkout.PanCalcCheck();
-    ASSERT_FALSE(window.completed);
+    ASSERT_NO_FATAL_FAILURE(payWhileTheLocalSaveFails());
     gcLinGdsKey[3] = won(1003);
     gsLinBarcode[3] = QStringLiteral("880003");
     gcLinSu[3] = won(1);
