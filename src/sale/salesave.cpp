@@ -714,14 +714,14 @@ void zem::adoptRecoveredSaleJournal(qint32 mode)
     adoptSaleIdentity(journal.identity);
 }
 
-bool zem::finishOwnSaleSave(bool &stored)
+bool zem::finishOwnSave(qint32 mode, bool &stored)
 {
     stored = false;
-    if (!QFile::exists(saleJournalPath()) || !journalIsOf(NewSale))
+    if (!QFile::exists(saleJournalPath()) || !journalIsOf(mode))
         return true;
     if (!settleOwnJournal(stored))
         return false;
-    if (stored)
+    if (stored && mode == NewSale)
         forgetSaleIdentity();
     return true;
 }

@@ -72,11 +72,13 @@ QString saleJournalPath();
 // which it lost with the run, and its checkout finishes that save instead of writing it twice.
 void adoptRecoveredSaleJournal(qint32 mode);
 
-// The checkout of a new sale whose own save was interrupted after its main commit (the
-// journal stayed) settles that journal before any tender is asked. stored: the sale is
-// stored, and the sale in progress holds its records as stored (gPanChitCs, gPanGodsCs,
-// gPanMoneyCs); it is not to be paid again. False, with LastErrMark "?", when it cannot be
-// settled now: the journal stays. True and not stored: there is nothing of it to finish.
-[[nodiscard]] bool finishOwnSaleSave(bool &stored);
+// The checkout of a new sale (mode 0), a return (-1) or a credit repayment (-2) whose own
+// save was interrupted after its main commit (the journal stayed) settles that journal
+// before the payment window asks any tender or approval. A return names its journal by the
+// slip it returns, gPanChitCsOrg. stored: the save is stored, and the sale in progress holds
+// its records as stored (gPanChitCs, gPanGodsCs, gPanMoneyCs); it is not to be paid again.
+// False, with LastErrMark "?", when it cannot be settled now: the journal stays. True and
+// not stored: there is nothing of it to finish.
+[[nodiscard]] bool finishOwnSave(qint32 mode, bool &stored);
 
 } // namespace zem

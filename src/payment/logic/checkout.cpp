@@ -171,24 +171,36 @@ void Checkout::saleCompleted()
     m_host.saleCompleted(gPanChitCs.Hab, gPanChitCs.RGum, gPanChitCs.CGum);
 }
 
-bool Checkout::finishStoredSale(Money shown)
+bool Checkout::settleStoredSave(qint32 mode, bool &stored)
 {
-    bool stored = false;
     m_host.setBusyCursor(true);
-    const bool settled = finishOwnSaleSave(stored);
+    const bool settled = finishOwnSave(mode, stored);
     m_host.setBusyCursor(false);
-    // Its tender was taken with the earlier checkout: none is asked until it is settled.
+    // Its tenders and approvals were taken with the earlier attempt: none is asked until it
+    // is settled.
     if (!settled) {
         CashierNotifier::inform(withLocalWriteFault(SaveFailedText));
         m_host.focusRefresh();
-        return true;
     }
-    if (!stored)
-        return false;
-    startRow(QStringLiteral("판매 "));
+    return settled;
+}
+
+void Checkout::handOverStored()
+{
     giReceiptSkip = 0;
     PaymentCompletion([this] { m_host.printQuestion(); }).handOver(SelectPrintOnOff == 1);
     giCashMode = 1;
+}
+
+bool Checkout::finishStoredSale(Money shown)
+{
+    bool stored = false;
+    if (!settleStoredSave(0, stored))
+        return true;
+    if (!stored)
+        return false;
+    startRow(QStringLiteral("판매 "));
+    handOverStored();
     saleCompleted();
     if (gPanChitCs.Hab != shown)
         CashierNotifier::inform(StoredSaleDiffersText.arg(CurFmtInt(gPanChitCs.Hab, 0)));
@@ -223,11 +235,20 @@ void Checkout::PanCalcDeposit()
 
 void Checkout::payStoredSlip(qint32 mode, const QString &rowPrefix)
 {
+    // A return names its save by the slip it returns, taken as the payment window takes it.
+    gPanChitCsOrg = gPanChitCs;
+    bool stored = false;
+    if (!settleStoredSave(mode, stored))
+        return;
     giCashMode = mode;
     giCashCard1Lock = 0;
     giCashCard2Lock = 0;
     startRow(rowPrefix);
-    m_host.showCashFrm();
+    // Stored by an earlier attempt, whose payment window cancelled or took its approvals.
+    if (stored)
+        handOverStored();
+    else
+        m_host.showCashFrm();
     const bool done = giCashMode == 1;
     endRow(done, true);
     if (done) {

@@ -65,6 +65,12 @@ private:
     void completed();
     // The end of a completed sale: its row, the announcer, the sales window.
     void saleCompleted();
+    // The journal left by an earlier attempt of this save (mode as giCashMode), settled
+    // before any payment: false when it cannot be now (the cashier is told); stored: the
+    // save is stored and is completed as stored, without the payment window.
+    bool settleStoredSave(qint32 mode, bool &stored);
+    // The drawer, coins and printed slips of a save so completed.
+    void handOverStored();
     // A sale stored by an earlier checkout whose save was interrupted: finished as stored,
     // true when no payment is to be taken now.
     // shown: the total of the sale as it stands; lines changed since its stored attempt

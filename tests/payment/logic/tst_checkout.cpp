@@ -6,6 +6,7 @@
 #include "records/customers.h"
 #include "records/traders.h"
 #include "sale/chitbuild.h"
+#include "sale/cashreceiptslip.h"
 #include "sale/printer.h"
 #include "sale/receipt.h"
 #include "sale/salesave.h"
@@ -454,9 +455,9 @@ TEST_P(CheckoutTest, StoredSaleCompletedWithoutLaterLinesIsTold)
     EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanGods")), 2);
 }
 
-TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
+// The sale of 10,000 by card 5,000 and cash 5,000 with a cash receipt, completed.
+void sellByCardAndCashReceipt(FakeWindow &window, zem::Checkout &checkout)
 {
-    // The sale: card 5,000 and cash 5,000 with a cash receipt.
     window.payHost.cards = {Reply {true, QStringLiteral("A111"), QStringLiteral("20240115")}};
     window.payHost.receipts = {Reply {true, QStringLiteral("M111"), QStringLiteral("20240115")}};
     window.pay = [](zem::CashPayment &payment) {
@@ -468,11 +469,12 @@ TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
     savetest::fillSale({1}, 9999);
     checkout.PanCalcCheck();
     ASSERT_EQ(giCashMode, 1);
-    const QString date = gPanChitCs.Date;
-    const qint32 number = gPanChitCs.ChtNo;
+}
 
-    // Its return, recalled by the lookup panel.
-    window.payHost = FakeHost();
+// The return of that slip, recalled by the lookup panel: Write, which cancels its card
+// and cash receipt at the network (both answered) and saves.
+void returnSlip(FakeWindow &window, zem::Checkout &checkout, const QString &date, qint32 number)
+{
     window.payHost.cards = {Reply()};
     window.payHost.receipts = {Reply()};
     window.pay = [](zem::CashPayment &payment) {
@@ -488,6 +490,15 @@ TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
     gsPanTimeNo = QStringLiteral("113000");
     ASSERT_NE(PanChitLoadById(date, number, 0), 0);
     checkout.PanCalcReturn();
+}
+
+TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
+{
+    sellByCardAndCashReceipt(window, checkout);
+    const QString date = gPanChitCs.Date;
+    const qint32 number = gPanChitCs.ChtNo;
+    window.payHost = FakeHost();
+    returnSlip(window, checkout, date, number);
     EXPECT_EQ(giCashMode, 1);
     EXPECT_EQ(window.payHost.cardAmounts, QList<Money>({won(-5000)}));
     EXPECT_EQ(window.payHost.receiptAmounts, QList<Money>({won(-5000)}));
@@ -504,6 +515,80 @@ TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
     // The totals area shows the return, not the sale before it.
     ASSERT_TRUE(window.slipPaid);
     EXPECT_EQ(*window.slipPaid, (std::array<Money, 3> {won(-10000), won(-5000), Money()}));
+}
+
+// The return reached the main database only (its card and cash receipt cancelled at the
+// network) and the payment window was closed. Its retry settles the journal before the
+// payment window: while that still fails the cashier is told and the network is not asked;
+// once it goes through, the return completes as stored (drawer, its slip printed once, its
+// log row) without a second cancel request. Off-line nothing reached any database, so the
+// retry is a normal return.
+TEST_P(CheckoutTest, RetriedReturnCancelsAtTheNetworkOnce)
+{
+    sellByCardAndCashReceipt(window, checkout);
+    const QString date = gPanChitCs.Date;
+    const qint32 number = gPanChitCs.ChtNo;
+    window.payHost = FakeHost();
+    window.shown = 0;
+    QFile::remove(gsSetPrnPort);
+    holdLocalSaleFault();
+    returnSlip(window, checkout, date, number);
+    ASSERT_NE(giCashMode, 1);
+    ASSERT_EQ(window.payHost.cardRequests, 1);
+    ASSERT_EQ(window.payHost.receiptRequests, 1);
+    EXPECT_TRUE(
+        window.messages.contains(QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")));
+    ASSERT_TRUE(printed().isEmpty());
+    const QString mainReturns = QStringLiteral("Select Count(*) From PanChit Where PctHab<0");
+    const QString localReturns = QStringLiteral("Select Count(*) From PanChitCs Where PctHab<0");
+    const QString localLink = QStringLiteral("Select PctSss6 From PanChitCs Where PctChtNo=?");
+    EXPECT_EQ(countRows(PosCn, localReturns), 0);
+    if (online()) {
+        ASSERT_TRUE(QFile::exists(zem::saleJournalPath()));
+        EXPECT_EQ(countRows(MainCn, mainReturns), 1);
+        window.messages.clear();
+        returnSlip(window, checkout, date, number);
+        EXPECT_EQ(window.messages,
+            QStringList {QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")});
+        EXPECT_EQ(window.shown, 1) << "no payment window while the return cannot be finished";
+        EXPECT_EQ(window.payHost.cardRequests, 1);
+        EXPECT_EQ(window.payHost.receiptRequests, 1);
+        EXPECT_NE(giCashMode, 1);
+        EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+        EXPECT_EQ(countRows(PosCn, localReturns), 0);
+        EXPECT_FALSE(checkout.busy());
+    }
+
+    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
+    const int completedRows = logRows(QStringLiteral("계산완결"));
+    returnSlip(window, checkout, date, number);
+    ASSERT_EQ(giCashMode, 1);
+    EXPECT_EQ(logRows(QStringLiteral("계산완결")) - completedRows, 1);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    EXPECT_EQ(countRows(PosCn, localReturns), 1);
+    EXPECT_EQ(giLastChtNo, gPanChitCs.ChtNo);
+    EXPECT_EQ(countRows(PosCn, localLink, {number}), gPanChitCs.ChtNo);
+    ASSERT_TRUE(window.slipPaid);
+    EXPECT_EQ(*window.slipPaid, (std::array<Money, 3> {won(-10000), won(-5000), Money()}));
+    if (online()) {
+        EXPECT_EQ(window.shown, 1) << "the payment window stays shut";
+        EXPECT_EQ(window.payHost.cardRequests, 1) << "the card is cancelled once";
+        EXPECT_EQ(window.payHost.receiptRequests, 1) << "the cash receipt is cancelled once";
+        EXPECT_EQ(countRows(MainCn, mainReturns), 1);
+        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 2);
+    } else {
+        EXPECT_EQ(window.shown, 2) << "nothing was stored: the return is made again";
+        EXPECT_EQ(window.payHost.cardRequests, 2);
+    }
+    // What went to the printer: the drawer, then the return's slips, once.
+    const QByteArray handedOver = printed();
+    QFile::remove(gsSetPrnPort);
+    PrtDrawerOpen();
+    PrtReceipt(gsLastChtDate, giLastChtNo, 0);
+    PrtMoneySlip(gPanMoneyCs.Date, gPanMoneyCs.ChtNo, 0);
+    const QByteArray expected = printed();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(handedOver, expected);
 }
 
 TEST_P(CheckoutTest, CreditRepayment)
