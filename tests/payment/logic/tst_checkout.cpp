@@ -296,17 +296,18 @@ TEST_P(CheckoutTest, HeldCopyLeftAfterThePaymentIsReported)
             QStringLiteral("* 대기전표 삭제 오류발생 - 대기전표 %1번을 확인하세요 !").arg(heldNo)});
 }
 
-// A deferred foreign key refuses the local commit of any stored sale head (the recovery
-// slip still goes) until SaleFault goes.
-void holdLocalSaleFault()
+// A deferred foreign key refuses the local commit of any stored sale head inserted (or of
+// the stored heads' writes the trigger names; the recovery slip still goes) until
+// SaleFault goes.
+void holdLocalSaleFault(const char *writes = "After Insert On PanChitCs")
 {
     zemtest::DbFixture::exec(PosCn,
         {"PRAGMA foreign_keys = ON",
             "Create Table If Not Exists FaultParent (Id Integer Primary Key)",
             "Create Table If Not Exists FaultChild (Id Integer References FaultParent (Id) "
             "Deferrable Initially Deferred)",
-            "Create Trigger SaleFault After Insert On PanChitCs When New.PctYear<>0 "
-            "Begin Insert Into FaultChild Values (1); End"});
+            QByteArray("Create Trigger SaleFault ") + writes
+                + " When New.PctYear<>0 Begin Insert Into FaultChild Values (1); End"});
 }
 
 // 20,000 received in cash, then Write.
@@ -591,9 +592,9 @@ TEST_P(CheckoutTest, RetriedReturnCancelsAtTheNetworkOnce)
     EXPECT_EQ(handedOver, expected);
 }
 
-TEST_P(CheckoutTest, CreditRepayment)
+// A credit sale of 10,000 stored as the credit command stores it.
+void storeCreditSale()
 {
-    // A credit sale stored as the credit command stores it.
     savetest::fillSale({1}, 9999);
     PanChitBuild();
     gPanChitCs.Oisang = gPanChitCs.Hab;
@@ -601,6 +602,11 @@ TEST_P(CheckoutTest, CreditRepayment)
     gPanChitCsOrg = gPanChitCs;
     giCashMode = 0;
     ASSERT_TRUE(PanSaleSave());
+}
+
+TEST_P(CheckoutTest, CreditRepayment)
+{
+    storeCreditSale();
     const QString date = gPanChitCs.Date;
     const qint32 number = gPanChitCs.ChtNo;
     gsPanHelpDate = date;
@@ -633,6 +639,69 @@ TEST_P(CheckoutTest, CreditRepayment)
     EXPECT_EQ(savetest::text(MainCn,
                   QStringLiteral("Select PlgText1 From PosLogs Where PlgText2='계산시작'")),
         "외입");
+}
+
+// The credit repayment by card reached the main database only and the payment window was
+// closed. Its retry settles the journal before the payment window: it completes as stored
+// (its receipt once, its log row) and the card the cashier would now offer is never
+// requested. Off-line nothing reached any database, so the retry is a normal repayment.
+TEST_P(CheckoutTest, RetriedCreditRepaymentTakesNoSecondTender)
+{
+    storeCreditSale();
+    const QString date = gPanChitCs.Date;
+    const qint32 number = gPanChitCs.ChtNo;
+    // The repayment rewrites the stored slip's head.
+    holdLocalSaleFault("After Update On PanChitCs");
+    const auto repay = [&](const QString &approval) {
+        window.payHost.cards = {Reply {true, approval, QStringLiteral("20240115")}};
+        window.pay = [](zem::CashPayment &payment) {
+            payment.BoxGotFocus(PayFocus::Card1);
+            payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("10000"));
+        };
+        gsPanHelpDate = date;
+        giPanHelpChtNo = number;
+        ASSERT_NE(PanChitLoadById(date, number, 0), 0);
+        checkout.PanCalcDeposit();
+    };
+    repay(QStringLiteral("A111"));
+    ASSERT_NE(giCashMode, 1);
+    ASSERT_EQ(window.payHost.cardRequests, 1);
+    ASSERT_TRUE(printed().isEmpty());
+    const QString localOwed = QStringLiteral("Select Count(*) From PanChitCs Where PctOisang<>0");
+    EXPECT_EQ(countRows(PosCn, localOwed), 1);
+    if (online()) {
+        ASSERT_TRUE(QFile::exists(zem::saleJournalPath()));
+    }
+
+    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
+    repay(QStringLiteral("A222"));
+    ASSERT_EQ(giCashMode, 1);
+    EXPECT_EQ(logRows(QStringLiteral("계산완결")), 1);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    EXPECT_EQ(countRows(PosCn, localOwed), 0);
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0")),
+        1);
+    EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctCard From PanChitCs")), won(10000));
+    ASSERT_TRUE(window.slipPaid);
+    EXPECT_EQ((*window.slipPaid)[0], won(10000));
+    if (online()) {
+        EXPECT_EQ(window.shown, 1) << "the payment window stays shut";
+        EXPECT_EQ(window.payHost.cardRequests, 1) << "no second card is requested";
+        EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1 From PanChitCs")),
+            "A111");
+        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
+    } else {
+        EXPECT_EQ(window.shown, 2) << "nothing was stored: the slip is repaid again";
+        EXPECT_EQ(window.payHost.cardRequests, 2);
+    }
+    // What went to the printer: the drawer, then the repaid slip's receipt, once.
+    const QByteArray handedOver = printed();
+    QFile::remove(gsSetPrnPort);
+    PrtDrawerOpen();
+    PrtReceipt(gsLastChtDate, giLastChtNo, 0);
+    const QByteArray expected = printed();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(handedOver, expected);
 }
 
 // The recovery slip as a start-up finds it: read back into the records, run state reset.
