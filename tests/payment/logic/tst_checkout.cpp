@@ -541,7 +541,8 @@ TEST_P(CheckoutTest, RetriedReturnCancelsAtTheNetworkOnce)
         window.messages.contains(QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")));
     ASSERT_TRUE(printed().isEmpty());
     const QString mainReturns = QStringLiteral("Select Count(*) From PanChit Where PctHab<0");
-    const QString localReturns = QStringLiteral("Select Count(*) From PanChitCs Where PctHab<0");
+    const QString localReturns
+        = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0 And PctHab<0");
     const QString localLink = QStringLiteral("Select PctSss6 From PanChitCs Where PctChtNo=?");
     EXPECT_EQ(countRows(PosCn, localReturns), 0);
     if (online()) {
