@@ -138,6 +138,15 @@ protected:
         key(QStringLiteral("Return"));
     }
 
+    // The customer history: the work menu (작업), its seventh item.
+    void openCustomerHistory()
+    {
+        key(QStringLiteral("alt+m"));
+        for (int i = 0; i < 6; ++i)
+            key(QStringLiteral("Down"));
+        key(QStringLiteral("Return"));
+    }
+
     static bool waitForLine(QProcess &process)
     {
         const qint64 end = QDateTime::currentMSecsSinceEpoch() + 20000;
@@ -610,11 +619,7 @@ TEST_F(XDisplayKeys, CustomerHistoryWindowIsLeftByKeys)
     type(QStringLiteral("2700000000014"));
     key(QStringLiteral("Return"));
 
-    // 작업(M), down to its seventh item.
-    key(QStringLiteral("alt+m"));
-    for (int i = 0; i < 6; ++i)
-        key(QStringLiteral("Down"));
-    key(QStringLiteral("Return"));
+    openCustomerHistory();
     ASSERT_FALSE(waitWindow(CustomerHistoryTitle).isEmpty()) << "no customer history window";
     // From the grid: the number box, the end date's three parts, "조회하기".
     for (int i = 0; i < 5; ++i)
@@ -828,10 +833,7 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     key(QStringLiteral("F10"));
     type(QStringLiteral("2700000000014"));
     key(QStringLiteral("Return"));
-    key(QStringLiteral("alt+m"));
-    for (int i = 0; i < 6; ++i)
-        key(QStringLiteral("Down"));
-    key(QStringLiteral("Return"));
+    openCustomerHistory();
     ASSERT_TRUE(waitShown(CustomerHistoryTitle)) << "no customer history window";
     shot(QStringLiteral("wm-customer-history"));
     checkFrames();
