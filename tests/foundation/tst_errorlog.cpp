@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -15,9 +16,13 @@ namespace {
 constexpr auto OwnerGroupOther = QFile::Permissions::fromInt(0x7077);
 
 QStringList echoedMessages;
+// The log hands each line on to the handler before it outside its own lock, and several
+// threads log at once.
+QMutex echoedMutex;
 
 void echoRecorder(QtMsgType, const QMessageLogContext &, const QString &message)
 {
+    const QMutexLocker lock(&echoedMutex);
     echoedMessages << message;
 }
 
