@@ -366,16 +366,34 @@ QString localDatabaseFailure()
     return localFault;
 }
 
-QString withLocalWriteFault(const QString &message)
+namespace {
+
+// The local database file and what is wrong with it now (CannotOpen: nothing known).
+FileFault localFileFault(QString &path)
 {
     const ConnectionText local = splitConnectionText(gsSetPosDB);
     if (local.driver.compare(SqliteDriver, Qt::CaseInsensitive) != 0 || local.database.isEmpty())
-        return message;
-    const QString path = homeFilePath(local.database);
-    const FileFault fault = fileFault(path);
+        return FileFault::CannotOpen;
+    path = homeFilePath(local.database);
+    return fileFault(path);
+}
+
+} // namespace
+
+QString withLocalWriteFault(const QString &message)
+{
+    QString path;
+    const FileFault fault = localFileFault(path);
     if (fault == FileFault::CannotOpen)
         return message;
     return message + u'\n' + localDatabaseMessage(path, fault);
+}
+
+QString localWriteCause()
+{
+    QString path;
+    const FileFault fault = localFileFault(path);
+    return fault == FileFault::CannotOpen ? QStringLiteral("쓰기 거부") : fileFaultText(fault);
 }
 
 bool mainSharesLocal()
@@ -416,6 +434,8 @@ bool BothTransaction::begin()
     // What an earlier transaction kept of its refused statements is free to go now.
     releaseFailedStatements(m_main);
     releaseFailedStatements(m_local);
+    m_mainCommitTried = false;
+    m_mainCommitted = false;
     m_mainActive = m_main.isOpen() && m_main.transaction();
     const bool oneHandle = m_main.connectionName() == m_local.connectionName();
     m_localActive = m_mainActive && !oneHandle && m_local.isOpen() && m_local.transaction();
@@ -437,11 +457,14 @@ bool BothTransaction::commit(const std::function<void()> &betweenCommits)
             continue;
         if (db == &m_local && betweenCommits)
             betweenCommits();
+        const bool main = db == &m_main;
+        m_mainCommitTried = m_mainCommitTried || main;
         if (!db->commit()) {
             failed("BothTransaction::commit", db->lastError());
             rollback();
             return false;
         }
+        m_mainCommitted = m_mainCommitted || main;
         *active = false;
     }
     return true;

@@ -76,6 +76,9 @@ QString localDatabaseFailure();
 // full or its file read-only or damaged, appended to the caller's own message on a line of
 // its own; the message as it is otherwise.
 QString withLocalWriteFault(const QString &message);
+// Why the local database refuses writes, in a few words ("디스크 공간 부족", ...; "쓰기 거부"
+// when its file shows nothing wrong).
+QString localWriteCause();
 
 // MainCn and PosCn are the one local handle (off-line).
 bool mainSharesLocal();
@@ -98,12 +101,17 @@ public:
     bool commit(const std::function<void()> &betweenCommits = {});
     void rollback();
     bool isActive() const { return m_mainActive || m_localActive; }
+    // Where the last commit got: the main commit was sent, and it went through.
+    bool mainCommitTried() const { return m_mainCommitTried; }
+    bool mainCommitted() const { return m_mainCommitted; }
 
 private:
     QSqlDatabase m_main;
     QSqlDatabase m_local;
     bool m_mainActive = false;
     bool m_localActive = false;
+    bool m_mainCommitTried = false;
+    bool m_mainCommitted = false;
 };
 
 } // namespace zem

@@ -270,9 +270,12 @@ void SdiMainFrm::Form_Activate()
     }
     ShowOnOffLine();
     // A save cut off between its two commits is settled before anything reads the slips:
-    // its sale is stored, and its recovery slip is no payment to resume.
-    if (zem::finishInterruptedSave() == zem::SaveRecovery::Failed)
+    // its sale is stored, and its recovery slip is no payment to resume, even while the
+    // local database still refuses its copy.
+    zem::SaveRecovery lastSave = zem::SaveRecovery::None;
+    if (zem::finishInterruptedSave(&lastSave) == zem::SaveRecovery::Failed)
         qWarning("start-up: an interrupted sale save is left to the next save");
+    const bool storedSaleLeft = lastSave == zem::SaveRecovery::Failed;
     if (DataRecSendBusy == 0) {
         DataRecSendBusy = 1;
         giCodeReceiveOnly = 0;
@@ -315,8 +318,15 @@ void SdiMainFrm::Form_Activate()
 
     PanChitCsClear();
     PanGodsCsClear();
-    const bool recoveryRead = DbPanChitRead(0, 0, 0, 0) && DbPanGodsRead(0, 0, 0, 0);
     giSaleRecovered = 0;
+    if (storedSaleLeft) {
+        messageBox(this, zem::localCopyNotWrittenText(), QStringLiteral("확인"),
+            QMessageBox::Warning);
+        giveFocus(SetFocusBtn);
+        focusGrid();
+        return;
+    }
+    const bool recoveryRead = DbPanChitRead(0, 0, 0, 0) && DbPanGodsRead(0, 0, 0, 0);
     // A payment broken off may wait there: no new sale over it unseen, nor a part of it.
     if (!recoveryRead)
         messageBox(this, RecoveryReadFailedText, QStringLiteral("확인"), QMessageBox::Critical);

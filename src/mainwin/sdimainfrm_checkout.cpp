@@ -1,7 +1,6 @@
 // Checkout, return, credit repayment and the resumption of an interrupted payment.
 #include "mainwin/sdimainfrm.h"
 
-#include "app/common/printonofffrm.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -51,11 +50,6 @@ public:
         m_window->finishedTotalsShow(total, received, change);
     }
     void setBusyCursor(bool busy) override { zem::ui::setBusyCursor(busy); }
-    void printQuestion() override
-    {
-        PrintOnOffFrm question(m_window);
-        question.exec();
-    }
 
 private:
     SdiMainFrm *m_window;

@@ -2,6 +2,7 @@
 
 #include "foundation/cardnumber.h"
 #include "foundation/connections.h"
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -36,16 +37,15 @@
 
 namespace {
 
-struct Journal;
-zem::SaveRecovery settleJournal(
-    const QString &path, bool ownRecoverySlip, Journal *settled = nullptr);
+zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip);
 
 constexpr qint32 CreditRepayment = -2;
 constexpr qint32 Return = -1;
-constexpr qint32 NewSale = 0;
-constexpr quint32 JournalVersion = 3;
-// The format before the sale's identity was kept: still read, never written.
-constexpr quint32 JournalVersionWithoutIdentity = 2;
+constexpr quint32 JournalVersion = 4;
+// Older formats, still read: 3 named its sale by an identity (now skipped), 2 did not yet
+// carry the granted card requests.
+constexpr quint32 JournalVersionWithIdentity = 3;
+constexpr quint32 JournalVersionWithoutAsks = 2;
 // Journal mode of a cash receipt for a stored slip; a sale's mode is giCashMode.
 constexpr qint32 CashReceipt = 100;
 
@@ -205,37 +205,12 @@ void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 // Every field with its own type, texts exactly as they are (card numbers masked, as
 // everywhere they are kept): the recovery compares them with the stored rows.
 
-// What a journal names its save by, so that a repeat finds its own although a new checkout
-// rebuilds the head: a new sale by the identity it keeps until stored; a return by the slip
-// it returns and a credit repayment by the slip it pays, each done once; a cash receipt by
-// its slip and its approval (the receipt is filled afresh for each try).
-bool namedBySaleInProgress(qint32 mode)
-{
-    return mode != Return && mode != CreditRepayment && mode != CashReceipt;
-}
-
-QByteArray journalIdentity(qint32 mode, const SaleRecords &sale)
-{
-    if (namedBySaleInProgress(mode))
-        return zem::saleIdentity();
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    if (mode == Return)
-        out << sale.returnedDate << sale.returnedNo;
-    else
-        out << sale.head.Date << sale.head.ChtNo;
-    if (mode == CashReceipt)
-        out << sale.money.Money.raw() << sale.money.CmitNo << sale.money.CmitDate;
-    return bytes;
-}
-
 // The journal's bytes for a save of that mode from those records.
 QByteArray journalBytes(qint32 mode, const SaleRecords &sale)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << JournalVersion << mode << journalIdentity(mode, sale) << sale.returnedDate
-        << sale.returnedNo;
+    out << JournalVersion << mode << sale.returnedDate << sale.returnedNo;
     zem::writeJournalRecord(out, sale.head);
     qint32 used = 0;
     for (qint32 slot = 1; slot <= ChitLineSlots; ++slot)
@@ -257,7 +232,6 @@ struct Journal
 {
     bool read = false;
     qint32 mode = 0;
-    QByteArray identity; // empty in the older format
     ChitHead head;
     std::unique_ptr<ChitLines> lines = std::make_unique<ChitLines>();
     PanMoneyCsRec money;
@@ -296,13 +270,13 @@ QStringList asideJournals()
 
 // Moves the journal of an earlier sale that cannot be settled yet out of the way of the
 // save now beginning, which writes its own.
-bool keepJournalAside()
+bool keepJournalAside(QString &aside)
 {
     int n = 1;
     while (QFile::exists(asideJournalPath(n)))
         ++n;
-    return QFile::rename(zem::saleJournalPath(), asideJournalPath(n))
-        && zem::syncFolder(asideJournalPath(n));
+    aside = asideJournalPath(n);
+    return QFile::rename(zem::saleJournalPath(), aside) && zem::syncFolder(aside);
 }
 
 bool readJournal(const QString &path, Journal &journal)
@@ -314,11 +288,14 @@ bool readJournal(const QString &path, Journal &journal)
     QDataStream in(bytes);
     quint32 version = 0;
     in >> version;
-    if (version != JournalVersion && version != JournalVersionWithoutIdentity)
+    if (version != JournalVersion && version != JournalVersionWithIdentity
+        && version != JournalVersionWithoutAsks)
         return false;
     in >> journal.mode;
-    if (version == JournalVersion)
-        in >> journal.identity;
+    if (version == JournalVersionWithIdentity) {
+        QByteArray identity;
+        in >> identity;
+    }
     in >> journal.returnedDate >> journal.returnedNo;
     zem::readJournalRecord(in, journal.head);
     qint32 used = 0;
@@ -331,34 +308,10 @@ bool readJournal(const QString &path, Journal &journal)
         zem::readJournalRecord(in, (*journal.lines)[size_t(slot)]);
     }
     zem::readJournalRecord(in, journal.money);
-    if (version == JournalVersion)
+    if (version != JournalVersionWithoutAsks)
         in >> journal.answeredAsks;
     journal.read = in.status() == QDataStream::Ok && in.atEnd();
     return journal.read;
-}
-
-// The journal was written by a save of that mode of the sale in progress, however often
-// it was checked out since.
-bool journalIsOf(qint32 mode)
-{
-    Journal journal;
-    return readJournal(zem::saleJournalPath(), journal) && journal.mode == mode
-        && !journal.identity.isEmpty()
-        && journal.identity == journalIdentity(mode, saleInProgress());
-}
-
-// What survives a new checkout of the sale: its lines (goods, quantity, amount) and total.
-bool sameSale(const ChitHead &head, const ChitLines &lines, const Journal &journal)
-{
-    if (head.Hab != journal.head.Hab)
-        return false;
-    for (qint32 slot = 1; slot <= ChitLineSlots; ++slot) {
-        const ChitLine &a = lines[size_t(slot)];
-        const ChitLine &b = (*journal.lines)[size_t(slot)];
-        if (a.GdsKey != b.GdsKey || a.Su != b.Su || a.Hab != b.Hab)
-            return false;
-    }
-    return true;
 }
 
 // Every column of two rows alike (texts without their padding), but the ones skipped.
@@ -397,17 +350,9 @@ bool storedLocally(const ChitHead &head, bool &found)
     return true;
 }
 
-// The journal's money slip as stored: locally under its number, and as the older-format
-// row among the main database's money rows of the slip.
-bool receiptStored(const PanMoneyCsRec &money, bool &local, bool &main)
+// The money slip as the older-format row among the main database's money rows of its slip.
+bool receiptStoredOnMain(const PanMoneyCsRec &money, bool &found)
 {
-    PanMoneyCsRec stored;
-    qint32 rows = 0;
-    if (!zem::readMoneySlip(money.Year, money.Mon, money.Day, money.No, stored, rows))
-        return false;
-    local = rows == 1 && sameColumns(stored, money, {"OnLineChk"});
-    if (local)
-        return true;
     PanMoneyRec expected;
     oldMoneyFill(money, expected);
     zem::SqlRead read;
@@ -415,10 +360,21 @@ bool receiptStored(const PanMoneyCsRec &money, bool &local, bool &main)
             money.ChtNo))
         return false;
     PanMoneyRec row;
-    while (!main && read.query().next())
-        main = zem::loadRecord(row, read.query(), "")
+    while (!found && read.query().next())
+        found = zem::loadRecord(row, read.query(), "")
             && sameColumns(row, expected, {"PmoNo", "PmoJunsong"});
     return true;
+}
+
+// The journal's money slip as stored: locally under its number, else on the main database.
+bool receiptStored(const PanMoneyCsRec &money, bool &local, bool &main)
+{
+    PanMoneyCsRec stored;
+    qint32 rows = 0;
+    if (!zem::readMoneySlip(money.Year, money.Mon, money.Day, money.No, stored, rows))
+        return false;
+    local = rows == 1 && sameColumns(stored, money, {"OnLineChk"});
+    return local || receiptStoredOnMain(money, main);
 }
 
 // The journal's head as the older-format row on the main connection.
@@ -456,56 +412,30 @@ void holdAsideJournalNumbers(const QStringList &paths)
     zem::holdSaleNumbers(sales, money);
 }
 
-// Settles the journal left by this very save (a repeat after a failed commit). stored: the
-// sale is stored, here or on both, and the sale in progress now holds its records as stored,
-// which the receipt and the log show; it is not written again. False when refused while
-// that cannot be told: the journal stays.
-bool settleOwnJournal(bool &stored)
-{
-    using zem::SaveRecovery;
-    Journal left;
-    const SaveRecovery result = settleJournal(zem::saleJournalPath(), true, &left);
-    stored = false;
-    if (result == SaveRecovery::Failed)
-        return false;
-    if (result != SaveRecovery::Finished && result != SaveRecovery::Pending)
-        return true;
-    if (!left.read)
-        return failed();
-    gPanChitCs = left.head;
-    gPanGodsCs = *left.lines;
-    gPanMoneyCs = left.money;
-    stored = true;
-    return true;
-}
+// The journal at its own path is that of the last save left between its commits. It owns
+// the recovery slip, whose delete is part of its local write, until a later payment
+// replaces that slip (ZeroChitSave) or a later save lends the path (beginSave).
 
-// Settles the journals left by earlier attempts, then begins the write on both connections
-// under the on-line flag of now. done: the journal was this very save's (a repeat after a
-// failed commit), which is now stored, and nothing is begun. Another sale's journal that
-// cannot be settled yet is kept aside, its numbers held, and this save goes on.
-bool beginSave(qint32 mode, zem::BothTransaction &both, bool &done)
+// Settles the journals left by earlier saves, then begins the write on both connections
+// under the on-line flag of now. The last one, when it cannot be settled yet, moves aside
+// for this save's journal: lent, it goes back (restoreLentJournal) when this save stores
+// nothing, since its recovery slip is still there. Those aside are settled when they can
+// be; their numbers are held while this save goes on.
+bool beginSave(zem::BothTransaction &both, QString &lent)
 {
     using zem::SaveRecovery;
-    done = false;
+    lent.clear();
     if (QFile::exists(zem::saleJournalPath())) {
-        if (journalIsOf(mode)) {
-            if (!settleOwnJournal(done))
-                return false;
-            if (done)
-                return true;
-        } else {
-            // Another sale's journal: the recovery slip now holds this payment's approvals.
-            const SaveRecovery result = settleJournal(zem::saleJournalPath(), false);
-            if ((result == SaveRecovery::Pending || result == SaveRecovery::Failed)
-                && !keepJournalAside())
-                return failed();
-        }
+        const SaveRecovery result = settleJournal(zem::saleJournalPath(), true);
+        if ((result == SaveRecovery::Pending || result == SaveRecovery::Failed)
+            && !keepJournalAside(lent))
+            return failed();
     }
-    const QStringList aside = asideJournals();
+    QStringList aside = asideJournals();
     const QString mark = LastErrMark;
-    for (const QString &path : aside) {
+    for (const QString &path : std::as_const(aside)) {
         // One that stays is settled by a later save or start: this save goes on, unmarked.
-        if (settleJournal(path, false) == SaveRecovery::Failed)
+        if (path != lent && settleJournal(path, false) == SaveRecovery::Failed)
             qWarning("sale save: a journal kept aside could not be settled yet");
     }
     LastErrMark = mark;
@@ -515,11 +445,54 @@ bool beginSave(qint32 mode, zem::BothTransaction &both, bool &done)
     return both.begin() || failed();
 }
 
+// This save stored nothing: the journal it was lent the path by takes it back.
+void restoreLentJournal(const QString &lent)
+{
+    if (lent.isEmpty() || !QFile::exists(lent) || QFile::exists(zem::saleJournalPath()))
+        return;
+    if (!QFile::rename(lent, zem::saleJournalPath()) || !zem::syncFolder(zem::saleJournalPath()))
+        qWarning("sale save: a journal lent its place could not be put back");
+}
+
+// Where a save whose commit failed stands.
+enum class Outcome {
+    NotStored, // nothing of it stands anywhere: it stays to be saved again
+    Stored, // the main database holds it
+    InDoubt, // the main commit was cut off and the main database cannot be asked
+};
+
+// Whether the main database holds the save of the sale in progress: false when it cannot
+// be asked.
+bool askMain(qint32 mode, bool &found)
+{
+    found = false;
+    if (mode == CashReceipt)
+        return receiptStoredOnMain(gPanMoneyCs, found);
+    return storedOnMain(gPanChitCs, gPanMoneyCs.Money.isZero() ? 0 : 1, found);
+}
+
+// Decided by the main database at the commit, never guessed later: the main commit went
+// through, or was refused (asked: it holds the save or not), or was cut off and cannot be
+// asked, when the till goes off-line as the heartbeat would.
+Outcome failedCommitOutcome(const zem::BothTransaction &both, qint32 mode)
+{
+    if (!both.mainCommitTried())
+        return Outcome::NotStored;
+    if (both.mainCommitted())
+        return Outcome::Stored;
+    bool found = false;
+    if (askMain(mode, found) || (CheckMainDb() == 0 && askMain(mode, found)))
+        return found ? Outcome::Stored : Outcome::NotStored;
+    return Outcome::InDoubt;
+}
+
 // Commits both, main then local, when the on-line flag held (else rolls both back: false).
-// With journaled, the journal lets the local side finish a save whose main commit went
-// through when the local one did not.
+// With journaled, a failed commit is decided by the main database: stored (or maybe, cut
+// off) is true, the local side following through the journal now or at the next save,
+// closing or start; only a save that stored nothing is false.
 bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
 {
+    using zem::SaveRecovery;
     const bool journal = journaled && !zem::mainSharesLocal();
     switch (zem::commitJournaled(both, giSaveOnOffLine, saleJournal,
         journal ? journalBytes(mode, saleInProgress()) : QByteArray(), zem::beforeOnLineCheck)) {
@@ -531,12 +504,25 @@ bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
         break;
     }
     both.rollback();
-    // The main commit may have gone through: the journal tells, and finishes the save,
-    // which stores the very records of the sale in progress.
-    if (journal
-        && settleJournal(zem::saleJournalPath(), true) == zem::SaveRecovery::Finished)
-        return true;
-    return failed();
+    if (!journal)
+        return failed();
+    if (failedCommitOutcome(both, mode) == Outcome::NotStored) {
+        // A journal left would be settled as dropped: only its removal is lost.
+        if (!saleJournal.remove())
+            qWarning("sale save: the journal of a save that stored nothing stays");
+        return failed();
+    }
+    // Off-line now, this keeps it as an off-line save does, under its own numbers.
+    const SaveRecovery settled = settleJournal(zem::saleJournalPath(), true);
+    // Asked again, the main database holds nothing of it after all.
+    if (settled == SaveRecovery::Dropped)
+        return failed();
+    if (settled == SaveRecovery::Failed) {
+        qWarning("sale save: stored on the main database, its local copy is left to the journal");
+        zem::CashierNotifier::post({zem::localCopyLaterText(), QStringLiteral("확인"),
+            zem::CashierMessage::Warning, true});
+    }
+    return true;
 }
 
 // The older-format writers read the sale in progress: a journal's records take its place
@@ -584,10 +570,10 @@ bool writeFromJournal(Journal &journal, bool ownRecoverySlip, bool olderCopy)
     const auto write = [&] {
         qint32 mark = 0;
         const bool written = mode == CashReceipt
-            // The receipt's approval request goes with it, as when the save itself finished
-            // (not for a journal kept aside: the requests now kept are another sale's).
+            // The receipt's approval request and the recovery slip go with it, as when the
+            // save itself finished (not for a journal kept aside: they are another sale's).
             ? writeLocalReceipt(sale, mark) && sale.money.No == moneyNo
-                && (!ownRecoverySlip || zem::dropApprovalAsks())
+                && (!ownRecoverySlip || DbZeroChitDelete())
                 && (!olderCopy || (PanOldMoneySave() && PanOldBillMark(mark)))
             : writeLocalSale(sale, mode, ownRecoverySlip, From::Journal)
                 && sale.head.ChtNo == chtNo && (!olderCopy || writeMainSale(mode, hasMoney));
@@ -606,8 +592,7 @@ bool writeFromJournal(Journal &journal, bool ownRecoverySlip, bool olderCopy)
 // kept here as an off-line save keeps it, under its own numbers, and its older-format
 // rows wait for the transfer, which finds a copy that did reach the main database and
 // does not send it twice; the journal stays until the main database can be asked.
-// settled, when given, takes the journal's records as stored.
-zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip, Journal *settled)
+zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip)
 {
     using zem::mainSharesLocal;
     using zem::SaveRecovery;
@@ -623,9 +608,7 @@ zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip, Journ
         failed();
         return SaveRecovery::Failed;
     }
-    const auto removed = [&path, &journal, settled] {
-        if (settled)
-            *settled = std::move(journal);
+    const auto removed = [&path] {
         if (zem::removeJournalFile(path))
             return true;
         failed();
@@ -647,11 +630,8 @@ zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip, Journ
     if (!mainAsked) {
         if (!local && !writeFromJournal(journal, ownRecoverySlip, true))
             return SaveRecovery::Failed;
-        if (OnOffLineSel != 1) {
-            if (settled)
-                *settled = std::move(journal);
+        if (OnOffLineSel != 1)
             return SaveRecovery::Pending;
-        }
         // On-line with one database for both: stored there once and for all.
         return removed() ? SaveRecovery::Finished : SaveRecovery::Failed;
     }
@@ -694,56 +674,41 @@ QString zem::saleJournalPath()
     return saleJournal.path();
 }
 
-zem::SaveRecovery zem::finishInterruptedSave()
+zem::SaveRecovery zem::finishInterruptedSave(SaveRecovery *last)
 {
-    // The last save's journal may hold the recovery slip's sale; those kept aside are of
-    // earlier sales, whose recovery slips are gone.
-    SaveRecovery result = settleJournal(saleJournalPath(), true);
+    // The last save's journal owns the recovery slip; those kept aside are of earlier
+    // sales, whose recovery slips are gone.
+    const SaveRecovery own = settleJournal(saleJournalPath(), true);
+    if (last)
+        *last = own;
+    SaveRecovery result = own;
     for (const QString &path : asideJournals())
         result = worse(result, settleJournal(path, false));
     return result;
 }
 
-void zem::adoptRecoveredSaleJournal(qint32 mode)
+QString zem::localCopyLaterText()
 {
-    Journal journal;
-    if (!namedBySaleInProgress(mode) || !readJournal(saleJournalPath(), journal)
-        || journal.mode != mode || journal.identity.isEmpty()
-        || !sameSale(gPanChitCs, gPanGodsCs, journal))
-        return;
-    adoptSaleIdentity(journal.identity);
+    return QStringLiteral("* 메인 DB에 저장되었습니다 - 포스 DB 기록은 나중에 합니다 (포스 DB %1) !")
+        .arg(localWriteCause());
 }
 
-bool zem::finishOwnSave(qint32 mode, bool &stored)
+QString zem::localCopyNotWrittenText()
 {
-    stored = false;
-    if (!QFile::exists(saleJournalPath()) || !journalIsOf(mode))
-        return true;
-    if (!settleOwnJournal(stored))
-        return false;
-    if (stored && mode == NewSale)
-        forgetSaleIdentity();
-    return true;
+    return QStringLiteral(
+        "* 메인 DB에만 저장된 판매를 포스 DB에 기록하지 못했습니다 (포스 DB %1) - 다음 시작 때 다시 "
+        "기록합니다 !")
+        .arg(localWriteCause());
 }
 
 bool PanSaleSave()
 {
-    // A journal left by an interrupted save is settled before a new one may be written;
-    // when it was this sale's own (a repeated save), the sale is stored already.
-    bool done = false;
     const auto released = qScopeGuard([] { zem::holdSaleNumbers({}, {}); });
     zem::BothTransaction both;
-    if (!beginSave(giCashMode, both, done))
+    QString lent;
+    if (!beginSave(both, lent))
         return false;
     const qint32 mode = giCashMode;
-    // Stored: the lines still on the screen are no longer this sale.
-    const auto stored = [mode] {
-        if (namedBySaleInProgress(mode))
-            zem::forgetSaleIdentity();
-        return true;
-    };
-    if (done)
-        return stored();
     const bool hasMoney = !gPanMoneyCs.Money.isZero();
     gPanChitCs.OnLineChk = OnOffLineSel;
     gPanChitCs.DanNo3 = QString();
@@ -754,32 +719,41 @@ bool PanSaleSave()
     const auto write
         = [&] { return writeLocalSale(sale, mode) && writeMainSale(mode, hasMoney); };
     // A new slip takes the first number free on both databases; a rewrite keeps its own.
-    if (!(mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write)))
+    const bool stored = (mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write))
+        && commitJournaled(both, mode, true);
+    if (!stored) {
+        both.rollback();
+        restoreLentJournal(lent);
         return failed();
-    return commitJournaled(both, mode, true) && stored();
+    }
+    return true;
 }
 
 bool PanMoneySave(const QString &, qint32)
 {
-    bool done = false;
     const auto released = qScopeGuard([] { zem::holdSaleNumbers({}, {}); });
     zem::BothTransaction both;
-    if (!beginSave(CashReceipt, both, done))
+    QString lent;
+    if (!beginSave(both, lent))
         return false;
-    if (done)
-        return true;
     gPanMoneyCs.OnLineChk = OnOffLineSel;
     const bool hasMoney = !gPanMoneyCs.Money.isZero();
     qint32 mark = 0;
     SaleRecords sale = saleInProgress();
-    // The receipt's approval request is spent with the money slip that stores its answer.
-    if (hasMoney
-        && (!writeLocalReceipt(sale, mark) || !zem::dropApprovalAsks() || !PanOldMoneySave()))
+    // The receipt's approval request is spent with the money slip that stores its answer;
+    // a recovery slip outside a payment is a stored sale's, whose journal this one takes over.
+    const bool stored = (!hasMoney
+                            || (writeLocalReceipt(sale, mark) && DbZeroChitDelete()
+                                && PanOldMoneySave()))
+        && PanOldBillMark(mark)
+        // Without a money slip nothing local was written: no journal is needed.
+        && commitJournaled(both, CashReceipt, hasMoney);
+    if (!stored) {
+        both.rollback();
+        restoreLentJournal(lent);
         return failed();
-    if (!PanOldBillMark(mark))
-        return failed();
-    // Without a money slip nothing local was written: no journal is needed.
-    return commitJournaled(both, CashReceipt, hasMoney);
+    }
+    return true;
 }
 
 void PanMoneyTaxFit()
@@ -814,6 +788,11 @@ bool recoveryMoneyInsert()
 
 bool ZeroChitSave(qint32 mode, qint32 a, qint32 b)
 {
+    // A stored sale whose local copy is left to its journal owns the recovery slip there:
+    // settled first when it can be, else it gives the slip up once this write replaces it.
+    if (QFile::exists(zem::saleJournalPath()))
+        settleJournal(zem::saleJournalPath(), true);
+    const bool journalLeft = QFile::exists(zem::saleJournalPath());
     QSqlDatabase local = PosCn;
     if (!local.transaction())
         return failed();
@@ -839,8 +818,12 @@ bool ZeroChitSave(qint32 mode, qint32 a, qint32 b)
         gPanChitCs = gPanChitCsBak;
         stampLines();
     }
-    if (written && local.commit())
+    if (written && local.commit()) {
+        QString aside;
+        if (journalLeft && !keepJournalAside(aside))
+            qWarning("recovery slip: a sale journal could not be moved aside");
         return true;
+    }
     local.rollback();
     return failed();
 }

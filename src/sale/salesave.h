@@ -12,9 +12,12 @@ inline qint32 giSaveOnOffLine = 0;
 // Writes gPanChitCs / gPanGodsCs and, when its Money is not 0, gPanMoneyCs as giCashMode
 // asks (0 sale, -1 return of gPanChitCsOrg, -2 payment of a recalled credit slip), with
 // the older-format copy, and deletes the recovery slip, all in one transaction on each
-// connection. True when both were committed. False when both were rolled back: the
-// on-line flag changed under the write (the caller repeats) or the database refused a
-// statement (LastErrMark "?").
+// connection. True when the main database holds the sale: both were committed, or the main
+// commit went through (or was cut off and cannot be asked, when the till goes off-line and
+// keeps it as an off-line save) and the local side follows through its journal, the
+// cashier told when that has to wait. False when nothing of it was stored: the on-line
+// flag changed under the write (the caller repeats) or the database refused
+// (LastErrMark "?").
 [[nodiscard]] bool PanSaleSave();
 
 // The cash receipt (or its cancellation) in gPanMoneyCs for the stored slip loaded in
@@ -60,25 +63,18 @@ enum class SaveRecovery {
 // start-up before the recovery slip is looked at; PanSaleSave and PanMoneySave run it too.
 // The journal of an earlier sale that cannot be settled yet does not stop a later save: it
 // is kept aside, under numbers no later sale takes, and settled when it can be. The outcome
-// is the worst of all the journals.
-SaveRecovery finishInterruptedSave();
+// is the worst of all the journals; last, when given, takes that of the last save's
+// journal, which owns the recovery slip: while it is Failed the slip is that stored sale's,
+// not a payment to resume.
+SaveRecovery finishInterruptedSave(SaveRecovery *last = nullptr);
 
 // Where that journal is kept.
 QString saleJournalPath();
 
-// The sale in progress was just restored from the recovery slip (its mode as the slip
-// keeps it). The recovery slip goes in the save's local commit, so a save journal left of a
-// new sale with the same lines and total is this sale's: the sale takes its identity back,
-// which it lost with the run, and its checkout finishes that save instead of writing it twice.
-void adoptRecoveredSaleJournal(qint32 mode);
-
-// The checkout of a new sale (mode 0), a return (-1) or a credit repayment (-2) whose own
-// save was interrupted after its main commit (the journal stayed) settles that journal
-// before the payment window asks any tender or approval. A return names its journal by the
-// slip it returns, gPanChitCsOrg. stored: the save is stored, and the sale in progress holds
-// its records as stored (gPanChitCs, gPanGodsCs, gPanMoneyCs); it is not to be paid again.
-// False, with LastErrMark "?", when it cannot be settled now: the journal stays. True and
-// not stored: there is nothing of it to finish.
-[[nodiscard]] bool finishOwnSave(qint32 mode, bool &stored);
+// The cashier's line when a save stood on the main database but the local one refused its
+// copy, which its journal writes later; and the start's line when it still cannot. Both
+// name the local database's cause.
+QString localCopyLaterText();
+QString localCopyNotWrittenText();
 
 } // namespace zem

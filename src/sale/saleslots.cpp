@@ -1,15 +1,10 @@
 #include "sale/saleslots.h"
 
 #include "foundation/numbers.h"
-#include "foundation/resets.h"
 #include "records/companies.h"
 #include "records/goods.h"
 
-#include <QUuid>
-
 namespace {
-
-QByteArray identity;
 
 template<typename Visit> void forEachSaleArray(Visit &&visit)
 {
@@ -114,30 +109,11 @@ void PanLineClear(qint32 slot)
 {
     if (!slotInRange(slot))
         return;
-    if (slot == 0)
+    if (slot == 0) {
         forEachSaleArray([](auto &lines) { lines.fill({}); });
-    else
-        forEachSaleArray([slot](auto &lines) { lines[slot] = {}; });
-    // An emptied sale is over, stored or not: the next lines are another sale.
-    if (PanLineCount() == 0)
-        zem::forgetSaleIdentity();
-}
-
-QByteArray zem::saleIdentity()
-{
-    if (identity.isEmpty())
-        identity = QUuid::createUuid().toRfc4122();
-    return identity;
-}
-
-void zem::forgetSaleIdentity()
-{
-    identity.clear();
-}
-
-void zem::adoptSaleIdentity(const QByteArray &adopted)
-{
-    identity = adopted;
+        return;
+    }
+    forEachSaleArray([slot](auto &lines) { lines[slot] = {}; });
 }
 
 void PanLineMove(qint32 to, qint32 from)
@@ -158,4 +134,3 @@ void ShownLineClear()
     giShwDcChk.fill({});
     gsShwBigo.fill({});
 }
-ZEM_MODULE_RESET(zem::forgetSaleIdentity);

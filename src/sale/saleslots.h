@@ -2,7 +2,6 @@
 
 #include "foundation/money.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -71,16 +70,3 @@ void PanLineClear(qint32 slot);
 void PanLineMove(qint32 to, qint32 from);
 // Empties every slot of the customer display's copies.
 void ShownLineClear();
-
-namespace zem {
-
-// The sale in progress by an identity of its own, taken when first asked and kept until
-// the sale is stored or emptied: a save's journal names its sale by it, and a new checkout
-// of the same sale (a new time, number base and tenders) keeps it.
-QByteArray saleIdentity();
-// The sale was stored: the next one takes an identity of its own.
-void forgetSaleIdentity();
-// The sale restored after a restart is the one a save journal names by that identity.
-void adoptSaleIdentity(const QByteArray &identity);
-
-} // namespace zem

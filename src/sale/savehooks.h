@@ -12,6 +12,7 @@ namespace zem {
 inline std::function<void()> beforeOnLineCheck;
 
 enum class SavePoint {
+    MainCommit, // both sides written, the main commit about to be sent
     BetweenCommits, // the main database has committed, the local one not yet
     Committed, // both have committed; the journal is still there
     RecoveryWritten, // a journal's local rows are written, not yet committed

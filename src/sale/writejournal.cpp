@@ -115,6 +115,7 @@ JournaledCommit commitJournaled(BothTransaction &both, qint32 onLine, const Writ
             return JournaledCommit::Failed;
         return JournaledCommit::OnLineChanged;
     }
+    reachSavePoint(SavePoint::MainCommit);
     if (!both.commit([] { reachSavePoint(SavePoint::BetweenCommits); }))
         return JournaledCommit::Failed;
     reachSavePoint(SavePoint::Committed);

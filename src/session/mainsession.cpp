@@ -5,6 +5,7 @@
 #include "foundation/dates.h"
 #include "foundation/dialect.h"
 #include "foundation/numbers.h"
+#include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
@@ -19,6 +20,8 @@
 #include "session/heartbeat.h"
 #include "store/slippurge.h"
 #include "van/common/vantranrec.h"
+
+#include <utility>
 
 namespace zem {
 
@@ -242,16 +245,36 @@ void writeStartLogs()
     log(PlgState, QStringLiteral("상태"), TrsPriceStateText());
 }
 
+namespace {
+
+// On-line when the last heartbeat looked: a switch made since by a save whose main commit
+// was cut off is shown and logged by the next one.
+bool wasOnLine = false;
+
+void forgetLineSeen()
+{
+    wasOnLine = false;
+}
+ZEM_MODULE_RESET(forgetLineSeen);
+
+} // namespace
+
 bool heartbeat()
 {
-    if (OnOffLineSel != 1)
-        return false;
+    if (OnOffLineSel != 1) {
+        if (!std::exchange(wasOnLine, false))
+            return false;
+        log(PlgStart, QStringLiteral("전환(OffLine)"), {});
+        return true;
+    }
+    wasOnLine = true;
     // A PostgreSQL main database that answers in time needs nothing more; one that does not
     // has had its line cut, so the switch below does not wait on it again.
     if (probeWithin(MainCn, timings().heartbeatMs) && isPostgres(MainCn))
         return false;
     if (CheckMainDb() != 1)
         return false;
+    wasOnLine = false;
     log(PlgStart, QStringLiteral("전환(OffLine)"), {});
     return true;
 }

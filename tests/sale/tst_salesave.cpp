@@ -386,77 +386,125 @@ TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
     EXPECT_EQ(number(MainCn, MainSlips), 1);
 }
 
-// The main commit goes through, the local one does not, and the save cannot settle its
-// journal at once (kept aside, then put back): the save returns False.
-void interruptKeepingJournal(const QString &kept, bool (*save)() = PanSaleSave)
+// The main commit goes through and the local database keeps refusing, its commit and the
+// journal's write alike: the save stands on the main database and returns True, the
+// cashier told that the local copy waits; the journal is left for a later save or start.
+void interruptKeepingJournal(bool (*save)() = PanSaleSave)
 {
-    zem::beforeOnLineCheck = [kept] {
-        QSqlDatabase(MainCn).commit();
-        QSqlDatabase(PosCn).rollback();
-        QFile::rename(zem::saleJournalPath(), kept);
+    zem::atSavePoint = [](zem::SavePoint point) {
+        if (point == zem::SavePoint::BetweenCommits || point == zem::SavePoint::RecoveryWritten)
+            QSqlDatabase(PosCn).rollback();
     };
-    EXPECT_FALSE(save());
-    zem::beforeOnLineCheck = nullptr;
-    ASSERT_TRUE(QFile::rename(kept, zem::saleJournalPath()));
+    zem::CashierNotifier::clear();
+    EXPECT_TRUE(save());
+    zem::atSavePoint = nullptr;
+    EXPECT_EQ(zem::CashierNotifier::texts(), QStringList {zem::localCopyLaterText()});
+    ASSERT_TRUE(QFile::exists(zem::saleJournalPath()));
 }
 
-// The payment window repeats the save: the journal finishes it, and it is not written twice.
-TEST_P(InterruptedSave, RepeatedSaveAfterMainCommitStoresTheSaleOnce)
+// Stored on the main database only: the sale is done, and the next save writes its local
+// copy from the journal under its own numbers before saving itself; each once on each side.
+TEST_P(InterruptedSave, StoredOnMainOnlyIsFinishedByTheNextSave)
 {
     cashSaleWithReceipt();
-    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
-    EXPECT_TRUE(PanSaleSave());
-    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    interruptKeepingJournal();
+    const qint32 first = gPanChitCs.ChtNo;
+    EXPECT_EQ(number(PosCn, LocalSlips), 0);
     EXPECT_EQ(number(MainCn, MainSlips), 1);
+    EXPECT_EQ(number(PosCn, RecoverySlips), 1) << "the journal's local write deletes it";
+    buildSale({3}, 2000);
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_NE(gPanChitCs.ChtNo, first);
+    EXPECT_EQ(number(PosCn, LocalSlips), 2);
+    EXPECT_EQ(number(MainCn, MainSlips), 2);
+    EXPECT_EQ(number(PosCn, LocalLines, {first}), 3);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
+    EXPECT_EQ(number(PosCn, RecoverySlips), 0);
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 }
 
-// The main connection drops at the commit: the repeat saves the sale off-line, under the
-// same number. Back on-line, the journal finds it stored locally and saves go on.
-TEST_P(InterruptedSave, SaleRepeatedOffLineSettlesItsJournalOnceOnLine)
+// Cut off at the main commit with the main database gone: the save cannot ask it, so the
+// till goes off-line and keeps the sale as an off-line save does, its older-format rows
+// waiting for the transfer; back on-line the journal finds it stored locally.
+TEST_P(InterruptedSave, CutOffAtTheMainCommitIsKeptAsAnOffLineSave)
 {
     buildSale({1, 2});
-    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    ASSERT_TRUE(ZeroChitSave(1, 1, 0));
+    const QString mainText = db->mainText();
+    zem::atSavePoint = [](zem::SavePoint point) {
+        if (point == zem::SavePoint::MainCommit)
+            QSqlDatabase(MainCn).close();
+    };
+    EXPECT_TRUE(PanSaleSave());
+    zem::atSavePoint = nullptr;
+    EXPECT_EQ(OnOffLineSel, 2);
+    EXPECT_TRUE(zem::mainSharesLocal());
+    const qint32 saved = gPanChitCs.ChtNo;
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(number(PosCn, RecoverySlips), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctJunsong=0 And PctChtNo=?",
+                  {saved}),
+        1);
+    EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+
+    // Back on-line: nothing of it reached the main database, the transfer's part.
+    gsSetMainDB = mainText;
+    OnOffLineSel = 1;
+    MainCn = QSqlDatabase();
+    ASSERT_EQ(DbOpen(0, 0), 0);
+    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(number(MainCn, MainSlips), 0);
+    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+}
+
+// Off-line, the next sale keeps the earlier journal's sale locally under its own numbers;
+// back on-line that journal is settled once and the sales go on.
+TEST_P(InterruptedSave, JournalSettledOffLineIsFinishedOnceOnLine)
+{
+    buildSale({1, 2});
+    interruptKeepingJournal();
     const qint32 saved = gPanChitCs.ChtNo;
     const QSqlDatabase main = MainCn;
     MainCn = PosCn;
     OnOffLineSel = 2;
+    buildSale({3}, 2000);
     EXPECT_TRUE(PanSaleSave());
-    EXPECT_EQ(gPanChitCs.ChtNo, saved);
-    EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+    EXPECT_NE(gPanChitCs.ChtNo, saved);
+    EXPECT_EQ(number(PosCn, LocalLines, {saved}), 2);
 
     MainCn = main;
     OnOffLineSel = 1;
     EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-    EXPECT_EQ(number(PosCn, LocalSlips), 1);
-    buildSale({3});
-    EXPECT_TRUE(PanSaleSave());
     EXPECT_EQ(number(PosCn, LocalSlips), 2);
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+    buildSale({4});
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 3);
 }
 
-// The same for a cash receipt for a stored slip.
-TEST_P(InterruptedSave, ReceiptRepeatedOffLineSettlesItsJournalOnceOnLine)
+// The same for a cash receipt for a stored slip: done at once, finished once.
+TEST_P(InterruptedSave, ReceiptStoredOnMainOnlyIsFinishedOnceOnLine)
 {
     buildSale({1, 2});
     ASSERT_TRUE(PanSaleSave());
     PanMoneyCsClear();
     gPanMoneyCs.Money = gPanChitCs.Hab;
     gPanMoneyCs.CardNo = QStringLiteral("01099998888");
-    interruptKeepingJournal(
-        zem::saleJournalPath() + QStringLiteral(".kept"), [] { return PanMoneySave({}, 0); });
+    interruptKeepingJournal([] { return PanMoneySave({}, 0); });
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
     const QSqlDatabase main = MainCn;
     MainCn = PosCn;
     OnOffLineSel = 2;
-    EXPECT_TRUE(PanMoneySave({}, 0));
+    buildSale({3});
+    EXPECT_TRUE(PanSaleSave());
 
     MainCn = main;
     OnOffLineSel = 1;
     EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
-    buildSale({3});
-    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
 }
 
 // Off-line, a journal that cannot be settled (a stray line under its number blocks its
@@ -466,7 +514,7 @@ TEST_P(InterruptedSave, ReceiptRepeatedOffLineSettlesItsJournalOnceOnLine)
 TEST_P(InterruptedSave, UnsettledJournalIsKeptAsideWhileSalesGoOnUnderOtherNumbers)
 {
     buildSale({1, 2});
-    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    interruptKeepingJournal();
     const qint32 held = gPanChitCs.ChtNo;
     const Money heldTotal = gPanChitCs.Hab;
     auto stray = std::make_unique<ChitLines>();
@@ -504,7 +552,7 @@ TEST_P(InterruptedSave, UnsettledJournalIsKeptAsideWhileSalesGoOnUnderOtherNumbe
 TEST_P(InterruptedSave, NextSaleSettlesTheEarlierJournalAndSavesItself)
 {
     buildSale({1, 2});
-    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    interruptKeepingJournal();
     const qint32 first = gPanChitCs.ChtNo;
     const Money firstTotal = gPanChitCs.Hab;
     buildSale({1, 2, 3, 4}, 2000);
@@ -526,7 +574,7 @@ TEST_P(InterruptedSave, NextSaleSettlesTheEarlierJournalAndSavesItself)
 TEST_P(InterruptedSave, EarlierJournalKeepsTheRecoverySlipOfThePaymentInProgress)
 {
     buildSale({1, 2});
-    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    interruptKeepingJournal();
     buildSale({1, 2, 3}, 2000);
     ASSERT_TRUE(ZeroChitSave(1, 1, 0));
     zem::beforeOnLineCheck = [] { OnOffLineSel = 2; };
@@ -550,7 +598,7 @@ TEST_P(InterruptedSave, TwoCardSaleOnMainOnlyIsFoundAfterAnotherFill)
     gPanChitCs.CdComNo1 = 12;
     gPanChitCs.Card2 = gPanChitCs.Hab - won(1000);
     gPanChitCs.CdComNo2 = 345;
-    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    interruptKeepingJournal();
     gPanChitW.PctCdComName = QStringLiteral("earlier card");
     EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
@@ -569,7 +617,7 @@ TEST_P(InterruptedSave, TextsWithBracesComeBackFromTheJournal)
     gPanChitCs.CdComName1 = company;
     gPanChitCs.Card1Msg2 = message;
     gPanGodsCs[2].GdsName = goodsName;
-    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    interruptKeepingJournal();
     EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
     EXPECT_EQ(text(PosCn, "Select PctCdComName1 From PanChitCs Where PctYear<>0"), company);
@@ -582,7 +630,7 @@ TEST_P(InterruptedSave, TextsWithBracesComeBackFromTheJournal)
 TEST_P(InterruptedSave, SettlingAJournalLeavesTheSaleInProgressAlone)
 {
     buildSale({1, 2});
-    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    interruptKeepingJournal();
     const QString kept = zem::saleJournalPath() + QStringLiteral(".copy");
     ASSERT_TRUE(QFile::copy(zem::saleJournalPath(), kept));
 
@@ -715,7 +763,7 @@ TEST_P(InterruptedSave, RepeatAfterANewCheckoutStoresOnce)
             interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"),
                 [] { return PanMoneySave({}, 0); });
         else
-            interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+            interruptKeepingJournal();
         zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("104700"));
         c.checkout(sold);
         EXPECT_TRUE(c.receipt ? PanMoneySave({}, 0) : PanSaleSave());
@@ -745,7 +793,7 @@ void expectUnreadableKeptAside(void (*spoil)(QByteArray &bytes), bool atStartUp)
 {
     const QString kept = zem::saleJournalPath() + QStringLiteral(".unread");
     buildSale({1, 2});
-    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    interruptKeepingJournal();
     const qint32 onMainOnly = gPanChitCs.ChtNo;
     QFile file(zem::saleJournalPath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -799,7 +847,7 @@ TEST_P(InterruptedSave, JournalCutShortIsKeptAsideAndTold)
 TEST_P(InterruptedSave, JournalOfTheOlderFormatIsFinished)
 {
     buildSale({1, 2});
-    interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"));
+    interruptKeepingJournal();
     const qint32 saved = gPanChitCs.ChtNo;
     QFile file(zem::saleJournalPath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));

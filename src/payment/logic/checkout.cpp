@@ -1,19 +1,16 @@
 #include "payment/logic/checkout.h"
 
-#include "foundation/connections.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
-#include "payment/logic/paymentcompletion.h"
 #include "records/customers.h"
 #include "records/panchitwriter.h"
 #include "records/poslogs.h"
 #include "records/traders.h"
 #include "sale/actionlog.h"
 #include "sale/chitbuild.h"
-#include "sale/salesave.h"
 #include "sale/saleslots.h"
 #include "sale/slipid.h"
 #include "sale/slipstoring.h"
@@ -28,8 +25,6 @@ namespace {
 const QString HeldCopyFailedText = QStringLiteral("* 대기전표 저장 오류발생 - 다시 계산하세요 !");
 const QString SaleLogFailedText
     = QStringLiteral("* 판매기록 저장 오류발생 - 전표 %1번은 반품 전에 확인하세요 !");
-const QString StoredSaleDiffersText
-    = QStringLiteral("* 먼저 저장된 판매로 마쳤습니다 (%1원) - 그 뒤에 바꾼 상품은 다시 입력하세요 !");
 
 // The voice announcer's cue: a lost cue only leaves the announcer silent, so a failed
 // write is not reported.
@@ -130,9 +125,6 @@ void Checkout::PanCalculate()
              gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")},
             {QStringLiteral("giSetWavAmt"), CurToStr(CurAbs(gcPanHab), 0, 0)}});
 
-    if (finishStoredSale(gcPanHab))
-        return;
-
     m_host.setBusyCursor(true);
     const bool held = WatChitSave(1);
     m_host.setBusyCursor(false);
@@ -171,42 +163,6 @@ void Checkout::saleCompleted()
     m_host.saleCompleted(gPanChitCs.Hab, gPanChitCs.RGum, gPanChitCs.CGum);
 }
 
-bool Checkout::settleStoredSave(qint32 mode, bool &stored)
-{
-    m_host.setBusyCursor(true);
-    const bool settled = finishOwnSave(mode, stored);
-    m_host.setBusyCursor(false);
-    // Its tenders and approvals were taken with the earlier attempt: none is asked until it
-    // is settled.
-    if (!settled) {
-        CashierNotifier::inform(withLocalWriteFault(SaveFailedText));
-        m_host.focusRefresh();
-    }
-    return settled;
-}
-
-void Checkout::handOverStored()
-{
-    giReceiptSkip = 0;
-    PaymentCompletion([this] { m_host.printQuestion(); }).handOver(SelectPrintOnOff == 1);
-    giCashMode = 1;
-}
-
-bool Checkout::finishStoredSale(Money shown)
-{
-    bool stored = false;
-    if (!settleStoredSave(0, stored))
-        return true;
-    if (!stored)
-        return false;
-    startRow(QStringLiteral("판매 "));
-    handOverStored();
-    saleCompleted();
-    if (gPanChitCs.Hab != shown)
-        CashierNotifier::inform(StoredSaleDiffersText.arg(CurFmtInt(gPanChitCs.Hab, 0)));
-    return true;
-}
-
 void Checkout::PanCalcReturn()
 {
     if (!enter())
@@ -235,20 +191,11 @@ void Checkout::PanCalcDeposit()
 
 void Checkout::payStoredSlip(qint32 mode, const QString &rowPrefix)
 {
-    // A return names its save by the slip it returns, taken as the payment window takes it.
-    gPanChitCsOrg = gPanChitCs;
-    bool stored = false;
-    if (!settleStoredSave(mode, stored))
-        return;
     giCashMode = mode;
     giCashCard1Lock = 0;
     giCashCard2Lock = 0;
     startRow(rowPrefix);
-    // Stored by an earlier attempt, whose payment window cancelled or took its approvals.
-    if (stored)
-        handOverStored();
-    else
-        m_host.showCashFrm();
+    m_host.showCashFrm();
     const bool done = giCashMode == 1;
     endRow(done, true);
     if (done) {
@@ -281,12 +228,6 @@ void Checkout::PanCalcResume()
     head.Junsong = 0;
     head.OnLineChk = 0;
     head.Commit = 0;
-    // Its save may have reached the main database before the stop: finished, not paid again.
-    adoptRecoveredSaleJournal(giCashMode);
-    if (finishStoredSale(head.Hab)) {
-        giSaleRecovered = 0;
-        return;
-    }
     PosLogNote(PlgCheckout, QStringLiteral("계산시작"), QStringLiteral("미결"), QString(), 0, 0,
         QString());
     m_host.showCashFrm();

@@ -35,9 +35,6 @@ public:
     // the totals area shows that slip instead of the sale before it.
     virtual void storedSlipPaid(Money total, Money received, Money change) = 0;
     virtual void setBusyCursor(bool) { }
-    // The print question of a sale completed without the payment window (leaves
-    // giPrintOnOffAns).
-    virtual void printQuestion() { }
 };
 
 // Sales totals from -CheckoutCeiling to CheckoutCeiling need no supervisor code.
@@ -65,17 +62,6 @@ private:
     void completed();
     // The end of a completed sale: its row, the announcer, the sales window.
     void saleCompleted();
-    // The journal left by an earlier attempt of this save (mode as giCashMode), settled
-    // before any payment: false when it cannot be now (the cashier is told); stored: the
-    // save is stored and is completed as stored, without the payment window.
-    bool settleStoredSave(qint32 mode, bool &stored);
-    // The drawer, coins and printed slips of a save so completed.
-    void handOverStored();
-    // A sale stored by an earlier checkout whose save was interrupted: finished as stored,
-    // true when no payment is to be taken now.
-    // shown: the total of the sale as it stands; lines changed since its stored attempt
-    // are not in what is completed, and the cashier is told.
-    bool finishStoredSale(Money shown);
 
     CheckoutHost &m_host;
     bool m_busy = false;

@@ -96,9 +96,6 @@ protected:
         gsLastChtDate.clear();
         giLastChtNo = 0;
     }
-    // Goods 1 and 2 (10,001) paid 20,000 in cash while the local commit fails: the main one
-    // goes through on-line, and the sale is not completed.
-    void payWhileTheLocalSaveFails();
     int logRows(const QString &title)
     {
         return countRows(MainCn, QStringLiteral("Select Count(*) From PosLogs Where PlgSel=9 "
@@ -310,150 +307,27 @@ void holdLocalSaleFault(const char *writes = "After Insert On PanChitCs")
                 + " When New.PctYear<>0 Begin Insert Into FaultChild Values (1); End"});
 }
 
-// 20,000 received in cash, then Write.
-void pay20000InCash(zem::CashPayment &payment)
+void dropLocalSaleFault()
 {
-    payment.BoxLostFocus(PayFocus::Recv, QStringLiteral("20000"));
-    payment.ZemWriteBtn_GotFocus();
-    payment.ZemWriteBtn_Click();
+    zemtest::DbFixture::exec(PosCn, {"Drop Trigger If Exists SaleFault"});
 }
 
-void CheckoutTest::payWhileTheLocalSaveFails()
+// The payment, then, while the fault keeps an off-line till's one commit from storing
+// anything: the window holds its approvals and cannot be left; the fault goes and Write is
+// pressed again.
+std::function<void(zem::CashPayment &)> writtenAgainOnceTheFaultGoes(
+    FakeWindow &window, std::function<void(zem::CashPayment &)> pay)
 {
-    savetest::fillSale({1, 2}, 4999);
-    holdLocalSaleFault();
-    window.pay = pay20000InCash;
-    checkout.PanCalcCheck();
-    ASSERT_FALSE(window.completed);
-}
-
-// The main commit goes through and the local one keeps failing: the cashier is told and
-// the journal stays. The payment is closed, the fault goes, and the sale is checked out
-// again a minute later: the journal finishes the sale, which is not
-// written a second time, and the receipt and log show it as stored.
-TEST_P(CheckoutTest, RetriedPaymentStoresTheSaleOnce)
-{
-    ASSERT_NO_FATAL_FAILURE(payWhileTheLocalSaveFails());
-    EXPECT_TRUE(
-        window.messages.contains(QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")));
-    const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
-    const QString localLines = QStringLiteral("Select Count(*) From PanGodsCs Where PcgYear<>0");
-    EXPECT_EQ(countRows(PosCn, localHeads), 0);
-    if (online()) {
-        EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
-        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
-    }
-
-    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
-    zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("104700"));
-    window.pay = payInCash;
-    checkout.PanCalcCheck();
-    ASSERT_TRUE(window.completed);
-    EXPECT_EQ(countRows(PosCn, localHeads), 1);
-    EXPECT_EQ(countRows(PosCn, localLines), 2);
-    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select PctChtNo From PanChitCs Where PctYear<>0")),
-        giLastChtNo);
-    if (online()) {
-        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
-        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanGods")), 2);
-        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select PctChtNo From PanChit")), giLastChtNo);
-    }
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-}
-
-// The cash sale reached the main database only and the payment window was closed. The
-// next checkout of it settles the journal before any tender is asked: while that still
-// fails the cashier is told and nothing is asked; once it goes through, the sale completes
-// as stored (drawer, the stored sale's receipt once, its log row, the announcer) and the
-// card the cashier would now offer is never requested. Off-line nothing reached any
-// database, so the sale is simply paid again.
-TEST_P(CheckoutTest, CheckoutOfAStoredSaleAsksNoTender)
-{
-    ASSERT_NO_FATAL_FAILURE(payWhileTheLocalSaveFails());
-    ASSERT_EQ(window.shown, 1);
-    ASSERT_TRUE(printed().isEmpty());
-    window.payHost.cards = {Reply {true, QStringLiteral("A111"), QStringLiteral("20240115")},
-        Reply {true, QStringLiteral("A222"), QStringLiteral("20240115")}};
-    // The whole amount by card, which completes the payment once approved.
-    window.pay = [](zem::CashPayment &payment) {
-        payment.BoxGotFocus(PayFocus::Card1);
-        payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("10001"));
+    return [&window, pay](zem::CashPayment &payment) {
+        const int closed = window.payHost.closed;
+        pay(payment);
+        if (window.payHost.closed != closed)
+            return;
+        EXPECT_TRUE(payment.Form_QueryUnload()) << "the approvals are held";
+        dropLocalSaleFault();
+        payment.ZemWriteBtn_GotFocus();
+        payment.ZemWriteBtn_Click();
     };
-    const QString mainHeads = QStringLiteral("Select Count(*) From PanChit");
-    const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
-    const QString localLines = QStringLiteral("Select Count(*) From PanGodsCs Where PcgYear<>0");
-    if (online()) {
-        window.messages.clear();
-        checkout.PanCalcCheck();
-        EXPECT_EQ(window.messages,
-            QStringList {QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")});
-        EXPECT_EQ(window.shown, 1) << "no tender while the stored sale cannot be finished";
-        EXPECT_FALSE(window.completed);
-        EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
-        EXPECT_EQ(countRows(PosCn, localHeads), 0);
-        EXPECT_EQ(countRows(MainCn, mainHeads), 1);
-        EXPECT_FALSE(checkout.busy());
-    }
-
-    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
-    zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("104700"));
-    const int started = logRows(QStringLiteral("계산시작"));
-    checkout.PanCalcCheck();
-    ASSERT_TRUE(window.completed);
-    EXPECT_EQ(logRows(QStringLiteral("계산시작")) - started, 1);
-    EXPECT_EQ(logRows(QStringLiteral("계산완결")), 1);
-    EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection, "giSetWavEnd"), "1");
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-    EXPECT_EQ(countRows(PosCn, localHeads), 1);
-    EXPECT_EQ(countRows(PosCn, localLines), 2);
-    if (online()) {
-        EXPECT_EQ(window.shown, 1) << "the payment window stays shut";
-        EXPECT_EQ(window.payHost.cardRequests, 0);
-        EXPECT_EQ(*window.completed, (std::array<Money, 3> {won(10001), won(20000), won(9999)}));
-        EXPECT_EQ(countRows(MainCn, mainHeads), 1);
-        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanGods")), 2);
-        EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Sum(PctCard) From PanChitCs")), 0);
-    } else {
-        EXPECT_EQ(window.shown, 2) << "nothing was stored: the sale is paid again";
-        EXPECT_EQ(window.payHost.cardRequests, 1);
-        EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Sum(PctCard) From PanChitCs")), 10001);
-    }
-    // What went to the printer: the drawer, then the stored slip's receipt, once.
-    const QByteArray handedOver = printed();
-    QFile::remove(gsSetPrnPort);
-    PrtDrawerOpen();
-    const QByteArray drawer = printed();
-    QFile::remove(gsSetPrnPort);
-    PrtReceipt(gsLastChtDate, giLastChtNo, 0);
-    const QByteArray receipt = printed();
-    ASSERT_FALSE(drawer.isEmpty());
-    ASSERT_FALSE(receipt.isEmpty());
-    EXPECT_EQ(handedOver, drawer + receipt);
-}
-
-// Goods rung up after the attempt that reached the main database are not in the stored
-// sale that the next checkout completes: the cashier is told to ring them up again.
-TEST_P(CheckoutTest, StoredSaleCompletedWithoutLaterLinesIsTold)
-{
-    if (!online())
-        GTEST_SKIP() << "off-line nothing was stored: the sale is paid as it stands";
-    ASSERT_NO_FATAL_FAILURE(payWhileTheLocalSaveFails());
-    gcLinGdsKey[3] = won(1003);
-    gsLinBarcode[3] = QStringLiteral("880003");
-    gcLinSu[3] = won(1);
-    gcLinDanga[3] = won(5002);
-    gcLinHab[3] = won(5002);
-    gcPanHab += won(5002);
-
-    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
-    window.messages.clear();
-    checkout.PanCalcCheck();
-    ASSERT_TRUE(window.completed);
-    EXPECT_EQ((*window.completed)[0], won(10001));
-    EXPECT_EQ(window.messages,
-        QStringList {QStringLiteral(
-            "* 먼저 저장된 판매로 마쳤습니다 (10,001원) - 그 뒤에 바꾼 상품은 다시 입력하세요 !")});
-    EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanGods")), 2);
 }
 
 // The sale of 10,000 by card 5,000 and cash 5,000 with a cash receipt, completed.
@@ -478,14 +352,14 @@ void returnSlip(FakeWindow &window, zem::Checkout &checkout, const QString &date
 {
     window.payHost.cards = {Reply()};
     window.payHost.receipts = {Reply()};
-    window.pay = [](zem::CashPayment &payment) {
+    window.pay = writtenAgainOnceTheFaultGoes(window, [](zem::CashPayment &payment) {
         EXPECT_EQ(payment.view().ZemTitleLbl, "계산하기 (반품)");
         EXPECT_FALSE(payment.boxEnabled(PayBox::Recv));
         EXPECT_EQ(payment.view().ZemMoneyChk, 1);
         EXPECT_EQ(payment.approvals().moneyLabels().cmit, "M111");
         payment.ZemWriteBtn_GotFocus();
         payment.ZemWriteBtn_Click();
-    };
+    });
     gsPanHelpDate = date;
     giPanHelpChtNo = number;
     gsPanTimeNo = QStringLiteral("113000");
@@ -518,81 +392,6 @@ TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
     EXPECT_EQ(*window.slipPaid, (std::array<Money, 3> {won(-10000), won(-5000), Money()}));
 }
 
-// The return reached the main database only (its card and cash receipt cancelled at the
-// network) and the payment window was closed. Its retry settles the journal before the
-// payment window: while that still fails the cashier is told and the network is not asked;
-// once it goes through, the return completes as stored (drawer, its slip printed once, its
-// log row) without a second cancel request. Off-line nothing reached any database, so the
-// retry is a normal return.
-TEST_P(CheckoutTest, RetriedReturnCancelsAtTheNetworkOnce)
-{
-    sellByCardAndCashReceipt(window, checkout);
-    const QString date = gPanChitCs.Date;
-    const qint32 number = gPanChitCs.ChtNo;
-    window.payHost = FakeHost();
-    window.shown = 0;
-    QFile::remove(gsSetPrnPort);
-    holdLocalSaleFault();
-    returnSlip(window, checkout, date, number);
-    ASSERT_NE(giCashMode, 1);
-    ASSERT_EQ(window.payHost.cardRequests, 1);
-    ASSERT_EQ(window.payHost.receiptRequests, 1);
-    EXPECT_TRUE(
-        window.messages.contains(QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")));
-    ASSERT_TRUE(printed().isEmpty());
-    const QString mainReturns = QStringLiteral("Select Count(*) From PanChit Where PctHab<0");
-    const QString localReturns
-        = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0 And PctHab<0");
-    const QString localLink = QStringLiteral("Select PctSss6 From PanChitCs Where PctChtNo=?");
-    EXPECT_EQ(countRows(PosCn, localReturns), 0);
-    if (online()) {
-        ASSERT_TRUE(QFile::exists(zem::saleJournalPath()));
-        EXPECT_EQ(countRows(MainCn, mainReturns), 1);
-        window.messages.clear();
-        returnSlip(window, checkout, date, number);
-        EXPECT_EQ(window.messages,
-            QStringList {QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")});
-        EXPECT_EQ(window.shown, 1) << "no payment window while the return cannot be finished";
-        EXPECT_EQ(window.payHost.cardRequests, 1);
-        EXPECT_EQ(window.payHost.receiptRequests, 1);
-        EXPECT_NE(giCashMode, 1);
-        EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
-        EXPECT_EQ(countRows(PosCn, localReturns), 0);
-        EXPECT_FALSE(checkout.busy());
-    }
-
-    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
-    const int completedRows = logRows(QStringLiteral("계산완결"));
-    returnSlip(window, checkout, date, number);
-    ASSERT_EQ(giCashMode, 1);
-    EXPECT_EQ(logRows(QStringLiteral("계산완결")) - completedRows, 1);
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-    EXPECT_EQ(countRows(PosCn, localReturns), 1);
-    EXPECT_EQ(giLastChtNo, gPanChitCs.ChtNo);
-    EXPECT_EQ(countRows(PosCn, localLink, {number}), gPanChitCs.ChtNo);
-    ASSERT_TRUE(window.slipPaid);
-    EXPECT_EQ(*window.slipPaid, (std::array<Money, 3> {won(-10000), won(-5000), Money()}));
-    if (online()) {
-        EXPECT_EQ(window.shown, 1) << "the payment window stays shut";
-        EXPECT_EQ(window.payHost.cardRequests, 1) << "the card is cancelled once";
-        EXPECT_EQ(window.payHost.receiptRequests, 1) << "the cash receipt is cancelled once";
-        EXPECT_EQ(countRows(MainCn, mainReturns), 1);
-        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 2);
-    } else {
-        EXPECT_EQ(window.shown, 2) << "nothing was stored: the return is made again";
-        EXPECT_EQ(window.payHost.cardRequests, 2);
-    }
-    // What went to the printer: the drawer, then the return's slips, once.
-    const QByteArray handedOver = printed();
-    QFile::remove(gsSetPrnPort);
-    PrtDrawerOpen();
-    PrtReceipt(gsLastChtDate, giLastChtNo, 0);
-    PrtMoneySlip(gPanMoneyCs.Date, gPanMoneyCs.ChtNo, 0);
-    const QByteArray expected = printed();
-    ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(handedOver, expected);
-}
-
 // A credit sale of 10,000 stored as the credit command stores it.
 void storeCreditSale()
 {
@@ -603,6 +402,101 @@ void storeCreditSale()
     gPanChitCsOrg = gPanChitCs;
     giCashMode = 0;
     ASSERT_TRUE(PanSaleSave());
+}
+
+// A sale, return or credit repayment whose local commit fails after the main one went
+// through: it completes at once, the cashier told that the local copy waits, and nothing is
+// asked of the network again. Off-line nothing was stored: the payment window stays with its
+// approvals until Write goes through. Once the fault is gone, the next customer's sale
+// settles the journal and is paid as itself: each write once on each database.
+TEST_P(CheckoutTest, SaveStoredOnTheMainDatabaseOnlyCompletesAtOnce)
+{
+    const auto payByCard = [](const QString &amount) {
+        return [amount](zem::CashPayment &payment) {
+            payment.BoxGotFocus(PayFocus::Card1);
+            payment.BoxLostFocus(PayFocus::Card1, amount);
+        };
+    };
+    struct Path
+    {
+        const char *name;
+        std::function<void()> act; // the fault set, then the payment
+        int cards; // card requests of the act
+        int receipts;
+        int heads; // heads it stores on each side, the next sale's included
+    };
+    const Path paths[] = {
+        {"card sale",
+            [&] {
+                holdLocalSaleFault();
+                window.payHost.cards = {Reply {true, QStringLiteral("A111"), {}}};
+                window.pay = writtenAgainOnceTheFaultGoes(window, payByCard("10001"));
+                savetest::fillSale({1, 2}, 4999);
+                checkout.PanCalcCheck();
+            },
+            1, 0, 2},
+        {"return",
+            [&] {
+                sellByCardAndCashReceipt(window, checkout);
+                const QString date = gPanChitCs.Date;
+                const qint32 number = gPanChitCs.ChtNo;
+                window.payHost = FakeHost();
+                holdLocalSaleFault();
+                returnSlip(window, checkout, date, number);
+            },
+            1, 1, 3},
+        {"credit repayment",
+            [&] {
+                storeCreditSale();
+                const QString date = gPanChitCs.Date;
+                const qint32 number = gPanChitCs.ChtNo;
+                holdLocalSaleFault("After Update On PanChitCs");
+                window.payHost.cards = {Reply {true, QStringLiteral("A111"), {}}};
+                window.pay = writtenAgainOnceTheFaultGoes(window, payByCard("10000"));
+                gsPanHelpDate = date;
+                giPanHelpChtNo = number;
+                ASSERT_NE(PanChitLoadById(date, number, 0), 0);
+                checkout.PanCalcDeposit();
+            },
+            1, 0, 2},
+    };
+    const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
+    const QString mainHeads = QStringLiteral("Select Count(*) From PanChit");
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        const int localBefore = countRows(PosCn, localHeads);
+        const int mainBefore = online() ? countRows(MainCn, mainHeads) : 0;
+        window.payHost = FakeHost();
+        window.messages.clear();
+        path.act();
+        ASSERT_EQ(giCashMode, 1) << "completed at once";
+        EXPECT_EQ(window.payHost.closed, 1);
+        EXPECT_EQ(window.payHost.cardRequests, path.cards);
+        EXPECT_EQ(window.payHost.receiptRequests, path.receipts);
+        if (online()) {
+            EXPECT_EQ(window.messages, QStringList {zem::localCopyLaterText()});
+            EXPECT_EQ(countRows(MainCn, mainHeads) - mainBefore, path.heads - 1);
+        } else {
+            EXPECT_EQ(window.messages,
+                QStringList {QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")});
+        }
+        const QString paid = gsLastChtDate + QString::number(giLastChtNo);
+
+        dropLocalSaleFault();
+        window.pay = payInCash;
+        window.completed.reset();
+        savetest::fillSale({3}, 2999);
+        checkout.PanCalcCheck();
+        ASSERT_TRUE(window.completed);
+        EXPECT_EQ((*window.completed)[0], won(3002)) << "the next sale is paid as itself";
+        EXPECT_NE(gsLastChtDate + QString::number(giLastChtNo), paid);
+        EXPECT_EQ(countRows(PosCn, localHeads) - localBefore, path.heads);
+        if (online())
+            EXPECT_EQ(countRows(MainCn, mainHeads) - mainBefore, path.heads);
+        EXPECT_EQ(window.payHost.cardRequests, path.cards) << "asked of the network once";
+        EXPECT_EQ(window.payHost.receiptRequests, path.receipts);
+        EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::None) << "no journal left";
+    }
 }
 
 TEST_P(CheckoutTest, CreditRepayment)
@@ -640,69 +534,6 @@ TEST_P(CheckoutTest, CreditRepayment)
     EXPECT_EQ(savetest::text(MainCn,
                   QStringLiteral("Select PlgText1 From PosLogs Where PlgText2='계산시작'")),
         "외입");
-}
-
-// The credit repayment by card reached the main database only and the payment window was
-// closed. Its retry settles the journal before the payment window: it completes as stored
-// (its receipt once, its log row) and the card the cashier would now offer is never
-// requested. Off-line nothing reached any database, so the retry is a normal repayment.
-TEST_P(CheckoutTest, RetriedCreditRepaymentTakesNoSecondTender)
-{
-    storeCreditSale();
-    const QString date = gPanChitCs.Date;
-    const qint32 number = gPanChitCs.ChtNo;
-    // The repayment rewrites the stored slip's head.
-    holdLocalSaleFault("After Update On PanChitCs");
-    const auto repay = [&](const QString &approval) {
-        window.payHost.cards = {Reply {true, approval, QStringLiteral("20240115")}};
-        window.pay = [](zem::CashPayment &payment) {
-            payment.BoxGotFocus(PayFocus::Card1);
-            payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("10000"));
-        };
-        gsPanHelpDate = date;
-        giPanHelpChtNo = number;
-        ASSERT_NE(PanChitLoadById(date, number, 0), 0);
-        checkout.PanCalcDeposit();
-    };
-    repay(QStringLiteral("A111"));
-    ASSERT_NE(giCashMode, 1);
-    ASSERT_EQ(window.payHost.cardRequests, 1);
-    ASSERT_TRUE(printed().isEmpty());
-    const QString localOwed = QStringLiteral("Select Count(*) From PanChitCs Where PctOisang<>0");
-    EXPECT_EQ(countRows(PosCn, localOwed), 1);
-    if (online()) {
-        ASSERT_TRUE(QFile::exists(zem::saleJournalPath()));
-    }
-
-    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
-    repay(QStringLiteral("A222"));
-    ASSERT_EQ(giCashMode, 1);
-    EXPECT_EQ(logRows(QStringLiteral("계산완결")), 1);
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-    EXPECT_EQ(countRows(PosCn, localOwed), 0);
-    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0")),
-        1);
-    EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctCard From PanChitCs")), won(10000));
-    ASSERT_TRUE(window.slipPaid);
-    EXPECT_EQ((*window.slipPaid)[0], won(10000));
-    if (online()) {
-        EXPECT_EQ(window.shown, 1) << "the payment window stays shut";
-        EXPECT_EQ(window.payHost.cardRequests, 1) << "no second card is requested";
-        EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1 From PanChitCs")),
-            "A111");
-        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
-    } else {
-        EXPECT_EQ(window.shown, 2) << "nothing was stored: the slip is repaid again";
-        EXPECT_EQ(window.payHost.cardRequests, 2);
-    }
-    // What went to the printer: the drawer, then the repaid slip's receipt, once.
-    const QByteArray handedOver = printed();
-    QFile::remove(gsSetPrnPort);
-    PrtDrawerOpen();
-    PrtReceipt(gsLastChtDate, giLastChtNo, 0);
-    const QByteArray expected = printed();
-    ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(handedOver, expected);
 }
 
 // The recovery slip as a start-up finds it: read back into the records, run state reset.
@@ -775,82 +606,54 @@ TEST_P(CheckoutTest, KilledAfterTheFirstOfTwoCards)
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney") + sale), won(6000));
 }
 
-// The card sale reached the main database only, and the till was restarted while the local
-// fault held: the start-up cannot finish its journal and resumes the sale from its recovery
-// slip, which holds the journal's lines and total. Once the fault is gone the resume
-// finishes the stored sale: no tender, one copy on each database. A recovery slip whose
-// lines differ is another sale: paid and stored as its own, beside the journal's.
-TEST_P(CheckoutTest, SaleResumedAfterARestartIsStoredOnce)
+// The card sale reached the main database only and the local database refuses its copy and
+// the recovery slip's delete alike. At the restart the recovery slip belongs to that stored
+// sale, so nothing is resumed while the fault stays; once it is gone the start writes the
+// local copy and deletes the recovery slip together, and the next sale is paid as itself.
+TEST_P(CheckoutTest, StoredSaleIsNeverResumedAfterARestart)
 {
-    const struct
-    {
-        const char *name;
-        const char *otherSale; // turns the recovery slip into another sale's
-    } cases[] = {
-        {"the journal's sale", nullptr},
-        {"another quantity", "Update PanGodsCs Set PcgSu=PcgSu+1 Where PcgYear=0 And PcgSeqNo=2"},
-        {"other line amounts",
-            "Update PanGodsCs Set PcgHab=PcgHab+(Case PcgSeqNo When 1 Then 1 Else -1 End) "
-            "Where PcgYear=0"},
+    if (!online())
+        GTEST_SKIP() << "off-line the one commit stores nothing: the sale stays to be paid";
+    holdLocalSaleFault();
+    zemtest::DbFixture::exec(PosCn,
+        {"Create Trigger SlipFault After Delete On PanChitCs When Old.PctYear=0 "
+         "Begin Insert Into FaultChild Values (1); End"});
+    window.payHost.cards = {Reply {true, QStringLiteral("A111"), {}}};
+    window.pay = [](zem::CashPayment &payment) {
+        payment.BoxGotFocus(PayFocus::Card1);
+        payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("10001"));
     };
-    const QString mainHeads = QStringLiteral("Select Count(*) From PanChit");
-    const QString mainLines = QStringLiteral("Select Count(*) From PanGods");
-    const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
-    const QString localLines = QStringLiteral("Select Count(*) From PanGodsCs Where PcgYear<>0");
+    savetest::fillSale({1, 2}, 4999);
+    checkout.PanCalcCheck();
+    ASSERT_TRUE(window.completed);
     const QString recoverySlips = QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0");
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const int mainBefore = online() ? countRows(MainCn, mainHeads) : 0;
-        const int localBefore = countRows(PosCn, localHeads);
-        window.shown = 0;
-        window.completed.reset();
-        window.payHost = FakeHost();
-        window.payHost.cards = {Reply {true, QStringLiteral("A111"), QStringLiteral("20240115")}};
-        window.pay = [](zem::CashPayment &payment) {
-            payment.BoxGotFocus(PayFocus::Card1);
-            payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("10001"));
-        };
-        savetest::fillSale({1, 2}, 4999);
-        holdLocalSaleFault();
-        checkout.PanCalcCheck();
-        ASSERT_FALSE(window.completed);
-        ASSERT_EQ(countRows(PosCn, recoverySlips), 1);
-        ASSERT_EQ(QFile::exists(zem::saleJournalPath()), online());
+    const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
+    ASSERT_EQ(countRows(PosCn, recoverySlips), 1);
+    ASSERT_TRUE(QFile::exists(zem::saleJournalPath()));
 
-        // The restart: the sale's identity and window go with the run, the fault outlasts
-        // the start.
-        zem::forgetSaleIdentity();
-        gcPanHab = Money();
-        window.messages.clear();
-        if (online()) {
-            EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Failed);
-        }
-        if (c.otherSale)
-            zemtest::DbFixture::exec(PosCn, {c.otherSale});
-        readRecoverySlip();
-        zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault"});
-        window.pay = payInCash;
-        checkout.PanCalcResume();
-        ASSERT_TRUE(window.completed);
-        EXPECT_EQ(giSaleRecovered, 0);
-        EXPECT_EQ(window.payHost.cardRequests, 1) << "the approved card is not asked again";
-        EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-        EXPECT_EQ(countRows(PosCn, recoverySlips), 0);
-        if (!online()) {
-            // Nothing was stored: the resumed sale is paid and stored.
-            EXPECT_EQ(window.shown, 2);
-            EXPECT_EQ(countRows(PosCn, localHeads) - localBefore, 1);
-            continue;
-        }
-        const bool own = c.otherSale == nullptr;
-        const int copies = own ? 1 : 2;
-        EXPECT_EQ(window.shown, own ? 1 : 2) << "no tender for the stored sale";
-        EXPECT_TRUE(window.messages.isEmpty()) << window.messages.join(u'\n').toStdString();
-        EXPECT_EQ(countRows(PosCn, localHeads) - localBefore, copies);
-        EXPECT_EQ(countRows(MainCn, mainHeads) - mainBefore, copies);
-        EXPECT_EQ(countRows(PosCn, localLines), 2 * countRows(PosCn, localHeads));
-        EXPECT_EQ(countRows(MainCn, mainLines), 2 * countRows(MainCn, mainHeads));
-    }
+    // The restart with the fault still there.
+    zem::SaveRecovery last = zem::SaveRecovery::None;
+    EXPECT_EQ(zem::finishInterruptedSave(&last), zem::SaveRecovery::Failed);
+    EXPECT_EQ(last, zem::SaveRecovery::Failed) << "the recovery slip is the stored sale's";
+    EXPECT_EQ(countRows(PosCn, recoverySlips), 1);
+
+    // The next start once it is gone.
+    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault", "Drop Trigger SlipFault"});
+    EXPECT_EQ(zem::finishInterruptedSave(&last), zem::SaveRecovery::Finished);
+    EXPECT_EQ(last, zem::SaveRecovery::Finished);
+    EXPECT_EQ(countRows(PosCn, recoverySlips), 0);
+    EXPECT_EQ(countRows(PosCn, localHeads), 1);
+    EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
+    EXPECT_EQ(window.payHost.cardRequests, 1);
+
+    window.completed.reset();
+    window.pay = payInCash;
+    savetest::fillSale({3}, 2999);
+    checkout.PanCalcCheck();
+    ASSERT_TRUE(window.completed);
+    EXPECT_EQ((*window.completed)[0], won(3002));
+    EXPECT_EQ(countRows(PosCn, localHeads), 2);
+    EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 2);
 }
 
 // Killed while the network answers an approval or a cancel: the request was kept before it

@@ -93,6 +93,8 @@ int main(int argc, char *argv[])
         case zem::SavePoint::RecoveryWritten:
             dieAt(dieAtPoint, "recovery");
             break;
+        case zem::SavePoint::MainCommit:
+            break;
         }
     };
 
