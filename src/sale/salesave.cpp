@@ -461,27 +461,30 @@ enum class Outcome {
     InDoubt, // the main commit was cut off and the main database cannot be asked
 };
 
-// Whether the main database holds the save of the sale in progress: false when it cannot
-// be asked.
-bool askMain(qint32 mode, bool &found)
+// Whether the main database holds the journal's save: false when it cannot be asked. The
+// journal's records are the ones compared, texts as they are kept.
+bool askMain(const Journal &journal, bool &found)
 {
     found = false;
-    if (mode == CashReceipt)
-        return receiptStoredOnMain(gPanMoneyCs, found);
-    return storedOnMain(gPanChitCs, gPanMoneyCs.Money.isZero() ? 0 : 1, found);
+    if (journal.mode == CashReceipt)
+        return receiptStoredOnMain(journal.money, found);
+    return storedOnMain(journal.head, journal.money.Money.isZero() ? 0 : 1, found);
 }
 
 // Decided by the main database at the commit, never guessed later: the main commit went
 // through, or was refused (asked: it holds the save or not), or was cut off and cannot be
 // asked, when the till goes off-line as the heartbeat would.
-Outcome failedCommitOutcome(const zem::BothTransaction &both, qint32 mode)
+Outcome failedCommitOutcome(const zem::BothTransaction &both)
 {
     if (!both.mainCommitTried())
         return Outcome::NotStored;
     if (both.mainCommitted())
         return Outcome::Stored;
+    Journal journal;
+    if (!readJournal(zem::saleJournalPath(), journal))
+        return Outcome::InDoubt;
     bool found = false;
-    if (askMain(mode, found) || (CheckMainDb() == 0 && askMain(mode, found)))
+    if (askMain(journal, found) || (CheckMainDb() == 0 && askMain(journal, found)))
         return found ? Outcome::Stored : Outcome::NotStored;
     return Outcome::InDoubt;
 }
@@ -506,7 +509,7 @@ bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
     both.rollback();
     if (!journal)
         return failed();
-    if (failedCommitOutcome(both, mode) == Outcome::NotStored) {
+    if (failedCommitOutcome(both) == Outcome::NotStored) {
         // A journal left would be settled as dropped: only its removal is lost.
         if (!saleJournal.remove())
             qWarning("sale save: the journal of a save that stored nothing stays");

@@ -1,7 +1,9 @@
 #include "savefixture.h"
 
 #include "foundation/connections.h"
+#include "foundation/dialect.h"
 #include "foundation/errorlog.h"
+#include "foundation/notifier.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "records/panchit.h"
@@ -413,6 +415,7 @@ TEST_P(InterruptedSave, StoredOnMainOnlyIsFinishedByTheNextSave)
     EXPECT_EQ(number(MainCn, MainSlips), 1);
     EXPECT_EQ(number(PosCn, RecoverySlips), 1) << "the journal's local write deletes it";
     buildSale({3}, 2000);
+    PanMoneyCsClear();
     EXPECT_TRUE(PanSaleSave());
     EXPECT_NE(gPanChitCs.ChtNo, first);
     EXPECT_EQ(number(PosCn, LocalSlips), 2);
@@ -422,6 +425,24 @@ TEST_P(InterruptedSave, StoredOnMainOnlyIsFinishedByTheNextSave)
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
     EXPECT_EQ(number(PosCn, RecoverySlips), 0);
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+}
+
+// The main connection breaks: a PostgreSQL server ends its session, a SQLite file's handle
+// goes.
+void cutMainConnection()
+{
+    if (!zem::isPostgres(MainCn)) {
+        QSqlDatabase(MainCn).close();
+        return;
+    }
+    const qint32 session = number(MainCn, "Select pg_backend_pid()");
+    {
+        QSqlDatabase killer = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("Killer"));
+        ASSERT_TRUE(killer.open());
+        exec(killer, "Select pg_terminate_backend(?)", {session});
+        killer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Killer"));
 }
 
 // Cut off at the main commit with the main database gone: the save cannot ask it, so the
@@ -434,7 +455,7 @@ TEST_P(InterruptedSave, CutOffAtTheMainCommitIsKeptAsAnOffLineSave)
     const QString mainText = db->mainText();
     zem::atSavePoint = [](zem::SavePoint point) {
         if (point == zem::SavePoint::MainCommit)
-            QSqlDatabase(MainCn).close();
+            cutMainConnection();
     };
     EXPECT_TRUE(PanSaleSave());
     zem::atSavePoint = nullptr;
@@ -498,6 +519,7 @@ TEST_P(InterruptedSave, ReceiptStoredOnMainOnlyIsFinishedOnceOnLine)
     MainCn = PosCn;
     OnOffLineSel = 2;
     buildSale({3});
+    PanMoneyCsClear();
     EXPECT_TRUE(PanSaleSave());
 
     MainCn = main;
@@ -671,13 +693,14 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
     ASSERT_TRUE(zem::keepApprovalAsk(ask));
     zem::noteAnsweredAsk(ask.no); // granted: the receipt that stores it drops it
     const QString asks = QStringLiteral("Select count(*) From VanAskCs");
-    const QString kept = zem::saleJournalPath() + QStringLiteral(".kept");
-    zem::beforeOnLineCheck = [&kept] {
-        QSqlDatabase(MainCn).commit();
-        QSqlDatabase(PosCn).rollback();
-        QFile::rename(zem::saleJournalPath(), kept); // the save cannot repair itself
+    // The local side refuses until the program stops: done on the main database only.
+    zem::atSavePoint = [](zem::SavePoint point) {
+        if (point == zem::SavePoint::BetweenCommits || point == zem::SavePoint::RecoveryWritten)
+            QSqlDatabase(PosCn).rollback();
     };
-    EXPECT_FALSE(PanMoneySave(QString(), 0));
+    EXPECT_TRUE(PanMoneySave(QString(), 0));
+    zem::atSavePoint = nullptr;
+    const QString kept = zem::saleJournalPath();
     const qint32 issued = gPanMoneyCs.No;
     const QString localReceipts = QStringLiteral("Select count(*) From PanMoneyCs");
     const QString mainReceipts = QStringLiteral("Select count(*) From PanMoney Where PmoChtNo=?");
@@ -688,11 +711,9 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
     EXPECT_EQ(number(PosCn, asks), 1) << "the local side, drop included, was lost";
 
     // The program starts again: what the payment noted in memory is gone with it.
-    zem::beforeOnLineCheck = nullptr;
     zem::forgetAnsweredAsks();
     const QString again = kept + QStringLiteral(".again");
     ASSERT_TRUE(QFile::copy(kept, again));
-    ASSERT_TRUE(QFile::rename(kept, zem::saleJournalPath()));
     PanChitCsClear();
     PanMoneyCsClear();
     EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
@@ -711,10 +732,10 @@ TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
     EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
 }
 
-// A save repeated after the sale was checked out again (another minute, so a new head and
-// number base; for a return another sale on the screen; a receipt filled afresh) finds its
-// own journal: stored once on each side, and what is in memory is what was stored.
-TEST_P(InterruptedSave, RepeatAfterANewCheckoutStoresOnce)
+// A sale, return or cash receipt whose main commit went through while the local one failed
+// is done at once; the next save (another sale) writes its local copy from the journal:
+// stored once on each side, and what is in memory is what was stored.
+TEST_P(InterruptedSave, StoredOnMainOnlyIsDoneAtOnceInEveryMode)
 {
     struct Case
     {
@@ -757,30 +778,32 @@ TEST_P(InterruptedSave, RepeatAfterANewCheckoutStoresOnce)
         const qint32 mainBefore = number(MainCn, MainSlips);
         const qint32 receiptsBefore = number(MainCn, receipts.arg("PanMoney"));
         fillSale({4, 5});
-        zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("101500"));
         c.checkout(sold);
         if (c.receipt)
-            interruptKeepingJournal(zem::saleJournalPath() + QStringLiteral(".kept"),
-                [] { return PanMoneySave({}, 0); });
+            interruptKeepingJournal([] { return PanMoneySave({}, 0); });
         else
             interruptKeepingJournal();
-        zemtest::setBusinessDay(2024, 1, 15, QStringLiteral("104700"));
-        c.checkout(sold);
-        EXPECT_TRUE(c.receipt ? PanMoneySave({}, 0) : PanSaleSave());
-        EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+        const qint32 stored = c.receipt ? gPanMoneyCs.No : gPanChitCs.ChtNo;
         const qint32 added = c.receipt ? 0 : 1;
-        EXPECT_EQ(number(PosCn, LocalSlips), localBefore + added);
         EXPECT_EQ(number(MainCn, MainSlips), mainBefore + added);
+        EXPECT_EQ(number(PosCn, LocalSlips), localBefore);
+
+        buildSale({3}, 5000);
+        PanMoneyCsClear();
+        giCashMode = 0;
+        ASSERT_TRUE(PanSaleSave());
+        EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+        EXPECT_EQ(number(PosCn, LocalSlips), localBefore + added + 1);
+        EXPECT_EQ(number(MainCn, MainSlips), mainBefore + added + 1);
         EXPECT_EQ(number(MainCn, receipts.arg("PanMoney")), receiptsBefore + (c.receipt ? 1 : 0));
         EXPECT_EQ(number(PosCn, receipts.arg("PanMoneyCs")), receiptsBefore + (c.receipt ? 1 : 0));
         if (c.receipt) {
             EXPECT_EQ(number(PosCn, "Select PctMoneyBillNo From PanChitCs Where PctChtNo=?",
                           {sold}),
-                gPanMoneyCs.No);
+                stored);
         } else {
-            EXPECT_EQ(number(PosCn, LocalLines, {gPanChitCs.ChtNo}), 2);
-            EXPECT_EQ(number(MainCn, MainLines, {gPanChitCs.ChtNo}), 2);
-            EXPECT_EQ(gPanChitCs.WrtTime, QStringLiteral("101500")) << "the head as stored";
+            EXPECT_EQ(number(PosCn, LocalLines, {stored}), 2);
+            EXPECT_EQ(number(MainCn, MainLines, {stored}), 2);
         }
     }
 }
@@ -842,36 +865,41 @@ TEST_P(InterruptedSave, JournalCutShortIsKeptAsideAndTold)
     expectUnreadableKeptAside([](QByteArray &bytes) { bytes.chop(bytes.size() / 2); }, false);
 }
 
-// A journal left by the program before the sale's identity was kept is still read and
-// finished.
-TEST_P(InterruptedSave, JournalOfTheOlderFormatIsFinished)
+// Journals left by earlier versions of the program are still read and finished: one that
+// named its sale by an identity, and one before the answered card requests were kept.
+TEST_P(InterruptedSave, JournalsOfOlderFormatsAreFinished)
 {
-    buildSale({1, 2});
-    interruptKeepingJournal();
-    const qint32 saved = gPanChitCs.ChtNo;
-    QFile file(zem::saleJournalPath());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QDataStream in(&file);
-    quint32 version = 0;
-    qint32 mode = 0;
-    QByteArray identity;
-    in >> version >> mode >> identity;
-    ASSERT_EQ(version, 3u);
-    // The older format ends before the answered card requests (none here: a count of 0).
-    QByteArray rest = file.readAll();
-    ASSERT_TRUE(rest.endsWith(QByteArray(4, '\0')));
-    rest.chop(4);
-    QByteArray older;
-    QDataStream out(&older, QIODevice::WriteOnly);
-    out << quint32(2) << mode;
-    older += rest;
-    ASSERT_TRUE(file.resize(0) && file.seek(0) && file.write(older) == older.size());
-    file.close();
+    for (const quint32 older : {3u, 2u}) {
+        SCOPED_TRACE(older);
+        buildSale({1, 2});
+        interruptKeepingJournal();
+        const qint32 saved = gPanChitCs.ChtNo;
+        QFile file(zem::saleJournalPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QDataStream in(&file);
+        quint32 version = 0;
+        qint32 mode = 0;
+        in >> version >> mode;
+        ASSERT_EQ(version, 4u);
+        QByteArray rest = file.readAll();
+        // The older formats end before the answered card requests (none here: a count of 0).
+        ASSERT_TRUE(rest.endsWith(QByteArray(4, '\0')));
+        if (older == 2)
+            rest.chop(4);
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << older << mode;
+        if (older == 3)
+            out << QByteArray(16, 'x');
+        bytes += rest;
+        ASSERT_TRUE(file.resize(0) && file.seek(0) && file.write(bytes) == bytes.size());
+        file.close();
 
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-    EXPECT_EQ(number(PosCn, LocalLines, {saved}), 2);
-    EXPECT_EQ(number(MainCn, MainLines, {saved}), 2);
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+        EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+        EXPECT_EQ(number(PosCn, LocalLines, {saved}), 2);
+        EXPECT_EQ(number(MainCn, MainLines, {saved}), 2);
+        EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    }
 }
 
 } // namespace

@@ -491,8 +491,9 @@ TEST_P(CheckoutTest, SaveStoredOnTheMainDatabaseOnlyCompletesAtOnce)
         EXPECT_EQ((*window.completed)[0], won(3002)) << "the next sale is paid as itself";
         EXPECT_NE(gsLastChtDate + QString::number(giLastChtNo), paid);
         EXPECT_EQ(countRows(PosCn, localHeads) - localBefore, path.heads);
-        if (online())
+        if (online()) {
             EXPECT_EQ(countRows(MainCn, mainHeads) - mainBefore, path.heads);
+        }
         EXPECT_EQ(window.payHost.cardRequests, path.cards) << "asked of the network once";
         EXPECT_EQ(window.payHost.receiptRequests, path.receipts);
         EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::None) << "no journal left";
