@@ -49,6 +49,12 @@ constexpr quint32 JournalVersionWithoutAsks = 2;
 // Journal mode of a cash receipt for a stored slip; a sale's mode is giCashMode.
 constexpr qint32 CashReceipt = 100;
 
+// A save that rewrites a stored slip instead of adding one.
+bool isRewrite(qint32 mode)
+{
+    return mode == CreditRepayment || mode == CashReceipt;
+}
+
 bool failed()
 {
     LastErrMark = QStringLiteral("?");
@@ -205,8 +211,9 @@ void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 // Every field with its own type, texts exactly as they are (card numbers masked, as
 // everywhere they are kept): the recovery compares them with the stored rows.
 
-// The journal's bytes for a save of that mode from those records.
-QByteArray journalBytes(qint32 mode, const SaleRecords &sale)
+// The journal's bytes for a save of that mode from those records. inDoubt: its main commit
+// was cut off, so the main database may or may not hold it.
+QByteArray journalBytes(qint32 mode, const SaleRecords &sale, bool inDoubt = false)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -223,7 +230,7 @@ QByteArray journalBytes(qint32 mode, const SaleRecords &sale)
         zem::writeJournalRecord(out, sale.lines[size_t(slot)]);
     }
     zem::writeJournalRecord(out, sale.money);
-    out << zem::answeredAskNumbers();
+    out << zem::answeredAskNumbers() << inDoubt;
     return bytes;
 }
 
@@ -238,6 +245,9 @@ struct Journal
     QString returnedDate;
     qint32 returnedNo = 0;
     QList<qint32> answeredAsks; // the card requests whose answers this save stores
+    // Completed although its main commit was cut off: found on neither side, it is kept as
+    // an off-line save, never dropped.
+    bool inDoubt = false;
 };
 
 const zem::WriteJournal saleJournal(".salesave");
@@ -310,6 +320,8 @@ bool readJournal(const QString &path, Journal &journal)
     zem::readJournalRecord(in, journal.money);
     if (version != JournalVersionWithoutAsks)
         in >> journal.answeredAsks;
+    if (version == JournalVersion)
+        in >> journal.inDoubt;
     journal.read = in.status() == QDataStream::Ok && in.atEnd();
     return journal.read;
 }
@@ -431,9 +443,9 @@ bool beginSave(zem::BothTransaction &both, QString &lent)
             && !keepJournalAside(lent))
             return failed();
     }
-    QStringList aside = asideJournals();
+    const QStringList aside = asideJournals();
     const QString mark = LastErrMark;
-    for (const QString &path : std::as_const(aside)) {
+    for (const QString &path : aside) {
         // One that stays is settled by a later save or start: this save goes on, unmarked.
         if (path != lent && settleJournal(path, false) == SaveRecovery::Failed)
             qWarning("sale save: a journal kept aside could not be settled yet");
@@ -509,13 +521,18 @@ bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
     both.rollback();
     if (!journal)
         return failed();
-    if (failedCommitOutcome(both) == Outcome::NotStored) {
+    const Outcome outcome = failedCommitOutcome(both);
+    if (outcome == Outcome::NotStored) {
         // A journal left would be settled as dropped: only its removal is lost.
         if (!saleJournal.remove())
             qWarning("sale save: the journal of a save that stored nothing stays");
         return failed();
     }
-    // Off-line now, this keeps it as an off-line save does, under its own numbers.
+    // Cut off, it is completed all the same: its journal says so, and keeps it from ever
+    // being dropped. Off-line now, the settle keeps it as an off-line save does.
+    if (outcome == Outcome::InDoubt
+        && !saleJournal.write(journalBytes(mode, saleInProgress(), true)))
+        qWarning("sale save: the journal of a save in doubt could not be marked");
     const SaveRecovery settled = settleJournal(zem::saleJournalPath(), true);
     // Asked again, the main database holds nothing of it after all.
     if (settled == SaveRecovery::Dropped)
@@ -527,6 +544,31 @@ bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
     }
     return true;
 }
+
+// For the length of one write the till writes as off-line: the older-format rows go to the
+// local database, marked unsent, where the transfer finds them.
+class OffLineWrite
+{
+public:
+    OffLineWrite()
+        : m_main(MainCn)
+        , m_line(OnOffLineSel)
+    {
+        MainCn = PosCn;
+        OnOffLineSel = 2;
+    }
+    ~OffLineWrite()
+    {
+        MainCn = m_main;
+        OnOffLineSel = m_line;
+    }
+    OffLineWrite(const OffLineWrite &) = delete;
+    OffLineWrite &operator=(const OffLineWrite &) = delete;
+
+private:
+    QSqlDatabase m_main;
+    qint32 m_line;
+};
 
 // The older-format writers read the sale in progress: a journal's records take its place
 // while they write, and give it back after.
@@ -570,16 +612,23 @@ bool writeFromJournal(Journal &journal, bool ownRecoverySlip, bool olderCopy)
         journal.returnedNo};
     const bool hasMoney = sale.hasMoney();
     QSqlDatabase db = PosCn;
+    // Its granted card requests are stored with it, whichever sale is being paid now.
+    const auto dropAsks = [&journal] {
+        return std::all_of(journal.answeredAsks.begin(), journal.answeredAsks.end(),
+            [](qint32 no) { return zem::dropApprovalAsk(no); });
+    };
     const auto write = [&] {
         qint32 mark = 0;
-        const bool written = mode == CashReceipt
-            // The receipt's approval request and the recovery slip go with it, as when the
-            // save itself finished (not for a journal kept aside: they are another sale's).
-            ? writeLocalReceipt(sale, mark) && sale.money.No == moneyNo
-                && (!ownRecoverySlip || DbZeroChitDelete())
-                && (!olderCopy || (PanOldMoneySave() && PanOldBillMark(mark)))
-            : writeLocalSale(sale, mode, ownRecoverySlip, From::Journal)
-                && sale.head.ChtNo == chtNo && (!olderCopy || writeMainSale(mode, hasMoney));
+        const bool written = dropAsks()
+            && (mode == CashReceipt
+                    // The recovery slip goes with it, as when the save itself finished (not
+                    // for a journal kept aside: it is another sale's).
+                    ? writeLocalReceipt(sale, mark) && sale.money.No == moneyNo
+                        && (!ownRecoverySlip || DbZeroChitDelete())
+                        && (!olderCopy || (PanOldMoneySave() && PanOldBillMark(mark)))
+                    : writeLocalSale(sale, mode, ownRecoverySlip, From::Journal)
+                        && sale.head.ChtNo == chtNo
+                        && (!olderCopy || writeMainSale(mode, hasMoney)));
         if (written)
             zem::reachSavePoint(zem::SavePoint::RecoveryWritten);
         return written;
@@ -587,6 +636,22 @@ bool writeFromJournal(Journal &journal, bool ownRecoverySlip, bool olderCopy)
     if (db.transaction() && write() && db.commit())
         return true;
     db.rollback();
+    return failed();
+}
+
+// The main side of a rewrite, written from its journal in a transaction of its own.
+bool writeMainFromJournal(Journal &journal)
+{
+    const JournalInPlace inPlace(journal);
+    const bool hasMoney = !gPanMoneyCs.Money.isZero();
+    QSqlDatabase main = MainCn;
+    const bool written = main.transaction()
+        && (journal.mode == CashReceipt
+                ? PanOldMoneySave() && PanOldBillMark(gPanMoneyCs.Money > Money() ? 1 : 0)
+                : writeMainSale(journal.mode, hasMoney));
+    if (written && main.commit())
+        return true;
+    main.rollback();
     return failed();
 }
 
@@ -620,12 +685,17 @@ zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip)
     const qint32 hasMoney = journal.money.Money.isZero() ? 0 : 1;
     const bool receipt = journal.mode == CashReceipt;
     const bool mainAsked = !mainSharesLocal();
+    // A rewrite completed in doubt is looked for on the main database even where the local
+    // side has it: the transfer carries no rewrite there.
+    const bool mainToo = journal.inDoubt && isRewrite(journal.mode);
     bool local = false;
     bool main = false;
     const bool read = receipt
         ? receiptStored(journal.money, local, main)
+            && (!local || !mainToo || !mainAsked || receiptStoredOnMain(journal.money, main))
         : storedLocally(journal.head, local)
-            && (local || !mainAsked || storedOnMain(journal.head, hasMoney, main));
+            && ((local && !mainToo) || !mainAsked
+                || storedOnMain(journal.head, hasMoney, main));
     if (!read) {
         failed();
         return SaveRecovery::Failed;
@@ -637,6 +707,20 @@ zem::SaveRecovery settleJournal(const QString &path, bool ownRecoverySlip)
             return SaveRecovery::Pending;
         // On-line with one database for both: stored there once and for all.
         return removed() ? SaveRecovery::Finished : SaveRecovery::Failed;
+    }
+    // A completed save whose main commit was cut off before it got there: a rewrite is
+    // written there now, a new slip kept as an off-line save for the transfer to send.
+    if (!main && journal.inDoubt) {
+        if (isRewrite(journal.mode)) {
+            if (!writeMainFromJournal(journal))
+                return SaveRecovery::Failed;
+            main = true;
+        } else if (!local) {
+            const OffLineWrite offLine;
+            if (!writeFromJournal(journal, ownRecoverySlip, true))
+                return SaveRecovery::Failed;
+            local = true;
+        }
     }
     // Written again under the same numbers: the local side never kept them.
     if (!local && main && !writeFromJournal(journal, ownRecoverySlip, false))
@@ -688,6 +772,17 @@ zem::SaveRecovery zem::finishInterruptedSave(SaveRecovery *last)
     for (const QString &path : asideJournals())
         result = worse(result, settleJournal(path, false));
     return result;
+}
+
+QList<qint32> zem::saleJournalAsks()
+{
+    QList<qint32> asks;
+    for (const QString &path : QStringList {saleJournalPath()} + asideJournals()) {
+        Journal journal;
+        if (readJournal(path, journal))
+            asks += journal.answeredAsks;
+    }
+    return asks;
 }
 
 QString zem::localCopyLaterText()

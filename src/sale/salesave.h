@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -70,6 +71,9 @@ SaveRecovery finishInterruptedSave(SaveRecovery *last = nullptr);
 
 // Where that journal is kept.
 QString saleJournalPath();
+
+// The card requests whose answers the journals still left store: not unanswered ones.
+QList<qint32> saleJournalAsks();
 
 // The cashier's line when a save stood on the main database but the local one refused its
 // copy, which its journal writes later; and the start's line when it still cannot. Both

@@ -247,15 +247,18 @@ TEST(MainWindowOffline, OfflineStart)
 }
 
 // The main database goes away mid-run: the next tick switches to off-line once, within the
-// heartbeat's wait, whether the server is gone or hangs. The wait is set short, so that a
-// loaded machine has seconds of room before the limit while a tick that hangs still fails.
+// heartbeat's wait, whether the server is gone or hangs; a switch a save made first (its
+// main commit cut off) is shown and logged by that tick too. The wait is set short, so that
+// a loaded machine has seconds of room before the limit while a tick that hangs still fails.
 TEST(MainWindowHeartbeat, SwitchesOfflineWhenTheMainDatabaseStops)
 {
     ZEM_REQUIRE_PG();
     EXPECT_LT(zem::timings().heartbeatMs, 3000); // as the till runs
     const zemtest::TimingsScope shortWait({.heartbeatMs = 400});
-    for (const bool silent : {false, true}) {
-        SCOPED_TRACE(silent ? "silent server" : "stopped server");
+    enum Loss { Stopped, Silent, SwitchedBySave };
+    for (const Loss loss : {Stopped, Silent, SwitchedBySave}) {
+        const bool silent = loss == Silent;
+        SCOPED_TRACE(loss == Stopped ? "stopped server" : silent ? "silent server" : "by a save");
         zemtest::TempHome home;
         zemtest::PgScratchDatabase scratch;
         ASSERT_TRUE(scratch.isValid());
@@ -274,6 +277,9 @@ TEST(MainWindowHeartbeat, SwitchesOfflineWhenTheMainDatabaseStops)
             window.Timer1_Timer();
             EXPECT_EQ(control<QLabel>(&window, "ZemOnOffLbl")->text(), u"온라인");
             silent ? proxy.silence() : proxy.cut();
+            if (loss == SwitchedBySave) {
+                EXPECT_EQ(CheckMainDb(), 1);
+            }
             QElapsedTimer clock;
             clock.start();
             window.Timer1_Timer();

@@ -445,39 +445,84 @@ void cutMainConnection()
     QSqlDatabase::removeDatabase(QStringLiteral("Killer"));
 }
 
-// Cut off at the main commit with the main database gone: the save cannot ask it, so the
-// till goes off-line and keeps the sale as an off-line save does, its older-format rows
-// waiting for the transfer; back on-line the journal finds it stored locally.
-TEST_P(InterruptedSave, CutOffAtTheMainCommitIsKeptAsAnOffLineSave)
+// A stored sale whose local copy waits owns the recovery slip. A later save that stores
+// nothing gives its journal the place back, so the next start still deletes that slip with
+// the sale's local copy instead of resuming it as a payment.
+TEST_P(InterruptedSave, JournalLentToASaveThatStoresNothingTakesItsPlaceBack)
 {
-    buildSale({1, 2});
-    ASSERT_TRUE(ZeroChitSave(1, 1, 0));
-    const QString mainText = db->mainText();
+    cashSaleWithReceipt();
+    interruptKeepingJournal();
+    const qint32 first = gPanChitCs.ChtNo;
+    ASSERT_EQ(number(PosCn, RecoverySlips), 1);
+
+    buildSale({3}, 2000);
+    PanMoneyCsClear();
     zem::atSavePoint = [](zem::SavePoint point) {
-        if (point == zem::SavePoint::MainCommit)
-            cutMainConnection();
+        if (point == zem::SavePoint::RecoveryWritten)
+            QSqlDatabase(PosCn).rollback();
     };
-    EXPECT_TRUE(PanSaleSave());
+    zem::beforeOnLineCheck = [] {
+        QSqlDatabase(MainCn).rollback();
+        QSqlDatabase(PosCn).rollback();
+    };
+    EXPECT_FALSE(PanSaleSave());
     zem::atSavePoint = nullptr;
-    EXPECT_EQ(OnOffLineSel, 2);
-    EXPECT_TRUE(zem::mainSharesLocal());
-    const qint32 saved = gPanChitCs.ChtNo;
-    EXPECT_EQ(number(PosCn, LocalSlips), 1);
-    EXPECT_EQ(number(PosCn, RecoverySlips), 0);
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctJunsong=0 And PctChtNo=?",
-                  {saved}),
-        1);
+    zem::beforeOnLineCheck = nullptr;
     EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
 
-    // Back on-line: nothing of it reached the main database, the transfer's part.
-    gsSetMainDB = mainText;
-    OnOffLineSel = 1;
-    MainCn = QSqlDatabase();
-    ASSERT_EQ(DbOpen(0, 0), 0);
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    zem::SaveRecovery last = zem::SaveRecovery::None;
+    EXPECT_EQ(zem::finishInterruptedSave(&last), zem::SaveRecovery::Finished);
+    EXPECT_EQ(last, zem::SaveRecovery::Finished);
+    EXPECT_EQ(number(PosCn, RecoverySlips), 0);
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
-    EXPECT_EQ(number(MainCn, MainSlips), 0);
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    EXPECT_EQ(number(PosCn, LocalLines, {first}), 3);
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+}
+
+// Cut off at the main commit with the main database gone: the save cannot ask it, so the
+// till goes off-line and the sale is done, kept as an off-line save does, its older-format
+// rows unsent for the transfer. When the local database refuses that too, its journal keeps
+// it: back on-line, a main database without it does not make it dropped, it is kept then.
+TEST_P(InterruptedSave, CutOffAtTheMainCommitIsKeptAsAnOffLineSave)
+{
+    const QString unsent
+        = QStringLiteral("Select count(*) From PanChit Where PctJunsong=0 And PctChtNo=?");
+    for (const bool localRefuses : {false, true}) {
+        SCOPED_TRACE(localRefuses ? "the local database refuses too" : "the local one writes");
+        buildSale({1, 2});
+        ASSERT_TRUE(ZeroChitSave(1, 1, 0));
+        const qint32 localBefore = number(PosCn, LocalSlips);
+        zem::atSavePoint = [localRefuses](zem::SavePoint point) {
+            if (point == zem::SavePoint::MainCommit)
+                cutMainConnection();
+            if (point == zem::SavePoint::RecoveryWritten && localRefuses)
+                QSqlDatabase(PosCn).rollback();
+        };
+        zem::CashierNotifier::clear();
+        EXPECT_TRUE(PanSaleSave());
+        zem::atSavePoint = nullptr;
+        EXPECT_EQ(OnOffLineSel, 2);
+        EXPECT_TRUE(zem::mainSharesLocal());
+        const qint32 saved = gPanChitCs.ChtNo;
+        EXPECT_EQ(number(PosCn, LocalSlips) - localBefore, localRefuses ? 0 : 1);
+        EXPECT_EQ(number(PosCn, unsent, {saved}), localRefuses ? 0 : 1);
+        EXPECT_EQ(zem::CashierNotifier::texts(),
+            localRefuses ? QStringList {zem::localCopyLaterText()} : QStringList());
+        EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
+
+        // Back on-line: nothing of it reached the main database; the transfer's part.
+        gsSetMainDB = db->mainText();
+        OnOffLineSel = 1;
+        MainCn = QSqlDatabase();
+        ASSERT_EQ(DbOpen(0, 0), 0);
+        EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+        EXPECT_EQ(number(PosCn, LocalSlips) - localBefore, 1);
+        EXPECT_EQ(number(PosCn, LocalLines, {saved}), 2);
+        EXPECT_EQ(number(PosCn, RecoverySlips), 0);
+        EXPECT_EQ(number(PosCn, unsent, {saved}), 1);
+        EXPECT_EQ(number(MainCn, MainSlips), 0);
+        EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    }
 }
 
 // Off-line, the next sale keeps the earlier journal's sale locally under its own numbers;
