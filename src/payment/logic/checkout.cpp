@@ -1,5 +1,6 @@
 #include "payment/logic/checkout.h"
 
+#include "foundation/connections.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
