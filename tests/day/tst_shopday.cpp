@@ -2,6 +2,7 @@
 // with a SQLite main database and once with PostgreSQL. At the end the stored rows are held
 // against what the cashier saw, the printed bytes against their golden files, and every
 // table, file and agent exchange is searched for a full card number.
+#include "daydatabases.h"
 #include "demoshop.h"
 #include "entry/seeksearch.h"
 #include "foundation/connections.h"
@@ -170,42 +171,19 @@ protected:
     }
 
     // The demo shop's master data on the main database, with one goods number of the
-    // keyboard's ten digits.
+    // keyboard's ten digits; PostgreSQL behind a relay that can cut the line.
     void makeMainDatabase()
     {
-        const QString name = QStringLiteral("shopday_setup");
-        {
-            QSqlDatabase db;
-            if (GetParam() == MainEngine::PostgreSQL) {
-                scratch = std::make_unique<zemtest::PgScratchDatabase>();
-                ASSERT_TRUE(scratch->isValid());
-                const auto server = zemtest::pgServer();
-                proxy = std::make_unique<zemtest::TcpProxy>(server->host, quint16(server->port));
-                // The log-on wants a password in the setting; a server that trusts the
-                // loopback takes any.
-                mainText
-                    = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(proxy->port()),
-                        zem::PostgresDriver, server->user,
-                        server->password.isEmpty() ? QStringLiteral("trust") : server->password,
-                        scratch->name());
-                db = scratch->open(name);
-            } else {
-                const QString file = home->file(QStringLiteral("main.db"));
-                ASSERT_TRUE(zem::createPrivateFile(file));
-                mainText = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, file);
-                db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(file);
-                ASSERT_TRUE(db.open());
-            }
-            ASSERT_TRUE(db.isOpen());
-            QString error;
-            ASSERT_TRUE(zem::provisionMainDatabase(db, {}, nullptr, &error)) << error.toStdString();
-            ASSERT_TRUE(zem::demo::fillMasterData(db, {60, 20}, &error)) << error.toStdString();
-            zemtest::runSql(db, QStringLiteral("Update GdsCode Set GcdNo=? Where GcdKey=?"),
-                {qlonglong(1001001005), qlonglong(GoodsKeyBase + 5)});
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        daytest::makeMainDatabase(
+            GetParam(), *home, scratch, mainText,
+            [this](const zemtest::PgServer &server) {
+                proxy = std::make_unique<zemtest::TcpProxy>(server.host, quint16(server.port));
+                return QStringLiteral("127.0.0.1:%1").arg(proxy->port());
+            },
+            [](const QSqlDatabase &db) {
+                zemtest::runSql(db, QStringLiteral("Update GdsCode Set GcdNo=? Where GcdKey=?"),
+                    {qlonglong(1001001005), qlonglong(GoodsKeyBase + 5)});
+            });
     }
 
     // The main database goes away as the till's once-a-second check sees it: PostgreSQL
@@ -264,15 +242,9 @@ protected:
     // Both databases opened again after the run, under names of the test's own.
     QSqlDatabase openChecked(bool mainDatabase)
     {
-        const QString name
-            = mainDatabase ? QStringLiteral("shopday_main") : QStringLiteral("shopday_local");
-        if (mainDatabase && scratch)
-            return scratch->open(name);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(
-            home->file(mainDatabase ? QStringLiteral("main.db") : QStringLiteral("local.db")));
-        db.open();
-        return db;
+        return daytest::openDatabase(mainDatabase,
+            mainDatabase ? QStringLiteral("shopday_main") : QStringLiteral("shopday_local"), *home,
+            scratch);
     }
 
     // Slip number -> total of the day's sale slips of a table.

@@ -133,7 +133,11 @@ bool TillDriver::logOn(const QString &id, const QString &password, bool online)
     }
     m_printerFile = gsSetPrnPort;
     QObject::connect(m_logOn.get(), &LogOnFrm::loggedOn, m_logOn.get(),
-        [this] { m_main = std::make_unique<SdiMainFrm>(); });
+        [this] {
+            if (connected)
+                connected();
+            m_main = std::make_unique<SdiMainFrm>();
+        });
     m_logOn->show();
     QApplication::setActiveWindow(m_logOn.get());
     saveShot(m_logOn.get());
@@ -141,6 +145,8 @@ bool TillDriver::logOn(const QString &id, const QString &password, bool online)
         QLatin1String(online ? "ZemOnOpt" : "ZemOffOpt"));
     if (option)
         QTest::mouseClick(option, Qt::LeftButton);
+    // Windows queued before are the main window's start's (a message it shows).
+    const QList<Queued> atStart = std::exchange(m_queued, {});
     auto *idBox = control<QLineEdit>(m_logOn.get(), "ZemIdTxt");
     auto *passBox = control<QLineEdit>(m_logOn.get(), "ZemPassTxt");
     runStep("log-on", {}, [&] {
@@ -156,7 +162,7 @@ bool TillDriver::logOn(const QString &id, const QString &password, bool online)
     if (!m_main)
         return false;
     WindowDriver driver;
-    for (const Queued &queued : std::exchange(m_queued, {}))
+    for (const Queued &queued : atStart)
         driver.expect(queued.window, queued.action);
     {
         SCOPED_TRACE("till step: main window start");
@@ -367,7 +373,8 @@ TillDriver::Action TillDriver::cashReceiptWindow(const QString &identity)
 
 Paid TillDriver::payCard(const QString &instalments)
 {
-    expect(QStringLiteral("CardFrm"), cardWindow(instalments));
+    // The card window opens before whatever the written sale shows (queued earlier).
+    m_queued.prepend({QStringLiteral("CardFrm"), cardWindow(instalments)});
     return checkout([](QWidget *w) {
         zemtest::pressKey(w, Qt::Key_F2);
         EXPECT_EQ(w->focusWidget(), control<QLineEdit>(w, "ZemCardTxt"));
@@ -378,7 +385,7 @@ Paid TillDriver::payCard(const QString &instalments)
 
 Paid TillDriver::payCashWithReceipt(const QString &received, const QString &identity)
 {
-    expect(QStringLiteral("MoneyFrm"), cashReceiptWindow(identity));
+    m_queued.prepend({QStringLiteral("MoneyFrm"), cashReceiptWindow(identity)});
     return checkout([received](QWidget *w) {
         // F11: a cash receipt for the cash part.
         zemtest::pressKey(w, Qt::Key_F11);
@@ -443,6 +450,20 @@ Paid TillDriver::returnSlip(const QString &slipText, Action onPayment)
     m_paymentTotal.clear();
     paymentStep("return", onPayment, [&] { seekSlip(*m_main, Qt::Key_F12, slipText); });
     return {m_paymentTotal, QString(), QString()};
+}
+
+void TillDriver::cashReceiptFor(const QString &slipText, const QString &identity)
+{
+    const QList<Queued> after = std::exchange(m_queued, {});
+    focusBarcode();
+    runStep(
+        "cash receipt of a stored slip",
+        [&](WindowDriver &driver) {
+            driver.expect(QStringLiteral("MoneyFrm"), cashReceiptWindow(identity));
+            for (const Queued &queued : after)
+                driver.expect(queued.window, queued.action);
+        },
+        [&] { seekSlip(*m_main, Qt::Key_F7, slipText); });
 }
 
 Paid TillDriver::repayCredit(const QString &slipText, const QString &received)

@@ -63,12 +63,15 @@ public:
 
     // --- log-on and the end of the run -------------------------------------------------
     // The log-on window: ID, password and on-line or off-line; the main window then starts
-    // (with its progress window) until the focus is in the barcode box. False when the
-    // main window did not come.
+    // (with its progress window) until the focus is in the barcode box; windows queued
+    // with expect() are those the start opens. False when the main window did not come.
     bool logOn(const QString &id, const QString &password, bool online = true);
     // The exit command of the main window; the program's windows are gone afterwards.
     void exit();
     bool isLoggedOn() const { return m_main != nullptr; }
+    // Runs at each log-on once the databases are open, before the main window starts: a
+    // test's setting on the till's own connections (which a restart opens afresh).
+    std::function<void()> connected;
     SdiMainFrm &window() const;
 
     // --- ringing up ---------------------------------------------------------------------
@@ -128,6 +131,9 @@ public:
     // cardWindow() first). The main window keeps showing the sale before, so the total
     // returned is the one the payment window showed.
     Paid returnSlip(const QString &slipText, Action onPayment = writeSale);
+    // F7 on an empty sale, the slip typed and its cash receipt approved through the agent
+    // with the identity typed into the cash-receipt window.
+    void cashReceiptFor(const QString &slipText, const QString &identity);
     // Ins on an empty sale, the credit slip typed and the repayment taken in cash; the total
     // is the payment window's.
     Paid repayCredit(const QString &slipText, const QString &received);
