@@ -539,10 +539,6 @@ bool commitJournaled(zem::BothTransaction &both, qint32 mode, bool journaled)
         return failed();
     if (settled == SaveRecovery::Failed) {
         qWarning("sale save: stored on the main database, its local copy is left to the journal");
-        // Its answers are stored there: a start must not report its requests as unanswered
-        // (a cash receipt of a stored slip has no recovery slip that dropped them already).
-        if (!zem::dropApprovalAsks())
-            qWarning("sale save: the approval requests of a stored save stay kept");
         zem::CashierNotifier::post({zem::localCopyLaterText(), QStringLiteral("확인"),
             zem::CashierMessage::Warning, true});
     }
