@@ -927,10 +927,10 @@ TEST_P(InterruptedSave, JournalsOfOlderFormatsAreFinished)
         in >> version >> mode;
         ASSERT_EQ(version, 4u);
         QByteArray rest = file.readAll();
-        // The older formats end before the answered card requests (none here: a count of 0).
-        ASSERT_TRUE(rest.endsWith(QByteArray(4, '\0')));
-        if (older == 2)
-            rest.chop(4);
+        // The older formats end before the mark of a save in doubt, and the oldest before
+        // the answered card requests (none here: a count of 0).
+        ASSERT_TRUE(rest.endsWith(QByteArray(5, '\0')));
+        rest.chop(older == 2 ? 5 : 1);
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out << older << mode;
