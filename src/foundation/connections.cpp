@@ -13,8 +13,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 
@@ -45,7 +50,23 @@ QString postgresOptions(const zem::DatabaseWaits &waits)
 }
 
 // Writers queue for the SQLite lock up to this long rather than fail at once.
-const QString SqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+constexpr qint32 SqliteBusyMs = 10000;
+const QString SqliteOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyMs);
+
+// The lock wait each PostgreSQL connection opened with, by connection name.
+QHash<QString, qint32> &postgresLockWaits()
+{
+    static QHash<QString, qint32> waits;
+    return waits;
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || db.driver()->dbmsType() != QSqlDriver::SQLite)
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+}
 
 void failed(const char *what, const QSqlError &error)
 {
@@ -166,6 +187,7 @@ bool openPostgres(const QString &name, const zem::ConnectionText &parts)
     db.setDatabaseName(parts.database);
     const zem::DatabaseWaits waits = zem::databaseWaits();
     db.setConnectOptions(postgresOptions(waits));
+    postgresLockWaits().insert(name, waits.lockMs);
     if (!db.open()) {
         failed("DbOpen", db.lastError());
         return false;
@@ -353,6 +375,45 @@ DatabaseWaits databaseWaits()
     waits.lockMs = waitSetting("giSetDbLockWait", defaults.lockMs);
     waits.idleInTransactionMs = waitSetting("giSetDbIdleWait", defaults.idleInTransactionMs);
     return waits;
+}
+
+qint32 lockWaitMs(const QSqlDatabase &db)
+{
+    if (isPostgres(db))
+        return postgresLockWaits().value(db.connectionName(), DatabaseWaits().lockMs);
+    return SqliteBusyMs;
+}
+
+LockWaitScope::LockWaitScope(const QSqlDatabase &db, qint32 waitMs)
+    : m_db(db)
+{
+    if (waitMs >= lockWaitMs(db))
+        return;
+    if (sqlite3 *handle = sqliteHandle(db)) {
+        sqlite3_busy_timeout(handle, waitMs);
+        m_shortened = true;
+        return;
+    }
+    // Only for the next statements of the session: a transaction's own setting is not ours.
+    PGconn *postgres = postgresConnection(db);
+    if (postgres && PQtransactionStatus(postgres) == PQTRANS_IDLE) {
+        QSqlQuery set = newQuery(db);
+        m_shortened = set.exec(QStringLiteral("SET lock_timeout = %1").arg(qMax(1, waitMs)));
+    }
+}
+
+LockWaitScope::~LockWaitScope()
+{
+    if (!m_shortened || !m_db.isOpen())
+        return;
+    if (sqlite3 *handle = sqliteHandle(m_db)) {
+        sqlite3_busy_timeout(handle, SqliteBusyMs);
+        return;
+    }
+    // Back to the wait the connection opened with.
+    QSqlQuery reset = newQuery(m_db);
+    if (!reset.exec(QStringLiteral("RESET lock_timeout")))
+        qWarning("lock wait: %s", qPrintable(reset.lastError().text()));
 }
 
 QString localDatabaseMessage(const QString &path, FileFault fault)

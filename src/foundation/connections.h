@@ -66,6 +66,26 @@ struct DatabaseWaits
 };
 DatabaseWaits databaseWaits();
 
+// How long a statement on db waits for a lock another connection holds: the busy time-out
+// of a SQLite handle, the lock wait a PostgreSQL connection opened with.
+qint32 lockWaitMs(const QSqlDatabase &db);
+
+// While it lives, a statement on db outside a transaction waits at most waitMs for a lock
+// that another program or checkout holds (never longer than lockWaitMs), so that a till's
+// key does not stand still behind it.
+class LockWaitScope
+{
+public:
+    LockWaitScope(const QSqlDatabase &db, qint32 waitMs);
+    ~LockWaitScope();
+    LockWaitScope(const LockWaitScope &) = delete;
+    LockWaitScope &operator=(const LockWaitScope &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_shortened = false;
+};
+
 // "* 포스 DB 오류 (what) [path] !"
 QString localDatabaseMessage(const QString &path, FileFault fault);
 // The message for the local database when the last DbConnectAll failed on something wrong

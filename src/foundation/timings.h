@@ -17,6 +17,11 @@ struct Timings
     qint32 heartbeatMs = 2000;
     // The clock tick of the main window, the customer display and the payment window.
     qint32 tickMs = 1000;
+    // How long a key's action-log row waits for a main database that another program or
+    // checkout holds locked; then the row is kept locally and written later.
+    qint32 busyWaitMs = 1500;
+    // How long a kept row waits, tried again on each clock tick.
+    qint32 keptRowWaitMs = 100;
 };
 
 const Timings &timings();

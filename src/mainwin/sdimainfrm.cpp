@@ -12,6 +12,7 @@
 #include "foundation/utilities.h"
 #include "mainwin/keybuttons.h"
 #include "records/companies.h"
+#include "sale/actionlog.h"
 #include "sale/customerdisplay.h"
 #include "sale/salesave.h"
 #include "sale/saleslots.h"
@@ -41,6 +42,9 @@ using namespace mainwin;
 
 namespace {
 
+// Shown where the line's state is while action-log rows wait for the main database.
+const QString MainDbBusyText = QStringLiteral("메인 DB 사용중");
+
 const QString RecoveryReadFailedText
     = QStringLiteral("* 중단된 결제 확인 오류발생 - 프로그램을 다시 시작하세요 !");
 
@@ -64,6 +68,7 @@ SdiMainFrm::SdiMainFrm(QWidget *parent)
     setFont(tillFont());
     buildControls();
     Form_Load();
+    zem::setKeptActionRowsHandler([this] { ShowOnOffLine(); });
 }
 
 void SdiMainFrm::buildControls()
@@ -370,6 +375,12 @@ void SdiMainFrm::vaSpread1_GotFocus()
 
 void SdiMainFrm::ShowOnOffLine()
 {
+    // Until the rows are written: a cashier who sees it knows why a key took a moment.
+    if (zem::actionRowsKept()) {
+        ZemOnOffLbl->setText(MainDbBusyText);
+        setForeColor(ZemOnOffLbl, 255);
+        return;
+    }
     ZemOnOffLbl->setText(zem::onOffLineText());
     setForeColor(ZemOnOffLbl, OnOffLineSel == 1 ? 0xFF00FF : 0x808080);
 }
@@ -480,6 +491,7 @@ void SdiMainFrm::Timer1_Timer()
         ShowOnOffLine();
         PlaySoundNo(17);
     }
+    (void)zem::writeKeptActionRows();
     bool entryFocus = false;
     for (int box = 1; box <= 4; ++box)
         entryFocus = entryFocus || giBoxFocus[box] == 1;

@@ -9,6 +9,7 @@
 #include "entry/seeksearch.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "sale/actionlog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,7 @@ QLabel *totalLabel(QWidget *parent, const char *name)
 
 SdiMainFrm::~SdiMainFrm()
 {
+    zem::setKeptActionRowsHandler({});
     // The boxes lose the focus while the window goes: no handler may run on the sale then.
     delete m_events;
     m_events = nullptr;

@@ -6,7 +6,12 @@
 #include "foundation/dialect.h"
 #include "foundation/runstate.h"
 
+#include "foundation/connections.h"
+
+#include <QSqlDriver>
+
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 ZEM_SALES_LAYOUT(PosLogsRec, ZEM_POS_LOGS_COLUMNS, "PosLogs")
 
@@ -121,7 +126,8 @@ bool insertInOneStatement(qint32 useLocal, zem::LogCommit commit)
         }();
         if (error.type() == QSqlError::NoError)
             return true;
-        if (zem::isLockTimeout(error) && ++held <= MaxHeld) {
+        // On SQLite the lock is the whole database's: no other number avoids it.
+        if (zem::isLockTimeout(error) && zem::isPostgres(db) && ++held <= MaxHeld) {
             // The held number is the largest one visible plus one, or the floor tried.
             if (!NextPlgSeq(useLocal))
                 return false;
@@ -135,7 +141,68 @@ bool insertInOneStatement(qint32 useLocal, zem::LogCommit commit)
         QSqlError(QStringLiteral("no free sequence"), {}, QSqlError::StatementError));
 }
 
+// One statement, retried only on a number another checkout wrote first.
+zem::LogInsert insertUnlessBusy(qint32 waitMs, zem::LogCommit commit)
+{
+    const QSqlDatabase db = MainCn;
+    const zem::LockWaitScope wait(db, waitMs);
+    for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
+        const QSqlError error = [&] {
+            const zem::NumberRaceScope race;
+            return insertNumberedRow(db, 0, 1, commit);
+        }();
+        if (error.type() == QSqlError::NoError)
+            return zem::LogInsert::Written;
+        if (zem::isBusyRefusal(db, error))
+            return zem::LogInsert::Busy;
+        if (!zem::isUniqueViolation(error)) {
+            (void)zem::reported(error);
+            return zem::LogInsert::Refused;
+        }
+    }
+    (void)zem::reported(
+        QSqlError(QStringLiteral("no free sequence"), {}, QSqlError::StatementError));
+    return zem::LogInsert::Refused;
+}
+
 } // namespace
+
+namespace zem {
+
+bool isBusyRefusal(const QSqlDatabase &db, const QSqlError &error)
+{
+    if (isLockTimeout(error))
+        return true;
+    if (isPostgres(db))
+        return false;
+    // SQLite's extended busy and locked codes (a snapshot another writer moved on, ...).
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    return number && ((code & 0xFF) == 5 || (code & 0xFF) == 6);
+}
+
+bool mainInTransaction()
+{
+    if (postgresConnection(MainCn))
+        return inPostgresTransaction(MainCn);
+    const QVariant handle
+        = MainCn.isOpen() && MainCn.driver() ? MainCn.driver()->handle() : QVariant();
+    sqlite3 *sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3 *const *>(handle.constData())
+        : nullptr;
+    return sqlite && sqlite3_get_autocommit(sqlite) == 0;
+}
+
+LogInsert insertPosLogsWithin(qint32 waitMs, LogCommit commit)
+{
+    if (!isDated(gPosLogsW.PlgYear, gPosLogsW.PlgMon, gPosLogsW.PlgDay))
+        return LogInsert::Written;
+    if (mainInTransaction())
+        return InsertPosLogs(0, commit) ? LogInsert::Written : LogInsert::Refused;
+    return insertUnlessBusy(waitMs, commit);
+}
+
+} // namespace zem
 
 bool ReadPosLogs(const QSqlQuery &rs)
 {

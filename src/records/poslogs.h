@@ -6,6 +6,8 @@
 
 #include "records/recordfields.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #define ZEM_POS_LOGS_COLUMNS(X)                                                                    \
@@ -64,6 +66,28 @@ enum class LogCommit { Durable, Unflushed };
 // numbered nor written. False when the database refused.
 [[nodiscard]] bool InsertPosLogs(
     qint32 useLocal, zem::LogCommit commit = zem::LogCommit::Durable);
+
+namespace zem {
+
+enum class LogInsert {
+    Written,
+    Busy, // another connection held the main database or the table past the wait: nothing written
+    Refused,
+};
+
+// InsertPosLogs(0) for a row that must not hold the till up: outside a transaction it waits
+// at most waitMs for a lock that another program or checkout holds, and a row that waited
+// that long is Busy, neither written nor logged. Inside the caller's transaction as
+// InsertPosLogs.
+LogInsert insertPosLogsWithin(qint32 waitMs, LogCommit commit = LogCommit::Durable);
+
+// MainCn has a transaction open (whose rows a write of ours would join).
+bool mainInTransaction();
+
+// Whether a refusal is a lock or busy database that another connection holds.
+bool isBusyRefusal(const QSqlDatabase &db, const QSqlError &error);
+
+} // namespace zem
 
 void ClearPosLogs();
 void ClearPosLogsInst();

@@ -1,11 +1,43 @@
 #include "sale/actionlog.h"
 
+#include "foundation/connections.h"
 #include "foundation/dates.h"
+#include "foundation/dialect.h"
+#include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/sqlrun.h"
+#include "foundation/timings.h"
 #include "records/poslogs.h"
+#include "records/recordsql.h"
+#include "records/salestables.h"
 
-bool PosLogWrite(qint32 kind, const QString &action, const QString &detail, const QString &date,
+#include <optional>
+
+namespace {
+
+const QString KeptTable = QStringLiteral("PlgWaitCs");
+
+struct KeptRows
+{
+    std::optional<qint32> count; // rows in the local table, read once
+    bool refusalLogged = false;
+    std::function<void()> handler;
+};
+
+KeptRows &kept()
+{
+    static KeptRows state;
+    return state;
+}
+
+void forgetKeptRows()
+{
+    kept() = KeptRows();
+}
+ZEM_MODULE_RESET(forgetKeptRows);
+
+void fillRow(qint32 kind, const QString &action, const QString &detail, const QString &date,
     qint32 chtNo, qint32 number, const QString &longText)
 {
     ClearPosLogsInst();
@@ -25,6 +57,140 @@ bool PosLogWrite(qint32 kind, const QString &action, const QString &detail, cons
     gPosLogsW.PlgText3 = longText;
     gPosLogsW.PlgSetDate = date;
     gPosLogsW.PlgSss1 = OnOffLineSel == 1 ? 1 : 0;
+}
+
+qint32 keptCount()
+{
+    KeptRows &state = kept();
+    if (state.count)
+        return *state.count;
+    qint32 rows = 0;
+    zem::SqlRead read;
+    if (PosCn.isOpen() && zem::tableExists(PosCn, KeptTable)
+        && read.run(PosCn, QStringLiteral(" Select  Count(*) From PlgWaitCs "))
+        && read.query().next())
+        rows = read.query().value(0).toInt();
+    state.count = rows;
+    return rows;
+}
+
+void countChanged(qint32 delta)
+{
+    KeptRows &state = kept();
+    const qint32 before = keptCount();
+    state.count = before + delta;
+    if ((before == 0) != (*state.count == 0) && state.handler)
+        state.handler();
+}
+
+// gPosLogsW after the rows kept before it, in the local database.
+bool keepRow()
+{
+    static const QStringList columns = zem::recordColumns<PosLogsRec>();
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    const bool kept = zem::runWrite(PosCn,
+        QStringLiteral(" Insert Into PlgWaitCs (PlwNo, PlwSent, %1) "
+                       " Select  Coalesce(Max(PlwNo), 0) + 1, 0, %2 From PlgWaitCs ")
+            .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        zem::recordValues(gPosLogsW))
+                          .ok;
+    if (kept) {
+        if (keptCount() == 0)
+            qWarning("action log: the main database is busy; rows are kept to be written later");
+        countChanged(1);
+    }
+    return kept;
+}
+
+// 1 when the main database holds the row of gPosLogsW (written before a stop left it
+// kept), 0 when not, -1 when it cannot tell now.
+int mainHoldsRow()
+{
+    const PosLogsRec &row = gPosLogsW;
+    const zem::LockWaitScope wait(MainCn, zem::timings().keptRowWaitMs);
+    zem::SqlRead read;
+    const bool ran = read.run(MainCn,
+        QStringLiteral(" Select  Count(*) From %1 "
+                       " Where   PlgYear=? And PlgMon=? And PlgDay=? And PlgChtNo=? "
+                       "   And   PlgTime=? And PlgNo=? And PlgPosNo=? And PlgPsnKey=? "
+                       "   And   PlgSel=? "
+                       "   And   Coalesce(PlgText1, '')=? And Coalesce(PlgText2, '')=? ")
+            .arg(zem::salesTable(QStringLiteral("PosLogs"), 0, row.PlgYear, row.PlgMon)),
+        {row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo, zem::textParameter(row.PlgTime),
+            row.PlgNo, row.PlgPosNo, zem::moneyParameter(row.PlgPsnKey), row.PlgSel,
+            zem::textParameter(row.PlgText1), zem::textParameter(row.PlgText2)},
+        zem::Caching::Uncached);
+    if (!ran || !read.query().next())
+        return -1;
+    return read.query().value(0).toInt() > 0 ? 1 : 0;
+}
+
+bool markSent(qint32 no, bool sent)
+{
+    return zem::runWrite(PosCn, QStringLiteral(" Update  PlgWaitCs Set PlwSent=? Where PlwNo=? "),
+        {sent ? 1 : 0, no})
+        .ok;
+}
+
+bool dropKept(qint32 no)
+{
+    if (!zem::runWrite(PosCn, QStringLiteral(" Delete  From PlgWaitCs Where PlwNo=? "), {no}))
+        return false;
+    countChanged(-1);
+    return true;
+}
+
+struct KeptRow
+{
+    qint32 no = 0;
+    bool sent = false;
+    PosLogsRec row;
+};
+
+// One written to the main connection: false when it has to wait for a later try.
+bool writeKept(const KeptRow &row)
+{
+    gPosLogsW = row.row;
+    // Written off-line, it goes to the local table and still has to be sent.
+    if (OnOffLineSel != 1)
+        gPosLogsW.PlgSss1 = 0;
+    if (row.sent) {
+        const int holds = mainHoldsRow();
+        if (holds < 0)
+            return false;
+        if (holds > 0)
+            return dropKept(row.no);
+    } else if (!markSent(row.no, true)) {
+        return false;
+    }
+    switch (zem::insertPosLogsWithin(zem::timings().keptRowWaitMs)) {
+    case zem::LogInsert::Written:
+        kept().refusalLogged = false;
+        return dropKept(row.no);
+    case zem::LogInsert::Refused:
+        if (!kept().refusalLogged)
+            qWarning("action log: a kept row of kind %d was refused; it is tried again",
+                gPosLogsW.PlgSel);
+        kept().refusalLogged = true;
+        break;
+    case zem::LogInsert::Busy:
+        break;
+    }
+    // Nothing was written: no later try has to look for it.
+    (void)markSent(row.no, false);
+    return false;
+}
+
+} // namespace
+
+bool PosLogWrite(qint32 kind, const QString &action, const QString &detail, const QString &date,
+    qint32 chtNo, qint32 number, const QString &longText)
+{
+    // Rows kept for a busy main database go first, when it takes them now.
+    if (zem::actionRowsKept())
+        (void)zem::writeKeptActionRows();
+    fillRow(kind, action, detail, date, chtNo, number, longText);
     // An action row is no sale: its commit need not wait for the server's disk.
     return InsertPosLogs(0, zem::LogCommit::Unflushed);
 }
@@ -32,6 +198,61 @@ bool PosLogWrite(qint32 kind, const QString &action, const QString &detail, cons
 void PosLogNote(qint32 kind, const QString &action, const QString &detail, const QString &date,
     qint32 chtNo, qint32 number, const QString &longText)
 {
-    if (!PosLogWrite(kind, action, detail, date, chtNo, number, longText))
-        qWarning("action log: a row of kind %d was not stored", kind);
+    fillRow(kind, action, detail, date, chtNo, number, longText);
+    if (!zem::isDated(gPosLogsW.PlgYear, gPosLogsW.PlgMon, gPosLogsW.PlgDay))
+        return;
+    // Behind rows that wait, a row waits too: they are written in the order they were made.
+    zem::LogInsert result = zem::LogInsert::Busy;
+    if (zem::mainInTransaction() || keptCount() == 0)
+        result = zem::insertPosLogsWithin(zem::timings().busyWaitMs, zem::LogCommit::Unflushed);
+    if (result == zem::LogInsert::Written
+        || (result == zem::LogInsert::Busy && !zem::mainInTransaction() && keepRow()))
+        return;
+    qWarning("action log: a row of kind %d was not stored", kind);
 }
+
+namespace zem {
+
+bool actionRowsKept()
+{
+    return keptCount() > 0;
+}
+
+bool writeKeptActionRows()
+{
+    if (keptCount() == 0)
+        return true;
+    if (!MainCn.isOpen() || !PosCn.isOpen() || mainInTransaction())
+        return false;
+    QList<KeptRow> rows;
+    const bool read = forEachRow(PosCn,
+        QStringLiteral(" Select  * From PlgWaitCs Order By PlwNo LIMIT 100 "), {},
+        [&rows](const QSqlQuery &query) {
+            KeptRow row;
+            row.no = query.value(QStringLiteral("PlwNo")).toInt();
+            row.sent = query.value(QStringLiteral("PlwSent")).toInt() != 0;
+            if (!loadRecord(row.row, query, ""))
+                return false;
+            rows.append(row);
+            return true;
+        });
+    if (!read)
+        return false;
+    const PosLogsRec caller = gPosLogsW;
+    const qint32 before = keptCount();
+    for (const KeptRow &row : std::as_const(rows)) {
+        if (!writeKept(row))
+            break;
+    }
+    gPosLogsW = caller;
+    if (before > 0 && keptCount() == 0)
+        qInfo("action log: %d kept rows written to the main database", before);
+    return keptCount() == 0;
+}
+
+void setKeptActionRowsHandler(std::function<void()> handler)
+{
+    kept().handler = std::move(handler);
+}
+
+} // namespace zem

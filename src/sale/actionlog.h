@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // Writes one action-log row (PosLogs) on the main connection, stamped with the business
 // date, the current time, this POS, the logged-on cashier and the on-line mark. Kinds
 // are zem::PlgKind (records/poslogs.h). Nothing is written while the business date is
@@ -12,6 +14,23 @@
     const QString &date, qint32 chtNo, qint32 number, const QString &longText);
 
 // The same row as a trace that nothing reads back to decide on money: when the database
-// refuses it the till goes on, and the refusal goes to the technical log.
+// refuses it the till goes on, and the refusal goes to the technical log. A main database
+// that another program or checkout holds locked keeps the till waiting at most
+// zem::timings().busyWaitMs: the row is then kept in the local database and written later
+// in its order (zem::writeKeptActionRows), as are the rows after it until then.
 void PosLogNote(qint32 kind, const QString &action, const QString &detail, const QString &date,
     qint32 chtNo, qint32 number, const QString &longText);
+
+namespace zem {
+
+// Action-log rows wait in the local database for a busy main database.
+bool actionRowsKept();
+// Writes the kept rows to the main connection, oldest first, while it takes them without
+// waiting; a row is removed once written (one found written after a stop between the two
+// is not written again). Not while a transaction is open on MainCn, whose rows they would
+// join. True when no row is left.
+bool writeKeptActionRows();
+// Runs whenever rows start or stop waiting (the sales window shows it).
+void setKeptActionRowsHandler(std::function<void()> handler);
+
+} // namespace zem

@@ -703,8 +703,15 @@ QList<TableDef> buildLocalTables()
     const TableDef watGodsCs = sibling(panGodsCs, "WatGodsCs", "Wcg", {"PK_WatGodsCs"});
     const TableDef bdlGodsCs = sibling(panGodsCs, "BdlGodsCs", "Bcg", {"PK_BdlGodsCs"});
     const TableDef prtGodsCs = sibling(panGodsCs, "PrtGodsCs", "Prg", {"PK_PrtGodsCs"});
+    // Action-log rows the main database was too busy to take, in their order, until written.
+    TableDef plgWaitCs = posLogs;
+    plgWaitCs.name = QStringLiteral("PlgWaitCs");
+    plgWaitCs.columns.prepend({QStringLiteral("PlwSent"), ColumnKind::Int, 0, false});
+    plgWaitCs.columns.prepend({QStringLiteral("PlwNo"), ColumnKind::Int, 0, true});
+    plgWaitCs.keys = {primaryKey("PK_PlgWaitCs", {"PlwNo"})};
     temCardCs.temporary = true;
     vanAskCs.localOnly = true;
+    plgWaitCs.localOnly = true;
 
     // The creation order at start-up.
     return {comCode, gdsCode, gdsAbcd, psnCode, trsCode, extCode, trsPris, trsGods, gdsLmip,
@@ -713,7 +720,7 @@ QList<TableDef> buildLocalTables()
         zemKorea, zemRegistry, colSize, sleDate, panChit, panGods, panList, panCard, panMoney,
         dlvChit, posLogs, temData, panChitCs, panGodsCs, panMoneyCs, watChitCs, watGodsCs,
         bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs,
-        vanAskCs};
+        vanAskCs, plgWaitCs};
 }
 
 QList<TableDef> buildMainOnlyTables()

@@ -3,6 +3,8 @@
 #include "foundation/settings.h"
 #include "foundation/utilities.h"
 #include "mainwin/sdimainfrm.h"
+#include "records/poslogs.h"
+#include "records/salestables.h"
 #include "sale/printer.h"
 #include "sale/saleslots.h"
 #include "schema/createtables.h"
@@ -523,6 +525,67 @@ TEST_P(SaleEntryWindow, ScanQueuedDuringAScanRunsAfterIt)
     EXPECT_TRUE(zemtest::waitUntil([] { return PanLineCount() == 2; }, 10000));
     EXPECT_EQ(cell(window, 2, 1), next);
     EXPECT_TRUE(box->text().isEmpty());
+    PanLineClear(0);
+    window.FileMenuExit_Click();
+}
+
+// Rows of a kind in table as text, every column but the sequence the write gives, by line.
+QStringList actionRows(const QSqlDatabase &db, const QString &table, qint32 kind)
+{
+    QStringList columns = zem::recordColumns<PosLogsRec>();
+    columns.removeOne(QStringLiteral("PlgSeq"));
+    QSqlQuery query = zemtest::runSql(db,
+        QStringLiteral("Select %1 From %2 Where PlgSel=? Order By PlgNo")
+            .arg(columns.join(QStringLiteral(", ")), table),
+        {kind});
+    QStringList rows;
+    while (query.next()) {
+        QStringList values;
+        for (int column = 0; column < columns.size(); ++column)
+            values << query.value(column).toString();
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+// Another program holds the main database (PostgreSQL: the action log's table): a scan
+// stands still a moment, not for the lock's whole wait, the cashier sees why, the keys
+// typed meanwhile ring up in their order, and the lines' rows reach the main database
+// once it is free, as they were made.
+TEST_P(SaleEntryWindow, BusyMainDatabaseHoldsAScanAMomentAndLosesNoRowNorKey)
+{
+    const zemtest::TimingsScope shorter({.tickMs = 100});
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    auto *state = control<QLabel>(&window, "ZemOnOffLbl");
+    ASSERT_EQ(state->text(), u"온라인");
+    zemtest::MainLockHolder lock;
+    ASSERT_TRUE(lock.isHeld());
+    const QString codes[] = {QStringLiteral("8801234567893"), QStringLiteral("8801234567890")};
+    // Both scans are waiting before the first is handled, as when typed during its wait.
+    for (const QString &code : codes) {
+        for (const QChar digit : code)
+            QCoreApplication::postEvent(
+                box, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), {}, digit));
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(zemtest::waitUntil([] { return PanLineCount() == 2; }, 20000));
+    EXPECT_LT(waited.elapsed(), 5000);
+    EXPECT_EQ(cell(window, 1, 1), codes[0]);
+    EXPECT_EQ(cell(window, 2, 1), codes[1]);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(state->text(), u"메인 DB 사용중");
+    const QStringList kept = actionRows(PosCn, QStringLiteral("PlgWaitCs"), zem::PlgSale);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_TRUE(kept[0].contains(codes[0]) && kept[1].contains(codes[1]));
+
+    lock.release();
+    EXPECT_TRUE(zemtest::waitUntil([&] { return state->text() == u"온라인"; }, 10000));
+    EXPECT_EQ(actionRows(MainCn, QStringLiteral("PosLogs"), zem::PlgSale), kept);
     PanLineClear(0);
     window.FileMenuExit_Click();
 }

@@ -1,6 +1,7 @@
 #include "support/dbfixture.h"
 
 #include "foundation/connections.h"
+#include "foundation/dialect.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 
@@ -31,6 +32,38 @@ DbFixture::DbFixture(MainEngine engine, Line line)
     gsSetPosDB = m_localText;
     OnOffLineSel = line == Line::Online ? 1 : 2;
     m_ready = DbConnectAll() == 0 && OnOffLineSel == (line == Line::Online ? 1 : 2);
+}
+
+MainLockHolder::MainLockHolder(const QString &table)
+    : m_name(QStringLiteral("MainLockHolder"))
+{
+    QSqlDatabase holder = QSqlDatabase::cloneDatabase(MainCn, m_name);
+    if (!holder.open())
+        return;
+    QSqlQuery query(holder);
+    if (zem::isPostgres(holder)) {
+        m_held = query.exec(QStringLiteral("BEGIN"))
+            && query.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
+    } else {
+        m_held = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
+
+MainLockHolder::~MainLockHolder()
+{
+    release();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void MainLockHolder::release()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    QSqlDatabase holder = QSqlDatabase::database(m_name, false);
+    if (m_held)
+        QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+    m_held = false;
+    holder.close();
 }
 
 DbFixture::~DbFixture()

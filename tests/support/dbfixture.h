@@ -58,6 +58,25 @@ protected:
     std::unique_ptr<DbFixture> db;
 };
 
+// Another program holding the main database (SQLite: its write lock) or a table of it
+// (PostgreSQL: LOCK TABLE ... IN ACCESS EXCLUSIVE MODE) in an open transaction, through a
+// connection of its own, until release() or its end.
+class MainLockHolder
+{
+public:
+    explicit MainLockHolder(const QString &table = QStringLiteral("PosLogs"));
+    ~MainLockHolder();
+    MainLockHolder(const MainLockHolder &) = delete;
+    MainLockHolder &operator=(const MainLockHolder &) = delete;
+
+    bool isHeld() const { return m_held; }
+    void release();
+
+private:
+    QString m_name;
+    bool m_held = false;
+};
+
 // Runs sql with values bound, numbers read exactly; fails the test on an error.
 QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 

@@ -538,6 +538,55 @@ TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
     EXPECT_GE(m_seen.size(), 3u);
 }
 
+// Another program holds the main database's write lock: the keys typed while a line waits
+// ring up after it in their order, and the lines' action rows wait in the local database
+// until the main one is free, then reach it in that order.
+TEST_F(XDisplay, BusyMainDatabaseLosesNoTypedKeyNorActionRow)
+{
+    startProgram();
+    ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    typeLogOn();
+    ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
+    ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+
+    QSqlDatabase holder = QSqlDatabase::addDatabase(
+        QStringLiteral("QSQLITE"), connectionName("holder"));
+    holder.setDatabaseName(m_home.filePath(QStringLiteral("main.db")));
+    ASSERT_TRUE(holder.open());
+    QSqlQuery lock(holder);
+    ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    // Typed straight on, without waiting for the screen.
+    type(QStringLiteral("8801000000029"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("8801000000036"));
+    key(QStringLiteral("Return"));
+    const QString kept = QStringLiteral("Select Count(*) From PlgWaitCs Where PlgSel=1");
+    EXPECT_TRUE(waitFor([&] { return number("local.db", kept) == 2; }, StepWaitMs))
+        << "the lines' rows are not kept";
+    shot(QStringLiteral("main-database-busy"));
+    EXPECT_EQ(logCount(LogSale), 1);
+
+    ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+    holder.close();
+    EXPECT_TRUE(waitLog(LogSale, 3)) << "the kept rows were not written";
+    EXPECT_TRUE(waitFor([&] { return number("local.db", kept) == 0; }, StepWaitMs));
+    // Line 2 and line 3, in the order typed.
+    for (const auto &[code, line] : {std::pair {"8801000000029", 2}, {"8801000000036", 3}})
+        EXPECT_EQ(number("main.db",
+                      QStringLiteral("Select PlgNo From PosLogs Where PlgSel=1 And PlgText1 "
+                                     "Like '%%1%'")
+                          .arg(QLatin1String(code))),
+            line);
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 "
+                                 "And rowid > (Select rowid From PosLogs Where PlgSel=1 "
+                                 "And PlgText1 Like '%8801000000029%')"
+                                 "And PlgText1 Like '%8801000000036%'")),
+        1)
+        << "the rows were written out of order";
+}
+
 namespace {
 
 // The cashier's way through windows that once held the keyboard: every step by keys alone.
