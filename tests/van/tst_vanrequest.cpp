@@ -309,14 +309,8 @@ TEST_F(VanRequestTest, LeftOverRequestsAreShownAndLoggedOnce)
     receipt.network = 10;
     receipt.date = QStringLiteral("20240115");
     receipt.time = QStringLiteral("101501");
-    zem::ApprovalAsk cardCancel;
-    cardCancel.cancel = true;
-    cardCancel.amount = won(-1950);
-    cardCancel.network = 1;
-    cardCancel.date = QStringLiteral("20240115");
-    cardCancel.time = QStringLiteral("101502");
-    cardCancel.orgCmitNo = QStringLiteral("12345678");
-    cardCancel.orgCmitDate = QStringLiteral("20240114");
+    zem::ApprovalAsk cardCancel = vantest::cardCancelAsk(
+        won(-1950), QStringLiteral("12345678"), QStringLiteral("20240114"));
     ASSERT_TRUE(zem::keepApprovalAsk(card));
     ASSERT_TRUE(zem::keepApprovalAsk(receipt));
     ASSERT_TRUE(zem::keepApprovalAsk(cardCancel));

@@ -654,9 +654,16 @@ void CashPayment::CashCardApprove(qint16 which)
     cardDialogBusy = false;
     if (!answered || giVanCardOk != 1)
         return;
-    // The cancel that never got its answer is settled by this one (taken at the network or
-    // typed in from the terminal): it goes with the slip that stores this one.
+    // A cancel of this approval that never got its answer (the one confirmed above, or one
+    // given up in the dialog before a manual entry) is settled by this one: it goes with
+    // the slip that stores this one.
     noteAnsweredAsk(unanswered);
+    if (m_mode == ReturnMode) {
+        const CardBlock &block = m_approvals.card(which);
+        qint32 givenUp = 0;
+        if (findUnansweredCardCancel(block.CbCmitNo, block.CbCmitDate, block.CbHab, givenUp))
+            noteAnsweredAsk(givenUp);
+    }
     m_approvals.cardTaken(which, gPanChitCs);
     m_split.setEnabled(which == 0 ? PayBox::Card1 : PayBox::Card2, false);
     m_approvals.keepRecoverySlip();

@@ -690,6 +690,34 @@ TEST_P(CheckoutTest, InterruptedCardCancelIsSentAgainOnlyWhenConfirmed)
     }
 }
 
+// The cashier confirmed the first cancel did not go through, then typed the cancel in from
+// the terminal (no request to the network): the kept request goes with the stored return,
+// as does one given up in the dialog before that manual entry.
+TEST_P(CheckoutTest, KeptCardCancelGoesWithTheReturnThatTypesItIn)
+{
+    ASSERT_NO_FATAL_FAILURE(sellByCardAndCashReceipt(window, checkout));
+    const QString date = gPanChitCs.Date;
+    const qint32 number = gPanChitCs.ChtNo;
+    zem::ApprovalAsk first
+        = vantest::cardCancelAsk(won(-5000), QStringLiteral("A111"), QStringLiteral("20240115"));
+    first.shown = true;
+    ASSERT_TRUE(zem::keepApprovalAsk(first));
+    window.payHost = FakeHost();
+    window.payHost.yes = true;
+    window.payHost.supervisorCode = zem::supervisorCode();
+    window.payHost.duringCard = [&first](int) {
+        // The dialog's own request, given up before the manual entry.
+        zem::ApprovalAsk givenUp = first;
+        givenUp.shown = false;
+        ASSERT_TRUE(zem::keepApprovalAsk(givenUp));
+    };
+    returnSlip(window, checkout, date, number);
+    ASSERT_EQ(giCashMode, 1);
+    EXPECT_EQ(window.payHost.questions.size(), 1);
+    EXPECT_EQ(window.payHost.cardRequests, 1);
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From VanAskCs")), 0);
+}
+
 // A credit sale of 10,000 stored as the credit command stores it.
 void storeCreditSale()
 {
