@@ -2,8 +2,10 @@
 
 #include "app/common/datalabel.h"
 #include "app/common/openers.h"
+#include "app/common/passwordfrm.h"
 #include "app/common/printonofffrm.h"
 #include "app/common/ui.h"
+#include "app/common/yesnofrm.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/timings.h"
@@ -521,4 +523,14 @@ void CashFrm::close()
 void CashFrm::setBusyCursor(bool busy)
 {
     zem::ui::setBusyCursor(busy);
+}
+
+bool CashFrm::askYesNo(const QString &question)
+{
+    return ::askYesNo(this, question) == 1;
+}
+
+QString CashFrm::askSupervisorCode()
+{
+    return askPassword(this);
 }

@@ -53,6 +53,8 @@ private:
     void clearText(zem::PayFocus box) override;
     void close() override;
     void setBusyCursor(bool busy) override;
+    bool askYesNo(const QString &question) override;
+    QString askSupervisorCode() override;
 
     void buildControls();
     QLineEdit *box(zem::PayBox which) const { return m_boxes[size_t(which)]; }

@@ -607,9 +607,12 @@ QList<TableDef> buildLocalTables()
 
     // Card and cash-receipt requests sent but whose answer is not stored yet: kept before
     // the request goes out, so that an approval the till never stored is found at start.
+    // A card cancel names the approval it cancels, so that a return of it finds it; VakShown
+    // marks one already reported that stands until a return settles it.
     TableDef vanAskCs = table("VanAskCs",
         {{"VakNo", Int, NN}, {"VakKind", Int, NN}, {"VakCancel", Int, NN}, {"VakHab", Mny},
-            {"VakVan", Int}, {"VakHelper", Int}, {"VakDate", Chr(8)}, {"VakTime", Chr(8)}},
+            {"VakVan", Int}, {"VakHelper", Int}, {"VakDate", Chr(8)}, {"VakTime", Chr(8)},
+            {"VakOrgCmitNo", Chr(15)}, {"VakOrgCmitDate", Chr(8)}, {"VakShown", Int}},
         {primaryKey("PK_VanAskCs", {"VakNo"})});
 
     // Staff.

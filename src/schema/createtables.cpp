@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 void InitGlobals()
 {
@@ -56,11 +57,36 @@ void addMissingIndexes(QSqlDatabase db, const TableDef &def)
     }
 }
 
+// Columns the catalogue gained after one of the checkout's own tables was made: its rows
+// stay, and the writes that name the new columns find them. Shared tables, which other
+// programs make and write, are left as they stand.
+bool addMissingColumns(QSqlDatabase db, const TableDef &def, QString *error);
+
 bool fail(QString *error, const QString &table, const QSqlError &sqlError)
 {
     if (error)
         *error = table + QStringLiteral(": ") + sqlError.text();
     return false;
+}
+
+bool addMissingColumns(QSqlDatabase db, const TableDef &def, QString *error)
+{
+    // Unquoted names fold to lower case on PostgreSQL.
+    QSqlRecord record = db.record(def.name);
+    if (record.isEmpty())
+        record = db.record(def.name.toLower());
+    QStringList present;
+    for (int i = 0; i < record.count(); ++i)
+        present << record.fieldName(i);
+    // An empty record is a table the driver cannot describe: better left than altered blind.
+    if (present.isEmpty())
+        return true;
+    QSqlQuery query(db);
+    for (const QString &statement : addColumnStatements(def, present, db)) {
+        if (!query.exec(statement))
+            return fail(error, def.name, query.lastError());
+    }
+    return true;
 }
 
 } // namespace
@@ -100,8 +126,11 @@ bool createMissingTables(
 {
     for (const TableDef &def : tables) {
         if (def.temporary ? tempTableExists(db, def.name) : tableExists(db, def.name)) {
-            if (!def.temporary)
-                addMissingIndexes(db, def);
+            if (def.temporary)
+                continue;
+            if (def.localOnly && !addMissingColumns(db, def, error))
+                return false;
+            addMissingIndexes(db, def);
             continue;
         }
         if (!createTable(db, def, error))

@@ -56,6 +56,20 @@ QStringList createTableStatements(const TableDef &def, const QSqlDatabase &db)
     + createIndexStatements(def);
 }
 
+QStringList addColumnStatements(
+    const TableDef &def, const QStringList &present, const QSqlDatabase &db)
+{
+    QStringList statements;
+    for (const ColumnDef &column : def.columns) {
+        if (present.contains(column.name, Qt::CaseInsensitive))
+            continue;
+        // Rows that stand have no value for it: never NOT NULL here.
+        statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                          .arg(def.name, column.name, columnType(column, db));
+    }
+    return statements;
+}
+
 QStringList createIndexStatements(const TableDef &def, bool ifMissing)
 {
     QStringList indexes;

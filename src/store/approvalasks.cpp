@@ -12,6 +12,14 @@ namespace {
 // Numbers of the payment's granted requests whose answers no slip has stored yet, or
 // stored but not forgotten: none is given to a new request before the payment ends.
 QList<qint32> answeredAsks;
+// A kept request the next one replaces.
+qint32 replacedAsk = 0;
+
+void forgetReplacedAsk()
+{
+    replacedAsk = 0;
+}
+ZEM_MODULE_RESET(forgetReplacedAsk);
 
 } // namespace
 
@@ -55,16 +63,54 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
     if (kept) {
         kept = runWrite(local,
             QStringLiteral(" Insert Into VanAskCs ( VakNo, VakKind, VakCancel, VakHab, VakVan, "
-                           " VakHelper, VakDate, VakTime ) Values ( ?, ?, ?, ?, ?, ?, ?, ? ) "),
+                           " VakHelper, VakDate, VakTime, VakOrgCmitNo, VakOrgCmitDate, "
+                           " VakShown ) Values ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? ) "),
             {ask.no, qint32(ask.kind), ask.cancel ? 1 : 0, moneyParameter(ask.amount), ask.network,
-                ask.viaHelper ? 1 : 0, ask.date, ask.time})
+                ask.viaHelper ? 1 : 0, ask.date, ask.time, ask.orgCmitNo, ask.orgCmitDate,
+                ask.shown ? 1 : 0})
                    .ok;
     }
-    if (kept && local.commit())
+    if (kept && replacedAsk != 0) {
+        kept = runWrite(local, QStringLiteral(" Delete  From    VanAskCs Where   VakNo=? "),
+            {replacedAsk})
+                   .ok;
+    }
+    if (kept && local.commit()) {
+        replacedAsk = 0;
         return true;
+    }
     local.rollback();
     ask.no = 0;
     return false;
+}
+
+void zem::replaceAskWhenKept(qint32 no)
+{
+    replacedAsk = no;
+}
+
+bool zem::findUnansweredCardCancel(
+    const QString &orgCmitNo, const QString &orgCmitDate, Money amount, qint32 &no)
+{
+    no = 0;
+    QList<ApprovalAsk> asks;
+    if (!readApprovalAsks(asks))
+        return false;
+    for (const ApprovalAsk &ask : std::as_const(asks)) {
+        if (ask.kind == AskKind::Card && ask.cancel && ask.orgCmitNo == orgCmitNo
+            && ask.orgCmitDate == orgCmitDate && ask.amount == amount) {
+            no = ask.no;
+            return true;
+        }
+    }
+    return true;
+}
+
+bool zem::markAskShown(qint32 no)
+{
+    return runWrite(PosCn, QStringLiteral(" Update  VanAskCs Set VakShown=1 Where   VakNo=? "),
+        {no})
+        .ok;
 }
 
 bool zem::dropApprovalAsk(qint32 no)
@@ -88,7 +134,7 @@ bool zem::readApprovalAsks(QList<ApprovalAsk> &asks)
     qint32 count = 0;
     return forEachRow(PosCn,
         QStringLiteral(" Select  VakNo, VakKind, VakCancel, VakHab, VakVan, VakHelper, VakDate, "
-                       "         VakTime "
+                       "         VakTime, VakOrgCmitNo, VakOrgCmitDate, VakShown "
                        " From    VanAskCs "
                        " Order By VakNo "),
         {}, count, [&asks](const QSqlQuery &query) {
@@ -104,6 +150,9 @@ bool zem::readApprovalAsks(QList<ApprovalAsk> &asks)
             ask.viaHelper = row.number(QStringLiteral("VakHelper")) != 0;
             ask.date = row.text(QStringLiteral("VakDate"));
             ask.time = row.text(QStringLiteral("VakTime"));
+            ask.orgCmitNo = row.text(QStringLiteral("VakOrgCmitNo"));
+            ask.orgCmitDate = row.text(QStringLiteral("VakOrgCmitDate"));
+            ask.shown = row.number(QStringLiteral("VakShown")) != 0;
             asks << ask;
             return true;
         });

@@ -26,11 +26,25 @@ struct ApprovalAsk
     bool viaHelper = false; // through the card helper's mailbox
     QString date; // yyyymmdd, the clock's
     QString time; // hhmmss
+    // A cancel: the approval it cancels.
+    QString orgCmitNo;
+    QString orgCmitDate;
+    // Reported at a start already: a card cancel stands until a return settles it.
+    bool shown = false;
 };
 
 // Keeps the request under the next number (set in ask.no), in a commit of its own. False,
 // with nothing kept, when the database refused.
 [[nodiscard]] bool keepApprovalAsk(ApprovalAsk &ask);
+// The next request kept replaces that one (an earlier cancel the cashier confirmed did
+// not go through), in the same commit; 0 forgets it.
+void replaceAskWhenKept(qint32 no);
+// The card cancel kept for that approval and amount, whose answer never came: its
+// number, or 0 when none stands. False when the kept requests could not be read.
+[[nodiscard]] bool findUnansweredCardCancel(
+    const QString &orgCmitNo, const QString &orgCmitDate, Money amount, qint32 &no);
+// The request was reported at a start; it stays kept.
+[[nodiscard]] bool markAskShown(qint32 no);
 // Drops one request whose answer needs no keeping, in a commit of its own.
 [[nodiscard]] bool dropApprovalAsk(qint32 no);
 // The network granted the request: it stays kept until the slip that stores its answer

@@ -39,6 +39,17 @@ QString askNetwork(const zem::ApprovalAsk &ask)
                          : zem::cardNetwork(zem::vanNetwork(ask.network)).displayName();
 }
 
+// A card cancel that ended without the network's own answer (no answer in time, the agent
+// gone, an answer that cannot be read) may have refunded: its request stays kept, so that a
+// return of the same approval asks the cashier before a second cancel goes out.
+bool cancelMayHaveGoneThrough(zem::VanKind kind, bool cancel)
+{
+    if (kind != zem::VanKind::Card || !cancel || zem::vanResult(kind) == 1)
+        return false;
+    const QString code = zem::vanLines(kind)[0];
+    return code.startsWith(u'-') || code == QStringLiteral("?");
+}
+
 QString askWhat(const zem::ApprovalAsk &ask)
 {
     const QString tender
@@ -190,10 +201,12 @@ void zem::VanRequest::timedOut()
             *tax = m_keptTax;
         // The agent may still approve after we stopped listening: leave a trace to check
         // against the network's list. A late mailbox answer is caught when a dialog opens.
-        if (m_kind == VanKind::Card || m_kind == VanKind::Money)
-            keepAskUnlessLogged(vanLogUnusedApproval(m_kind, QStringLiteral("응답시간 초과"),
+        if (m_kind == VanKind::Card || m_kind == VanKind::Money) {
+            m_askLogged = vanLogUnusedApproval(m_kind, QStringLiteral("응답시간 초과"),
                 m_kind == VanKind::Card ? giSetVanCardNo : QString(), QString(), QString(),
-                CurToStr(m_askedAmount, 0, 0)));
+                CurToStr(m_askedAmount, 0, 0));
+            keepAskUnlessLogged(m_askLogged);
+        }
     }
     vanSetTimedOut(m_kind);
     finish();
@@ -220,6 +233,12 @@ bool zem::VanRequest::keepAsk()
     ask.viaHelper = m_viaHelper;
     ask.date = TodayYmd();
     ask.time = NowHms();
+    if (ask.cancel) {
+        ask.orgCmitNo = card ? giSetVanCardOrgCmitNo : giSetVanMoneyOrgCmitNo;
+        ask.orgCmitDate = card ? giSetVanCardOrgCmitDate : giSetVanMoneyOrgCmitDate;
+    }
+    m_askLogged = false;
+    m_askCancel = ask.cancel;
     if (keepApprovalAsk(ask)) {
         m_askNo = ask.no;
         return true;
@@ -239,10 +258,16 @@ void zem::VanRequest::finish()
     m_running = false;
     // An approval stays kept until its answer is stored; anything else needs no trace
     // (a request given up was logged when it was).
-    if (m_askNo != 0 && vanResult(m_kind) == 1)
+    if (m_askNo != 0 && vanResult(m_kind) == 1) {
         noteAnsweredAsk(m_askNo);
-    else if (m_askNo != 0 && !dropApprovalAsk(m_askNo))
+    } else if (m_askNo != 0 && cancelMayHaveGoneThrough(m_kind, m_askCancel)) {
+        // Logged as it timed out: the next start has nothing new to report.
+        if (m_askLogged && !markAskShown(m_askNo))
+            qWarning("cancel request %d not marked: it will be reported at the next start",
+                m_askNo);
+    } else if (m_askNo != 0 && !dropApprovalAsk(m_askNo)) {
         qWarning("approval request %d not dropped: it will be reported at the next start", m_askNo);
+    }
     m_askNo = 0;
     if (m_driver) {
         m_driver->disconnect(this);
@@ -274,25 +299,44 @@ QString zem::vanAsksLeftOver()
     // Answered, and stored with a save whose local copy its journal still has to write.
     const QList<qint32> stored = saleJournalAsks();
     asks.removeIf([&stored](const ApprovalAsk &ask) { return stored.contains(ask.no); });
-    if (asks.isEmpty())
-        return {};
-    QStringList lines;
+    QStringList approvals;
+    QStringList cancels;
     for (const ApprovalAsk &ask : std::as_const(asks)) {
+        if (ask.shown)
+            continue;
         const QString network = askNetwork(ask);
         const QString what = askWhat(ask);
-        lines << QStringLiteral("%1 %2  %3  %4  %5원")
-                     .arg(FormatYmd(ask.date), FormatHms(ask.time), network, what,
-                         CurFmtInt(ask.amount, 0));
-        // Dropped only once logged, so a failed log shows it again at the next start.
+        (ask.cancel ? cancels : approvals)
+            << QStringLiteral("%1 %2  %3  %4  %5원")
+                   .arg(FormatYmd(ask.date), FormatHms(ask.time), network, what,
+                       CurFmtInt(ask.amount, 0));
+        // Settled only once logged, so a failed log shows it again at the next start.
         const QString why
             = QStringLiteral("응답전 종료 %1 %2 %3 %4").arg(network, what, ask.date, ask.time);
         const bool logged
             = vanLogUnusedApproval(ask.kind == AskKind::Money ? VanKind::Money : VanKind::Card, why,
                 QString(), QString(), QString(), CurToStr(ask.amount, 0, 0));
-        if (logged && !dropApprovalAsk(ask.no))
+        if (!logged)
+            continue;
+        // A card cancel stands, reported, until a return of its approval settles it.
+        if (ask.kind == AskKind::Card && ask.cancel) {
+            if (!markAskShown(ask.no))
+                qWarning("cancel request %d not marked", ask.no);
+        } else if (!dropApprovalAsk(ask.no)) {
             qWarning("approval request %d not dropped", ask.no);
+        }
     }
-    return QStringLiteral("* 응답을 받기 전에 종료된 승인요청이 있습니다 !\n\n") + lines.join(u'\n')
-        + QStringLiteral("\n\n* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 "
-                         "취소하세요 !");
+    QStringList parts;
+    if (!approvals.isEmpty()) {
+        parts << QStringLiteral("* 응답을 받기 전에 종료된 승인요청이 있습니다 !\n\n")
+                + approvals.join(u'\n')
+                + QStringLiteral("\n\n* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 "
+                                 "취소하세요 !");
+    }
+    if (!cancels.isEmpty()) {
+        parts << QStringLiteral("* 응답을 받기 전에 종료된 취소요청이 있습니다 !\n\n")
+                + cancels.join(u'\n')
+                + QStringLiteral("\n\n* 취소되었는지 단말기에서 확인하세요 !");
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }

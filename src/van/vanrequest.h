@@ -25,7 +25,9 @@ namespace zem {
 //
 // A card or cash-receipt approval or cancel is kept on the local database before it goes
 // out (store/approvalasks.h) and dropped when it ends without an approval; an approval
-// stays kept until the recovery slip or the sale that stores its answer drops it. When it
+// stays kept until the recovery slip or the sale that stores its answer drops it. A card
+// cancel that ended without the network's own answer (time-out, agent gone, unreadable
+// answer) stays kept as well: it may have refunded. When it
 // cannot be kept, nothing goes out and the request ends as a decline.
 //
 // A wait window calls prepare() when it loads (showing only its exit button when that is
@@ -76,12 +78,16 @@ private:
     bool m_running = false;
     bool m_viaHelper = false;
     qint32 m_askNo = 0;
+    bool m_askCancel = false;
+    bool m_askLogged = false; // the action log has it (a request given up)
 };
 
 // At start: every approval or cancel request left kept by a run that stopped before its
 // answer was stored is written to the action log ("카드승인미처리", "현금영수미처리") and
-// dropped; the text for the cashier lists them (time, network, kind, amount) and says what
-// to do. Empty when none was left.
+// dropped, except a card cancel: that one stays kept, marked reported, until a return of
+// its approval settles it. The text for the cashier lists them (time, network, kind,
+// amount), approvals apart from cancels, and says what to do with each. Empty when none
+// was left or all were reported before.
 QString vanAsksLeftOver();
 
 } // namespace zem

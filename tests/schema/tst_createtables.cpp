@@ -161,6 +161,31 @@ TEST_P(CreateTablesTest, NextStartAddsMissingIndexes)
     EXPECT_EQ(query.value(0).toInt(), 1);
 }
 
+// The checkout's own table of card requests, made before it named the approval a cancel
+// cancels: the next start adds the columns and keeps the request that stands.
+TEST_P(CreateTablesTest, NextStartAddsTheColumnsTheCheckoutsOwnTableGained)
+{
+    ASSERT_TRUE(exec("CREATE TABLE VanAskCs (VakNo integer NOT NULL, VakKind integer NOT NULL, "
+                     "VakCancel integer NOT NULL, VakHab numeric(19,4), VakVan integer, "
+                     "VakHelper integer, VakDate varchar(8), VakTime varchar(8), "
+                     "CONSTRAINT PK_VanAskCs PRIMARY KEY (VakNo))"));
+    ASSERT_TRUE(exec("INSERT INTO VanAskCs (VakNo, VakKind, VakCancel, VakHab) "
+                     "VALUES (4, 1, 1, -1950)"));
+    QSqlDatabase again = next();
+    QString error;
+    ASSERT_TRUE(createLocalTables(again, nullptr, &error)) << error.toStdString();
+    const QSqlRecord record = again.record(QStringLiteral("vanaskcs"));
+    ASSERT_EQ(record.count(), 11);
+    EXPECT_EQ(record.fieldName(10).toLower(), "vakshown");
+    QSqlQuery query(again);
+    ASSERT_TRUE(query.exec("SELECT VakHab, VakOrgCmitNo, COALESCE(VakShown, 0) FROM VanAskCs "
+                           "WHERE VakNo = 4"));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), -1950);
+    EXPECT_TRUE(query.value(1).isNull());
+    EXPECT_EQ(query.value(2).toInt(), 0);
+}
+
 TEST_P(CreateTablesTest, KeysRefuseDuplicatesAndKeysAboveTwoToTheThirtyOneRoundTrip)
 {
     ASSERT_TRUE(createLocalTables(MainCn));

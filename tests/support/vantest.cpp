@@ -262,4 +262,17 @@ std::string SignCase::name() const
         + " sign0 " + std::to_string(sign0) + " " + pad;
 }
 
+zem::ApprovalAsk cardCancelAsk(Money amount, const QString &orgCmitNo, const QString &orgCmitDate)
+{
+    zem::ApprovalAsk ask;
+    ask.cancel = true;
+    ask.amount = amount;
+    ask.network = 1;
+    ask.date = QStringLiteral("20240115");
+    ask.time = QStringLiteral("101502");
+    ask.orgCmitNo = orgCmitNo;
+    ask.orgCmitDate = orgCmitDate;
+    return ask;
+}
+
 } // namespace vantest

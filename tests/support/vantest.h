@@ -5,6 +5,7 @@
 
 #include "support/dbfixture.h"
 #include "support/testsupport.h"
+#include "store/approvalasks.h"
 #include "van/vanrequest.h"
 
 #include <QProcess>
@@ -128,6 +129,10 @@ protected:
     zemtest::TempHome home;
     QString log = home.file(QStringLiteral("agent.log"));
 };
+
+// A card cancel of that approval as the till keeps it before it goes out (network 1,
+// 2024-01-15 10:15:02), not yet reported.
+zem::ApprovalAsk cardCancelAsk(Money amount, const QString &orgCmitNo, const QString &orgCmitDate);
 
 // Rows of the action log on the main database with that action text.
 qint32 logRows(const QString &action);

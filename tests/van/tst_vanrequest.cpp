@@ -290,7 +290,8 @@ TEST_F(VanRequestTest, RequestThatCannotBeKeptIsNotSent)
 }
 
 // A request kept by a run that stopped: shown and logged once at the next start, with the
-// way it went out.
+// way it went out; approvals apart from cancels, each with what to do. A card cancel stays
+// kept for the return that settles it.
 TEST_F(VanRequestTest, LeftOverRequestsAreShownAndLoggedOnce)
 {
     const auto db = vantest::openDatabases(zemtest::MainEngine::SQLite);
@@ -308,19 +309,106 @@ TEST_F(VanRequestTest, LeftOverRequestsAreShownAndLoggedOnce)
     receipt.network = 10;
     receipt.date = QStringLiteral("20240115");
     receipt.time = QStringLiteral("101501");
+    zem::ApprovalAsk cardCancel = vantest::cardCancelAsk(
+        won(-1950), QStringLiteral("12345678"), QStringLiteral("20240114"));
     ASSERT_TRUE(zem::keepApprovalAsk(card));
     ASSERT_TRUE(zem::keepApprovalAsk(receipt));
+    ASSERT_TRUE(zem::keepApprovalAsk(cardCancel));
     EXPECT_EQ(zem::vanAsksLeftOver(),
         QStringLiteral("* 응답을 받기 전에 종료된 승인요청이 있습니다 !\n\n"
-                       "2024-01-15 10:14:59  카드프로그램  카드승인  23,000원\n"
-                       "2024-01-15 10:15:01  KiS  현금영수증취소  -5,000원\n\n"
-                       "* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 취소하세요 !"));
-    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 1);
+                       "2024-01-15 10:14:59  카드프로그램  카드승인  23,000원\n\n"
+                       "* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 취소하세요 !\n\n"
+                       "* 응답을 받기 전에 종료된 취소요청이 있습니다 !\n\n"
+                       "2024-01-15 10:15:01  KiS  현금영수증취소  -5,000원\n"
+                       "2024-01-15 10:15:02  KiCC  카드취소  -1,950원\n\n"
+                       "* 취소되었는지 단말기에서 확인하세요 !"));
+    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 2);
     EXPECT_EQ(vantest::logRows(QStringLiteral("현금영수미처리")), 1);
-    EXPECT_EQ(vantest::logDetail(QStringLiteral("카드승인미처리")), QStringLiteral("23000"));
-    EXPECT_EQ(keptRequests(), 0);
+    EXPECT_EQ(vantest::logDetail(QStringLiteral("카드승인미처리")), QStringLiteral("-1950"));
+    QList<zem::ApprovalAsk> left;
+    ASSERT_TRUE(zem::readApprovalAsks(left));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].no, cardCancel.no);
+    EXPECT_TRUE(left[0].shown);
+    qint32 found = 0;
+    ASSERT_TRUE(zem::findUnansweredCardCancel(
+        QStringLiteral("12345678"), QStringLiteral("20240114"), won(-1950), found));
+    EXPECT_EQ(found, cardCancel.no);
     EXPECT_TRUE(zem::vanAsksLeftOver().isEmpty());
-    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 1);
+    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 2);
+}
+
+// A card cancel that ended without the network's own answer may have refunded: its request
+// stays kept, naming the approval, so that a return of it asks first. A decline, or any
+// other request that got no answer, keeps nothing (one given up is logged at once).
+TEST_F(VanRequestTest, CardCancelWithoutTheNetworksAnswerStaysKept)
+{
+    const auto db = vantest::openDatabases(zemtest::MainEngine::SQLite);
+    ASSERT_TRUE(db);
+    const struct
+    {
+        const char *name;
+        VanKind kind;
+        bool cancel;
+        QStringList agent;
+        bool kill; // once the agent has the request
+        const char *code;
+        int kept;
+    } cases[] = {
+        {"cancel declined", VanKind::Card, true, vantest::agentMode("decline"), false, "8001", 0},
+        {"cancel given up", VanKind::Card, true, vantest::agentMode("silent"), false, "-9", 1},
+        {"agent killed", VanKind::Card, true, {QStringLiteral("--delay"), QStringLiteral("60000")},
+            true, "-30", 1},
+        {"approval given up", VanKind::Card, false, vantest::agentMode("silent"), false, "-9", 0},
+        {"receipt cancel given up", VanKind::Money, true, vantest::agentMode("silent"), false,
+            "-9", 0},
+    };
+    const zemtest::TimingsScope wait({.cardWaitMs = 1000});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString log = home.file(QString::fromLatin1(c.name) + QStringLiteral(".log"));
+        auto agent = vantest::startAgent(c.agent + QStringList {QStringLiteral("--log"), log});
+        giSetVan = 1;
+        const bool card = c.kind == VanKind::Card;
+        giVanCardCancel = card && c.cancel ? 1 : 0;
+        giVanMoneyCancel = !card && c.cancel ? 1 : 0;
+        giSetVanCardHab = won(c.cancel ? -1950 : 1950);
+        giSetVanCardOrgCmitNo = c.cancel ? QStringLiteral("12345678") : QString();
+        giSetVanCardOrgCmitDate = c.cancel ? QStringLiteral("20240114") : QString();
+        giSetVanMoneyHab = won(c.cancel ? -1950 : 1950);
+        giSetVanMoneyOrgCmitNo = giSetVanCardOrgCmitNo;
+        giSetVanMoneyOrgCmitDate = giSetVanCardOrgCmitDate;
+        zem::VanRequest request(c.kind);
+        request.prepare();
+        request.start();
+        ASSERT_TRUE(request.isRunning());
+        if (c.kill) {
+            ASSERT_TRUE(vantest::waitUntil(
+                [&log] { return !vantest::loggedRequests(log).isEmpty(); }, 10000));
+            agent.reset();
+        }
+        EXPECT_EQ(vantest::runRequest(request), 2);
+        EXPECT_EQ((card ? giSetVanCardMsg1 : giSetVanMoneyMsg1), QString::fromLatin1(c.code));
+        EXPECT_EQ(vantest::loggedRequests(log).size(), 1);
+        QList<zem::ApprovalAsk> asks;
+        ASSERT_TRUE(zem::readApprovalAsks(asks));
+        ASSERT_EQ(asks.size(), c.kept);
+        if (c.kept == 1) {
+            EXPECT_EQ(asks[0].orgCmitNo, QStringLiteral("12345678"));
+            EXPECT_EQ(asks[0].orgCmitDate, QStringLiteral("20240114"));
+            // Not logged when the agent went: the next start reports it.
+            if (c.kill)
+                EXPECT_FALSE(asks[0].shown);
+            qint32 found = 0;
+            ASSERT_TRUE(zem::findUnansweredCardCancel(
+                QStringLiteral("12345678"), QStringLiteral("20240114"), won(-1950), found));
+            EXPECT_EQ(found, asks[0].no);
+            ASSERT_TRUE(zem::findUnansweredCardCancel(
+                QStringLiteral("12345678"), QStringLiteral("20240114"), won(-1000), found));
+            EXPECT_EQ(found, 0) << "another amount is another return";
+            EXPECT_TRUE(zem::dropApprovalAsk(asks[0].no));
+        }
+    }
 }
 
 } // namespace

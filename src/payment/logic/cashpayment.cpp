@@ -9,6 +9,7 @@
 #include "foundation/text.h"
 #include "records/customers.h"
 #include "records/traders.h"
+#include "session/logon.h"
 #include "sale/customerdisplay.h"
 #include "sale/slipid.h"
 #include "store/approvalasks.h"
@@ -24,6 +25,13 @@ constexpr qint32 ReturnMode = -1;
 constexpr qint32 RepaymentMode = -2;
 
 const QString AmountText = QStringLiteral("* 금액을 숫자로 입력하세요 !");
+const QString CancelAgainQuestion
+    = QStringLiteral("* 이 승인의 카드취소가 응답 없이 끝났습니다 !\n"
+                     "단말기에서 취소되지 않은 것을 확인했으면 다시 취소할까요 ?");
+const QString CancelNotSentText
+    = QStringLiteral("* 카드취소를 보내지 않았습니다 - 취소되었는지 단말기에서 확인하세요 !");
+const QString CancelUnreadText
+    = QStringLiteral("* 카드취소 요청기록을 읽을 수 없습니다 - 다시 기록하세요 !");
 const QString LimitText = QStringLiteral("* 입력금액 한도초과 !");
 
 bool typedNumber(const QString &text)
@@ -635,15 +643,48 @@ void CashPayment::CashCardApprove(qint16 which)
     m_approvals.cardRequest(which, m_mode == ReturnMode);
     if (giSetVanCardHab.isZero() || cardDialogBusy)
         return;
+    qint32 unanswered = 0;
+    if (m_mode == ReturnMode && !cardCancelMayGo(unanswered))
+        return;
     cardDialogBusy = true;
     giVanCardOk = 0;
+    replaceAskWhenKept(unanswered);
     const bool answered = m_host.cardDialog();
+    replaceAskWhenKept(0);
     cardDialogBusy = false;
     if (!answered || giVanCardOk != 1)
         return;
+    // A cancel of this approval that never got its answer (the one confirmed above, or one
+    // given up in the dialog before a manual entry) is settled by this one: it goes with
+    // the slip that stores this one.
+    noteAnsweredAsk(unanswered);
+    if (m_mode == ReturnMode) {
+        const CardBlock &block = m_approvals.card(which);
+        qint32 givenUp = 0;
+        if (findUnansweredCardCancel(block.CbCmitNo, block.CbCmitDate, block.CbHab, givenUp))
+            noteAnsweredAsk(givenUp);
+    }
     m_approvals.cardTaken(which, gPanChitCs);
     m_split.setEnabled(which == 0 ? PayBox::Card1 : PayBox::Card2, false);
     m_approvals.keepRecoverySlip();
+}
+
+bool CashPayment::cardCancelMayGo(qint32 &unanswered)
+{
+    if (!findUnansweredCardCancel(giSetVanCardOrgCmitNo, giSetVanCardOrgCmitDate,
+            giSetVanCardHab, unanswered)) {
+        CashierNotifier::inform(CancelUnreadText);
+        return false;
+    }
+    // A second cancel of an approval refunds twice if the first went through: only the
+    // cashier, having looked at the terminal, and the supervisor may send it.
+    if (unanswered == 0
+        || (m_host.askYesNo(CancelAgainQuestion)
+            && supervisorCodeMatches(m_host.askSupervisorCode())))
+        return true;
+    unanswered = 0;
+    CashierNotifier::inform(CancelNotSentText);
+    return false;
 }
 
 void CashPayment::CashMoneyApprove()

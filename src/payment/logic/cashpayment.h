@@ -52,6 +52,10 @@ public:
     virtual void clearText(PayFocus) { }
     virtual void close() { }
     virtual void setBusyCursor(bool) { }
+    // A yes/no question (true: yes) and the supervisor code, before a step that cannot be
+    // taken back; a host without a window answers no.
+    virtual bool askYesNo(const QString &) { return false; }
+    virtual QString askSupervisorCode() { return {}; }
 };
 
 // The texts and check boxes of the payment window as the payment sets them.
@@ -153,6 +157,10 @@ private:
     void loadTrader();
     void pointLimits();
     void cardBoxLeft(qint16 which);
+    // A return's card cancel may go to the network: no earlier cancel of that approval is
+    // still without its answer, or the cashier confirmed it did not go through (unanswered
+    // then names it). False, with the cashier told, when nothing may be sent.
+    bool cardCancelMayGo(qint32 &unanswered);
     bool cardApproved(qint16 which) const { return m_approvals.cardOk(which) == 1; }
 
     PaymentHost &m_host;

@@ -37,8 +37,17 @@ public:
     void focus(zem::PayFocus target) override { focused = target; }
     void clearText(zem::PayFocus box) override { cleared << box; }
     void close() override { ++closed; }
+    bool askYesNo(const QString &question) override
+    {
+        questions << question;
+        return yes;
+    }
+    QString askSupervisorCode() override { return supervisorCode; }
 
     QList<Reply> cards; // answered in order; none left: declined
+    QStringList questions; // the yes/no questions asked, answered `yes`
+    bool yes = false;
+    QString supervisorCode;
     QList<Reply> receipts;
     qint32 printAnswer = 1;
     QStringList messages; // what the cashier was told, while a PayTest runs

@@ -1,6 +1,7 @@
 #include "paytest.h"
 
 #include "foundation/connections.h"
+#include "foundation/dates.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "records/customers.h"
@@ -14,12 +15,17 @@
 #include "sale/slipreload.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
+#include "session/logon.h"
+#include "store/approvalasks.h"
 #include "support/smalldisk.h"
+#include "support/vantest.h"
 #include "van/common/vantranrec.h"
 #include "van/vanrequest.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QProcessEnvironment>
 
 using savetest::won;
@@ -392,6 +398,125 @@ TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
     EXPECT_EQ(*window.slipPaid, (std::array<Money, 3> {won(-10000), won(-5000), Money()}));
 }
 
+// A return whose card cancel got no answer from the network (the KICC stand-in killed
+// while it held the request, or answering after the wait): the cancel may have refunded,
+// so a redo of the return sends no second one unless the cashier says the first did not
+// go through and the supervisor code follows. Confirmed, the cancel goes out once more,
+// the return is stored and the kept request goes with it.
+TEST_P(CheckoutTest, InterruptedCardCancelIsSentAgainOnlyWhenConfirmed)
+{
+    const QString cancelled
+        = QStringLiteral("* 카드취소를 보내지 않았습니다 - 취소되었는지 단말기에서 확인하세요 !");
+    const QString question = QStringLiteral("* 이 승인의 카드취소가 응답 없이 끝났습니다 !\n"
+                                            "단말기에서 취소되지 않은 것을 확인했으면 다시 "
+                                            "취소할까요 ?");
+    const QString kept = QStringLiteral("Select Count(*) From VanAskCs Where VakKind=1 And "
+                                        "VakCancel=1 And VakOrgCmitNo='A111' And "
+                                        "VakOrgCmitDate='20240115' And VakHab=-5000");
+    const QString localReturns
+        = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0 And PctHab<0");
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "agent killed" : "agent answers after the wait");
+        window.payHost = FakeHost();
+        ASSERT_NO_FATAL_FAILURE(sellByCardAndCashReceipt(window, checkout));
+        const QString date = gPanChitCs.Date;
+        const qint32 number = gPanChitCs.ChtNo;
+        const QTemporaryDir folder;
+        const QString log = folder.filePath(QStringLiteral("kicc.log"));
+        const int returnsBefore = countRows(PosCn, localReturns);
+        const auto cardCancels = [&log] {
+            const QStringList lines = vantest::loggedRequests(log);
+            return std::count_if(lines.begin(), lines.end(),
+                [](const QString &line) { return line.startsWith(QStringLiteral("D4^")); });
+        };
+        giSetVan = 1;
+        const zemtest::TimingsScope wait({.cardWaitMs = killed ? 30000 : 1000});
+        auto agent = vantest::startAgent({QStringLiteral("--delay"),
+            QString::fromLatin1(killed ? "60000" : "3000"), QStringLiteral("--log"), log});
+        QTimer killer;
+        if (killed) {
+            QObject::connect(&killer, &QTimer::timeout, [&] {
+                if (cardCancels() > 0 && agent) {
+                    agent.reset();
+                    killer.stop();
+                }
+            });
+            killer.start(20);
+        }
+        window.payHost = FakeHost();
+        window.payHost.throughNetwork = true;
+        returnSlip(window, checkout, date, number);
+        ASSERT_NE(giCashMode, 1);
+        EXPECT_EQ(giSetVanCardMsg1, QString::fromLatin1(killed ? "-30" : "-9"));
+        EXPECT_EQ(cardCancels(), 1);
+        EXPECT_EQ(countRows(PosCn, kept), 1) << "it may have refunded";
+        agent = vantest::startAgent({QStringLiteral("--log"), log});
+
+        // Refused, or the code wrong: nothing goes out and the return stays unpaid.
+        const struct
+        {
+            bool yes;
+            QString code;
+        } refusals[] = {{false, zem::supervisorCode()}, {true, QStringLiteral("1111")}};
+        for (const auto &refusal : refusals) {
+            window.payHost = FakeHost();
+            window.payHost.throughNetwork = true;
+            window.payHost.yes = refusal.yes;
+            window.payHost.supervisorCode = refusal.code;
+            window.messages.clear();
+            returnSlip(window, checkout, date, number);
+            EXPECT_NE(giCashMode, 1);
+            EXPECT_EQ(window.payHost.questions, QStringList {question});
+            EXPECT_EQ(window.payHost.cardRequests, 0);
+            EXPECT_EQ(window.messages, QStringList {cancelled});
+            EXPECT_EQ(cardCancels(), 1) << "no second cancel at the network";
+            EXPECT_EQ(countRows(PosCn, kept), 1);
+            EXPECT_EQ(countRows(PosCn, localReturns), returnsBefore);
+        }
+
+        window.payHost = FakeHost();
+        window.payHost.throughNetwork = true;
+        window.payHost.yes = true;
+        window.payHost.supervisorCode = zem::supervisorCode();
+        returnSlip(window, checkout, date, number);
+        ASSERT_EQ(giCashMode, 1);
+        EXPECT_EQ(window.payHost.questions, QStringList {question});
+        EXPECT_EQ(cardCancels(), 2);
+        EXPECT_EQ(countRows(PosCn, localReturns), returnsBefore + 1);
+        EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From VanAskCs")), 0)
+            << "replaced, then stored with the return";
+
+    }
+}
+
+// The cashier confirmed the first cancel did not go through, then typed the cancel in from
+// the terminal (no request to the network): the kept request goes with the stored return,
+// as does one given up in the dialog before that manual entry.
+TEST_P(CheckoutTest, KeptCardCancelGoesWithTheReturnThatTypesItIn)
+{
+    ASSERT_NO_FATAL_FAILURE(sellByCardAndCashReceipt(window, checkout));
+    const QString date = gPanChitCs.Date;
+    const qint32 number = gPanChitCs.ChtNo;
+    zem::ApprovalAsk first
+        = vantest::cardCancelAsk(won(-5000), QStringLiteral("A111"), QStringLiteral("20240115"));
+    first.shown = true;
+    ASSERT_TRUE(zem::keepApprovalAsk(first));
+    window.payHost = FakeHost();
+    window.payHost.yes = true;
+    window.payHost.supervisorCode = zem::supervisorCode();
+    window.payHost.duringCard = [&first](int) {
+        // The dialog's own request, given up before the manual entry.
+        zem::ApprovalAsk givenUp = first;
+        givenUp.shown = false;
+        ASSERT_TRUE(zem::keepApprovalAsk(givenUp));
+    };
+    returnSlip(window, checkout, date, number);
+    ASSERT_EQ(giCashMode, 1);
+    EXPECT_EQ(window.payHost.questions.size(), 1);
+    EXPECT_EQ(window.payHost.cardRequests, 1);
+    EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From VanAskCs")), 0);
+}
+
 // A credit sale of 10,000 stored as the credit command stores it.
 void storeCreditSale()
 {
@@ -658,36 +783,57 @@ TEST_P(CheckoutTest, StoredSaleIsNeverResumedAfterARestart)
 }
 
 // Killed while the network answers an approval or a cancel: the request was kept before it
-// went out, so the next start shows it to the cashier and logs it, once.
+// went out, so the next start shows it to the cashier and logs it, once. An approval is
+// then dropped; a card cancel, which may have refunded, stays kept for the return that
+// settles it.
 TEST_P(CheckoutTest, KilledWhileTheNetworkAnswersIsReportedAtTheNextStart)
 {
     const QString kept = QStringLiteral("Select Count(*) From VanAskCs");
     const QString logged
         = QStringLiteral("Select Count(*) From PosLogs Where PlgText2='카드승인미처리'");
+    const struct
+    {
+        bool cancel;
+        const char *shown; // %1: the time the request went out
+        int keptAfter;
+    } cases[] = {
+        {false,
+            "* 응답을 받기 전에 종료된 승인요청이 있습니다 !\n\n"
+            "%1  SMARTRO  카드승인  4,000원\n\n"
+            "* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 취소하세요 !",
+            0},
+        {true,
+            "* 응답을 받기 전에 종료된 취소요청이 있습니다 !\n\n"
+            "%1  SMARTRO  카드취소  -4,000원\n\n"
+            "* 취소되었는지 단말기에서 확인하세요 !",
+            1},
+    };
     int rounds = 0;
-    for (const bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel ? "cancel" : "approval");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cancel ? "cancel" : "approval");
         ASSERT_NO_FATAL_FAILURE(killChildOnceItSays(ZEM_APPROVAL_CRASHCHILD, "asked",
-            {{QStringLiteral("ZEM_CHILD_CANCEL"), cancel ? QStringLiteral("1") : QString()}}));
+            {{QStringLiteral("ZEM_CHILD_CANCEL"), c.cancel ? QStringLiteral("1") : QString()}}));
         ++rounds;
 
         EXPECT_EQ(countRows(PosCn, kept), 1);
-        const QString shown = zem::vanAsksLeftOver();
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("* 응답을 받기 전에 종료된 승인요청이"))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(cancel ? QStringLiteral("  SMARTRO  카드취소  -4,000원")
-                                          : QStringLiteral("  SMARTRO  카드승인  4,000원")))
-            << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith(
-            QStringLiteral("* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 취소하세요 !")));
+        QList<zem::ApprovalAsk> asks;
+        ASSERT_TRUE(zem::readApprovalAsks(asks));
+        ASSERT_EQ(asks.size(), 1);
+        const QString at = FormatYmd(asks[0].date) + u' ' + FormatHms(asks[0].time);
+        EXPECT_EQ(zem::vanAsksLeftOver(), QString::fromUtf8(c.shown).arg(at));
         EXPECT_EQ(countRows(MainCn, logged), rounds);
-        EXPECT_EQ(countRows(PosCn, kept), 0);
+        EXPECT_EQ(countRows(PosCn, kept), c.keptAfter);
         EXPECT_TRUE(zem::vanAsksLeftOver().isEmpty()) << "shown once";
         EXPECT_EQ(countRows(MainCn, logged), rounds);
     }
     EXPECT_TRUE(savetest::text(MainCn,
         QStringLiteral("Select PlgText3 From PosLogs Where PlgText2='카드승인미처리'"
                        " Order By PlgSeq Desc"))
-                    .startsWith(QStringLiteral("응답전 종료 SMARTRO 카드")));
+                    .startsWith(QStringLiteral("응답전 종료 SMARTRO 카드취소")));
+    EXPECT_EQ(countRows(PosCn,
+                  QStringLiteral("Select Count(*) From VanAskCs Where VakOrgCmitNo='K1' And "
+                                 "VakOrgCmitDate='20240114' And VakShown=1")),
+        1);
     EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 0);
 }
 
