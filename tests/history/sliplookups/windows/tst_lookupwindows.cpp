@@ -138,7 +138,8 @@ TEST_P(LookupWindows, SalesSlipOpeningsListAndAnswer)
     } cases[] = {{PanHelpOpening::Reprint, "판매 전표 조회", "Ent : 영수증", 4, 4},
         {PanHelpOpening::SlipLoad, "판매 전표 조회", "Ent : 불러오기", 4, 4},
         {PanHelpOpening::Return, "판매 전표 조회 (+)", "Ent : 반품작업", 2, 4},
-        {PanHelpOpening::CashReceipt, "판매 전표 조회 (+,현금영수X)", "Ent : 현금영수", 1, 3},
+        // Its only cash slip without a receipt was returned: money paid back gets none.
+        {PanHelpOpening::CashReceipt, "판매 전표 조회 (+,현금영수X)", "Ent : 현금영수", 0, 0},
         {PanHelpOpening::CashReceiptCancel, "판매 전표 조회 (+,현금영수O)", "Ent : 영수취소", 1,
             4},
         {PanHelpOpening::CreditDeposit, "판매 전표 조회 (+,외상,미정산)", "Ent : 입금작업", 0, 0},
