@@ -650,6 +650,32 @@ TEST_P(CustomerWindow, CashReceiptOnlyForMoneyNotPaidBack)
     }
 }
 
+// After a lookup the focus may come to the grey quantity box, which takes none without a
+// line and sends it on to the barcode box: the quantity box then shows no caret of its own.
+TEST_P(CustomerWindow, QuantityBoxShowsNoCaretAfterALookupCloses)
+{
+    QLineEdit *barcode = box("ZemBarcodeTxt");
+    QLineEdit *quantity = box("ZemSuTxt");
+    QApplication::setActiveWindow(window.get());
+    barcode->setFocus();
+    const auto looks
+        = [](QWidget *w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage rest = looks(quantity);
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("PanHelpFrm"),
+            [](QWidget *w) { zemtest::pressKey(w, Qt::Key_Escape); });
+        QTest::keyClick(barcode, Qt::Key_F7);
+        QTest::keyClick(box("CdeSeekTxt"), Qt::Key_F1);
+        EXPECT_TRUE(driver.done());
+    }
+    QApplication::setActiveWindow(window.get());
+    quantity->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), barcode);
+    EXPECT_FALSE(quantity->hasFocus());
+    EXPECT_EQ(looks(quantity), rest) << "a caret in the quantity box";
+}
+
 ZEM_DB_ENGINES(CustomerWindow);
 
 } // namespace
