@@ -131,7 +131,8 @@ bool LogOnFrm::Form_Load()
     if (!instanceLock().tryLock()) {
         // A lock that cannot be made is no other copy: its folder and cause are named.
         const QString failure = instanceLock().failure();
-        messageBox(this,
+        // No window of this copy is shown: the box stands alone, in the screen's middle.
+        messageBox(nullptr,
             failure.isEmpty() ? QStringLiteral("* [ZemPosIC] 프로그램이 이미 실행 중 !") : failure,
             windowTitle());
         giAlreadyRunning = failure.isEmpty() ? 1 : 0;

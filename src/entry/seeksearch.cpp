@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <limits>
+#include <utility>
 
 namespace zem {
 
@@ -401,6 +402,26 @@ bool StoredSeekSlips::returnLogged(const QString &date, qint32 chtNo)
     return returnLoggedFor(date, chtNo);
 }
 
+SlipReturn StoredSeekSlips::saleReturn(const QString &date, qint32 chtNo)
+{
+    const qint32 kind = std::exchange(giPanHelpKind, 0);
+    const bool found = PanChitLoadById(date, chtNo, 0) != 0;
+    giPanHelpKind = kind;
+    return found ? slipReturnOf(gPanChitCs) : SlipReturn::None;
+}
+
+QString cashReceiptRefusal(SlipReturn state)
+{
+    switch (state) {
+    case SlipReturn::Returned:
+        return SeekReturnedNoReceipt;
+    case SlipReturn::IsReturn:
+        return SeekReturnNoReceipt;
+    default:
+        return {};
+    }
+}
+
 namespace {
 
 // The search of a slip mode (4..9) once the text is read.
@@ -537,8 +558,13 @@ SeekDecision SlipSeek::saleMode()
             return message(SeekAlreadyReturned);
         return local || logged ? slip(SeekAction::OpenReturn) : message(SeekSaleNotFound);
     }
-    case SeekCashReceipt:
-        return saleFound(false) ? slip(SeekAction::CashReceipt) : message(SeekSaleNotFound);
+    case SeekCashReceipt: {
+        if (saleFound(false))
+            return slip(SeekAction::CashReceipt);
+        // Not offered for money paid back: the cashier is told so, not that it is missing.
+        const QString refusal = cashReceiptRefusal(m_slips.saleReturn(m_date, m_seek.s));
+        return message(refusal.isEmpty() ? SeekSaleNotFound : refusal);
+    }
     case SeekCredit:
         return saleFound(false) ? slip(SeekAction::OpenDeposit) : message(SeekSaleNotFound);
     default:

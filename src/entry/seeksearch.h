@@ -2,6 +2,7 @@
 
 #include "foundation/money.h"
 #include "foundation/utilities.h"
+#include "store/slipreaders.h"
 
 #include <QList>
 #include <QString>
@@ -76,6 +77,11 @@ inline const QString SeekDeliveryNotFound = QStringLiteral("? 배달전표 검�
 inline const QString SeekScreenNotFound = QStringLiteral("? 화면전표 검색오류");
 inline const QString SeekOtherPos = QStringLiteral("? 전표[B13] 검색오류 - 다른계산대출력용지");
 inline const QString SeekAlreadyReturned = QStringLiteral("? 반품된 전표 - 반품불가");
+// Money paid back gets no cash receipt: a returned slip, a return itself.
+inline const QString SeekReturnedNoReceipt = QStringLiteral("? 반품된 전표 - 현금영수불가");
+inline const QString SeekReturnNoReceipt = QStringLiteral("? 반품 전표 - 현금영수불가");
+// The text refusing a cash receipt for a slip that stands so; empty when none is refused.
+QString cashReceiptRefusal(SlipReturn state);
 
 // The sale-slip kind filter of a mode (giPanHelpKind).
 qint32 seekSaleKind(qint32 mode);
@@ -103,6 +109,8 @@ public:
     virtual bool screen(const QString &date, qint32 chtNo) = 0;
     virtual bool held(const QString &date, qint32 chtNo) = 0;
     virtual bool returnLogged(const QString &date, qint32 chtNo) = 0;
+    // How this checkout's sale slip stands to returns, whatever the mode asks of it.
+    virtual SlipReturn saleReturn(const QString &date, qint32 chtNo) = 0;
 };
 
 // The slips as stored; a sale lookup also sets the sales lookup's filter of the mode
@@ -120,6 +128,7 @@ public:
     bool screen(const QString &date, qint32 chtNo) override;
     bool held(const QString &date, qint32 chtNo) override;
     bool returnLogged(const QString &date, qint32 chtNo) override;
+    SlipReturn saleReturn(const QString &date, qint32 chtNo) override;
 
 private:
     qint32 m_mode;

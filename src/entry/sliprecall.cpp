@@ -1,6 +1,7 @@
 #include "entry/sliprecall.h"
 
 #include "entry/saleparties.h"
+#include "entry/seeksearch.h"
 #include "foundation/connections.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
@@ -267,6 +268,15 @@ void SlipRecall::heldSlipDropped()
 
 void SlipRecall::ChtCashReceiptStart()
 {
+    // Money paid back gets no cash receipt, however the slip was reached; a receipt already
+    // issued for a returned sale may still be cancelled.
+    const SlipReturn returns = slipReturnOf(gPanChitCs);
+    if (returns == SlipReturn::IsReturn
+        || (returns == SlipReturn::Returned && gPanChitCs.MoneyBillNo == 0)) {
+        CashierNotifier::inform(cashReceiptRefusal(returns), CashierMessage::Critical);
+        m_entryHost.focusRefresh();
+        return;
+    }
     // Only this receipt's approval is dropped with the money slip that stores it.
     zem::forgetAnsweredAsks();
     if (OnOffLineSel == 2 && PanChitExists(0, gsPanHelpDate, giPanHelpChtNo) != 1) {

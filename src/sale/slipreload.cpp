@@ -52,14 +52,16 @@ zem::SlipConditions PanChitWhere()
     using C = zem::SlipCondition;
     switch (giPanHelpKind) {
     case 1:
-        return {{"Hab", C::GreaterOrEqual, 0}, {"Sss6", C::Equal, 0}};
+        return zem::notReturnedConditions(false);
     case 2:
-        return {{"Hab", C::Greater, 0}, {"Sss6", C::Equal, 0}, {"Oisang", C::NotEqual, 0},
-            {"Sss3", C::Equal, 0}};
+        return zem::notReturnedConditions(true)
+            + zem::SlipConditions {{"Oisang", C::NotEqual, 0}, {"Sss3", C::Equal, 0}};
     case 3:
         return {{"CstKey", C::Equal, 0}};
     case 4:
-        return {{"Money", C::Greater, 0}, {"MoneyBillNo", C::Equal, 0}};
+        // Money paid back gets no cash receipt: neither a returned slip nor a return.
+        return zem::SlipConditions {{"Money", C::Greater, 0}, {"MoneyBillNo", C::Equal, 0}}
+            + zem::notReturnedConditions(true);
     case 5:
         return {{"Money", C::Greater, 0}, {"MoneyBillNo", C::NotEqual, 0}};
     default:

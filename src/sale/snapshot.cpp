@@ -111,7 +111,7 @@ void PanSaleFromLog(
         text = zem::SqlRow(query).text(QStringLiteral("PlgText3"));
     if (text.isEmpty() || !zem::saleFromText(text, gPanChitCs, gPanGodsCs))
         return;
-    if (!filter.isEmpty() && (gPanChitCs.Hab < Money() || gPanChitCs.Sss6 != 0))
+    if (!filter.isEmpty() && zem::slipReturnOf(gPanChitCs) != zem::SlipReturn::None)
         return;
     giPanChitCnt = 1;
 }

@@ -46,6 +46,20 @@ QString moneySlipSelect(
 
 } // namespace
 
+zem::SlipReturn zem::slipReturnOf(const ChitHead &head)
+{
+    if (head.Hab < Money())
+        return SlipReturn::IsReturn;
+    return head.Sss6 != 0 ? SlipReturn::Returned : SlipReturn::None;
+}
+
+zem::SlipConditions zem::notReturnedConditions(bool totalAboveZero)
+{
+    return {{QStringLiteral("Hab"),
+                totalAboveZero ? SlipCondition::Greater : SlipCondition::GreaterOrEqual, 0},
+        {QStringLiteral("Sss6"), SlipCondition::Equal, 0}};
+}
+
 bool zem::appendSlipConditions(QString &statement, const QString &prefix,
     const zem::SlipConditions &conditions, QVariantList &values)
 {

@@ -42,6 +42,15 @@ struct SlipCondition
 };
 using SlipConditions = QList<SlipCondition>;
 
+// How a sale slip stands to returns. A return is stored with a negative total; a return
+// and the slip it returned are linked to each other (Sss6: the other's number), so a sale
+// slip with a link and a total of 0 or more has been returned.
+enum class SlipReturn { None, Returned, IsReturn };
+SlipReturn slipReturnOf(const ChitHead &head);
+// The same on the stored heads: neither returned nor a return (a total above 0 when
+// whole, else 0 or more).
+SlipConditions notReturnedConditions(bool totalAboveZero);
+
 // Appends "   And   <prefix><field><compare>? " per condition with its value; false for a
 // field word that is no column of a slip head.
 [[nodiscard]] bool appendSlipConditions(QString &statement, const QString &prefix,

@@ -15,12 +15,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -515,6 +518,11 @@ TEST_F(LogOnTest, SecondCopyIsRefused)
     driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
         EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* [ZemPosIC] 프로그램이 이미 실행 중 !");
         EXPECT_EQ(w->windowTitle(), u"로그온");
+        // In the screen's middle, not in the corner of the log-on window that never shows
+        // (Qt raises a box by the title bar it reckons a window manager would add).
+        const QPoint off = w->frameGeometry().center() - w->screen()->availableGeometry().center();
+        EXPECT_LE(std::abs(off.x()), 10) << off.x();
+        EXPECT_LE(std::abs(off.y()), 40) << off.y();
         pressKey(w, Qt::Key_Return);
     });
     LogOnFrm window;

@@ -111,6 +111,14 @@ public:
     {
         return ask("returned", date, chtNo);
     }
+    zem::SlipReturn saleReturn(const QString &date, qint32 chtNo) override
+    {
+        if (ask("sale-returned", date, chtNo))
+            return zem::SlipReturn::Returned;
+        return m_found.contains(QStringLiteral("sale-return %1-%2").arg(date).arg(chtNo))
+            ? zem::SlipReturn::IsReturn
+            : zem::SlipReturn::None;
+    }
     QStringList asked;
 
 private:
@@ -212,6 +220,15 @@ TEST(SeekDecision, SlipLookupOrMessagePerModeAndText)
             zem::SeekNumberError, {}},
         {zem::SeekCashReceipt, QStringLiteral("12"), 0, {QStringLiteral("sale 20240315-12")},
             A::CashReceipt, today, 12, false, 0, {}, QStringLiteral("sale 20240315-12")},
+        // Not offered for a cash receipt: money paid back is named, else it is not found.
+        {zem::SeekCashReceipt, QStringLiteral("12"), 0, {QStringLiteral("sale-returned 20240315-12")},
+            A::Message, {}, 0, false, 0, zem::SeekReturnedNoReceipt,
+            QStringLiteral("sale 20240315-12,sale-returned 20240315-12")},
+        {zem::SeekCashReceipt, QStringLiteral("12"), 0, {QStringLiteral("sale-return 20240315-12")},
+            A::Message, {}, 0, false, 0, zem::SeekReturnNoReceipt,
+            QStringLiteral("sale 20240315-12,sale-returned 20240315-12")},
+        {zem::SeekCashReceipt, QStringLiteral("12"), 0, {}, A::Message, {}, 0, false, 0,
+            zem::SeekSaleNotFound, QStringLiteral("sale 20240315-12,sale-returned 20240315-12")},
         {zem::SeekCredit, QStringLiteral("12"), 0, {QStringLiteral("sale 20240315-12")},
             A::OpenDeposit, today, 12, false, 0, {}, QStringLiteral("sale 20240315-12")},
         {zem::SeekCredit, QStringLiteral("12"), 0, {}, A::Message, {}, 0, false, 0,
@@ -597,6 +614,21 @@ protected:
         Parties::TearDown();
     }
 
+    // The money slip of a cash receipt (a cancellation when negative) of sale slip 40 of
+    // 2024-03-15, in gPanMoneyCs.
+    static void storeMoneySlip(qint64 money)
+    {
+        PanMoneyCsClear();
+        gPanMoneyCs.Year = 2024;
+        gPanMoneyCs.Mon = 3;
+        gPanMoneyCs.Day = 15;
+        gPanMoneyCs.Date = QStringLiteral("20240315");
+        gPanMoneyCs.ChtDate = QStringLiteral("20240315");
+        gPanMoneyCs.ChtNo = 40;
+        gPanMoneyCs.Money = won(money);
+        ASSERT_TRUE(DbPanMoneyNextNo() && DbPanMoneyInsert());
+    }
+
     // A held slip whose lines 1, 2 and 5 are used, held at this checkout, with or without
     // the copy every checkout shares; its number.
     qint32 storeHeld(bool shared = false)
@@ -803,15 +835,7 @@ TEST_P(Recall, ReturnLoggedOnTheMainDatabaseIsFound)
 TEST_P(Recall, CancelledCashReceiptIsNotCancelledAgain)
 {
     // The sale slip names a cash receipt whose last money slip is a cancellation.
-    PanMoneyCsClear();
-    gPanMoneyCs.Year = 2024;
-    gPanMoneyCs.Mon = 3;
-    gPanMoneyCs.Day = 15;
-    gPanMoneyCs.Date = QStringLiteral("20240315");
-    gPanMoneyCs.ChtDate = QStringLiteral("20240315");
-    gPanMoneyCs.ChtNo = 40;
-    gPanMoneyCs.Money = won(-5000);
-    ASSERT_TRUE(DbPanMoneyNextNo() && DbPanMoneyInsert());
+    ASSERT_NO_FATAL_FAILURE(storeMoneySlip(-5000));
     PanChitCsClear();
     gPanChitCs.Date = QStringLiteral("20240315");
     gPanChitCs.ChtNo = 40;
@@ -832,6 +856,45 @@ TEST_P(Recall, CancelledCashReceiptIsNotCancelledAgain)
     EXPECT_EQ(
         master().scalar(QStringLiteral("Select count(*) From PosLogs Where PlgSel=108")).toInt(),
         0);
+}
+
+// However a slip reaches the command, money paid back is refused before the dialog (and
+// so before the card network); a receipt issued before the return is still cancelled.
+TEST_P(Recall, MoneyPaidBackGetsNoCashReceipt)
+{
+    ASSERT_NO_FATAL_FAILURE(storeMoneySlip(5000));
+    const qint32 billNo = gPanMoneyCs.No;
+    const struct
+    {
+        const char *name;
+        qint64 total;
+        qint32 linkedNo;
+        bool receiptIssued;
+        QString event;
+    } cases[] = {
+        {"returned", 5000, 41, false, QStringLiteral("message ") + zem::SeekReturnedNoReceipt},
+        {"a return", -5000, 40, false, QStringLiteral("message ") + zem::SeekReturnNoReceipt},
+        {"a return with a bill", -5000, 40, true,
+            QStringLiteral("message ") + zem::SeekReturnNoReceipt},
+        {"returned, its receipt cancelled", 5000, 41, true, QStringLiteral("money -5000")},
+        {"not returned", 5000, 0, false, QStringLiteral("money 5000")},
+    };
+    OnOffLineSel = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PanChitCsClear();
+        gPanChitCs.Date = QStringLiteral("20240315");
+        gPanChitCs.ChtNo = 40;
+        gPanChitCs.Hab = won(c.total);
+        gPanChitCs.Money = won(c.total);
+        gPanChitCs.Sss6 = c.linkedNo;
+        gPanChitCs.MoneyBillNo = c.receiptIssued ? billNo : 0;
+        gsPanHelpDate = QStringLiteral("20240315");
+        giPanHelpChtNo = 40;
+        host.events.clear();
+        recall->ChtCashReceiptStart();
+        EXPECT_EQ(host.events, QStringList {c.event});
+    }
 }
 
 ZEM_DB_ENGINES(Recall);

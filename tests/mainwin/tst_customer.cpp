@@ -23,6 +23,7 @@
 #include "store/sliprecords.h"
 #include "support/dbfixture.h"
 #include "support/testsupport.h"
+#include "support/vantest.h"
 #include "support/windowdriver.h"
 
 #include <QAction>
@@ -32,10 +33,13 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using mainwintest::won;
@@ -547,6 +551,129 @@ TEST_P(CustomerWindow, LongCustomerNameKeepsTheWindowsOnTheScreen)
     payment.exec();
     EXPECT_TRUE(driver.done());
     PanChitCsClear();
+}
+
+// F7 on the sales window, the slip typed into the panel or chosen from its list (F1): money
+// that was paid back gets no cash receipt and never reaches the card network; the cashier
+// reads why. A slip paid partly in cash gets its receipt for the cash part.
+TEST_P(CustomerWindow, CashReceiptOnlyForMoneyNotPaidBack)
+{
+    QTemporaryDir folder;
+    const QString agentLog = folder.filePath(QStringLiteral("agent.log"));
+    giSetVan = 1;
+    const auto agent = vantest::startAgent({QStringLiteral("--log"), agentLog});
+    const auto requests = [&] {
+        QFile file(agentLog);
+        return file.open(QIODevice::ReadOnly)
+            ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+            : QStringList();
+    };
+    const struct
+    {
+        const char *name;
+        qint32 chtNo;
+        qint64 total;
+        qint64 cash;
+        qint32 linkedNo; // the return, or the slip returned
+        QString refusal; // empty: the receipt is approved for the cash part
+    } cases[] = {
+        {"returned", 11, 10210, 10210, 13, zem::SeekReturnedNoReceipt},
+        {"a return itself", 13, -10210, -10210, 11, zem::SeekReturnNoReceipt},
+        {"partly paid in cash", 14, 10000, 4000, 0, {}},
+        {"paid in cash", 15, 2000, 2000, 0, {}},
+    };
+    for (const auto &c : cases) {
+        PanChitCsClear();
+        PanGodsCsClear();
+        gPanChitCs.ChtNo = c.chtNo;
+        ramenSlip(gPanChitCs, gPanGodsCs[1]);
+        gPanGodsCs[1].Hab = gPanChitCs.Hab = won(c.total);
+        gPanChitCs.Money = won(c.cash);
+        gPanChitCs.Card = won(c.total - c.cash);
+        gPanChitCs.Sss6 = c.linkedNo;
+        gPanChitCs.Sss7 = c.linkedNo != 0 ? 20240315 : 0;
+        ASSERT_TRUE(DbPanChitInsert(0) && DbPanGodsInsert(0));
+        ASSERT_EQ(gPanChitCs.ChtNo, c.chtNo);
+    }
+    QLineEdit *barcode = box("ZemBarcodeTxt");
+
+    // The list offers only the slips whose money was not paid back.
+    QList<qint32> listed;
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("PanHelpFrm"), [&](QWidget *w) {
+            auto *grid = control<QTableWidget>(w, "vaSpread1");
+            zemtest::waitUntil([&] { return grid->rowCount() > 0; });
+            for (int row = 0; row < grid->rowCount(); ++row)
+                listed << grid->item(row, 1)->text().toInt();
+            zemtest::pressKey(w, Qt::Key_Escape);
+        });
+        QTest::keyClick(barcode, Qt::Key_F7);
+        ASSERT_EQ(giLookupMode, zem::SeekCashReceipt);
+        QTest::keyClick(box("CdeSeekTxt"), Qt::Key_F1);
+        EXPECT_TRUE(driver.done());
+        window->SeekPanelClose();
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (QList<qint32> {14, 15}));
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 asked = requests().size();
+        WindowDriver driver;
+        if (c.refusal.isEmpty()) {
+            driver.expect(QStringLiteral("MoneyFrm"), [](QWidget *w) {
+                auto *number = control<QLineEdit>(w, "MnyNoTxt");
+                QTest::keyClicks(number, QStringLiteral("01012345678"));
+                QTest::keyClick(number, Qt::Key_Return);
+            });
+        }
+        QTest::keyClick(barcode, Qt::Key_F7);
+        QLineEdit *seek = box("CdeSeekTxt");
+        QTest::keyClicks(seek, QString::number(c.chtNo));
+        QTest::keyClick(seek, Qt::Key_Return);
+        EXPECT_TRUE(driver.done());
+        QSqlQuery stored = zemtest::runSql(PosCn,
+            QStringLiteral("Select Count(*), Sum(PmoMoney) From PanMoneyCs Where PmoChtNo=?"),
+            {c.chtNo});
+        ASSERT_TRUE(stored.next());
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(requests().size(), asked + 1);
+            EXPECT_EQ(stored.value(0).toInt(), 1);
+            EXPECT_EQ(qint64(stored.value(1).toDouble()), c.cash);
+        } else {
+            EXPECT_EQ(requests().size(), asked);
+            EXPECT_EQ(stored.value(0).toInt(), 0);
+            EXPECT_EQ(labelText("CdeMsg2Lbl"), c.refusal);
+            window->SeekPanelClose();
+        }
+    }
+}
+
+// After a lookup the focus may come to the grey quantity box, which takes none without a
+// line and sends it on to the barcode box: the quantity box then shows no caret of its own.
+TEST_P(CustomerWindow, QuantityBoxShowsNoCaretAfterALookupCloses)
+{
+    QLineEdit *barcode = box("ZemBarcodeTxt");
+    QLineEdit *quantity = box("ZemSuTxt");
+    QApplication::setActiveWindow(window.get());
+    barcode->setFocus();
+    const auto looks
+        = [](QWidget *w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage rest = looks(quantity);
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("PanHelpFrm"),
+            [](QWidget *w) { zemtest::pressKey(w, Qt::Key_Escape); });
+        QTest::keyClick(barcode, Qt::Key_F7);
+        QTest::keyClick(box("CdeSeekTxt"), Qt::Key_F1);
+        EXPECT_TRUE(driver.done());
+    }
+    QApplication::setActiveWindow(window.get());
+    quantity->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), barcode);
+    EXPECT_FALSE(quantity->hasFocus());
+    EXPECT_EQ(looks(quantity), rest) << "a caret in the quantity box";
 }
 
 ZEM_DB_ENGINES(CustomerWindow);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QLockFile>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -17,6 +18,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <functional>
 #include <set>
@@ -97,6 +100,8 @@ protected:
         ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
 
         // The card network's stand-in on a free port, and the settings pointed at it.
+        if (!m_ownAgent)
+            return;
         m_agent.start(QStringLiteral(ZEM_KICCAGENT_PROGRAM), {QStringLiteral("--port"),
             QStringLiteral("0")});
         ASSERT_TRUE(m_agent.waitForStarted(10000));
@@ -397,6 +402,8 @@ protected:
             << " (the barcode box must be empty and hold the focus after every command)";
     }
 
+    // False: the demo shop's settings stay as made, and the case starts its agent itself.
+    bool m_ownAgent = true;
     QTemporaryDir m_home;
     QProcess m_server;
     QProcess m_agent;
@@ -886,4 +893,79 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     ASSERT_TRUE(waitShown(CustomerHistoryTitle)) << "no customer history window";
     shot(QStringLiteral("wm-customer-history"));
     checkFrames();
+}
+
+namespace {
+
+// The demo shop as it is made, paying by card through the stand-in agent that run.sh starts
+// for it (the demo port 18080, so one case at a time on this machine).
+class XDisplayDemoAgent : public XDisplayLayout
+{
+protected:
+    XDisplayDemoAgent() { m_ownAgent = false; }
+
+    void TearDown() override
+    {
+        if (m_agentPid > 0)
+            ::kill(pid_t(m_agentPid), SIGTERM);
+        XDisplayLayout::TearDown();
+    }
+
+    // A card sale on the fresh demo shop, from log-on to the stored slip.
+    void payByCardThroughTheDemoAgent()
+    {
+        m_portLock.setStaleLockTime(0);
+        ASSERT_TRUE(m_portLock.tryLock(10 * 60 * 1000)) << "the demo port stays taken";
+        QProcess probe;
+        probe.start(QStringLiteral("bash"),
+            {QStringLiteral("-c"), QStringLiteral("(exec 3<>/dev/tcp/127.0.0.1/18080)")});
+        ASSERT_TRUE(probe.waitForFinished(10000));
+        if (probe.exitCode() == 0)
+            GTEST_SKIP() << "another program listens on the demo port 18080";
+
+        QProcess start;
+        start.setProcessEnvironment(displayEnvironment());
+        start.start(QStringLiteral(ZEM_DEMOAGENT_SCRIPT), {QStringLiteral(ZEM_KICCAGENT_PROGRAM)});
+        ASSERT_TRUE(start.waitForFinished(20000));
+        m_agentPid = start.readAllStandardOutput().trimmed().toLongLong();
+        ASSERT_GT(m_agentPid, 0) << "run.sh's start of the agent started none";
+
+        startProgram();
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+        key(QStringLiteral("space"));
+        ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
+        key(QStringLiteral("F2"));
+        key(QStringLiteral("Return"));
+        ASSERT_TRUE(waitShown(CardTitle)) << "no card window";
+        shot(QStringLiteral("demo-agent-card"));
+        key(QStringLiteral("Return")); // no instalments
+        ASSERT_TRUE(waitShown(PrintChoiceTitle)) << "the card was not approved";
+        key(QStringLiteral("Prior"));
+        ASSERT_TRUE(waitSales(1)) << "the card sale was not stored";
+        EXPECT_EQ(number("main.db",
+                      QStringLiteral("Select Count(*) From PanChit Where PctCard<>0 "
+                                     "And PctCard=PctHab")),
+            1);
+    }
+
+    QLockFile m_portLock {QDir::temp().filePath(QStringLiteral("zempos-demo-port-18080.lock"))};
+    qint64 m_agentPid = 0;
+};
+
+} // namespace
+
+// ./run.sh on a fresh demo shop: its first card payment is approved through the agent that
+// run.sh started, with no window manager and under one.
+TEST_F(XDisplayDemoAgent, FirstCardPaymentThroughTheAgentOfRunSh)
+{
+    payByCardThroughTheDemoAgent();
+}
+
+TEST_F(XDisplayDemoAgent, FirstCardPaymentThroughTheAgentOfRunShUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    payByCardThroughTheDemoAgent();
 }

@@ -1,5 +1,6 @@
 #include "app/common/formevents.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -85,7 +86,9 @@ bool FormEvents::eventFilter(QObject *watched, QEvent *event)
         // Its handler ran already when the focus came while the window was inactive.
         if (m_focused != watched)
             focusMoved(static_cast<QWidget *>(watched));
-        return false;
+        // A handler that sent the focus on: the control's own focus-in would come after its
+        // focus-out and leave a caret blinking in a box without the focus.
+        return QApplication::focusWidget() != watched;
     case QEvent::FocusOut:
         if (m_focused == watched)
             focusMoved(nullptr);

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 namespace zem::ui {
@@ -11,6 +12,24 @@ namespace zem::ui {
 namespace {
 
 const QColor TotalsColor(255, 0, 0);
+
+// A row marked by its text colour (grey for a returned slip, ...) keeps it while not
+// selected; selected, it reads in the selection's own text colour on the selection.
+class SelectionReadable : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & QStyle::State_Selected) {
+            option->palette.setBrush(
+                QPalette::Text, option->palette.brush(QPalette::HighlightedText));
+        }
+    }
+};
 
 } // namespace
 
@@ -38,6 +57,7 @@ void ZemListForm::setupGrid(const QStringList &captions, qint32 blankRows)
 {
     setupDisplayGrid(vaSpread1, 28);
     fixListRows(vaSpread1);
+    vaSpread1->setItemDelegate(new SelectionReadable(vaSpread1));
     vaSpread1->setWordWrap(false);
     if (giGridColor != 0) {
         QPalette palette = vaSpread1->palette();

@@ -124,18 +124,33 @@ TEST_P(SlipQueries, MissingMastersShowNewOrNothing)
 
 TEST_P(SlipQueries, SaleOpeningsNarrowTheList)
 {
-    slip("PanChitCs", 1); // plain sale without customer
-    slip("PanChitCs", 2, [](ChitHead &h) { h.Hab = Money::fromInt(-500); }); // a return
-    slip("PanChitCs", 3, [](ChitHead &h) { h.Sss6 = 9; }); // returned
-    slip("PanChitCs", 4, [](ChitHead &h) { h.CstKey = Money::fromInt(21); });
-    slip("PanChitCs", 5, [](ChitHead &h) { h.Sss9 = 1; }); // marked deleted
+    // Each paid in cash, without a cash receipt.
+    const auto cash = [](ChitHead &h) { h.Money = h.Hab; };
+    slip("PanChitCs", 1, cash); // plain sale without customer
+    slip("PanChitCs", 2, [&](ChitHead &h) {
+        h.Hab = Money::fromInt(-500); // a return
+        h.Sss6 = 3;
+        cash(h);
+    });
+    slip("PanChitCs", 3, [&](ChitHead &h) {
+        h.Sss6 = 2; // returned
+        cash(h);
+    });
+    slip("PanChitCs", 4, [&](ChitHead &h) {
+        h.CstKey = Money::fromInt(21);
+        cash(h);
+    });
+    slip("PanChitCs", 5, [&](ChitHead &h) {
+        h.Sss9 = 1; // marked deleted
+        cash(h);
+    });
     struct Case
     {
         qint32 kind;
         bool normalOnly;
         QList<qint32> expected;
     } cases[] = {{0, true, {1, 2, 3, 4}}, {0, false, {1, 2, 3, 4, 5}}, {1, true, {1, 4}},
-        {3, true, {1, 2, 3}}};
+        {3, true, {1, 2, 3}}, {4, true, {1, 4}}, {4, false, {1, 4, 5}}};
     for (const Case &c : cases) {
         giPanHelpKind = c.kind;
         EXPECT_EQ(numbers(list(LookupFamily::Sale, c.normalOnly, PanChitWhere())), c.expected)

@@ -1,3 +1,4 @@
+#include "app/common/ui.h"
 #include "sliplookuptest.h"
 
 #include "foundation/runstate.h"
@@ -7,12 +8,17 @@
 #include "history/sliplookups/lookupopeners.h"
 #include "support/windowdriver.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 using zemtest::WindowDriver;
 using zemtest::control;
@@ -138,7 +144,8 @@ TEST_P(LookupWindows, SalesSlipOpeningsListAndAnswer)
     } cases[] = {{PanHelpOpening::Reprint, "판매 전표 조회", "Ent : 영수증", 4, 4},
         {PanHelpOpening::SlipLoad, "판매 전표 조회", "Ent : 불러오기", 4, 4},
         {PanHelpOpening::Return, "판매 전표 조회 (+)", "Ent : 반품작업", 2, 4},
-        {PanHelpOpening::CashReceipt, "판매 전표 조회 (+,현금영수X)", "Ent : 현금영수", 1, 3},
+        // Its only cash slip without a receipt was returned: money paid back gets none.
+        {PanHelpOpening::CashReceipt, "판매 전표 조회 (+,현금영수X)", "Ent : 현금영수", 0, 0},
         {PanHelpOpening::CashReceiptCancel, "판매 전표 조회 (+,현금영수O)", "Ent : 영수취소", 1,
             4},
         {PanHelpOpening::CreditDeposit, "판매 전표 조회 (+,외상,미정산)", "Ent : 입금작업", 0, 0},
@@ -164,6 +171,61 @@ TEST_P(LookupWindows, SalesSlipOpeningsListAndAnswer)
             EXPECT_EQ(answer.flag, 0);
         }
     }
+}
+
+// WCAG's contrast ratio of two colours (1 the same, 21 black on white).
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF())
+            + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A returned slip keeps its grey marking, and reads well once selected: its text stands off
+// the selection's background.
+TEST_P(LookupWindows, SelectedReturnedSlipStaysReadable)
+{
+    slip("PanChitCs", 1, [](ChitHead &h) { h.Sss6 = 9; });
+    slip("PanChitCs", 2);
+    // The program's focus frames, which change how the rows are drawn.
+    qApp->setStyleSheet(zem::ui::FocusStyleSheet);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet({}); });
+    WindowDriver driver;
+    driver.expect("PanHelpFrm", onLoaded([](QWidget *w) {
+        QTableWidget *grid = loadedGrid(w);
+        ASSERT_EQ(grid->rowCount(), 2);
+        const int returned = cell(grid, 1, 2) == "1" ? 0 : 1;
+        EXPECT_EQ(grid->item(returned, 1)->foreground().color(), QColor(0xC0, 0xC0, 0xC0));
+        QApplication::setActiveWindow(w);
+        grid->setFocus();
+        grid->setCurrentCell(returned, 1);
+        const QRect rect = grid->visualRect(grid->model()->index(returned, 1));
+        const QImage shot = grid->viewport()->grab(rect).toImage();
+        // The background is the colour most of the cell has; the text the one furthest off.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(background))
+                background = it.key();
+        double text = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            text = std::max(text, contrast(QColor(it.key()), QColor(background)));
+        EXPECT_NE(QColor(background), grid->palette().color(QPalette::Base)) << "not selected";
+        EXPECT_GE(text, 3.0) << "the selected returned slip is hard to read";
+        pressKey(w, Qt::Key_Escape);
+    }));
+    (void)openPanHelpFrm(nullptr, PanHelpOpening::Reprint);
+    EXPECT_TRUE(driver.done());
 }
 
 TEST_P(LookupWindows, SalesSlipReprintKeysAndDayBefore)
