@@ -6,7 +6,7 @@ ZEM_PACKAGES=(
     libqt6widgets6 libqt6test6 fonts-nanum qt6-translations-l10n
     libqt6sql6-sqlite libqt6sql6-psql libpq-dev
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-    libicu-dev libxlsxwriter-dev
+    libicu-dev libxlsxwriter-dev libxcb1-dev
     unzip
     xvfb xdotool openbox
     postgresql-15

@@ -278,7 +278,8 @@ void SdiMainFrm::Form_Activate()
     // its sale is stored, and its recovery slip is no payment to resume, even while the
     // local database still refuses its copy.
     zem::SaveRecovery lastSave = zem::SaveRecovery::None;
-    if (zem::finishInterruptedSave(&lastSave) == zem::SaveRecovery::Failed)
+    const bool savesLeft = zem::finishInterruptedSave(&lastSave) == zem::SaveRecovery::Failed;
+    if (savesLeft)
         qWarning("start-up: an interrupted sale save is left to the next save");
     const bool storedSaleLeft = lastSave == zem::SaveRecovery::Failed;
     if (DataRecSendBusy == 0) {
@@ -324,9 +325,11 @@ void SdiMainFrm::Form_Activate()
     PanChitCsClear();
     PanGodsCsClear();
     giSaleRecovered = 0;
-    if (storedSaleLeft) {
+    if (savesLeft) {
         messageBox(this, zem::localCopyNotWrittenText(), QStringLiteral("확인"),
             QMessageBox::Warning);
+    }
+    if (storedSaleLeft) {
         giveFocus(SetFocusBtn);
         focusGrid();
         return;

@@ -23,6 +23,9 @@ public:
     static QString defaultPath();
 
 private:
+    // The lock found names a process of this machine that is gone: not another copy.
+    bool heldByNoCopy() const;
+
     std::unique_ptr<QLockFile> m_lock;
     QString m_path;
     QString m_failure;

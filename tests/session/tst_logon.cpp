@@ -235,6 +235,21 @@ TEST(InstanceLock, LockThatCannotBeMadeNamesTheFolderAndTheCause)
             + u"\\) \\[/tmp/zem-smalldisk-\\w+/home\\] !$"_qs);
     };
     EXPECT_TRUE(onDisk("디스크 공간 부족").match(full).hasMatch()) << full.toStdString();
+    // A crashed copy's lock left on the full disk cannot be taken over: no other copy runs.
+    const QString fullAfterCrash = lockFailureOnSmallDisk([](const QString &home) {
+        QProcess gone;
+        gone.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        if (!gone.waitForStarted())
+            return false;
+        const qint64 pid = gone.processId();
+        gone.kill();
+        gone.waitForFinished();
+        writeLockOf(QDir(home).filePath(QStringLiteral("zempos.lock")), pid,
+            QStringLiteral("sleep"));
+        return zemtest::fillSmallDisk(home);
+    });
+    EXPECT_TRUE(onDisk("디스크 공간 부족").match(fullAfterCrash).hasMatch())
+        << fullAfterCrash.toStdString();
     const QString readOnlyDisk = lockFailureOnSmallDisk([](const QString &home) {
         return zemtest::makeSmallDiskReadOnly(QFileInfo(home).absolutePath());
     });

@@ -21,6 +21,7 @@
 
 #include <csignal>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -621,6 +622,30 @@ const QString CustomerHistoryTitle = QStringLiteral("^고객 상세 조회$");
 const QString KeyGuideTitle = QStringLiteral("^든든\\(iii\\) 정보$");
 
 } // namespace
+
+// A second copy started beside the running till is refused in a box in the screen's middle;
+// once the box is closed by its key the running till has the keyboard again, with no window
+// manager to give it back.
+TEST_F(XDisplayKeys, SecondCopyGivesTheKeyboardBackToTheRunningTill)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const QString main = waitWindow(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    QProcess second;
+    second.setProcessEnvironment(displayEnvironment());
+    second.start(QStringLiteral(ZEM_PROGRAM), {});
+    ASSERT_TRUE(second.waitForStarted(20000));
+    // The box has the log-on window's title, before the till's number is in it.
+    const QString box = waitWindow(QStringLiteral("^로그온"));
+    ASSERT_FALSE(box.isEmpty()) << "no refusal of the second copy";
+    const QRect g = geometry(box);
+    EXPECT_LT(std::abs(g.center().x() - TillScreen.center().x()), 20) << "not in the middle";
+    shot(QStringLiteral("second-copy"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(second.waitForFinished(StepWaitMs)) << "the second copy stays";
+    EXPECT_EQ(QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).trimmed()), main);
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+}
 
 // A wrong supervisor code, the code box left with Esc and the remote-support window closed
 // by its keys: after each the log-on window has the keyboard, and the cashier logs on.

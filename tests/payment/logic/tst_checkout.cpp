@@ -353,19 +353,22 @@ void sellByCardAndCashReceipt(FakeWindow &window, zem::Checkout &checkout)
 }
 
 // The return of that slip, recalled by the lookup panel: Write, which cancels its card
-// and cash receipt at the network (both answered) and saves.
-void returnSlip(FakeWindow &window, zem::Checkout &checkout, const QString &date, qint32 number)
+// and cash receipt at the network (both answered) and saves; with untilStored, Write again
+// once a local fault that stopped it goes.
+void returnSlip(FakeWindow &window, zem::Checkout &checkout, const QString &date, qint32 number,
+    bool untilStored = false)
 {
     window.payHost.cards = {Reply()};
     window.payHost.receipts = {Reply()};
-    window.pay = writtenAgainOnceTheFaultGoes(window, [](zem::CashPayment &payment) {
+    const auto write = [](zem::CashPayment &payment) {
         EXPECT_EQ(payment.view().ZemTitleLbl, "계산하기 (반품)");
         EXPECT_FALSE(payment.boxEnabled(PayBox::Recv));
         EXPECT_EQ(payment.view().ZemMoneyChk, 1);
         EXPECT_EQ(payment.approvals().moneyLabels().cmit, "M111");
         payment.ZemWriteBtn_GotFocus();
         payment.ZemWriteBtn_Click();
-    });
+    };
+    window.pay = untilStored ? writtenAgainOnceTheFaultGoes(window, write) : write;
     gsPanHelpDate = date;
     giPanHelpChtNo = number;
     gsPanTimeNo = QStringLiteral("113000");
@@ -567,7 +570,7 @@ TEST_P(CheckoutTest, SaveStoredOnTheMainDatabaseOnlyCompletesAtOnce)
                 const qint32 number = gPanChitCs.ChtNo;
                 window.payHost = FakeHost();
                 holdLocalSaleFault();
-                returnSlip(window, checkout, date, number);
+                returnSlip(window, checkout, date, number, true);
             },
             1, 1, 3},
         {"credit repayment",
