@@ -12,7 +12,7 @@
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 
-#include <QTimer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <vector>
@@ -31,22 +31,39 @@ QString amountText(Money value)
     return CurFmtInt(value, 1);
 }
 
-// The voice announcer's cue that a sale has begun. The settings file is written once the
-// scan's key has been handled, so the write never holds up the line on screen; a lost cue
-// only leaves the announcer silent.
+// Writes of the announcer's cues, one after another and in the order queued.
+QThreadPool &cueWriter()
+{
+    static QThreadPool &pool = []() -> QThreadPool & {
+        static QThreadPool one;
+        one.setMaxThreadCount(1);
+        return one;
+    }();
+    return pool;
+}
+
+// The voice announcer's cue that a sale has begun. The settings file is written (and synced
+// to the disk) off the window's thread: the write never holds up the line nor its painting.
+// The checkout's cues come seconds later, after the cue of the sale's start. A lost cue only
+// leaves the announcer silent.
 void queueSaleStartCue()
 {
     const QList<std::pair<QString, QString>> cues {
         {QStringLiteral("giSetWavStart"), QStringLiteral("1")},
         {QStringLiteral("giSetWavCard"),
             gCstCode.CcdKey.isZero() ? QStringLiteral("1") : QStringLiteral("0")}};
-    QTimer::singleShot(0, [cues] {
+    cueWriter().start([cues] {
         if (!SaveSetupValues(SetupApplication, SetupSection, cues))
             qWarning("settings: the announcer's start cue was not stored");
     });
 }
 
 } // namespace
+
+void waitForSaleStartCue()
+{
+    cueWriter().waitForDone();
+}
 
 const SaleGridModel::Cell &SaleGridModel::cell(qint32 row, qint32 column) const
 {

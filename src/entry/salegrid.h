@@ -64,6 +64,10 @@ private:
     std::array<std::array<Cell, SaleColumnCount + 1>, SaleLineMax + 1> m_cells {};
 };
 
+// Until the announcer's cue of a sale's start, written off the window's thread at the first
+// goods line, stands in the settings file.
+void waitForSaleStartCue();
+
 } // namespace zem
 
 // Total quantity of the sale, kept with gcPanHab by the totals refresh.

@@ -194,20 +194,25 @@ bool openPostgres(const QString &name, const zem::ConnectionText &parts)
     }
     // A live server ends any statement within the statement bound, and says so.
     zem::watchAnswers(db, waits.answerMs, waits.statementMs + waits.answerMs);
-    zem::connectionBack();
     return true;
 }
 
 bool openHandle(const QString &name, const QString &text, bool local)
 {
+    const zem::LogConnectionScope about(name);
     const zem::ConnectionText parts = zem::splitConnectionText(text);
+    bool opened = false;
     if (parts.complete && parts.driver.compare(zem::SqliteDriver, Qt::CaseInsensitive) == 0)
-        return openSqlite(name, parts.database, local);
-    if (parts.complete && parts.driver.compare(zem::PostgresDriver, Qt::CaseInsensitive) == 0)
-        return openPostgres(name, parts);
-    LastErrMark = QStringLiteral("?");
-    qWarning("DbOpen: the connection setting is incomplete or names an unknown driver");
-    return false;
+        opened = openSqlite(name, parts.database, local);
+    else if (parts.complete && parts.driver.compare(zem::PostgresDriver, Qt::CaseInsensitive) == 0)
+        opened = openPostgres(name, parts);
+    else {
+        LastErrMark = QStringLiteral("?");
+        qWarning("DbOpen: the connection setting is incomplete or names an unknown driver");
+    }
+    if (opened)
+        zem::connectionWorks(name);
+    return opened;
 }
 
 // Off-line MainCn shares the local handle: closing it must not close PosCn under its user.
@@ -228,6 +233,7 @@ bool probeMain()
 {
     if (!MainCn.isOpen())
         return false;
+    const zem::LogConnectionScope about(MainCn.connectionName());
     const bool postgres = zem::isPostgres(MainCn);
     QSqlQuery query = zem::newQuery(MainCn);
     bool answered = !postgres || query.exec(QStringLiteral("SET statement_timeout = 5000"));
@@ -266,6 +272,9 @@ qint32 DbOpen(qint32 connection, qint32 database)
         local = QSqlDatabase::database(zem::PosConnectionName, false);
     }
     (main ? MainCn : PosCn) = local;
+    // The main connection works again off-line: a loss the log kept for it is over.
+    if (main)
+        zem::connectionWorks(zem::MainConnectionName);
     return 0;
 }
 
@@ -502,7 +511,11 @@ bool BothTransaction::begin()
     m_localActive = m_mainActive && !oneHandle && m_local.isOpen() && m_local.transaction();
     if (m_mainActive && (oneHandle || m_localActive))
         return true;
-    failed("BothTransaction::begin", m_mainActive ? m_local.lastError() : m_main.lastError());
+    const QSqlDatabase &refused = m_mainActive ? m_local : m_main;
+    {
+        const LogConnectionScope about(refused.connectionName());
+        failed("BothTransaction::begin", refused.lastError());
+    }
     rollback();
     return false;
 }
@@ -521,6 +534,7 @@ bool BothTransaction::commit(const std::function<void()> &betweenCommits)
         const bool main = db == &m_main;
         m_mainCommitTried = m_mainCommitTried || main;
         if (!db->commit()) {
+            const LogConnectionScope about(db->connectionName());
             failed("BothTransaction::commit", db->lastError());
             rollback();
             return false;

@@ -6,10 +6,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -20,11 +23,13 @@ struct ErrorLogState
     qint64 maxBytes = 0;
     QtMessageHandler previous = nullptr;
     bool installed = false;
-    // A database connection found lost: the lines repeating it are left out (counted) until
-    // zem::connectionBack().
-    bool connectionLost = false;
-    qint64 linesLeftOut = 0;
+    // Connections found lost, with the lines repeating it left out since: until
+    // zem::connectionWorks() for that connection.
+    QHash<QString, qint64> lost;
 };
+
+// Whether any connection is lost, read without the lock on every statement that goes through.
+std::atomic<bool> anyLost = false;
 
 ErrorLogState &errorLogState()
 {
@@ -34,6 +39,8 @@ ErrorLogState &errorLogState()
 
 // A message raised while a line is written (by the file itself) only goes on to the stream.
 thread_local bool writingErrorLog = false;
+// The connection of zem::LogConnectionScope, if any.
+thread_local const QString *scopeConnection = nullptr;
 
 const char *errorLogLevel(QtMsgType type)
 {
@@ -122,10 +129,14 @@ void errorLogHandler(QtMsgType type, const QMessageLogContext &context, const QS
             previous = state.previous;
             // One line per change of state: the first word of a lost connection is kept.
             bool repeat = false;
-            if (type != QtDebugMsg && tellsLostConnection(scrubbed)) {
-                repeat = state.connectionLost;
-                state.connectionLost = true;
-                state.linesLeftOut += repeat ? 1 : 0;
+            if (type != QtDebugMsg && scopeConnection && tellsLostConnection(scrubbed)) {
+                const auto found = state.lost.find(*scopeConnection);
+                repeat = found != state.lost.end();
+                if (repeat)
+                    ++*found;
+                else
+                    state.lost.insert(*scopeConnection, 0);
+                anyLost = true;
             }
             if (type != QtDebugMsg && !state.path.isEmpty() && !repeat)
                 appendErrorLogLine(
@@ -154,8 +165,8 @@ void installErrorLog(const QString &path, qint64 maxBytes)
     const QMutexLocker lock(&state.mutex);
     state.path = path;
     state.maxBytes = maxBytes;
-    state.connectionLost = false;
-    state.linesLeftOut = 0;
+    state.lost.clear();
+    anyLost = false;
     keepPrivate(QFileInfo(path));
     keepPrivate(QFileInfo(path + QStringLiteral(".1")));
     if (!state.installed) {
@@ -175,19 +186,36 @@ void removeErrorLog()
     state.path.clear();
 }
 
-void connectionBack()
+void connectionWorks(const QString &connection)
 {
+    if (!anyLost.load(std::memory_order_relaxed))
+        return;
     ErrorLogState &state = errorLogState();
-    qint64 leftOut = 0;
+    std::optional<qint64> leftOut;
     {
         const QMutexLocker lock(&state.mutex);
-        if (!state.connectionLost)
-            return;
-        leftOut = state.linesLeftOut;
-        state.connectionLost = false;
-        state.linesLeftOut = 0;
+        const auto found = state.lost.constFind(connection);
+        if (found != state.lost.constEnd()) {
+            leftOut = *found;
+            state.lost.erase(found);
+        }
+        anyLost = !state.lost.isEmpty();
     }
-    qInfo("the database connection is back (%lld lines of the lost connection left out)", leftOut);
+    if (leftOut)
+        qInfo("the database connection %s is back (%lld lines of the lost connection left out)",
+            qUtf8Printable(connection), *leftOut);
+}
+
+LogConnectionScope::LogConnectionScope(const QString &connection)
+    : m_connection(connection)
+    , m_previous(scopeConnection)
+{
+    scopeConnection = &m_connection;
+}
+
+LogConnectionScope::~LogConnectionScope()
+{
+    scopeConnection = m_previous;
 }
 
 QString scrubLogText(const QString &text)

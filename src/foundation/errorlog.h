@@ -22,10 +22,26 @@ void installErrorLog(const QString &path = errorLogPath(), qint64 maxBytes = Err
 // Back to the handler installed before.
 void removeErrorLog();
 
-// A lost database connection is one state in the file: its first line is kept, and the lines
-// that repeat it (every statement freed on a dead connection says so) are left out until
-// this is called, when a connection opens again; it writes one line saying how many.
-void connectionBack();
+// A lost database connection is one state in the file, per connection: its first line is
+// kept, and the lines that repeat it (every statement freed on a dead connection says so) are
+// left out until that connection works again: a statement goes through on it, or it opens
+// again (off-line too). Then one line says how many were left out. Cheap when nothing is lost.
+void connectionWorks(const QString &connection);
+
+// While one lives, the messages this thread raises are about that connection: a loss they
+// tell counts for it. A loss told outside any is written each time.
+class LogConnectionScope
+{
+public:
+    explicit LogConnectionScope(const QString &connection);
+    ~LogConnectionScope();
+    LogConnectionScope(const LogConnectionScope &) = delete;
+    LogConnectionScope &operator=(const LogConnectionScope &) = delete;
+
+private:
+    const QString m_connection;
+    const QString *m_previous;
+};
 
 // A message as it may be kept: card-shaped digit runs masked, connection texts and
 // passwords taken out.

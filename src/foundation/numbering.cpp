@@ -1,6 +1,7 @@
 #include "foundation/numbering.h"
 
 #include "foundation/answerwatch.h"
+#include "foundation/errorlog.h"
 #include "foundation/runstate.h"
 #include "foundation/sqlrun.h"
 
@@ -58,6 +59,7 @@ Claim claimNumber(const QSqlDatabase &db, const QString &scope, qint32 number)
                 .arg(scopeKey(scope))
                 .arg(number))
         || !query.next()) {
+        const LogConnectionScope about(db.connectionName());
         qWarning("claimNumber: %s", qPrintable(query.lastError().text()));
         return Claim::Failed;
     }
@@ -120,6 +122,7 @@ qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &lar
         // Held by an open transaction that did not claim it: seen as taken once it waited.
         const bool held = isLockTimeout(error) && ++heldNumbers <= MaxHeld;
         if ((!isUniqueViolation(error) && !held) || attempt >= MaxAttempts) {
+            const LogConnectionScope about(connection.connectionName());
             qWarning("insertNumbered: %s", qPrintable(error.text()));
             break;
         }

@@ -1,5 +1,7 @@
 #include "foundation/sqlrun.h"
 
+#include "foundation/errorlog.h"
+
 #include <QtDebug>
 
 namespace zem {
@@ -21,6 +23,7 @@ void logRefusal(const QSqlDatabase &db, const QString &sql, const QSqlError &err
         words = error.driverText();
     // The text holds only our names and placeholders: every value is bound.
     const QString head = sql.simplified().left(StatementHead);
+    const LogConnectionScope about(db.connectionName());
     qWarning().noquote() << "statement refused on" << db.connectionName()
                          << QLatin1Char('(') + head + QLatin1String("...):") << words;
 }
@@ -43,7 +46,9 @@ bool SqlRead::run(
     m_statement.reset(); // back to the cache first: the same text again takes it
     m_statement.emplace(db, sql, caching);
     m_ok = m_statement->exec(values);
-    if (!m_ok)
+    if (m_ok)
+        connectionWorks(db.connectionName());
+    else
         logRefusal(db, sql, m_statement->lastError());
     return m_ok;
 }
@@ -57,6 +62,7 @@ SqlWritten runWrite(
     if (written.ok) {
         written.affected = statement.rowsAffected();
         giRecordsAffected = written.affected;
+        connectionWorks(db.connectionName());
     } else {
         written.error = statement.lastError();
         logRefusal(db, sql, written.error);

@@ -1,5 +1,7 @@
 #include "foundation/statements.h"
 
+#include "foundation/errorlog.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -76,8 +78,12 @@ void keepFailedStatement(const QSqlQuery &query)
 
 } // namespace
 
+// Freeing or running a statement on a dead connection is logged: the lines count for its
+// connection (zem::LogConnectionScope).
 CachedStatement::CachedStatement(const QSqlDatabase &db, const QString &sql, Caching caching)
+    : m_connection(db.connectionName())
 {
+    const LogConnectionScope about(m_connection);
     if (caching == Caching::Cached) {
         const QMutexLocker lock(&registryLock);
         Connection *connection = connectionOf(db);
@@ -114,12 +120,17 @@ CachedStatement::CachedStatement(const QSqlDatabase &db, const QString &sql, Cac
 
 CachedStatement::~CachedStatement()
 {
+    const LogConnectionScope about(m_connection);
+    m_own.reset();
     if (!m_entry)
         return;
     // Reset: a read left open would hold SQLite's snapshot and PostgreSQL's portal.
     m_entry->query.finish();
-    const QMutexLocker lock(&registryLock);
-    m_entry->busy = false;
+    {
+        const QMutexLocker lock(&registryLock);
+        m_entry->busy = false;
+    }
+    m_entry.reset(); // the last hold on a statement the cache dropped frees it here
 }
 
 bool CachedStatement::exec(const QVariantList &values)
@@ -128,6 +139,7 @@ bool CachedStatement::exec(const QVariantList &values)
     m_written.reset();
     if (!m_prepared)
         return false;
+    const LogConnectionScope about(m_connection);
     for (qsizetype index = 0; index < values.size(); ++index)
         m_query->bindValue(int(index), values[index]);
     if (m_query->exec())
@@ -270,11 +282,13 @@ KeyRefusal keyRefusal(const QSqlDatabase &db)
 
 void releaseFailedStatements(const QSqlDatabase &db)
 {
+    const LogConnectionScope about(db.connectionName());
     failedStatements().remove(db.driver());
 }
 
 void forgetStatements(const QSqlDatabase &db)
 {
+    const LogConnectionScope about(db.connectionName());
     const QMutexLocker lock(&registryLock);
     const auto found = registry.find(db.driver());
     if (found != registry.end()) {

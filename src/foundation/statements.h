@@ -46,6 +46,7 @@ public:
     struct Entry; // one cached statement
 
 private:
+    QString m_connection; // the name the log counts a lost connection's lines under
     std::shared_ptr<Entry> m_entry; // borrowed from the cache, or null
     std::optional<QSqlQuery> m_own; // when nothing could be borrowed
     QSqlQuery *m_query = nullptr;

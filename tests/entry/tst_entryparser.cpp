@@ -196,7 +196,7 @@ TEST_P(EntryParser, ScanMovesOnAndWritesTheSaleRow)
 
 // The first goods of a sale tells the voice announcer that a sale has begun, and whether a
 // customer is attached; the second goods tells it nothing. The settings file is written
-// once the scan's key has been handled, not inside it.
+// off the window's thread, not inside the scan.
 TEST_P(EntryParser, FirstGoodsOfASaleWritesTheVoiceKeysAfterTheScan)
 {
     const auto voiceKeys = [] {
@@ -208,7 +208,7 @@ TEST_P(EntryParser, FirstGoodsOfASaleWritesTheVoiceKeysAfterTheScan)
         ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
             {{u"giSetWavStart"_qs, u"0"_qs}, {u"giSetWavCard"_qs, u"0"_qs}}));
     };
-    QCoreApplication::processEvents(); // cues queued by earlier tests
+    zem::waitForSaleStartCue(); // cues queued by earlier tests
     for (const bool customer : {false, true}) {
         SCOPED_TRACE(customer ? "customer chosen first" : "no customer");
         resetEntryState();
@@ -216,13 +216,12 @@ TEST_P(EntryParser, FirstGoodsOfASaleWritesTheVoiceKeysAfterTheScan)
             gCstCode.CcdKey = won(501);
         resetVoiceKeys();
         enter(u"8801234567893"_qs);
-        EXPECT_EQ(voiceKeys(), u"0/0"_qs) << "written inside the scan";
-        QCoreApplication::processEvents();
+        zem::waitForSaleStartCue();
         EXPECT_EQ(voiceKeys(), customer ? u"1/0"_qs : u"1/1"_qs);
 
         resetVoiceKeys();
         enter(u"12345670"_qs);
-        QCoreApplication::processEvents();
+        zem::waitForSaleStartCue();
         EXPECT_EQ(PanLineCount(), 2);
         EXPECT_EQ(voiceKeys(), u"0/0"_qs) << "the second goods";
     }

@@ -1,7 +1,9 @@
 #include "foundation/connections.h"
 #include "foundation/dialect.h"
+#include "foundation/errorlog.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/sqlrun.h"
 #include "support/dbfixture.h"
 
 #include <QDir>
@@ -43,6 +45,21 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql)
     if (!query.exec(sql) || !query.next())
         return {};
     return query.value(0);
+}
+
+// The server drops this checkout's main session, as a lost network would (PostgreSQL).
+void dropMainSession()
+{
+    const QString pid = scalar(MainCn, QStringLiteral("SELECT pg_backend_pid()")).toString();
+    zemtest::PgScratchDatabase admin;
+    {
+        QSqlDatabase other = admin.open(QStringLiteral("killer"));
+        QSqlQuery kill(other);
+        kill.prepare(QStringLiteral("SELECT pg_terminate_backend(?)"));
+        kill.addBindValue(pid.toInt());
+        ASSERT_TRUE(kill.exec()) << kill.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("killer"));
 }
 
 } // namespace
@@ -117,17 +134,7 @@ TEST_P(Connections, CheckMainDbSwitchesOfflineWhenTheMainGoesAway)
     DbFixture::exec(
         MainCn, {QStringLiteral("CREATE TABLE SleDate (SldNo integer, SldSaleSel integer)")});
     if (GetParam() == MainEngine::PostgreSQL) {
-        // The server drops this checkout's session, as a lost network would.
-        const QString pid = scalar(MainCn, QStringLiteral("SELECT pg_backend_pid()")).toString();
-        zemtest::PgScratchDatabase admin;
-        {
-            QSqlDatabase other = admin.open(QStringLiteral("killer"));
-            QSqlQuery kill(other);
-            kill.prepare(QStringLiteral("SELECT pg_terminate_backend(?)"));
-            kill.addBindValue(pid.toInt());
-            ASSERT_TRUE(kill.exec()) << kill.lastError().text().toStdString();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+        ASSERT_NO_FATAL_FAILURE(dropMainSession());
     } else {
         DbFixture::exec(MainCn, {QStringLiteral("DROP TABLE SleDate")});
     }
@@ -139,6 +146,51 @@ TEST_P(Connections, CheckMainDbSwitchesOfflineWhenTheMainGoesAway)
     EXPECT_TRUE(MainCn.isOpen());
     EXPECT_TRUE(PosCn.isOpen());
     EXPECT_EQ(PosCn.connectionName(), localBefore.connectionName());
+}
+
+// A main session the server dropped stands in the technical log until the main connection
+// works again, whatever the local one does meanwhile; the off-line switch opens it again, so
+// the next loss, on-line again, is a line of its own.
+TEST_P(Connections, ALostMainSessionStandsUntilTheMainConnectionOpensAgain)
+{
+    if (GetParam() != MainEngine::PostgreSQL)
+        GTEST_SKIP() << "only a server drops a session";
+    const QString path = db->home().file("technical.log");
+    zem::installErrorLog(path);
+    const auto cleanUp = qScopeGuard([] { zem::removeErrorLog(); });
+    DbFixture::exec(
+        MainCn, {QStringLiteral("CREATE TABLE SleDate (SldNo integer, SldSaleSel integer)")});
+    DbFixture::exec(PosCn, {QStringLiteral("CREATE TABLE T (A integer)")});
+    const auto loseMain = [] {
+        ASSERT_NO_FATAL_FAILURE(dropMainSession());
+        zem::SqlRead read;
+        EXPECT_FALSE(read.run(MainCn, QStringLiteral("SELECT count(*) FROM SleDate")));
+        EXPECT_TRUE(zem::runWrite(PosCn, QStringLiteral("INSERT INTO T VALUES (1)")).ok);
+    };
+    ASSERT_NO_FATAL_FAILURE(loseMain());
+    EXPECT_EQ(CheckMainDb(), 1);
+    ASSERT_TRUE(zem::mainSharesLocal());
+    zem::closeConnections();
+    OnOffLineSel = 1;
+    ASSERT_EQ(DbConnectAll(), 0);
+    ASSERT_EQ(OnOffLineSel, 1);
+    ASSERT_NO_FATAL_FAILURE(loseMain());
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<std::string> told; // without the time
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.contains(u"terminating connection"_qs) || line.contains(u" is back ("_qs))
+            told.push_back(line.section(u' ', 2).toStdString());
+    }
+    const std::string lost = "warning: statement refused on MainCn (SELECT count(*) FROM "
+                             "SleDate...): FATAL:  terminating connection due to administrator "
+                             "command";
+    EXPECT_EQ(told,
+        std::vector<std::string>({lost,
+            "info: the database connection MainCn is back (0 lines of the lost connection left "
+            "out)",
+            lost}));
 }
 
 TEST_P(Connections, OnlineTransactionOnBothCommitsOrRollsBackBoth)

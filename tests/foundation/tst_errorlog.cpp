@@ -1,10 +1,14 @@
 #include "foundation/errorlog.h"
+#include "foundation/sqlrun.h"
+#include "foundation/statements.h"
 #include "support/testsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlDatabase>
 #include <QStringList>
 
 #include <thread>
@@ -157,26 +161,61 @@ TEST_F(ErrorLog, LooserRightsAreTakenBackAtTheStartAndAtTheRotation)
 }
 
 // A server outage makes every statement freed on the dead connection say so: the file keeps
-// one line when the connection is lost and one when it is back.
-TEST_F(ErrorLog, ALostConnectionIsOneLineUntilItIsBack)
+// one line when a connection is lost and one when it works again (a statement goes through
+// on it, or it opens again), each connection for itself; a loss after that is a new line.
+TEST_F(ErrorLog, ALostConnectionIsOneLineUntilThatConnectionWorksAgain)
 {
     zem::installErrorLog();
-    qWarning("CheckMainDb: server closed the connection unexpectedly");
-    for (int i = 0; i < 81; ++i)
-        qWarning("Unable to free statement: no connection to the server\n");
-    qWarning("slip store: something else");
-    zem::connectionBack();
-    zem::connectionBack(); // nothing was lost: no line
-    qWarning("Unable to free statement: no connection to the server\n");
+    const QString main = QStringLiteral("MainCn");
+    const QString local = QStringLiteral("LogTestCn");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), local);
+        db.setDatabaseName(m_home.file("log.db"));
+        ASSERT_TRUE(db.open());
+    }
+    const auto cleanUp = qScopeGuard([&] {
+        zem::forgetStatements(QSqlDatabase::database(local, false));
+        QSqlDatabase::removeDatabase(local);
+    });
+    const QSqlDatabase db = QSqlDatabase::database(local, false);
+    const auto lost = [](const QString &connection, const char *text) {
+        const zem::LogConnectionScope about(connection);
+        qWarning("%s", text);
+    };
+    const char *freed = "Unable to free statement: no connection to the server";
+
+    lost(main, "CheckMainDb: server closed the connection unexpectedly");
+    for (int i = 0; i < 3; ++i)
+        lost(main, freed);
+    lost(local, freed); // another connection: a line of its own
+    lost(local, freed);
+    qWarning("%s", freed); // no connection named: written each time
+    qWarning("%s", freed);
+    ASSERT_FALSE(zem::runWrite(db, QStringLiteral("INSERT INTO Missing VALUES (1)")).ok);
+    lost(local, freed); // a refused statement is no sign of life
+    ASSERT_TRUE(zem::runWrite(db, QStringLiteral("CREATE TABLE T (A integer)")).ok);
+    ASSERT_TRUE(zem::runWrite(db, QStringLiteral("INSERT INTO T VALUES (1)")).ok); // no line
+    lost(main, freed); // still lost
+    lost(local, freed); // lost again
+    zem::connectionWorks(main); // opened again
+    zem::connectionWorks(main);
+    lost(main, freed);
 
     // The lines without their time.
     static const QRegularExpression time(
         QStringLiteral(R"(^\S+ \S+ )"), QRegularExpression::MultilineOption);
     EXPECT_EQ(logText().remove(time).toStdString(),
         "warning: CheckMainDb: server closed the connection unexpectedly\n"
-        "warning: slip store: something else\n"
-        "info: the database connection is back (81 lines of the lost connection left out)\n"
-        "warning: Unable to free statement: no connection to the server \n")
+        "warning: Unable to free statement: no connection to the server\n"
+        "warning: Unable to free statement: no connection to the server\n"
+        "warning: Unable to free statement: no connection to the server\n"
+        "warning: statement refused on LogTestCn (INSERT INTO Missing VALUES (1)...): no such "
+        "table: Missing\n"
+        "info: the database connection LogTestCn is back (2 lines of the lost connection left "
+        "out)\n"
+        "warning: Unable to free statement: no connection to the server\n"
+        "info: the database connection MainCn is back (4 lines of the lost connection left out)\n"
+        "warning: Unable to free statement: no connection to the server\n")
         << logText().toStdString();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/testsupport.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,9 +31,7 @@ bool becomeNobody();
 // A disk case this machine cannot make is skipped on a developer's run and fails in CI.
 #define ZEM_REQUIRE_SMALL_DISK(result)                                                             \
     do {                                                                                           \
-        if (!(result)) {                                                                           \
-            if (qEnvironmentVariableIsSet("CI"))                                                   \
-                FAIL() << "no small disk can be mounted here (needs root or user namespaces)";     \
-            GTEST_SKIP() << "no small disk can be mounted here";                                   \
-        }                                                                                          \
+        if (!(result))                                                                             \
+            ZEM_SKIP_OR_FAIL_IN_CI("no small disk can be mounted here (needs root or user "        \
+                                   "namespaces)");                                                 \
     } while (false)

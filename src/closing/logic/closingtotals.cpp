@@ -273,8 +273,10 @@ bool writeLocalClosing(SettledClosing &settled)
     return written;
 }
 
-// A closing left between the two commits: finished locally (and logged) when the main
-// database holds its copy, with the held slips' log rows (rewritten); else dropped.
+// A closing whose journal outlived its settlement (stopped between the commits or after
+// them): finished locally when the main database holds its copy alone, with the held slips'
+// log rows (rewritten); else dropped. Finished, it is logged and its report printed here:
+// its settlement did neither, as both come only after the journal is gone.
 zem::SaveRecovery settleClosingJournal(SettledClosing &settled, bool &rewritten)
 {
     const zem::SaveRecovery result = zem::settleWriteJournal(
@@ -300,8 +302,11 @@ zem::SaveRecovery settleClosingJournal(SettledClosing &settled, bool &rewritten)
             return read;
         },
         [&settled] { return writeLocalClosing(settled); }, &rewritten);
-    if (result == zem::SaveRecovery::Finished && rewritten)
+    if (result == zem::SaveRecovery::Finished) {
+        gTemDataCs = settled.closing;
         logClosing();
+        PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
+    }
     return result;
 }
 
@@ -450,27 +455,20 @@ bool TerminateReturnsText()
 
 SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
 {
-    // A closing left between its two commits is finished first; when it was this
-    // cashier's, this settlement is its repeat and is done with it. One found on both
-    // sides was done already (its journal outlived the commits): it is only removed, and
-    // the sales made since are closed now.
+    // A closing left by an earlier settlement is finished first (logged and printed).
+    // When it was this cashier's, this settlement is its repeat: done with it once its
+    // local side had to be written; when both sides held it already, the sales made since
+    // are closed too, if any.
     SettledClosing left;
     bool leftWritten = false;
-    switch (settleClosingJournal(left, leftWritten)) {
-    case zem::SaveRecovery::Failed:
-    case zem::SaveRecovery::Pending:
+    const zem::SaveRecovery leftOver = settleClosingJournal(left, leftWritten);
+    if (leftOver == zem::SaveRecovery::Failed || leftOver == zem::SaveRecovery::Pending) {
         LastErrMark = QStringLiteral("?");
         return SettleResult::Failed;
-    case zem::SaveRecovery::Finished:
-        if (leftWritten && left.cashier == LogPsnKey) {
-            gTemDataCs = left.closing;
-            PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
-            return SettleResult::Done;
-        }
-        break;
-    default:
-        break;
     }
+    const bool leftMine = leftOver == zem::SaveRecovery::Finished && left.cashier == LogPsnKey;
+    if (leftMine && leftWritten)
+        return SettleResult::Done;
     for (int attempt = 0; attempt < TerminateSettleAttempts; ++attempt) {
         const qint32 onLine = OnOffLineSel;
         // The closing's writes and commit may take a while on a main server busy at day's end.
@@ -481,8 +479,12 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
         // Counted inside the transaction, so the marks below fall on exactly these rows.
         if (!TerminateRecompute())
             return SettleResult::Failed;
-        if (gTemDataCsWork.TemCnt == 0)
-            return SettleResult::NoSales;
+        if (gTemDataCsWork.TemCnt == 0) {
+            if (!leftMine)
+                return SettleResult::NoSales;
+            gTemDataCs = left.closing;
+            return SettleResult::Done;
+        }
         TemDataRec &r = gTemDataCsWork;
         r.TemWrtDate = gsPanDay;
         r.TemWrtTime = gsPanTimeNo;
@@ -510,21 +512,23 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
             break;
         case zem::JournaledCommit::Failed: {
             both.rollback();
-            // The main commit may have gone through: the journal finishes the local side.
+            // The main commit may have gone through: the journal finishes the local side,
+            // logs and prints.
             bool rewritten = false;
-            if (settleClosingJournal(settled, rewritten) != zem::SaveRecovery::Finished)
-                return SettleResult::Failed;
-            gTemDataCs = settled.closing;
-            // Both commits went through, only the journal stayed: logged as committed.
-            if (!rewritten)
-                logClosing();
-            break;
+            return settleClosingJournal(settled, rewritten) == zem::SaveRecovery::Finished
+                ? SettleResult::Done
+                : SettleResult::Failed;
         }
         }
         PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
         return SettleResult::Done;
     }
     return SettleResult::Failed;
+}
+
+bool TerminateClosingLeft()
+{
+    return closingJournal.exists();
 }
 
 bool TerminateReprint(const QString &date, qint32 chtNo)

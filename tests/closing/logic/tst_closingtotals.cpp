@@ -466,6 +466,7 @@ ZEM_DB_ENGINES(Deposits);
 } // namespace
 
 #include "foundation/connections.h"
+#include "sale/printer.h"
 #include "sale/savehooks.h"
 #include "slipwritetest.h"
 
@@ -504,6 +505,10 @@ protected:
                 "Insert into WatChitCs (WctYear, WctMon, WctDay, WctDate, WctChtNo, WctPosNo, "
                 "WctPsnKey, WctSss9) Values (2024, 1, 9, '20240109', ?, 3, ?, 0)",
                 {n, cashier});
+        // The printer is a file: what a settlement prints is read back byte for byte.
+        PrtCodesInit();
+        gsSetPrnPort = db->home().file("printer.bin");
+        giSetPrint = 5;
     }
     void TearDown() override
     {
@@ -525,6 +530,39 @@ protected:
                 "Deferrable Initially Deferred)",
                 "Create Trigger ClosingFault After Insert On TemDataCs "
                 "Begin Insert Into FaultChild Values (1); End"});
+    }
+    QByteArray takePrinted() const
+    {
+        QFile file(gsSetPrnPort);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.remove();
+        return bytes;
+    }
+    // A closing run in a child that kills itself once both databases have committed: its
+    // journal stays, nothing logged or printed.
+    void closeInAChildKilledAfterBothCommits()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
+        environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(ZEM_CLOSING_CRASHCHILD));
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+            << child.readAllStandardError().toStdString();
+        EXPECT_TRUE(QFile::exists(PosCn.databaseName() + ".closing"));
+        EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8"), 0);
+        EXPECT_TRUE(takePrinted().isEmpty());
+    }
+    static void expectPrinted(const QByteArray &bytes, const char *golden)
+    {
+        zemtest::expectGoldenBytes(
+            bytes, QStringLiteral(ZEM_CLOSING_GOLDEN "/") + QLatin1String(golden));
     }
     void expectClosedOnce()
     {
@@ -582,25 +620,13 @@ TEST_P(TwoDatabaseClosing, LocalSideRefusedIsFinishedByTheRepeat)
     expectClosedOnce();
 }
 
-// A closing killed after both commits leaves its journal. The next closing of the same
-// cashier, after another sale, removes that journal and closes the new sale: a second
-// closing on each database, printed and logged, and nothing left open.
+// A closing killed after both commits leaves its journal. The next settlement of the same
+// cashier, after another sale, finishes it as its own would have ended (its "정산" row and its
+// report, once) and closes the new sale: a second closing on each database, logged and
+// printed after it, and nothing left open.
 TEST_P(TwoDatabaseClosing, JournalLeftAfterBothCommitsDoesNotStopTheNextClosing)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
-    environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(ZEM_CLOSING_CRASHCHILD));
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
-        << child.readAllStandardError().toStdString();
-    EXPECT_TRUE(QFile::exists(PosCn.databaseName() + ".closing"));
-    EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 1);
-    EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
+    ASSERT_NO_FATAL_FAILURE(closeInAChildKilledAfterBothCommits());
 
     // Started again; one more sale, then the closing.
     ChitHead later = slipHead(2024, 1, 10, 1);
@@ -615,10 +641,35 @@ TEST_P(TwoDatabaseClosing, JournalLeftAfterBothCommitsDoesNotStopTheNextClosing)
     EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs Where TemChtNo=2 And TemHab=700"), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From TemData Where TemChtNo=2 And TemHab=700"), 1);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
-    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8 And "
-                             "PlgText1='정산금액:700'"),
-        1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8"), 2);
+    for (const auto &[amount, chtNo] : {std::pair {"3000", 1}, std::pair {"700", 2}}) {
+        EXPECT_EQ(number(MainCn,
+                      "Select count(*) From PosLogs Where PlgSel=8 And PlgText2='정산' And "
+                      "PlgText1=? And PlgChtNo=?",
+                      {QStringLiteral("정산금액:") + QLatin1String(amount), chtNo}),
+            1)
+            << amount;
+    }
+    expectPrinted(takePrinted(), "left_closing_then_next.bin");
     EXPECT_FALSE(QFile::exists(PosCn.databaseName() + ".closing"));
+    EXPECT_EQ(TerminateSettle(), SettleResult::NoSales);
+    EXPECT_TRUE(takePrinted().isEmpty());
+}
+
+// With no sale since, the closing window still settles (the journal is there): the left
+// closing is logged and printed once, and the settlement is done with it.
+TEST_P(TwoDatabaseClosing, JournalLeftAfterBothCommitsIsLoggedAndPrintedOnceWithNoSaleSince)
+{
+    ASSERT_NO_FATAL_FAILURE(closeInAChildKilledAfterBothCommits());
+    EXPECT_TRUE(TerminateClosingLeft());
+    zemtest::setBusinessDay(2024, 1, 10, "180000");
+    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_EQ(gTemDataCs.TemChtNo, 1);
+    EXPECT_EQ(gTemDataCs.TemHab, Money::fromInt(3000));
+    expectPrinted(takePrinted(), "left_closing.bin");
+    EXPECT_FALSE(TerminateClosingLeft());
+    expectClosedOnce();
+    EXPECT_TRUE(takePrinted().isEmpty());
 }
 
 // A closing journal that cannot be read is kept beside itself and the cashier is told; the
