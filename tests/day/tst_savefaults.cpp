@@ -270,19 +270,11 @@ protected:
     // two commits.
     void killBetweenCommits()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), mainText);
-        environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), localText);
-        environment.insert(QStringLiteral("ZEM_CHILD_FIRST"), QStringLiteral("0"));
-        environment.insert(QStringLiteral("ZEM_CHILD_DIE_AT"), QStringLiteral("between"));
-        environment.insert(QStringLiteral("ZEM_CHILD_DIE_SAVE"), QStringLiteral("0"));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(ZEM_SALESAVE_CRASHCHILD));
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
-            << child.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(zemtest::runChildUntilItKillsItself(ZEM_SALESAVE_CRASHCHILD,
+            mainText, localText,
+            {{QStringLiteral("ZEM_CHILD_FIRST"), QStringLiteral("0")},
+                {QStringLiteral("ZEM_CHILD_DIE_AT"), QStringLiteral("between")},
+                {QStringLiteral("ZEM_CHILD_DIE_SAVE"), QStringLiteral("0")}}));
         ASSERT_TRUE(QFile::exists(home->file(QStringLiteral("local.db.salesave"))));
         ++sales;
         ++moneySlips; // its first sale carries a cash receipt

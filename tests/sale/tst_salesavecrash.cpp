@@ -128,19 +128,14 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
 // sale ends stored once on each database, the transfer of the off-line rows included.
 TEST_P(SaleSaveCrash, KilledBetweenCommitsThenOffLineKeepsTheTillSaving)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
-    environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
-    environment.insert(QStringLiteral("ZEM_CHILD_FIRST"), QStringLiteral("0"));
-    environment.insert(QStringLiteral("ZEM_CHILD_DIE_AT"), QStringLiteral("between"));
-    environment.insert(QStringLiteral("ZEM_CHILD_DIE_SAVE"), QStringLiteral("0"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(ZEM_SALESAVE_CRASHCHILD));
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
-    const QStringList said = QString::fromUtf8(child.readAllStandardOutput()).split(u'\n');
+    QByteArray output;
+    ASSERT_NO_FATAL_FAILURE(zemtest::runChildUntilItKillsItself(ZEM_SALESAVE_CRASHCHILD,
+        db->mainText(), db->localText(),
+        {{QStringLiteral("ZEM_CHILD_FIRST"), QStringLiteral("0")},
+            {QStringLiteral("ZEM_CHILD_DIE_AT"), QStringLiteral("between")},
+            {QStringLiteral("ZEM_CHILD_DIE_SAVE"), QStringLiteral("0")}},
+        &output));
+    const QStringList said = QString::fromUtf8(output).split(u'\n');
     ASSERT_TRUE(said.contains(QStringLiteral("saving 119000")));
     const QString ofTotal = QStringLiteral("Select count(*) From %1 Where PctHab=119000 And PctYear<>0");
     ASSERT_EQ(number(MainCn, ofTotal.arg("PanChit")), 1);

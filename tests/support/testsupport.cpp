@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -274,6 +276,24 @@ QStringList allTableTexts(const QSqlDatabase &db)
         }
     }
     return texts;
+}
+
+void runChildUntilItKillsItself(const char *program, const QString &mainText,
+    const QString &localText, const QList<std::pair<QString, QString>> &extra, QByteArray *said)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), mainText);
+    environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), localText);
+    for (const auto &[name, value] : extra)
+        environment.insert(name, value);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QString::fromLocal8Bit(program));
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
+    if (said)
+        *said = child.readAllStandardOutput();
 }
 
 } // namespace zemtest

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace zemtest {
 
@@ -178,6 +179,14 @@ QStringList fullCardNumbers(const QString &text);
 // Every value of every table of the database as "table.column=value"; a table that cannot
 // be read fails the test, so that nothing hides there.
 QStringList allTableTexts(const QSqlDatabase &db);
+
+// Runs a child program on the two databases (their connection texts in ZEM_CHILD_MAIN and
+// ZEM_CHILD_LOCAL, with the extra environment) until it kills itself, as a crash child does
+// at the point it is told; its standard output goes to said. Fails the test when it does not
+// start, does not end within a minute or ends otherwise.
+void runChildUntilItKillsItself(const char *program, const QString &mainText,
+    const QString &localText, const QList<std::pair<QString, QString>> &extra = {},
+    QByteArray *said = nullptr);
 
 } // namespace zemtest
 

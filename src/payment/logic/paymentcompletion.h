@@ -47,10 +47,9 @@ public:
     // False when the sale could not be stored (the cashier was told).
     [[nodiscard]] bool finish(
         const TenderSplit &split, bool isReturn, const CustomerStanding &standing, bool printNot);
+private:
     // After the sale in gPanChitCs is stored: the drawer, the coins and the printed slips.
     void handOver(bool printNot);
-
-private:
     bool saveSale();
     void payCoins();
     void printSlips();

@@ -542,16 +542,8 @@ protected:
     // journal stays, nothing logged or printed.
     void closeInAChildKilledAfterBothCommits()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
-        environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(QStringLiteral(ZEM_CLOSING_CRASHCHILD));
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
-            << child.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(zemtest::runChildUntilItKillsItself(
+            ZEM_CLOSING_CRASHCHILD, db->mainText(), db->localText()));
         EXPECT_TRUE(QFile::exists(PosCn.databaseName() + ".closing"));
         EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 1);
         EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
