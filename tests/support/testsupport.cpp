@@ -278,16 +278,22 @@ QStringList allTableTexts(const QSqlDatabase &db)
     return texts;
 }
 
-void runChildUntilItKillsItself(const char *program, const QString &mainText,
-    const QString &localText, const QList<std::pair<QString, QString>> &extra, QByteArray *said)
+QProcessEnvironment childEnvironment(const QString &mainText, const QString &localText,
+    const QList<std::pair<QString, QString>> &extra)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), mainText);
     environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), localText);
     for (const auto &[name, value] : extra)
         environment.insert(name, value);
+    return environment;
+}
+
+void runChildUntilItKillsItself(const char *program, const QString &mainText,
+    const QString &localText, const QList<std::pair<QString, QString>> &extra, QByteArray *said)
+{
     QProcess child;
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(childEnvironment(mainText, localText, extra));
     child.start(QString::fromLocal8Bit(program));
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(child.waitForFinished(60000));

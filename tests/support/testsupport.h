@@ -4,6 +4,7 @@
 #include "foundation/notifier.h"
 #include "foundation/timings.h"
 
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -179,6 +180,11 @@ QStringList fullCardNumbers(const QString &text);
 // Every value of every table of the database as "table.column=value"; a table that cannot
 // be read fails the test, so that nothing hides there.
 QStringList allTableTexts(const QSqlDatabase &db);
+
+// The environment of a child program on the two databases (their connection texts in
+// ZEM_CHILD_MAIN and ZEM_CHILD_LOCAL), with the extra variables.
+QProcessEnvironment childEnvironment(const QString &mainText, const QString &localText,
+    const QList<std::pair<QString, QString>> &extra = {});
 
 // Runs a child program on the two databases (their connection texts in ZEM_CHILD_MAIN and
 // ZEM_CHILD_LOCAL, with the extra environment) until it kills itself, as a crash child does

@@ -114,12 +114,9 @@ protected:
     void killChildOnceItSays(const char *program, const QByteArray &word,
         const QList<std::pair<QString, QString>> &extra = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ZEM_CHILD_MAIN"), db->mainText());
-        environment.insert(QStringLiteral("ZEM_CHILD_LOCAL"), db->localText());
+        QProcessEnvironment environment
+            = zemtest::childEnvironment(db->mainText(), db->localText(), extra);
         environment.insert(QStringLiteral("ZEM_CHILD_ONLINE"), online() ? "1" : "2");
-        for (const auto &[name, value] : extra)
-            environment.insert(name, value);
         QProcess child;
         child.setProcessEnvironment(environment);
         child.start(QString::fromLocal8Bit(program));
