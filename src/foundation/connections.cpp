@@ -545,6 +545,37 @@ bool BothTransaction::commit(const std::function<void()> &betweenCommits)
     return true;
 }
 
+BothTransaction::LocalFirst BothTransaction::commitLocalFirst(
+    const std::function<void()> &betweenCommits)
+{
+    if (!isActive())
+        return LocalFirst::LocalRefused;
+    // One handle: the main connection is the local database and holds everything.
+    QSqlDatabase &first = m_localActive ? m_local : m_main;
+    bool &firstActive = m_localActive ? m_localActive : m_mainActive;
+    if (!first.commit()) {
+        const LogConnectionScope about(first.connectionName());
+        failed("BothTransaction::commitLocalFirst", first.lastError());
+        rollback();
+        return LocalFirst::LocalRefused;
+    }
+    firstActive = false;
+    if (!m_mainActive)
+        return LocalFirst::Both;
+    if (betweenCommits)
+        betweenCommits();
+    m_mainCommitTried = true;
+    if (!m_main.commit()) {
+        const LogConnectionScope about(m_main.connectionName());
+        failed("BothTransaction::commitLocalFirst", m_main.lastError());
+        rollback();
+        return LocalFirst::MainFailed;
+    }
+    m_mainCommitted = true;
+    m_mainActive = false;
+    return LocalFirst::Both;
+}
+
 void BothTransaction::rollback()
 {
     if (m_mainActive && m_main.isOpen())

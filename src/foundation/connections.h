@@ -119,6 +119,10 @@ public:
     bool begin();
     // betweenCommits runs after the main commit, before the local one (two handles only).
     bool commit(const std::function<void()> &betweenCommits = {});
+    // The local database first, the till's outbox: what it holds is stored even when the
+    // main commit after it fails, is refused or loses its answer.
+    enum class LocalFirst { Both, LocalRefused, MainFailed };
+    LocalFirst commitLocalFirst(const std::function<void()> &betweenCommits = {});
     void rollback();
     bool isActive() const { return m_mainActive || m_localActive; }
     // Where the last commit got: the main commit was sent, and it went through.

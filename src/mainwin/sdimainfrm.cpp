@@ -12,8 +12,11 @@
 #include "foundation/utilities.h"
 #include "mainwin/keybuttons.h"
 #include "records/companies.h"
+#include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "sale/customerdisplay.h"
+#include "sale/oldjournals.h"
+#include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "sale/saleslots.h"
 #include "store/slipreaders.h"
@@ -274,14 +277,8 @@ void SdiMainFrm::Form_Activate()
         PosMultiCardDanSelt = 0;
     }
     ShowOnOffLine();
-    // A save cut off between its two commits is settled before anything reads the slips:
-    // its sale is stored, and its recovery slip is no payment to resume, even while the
-    // local database still refuses its copy.
-    zem::SaveRecovery lastSave = zem::SaveRecovery::None;
-    const bool savesLeft = zem::finishInterruptedSave(&lastSave) == zem::SaveRecovery::Failed;
-    if (savesLeft)
-        qWarning("start-up: an interrupted sale save is left to the next save");
-    const bool storedSaleLeft = lastSave == zem::SaveRecovery::Failed;
+    // Files an earlier version kept beside the local database are moved aside and told.
+    (void)zem::keepOldJournals();
     if (DataRecSendBusy == 0) {
         DataRecSendBusy = 1;
         giCodeReceiveOnly = 0;
@@ -289,6 +286,8 @@ void SdiMainFrm::Form_Activate()
         progress.exec();
         DataRecSendBusy = 0;
     }
+    // The rewrites of stored slips follow the rows the transfer sent.
+    (void)zem::sendWaiting();
     zem::mainWindowStartSettings();
     ZemLogIdTxt->setText(LogID);
     ZemLogNameTxt->setText(PcdName);
@@ -325,15 +324,6 @@ void SdiMainFrm::Form_Activate()
     PanChitCsClear();
     PanGodsCsClear();
     giSaleRecovered = 0;
-    if (savesLeft) {
-        messageBox(this, zem::localCopyNotWrittenText(), QStringLiteral("확인"),
-            QMessageBox::Warning);
-    }
-    if (storedSaleLeft) {
-        giveFocus(SetFocusBtn);
-        focusGrid();
-        return;
-    }
     const bool recoveryRead = DbPanChitRead(0, 0, 0, 0) && DbPanGodsRead(0, 0, 0, 0);
     // A payment broken off may wait there: no new sale over it unseen, nor a part of it.
     if (!recoveryRead)
@@ -488,6 +478,11 @@ void SdiMainFrm::ZemSignOnBtn_Click()
     clickDevice(zem::Device::Sign);
 }
 
+namespace {
+// Rows of each kind a clock tick sends: a long wait is sent in the background of ticks.
+constexpr qint32 TickSendRows = 20;
+} // namespace
+
 void SdiMainFrm::Timer1_Timer()
 {
     if (zem::heartbeat()) {
@@ -495,6 +490,9 @@ void SdiMainFrm::Timer1_Timer()
         PlaySoundNo(17);
     }
     (void)zem::writeKeptActionRows();
+    // What saves left for the main database goes a few rows a tick, never inside a write.
+    if (!zem::mainInTransaction())
+        (void)zem::sendWaiting(TickSendRows);
     bool entryFocus = false;
     for (int box = 1; box <= 4; ++box)
         entryFocus = entryFocus || giBoxFocus[box] == 1;

@@ -147,12 +147,14 @@ const Family &temDataFamily()
 // The waiting rows of a family, read into records in the family's order. The walk runs
 // over this copy, so the local deletes never touch a result still being read.
 template<class Record>
-bool waitingRows(
-    const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &), QList<Record> &rows)
+bool waitingRows(const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &),
+    QList<Record> &rows, qint32 batchRows)
 {
     gsDataRecSql = QLatin1String(" Select  * From    ") + QLatin1String(family.head())
         + QLatin1String(" Where   ") + QLatin1String(family.unsent) + QLatin1String(" Order By ")
         + QLatin1String(family.order);
+    if (batchRows > 0)
+        gsDataRecSql += QLatin1String(" LIMIT ") + QString::number(batchRows);
     zem::SqlRead read;
     if (!zem::marked(read.run(PosCn, gsDataRecSql)))
         return false;
@@ -314,10 +316,10 @@ constexpr qsizetype RowsPerCommit = 250;
 // found on the main database by the next send (the rows' identity) and only deleted here.
 template<class Record>
 bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &),
-    const MoveRow<Record> &move)
+    const MoveRow<Record> &move, qint32 batchRows)
 {
     QList<Record> rows;
-    if (!waitingRows(family, readSet, readRow, rows))
+    if (!waitingRows(family, readSet, readRow, rows, batchRows))
         return false;
     if (rows.isEmpty())
         return true;
@@ -342,7 +344,7 @@ bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSq
 // A family whose writer numbers the row on the main database by itself.
 template<class Record>
 bool sendRows(const Family &family, Record &readSet, Record &writeSet,
-    bool (*readRow)(const QSqlQuery &), bool (*insert)())
+    bool (*readRow)(const QSqlQuery &), bool (*insert)(), qint32 batchRows)
 {
     CopiesOnMain<Record> copies(family);
     QList<qsizetype> twins;
@@ -357,7 +359,7 @@ bool sendRows(const Family &family, Record &readSet, Record &writeSet,
             return false;
         copies.add(readSet, 1); // only whether it stands there counts here
         return true;
-    });
+    }, batchRows);
 }
 
 // The waiting money slips and actions of the slip's checkout follow it to its number.
@@ -543,19 +545,21 @@ bool reachesMainDatabase()
 
 } // namespace
 
-bool DataSend()
+bool DataSend(qint32 batchRows)
 {
     return reachesMainDatabase()
-        && sendFamily<PanChitRec>(panChitFamily(), gPanChitR, ReadPanChit,
+        && sendFamily<PanChitRec>(
+            panChitFamily(), gPanChitR, ReadPanChit,
             [send = std::make_shared<SlipSend>()](qsizetype index,
-                const QList<PanChitRec> &slips) { return send->move(index, slips); })
+                const QList<PanChitRec> &slips) { return send->move(index, slips); },
+            batchRows)
         && sendRows(panMoneyFamily(), gPanMoneyR, gPanMoneyW, ReadPanMoney,
-            [] { return InsertPanMoney(0); })
-        && sendRows(
-            dlvChitFamily(), gDlvChitR, gDlvChitW, ReadDlvChit, [] { return InsertDlvChit(0); })
-        && sendRows(
-            posLogsFamily(), gPosLogsR, gPosLogsW, ReadPosLogs, [] { return InsertPosLogs(0); })
-        && sendRows(temDataFamily(), gTemDataR, gTemDataW, ReadTemData, InsertTemData);
+            [] { return InsertPanMoney(0); }, batchRows)
+        && sendRows(dlvChitFamily(), gDlvChitR, gDlvChitW, ReadDlvChit,
+            [] { return InsertDlvChit(0); }, batchRows)
+        && sendRows(posLogsFamily(), gPosLogsR, gPosLogsW, ReadPosLogs,
+            [] { return InsertPosLogs(0); }, batchRows)
+        && sendRows(temDataFamily(), gTemDataR, gTemDataW, ReadTemData, InsertTemData, batchRows);
 }
 
 bool DataReceive()

@@ -19,7 +19,8 @@ inline QString gsDataRecSql;
 // one transaction on both connections; a row that already stands on the main database (a
 // send cut short between the two commits) is only deleted locally. Stops at the first
 // failure, with both transactions of that row rolled back: false and LastErrMark "?".
-[[nodiscard]] bool DataSend();
+// batchRows above 0 sends at most that many rows of each family, the oldest first.
+[[nodiscard]] bool DataSend(qint32 batchRows = 0);
 
 // Replaces the local master tables and shop-wide settings by the main database's rows,
 // each table in one local transaction, so a table whose copy fails keeps its old rows.

@@ -7,15 +7,14 @@
 
 namespace zem {
 
-// The sale save, the cash receipt and the delivery slip have written their rows (and the
-// journal), just before the on-line check and the commits.
+// The sale save, the cash receipt, the delivery slip and the closing have written their
+// rows, just before the on-line check and the commits.
 inline std::function<void()> beforeOnLineCheck;
 
 enum class SavePoint {
-    MainCommit, // both sides written, the main commit about to be sent
-    BetweenCommits, // the main database has committed, the local one not yet
-    Committed, // both have committed; the journal is still there
-    RecoveryWritten, // a journal's local rows are written, not yet committed
+    LocalCommit, // both sides written, the local commit about to be sent
+    BetweenCommits, // the local database has committed, the main one not yet
+    Committed, // both have committed; the outbox copy is still there
 };
 inline std::function<void(SavePoint)> atSavePoint;
 

@@ -712,9 +712,16 @@ QList<TableDef> buildLocalTables()
     plgWaitCs.columns.prepend({QStringLiteral("PlwSent"), ColumnKind::Int, 0, false});
     plgWaitCs.columns.prepend({QStringLiteral("PlwNo"), ColumnKind::Int, 0, true});
     plgWaitCs.keys = {primaryKey("PK_PlgWaitCs", {"PlwNo"})};
+    // Rewrites of stored slips (a credit slip paid, a cash-receipt mark) the main database
+    // still has to receive, in their order.
+    TableDef pctWaitCs = table("PctWaitCs",
+        {{"PcwNo", Int, NN}, {"PcwKind", Int, NN}, {"PcwYear", Int, NN}, {"PcwMon", Int, NN},
+            {"PcwDay", Int, NN}, {"PcwChtNo", Int, NN}, {"PcwMark", Int, NN}},
+        {primaryKey("PK_PctWaitCs", {"PcwNo"})});
     temCardCs.temporary = true;
     vanAskCs.localOnly = true;
     plgWaitCs.localOnly = true;
+    pctWaitCs.localOnly = true;
 
     // The creation order at start-up.
     return {comCode, gdsCode, gdsAbcd, psnCode, trsCode, extCode, trsPris, trsGods, gdsLmip,
@@ -723,7 +730,7 @@ QList<TableDef> buildLocalTables()
         zemKorea, zemRegistry, colSize, sleDate, panChit, panGods, panList, panCard, panMoney,
         dlvChit, posLogs, temData, panChitCs, panGodsCs, panMoneyCs, watChitCs, watGodsCs,
         bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs,
-        vanAskCs, plgWaitCs};
+        vanAskCs, plgWaitCs, pctWaitCs};
 }
 
 QList<TableDef> buildMainOnlyTables()

@@ -35,11 +35,6 @@ void zem::forgetAnsweredAsks()
 }
 ZEM_MODULE_RESET(zem::forgetAnsweredAsks);
 
-QList<qint32> zem::answeredAskNumbers()
-{
-    return answeredAsks;
-}
-
 bool zem::keepApprovalAsk(ApprovalAsk &ask)
 {
     QSqlDatabase local = PosCn;

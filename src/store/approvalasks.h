@@ -53,9 +53,6 @@ void noteAnsweredAsk(qint32 no);
 // A payment begins: answers noted before it are stored by none of its slips, so their
 // requests stay kept for the report at the next start.
 void forgetAnsweredAsks();
-// The numbers noted answered since the payment began, for the save's journal: a start after
-// a crash finishes the save from it and drops them as the save would have.
-QList<qint32> answeredAskNumbers();
 // Drops, by their numbers and in the caller's transaction, the requests noted answered
 // since the payment began: their answers are now stored with the recovery slip or the
 // sale. Any other request kept stays for the report at the next start.

@@ -11,25 +11,6 @@ const QString saleHeads = QStringLiteral("PanChitCs");
 const zem::NumberedByDay<PanMoneyCsRec> moneySlips {"PanMoneyCs", "Pmo", "No", &PanMoneyCsRec::Year,
     &PanMoneyCsRec::Mon, &PanMoneyCsRec::Day, &PanMoneyCsRec::No};
 
-QList<zem::SlipKey> &heldSaleSlips()
-{
-    static QList<zem::SlipKey> held;
-    return held;
-}
-
-QList<zem::SlipKey> &heldMoneySlips()
-{
-    static QList<zem::SlipKey> held;
-    return held;
-}
-
-bool isHeld(const QList<zem::SlipKey> &held, qint32 year, qint32 month, qint32 day, qint32 number)
-{
-    return std::any_of(held.begin(), held.end(), [&](const zem::SlipKey &key) {
-        return key.year == year && key.month == month && key.day == day && key.number == number;
-    });
-}
-
 bool hasGoods(const ChitLine &line)
 {
     return !line.GdsKey.isZero();
@@ -48,17 +29,12 @@ bool updateSaleSlip(
 
 bool zem::freeSaleNumber(ChitHead &head)
 {
-    for (qint32 from = head.ChtNo;; ++from) {
-        const std::optional<qint32> free = zem::firstFreeSlipNo(
-            PosCn, saleHeads, QStringLiteral("Pct"), head.Year, head.Mon, head.Day, from);
-        if (!free)
-            return false;
-        from = *free;
-        if (!isHeld(heldSaleSlips(), head.Year, head.Mon, head.Day, from)) {
-            head.ChtNo = from;
-            return true;
-        }
-    }
+    const std::optional<qint32> free = zem::firstFreeSlipNo(
+        PosCn, saleHeads, QStringLiteral("Pct"), head.Year, head.Mon, head.Day, head.ChtNo);
+    if (!free)
+        return false;
+    head.ChtNo = *free;
+    return true;
 }
 
 bool zem::insertSaleHead(ChitHead &head, qint32 force)
@@ -90,16 +66,8 @@ bool zem::insertMoneySlip(PanMoneyCsRec &money)
 {
     if (!zem::numberWithinDay(moneySlips, money))
         return false;
-    while (isHeld(heldMoneySlips(), money.Year, money.Mon, money.Day, money.No))
-        ++money.No;
     return !zem::hasSlipDate(money.Year, money.Mon, money.Day)
         || zem::insertStoreRow(PosCn, moneySlips.table, money);
-}
-
-void zem::holdSaleNumbers(const QList<SlipKey> &saleSlips, const QList<SlipKey> &moneySlips)
-{
-    heldSaleSlips() = saleSlips;
-    heldMoneySlips() = moneySlips;
 }
 
 bool DbPanChitFreeNo()

@@ -59,8 +59,4 @@ namespace zem {
 [[nodiscard]] bool rewriteSaleHead(const ChitHead &head);
 [[nodiscard]] bool insertMoneySlip(PanMoneyCsRec &money);
 
-// Numbers that a save interrupted between its commits will still write its sale slip and
-// money slip under (its journal): the numbering above passes over them until the next call.
-void holdSaleNumbers(const QList<SlipKey> &saleSlips, const QList<SlipKey> &moneySlips);
-
 } // namespace zem

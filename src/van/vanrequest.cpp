@@ -296,9 +296,6 @@ QString zem::vanAsksLeftOver()
         return QStringLiteral("* 카드승인 요청기록을 읽을 수 없습니다 !\n\n"
                               "* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 "
                               "취소하세요 !");
-    // Answered, and stored with a save whose local copy its journal still has to write.
-    const QList<qint32> stored = saleJournalAsks();
-    asks.removeIf([&stored](const ApprovalAsk &ask) { return stored.contains(ask.no); });
     QStringList approvals;
     QStringList cancels;
     for (const ApprovalAsk &ask : std::as_const(asks)) {

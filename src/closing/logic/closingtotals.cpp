@@ -14,7 +14,7 @@
 #include "sale/closingreport.h"
 #include "sale/salesave.h"
 #include "sale/slipreload.h"
-#include "sale/writejournal.h"
+#include "sale/outbox.h"
 #include "store/closingreaders.h"
 #include "store/closingstore.h"
 #include "store/sliploaders.h"
@@ -22,7 +22,6 @@
 #include "store/sliprecords.h"
 #include "store/storequery.h"
 
-#include <QDataStream>
 
 #include <algorithm>
 #include <map>
@@ -130,85 +129,26 @@ struct RowKey
     qint32 chtNo = 0;
 };
 
-// What a settlement writes, kept as its journal between the two commits: the closing as
-// stored locally, its number on the main database and the rows it settles.
-struct SettledClosing
+// Writes the closing in gTemDataCs and its marks in one attempt; false when refused. With the
+// outbox, the older-format copy waits in the local database too, until the main database
+// took its own.
+bool settleWrite(const TemDataRec &stamped, bool outbox, zem::OutboxCopy &copy)
 {
-    Money cashier;
-    TemDataRec closing;
-    QString mainDate;
-    qint32 mainNo = 0;
-    QList<RowKey> slips, deposits, held;
-};
-
-const zem::WriteJournal closingJournal(".closing");
-constexpr quint32 ClosingJournalVersion = 1;
-
-QDataStream &operator<<(QDataStream &out, const RowKey &key)
-{
-    return out << key.date << key.chtNo;
-}
-
-QDataStream &operator>>(QDataStream &in, RowKey &key)
-{
-    return in >> key.date >> key.chtNo;
-}
-
-QByteArray closingJournalBytes(const SettledClosing &settled)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << ClosingJournalVersion << settled.cashier.raw() << settled.mainDate << settled.mainNo;
-    zem::writeJournalRecord(out, settled.closing);
-    out << settled.slips << settled.deposits << settled.held;
-    return bytes;
-}
-
-bool readClosingJournal(const QByteArray &bytes, SettledClosing &settled)
-{
-    QDataStream in(bytes);
-    quint32 version = 0;
-    qint64 cashier = 0;
-    in >> version;
-    if (version != ClosingJournalVersion)
-        return false;
-    in >> cashier >> settled.mainDate >> settled.mainNo;
-    settled.cashier = Money::fromRaw(cashier);
-    zem::readJournalRecord(in, settled.closing);
-    in >> settled.slips >> settled.deposits >> settled.held;
-    return in.status() == QDataStream::Ok && in.atEnd();
-}
-
-// The date and number of every row the statement selects (those two columns first).
-bool readKeys(const QString &statement, QList<RowKey> &keys)
-{
-    qint32 count = 0;
-    return zem::forEachRow(PosCn, statement, {cashierKey()}, count, [&keys](const QSqlQuery &row) {
-        keys.append({VarToStr(row.value(0)), VarToLng2(row.value(1))});
-        return true;
-    });
-}
-
-// Writes the closing in gTemDataCs and its marks in one attempt; false when refused.
-// keys: the rows it settles are read first, for the journal.
-bool settleWrite(const TemDataRec &stamped, SettledClosing &settled, bool keys)
-{
-    QVariantList key{cashierKey()};
-    const bool read = !keys
-        || (readKeys(QLatin1String(" Select  PctDate, PctChtNo From PanChitCs "
-                                   " Where   PctPsnKey=? And PctSss3=0 And ")
-                    + zem::NotRecoverySlip,
-                settled.slips)
-            && readKeys(" Select  TmdDate, TmdChtNo From TemDepsCs "
-                        " Where   TmdPsnKey=? And TmdSss3=0 ",
-                settled.deposits));
+    const QVariantList key {cashierKey()};
     gTemDataCs = stamped;
-    if (!read || !DbTemDataInsert() || !TerminateDepositSave())
+    if (!DbTemDataInsert())
         return false;
-    settled.cashier = LogPsnKey;
-    settled.closing = gTemDataCs;
-    settled.mainDate = gTemDataW.TemDate;
-    settled.mainNo = gTemDataW.TemChtNo;
+    copy.year = gTemDataCs.TemYear;
+    copy.month = gTemDataCs.TemMon;
+    copy.day = gTemDataCs.TemDay;
+    if (outbox) {
+        const zem::OffLineWrite offLine;
+        if (!TerminateDepositSave())
+            return false;
+        copy.closingNo = gTemDataW.TemChtNo;
+    }
+    if (!TerminateDepositSave())
+        return false;
     return zem::runWrite(PosCn,
                QLatin1String(" Update  PanChitCs Set PctSss3=1 Where PctPsnKey=? And PctSss3=0 "
                              "   And ")
@@ -248,66 +188,6 @@ void logClosing()
 {
     PosLogNote(zem::PlgClosing, "정산", "정산금액:" + CurToStr(gTemDataCs.TemHab, 0, 0),
         gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0, {});
-}
-
-// Runs statement once per key on the local connection.
-bool markEach(const char *statement, const QList<RowKey> &keys)
-{
-    return std::all_of(keys.begin(), keys.end(), [statement](const RowKey &key) {
-        return zem::runWrite(PosCn, QLatin1String(statement), {key.date, key.chtNo}).ok;
-    });
-}
-
-// The local side of a journal's closing: stored (numbered anew) and its rows marked.
-bool writeLocalClosing(SettledClosing &settled)
-{
-    gTemDataCs = settled.closing;
-    const bool written = DbTemDataInsert()
-        && markEach(" Update PanChitCs Set PctSss3=1 Where PctDate=? And PctChtNo=? ",
-            settled.slips)
-        && markEach(" Update TemDepsCs Set TmdSss3=1 Where TmdDate=? And TmdChtNo=? ",
-            settled.deposits)
-        && markEach(" Update WatChitCs Set WctSss9=1 Where WctDate=? And WctChtNo=? ",
-            settled.held);
-    settled.closing = gTemDataCs;
-    return written;
-}
-
-// A closing whose journal outlived its settlement (stopped between the commits or after
-// them): finished locally when the main database holds its copy alone, with the held slips'
-// log rows (rewritten); else dropped. Finished, it is logged and its report printed here:
-// its settlement did neither, as both come only after the journal is gone.
-zem::SaveRecovery settleClosingJournal(SettledClosing &settled, bool &rewritten)
-{
-    const zem::SaveRecovery result = zem::settleWriteJournal(
-        closingJournal,
-        [&settled](const QByteArray &bytes) { return readClosingJournal(bytes, settled); },
-        [&settled](zem::JournalFound &found) {
-            const TemDataRec &c = settled.closing;
-            const QVariantList same{c.TemPosNo, zem::moneyParameter(c.TemPsnKey), c.TemWrtDate,
-                c.TemWrtTime};
-            const QString match(
-                " And TemPosNo=? And TemPsnKey=? And TemWrtDate=? And TemWrtTime=? ");
-            qint32 local = 0;
-            qint32 main = 0;
-            const bool read = zem::readNumber(PosCn,
-                                  " Select count(*) From TemDataCs "
-                                  " Where TemStDate=? And TemStTime=? "
-                                      + match,
-                                  QVariantList{c.TemStDate, c.TemStTime} + same, local)
-                && zem::readNumber(MainCn,
-                    " Select count(*) From TemData Where TemDate=? And TemChtNo=? " + match,
-                    QVariantList{settled.mainDate, settled.mainNo} + same, main);
-            found = {local > 0, main > 0};
-            return read;
-        },
-        [&settled] { return writeLocalClosing(settled); }, &rewritten);
-    if (result == zem::SaveRecovery::Finished) {
-        gTemDataCs = settled.closing;
-        logClosing();
-        PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
-    }
-    return result;
 }
 
 } // namespace
@@ -455,20 +335,8 @@ bool TerminateReturnsText()
 
 SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
 {
-    // A closing left by an earlier settlement is finished first (logged and printed).
-    // When it was this cashier's, this settlement is its repeat: done with it once its
-    // local side had to be written; when both sides held it already, the sales made since
-    // are closed too, if any.
-    SettledClosing left;
-    bool leftWritten = false;
-    const zem::SaveRecovery leftOver = settleClosingJournal(left, leftWritten);
-    if (leftOver == zem::SaveRecovery::Failed || leftOver == zem::SaveRecovery::Pending) {
-        LastErrMark = QStringLiteral("?");
-        return SettleResult::Failed;
-    }
-    const bool leftMine = leftOver == zem::SaveRecovery::Finished && left.cashier == LogPsnKey;
-    if (leftMine && leftWritten)
-        return SettleResult::Done;
+    // What earlier saves left waiting goes first: the closing follows them.
+    (void)zem::sendWaiting();
     for (int attempt = 0; attempt < TerminateSettleAttempts; ++attempt) {
         const qint32 onLine = OnOffLineSel;
         // The closing's writes and commit may take a while on a main server busy at day's end.
@@ -479,12 +347,8 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
         // Counted inside the transaction, so the marks below fall on exactly these rows.
         if (!TerminateRecompute())
             return SettleResult::Failed;
-        if (gTemDataCsWork.TemCnt == 0) {
-            if (!leftMine)
-                return SettleResult::NoSales;
-            gTemDataCs = left.closing;
-            return SettleResult::Done;
-        }
+        if (gTemDataCsWork.TemCnt == 0)
+            return SettleResult::NoSales;
         TemDataRec &r = gTemDataCsWork;
         r.TemWrtDate = gsPanDay;
         r.TemWrtTime = gsPanTimeNo;
@@ -499,36 +363,20 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
         if (!TerminateReturnsText())
             return SettleResult::Failed;
         zem::keepCashCount(r);
-        const bool journal = !zem::mainSharesLocal();
-        SettledClosing settled;
-        if (!settleWrite(r, settled, journal) || !heldCancel(settled.held))
+        zem::OutboxCopy copy;
+        QList<RowKey> held;
+        if (!settleWrite(r, !zem::mainSharesLocal(), copy) || !heldCancel(held))
             return SettleResult::Failed;
-        switch (zem::commitJournaled(both, onLine, closingJournal,
-            journal ? closingJournalBytes(settled) : QByteArray(), duringAttempt)) {
-        case zem::JournaledCommit::OnLineChanged:
-            continue; // the next attempt writes again on the connections as they now are
-        case zem::JournaledCommit::Committed:
-            logClosing();
-            break;
-        case zem::JournaledCommit::Failed: {
-            both.rollback();
-            // The main commit may have gone through: the journal finishes the local side,
-            // logs and prints.
-            bool rewritten = false;
-            return settleClosingJournal(settled, rewritten) == zem::SaveRecovery::Finished
-                ? SettleResult::Done
-                : SettleResult::Failed;
+        if (!zem::commitToOutbox(both, onLine, copy, duringAttempt)) {
+            if (OnOffLineSel != onLine)
+                continue; // the next attempt writes again on the connections as they now are
+            return SettleResult::Failed;
         }
-        }
+        logClosing();
         PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
         return SettleResult::Done;
     }
     return SettleResult::Failed;
-}
-
-bool TerminateClosingLeft()
-{
-    return closingJournal.exists();
 }
 
 bool TerminateReprint(const QString &date, qint32 chtNo)

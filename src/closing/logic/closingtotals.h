@@ -65,10 +65,6 @@ inline constexpr int TerminateSettleAttempts = 5;
 // duringAttempt runs before each attempt's on-line check (the window lets events run).
 SettleResult TerminateSettle(const std::function<void()> &duringAttempt = {});
 
-// A settlement stopped before its journal was removed: the next TerminateSettle finishes it,
-// even with no sales to close.
-bool TerminateClosingLeft();
-
 // Prints the closing of that date ("yyyymmdd") and number again and logs the reprint.
 // False, with nothing logged, when no such closing is stored.
 bool TerminateReprint(const QString &date, qint32 chtNo);

@@ -381,9 +381,8 @@ void TerminateFrm::ZemDepositBtn_Click()
         return;
     ZemDepositBtn->setEnabled(false);
     const QString noSales = QStringLiteral("* 판매내역이 없습니다 !");
-    // Refused only when no slip is counted: a shift of slips totalling 0 still closes, and
-    // so does a settlement left unfinished (it logs and prints).
-    if (gTemDataCsWork.TemCnt == 0 && !TerminateClosingLeft()) {
+    // Refused only when no slip is counted: a shift of slips totalling 0 still closes.
+    if (gTemDataCsWork.TemCnt == 0) {
         messageBox(this, noSales);
     } else if (TerminateAskYesNo(QStringLiteral("* 마감정산을 할까요 ?")) == 1) {
         setBusyCursor(true);

@@ -9,6 +9,7 @@
 #include "records/customers.h"
 #include "records/panchitwriter.h"
 #include "records/poslogs.h"
+#include "sale/salesave.h"
 #include "records/traders.h"
 #include "sale/actionlog.h"
 #include "sale/chitbuild.h"
@@ -137,15 +138,20 @@ void Checkout::PanCalculate()
     }
     gsPanWatDate = gWatChitCs.Date;
     giPanWatNo = gWatChitCs.ChtNo;
+    // The save that completes the sale removes its held copy in the same commit.
+    gsSaveHeldDate = gsPanWatDate;
+    giSaveHeldNo = giPanWatNo;
 
     giCashMode = 0;
     giCashCard1Lock = 0;
     giCashCard2Lock = 0;
     startRow(QStringLiteral("판매 "));
     m_host.showCashFrm();
+    gsSaveHeldDate.clear();
+    giSaveHeldNo = 0;
 
     m_host.setBusyCursor(true);
-    const bool copyLeft = !WatChitDelete(gsPanWatDate, giPanWatNo);
+    const bool copyLeft = giCashMode != 1 && !WatChitDelete(gsPanWatDate, giPanWatNo);
     if (giCashMode == 1)
         saleCompleted();
     else

@@ -14,7 +14,7 @@
 #include "sale/oldformatcopy.h"
 #include "sale/salesave.h"
 #include "sale/saletexts.h"
-#include "sale/writejournal.h"
+#include "sale/outbox.h"
 #include "store/chitwrite.h"
 #include "store/deliverystore.h"
 #include "store/heldstore.h"
@@ -160,79 +160,17 @@ bool markSourceOf(qint32 kind, const QString &date, qint32 chtNo)
     }
 }
 
-// A delivery slip as written, kept as its journal between the two commits: the source,
-// the slip as stored locally and the number of its row on the main database.
-struct DeliveryJournal
+// The older-format delivery row on the main connection; with the outbox, first its copy
+// waiting in the local database until the main database took its own.
+bool writeOldDelivery(zem::OutboxCopy &copy)
 {
-    qint32 kind = 0;
-    QString date;
-    qint32 chtNo = 0;
-    QString mainDate;
-    qint32 mainNo = 0;
-    ChitHead head;
-    std::unique_ptr<ChitLines> lines = std::make_unique<ChitLines>();
-};
-
-const zem::WriteJournal deliveryJournal(".delivery");
-constexpr quint32 DeliveryJournalVersion = 1;
-
-// The slip's own bytes: with withNumber false, what a repeat of the same delivery has
-// alike (no number, no date or time of writing).
-QByteArray deliveryBytes(const ChitHead &head, const ChitLines &lines, bool withNumber)
-{
-    ChitHead h = head;
-    if (!withNumber) {
-        h.Year = h.Mon = h.Day = h.ChtNo = 0;
-        h.Date = h.WrtDate = h.WrtTime = QString();
-    }
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    zem::writeJournalRecord(out, h);
-    for (qint32 slot = 1; slot <= ChitLineSlots; ++slot) {
-        ChitLine line = lines[size_t(slot)];
-        if (line.Date.isEmpty())
-            continue;
-        if (!withNumber) {
-            line.Year = line.Mon = line.Day = line.ChtNo = 0;
-            line.Date = QString();
-        }
-        out << slot;
-        zem::writeJournalRecord(out, line);
-    }
-    return bytes;
-}
-
-QByteArray deliveryJournalBytes(const zem::DeliverySource &source)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << DeliveryJournalVersion << source.kind << source.date << source.chtNo
-        << gDlvChitW.DlvDate << gDlvChitW.DlvNo << deliveryBytes(gBdlChitCs, gBdlGodsCs, true);
-    return bytes;
-}
-
-bool readDeliveryJournal(const QByteArray &bytes, DeliveryJournal &journal)
-{
-    QDataStream in(bytes);
-    quint32 version = 0;
-    in >> version;
-    if (version != DeliveryJournalVersion)
-        return false;
-    QByteArray slip;
-    in >> journal.kind >> journal.date >> journal.chtNo >> journal.mainDate >> journal.mainNo
-        >> slip;
-    if (in.status() != QDataStream::Ok || !in.atEnd())
-        return false;
-    QDataStream records(slip);
-    zem::readJournalRecord(records, journal.head);
-    while (!records.atEnd() && records.status() == QDataStream::Ok) {
-        qint32 slot = 0;
-        records >> slot;
-        if (slot < 1 || slot > ChitLineSlots)
+    if (!zem::mainSharesLocal()) {
+        const zem::OffLineWrite offLine;
+        if (!BdlCstFill())
             return false;
-        zem::readJournalRecord(records, (*journal.lines)[size_t(slot)]);
+        copy.deliveryNo = gDlvChitW.DlvNo;
     }
-    return records.status() == QDataStream::Ok;
+    return BdlCstFill();
 }
 
 void logDelivery(qint32 kind, const QString &date, qint32 chtNo)
@@ -241,49 +179,6 @@ void logDelivery(qint32 kind, const QString &date, qint32 chtNo)
     PosLogNote(zem::PlgDelivery,
         "배달전표" + zem::deliverySourceText(kind, date, chtNo, head.CstKey, head.TrsKey),
         BdlLinesText(), head.Date, head.ChtNo, 0, {});
-}
-
-// The local side of a journal's delivery slip: stored (numbered anew) and the source marked.
-bool writeLocalDelivery(DeliveryJournal &journal)
-{
-    gBdlChitCs = journal.head;
-    gBdlGodsCs = *journal.lines;
-    const bool written = DbBdlChitInsert() && DbBdlGodsInsert()
-        && markSourceOf(journal.kind, journal.date, journal.chtNo);
-    journal.head = gBdlChitCs;
-    *journal.lines = gBdlGodsCs;
-    return written;
-}
-
-// A delivery slip left between the two commits: finished locally (and logged) when the
-// main database holds its row, else dropped.
-zem::SaveRecovery settleDeliveryJournal(DeliveryJournal &journal)
-{
-    bool rewritten = false;
-    const zem::SaveRecovery result = zem::settleWriteJournal(
-        deliveryJournal,
-        [&journal](const QByteArray &bytes) { return readDeliveryJournal(bytes, journal); },
-        [&journal](zem::JournalFound &found) {
-            const ChitHead &h = journal.head;
-            qint32 local = 0;
-            qint32 main = 0;
-            const bool read = zem::readNumber(PosCn,
-                                  " Select count(*) From BdlChitCs "
-                                  " Where BctDate=? And BctChtNo=? And BctWrtTime=? "
-                                  "   And BctBdlSelt=? And BctBdlDate=? And BctBdlChtNo=? ",
-                                  {h.Date, h.ChtNo, h.WrtTime, h.BdlSelt, h.BdlDate, h.BdlChtNo},
-                                  local)
-                && zem::readNumber(MainCn,
-                    " Select count(*) From DlvChit Where DlvDate=? And DlvNo=? And DlvPosNo=? "
-                    "   And DlvChtNo=? And DlvWrtTime=? ",
-                    {journal.mainDate, journal.mainNo, h.PosNo, h.BdlChtNo, h.WrtTime}, main);
-            found = {local > 0, main > 0};
-            return read;
-        },
-        [&journal, &rewritten] { return rewritten = writeLocalDelivery(journal); });
-    if (result == zem::SaveRecovery::Finished && rewritten)
-        logDelivery(journal.kind, journal.date, journal.chtNo);
-    return result;
 }
 
 } // namespace
@@ -368,15 +263,6 @@ zem::DeliveryResult zem::writeDeliverySlip(const DeliverySource &source,
     if (markedSlots.isEmpty())
         return DeliveryResult::NoLineMarked;
 
-    // A delivery slip left between its two commits is finished first; when it was this
-    // very one, the repeat is done with it.
-    DeliveryJournal left;
-    const SaveRecovery settled = settleDeliveryJournal(left);
-    if (settled == SaveRecovery::Failed || settled == SaveRecovery::Pending) {
-        LastErrMark = QStringLiteral("?");
-        return DeliveryResult::Failed;
-    }
-
     const QString saveDate = MakeYmd(giPanYear, giPanMon, giPanDay);
     const QString saveTime = gsPanTimeNo;
     BdlChitCsClear();
@@ -405,14 +291,6 @@ zem::DeliveryResult zem::writeDeliverySlip(const DeliverySource &source,
     }
     head.Hab = source.total;
     head.Card = source.card;
-    if (settled == SaveRecovery::Finished && left.kind == source.kind && left.date == source.date
-        && left.chtNo == source.chtNo
-        && deliveryBytes(left.head, *left.lines, false) == deliveryBytes(head, gBdlGodsCs, false)) {
-        gBdlChitCs = left.head;
-        gBdlGodsCs = *left.lines;
-        return DeliveryResult::Written;
-    }
-
     for (int attempt = 0; attempt < writeAttempts; ++attempt) {
         const qint32 onLine = OnOffLineSel;
         BothTransaction both;
@@ -425,28 +303,20 @@ zem::DeliveryResult zem::writeDeliverySlip(const DeliverySource &source,
         if (!source.found || !now.found || now.total != source.total
             || now.cstKey != source.cstKey || now.trsKey != source.trsKey)
             return DeliveryResult::SourceChanged;
-        if (!DbBdlChitInsert() || !DbBdlGodsInsert() || !BdlCstFill()
+        OutboxCopy copy;
+        copy.year = head.Year;
+        copy.month = head.Mon;
+        copy.day = head.Day;
+        if (!DbBdlChitInsert() || !DbBdlGodsInsert() || !writeOldDelivery(copy)
             || !markSourceOf(source.kind, source.date, source.chtNo))
             return DeliveryResult::Failed;
-        const bool journal = !mainSharesLocal();
-        switch (commitJournaled(both, onLine, deliveryJournal,
-            journal ? deliveryJournalBytes(source) : QByteArray(), duringAttempt)) {
-        case JournaledCommit::OnLineChanged:
-            continue; // written afresh on the connections as they now are
-        case JournaledCommit::Committed:
+        if (commitToOutbox(both, onLine, copy, duringAttempt)) {
             logDelivery(source.kind, source.date, source.chtNo);
             return DeliveryResult::Written;
-        case JournaledCommit::Failed:
-            break;
         }
-        both.rollback();
-        // The main commit may have gone through: the journal finishes the local side.
-        DeliveryJournal written;
-        if (settleDeliveryJournal(written) != SaveRecovery::Finished)
+        if (OnOffLineSel == onLine)
             return DeliveryResult::Failed;
-        gBdlChitCs = written.head;
-        gBdlGodsCs = *written.lines;
-        return DeliveryResult::Written;
+        // The on-line state changed: written afresh on the connections as they now are.
     }
     return DeliveryResult::Failed;
 }

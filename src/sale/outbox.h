@@ -1,0 +1,83 @@
+#pragma once
+
+// The local database is the till's outbox. A save commits there first, with what the main
+// database still has to receive: the older-format rows, unsent, as an off-line save keeps
+// them, and a record of each rewrite of a stored slip. On-line the main database takes its
+// copy in the same attempt; what it did not take goes by the send, which finds a copy
+// already there and never sends twice.
+
+#include "foundation/connections.h"
+
+#include <QSqlDatabase>
+#include <QtGlobal>
+
+#include <functional>
+
+struct ChitHead;
+
+namespace zem {
+
+// For the length of one write the older-format writers write into the local database as
+// off-line: their rows wait there, unsent, for the send.
+class OffLineWrite
+{
+public:
+    OffLineWrite();
+    ~OffLineWrite();
+    OffLineWrite(const OffLineWrite &) = delete;
+    OffLineWrite &operator=(const OffLineWrite &) = delete;
+
+private:
+    QSqlDatabase m_main;
+    qint32 m_line;
+};
+
+// A rewrite of a stored slip that the main database still has to receive.
+enum class Rewrite {
+    Repayment = 1, // a credit slip paid later: head, summary and cards, customer totals
+    BillMark = 2, // the slip's cash-receipt mark
+};
+
+// What one save keeps in the outbox for the main database; dropped once the main database
+// took its own copy in the same attempt.
+struct OutboxCopy
+{
+    qint32 year = 0, month = 0, day = 0;
+    qint32 slipNo = 0; // the older-format slip with its lines, summary and cards
+    qint32 moneyNo = 0; // the older-format money slip, by its local number
+    qint32 rewriteNo = 0; // the rewrite record
+    qint32 closingNo = 0; // the older-format closing, by its local number
+    qint32 deliveryNo = 0; // the older-format delivery slip, by its local number
+};
+
+// Whether the older-format copy of that slip still waits in the local database, unsent: a
+// rewrite of it is written there, into the row the send will carry.
+[[nodiscard]] bool oldCopyWaits(qint32 year, qint32 month, qint32 day, qint32 chtNo, bool &waits);
+
+// Keeps a rewrite of the slip with head's key in the caller's local transaction; its
+// record's number goes into copy.
+[[nodiscard]] bool keepRewrite(Rewrite kind, const ChitHead &head, qint32 mark, OutboxCopy &copy);
+
+// The save's own copy is no longer needed: the main database committed its rows. In a local
+// transaction of its own; a copy left is found on the main database by the next send.
+bool dropOutboxCopy(const OutboxCopy &copy);
+
+// Commits a save local first. True when it is stored: the main commit went through, or it
+// failed after the local one, when what the main database still has to receive waits for
+// the send (and a lost connection takes the till off-line). False when the local database
+// refused (nothing is stored anywhere) or the on-line state changed under the write (both
+// rolled back; the caller writes again): LastErrMark "?" for the first.
+// beforeCheck runs before the on-line check (the closing window lets events run there).
+[[nodiscard]] bool commitToOutbox(BothTransaction &both, qint32 onLine, const OutboxCopy &copy,
+    const std::function<void()> &beforeCheck = {});
+
+// Something may wait in the outbox: the next send looks.
+void noteOutboxWaits();
+
+// Sends what waits, when on-line: the older-format rows, then the rewrites, at most
+// batchRows of each family in one call (0: all of them). After a failure it rests a while
+// before trying again, so a main database that does not answer does not hold every key.
+// True when nothing is left.
+bool sendWaiting(qint32 batchRows = 0);
+
+} // namespace zem
