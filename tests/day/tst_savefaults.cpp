@@ -35,7 +35,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -103,8 +105,7 @@ const Row Rows[] = {
     {"AnswerLostCardSaleReturnOfIt", Fault::AnswerLost, Path::CardSale, Then::ReturnOfIt},
     {"AnswerLostCreditRepaymentRestart", Fault::AnswerLost, Path::CreditRepayment,
         Then::Restart},
-    {"KillAfterLocalCardSaleOffLineClosing", Fault::KillAfterLocal, Path::CardSale,
-        Then::OffLineClosing},
+    {"KillAfterLocalCardSaleRestart", Fault::KillAfterLocal, Path::CardSale, Then::Restart},
     {"KillAfterMainCardSaleNextSale", Fault::KillAfterMain, Path::CardSale, Then::NextSale},
 };
 
@@ -150,7 +151,7 @@ qsizetype occurrences(const QByteArray &bytes, const QByteArray &what)
 
 // The drawer's kick and the receipt's cut in the printer's stream.
 const QByteArray DrawerKick = QByteArray("\x1Bp\x00\x40\x50", 5);
-const QByteArray PaperCut = QByteArray("\n\n\n\n\n\x1Bi", 7);
+const QByteArray PaperCut = QByteArray("\x1Bi", 2);
 
 // A disk of its own for the local database, small enough to fill: a tmpfs mounted here.
 class SmallLocalDisk
@@ -271,6 +272,13 @@ protected:
     void restart(bool online = true)
     {
         till->exit();
+        // A main database that refuses the rows waiting fails the start's transfer.
+        if (online && faultHolds && row().fault == Fault::MainRefused)
+            till->expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+                EXPECT_EQ(qobject_cast<QMessageBox *>(w)->text(),
+                    QStringLiteral("* 자료 송수신 오류발생 - 다시 작업하세요 !"));
+                zemtest::pressKey(w, Qt::Key_Return);
+            });
         ASSERT_NO_FATAL_FAILURE(logOn(online));
     }
 
@@ -322,15 +330,18 @@ protected:
             return;
         }
         QSqlDatabase db = side();
-        zemtest::runSql(db,
-            QStringLiteral("Create Function zem_refuse() Returns Trigger As "
-                           "$$ Begin Raise Exception 'refused'; End $$ Language plpgsql"));
+        // Statements of the schema are not prepared on PostgreSQL: run as they are.
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(
+            QStringLiteral("Create Or Replace Function zem_refuse() Returns Trigger As "
+                           "$$ Begin Raise Exception 'refused'; End $$ Language plpgsql")));
         for (const char *table : {"PanChit", "PanMoney", "TemData"})
-            zemtest::runSql(db,
+            EXPECT_TRUE(query.exec(
                 QStringLiteral("Create Constraint Trigger zem_refuse After Insert Or Update On %1 "
                                "Deferrable Initially Deferred For Each Row "
                                "Execute Function zem_refuse()")
-                    .arg(QLatin1String(table)));
+                    .arg(QLatin1String(table))))
+                << query.lastError().text().toStdString();
         db.close();
     }
 
@@ -423,9 +434,10 @@ protected:
         case Fault::MainRefused:
             if (scratch) {
                 QSqlDatabase db = side();
+                QSqlQuery query(db);
                 for (const char *table : {"PanChit", "PanMoney", "TemData"})
-                    zemtest::runSql(db,
-                        QStringLiteral("Drop Trigger zem_refuse On %1").arg(QLatin1String(table)));
+                    EXPECT_TRUE(query.exec(QStringLiteral("Drop Trigger zem_refuse On %1")
+                                               .arg(QLatin1String(table))));
                 db.close();
             } else {
                 QSqlDatabase db = side();
@@ -459,6 +471,21 @@ protected:
             liftFault();
             zemtest::pressKey(w, Qt::Key_Return);
             ASSERT_FALSE(payment.isNull());
+            writeAgainWhenIdle(payment);
+        });
+    }
+
+    // Write pressed again once the payment window's refused write has returned.
+    static void writeAgainWhenIdle(QPointer<QWidget> payment)
+    {
+        QTimer::singleShot(10, qApp, [payment] {
+            if (!payment)
+                return;
+            const QVariant shownAt = payment->property("zemtestShownAt");
+            if (shownAt.isValid() && zemtest::TestApplication::eventDepth() > shownAt.toInt()) {
+                writeAgainWhenIdle(payment);
+                return;
+            }
             TillDriver::writeSale(payment);
         });
     }
@@ -646,7 +673,10 @@ protected:
     void checkStored()
     {
         QSqlDatabase main = opened(true, QStringLiteral("savefaults_main"));
-        QSqlDatabase local = opened(false, QStringLiteral("savefaults_local"));
+        QSqlDatabase local = QSqlDatabase::addDatabase(
+            QStringLiteral("QSQLITE"), QStringLiteral("savefaults_local"));
+        local.setDatabaseName(zem::splitConnectionText(localText).database);
+        local.open();
         ASSERT_TRUE(main.isOpen());
         ASSERT_TRUE(local.isOpen());
         const auto mainHeads = heads(main, QStringLiteral("PanChit"));

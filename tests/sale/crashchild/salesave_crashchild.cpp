@@ -16,6 +16,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "sale/chitbuild.h"
+#include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "sale/saleslots.h"
 #include "sale/savehooks.h"
@@ -90,10 +91,7 @@ int main(int argc, char *argv[])
         case zem::SavePoint::Committed:
             dieAt(dieAtPoint, "committed");
             break;
-        case zem::SavePoint::RecoveryWritten:
-            dieAt(dieAtPoint, "recovery");
-            break;
-        case zem::SavePoint::MainCommit:
+        case zem::SavePoint::LocalCommit:
             break;
         }
     };
@@ -109,10 +107,10 @@ int main(int argc, char *argv[])
     giPanMon = 1;
     giPanDay = 15;
     gsPanDay = QStringLiteral("20240115");
-    const zem::SaveRecovery recovery = zem::finishInterruptedSave();
-    if (recovery == zem::SaveRecovery::Failed)
+    // What a run before left waiting goes first, as the program's start sends it.
+    if (!zem::sendWaiting())
         return stop(3, "recovery failed");
-    say("recovery", qint64(recovery));
+    say("recovery", 0);
     for (qint64 round = qEnvironmentVariableIntValue("ZEM_CHILD_FIRST");; ++round, ++saveOfRun) {
         // A minute of its own, so every round starts from a number of its own.
         gsPanTimeNo = QStringLiteral("%1%200")
