@@ -173,8 +173,9 @@ bool writeOldMoney(bool outbox, zem::OutboxCopy &copy)
 
 // A rewrite of the stored slip in gPanChitCs (rewrite: the older-format writer). A slip
 // whose older-format copy still waits here is rewritten in that copy alone, which the send
-// carries; otherwise on the main connection (the main database, or off-line this one), with
-// a record that the send delivers when the main database did not take it.
+// carries; otherwise on the main database, with a record that the send delivers when the
+// main database did not take it. Off-line the record alone: the slip is not here to
+// rewrite, and the older-format rows written beside it would never be sent.
 bool writeRewrite(
     zem::Rewrite kind, qint32 mark, zem::OutboxCopy &copy, const std::function<bool()> &rewrite)
 {
@@ -186,7 +187,7 @@ bool writeRewrite(
         const zem::OffLineWrite offLine;
         return rewrite();
     }
-    return rewrite() && zem::keepRewrite(kind, head, mark, copy);
+    return (zem::mainSharesLocal() || rewrite()) && zem::keepRewrite(kind, head, mark, copy);
 }
 
 // The older-format rows of the sale: with the outbox, first their copy waiting in the local

@@ -1,6 +1,7 @@
 #include "savefixture.h"
 
 #include "foundation/connections.h"
+#include "foundation/dialect.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -146,6 +147,37 @@ Money money(const QSqlDatabase &db, const QString &sql, const QVariantList &valu
 void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     zemtest::runSql(db, sql, values);
+}
+
+void holdMainSaleFault()
+{
+    if (zem::isPostgres(MainCn)) {
+        zemtest::DbFixture::exec(MainCn,
+            {"Create Or Replace Function RefuseSale() Returns Trigger Language plpgsql As "
+             "$$ Begin Raise Exception 'sale refused'; End $$",
+                "Create Constraint Trigger MainSaleFault After Insert Or Update On PanChit "
+                "Deferrable Initially Deferred For Each Row Execute Function RefuseSale()"});
+        return;
+    }
+    zemtest::DbFixture::exec(MainCn,
+        {"PRAGMA foreign_keys = ON",
+            "Create Table If Not Exists FaultParent (Id Integer Primary Key)",
+            "Create Table If Not Exists FaultChild (Id Integer References FaultParent (Id) "
+            "Deferrable Initially Deferred)",
+            "Create Trigger MainSaleFault After Insert On PanChit "
+            "Begin Insert Into FaultChild Values (1); End",
+            "Create Trigger MainSaleRewriteFault After Update On PanChit "
+            "Begin Insert Into FaultChild Values (1); End"});
+}
+
+void dropMainSaleFault()
+{
+    if (zem::isPostgres(MainCn)) {
+        zemtest::DbFixture::exec(MainCn, {"Drop Trigger If Exists MainSaleFault On PanChit"});
+        return;
+    }
+    zemtest::DbFixture::exec(MainCn,
+        {"Drop Trigger If Exists MainSaleFault", "Drop Trigger If Exists MainSaleRewriteFault"});
 }
 
 } // namespace savetest

@@ -60,6 +60,12 @@ Money money(const QSqlDatabase &db, const QString &sql, const QVariantList &valu
 // Runs a statement; fails the test on an error.
 void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
+// The main database refuses the commit of any transaction that wrote an older-format slip
+// head (a deferred constraint), as a main database that takes the rows and then fails at
+// the commit; lifted by dropMainSaleFault.
+void holdMainSaleFault();
+void dropMainSaleFault();
+
 using zemtest::won;
 
 } // namespace savetest

@@ -8,19 +8,20 @@
 #include "foundation/settings.h"
 #include "records/panchit.h"
 #include "sale/chitbuild.h"
+#include "sale/oldjournals.h"
+#include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "sale/savehooks.h"
 #include "sale/slipreload.h"
+#include "sale/slipstoring.h"
 #include "sale/snapshot.h"
 #include "store/approvalasks.h"
-#include "store/chitwrite.h"
 #include "store/sliprecords.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 
-#include <memory>
+#include <algorithm>
 
 using namespace savetest;
 
@@ -31,6 +32,20 @@ const QString LocalLines = QStringLiteral("Select count(*) From PanGodsCs Where 
 const QString RecoverySlips = QStringLiteral("Select count(*) From PanChitCs Where PctYear=0");
 const QString MainSlips = QStringLiteral("Select count(*) From PanChit");
 const QString MainLines = QStringLiteral("Select count(*) From PanGods Where PcgChtNo=?");
+const QString Rewrites = QStringLiteral("Select count(*) From PctWaitCs");
+
+// Rows the local database keeps for the main one, "table count" each: on-line none once a
+// save or send is done.
+std::string outbox()
+{
+    QStringList rows;
+    for (const char *table : {"PanChit", "PanGods", "PanList", "PanCard", "PanMoney", "PctWaitCs"}) {
+        const qint32 count = number(PosCn, QStringLiteral("Select count(*) From %1").arg(table));
+        if (count != 0)
+            rows << QStringLiteral("%1 %2").arg(table).arg(count);
+    }
+    return rows.join(QStringLiteral(", ")).toStdString();
+}
 
 class SaleSave : public SaveTest
 {
@@ -38,6 +53,7 @@ protected:
     void TearDown() override
     {
         zem::beforeOnLineCheck = nullptr;
+        zem::atSavePoint = nullptr;
         SaveTest::TearDown();
     }
     // A cash sale of three lines (slots 1, 2, 5) with a cash receipt of 5000 on a split of
@@ -94,6 +110,9 @@ TEST_P(SaleSave, SaleWithCashReceiptTakesTheRaisedNumberEverywhere)
                   "And PmoTax=3000 And PmoNtx=2000 And PmoCmitNo='1234567890' And PmoJunsong=?",
                   {raised, sentFlag()}),
         1);
+    if (online()) {
+        EXPECT_EQ(outbox(), "") << "the main database took it: nothing waits";
+    }
 }
 
 TEST_P(SaleSave, ReturnAndReturnedSlipPointAtEachOther)
@@ -147,6 +166,12 @@ TEST_P(SaleSave, CreditRepaymentRewritesTheSlipInPlace)
     EXPECT_EQ(number(MainCn, MainLines, {credit}), 3);
     EXPECT_EQ(money(MainCn, "Select PctMoney From PanChit Where PctPsnKey=88"), gPanChitCs.Hab);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanList"), 1);
+    // On-line the rewrite's record goes once the main database took it; off-line the slip's
+    // own copy still waited and carries it.
+    EXPECT_EQ(number(PosCn, Rewrites), 0);
+    if (online()) {
+        EXPECT_EQ(outbox(), "");
+    }
 }
 
 TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
@@ -162,7 +187,9 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoYear=0"), 1);
     EXPECT_EQ(number(MainCn, MainSlips), 0);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 0);
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    if (online()) {
+        EXPECT_EQ(outbox(), "");
+    }
 
     zem::beforeOnLineCheck = nullptr;
     OnOffLineSel = flag;
@@ -173,18 +200,54 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
 }
 
-// A journal found off-line that cannot be read is kept aside: the off-line save goes on.
-TEST_P(SaleSave, OfflineSaveKeepsAsideAJournalThatCannotBeRead)
+// A file an earlier version kept beside the local database may stand for a write the main
+// database holds alone: it is moved aside, never deleted nor read, and told once; one
+// already aside stays as it is, and the till goes on saving.
+TEST_P(SaleSave, OldJournalsAreKeptAsideAndTold)
 {
-    if (online())
-        GTEST_SKIP() << "off-line only";
-    QFile journal(zem::saleJournalPath());
-    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-    journal.close();
+    const QString base = QFileInfo(PosCn.databaseName()).absoluteFilePath();
+    const struct
+    {
+        const char *suffix;
+        const char *keptAs;
+    } files[] = {{".salesave", ".salesave.unread-2"}, {".salesave-1", ".salesave-1.unread"},
+        {".closing", ".closing.unread"}, {".delivery", ".delivery.unread"}};
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    // One of an earlier start already aside.
+    ASSERT_TRUE(write(base + ".salesave.unread", "earlier"));
+    for (const auto &f : files)
+        ASSERT_TRUE(write(base + f.suffix, QByteArray("journal") + f.suffix));
+    QStringList told;
+    {
+        const zemtest::CashierRecorder recorder(&told);
+        EXPECT_TRUE(zem::keepOldJournals());
+        EXPECT_TRUE(zem::keepOldJournals()) << "nothing left to move";
+    }
+    ASSERT_EQ(told.size(), 4);
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.suffix);
+        EXPECT_FALSE(QFile::exists(base + f.suffix));
+        QFile kept(base + f.keptAs);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("journal") + f.suffix);
+        const QString name = QFileInfo(kept).fileName();
+        EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                      [&name](const QString &text) {
+                          return text
+                              == QStringLiteral("* 저장기록 파일을 읽을 수 없어 따로 보관했습니다 "
+                                                "(%1) - 관리자에게 알리세요 !")
+                                     .arg(name);
+                      }),
+            1);
+    }
+    QFile earlier(base + ".salesave.unread");
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "earlier");
     buildSale({1});
-    ASSERT_TRUE(PanSaleSave());
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-    EXPECT_TRUE(QFile::exists(zem::saleJournalPath() + QStringLiteral(".unread")));
+    EXPECT_TRUE(PanSaleSave());
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
 }
 
@@ -242,6 +305,10 @@ TEST_P(SaleSave, CashReceiptIssuedAndCancelledForAStoredSlip)
         1);
     EXPECT_EQ(number(MainCn, mark, {chtNo}), 0);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoMoney<0"), 1);
+    EXPECT_EQ(number(PosCn, Rewrites), 0) << "both marks reached the main database";
+    if (online()) {
+        EXPECT_EQ(outbox(), "");
+    }
 }
 
 TEST_P(SaleSave, ClosingCopyNumberedOnTheMainDatabase)
@@ -284,8 +351,8 @@ TEST(SaleSaveTaxFit, SplitFollowsTheCashAmount)
     }
 }
 
-// A full card number handed to the save reaches no table, no journal and no log text:
-// only its first six and last four digits.
+// A full card number handed to the save reaches no table, no copy kept for the main
+// database and no log text: only its first six and last four digits.
 TEST_P(SaleSave, FullCardNumbersAreKeptOnlyMasked)
 {
     const QString full1 = QStringLiteral("9490941234561234");
@@ -318,15 +385,23 @@ TEST_P(SaleSave, FullCardNumbersAreKeptOnlyMasked)
     EXPECT_EQ(text(PosCn, "Select PctCardNo1 From PanChitCs Where PctYear=0"), masked1);
     EXPECT_EQ(text(PosCn, "Select PctCardNo2 From PanChitCs Where PctYear=0"), masked2);
 
-    QByteArray journal;
-    zem::beforeOnLineCheck = [&journal] {
-        QFile file(zem::saleJournalPath());
-        if (file.open(QIODevice::ReadOnly))
-            journal = file.readAll();
+    // The rows the local database keeps for the main one, as the save committed them.
+    QByteArray kept;
+    zem::atSavePoint = [&kept](zem::SavePoint point) {
+        if (point != zem::SavePoint::Committed)
+            return;
+        for (const char *sql : {"Select PctCardNo From PanChit", "Select PcdCardNo From PanCard",
+                 "Select PmoCardNo From PanMoney"}) {
+            QSqlQuery query = zemtest::runSql(PosCn, QString::fromLatin1(sql));
+            while (query.next())
+                kept += query.value(0).toString().toUtf8() + '\n';
+        }
     };
     ASSERT_TRUE(PanSaleSave());
-    EXPECT_EQ(journal.isEmpty(), !online()); // off-line one commit needs no journal
-    EXPECT_FALSE(fullIn(journal));
+    zem::atSavePoint = nullptr;
+    EXPECT_TRUE(kept.contains(masked1.toUtf8()));
+    EXPECT_TRUE(kept.contains(masked2.toUtf8()));
+    EXPECT_FALSE(fullIn(kept));
     EXPECT_FALSE(fullIn(PanSaleToText().toUtf8())); // the action log's sale text
 
     const qint32 saved = gPanChitCs.ChtNo;
@@ -347,84 +422,53 @@ TEST_P(SaleSave, FullCardNumbersAreKeptOnlyMasked)
     EXPECT_EQ(text(MainCn, "Select PctCardNo From PanChit Where PctChtNo<>?", {saved}), masked2);
 }
 
-// A save stopped between its two commits, on two databases.
+// A save whose commits meet a fault, on two databases. The local database commits first:
+// what it refuses is stored nowhere; what it took is stored, and the main database's part
+// follows by the send when the main commit does not go through.
 class InterruptedSave : public SaleSave
 {
+protected:
+    void SetUp() override
+    {
+        SaleSave::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        zemtest::DbFixture::exec(PosCn,
+            {"PRAGMA foreign_keys = ON",
+                "Create Table FaultParent (Id Integer Primary Key)",
+                "Create Table FaultChild (Id Integer References FaultParent (Id) "
+                "Deferrable Initially Deferred)"});
+    }
 };
 
-TEST_P(InterruptedSave, MainCommittedLocalLostIsFinishedLocally)
-{
-    cashSaleWithReceipt();
-    zem::beforeOnLineCheck = [] {
-        QSqlDatabase(MainCn).commit();
-        QSqlDatabase(PosCn).rollback();
-    };
-    EXPECT_TRUE(PanSaleSave());
-    const qint32 saved = gPanChitCs.ChtNo;
-    EXPECT_EQ(number(PosCn, LocalSlips), 1);
-    EXPECT_EQ(number(PosCn, LocalLines, {saved}), 3);
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoChtNo=?", {saved}), 1);
-    EXPECT_EQ(number(PosCn, RecoverySlips), 0);
-    EXPECT_EQ(number(MainCn, MainSlips), 1);
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-}
-
-TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
-{
-    cashSaleWithReceipt();
-    zem::beforeOnLineCheck = [] {
-        QSqlDatabase(MainCn).rollback();
-        QSqlDatabase(PosCn).rollback();
-    };
-    EXPECT_FALSE(PanSaleSave());
-    EXPECT_EQ(number(PosCn, LocalSlips), 0);
-    EXPECT_EQ(number(MainCn, MainSlips), 0);
-    EXPECT_EQ(number(PosCn, "Select PctCommit From PanChitCs Where PctYear=0"), 10);
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-
-    zem::beforeOnLineCheck = nullptr;
-    EXPECT_TRUE(PanSaleSave());
-    EXPECT_EQ(number(PosCn, LocalSlips), 1);
-    EXPECT_EQ(number(MainCn, MainSlips), 1);
-}
-
-// The main commit goes through and the local database keeps refusing, its commit and the
-// journal's write alike: the save stands on the main database and returns True, the
-// cashier told that the local copy waits; the journal is left for a later save or start.
-void interruptKeepingJournal(bool (*save)() = PanSaleSave)
+// The local commit is refused: a row the deferred key rejects joins the local transaction.
+void refuseLocalCommit()
 {
     zem::atSavePoint = [](zem::SavePoint point) {
-        if (point == zem::SavePoint::BetweenCommits || point == zem::SavePoint::RecoveryWritten)
-            QSqlDatabase(PosCn).rollback();
+        if (point == zem::SavePoint::LocalCommit)
+            exec(PosCn, "Insert Into FaultChild Values (1)");
     };
-    zem::CashierNotifier::clear();
-    EXPECT_TRUE(save());
-    zem::atSavePoint = nullptr;
-    EXPECT_EQ(zem::CashierNotifier::texts(), QStringList {zem::localCopyLaterText()});
-    ASSERT_TRUE(QFile::exists(zem::saleJournalPath()));
 }
 
-// Stored on the main database only: the sale is done, and the next save writes its local
-// copy from the journal under its own numbers before saving itself; each once on each side.
-TEST_P(InterruptedSave, StoredOnMainOnlyIsFinishedByTheNextSave)
+// The main commit goes through and its answer is lost: the save's copy is not dropped,
+// as if the program stopped right after the main commit.
+void loseTheMainAnswer()
 {
-    cashSaleWithReceipt();
-    interruptKeepingJournal();
-    const qint32 first = gPanChitCs.ChtNo;
-    EXPECT_EQ(number(PosCn, LocalSlips), 0);
-    EXPECT_EQ(number(MainCn, MainSlips), 1);
-    EXPECT_EQ(number(PosCn, RecoverySlips), 1) << "the journal's local write deletes it";
-    buildSale({3}, 2000);
-    PanMoneyCsClear();
-    EXPECT_TRUE(PanSaleSave());
-    EXPECT_NE(gPanChitCs.ChtNo, first);
-    EXPECT_EQ(number(PosCn, LocalSlips), 2);
-    EXPECT_EQ(number(MainCn, MainSlips), 2);
-    EXPECT_EQ(number(PosCn, LocalLines, {first}), 3);
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
-    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
-    EXPECT_EQ(number(PosCn, RecoverySlips), 0);
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    zem::atSavePoint = [](zem::SavePoint point) {
+        if (point != zem::SavePoint::Committed)
+            return;
+        for (const char *table : {"PanChit", "PanMoney", "PctWaitCs"}) {
+            exec(PosCn, QStringLiteral("Create Trigger Keep%1 Before Delete On %1 "
+                                       "Begin Select Raise(Abort, 'kept'); End")
+                            .arg(table));
+        }
+    };
+}
+
+void answerNoLongerLost()
+{
+    for (const char *table : {"PanChit", "PanMoney", "PctWaitCs"})
+        exec(PosCn, QStringLiteral("Drop Trigger If Exists Keep%1").arg(table));
 }
 
 // The main connection breaks: a PostgreSQL server ends its session, a SQLite file's handle
@@ -445,505 +489,447 @@ void cutMainConnection()
     QSqlDatabase::removeDatabase(QStringLiteral("Killer"));
 }
 
-// A stored sale whose local copy waits owns the recovery slip. A later save that stores
-// nothing gives its journal the place back, so the next start still deletes that slip with
-// the sale's local copy instead of resuming it as a payment.
-TEST_P(InterruptedSave, JournalLentToASaveThatStoresNothingTakesItsPlaceBack)
+// What the stored sales add up to on one side: the local tables, or the main database's.
+struct Stored
 {
-    cashSaleWithReceipt();
-    interruptKeepingJournal();
-    const qint32 first = gPanChitCs.ChtNo;
-    ASSERT_EQ(number(PosCn, RecoverySlips), 1);
+    qint32 heads = 0, money = 0, marks = 0;
+    Money paid;
+    bool operator==(const Stored &) const = default;
+};
 
-    buildSale({3}, 2000);
-    PanMoneyCsClear();
-    zem::atSavePoint = [](zem::SavePoint point) {
-        if (point == zem::SavePoint::RecoveryWritten)
-            QSqlDatabase(PosCn).rollback();
-    };
-    zem::beforeOnLineCheck = [] {
-        QSqlDatabase(MainCn).rollback();
-        QSqlDatabase(PosCn).rollback();
-    };
-    EXPECT_FALSE(PanSaleSave());
-    zem::atSavePoint = nullptr;
-    zem::beforeOnLineCheck = nullptr;
-    EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
-
-    zem::SaveRecovery last = zem::SaveRecovery::None;
-    EXPECT_EQ(zem::finishInterruptedSave(&last), zem::SaveRecovery::Finished);
-    EXPECT_EQ(last, zem::SaveRecovery::Finished);
-    EXPECT_EQ(number(PosCn, RecoverySlips), 0);
-    EXPECT_EQ(number(PosCn, LocalSlips), 1);
-    EXPECT_EQ(number(PosCn, LocalLines, {first}), 3);
-    EXPECT_EQ(number(MainCn, MainSlips), 1);
+Stored storedLocally()
+{
+    return {number(PosCn, LocalSlips),
+        number(PosCn, "Select count(*) From PanMoneyCs Where PmoYear<>0"),
+        number(PosCn, "Select count(*) From PanChitCs Where PctYear<>0 And PctMoneyBillNo<>0"),
+        money(PosCn, "Select Coalesce(Sum(PctMoney), 0) From PanChitCs Where PctYear<>0")};
 }
 
-// Cut off at the main commit with the main database gone: the save cannot ask it, so the
-// till goes off-line and the sale is done, kept as an off-line save does, its older-format
-// rows unsent for the transfer. When the local database refuses that too, its journal keeps
-// it: back on-line, a main database without it does not make it dropped, it is kept then.
-TEST_P(InterruptedSave, CutOffAtTheMainCommitIsKeptAsAnOffLineSave)
+Stored storedOnMain()
 {
-    const QString unsent
-        = QStringLiteral("Select count(*) From PanChit Where PctJunsong=0 And PctChtNo=?");
-    for (const bool localRefuses : {false, true}) {
-        SCOPED_TRACE(localRefuses ? "the local database refuses too" : "the local one writes");
-        buildSale({1, 2});
-        ASSERT_TRUE(ZeroChitSave(1, 1, 0));
-        const qint32 localBefore = number(PosCn, LocalSlips);
-        zem::atSavePoint = [localRefuses](zem::SavePoint point) {
-            if (point == zem::SavePoint::MainCommit)
-                cutMainConnection();
-            if (point == zem::SavePoint::RecoveryWritten && localRefuses)
-                QSqlDatabase(PosCn).rollback();
-        };
-        zem::CashierNotifier::clear();
-        EXPECT_TRUE(PanSaleSave());
-        zem::atSavePoint = nullptr;
-        EXPECT_EQ(OnOffLineSel, 2);
-        EXPECT_TRUE(zem::mainSharesLocal());
-        const qint32 saved = gPanChitCs.ChtNo;
-        EXPECT_EQ(number(PosCn, LocalSlips) - localBefore, localRefuses ? 0 : 1);
-        EXPECT_EQ(number(PosCn, unsent, {saved}), localRefuses ? 0 : 1);
-        EXPECT_EQ(zem::CashierNotifier::texts(),
-            localRefuses ? QStringList {zem::localCopyLaterText()} : QStringList());
-        EXPECT_TRUE(QFile::exists(zem::saleJournalPath()));
-
-        // Back on-line: nothing of it reached the main database; the transfer's part.
-        gsSetMainDB = db->mainText();
-        OnOffLineSel = 1;
-        MainCn = QSqlDatabase();
-        ASSERT_EQ(DbOpen(0, 0), 0);
-        EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-        EXPECT_EQ(number(PosCn, LocalSlips) - localBefore, 1);
-        EXPECT_EQ(number(PosCn, LocalLines, {saved}), 2);
-        EXPECT_EQ(number(PosCn, RecoverySlips), 0);
-        EXPECT_EQ(number(PosCn, unsent, {saved}), 1);
-        EXPECT_EQ(number(MainCn, MainSlips), 0);
-        EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-    }
+    return {number(MainCn, MainSlips), number(MainCn, "Select count(*) From PanMoney"),
+        number(MainCn, "Select Coalesce(Sum(PctSss5), 0) From PanChit"),
+        money(MainCn, "Select Coalesce(Sum(PctMoney), 0) From PanChit")};
 }
 
-// Off-line, the next sale keeps the earlier journal's sale locally under its own numbers;
-// back on-line that journal is settled once and the sales go on.
-TEST_P(InterruptedSave, JournalSettledOffLineIsFinishedOnceOnLine)
+Stored added(const Stored &after, const Stored &before)
 {
-    buildSale({1, 2});
-    interruptKeepingJournal();
-    const qint32 saved = gPanChitCs.ChtNo;
-    const QSqlDatabase main = MainCn;
-    MainCn = PosCn;
-    OnOffLineSel = 2;
-    buildSale({3}, 2000);
-    EXPECT_TRUE(PanSaleSave());
-    EXPECT_NE(gPanChitCs.ChtNo, saved);
-    EXPECT_EQ(number(PosCn, LocalLines, {saved}), 2);
-
-    MainCn = main;
-    OnOffLineSel = 1;
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-    EXPECT_EQ(number(PosCn, LocalSlips), 2);
-    EXPECT_EQ(number(MainCn, MainSlips), 1);
-    buildSale({4});
-    EXPECT_TRUE(PanSaleSave());
-    EXPECT_EQ(number(PosCn, LocalSlips), 3);
+    return {after.heads - before.heads, after.money - before.money, after.marks - before.marks,
+        after.paid - before.paid};
 }
 
-// The same for a cash receipt for a stored slip: done at once, finished once.
-TEST_P(InterruptedSave, ReceiptStoredOnMainOnlyIsFinishedOnceOnLine)
+void PrintTo(const Stored &s, std::ostream *os)
 {
-    buildSale({1, 2});
-    ASSERT_TRUE(PanSaleSave());
+    *os << "{heads " << s.heads << ", money slips " << s.money << ", marks " << s.marks
+        << ", paid ";
+    PrintTo(s.paid, os);
+    *os << "}";
+}
+
+enum class Fault { LocalRefused, MainRefused, AnswerLost, CutOff };
+
+// A cash receipt of the whole amount for the stored slip of that number, loaded.
+void buildReceiptFor(qint32 chtNo)
+{
+    ASSERT_EQ(PanChitLoadById(QStringLiteral("20240115"), chtNo, 0), -1);
     PanMoneyCsClear();
     gPanMoneyCs.Money = gPanChitCs.Hab;
     gPanMoneyCs.CardNo = QStringLiteral("01099998888");
-    interruptKeepingJournal([] { return PanMoneySave({}, 0); });
-    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
-    const QSqlDatabase main = MainCn;
-    MainCn = PosCn;
-    OnOffLineSel = 2;
-    buildSale({3});
+}
+
+// A cash sale of two lines, stored without a fault.
+void storeSale(qint64 price)
+{
+    buildSale({1, 2}, price);
     PanMoneyCsClear();
-    EXPECT_TRUE(PanSaleSave());
-
-    MainCn = main;
-    OnOffLineSel = 1;
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs"), 1);
-    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
+    giCashMode = 0;
+    ASSERT_TRUE(PanSaleSave());
 }
 
-// Off-line, a journal that cannot be settled (a stray line under its number blocks its
-// local rows) does not stop the till: it is kept aside, the sales go on under other
-// numbers although its own is free in the local slips, and it is settled on-line once the
-// way is clear, stored once on each database.
-TEST_P(InterruptedSave, UnsettledJournalIsKeptAsideWhileSalesGoOnUnderOtherNumbers)
+// Every kind of save meets every fault: once the fault is gone (written again when nothing
+// was stored) and everything is sent, it is stored once on each database, nothing waits,
+// its recovery slip, held copy and answered card request went with it, and a second send
+// adds nothing.
+TEST_P(InterruptedSave, EverySaveEndsOnceOnEachDatabaseWhateverItsCommitsMeet)
 {
-    buildSale({1, 2});
-    interruptKeepingJournal();
-    const qint32 held = gPanChitCs.ChtNo;
-    const Money heldTotal = gPanChitCs.Hab;
-    auto stray = std::make_unique<ChitLines>();
-    (*stray)[2] = gPanGodsCs[2];
-    (*stray)[2].GdsKey = won(999);
-    ASSERT_TRUE(zem::insertSaleLines(*stray, held, 1));
-    const QSqlDatabase main = MainCn;
-    MainCn = PosCn;
-    OnOffLineSel = 2;
-    QList<qint32> printed;
-    for (qint64 price : {2000, 3000}) {
-        buildSale({1}, price);
-        gPanChitCs.ChtNo = held; // a sale of the same minute starts from the same number
-        ASSERT_TRUE(PanSaleSave()) << "off-line sale of " << price;
-        printed << gPanChitCs.ChtNo;
+    struct Path
+    {
+        const char *name;
+        // Stores what the save needs, then builds it; a price of its own for every round, so
+        // no two sales of the same second look alike to the send.
+        void (*prepare)(qint64 price);
+        bool (*save)();
+        qint32 heads, moneySlips, marks;
+    };
+    const Path paths[] = {
+        {"cash sale with a cash receipt, paid from a held copy",
+            [](qint64 price) {
+                buildSale({1, 2, 5}, price);
+                ASSERT_TRUE(WatChitSave(1));
+                gsSaveHeldDate = gWatChitCs.Date;
+                giSaveHeldNo = gWatChitCs.ChtNo;
+                PanMoneyCsClear();
+                gPanMoneyCs.Money = won(5000);
+                gPanMoneyCs.Tax = won(5000);
+                gPanMoneyCs.CardNo = QStringLiteral("01012345678901234567");
+                giCashMode = 0;
+            },
+            PanSaleSave, 1, 1, 1},
+        {"return",
+            [](qint64 price) {
+                storeSale(price);
+                const qint32 sold = gPanChitCs.ChtNo;
+                buildSale({1, 2}, price);
+                gPanChitCsOrg.ChtNo = sold;
+                PanChitNegate();
+                giCashMode = -1;
+            },
+            PanSaleSave, 1, 0, 0},
+        {"credit repayment",
+            [](qint64 price) {
+                buildSale({1, 2, 3}, price);
+                PanMoneyCsClear();
+                gPanChitCs.Money = Money();
+                gPanChitCs.Oisang = gPanChitCs.Hab;
+                giCashMode = 0;
+                ASSERT_TRUE(PanSaleSave());
+                ASSERT_EQ(PanChitLoadById(QStringLiteral("20240115"), gPanChitCs.ChtNo, 0), -1);
+                gPanChitCsOrg = gPanChitCs;
+                gPanChitCs.Oisang = Money();
+                gPanChitCs.Money = gPanChitCs.Hab;
+                giCashMode = -2;
+            },
+            PanSaleSave, 0, 0, 0},
+        {"cash receipt of a stored slip",
+            [](qint64 price) {
+                storeSale(price);
+                ASSERT_NO_FATAL_FAILURE(buildReceiptFor(gPanChitCs.ChtNo));
+            },
+            [] { return PanMoneySave({}, 0); }, 0, 1, 1},
+    };
+    const QString recoverySlips = RecoverySlips;
+    const QString heldCopies = QStringLiteral("Select count(*) From WatChitCs");
+    const QString asks = QStringLiteral("Select count(*) From VanAskCs");
+    qint64 price = 1000;
+    for (const Fault fault : {Fault::LocalRefused, Fault::MainRefused, Fault::AnswerLost, Fault::CutOff}) {
+        for (const Path &path : paths) {
+            SCOPED_TRACE(::testing::Message() << path.name << ", fault " << int(fault));
+            price += 100;
+            ASSERT_NO_FATAL_FAILURE(path.prepare(price));
+            ASSERT_TRUE(ZeroChitSave(1, 1, 0));
+            zem::forgetAnsweredAsks();
+            zem::ApprovalAsk ask;
+            ask.kind = zem::AskKind::Money;
+            ask.amount = gPanMoneyCs.Money;
+            ASSERT_TRUE(zem::keepApprovalAsk(ask));
+            zem::noteAnsweredAsk(ask.no); // granted: the save that stores it drops it
+            const qint32 held = number(PosCn, heldCopies);
+            const Stored localBefore = storedLocally();
+            const Stored mainBefore = storedOnMain();
+            const Stored expected {path.heads, path.moneySlips, path.marks,
+                giCashMode == -2 ? gPanChitCs.Hab : (path.heads ? gPanChitCs.Money : Money())};
+            ASSERT_EQ(outbox(), "");
+
+            switch (fault) {
+            case Fault::LocalRefused:
+                refuseLocalCommit();
+                EXPECT_FALSE(path.save());
+                EXPECT_EQ(LastErrMark, "?");
+                zem::atSavePoint = nullptr;
+                EXPECT_EQ(storedLocally(), localBefore) << "nothing stored anywhere";
+                EXPECT_EQ(storedOnMain(), mainBefore);
+                EXPECT_EQ(outbox(), "");
+                EXPECT_EQ(number(PosCn, recoverySlips), 1) << "the approvals wait with it";
+                EXPECT_EQ(number(PosCn, heldCopies), held);
+                EXPECT_EQ(number(PosCn, asks), 1);
+                // The fault gone, the cashier writes again.
+                EXPECT_TRUE(path.save());
+                break;
+            case Fault::MainRefused:
+                savetest::holdMainSaleFault();
+                EXPECT_TRUE(path.save()) << "stored locally: the sale is complete";
+                EXPECT_EQ(added(storedLocally(), localBefore), expected);
+                EXPECT_EQ(storedOnMain(), mainBefore);
+                EXPECT_NE(outbox(), "") << "its copy waits";
+                EXPECT_FALSE(zem::sendWaiting()) << "refused again while the fault stays";
+                savetest::dropMainSaleFault();
+                break;
+            case Fault::AnswerLost:
+                loseTheMainAnswer();
+                EXPECT_TRUE(path.save());
+                zem::atSavePoint = nullptr;
+                EXPECT_EQ(added(storedOnMain(), mainBefore), expected);
+                EXPECT_NE(outbox(), "") << "its copy is still here";
+                answerNoLongerLost();
+                break;
+            case Fault::CutOff:
+                zem::atSavePoint = [](zem::SavePoint point) {
+                    if (point == zem::SavePoint::LocalCommit)
+                        cutMainConnection();
+                };
+                EXPECT_TRUE(path.save());
+                zem::atSavePoint = nullptr;
+                EXPECT_EQ(OnOffLineSel, 2) << "the till went off-line";
+                EXPECT_TRUE(zem::mainSharesLocal());
+                EXPECT_EQ(added(storedLocally(), localBefore), expected);
+                // Back on-line.
+                gsSetMainDB = db->mainText();
+                OnOffLineSel = 1;
+                MainCn = QSqlDatabase();
+                ASSERT_EQ(DbOpen(0, 0), 0);
+                EXPECT_EQ(storedOnMain(), mainBefore);
+                break;
+            }
+            EXPECT_EQ(number(PosCn, recoverySlips), 0);
+            EXPECT_EQ(number(PosCn, heldCopies), 0);
+            EXPECT_EQ(number(PosCn, asks), 0);
+            for (int send = 0; send < 2; ++send) {
+                EXPECT_TRUE(zem::sendWaiting()) << "send " << send;
+                EXPECT_EQ(added(storedLocally(), localBefore), expected) << "send " << send;
+                EXPECT_EQ(added(storedOnMain(), mainBefore), expected) << "send " << send;
+                EXPECT_EQ(outbox(), "") << "send " << send;
+            }
+            gsSaveHeldDate.clear();
+            giSaveHeldNo = 0;
+        }
     }
-    EXPECT_FALSE(printed.contains(held));
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath())); // kept aside
-
-    exec(PosCn, "Delete From PanGodsCs Where PcgChtNo=? And PcgGdsKey=999", {held});
-    MainCn = main;
-    OnOffLineSel = 1;
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-    const QString slipOfTotal = QStringLiteral("Select %1 From %2 Where PctHab=? And PctYear<>0");
-    EXPECT_EQ(number(PosCn, slipOfTotal.arg("PctChtNo", "PanChitCs"), {heldTotal.toInt()}), held);
-    EXPECT_EQ(number(PosCn, slipOfTotal.arg("count(*)", "PanChitCs"), {heldTotal.toInt()}), 1);
-    EXPECT_EQ(number(MainCn, slipOfTotal.arg("count(*)", "PanChit"), {heldTotal.toInt()}), 1);
-    EXPECT_EQ(number(PosCn, LocalLines, {held}), 2);
-    EXPECT_EQ(number(PosCn, LocalSlips), 3);
-    buildSale({1}, 4000);
-    EXPECT_TRUE(PanSaleSave());
 }
 
-// A journal of an earlier sale settled by the next save: the next sale is the one saved.
-TEST_P(InterruptedSave, NextSaleSettlesTheEarlierJournalAndSavesItself)
+// The main database refuses a sale: the next save sends it ahead of itself and is saved as
+// itself, under a number of its own; each once on each database.
+TEST_P(InterruptedSave, WaitingSaleIsSentAheadOfTheNextSave)
 {
-    buildSale({1, 2});
-    interruptKeepingJournal();
+    cashSaleWithReceipt();
+    savetest::holdMainSaleFault();
+    ASSERT_TRUE(PanSaleSave());
+    savetest::dropMainSaleFault();
     const qint32 first = gPanChitCs.ChtNo;
     const Money firstTotal = gPanChitCs.Hab;
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(number(MainCn, MainSlips), 0);
+    EXPECT_EQ(number(PosCn, RecoverySlips), 0) << "it went with the local commit";
+
     buildSale({1, 2, 3, 4}, 2000);
+    PanMoneyCsClear();
     const Money total = gPanChitCs.Hab;
     EXPECT_TRUE(PanSaleSave());
     EXPECT_EQ(gPanChitCs.Hab, total);
     EXPECT_NE(gPanChitCs.ChtNo, first);
     EXPECT_EQ(number(PosCn, LocalSlips), 2);
     EXPECT_EQ(number(MainCn, MainSlips), 2);
-    EXPECT_EQ(number(PosCn, LocalLines, {gPanChitCs.ChtNo}), 4);
+    EXPECT_EQ(number(MainCn, MainLines, {first}), 3);
     EXPECT_EQ(number(MainCn, MainLines, {gPanChitCs.ChtNo}), 4);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
     EXPECT_EQ(money(MainCn, "Select Sum(PctHab) From PanChit"), firstTotal + total);
     EXPECT_EQ(
         money(PosCn, "Select Sum(PctHab) From PanChitCs Where PctYear<>0"), firstTotal + total);
+    EXPECT_EQ(outbox(), "");
 }
 
-// Settling an earlier sale's journal must not spend the approvals of the payment in
-// progress: its recovery slip stays until its own save commits.
-TEST_P(InterruptedSave, EarlierJournalKeepsTheRecoverySlipOfThePaymentInProgress)
+TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
+{
+    cashSaleWithReceipt();
+    zem::beforeOnLineCheck = [] {
+        QSqlDatabase(MainCn).rollback();
+        QSqlDatabase(PosCn).rollback();
+    };
+    EXPECT_FALSE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 0);
+    EXPECT_EQ(number(MainCn, MainSlips), 0);
+    EXPECT_EQ(number(PosCn, "Select PctCommit From PanChitCs Where PctYear=0"), 10);
+    EXPECT_EQ(outbox(), "");
+
+    zem::beforeOnLineCheck = nullptr;
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+}
+
+// The send ahead of a save that then stores nothing leaves the payment in progress its
+// recovery slip: its approvals stay until its own save commits.
+TEST_P(InterruptedSave, SendAheadKeepsTheRecoverySlipOfThePaymentInProgress)
 {
     buildSale({1, 2});
-    interruptKeepingJournal();
+    savetest::holdMainSaleFault();
+    ASSERT_TRUE(PanSaleSave());
+    savetest::dropMainSaleFault();
     buildSale({1, 2, 3}, 2000);
     ASSERT_TRUE(ZeroChitSave(1, 1, 0));
     zem::beforeOnLineCheck = [] { OnOffLineSel = 2; };
     EXPECT_FALSE(PanSaleSave());
-    EXPECT_EQ(number(PosCn, LocalSlips), 1); // the earlier sale, finished
+    EXPECT_EQ(number(MainCn, MainSlips), 1) << "the earlier sale, sent";
+    EXPECT_EQ(number(PosCn, LocalSlips), 1);
     EXPECT_EQ(number(PosCn, RecoverySlips), 1);
 
     zem::beforeOnLineCheck = nullptr;
     OnOffLineSel = 1;
     EXPECT_TRUE(PanSaleSave());
     EXPECT_EQ(number(PosCn, LocalSlips), 2);
+    EXPECT_EQ(number(MainCn, MainSlips), 2);
     EXPECT_EQ(number(PosCn, RecoverySlips), 0);
 }
 
-// A two-approval head leaves the single-card columns empty: a fill of an earlier sale
-// left in the write record must not hide the copy on the main database.
-TEST_P(InterruptedSave, TwoCardSaleOnMainOnlyIsFoundAfterAnotherFill)
+// A two-approval head leaves the single-card columns empty: a fill of an earlier sale left
+// in the write record must not hide the copy already on the main database from the send.
+TEST_P(InterruptedSave, TwoCardSaleOnMainIsFoundAfterAnotherFill)
 {
     buildSale({1, 2});
     gPanChitCs.Card1 = won(1000);
     gPanChitCs.CdComNo1 = 12;
     gPanChitCs.Card2 = gPanChitCs.Hab - won(1000);
     gPanChitCs.CdComNo2 = 345;
-    interruptKeepingJournal();
+    loseTheMainAnswer();
+    ASSERT_TRUE(PanSaleSave());
+    zem::atSavePoint = nullptr;
+    answerNoLongerLost();
     gPanChitW.PctCdComName = QStringLiteral("earlier card");
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
+    EXPECT_TRUE(zem::sendWaiting());
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
     EXPECT_EQ(number(MainCn, MainSlips), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanCard"), 2);
+    EXPECT_EQ(outbox(), "");
 }
 
-// The journal keeps every text as it was: a card company's name or message with braces
-// still finds the sale on the main database and stores it locally unchanged.
-TEST_P(InterruptedSave, TextsWithBracesComeBackFromTheJournal)
+// Texts go through the outbox as they were: a card company's name with braces reaches the
+// main database unchanged when its copy is sent later.
+TEST_P(InterruptedSave, TextsWithBracesReachTheMainDatabaseUnchanged)
 {
     const QString company = QStringLiteral("{BC}카드");
-    const QString message = QStringLiteral("승인}{완료");
-    const QString goodsName = QStringLiteral("상품 {1+1}");
     buildSale({1, 2});
     gPanChitCs.Card = gPanChitCs.Card1 = gPanChitCs.Hab;
     gPanChitCs.CdComName1 = company;
-    gPanChitCs.Card1Msg2 = message;
-    gPanGodsCs[2].GdsName = goodsName;
-    interruptKeepingJournal();
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    gPanChitCs.Card1Msg2 = QStringLiteral("승인}{완료");
+    savetest::holdMainSaleFault();
+    ASSERT_TRUE(PanSaleSave());
+    savetest::dropMainSaleFault();
+    EXPECT_TRUE(zem::sendWaiting());
+    EXPECT_EQ(text(MainCn, "Select PctCdComName From PanChit"), company);
     EXPECT_EQ(text(PosCn, "Select PctCdComName1 From PanChitCs Where PctYear<>0"), company);
-    EXPECT_EQ(text(PosCn, "Select PctCard1Msg2 From PanChitCs Where PctYear<>0"), message);
-    EXPECT_EQ(text(PosCn, "Select PcgGdsName From PanGodsCs Where PcgSeqNo=2"), goodsName);
+    EXPECT_EQ(text(PosCn, "Select PctCard1Msg2 From PanChitCs Where PctYear<>0"),
+        QStringLiteral("승인}{완료"));
 }
 
-// Settling a journal reads and writes its own copy of the stored sale: the sale in
-// progress stays as it is, whether the journal was finished, dropped or kept.
-TEST_P(InterruptedSave, SettlingAJournalLeavesTheSaleInProgressAlone)
+// The send reads and writes its own copies of the stored slips: the sale in progress stays
+// as it is, whether a slip or a rewrite was sent.
+TEST_P(InterruptedSave, SendingLeavesTheSaleInProgressAlone)
 {
     buildSale({1, 2});
-    interruptKeepingJournal();
-    const QString kept = zem::saleJournalPath() + QStringLiteral(".copy");
-    ASSERT_TRUE(QFile::copy(zem::saleJournalPath(), kept));
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 stored = gPanChitCs.ChtNo;
+    ASSERT_NO_FATAL_FAILURE(buildReceiptFor(stored));
+    savetest::holdMainSaleFault();
+    ASSERT_TRUE(PanMoneySave({}, 0));
+    buildSale({3}, 3000);
+    ASSERT_TRUE(PanSaleSave());
+    savetest::dropMainSaleFault();
+    ASSERT_EQ(number(PosCn, Rewrites), 1);
 
     buildSale({1, 2, 3, 4}, 2000);
     gPanChitCsOrg.ChtNo = 4321;
     PanMoneyCsClear();
     gPanMoneyCs.Money = won(700);
     const QString sale = PanSaleToText();
-    const qint32 org = gPanChitCsOrg.ChtNo;
-    const auto unchanged = [&] {
-        EXPECT_EQ(PanSaleToText(), sale);
-        EXPECT_EQ(gPanMoneyCs.Money, won(700));
-        EXPECT_EQ(gPanChitCsOrg.ChtNo, org);
-    };
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-    unchanged();
-    // Both sides have it now: the copy of the journal only goes.
-    ASSERT_TRUE(QFile::rename(kept, zem::saleJournalPath()));
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-    unchanged();
-    EXPECT_EQ(number(PosCn, LocalSlips), 1);
+    EXPECT_TRUE(zem::sendWaiting());
+    EXPECT_EQ(PanSaleToText(), sale);
+    EXPECT_EQ(gPanMoneyCs.Money, won(700));
+    EXPECT_EQ(gPanChitCsOrg.ChtNo, 4321);
+    EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", {stored}), 1);
+    EXPECT_EQ(number(MainCn, MainSlips), 2);
+    EXPECT_EQ(outbox(), "");
 }
 
-// A crash after the main commit of a cash receipt for a stored slip: the journal is all
-// that is left, and the start-up finishes the receipt locally under its number.
-TEST_P(InterruptedSave, CashReceiptOnMainOnlyIsFinishedAtStartUp)
+// A sale and a cash receipt whose main commits were refused wait through an off-line run,
+// where sales of the same minute begin at the waiting sale's number and take others; back
+// on-line the send delivers everything once.
+TEST_P(InterruptedSave, WaitingThroughAnOffLineRunIsSentOnceOnLine)
 {
     buildSale({1, 2});
     ASSERT_TRUE(PanSaleSave());
-    const qint32 chtNo = gPanChitCs.ChtNo;
-    PanMoneyCsClear();
-    gPanMoneyCs.Money = gPanChitCs.Hab;
-    gPanMoneyCs.CardNo = QStringLiteral("01099998888");
-    // The approval request of the receipt, kept before it went out.
-    zem::ApprovalAsk ask;
-    ask.kind = zem::AskKind::Money;
-    ask.amount = gPanMoneyCs.Money;
-    ASSERT_TRUE(zem::keepApprovalAsk(ask));
-    zem::noteAnsweredAsk(ask.no); // granted: the receipt that stores it drops it
-    const QString asks = QStringLiteral("Select count(*) From VanAskCs");
-    // The local side refuses until the program stops: done on the main database only.
-    zem::atSavePoint = [](zem::SavePoint point) {
-        if (point == zem::SavePoint::BetweenCommits || point == zem::SavePoint::RecoveryWritten)
-            QSqlDatabase(PosCn).rollback();
-    };
-    EXPECT_TRUE(PanMoneySave(QString(), 0));
-    zem::atSavePoint = nullptr;
-    const QString kept = zem::saleJournalPath();
-    const qint32 issued = gPanMoneyCs.No;
-    const QString localReceipts = QStringLiteral("Select count(*) From PanMoneyCs");
-    const QString mainReceipts = QStringLiteral("Select count(*) From PanMoney Where PmoChtNo=?");
-    const QString billNo = QStringLiteral("Select PctMoneyBillNo From PanChitCs Where PctChtNo=?");
-    EXPECT_EQ(number(PosCn, localReceipts), 0);
-    EXPECT_EQ(number(PosCn, billNo, {chtNo}), 0);
-    EXPECT_EQ(number(MainCn, mainReceipts, {chtNo}), 1);
-    EXPECT_EQ(number(PosCn, asks), 1) << "the local side, drop included, was lost";
+    const qint32 receipted = gPanChitCs.ChtNo;
+    savetest::holdMainSaleFault();
+    buildSale({1, 2}, 1500);
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 waiting = gPanChitCs.ChtNo;
+    ASSERT_NO_FATAL_FAILURE(buildReceiptFor(receipted));
+    ASSERT_TRUE(PanMoneySave({}, 0));
+    savetest::dropMainSaleFault();
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 0);
 
-    // The program starts again: what the payment noted in memory is gone with it.
-    zem::forgetAnsweredAsks();
-    const QString again = kept + QStringLiteral(".again");
-    ASSERT_TRUE(QFile::copy(kept, again));
-    PanChitCsClear();
-    PanMoneyCsClear();
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoNo=? And PmoChtNo=?",
-                  {issued, chtNo}),
-        1);
-    EXPECT_EQ(number(PosCn, billNo, {chtNo}), issued);
-    EXPECT_EQ(number(MainCn, mainReceipts, {chtNo}), 1);
-    EXPECT_EQ(number(PosCn, asks), 0) << "stored with the receipt: no alarm at the next start";
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-
-    // A journal of a receipt that both sides have (a crash after both commits) only goes.
-    ASSERT_TRUE(QFile::rename(again, zem::saleJournalPath()));
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-    EXPECT_EQ(number(PosCn, localReceipts), 1);
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-}
-
-// A sale, return or cash receipt whose main commit went through while the local one failed
-// is done at once; the next save (another sale) writes its local copy from the journal:
-// stored once on each side, and what is in memory is what was stored.
-TEST_P(InterruptedSave, StoredOnMainOnlyIsDoneAtOnceInEveryMode)
-{
-    struct Case
-    {
-        const char *name;
-        void (*checkout)(qint32 sold);
-        bool receipt;
-    };
-    const Case cases[] = {
-        {"sale",
-            [](qint32) {
-                buildFromSlots();
-                giCashMode = 0;
-            },
-            false},
-        {"return",
-            [](qint32 sold) {
-                buildSale({1, 2});
-                gPanChitCsOrg.ChtNo = sold;
-                PanChitNegate();
-                giCashMode = -1;
-            },
-            false},
-        {"cash receipt",
-            [](qint32 sold) {
-                ASSERT_EQ(PanChitLoadById(QStringLiteral("20240115"), sold, 0), -1);
-                PanMoneyCsClear();
-                gPanMoneyCs.Money = gPanChitCs.Hab;
-                gPanMoneyCs.CardNo = QStringLiteral("01099998888");
-                gPanMoneyCs.CmitNo = QStringLiteral("R1");
-            },
-            true},
-    };
-    const QString receipts = QStringLiteral("Select count(*) From %1");
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        buildSale({1, 2}, 3000);
-        ASSERT_TRUE(PanSaleSave());
-        const qint32 sold = gPanChitCs.ChtNo;
-        const qint32 localBefore = number(PosCn, LocalSlips);
-        const qint32 mainBefore = number(MainCn, MainSlips);
-        const qint32 receiptsBefore = number(MainCn, receipts.arg("PanMoney"));
-        fillSale({4, 5});
-        c.checkout(sold);
-        if (c.receipt)
-            interruptKeepingJournal([] { return PanMoneySave({}, 0); });
-        else
-            interruptKeepingJournal();
-        const qint32 stored = c.receipt ? gPanMoneyCs.No : gPanChitCs.ChtNo;
-        const qint32 added = c.receipt ? 0 : 1;
-        EXPECT_EQ(number(MainCn, MainSlips), mainBefore + added);
-        EXPECT_EQ(number(PosCn, LocalSlips), localBefore);
-
-        buildSale({3}, 5000);
+    const QSqlDatabase main = MainCn;
+    MainCn = PosCn;
+    OnOffLineSel = 2;
+    QList<qint32> numbers {receipted, waiting};
+    for (qint64 price : {2000, 3000}) {
+        buildSale({1}, price);
         PanMoneyCsClear();
-        giCashMode = 0;
-        ASSERT_TRUE(PanSaleSave());
-        EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-        EXPECT_EQ(number(PosCn, LocalSlips), localBefore + added + 1);
-        EXPECT_EQ(number(MainCn, MainSlips), mainBefore + added + 1);
-        EXPECT_EQ(number(MainCn, receipts.arg("PanMoney")), receiptsBefore + (c.receipt ? 1 : 0));
-        EXPECT_EQ(number(PosCn, receipts.arg("PanMoneyCs")), receiptsBefore + (c.receipt ? 1 : 0));
-        if (c.receipt) {
-            EXPECT_EQ(number(PosCn, "Select PctMoneyBillNo From PanChitCs Where PctChtNo=?",
-                          {sold}),
-                stored);
-        } else {
-            EXPECT_EQ(number(PosCn, LocalLines, {stored}), 2);
-            EXPECT_EQ(number(MainCn, MainLines, {stored}), 2);
-        }
+        gPanChitCs.ChtNo = waiting; // a sale of the same minute starts from the same number
+        ASSERT_TRUE(PanSaleSave()) << "off-line sale of " << price;
+        EXPECT_FALSE(numbers.contains(gPanChitCs.ChtNo));
+        numbers << gPanChitCs.ChtNo;
+    }
+
+    MainCn = main;
+    OnOffLineSel = 1;
+    for (int send = 0; send < 2; ++send) {
+        EXPECT_TRUE(zem::sendWaiting());
+        EXPECT_EQ(number(PosCn, LocalSlips), 4);
+        EXPECT_EQ(number(MainCn, MainSlips), 4);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
+        EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", {receipted}), 1);
+        EXPECT_EQ(number(MainCn, MainLines, {waiting}), 2);
+        EXPECT_EQ(outbox(), "");
     }
 }
 
-// A journal that cannot be read may stand for a sale that the main database holds alone:
-// it is never deleted but kept beside itself, and the cashier and the log are told. The
-// till goes on saving; the sale stays on the main database for someone to compare.
-// atStartUp: met by the start-up, else by the next sale's save.
-void expectUnreadableKeptAside(void (*spoil)(QByteArray &bytes), bool atStartUp)
+// Off-line, a rewrite of a slip the main database already holds (its local copy long sent)
+// is kept as a record; back on-line the send applies it once.
+TEST_P(InterruptedSave, OffLineRewriteOfASentSlipIsAppliedOnceOnLine)
 {
-    const QString kept = zem::saleJournalPath() + QStringLiteral(".unread");
-    buildSale({1, 2});
-    interruptKeepingJournal();
-    const qint32 onMainOnly = gPanChitCs.ChtNo;
-    QFile file(zem::saleJournalPath());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    spoil(bytes);
-    ASSERT_TRUE(file.resize(0) && file.seek(0) && file.write(bytes) == bytes.size());
-    file.close();
+    buildSale({1, 2, 3});
+    PanMoneyCsClear();
+    gPanChitCs.Money = Money();
+    gPanChitCs.Oisang = gPanChitCs.Hab;
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 credit = gPanChitCs.ChtNo;
+    const Money total = gPanChitCs.Hab;
+    buildSale({4});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 receipted = gPanChitCs.ChtNo;
+    ASSERT_EQ(outbox(), "");
 
-    const QString log = zem::errorLogPath();
-    zem::installErrorLog(log);
-    QStringList told;
-    {
-        const zemtest::CashierRecorder recorder(&told);
-        if (atStartUp) {
-            EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Unreadable);
-        } else {
-            buildSale({3}, 2000);
-            EXPECT_TRUE(PanSaleSave());
-            EXPECT_EQ(number(PosCn, LocalLines, {gPanChitCs.ChtNo}), 1);
-        }
-    }
-    zem::removeErrorLog();
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
-    QFile aside(kept);
-    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-    EXPECT_EQ(aside.readAll(), bytes);
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.first().contains(QFileInfo(kept).fileName()));
-    QFile logFile(log);
-    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(logFile.readAll().contains("unreadable, kept as"));
-    // Its sale stays where it was: on the main database only.
-    EXPECT_EQ(number(MainCn, MainLines, {onMainOnly}), 2);
-    EXPECT_EQ(number(PosCn, LocalLines, {onMainOnly}), 0);
-    EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::None);
-    EXPECT_TRUE(QFile::exists(kept));
-}
+    const QSqlDatabase main = MainCn;
+    MainCn = PosCn;
+    OnOffLineSel = 2;
+    ASSERT_EQ(PanChitLoadById(QStringLiteral("20240115"), credit, 0), -1);
+    gPanChitCsOrg = gPanChitCs;
+    gPanChitCs.Oisang = Money();
+    gPanChitCs.Money = gPanChitCs.Hab;
+    giCashMode = -2;
+    ASSERT_TRUE(PanSaleSave());
+    giCashMode = 0;
+    ASSERT_NO_FATAL_FAILURE(buildReceiptFor(receipted));
+    ASSERT_TRUE(PanMoneySave({}, 0));
+    EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs Where PcwKind=1 And PcwChtNo=?",
+                  {credit}),
+        1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs Where PcwKind=2 And PcwChtNo=? "
+                            "And PcwMark=1",
+                  {receipted}),
+        1);
 
-TEST_P(InterruptedSave, JournalOfAnotherVersionIsKeptAsideAndTold)
-{
-    expectUnreadableKeptAside([](QByteArray &bytes) { bytes[3] = char(99); }, true);
-}
-
-TEST_P(InterruptedSave, JournalCutShortIsKeptAsideAndTold)
-{
-    expectUnreadableKeptAside([](QByteArray &bytes) { bytes.chop(bytes.size() / 2); }, false);
-}
-
-// Journals left by earlier versions of the program are still read and finished: one that
-// named its sale by an identity, and one before the answered card requests were kept.
-TEST_P(InterruptedSave, JournalsOfOlderFormatsAreFinished)
-{
-    for (const quint32 older : {3u, 2u}) {
-        SCOPED_TRACE(older);
-        buildSale({1, 2});
-        interruptKeepingJournal();
-        const qint32 saved = gPanChitCs.ChtNo;
-        QFile file(zem::saleJournalPath());
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        QDataStream in(&file);
-        quint32 version = 0;
-        qint32 mode = 0;
-        in >> version >> mode;
-        ASSERT_EQ(version, 4u);
-        QByteArray rest = file.readAll();
-        // The older formats end before the mark of a save in doubt, and the oldest before
-        // the answered card requests (none here: a count of 0).
-        ASSERT_TRUE(rest.endsWith(QByteArray(5, '\0')));
-        rest.chop(older == 2 ? 5 : 1);
-        QByteArray bytes;
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << older << mode;
-        if (older == 3)
-            out << QByteArray(16, 'x');
-        bytes += rest;
-        ASSERT_TRUE(file.resize(0) && file.seek(0) && file.write(bytes) == bytes.size());
-        file.close();
-
-        EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::Finished);
-        EXPECT_EQ(number(PosCn, LocalLines, {saved}), 2);
-        EXPECT_EQ(number(MainCn, MainLines, {saved}), 2);
-        EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
+    MainCn = main;
+    OnOffLineSel = 1;
+    for (int send = 0; send < 2; ++send) {
+        EXPECT_TRUE(zem::sendWaiting());
+        EXPECT_EQ(money(MainCn, "Select PctMoney From PanChit Where PctChtNo=?", {credit}), total);
+        EXPECT_EQ(money(MainCn, "Select PctOisang From PanChit Where PctChtNo=?", {credit}),
+            Money());
+        EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", {receipted}), 1);
+        EXPECT_EQ(number(MainCn, MainSlips), 2);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanList"), 2);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
+        EXPECT_EQ(outbox(), "");
     }
 }
 

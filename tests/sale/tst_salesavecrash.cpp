@@ -2,11 +2,10 @@
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
-#include "records/transfer.h"
+#include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "store/sliprecords.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -34,8 +33,8 @@ class SaleSaveCrash : public SaveTest
 };
 
 // Where each child of a cycle of six kills itself; "" is killed from outside at a random
-// moment. The child after one killed between the commits dies inside the recovery.
-const char *const KillPlan[] = {"", "rows", "", "between", "recovery", "committed"};
+// moment.
+const char *const KillPlan[] = {"", "rows", "local", "between", "", "committed"};
 
 // Kills per database setup: a few dozen in an ordinary run, ZEMPOS_CRASH_KILLS for a long one.
 int killCount()
@@ -45,9 +44,9 @@ int killCount()
 }
 
 // A checkout killed at random moments and at chosen points of repeated saves, started
-// again each time: it always starts and recovers, every sale it reported saved is stored,
-// no sale is ever stored in one database without the other, and a sale that is in neither
-// still has its recovery slip.
+// again each time: it always starts, every sale it reported saved is stored, once everything
+// is sent each sale is once on each database with nothing left waiting, and a sale that is
+// in neither still has its recovery slip.
 TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -56,21 +55,20 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
     QString lastSaving;
     QSet<qint64> reportedSaved;
     int round = 0;
-    int finished = 0;
+    int sentAll = 0;
     const int kills = killCount();
     for (int kill = 0; kill < kills; ++kill) {
         QProcess child;
         environment.insert(QStringLiteral("ZEM_CHILD_FIRST"), QString::number(round));
         const QString point = QString::fromLatin1(KillPlan[kill % 6]);
         const bool aimed = !point.isEmpty();
-        const bool inRecovery = point == QLatin1String("recovery");
         environment.insert(QStringLiteral("ZEM_CHILD_DIE_AT"), point);
         environment.insert(QStringLiteral("ZEM_CHILD_DIE_SAVE"),
-            QString::number(inRecovery ? 0 : QRandomGenerator::global()->bounded(3)));
+            QString::number(QRandomGenerator::global()->bounded(3)));
         child.setProcessEnvironment(environment);
         child.start(QStringLiteral(ZEM_SALESAVE_CRASHCHILD));
         ASSERT_TRUE(child.waitForStarted());
-        // An aimed point that this run never reaches (no journal to recover): killed anyway.
+        // An aimed point that this run does not reach in time: killed anyway.
         if (!child.waitForFinished(aimed ? 3000 : QRandomGenerator::global()->bounded(100, 500))) {
             child.kill();
             ASSERT_TRUE(child.waitForFinished());
@@ -87,15 +85,17 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
             }
             if (line.startsWith(QStringLiteral("saved ")))
                 reportedSaved.insert(line.mid(6).toLongLong());
-            if (line == QStringLiteral("recovery %1").arg(int(zem::SaveRecovery::Finished)))
-                ++finished;
+            if (line == QStringLiteral("sent 1"))
+                ++sentAll;
         }
     }
     ASSERT_FALSE(lastSaving.isEmpty());
 
-    // Opened again as the program starts.
-    const zem::SaveRecovery recovery = zem::finishInterruptedSave();
-    EXPECT_NE(recovery, zem::SaveRecovery::Failed);
+    // Opened again as the program starts: the start sends everything left waiting.
+    EXPECT_TRUE(zem::sendWaiting());
+    for (const char *unsent : {"Select count(*) From PanChit", "Select count(*) From PanGods",
+             "Select count(*) From PanMoney"})
+        EXPECT_EQ(number(PosCn, unsent), 0) << unsent << ": nothing left in the outbox";
     const QList<qint64> local = totals(PosCn, QStringLiteral("PanChitCs"), QStringLiteral("Pct"));
     EXPECT_EQ(local, totals(MainCn, QStringLiteral("PanChit"), QStringLiteral("Pct")));
     EXPECT_EQ(number(PosCn, "Select count(*) From PanGodsCs Where PcgYear<>0"), 20 * local.size());
@@ -116,16 +116,15 @@ TEST_P(SaleSaveCrash, KilledAnywhereLeavesNoHalfSavedSale)
             lastSaving);
         EXPECT_EQ(number(PosCn, "Select PctCommit From PanChitCs Where PctYear=0"), 10);
     }
-    std::printf("%d kills, %d rounds, %lld sales stored, %lld reported saved, %d finished at a "
-                "restart, last recovery %d\n",
+    std::printf("%d kills, %d rounds, %lld sales stored, %lld reported saved, %d starts sent all\n",
         kills, round, static_cast<long long>(local.size()),
-        static_cast<long long>(reportedSaved.size()), finished, int(recovery));
+        static_cast<long long>(reportedSaved.size()), sentAll);
 }
 
-// A checkout killed between the two commits of a sale, started again off-line, where a
-// sale of the same minute begins at the interrupted sale's number, then on-line again for
-// more sales: every save goes through, no number is handed out twice, and the interrupted
-// sale ends stored once on each database, the transfer of the off-line rows included.
+// A checkout killed between the local and the main commit of a sale, started again off-line,
+// where a sale of the same minute begins at the interrupted sale's number, then on-line again
+// for more sales: every save goes through, no number is handed out twice, and the interrupted
+// sale, stored locally with its copy waiting, ends once on each database when it is sent.
 TEST_P(SaleSaveCrash, KilledBetweenCommitsThenOffLineKeepsTheTillSaving)
 {
     QByteArray output;
@@ -138,9 +137,12 @@ TEST_P(SaleSaveCrash, KilledBetweenCommitsThenOffLineKeepsTheTillSaving)
     const QStringList said = QString::fromUtf8(output).split(u'\n');
     ASSERT_TRUE(said.contains(QStringLiteral("saving 119000")));
     const QString ofTotal = QStringLiteral("Select count(*) From %1 Where PctHab=119000 And PctYear<>0");
-    ASSERT_EQ(number(MainCn, ofTotal.arg("PanChit")), 1);
-    ASSERT_EQ(number(PosCn, ofTotal.arg("PanChitCs")), 0);
-    const qint32 held = number(MainCn, "Select PctChtNo From PanChit Where PctHab=119000");
+    ASSERT_EQ(number(MainCn, ofTotal.arg("PanChit")), 0);
+    ASSERT_EQ(number(PosCn, ofTotal.arg("PanChitCs")), 1);
+    ASSERT_EQ(number(PosCn, ofTotal.arg("PanChit") + " And PctJunsong=0"), 1) << "its copy waits";
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctYear=0"), 0)
+        << "the recovery slip went with the local commit";
+    const qint32 held = number(PosCn, "Select PctChtNo From PanChitCs Where PctHab=119000");
 
     QList<qint32> printed;
     const auto saveFrom = [&printed, held](qint64 price) {
@@ -154,25 +156,27 @@ TEST_P(SaleSaveCrash, KilledBetweenCommitsThenOffLineKeepsTheTillSaving)
     const QSqlDatabase main = MainCn;
     MainCn = PosCn;
     OnOffLineSel = 2;
-    EXPECT_NE(zem::finishInterruptedSave(), zem::SaveRecovery::Failed);
+    EXPECT_FALSE(zem::sendWaiting()) << "off-line nothing goes";
     ASSERT_TRUE(saveFrom(3000));
 
     MainCn = main;
     OnOffLineSel = 1;
     for (qint64 price : {4000, 5000, 6000})
         ASSERT_TRUE(saveFrom(price)) << "on-line sale of " << price;
-    EXPECT_FALSE(QFile::exists(zem::saleJournalPath()));
     EXPECT_EQ(QSet<qint32>(printed.begin(), printed.end()).size(), printed.size());
     EXPECT_FALSE(printed.contains(held));
     EXPECT_EQ(number(PosCn, "Select PctChtNo From PanChitCs Where PctHab=119000 And PctYear<>0"), held);
     EXPECT_EQ(number(PosCn, ofTotal.arg("PanChitCs")), 1);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctYear<>0"), 5);
 
-    // The off-line rows go to the main database: the interrupted sale, already there, once.
-    ASSERT_TRUE(DataSend());
-    EXPECT_EQ(number(MainCn, ofTotal.arg("PanChit")), 1);
-    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 5);
-    EXPECT_EQ(number(MainCn, "Select count(*) From PanGods Where PcgChtNo=?", {held}), 20);
+    // The start's send, and a send again: the interrupted sale once, the off-line one too.
+    for (int send = 0; send < 2; ++send) {
+        ASSERT_TRUE(zem::sendWaiting());
+        EXPECT_EQ(number(MainCn, ofTotal.arg("PanChit")), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 5);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanGods Where PcgChtNo=?", {held}), 20);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "sale/cashreceiptslip.h"
 #include "sale/printer.h"
 #include "sale/receipt.h"
+#include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "sale/saleslots.h"
 #include "sale/slipreload.h"
@@ -275,25 +276,38 @@ TEST_P(CheckoutTest, NoPaymentWithoutItsHeldCopy)
     EXPECT_FALSE(checkout.busy());
 }
 
-// A held copy that outlives its paid sale could be recalled and paid again: the cashier
-// is told its number.
-TEST_P(CheckoutTest, HeldCopyLeftAfterThePaymentIsReported)
+// A held copy that outlived its paid sale could be recalled and paid again: its delete goes
+// in the save's own commit, so while it is refused nothing is stored and the payment stays;
+// Write once it goes through stores the sale with the held copy gone.
+TEST_P(CheckoutTest, HeldCopyGoesWithTheSaveOrNothingIsStored)
 {
     savetest::fillSale({1, 2}, 4999);
     qint32 heldNo = 0;
-    window.pay = [&heldNo](zem::CashPayment &payment) {
+    const QString heldCopies = QStringLiteral("Select Count(*) From WatChitCs");
+    const QString sales = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
+    window.pay = [&](zem::CashPayment &payment) {
         heldNo = giPanWatNo;
-        QSqlQuery(PosCn).exec(
-            QStringLiteral("Create Trigger KeepHeld Before Delete On WatChitCs Begin "
-                           "Select Raise(Abort, 'kept'); End"));
+        zemtest::DbFixture::exec(PosCn,
+            {"Create Trigger KeepHeld Before Delete On WatChitCs Begin "
+             "Select Raise(Abort, 'kept'); End"});
         payInCash(payment);
+        EXPECT_EQ(window.payHost.closed, 0) << "the payment stays";
+        EXPECT_EQ(countRows(PosCn, sales), 0);
+        EXPECT_EQ(countRows(PosCn, heldCopies), 1);
+        zemtest::DbFixture::exec(PosCn, {"Drop Trigger KeepHeld"});
+        payment.ZemWriteBtn_GotFocus();
+        payment.ZemWriteBtn_Click();
     };
     checkout.PanCalcCheck();
-    ASSERT_TRUE(window.completed) << "the sale itself is stored";
+    ASSERT_TRUE(window.completed);
     ASSERT_NE(heldNo, 0);
     EXPECT_EQ(window.messages,
-        QStringList {
-            QStringLiteral("* 대기전표 삭제 오류발생 - 대기전표 %1번을 확인하세요 !").arg(heldNo)});
+        QStringList {QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")});
+    EXPECT_EQ(countRows(PosCn, sales), 1);
+    EXPECT_EQ(countRows(PosCn, heldCopies), 0);
+    if (online()) {
+        EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
+    }
 }
 
 // A deferred foreign key refuses the local commit of any stored sale head inserted (or of
@@ -529,12 +543,11 @@ void storeCreditSale()
     ASSERT_TRUE(PanSaleSave());
 }
 
-// A sale, return or credit repayment whose local commit fails after the main one went
-// through: it completes at once, the cashier told that the local copy waits, and nothing is
-// asked of the network again. Off-line nothing was stored: the payment window stays with its
-// approvals until Write goes through. Once the fault is gone, the next customer's sale
-// settles the journal and is paid as itself: each write once on each database.
-TEST_P(CheckoutTest, SaveStoredOnTheMainDatabaseOnlyCompletesAtOnce)
+// A sale, return or credit repayment whose local commit is refused stores nothing anywhere:
+// the payment window stays with its approvals until Write goes through once the fault is
+// gone, and nothing is asked of the network again. The next customer's sale is paid as
+// itself: each write once on each database, nothing left waiting.
+TEST_P(CheckoutTest, LocalRefusalKeepsThePaymentUntilWrittenAgain)
 {
     const auto payByCard = [](const QString &amount) {
         return [amount](zem::CashPayment &payment) {
@@ -598,12 +611,11 @@ TEST_P(CheckoutTest, SaveStoredOnTheMainDatabaseOnlyCompletesAtOnce)
         EXPECT_EQ(window.payHost.closed, 1);
         EXPECT_EQ(window.payHost.cardRequests, path.cards);
         EXPECT_EQ(window.payHost.receiptRequests, path.receipts);
+        EXPECT_EQ(window.messages,
+            QStringList {QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")});
+        EXPECT_EQ(countRows(PosCn, localHeads) - localBefore, path.heads - 1);
         if (online()) {
-            EXPECT_EQ(window.messages, QStringList {zem::localCopyLaterText()});
             EXPECT_EQ(countRows(MainCn, mainHeads) - mainBefore, path.heads - 1);
-        } else {
-            EXPECT_EQ(window.messages,
-                QStringList {QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")});
         }
         const QString paid = gsLastChtDate + QString::number(giLastChtNo);
 
@@ -621,7 +633,10 @@ TEST_P(CheckoutTest, SaveStoredOnTheMainDatabaseOnlyCompletesAtOnce)
         }
         EXPECT_EQ(window.payHost.cardRequests, path.cards) << "asked of the network once";
         EXPECT_EQ(window.payHost.receiptRequests, path.receipts);
-        EXPECT_EQ(zem::finishInterruptedSave(), zem::SaveRecovery::None) << "no journal left";
+        if (online()) {
+            EXPECT_EQ(countRows(PosCn, mainHeads), 0) << "no copy left in the outbox";
+            EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PctWaitCs")), 0);
+        }
     }
 }
 
@@ -732,18 +747,15 @@ TEST_P(CheckoutTest, KilledAfterTheFirstOfTwoCards)
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney") + sale), won(6000));
 }
 
-// The card sale reached the main database only and the local database refuses its copy and
-// the recovery slip's delete alike. At the restart the recovery slip belongs to that stored
-// sale, so nothing is resumed while the fault stays; once it is gone the start writes the
-// local copy and deletes the recovery slip together, and the next sale is paid as itself.
+// The main database refuses the card sale's commit: the sale is complete, stored locally
+// with the recovery slip's delete, and its copy waits. At the restart nothing is resumed;
+// the start's send delivers the sale once the fault is gone, and the next sale is paid as
+// itself.
 TEST_P(CheckoutTest, StoredSaleIsNeverResumedAfterARestart)
 {
     if (!online())
-        GTEST_SKIP() << "off-line the one commit stores nothing: the sale stays to be paid";
-    holdLocalSaleFault();
-    zemtest::DbFixture::exec(PosCn,
-        {"Create Trigger SlipFault After Delete On PanChitCs When Old.PctYear=0 "
-         "Begin Insert Into FaultChild Values (1); End"});
+        GTEST_SKIP() << "off-line there is one commit only";
+    savetest::holdMainSaleFault();
     window.payHost.cards = {Reply {true, QStringLiteral("A111"), {}}};
     window.pay = [](zem::CashPayment &payment) {
         payment.BoxGotFocus(PayFocus::Card1);
@@ -754,22 +766,24 @@ TEST_P(CheckoutTest, StoredSaleIsNeverResumedAfterARestart)
     ASSERT_TRUE(window.completed);
     const QString recoverySlips = QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0");
     const QString localHeads = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
-    ASSERT_EQ(countRows(PosCn, recoverySlips), 1);
-    ASSERT_TRUE(QFile::exists(zem::saleJournalPath()));
-
-    // The restart with the fault still there.
-    zem::SaveRecovery last = zem::SaveRecovery::None;
-    EXPECT_EQ(zem::finishInterruptedSave(&last), zem::SaveRecovery::Failed);
-    EXPECT_EQ(last, zem::SaveRecovery::Failed) << "the recovery slip is the stored sale's";
-    EXPECT_EQ(countRows(PosCn, recoverySlips), 1);
-
-    // The next start once it is gone.
-    zemtest::DbFixture::exec(PosCn, {"Drop Trigger SaleFault", "Drop Trigger SlipFault"});
-    EXPECT_EQ(zem::finishInterruptedSave(&last), zem::SaveRecovery::Finished);
-    EXPECT_EQ(last, zem::SaveRecovery::Finished);
+    const QString heads = QStringLiteral("Select Count(*) From PanChit");
     EXPECT_EQ(countRows(PosCn, recoverySlips), 0);
     EXPECT_EQ(countRows(PosCn, localHeads), 1);
-    EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
+    EXPECT_EQ(countRows(PosCn, heads), 1) << "its copy waits";
+    EXPECT_EQ(countRows(MainCn, heads), 0);
+
+    // The restart with the fault still there: nothing to resume, nothing sent.
+    readRecoverySlip();
+    EXPECT_EQ(giSaleRecovered, 0);
+    EXPECT_FALSE(zem::sendWaiting());
+    EXPECT_EQ(countRows(MainCn, heads), 0);
+
+    // The next start once it is gone.
+    savetest::dropMainSaleFault();
+    EXPECT_TRUE(zem::sendWaiting());
+    EXPECT_EQ(countRows(PosCn, heads), 0);
+    EXPECT_EQ(countRows(PosCn, localHeads), 1);
+    EXPECT_EQ(countRows(MainCn, heads), 1);
     EXPECT_EQ(window.payHost.cardRequests, 1);
 
     window.completed.reset();
@@ -779,7 +793,8 @@ TEST_P(CheckoutTest, StoredSaleIsNeverResumedAfterARestart)
     ASSERT_TRUE(window.completed);
     EXPECT_EQ((*window.completed)[0], won(3002));
     EXPECT_EQ(countRows(PosCn, localHeads), 2);
-    EXPECT_EQ(countRows(MainCn, QStringLiteral("Select Count(*) From PanChit")), 2);
+    EXPECT_EQ(countRows(MainCn, heads), 2);
+    EXPECT_EQ(countRows(PosCn, heads), 0);
 }
 
 // Killed while the network answers an approval or a cancel: the request was kept before it

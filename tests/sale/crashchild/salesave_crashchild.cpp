@@ -1,16 +1,16 @@
 // Saves sales over and over until it is killed, as a checkout that loses its power in the
 // middle of a sale would. Each round writes the recovery slip of one card approval, says
 // "saving <total>", saves until the save commits and says "saved <total>". At start it
-// first settles a save that a previous run left between its commits, as the program does.
+// first sends what earlier runs left waiting for the main database, as the program does.
 //
 // Environment: ZEM_CHILD_MAIN, ZEM_CHILD_LOCAL (connection texts), ZEM_CHILD_FIRST (the
 // first round's number, which makes every total unique). ZEM_CHILD_DIE_AT names a point
-// of the save (rows, between, committed, recovery) where the child kills itself, at the
-// save numbered ZEM_CHILD_DIE_SAVE of this run (0 the first); without it, half of the saves
+// of the save (rows, local, between, committed) where the child kills itself, at the save
+// numbered ZEM_CHILD_DIE_SAVE of this run (0 the first); without it, half of the saves
 // linger between their two commits, so that a kill from outside lands there often.
 //
-// Exit codes: 2 no on-line start, 3 recovery failed, 4 recovery slip not written, 5 save
-// failed; each with the reason on stderr.
+// Exit codes: 2 no on-line start, 4 recovery slip not written, 5 save failed; each with the
+// reason on stderr.
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
@@ -83,6 +83,9 @@ int main(int argc, char *argv[])
     zem::beforeOnLineCheck = [dieAtPoint] { dieAt(dieAtPoint, "rows"); };
     zem::atSavePoint = [dieAtPoint](zem::SavePoint point) {
         switch (point) {
+        case zem::SavePoint::LocalCommit:
+            dieAt(dieAtPoint, "local");
+            break;
         case zem::SavePoint::BetweenCommits:
             dieAt(dieAtPoint, "between");
             if (dieAtPoint.isEmpty() && QRandomGenerator::global()->bounded(2) == 0)
@@ -90,8 +93,6 @@ int main(int argc, char *argv[])
             break;
         case zem::SavePoint::Committed:
             dieAt(dieAtPoint, "committed");
-            break;
-        case zem::SavePoint::LocalCommit:
             break;
         }
     };
@@ -107,10 +108,8 @@ int main(int argc, char *argv[])
     giPanMon = 1;
     giPanDay = 15;
     gsPanDay = QStringLiteral("20240115");
-    // What a run before left waiting goes first, as the program's start sends it.
-    if (!zem::sendWaiting())
-        return stop(3, "recovery failed");
-    say("recovery", 0);
+    // Whether all of it went is the test's to see.
+    say("sent", zem::sendWaiting() ? 1 : 0);
     for (qint64 round = qEnvironmentVariableIntValue("ZEM_CHILD_FIRST");; ++round, ++saveOfRun) {
         // A minute of its own, so every round starts from a number of its own.
         gsPanTimeNo = QStringLiteral("%1%200")
