@@ -700,27 +700,44 @@ TEST_P(SaleEntryWindow, LongGoodsNameKeepsTheWindowWidth)
     window.FileMenuExit_Click();
 }
 
-// The goods named under the grid go with the last line that F10 or F9 deletes.
-TEST_P(SaleEntryWindow, DeletingTheLastLineClearsTheGoodsName)
+// After F10 or F9 the goods named under the grid are those of the line the cursor stands on
+// (on a free line the ones above it), never the goods deleted; none on an empty sale.
+TEST_P(SaleEntryWindow, DeletingALineNamesTheGoodsWhereTheCursorStands)
 {
+    struct Step
+    {
+        std::vector<Qt::Key> keys;
+        const char16_t *name;
+        qint32 lines;
+    };
+    // Each case starts with 우유 on line 1, 빵 on line 2 and the cursor on the free line 3.
     const struct
     {
         const char *what;
-        std::vector<Qt::Key> keys;
-    } cases[] = {{"F10", {Qt::Key_F10}}, {"Up and F9", {Qt::Key_Up, Qt::Key_F9}}};
+        std::vector<Step> steps;
+    } cases[] = {{"F10 from the free line", {{{Qt::Key_F10}, u"우유", 1}, {{Qt::Key_F10}, u"", 0}}},
+        {"Up and F9", {{{Qt::Key_Up, Qt::Key_F9}, u"우유", 1}, {{Qt::Key_Up, Qt::Key_F9}, u"", 0}}},
+        {"F10 from the second line",
+            {{{Qt::Key_Up, Qt::Key_F10}, u"빵", 1}, {{Qt::Key_F9}, u"", 0}}}};
     SdiMainFrm window;
     start(window);
     window.Timer1_Timer();
     auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    auto *name = control<QLabel>(&window, "GdsInfoNameLbl");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         type(window, QStringLiteral("8801234567893"));
-        ASSERT_EQ(control<QLabel>(&window, "GdsInfoNameLbl")->text(), u"우유");
-        for (const Qt::Key key : c.keys)
-            QTest::keyClick(box, key);
-        EXPECT_EQ(PanLineCount(), 0);
-        EXPECT_TRUE(control<QLabel>(&window, "GdsInfoNameLbl")->text().isEmpty());
-        EXPECT_TRUE(control<QLabel>(&window, "GdsInfoJegoLbl")->text().isEmpty());
+        type(window, QStringLiteral("8801234567890"));
+        ASSERT_EQ(name->text(), u"빵");
+        ASSERT_EQ(giCurLine, 3);
+        for (const Step &step : c.steps) {
+            for (const Qt::Key key : step.keys)
+                QTest::keyClick(box, key);
+            EXPECT_EQ(PanLineCount(), step.lines);
+            EXPECT_EQ(name->text(), QString::fromUtf16(step.name));
+            EXPECT_TRUE(control<QLabel>(&window, "GdsInfoJegoLbl")->text().isEmpty());
+        }
+        ASSERT_EQ(PanLineCount(), 0);
     }
     window.FileMenuExit_Click();
 }
