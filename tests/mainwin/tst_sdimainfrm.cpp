@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -737,6 +739,53 @@ TEST_P(SaleEntryWindow, DeletingALineNamesTheGoodsWhereTheCursorStands)
             EXPECT_EQ(name->text(), QString::fromUtf16(step.name));
             EXPECT_TRUE(control<QLabel>(&window, "GdsInfoJegoLbl")->text().isEmpty());
         }
+        ASSERT_EQ(PanLineCount(), 0);
+    }
+    window.FileMenuExit_Click();
+}
+
+// A menu opened by its Alt key and left with Esc gives the keys back to the barcode box: the
+// scan typed next is rung up and its Enter opens no menu.
+TEST_P(SaleEntryWindow, MenuLeftByEscGivesTheKeysBackToTheBarcodeBox)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<QKeyCombination> keys;
+    } cases[] = {{"work menu", {Qt::ALT | Qt::Key_M}}, {"utilities menu", {Qt::ALT | Qt::Key_U}},
+        {"along the bar", {Qt::ALT | Qt::Key_M, QKeyCombination(Qt::Key_Right)}}};
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    // Keys go where the keyboard is, as a scanner's do.
+    const auto keys = [](const QString &text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QKeyCombination key : c.keys) {
+            QWidget *to = QApplication::activePopupWidget();
+            QTest::keyClick(
+                to ? to : QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        }
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_TRUE(qobject_cast<QMenu *>(menu)) << "no menu open";
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QApplication::processEvents();
+        // The display gives the keyboard back to the window under a closed menu; this
+        // platform activates none.
+        QApplication::setActiveWindow(&window);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(window.menuBar()->activeAction(), nullptr);
+        keys(QStringLiteral("8801234567893"));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Enter opened a menu";
+        if (QWidget *opened = QApplication::activePopupWidget())
+            opened->close();
+        EXPECT_EQ(PanLineCount(), 1);
+        EXPECT_EQ(gsLinBarcode[1], u"8801234567893");
+        QTest::keyClick(box, Qt::Key_F10);
         ASSERT_EQ(PanLineCount(), 0);
     }
     window.FileMenuExit_Click();
