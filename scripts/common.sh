@@ -45,5 +45,10 @@ zem_build() {
     for target in ${ZEM_BUILD_TARGETS:-}; do
         targets+=(--target "$target")
     done
-    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+    # A job count the user set is cmake's own to apply.
+    local jobs=(--parallel "$(nproc)")
+    if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+        jobs=()
+    fi
+    cmake --build "$dir" "${jobs[@]}" "${targets[@]}"
 }

@@ -60,6 +60,9 @@ public:
     void PanLineMerge(qint32 line);
     void PanRowHighlight(bool on);
     void PanSignChange(qint32 mode);
+    // The line a typed quantity changes: the current line when it holds goods, else the goods
+    // line above it; 0 when neither does.
+    qint32 quantityTarget() const;
 
 private:
     void fail();
@@ -67,7 +70,6 @@ private:
     void showNotice(const QString &title, const QString &shown, qint32 count,
         const QString &lookup = QString());
     bool lineHoldsGoods(qint32 line) const;
-    qint32 quantityTarget() const;
     void setQuantity(qint32 target, Money quantity, qint32 sign);
     void scaleCodeTyped(const QString &t, const QString &prefix, qint32 size);
     void scaleBarcode(const QString &t, const QString &prefix, qint32 size);

@@ -211,6 +211,7 @@ void SdiMainFrm::buildControls()
     m_events->onKeyPress(SetFocusBtn, [](QChar) { return true; });
     LogOnLbl->installEventFilter(this);
     buildCstControls();
+    menusGiveKeysBack();
     connectKeyButtons();
     resize(ScreenWidth, ScreenHeight);
     // The whole screen with or without a window manager: no title bar pushes it down.

@@ -282,6 +282,8 @@ private:
     struct CstParts;
     CstParts *m_cst = nullptr; // a child QObject of the window
     void buildCstControls();
+    void menusGiveKeysBack();
+    void menuClosed();
     bool partyNoKeyDown(int key, int &entered, void (SdiMainFrm::*helpAll)());
     void cstPartsLoad();
     void cstPartsGridFocus();

@@ -308,9 +308,11 @@ void SdiMainFrm::KeyF10UpDelete()
 void SdiMainFrm::lineDeleted()
 {
     WatMarkClearIfEmpty();
-    // The goods named under the grid went with the sale's last line.
-    if (PanLineCount() == 0)
-        goodsInfoClear();
+    // The goods named under the grid are those the cursor stands on now (on a free line the
+    // ones above it), never the goods just deleted; none once the sale is empty.
+    const qint32 line = m_entry->quantityTarget();
+    GdsInfoNameLbl->setText(line == 0 ? QString() : gsLinGdsName[line]);
+    GdsInfoJegoLbl->clear();
 }
 
 void SdiMainFrm::PanLineCompact(qint32 line)

@@ -23,10 +23,14 @@
 #include "sale/slipstoring.h"
 #include "store/heldstore.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -359,6 +363,31 @@ void SdiMainFrm::UtilsMenu_Click(const QString &item)
     } else if (item == u"UtilsMenuSetup2") {
         launch(BusySetup2, true, true, [this] { zem::windowOpeners().Setup2Frm(this); });
     }
+}
+
+void SdiMainFrm::menusGiveKeysBack()
+{
+    for (QAction *title : menuBar()->actions()) {
+        if (QMenu *menu = title->menu()) {
+            // The bar takes its keyboard mode only after the menu has gone.
+            connect(menu, &QMenu::aboutToHide, this,
+                [this] { QTimer::singleShot(0, this, [this] { menuClosed(); }); });
+        }
+    }
+}
+
+void SdiMainFrm::menuClosed()
+{
+    // Esc in a menu leaves the bar holding the keyboard: a scan's digits would go nowhere and
+    // its Enter would open the menu again. A chosen item or another menu has moved on.
+    QMenuBar *bar = menuBar();
+    if (focusWidget() != bar || QApplication::activePopupWidget()
+        || QApplication::activeModalWidget())
+        return;
+    // The bar's own way out of its keyboard mode, so that the next Alt starts afresh.
+    QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &leave);
+    focusGrid();
 }
 
 void SdiMainFrm::HelpMenuAbout_Click()

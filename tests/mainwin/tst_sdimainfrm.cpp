@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -700,27 +702,91 @@ TEST_P(SaleEntryWindow, LongGoodsNameKeepsTheWindowWidth)
     window.FileMenuExit_Click();
 }
 
-// The goods named under the grid go with the last line that F10 or F9 deletes.
-TEST_P(SaleEntryWindow, DeletingTheLastLineClearsTheGoodsName)
+// After F10 or F9 the goods named under the grid are those of the line the cursor stands on
+// (on a free line the ones above it), never the goods deleted; none on an empty sale.
+TEST_P(SaleEntryWindow, DeletingALineNamesTheGoodsWhereTheCursorStands)
 {
+    struct Step
+    {
+        std::vector<Qt::Key> keys;
+        const char16_t *name;
+        qint32 lines;
+    };
+    // Each case starts with 우유 on line 1, 빵 on line 2 and the cursor on the free line 3.
     const struct
     {
         const char *what;
-        std::vector<Qt::Key> keys;
-    } cases[] = {{"F10", {Qt::Key_F10}}, {"Up and F9", {Qt::Key_Up, Qt::Key_F9}}};
+        std::vector<Step> steps;
+    } cases[] = {{"F10 from the free line", {{{Qt::Key_F10}, u"우유", 1}, {{Qt::Key_F10}, u"", 0}}},
+        {"Up and F9", {{{Qt::Key_Up, Qt::Key_F9}, u"우유", 1}, {{Qt::Key_Up, Qt::Key_F9}, u"", 0}}},
+        {"F10 from the second line",
+            {{{Qt::Key_Up, Qt::Key_F10}, u"빵", 1}, {{Qt::Key_F9}, u"", 0}}}};
     SdiMainFrm window;
     start(window);
     window.Timer1_Timer();
     auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    auto *name = control<QLabel>(&window, "GdsInfoNameLbl");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         type(window, QStringLiteral("8801234567893"));
-        ASSERT_EQ(control<QLabel>(&window, "GdsInfoNameLbl")->text(), u"우유");
-        for (const Qt::Key key : c.keys)
-            QTest::keyClick(box, key);
-        EXPECT_EQ(PanLineCount(), 0);
-        EXPECT_TRUE(control<QLabel>(&window, "GdsInfoNameLbl")->text().isEmpty());
-        EXPECT_TRUE(control<QLabel>(&window, "GdsInfoJegoLbl")->text().isEmpty());
+        type(window, QStringLiteral("8801234567890"));
+        ASSERT_EQ(name->text(), u"빵");
+        ASSERT_EQ(giCurLine, 3);
+        for (const Step &step : c.steps) {
+            for (const Qt::Key key : step.keys)
+                QTest::keyClick(box, key);
+            EXPECT_EQ(PanLineCount(), step.lines);
+            EXPECT_EQ(name->text(), QString::fromUtf16(step.name));
+            EXPECT_TRUE(control<QLabel>(&window, "GdsInfoJegoLbl")->text().isEmpty());
+        }
+        ASSERT_EQ(PanLineCount(), 0);
+    }
+    window.FileMenuExit_Click();
+}
+
+// A menu opened by its Alt key and left with Esc gives the keys back to the barcode box: the
+// scan typed next is rung up and its Enter opens no menu.
+TEST_P(SaleEntryWindow, MenuLeftByEscGivesTheKeysBackToTheBarcodeBox)
+{
+    const struct
+    {
+        const char *what;
+        std::vector<QKeyCombination> keys;
+    } cases[] = {{"work menu", {Qt::ALT | Qt::Key_M}}, {"utilities menu", {Qt::ALT | Qt::Key_U}},
+        {"along the bar", {Qt::ALT | Qt::Key_M, QKeyCombination(Qt::Key_Right)}}};
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    // Keys go where the keyboard is, as a scanner's do.
+    const auto keys = [](const QString &text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QKeyCombination key : c.keys) {
+            QWidget *to = QApplication::activePopupWidget();
+            QTest::keyClick(
+                to ? to : QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        }
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_TRUE(qobject_cast<QMenu *>(menu)) << "no menu open";
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QApplication::processEvents();
+        // The display gives the keyboard back to the window under a closed menu; this
+        // platform activates none.
+        QApplication::setActiveWindow(&window);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(window.menuBar()->activeAction(), nullptr);
+        keys(QStringLiteral("8801234567893"));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Enter opened a menu";
+        if (QWidget *opened = QApplication::activePopupWidget())
+            opened->close();
+        EXPECT_EQ(PanLineCount(), 1);
+        EXPECT_EQ(gsLinBarcode[1], u"8801234567893");
+        QTest::keyClick(box, Qt::Key_F10);
+        ASSERT_EQ(PanLineCount(), 0);
     }
     window.FileMenuExit_Click();
 }

@@ -231,6 +231,14 @@ protected:
         return false;
     }
 
+    // The program's windows on the screen, an open menu among them.
+    qint64 programWindows()
+    {
+        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+            QStringLiteral("--class"), QStringLiteral("^ZemPos$")});
+        return ids.trimmed().isEmpty() ? 0 : ids.trimmed().split('\n').size();
+    }
+
     bool waitGone(const QString &title, int timeoutMs = StepWaitMs)
     {
         return waitFor([&] { return !visible(title); }, timeoutMs);
@@ -844,6 +852,39 @@ protected:
             .toStdString();
     }
 
+    // Each menu opened by its Alt key (or reached along the bar) and closed by Esc: the scan
+    // typed next is rung up, and its Enter opens no menu.
+    void escLeavesEveryMenuToTheScan()
+    {
+        startProgram();
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        const struct
+        {
+            const char *what;
+            QStringList keys;
+            const char *code;
+        } menus[] = {{"work menu", {QStringLiteral("alt+m")}, "8801000000012"},
+            {"utilities menu", {QStringLiteral("alt+u")}, "8801000000029"},
+            {"along the bar", {QStringLiteral("alt+m"), QStringLiteral("Right")}, "8801000000036"}};
+        // An open menu is one more window of the program on the screen.
+        const qint64 shown = programWindows();
+        qint64 lines = 0;
+        for (const auto &menu : menus) {
+            SCOPED_TRACE(menu.what);
+            for (const QString &keys : menu.keys)
+                key(keys);
+            ASSERT_TRUE(waitFor([&] { return programWindows() == shown + 1; }, StepWaitMs))
+                << "no menu open";
+            shot(QStringLiteral("menu-open"));
+            key(QStringLiteral("Escape"));
+            ASSERT_TRUE(waitFor([&] { return programWindows() == shown; }, StepWaitMs))
+                << "Esc does not close the menu";
+            ASSERT_NO_FATAL_FAILURE(ringUp(QString::fromLatin1(menu.code), lines++));
+            shot(QStringLiteral("menu-left-scanned"));
+            EXPECT_EQ(programWindows(), shown) << "the scan's Enter opened a menu";
+        }
+    }
+
     QProcess m_manager;
 };
 
@@ -918,6 +959,21 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     ASSERT_TRUE(waitShown(CustomerHistoryTitle)) << "no customer history window";
     shot(QStringLiteral("wm-customer-history"));
     checkFrames();
+}
+
+// A menu closed by Esc gives the keys back to the barcode box, with no window manager and
+// under one.
+TEST_F(XDisplayLayout, EscLeavesEveryMenuToTheScan)
+{
+    escLeavesEveryMenuToTheScan();
+}
+
+TEST_F(XDisplayLayout, EscLeavesEveryMenuToTheScanUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    escLeavesEveryMenuToTheScan();
 }
 
 namespace {
