@@ -182,33 +182,44 @@ bool writeKept(const KeptRow &row)
     return false;
 }
 
+// gPosLogsW, filled, stored the one way every action row goes: false when it is stored
+// nowhere, neither on the main connection nor kept locally.
+bool storeRow()
+{
+    if (!zem::isDated(gPosLogsW.PlgYear, gPosLogsW.PlgMon, gPosLogsW.PlgDay))
+        return true;
+    // Inside a transaction on MainCn the row is the transaction's: committed or rolled back
+    // with what the caller writes there, so an attempt made again does not log it twice.
+    const bool inTransaction = zem::mainInTransaction();
+    // Behind rows that wait, a row waits too: they are written in the order they were made.
+    if (!inTransaction && keptCount() > 0)
+        return keepRow();
+    // An action row is no sale: its commit need not wait for the server's disk.
+    const zem::LogInsert result
+        = zem::insertPosLogsWithin(zem::timings().busyWaitMs, zem::LogCommit::Unflushed);
+    if (result == zem::LogInsert::Written)
+        return true;
+    // Off-line the main connection is the local database: keeping the row there would
+    // wait for the same lock again.
+    return result == zem::LogInsert::Busy && !inTransaction && !zem::mainSharesLocal()
+        && keepRow();
+}
+
 } // namespace
 
 bool PosLogWrite(qint32 kind, const QString &action, const QString &detail, const QString &date,
     qint32 chtNo, qint32 number, const QString &longText)
 {
-    // Rows kept for a busy main database go first, when it takes them now.
-    if (zem::actionRowsKept())
-        (void)zem::writeKeptActionRows();
     fillRow(kind, action, detail, date, chtNo, number, longText);
-    // An action row is no sale: its commit need not wait for the server's disk.
-    return InsertPosLogs(0, zem::LogCommit::Unflushed);
+    return storeRow();
 }
 
 void PosLogNote(qint32 kind, const QString &action, const QString &detail, const QString &date,
     qint32 chtNo, qint32 number, const QString &longText)
 {
     fillRow(kind, action, detail, date, chtNo, number, longText);
-    if (!zem::isDated(gPosLogsW.PlgYear, gPosLogsW.PlgMon, gPosLogsW.PlgDay))
-        return;
-    // Behind rows that wait, a row waits too: they are written in the order they were made.
-    zem::LogInsert result = zem::LogInsert::Busy;
-    if (zem::mainInTransaction() || keptCount() == 0)
-        result = zem::insertPosLogsWithin(zem::timings().busyWaitMs, zem::LogCommit::Unflushed);
-    if (result == zem::LogInsert::Written
-        || (result == zem::LogInsert::Busy && !zem::mainInTransaction() && keepRow()))
-        return;
-    qWarning("action log: a row of kind %d was not stored", kind);
+    if (!storeRow())
+        qWarning("action log: a row of kind %d was not stored", kind);
 }
 
 namespace zem {

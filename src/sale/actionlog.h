@@ -8,16 +8,16 @@
 // Writes one action-log row (PosLogs) on the main connection, stamped with the business
 // date, the current time, this POS, the logged-on cashier and the on-line mark. Kinds
 // are zem::PlgKind (records/poslogs.h). Nothing is written while the business date is
-// unset. Inside an open transaction on MainCn the row belongs to it. False when the
-// database refused the row.
+// unset. A main database that another program or checkout holds locked keeps the till
+// waiting at most zem::timings().busyWaitMs: the row is then kept in the local database,
+// long text and all, and written later in its order (zem::writeKeptActionRows); behind
+// rows that are kept, a row is kept too. Inside an open transaction on MainCn the row
+// belongs to it, ahead of any kept rows. False when the row is stored nowhere.
 [[nodiscard]] bool PosLogWrite(qint32 kind, const QString &action, const QString &detail,
     const QString &date, qint32 chtNo, qint32 number, const QString &longText);
 
-// The same row as a trace that nothing reads back to decide on money: when the database
-// refuses it the till goes on, and the refusal goes to the technical log. A main database
-// that another program or checkout holds locked keeps the till waiting at most
-// zem::timings().busyWaitMs: the row is then kept in the local database and written later
-// in its order (zem::writeKeptActionRows), as are the rows after it until then.
+// The same row as a trace that nothing reads back to decide on money: when it is stored
+// nowhere the till goes on, and that goes to the technical log.
 void PosLogNote(qint32 kind, const QString &action, const QString &detail, const QString &date,
     qint32 chtNo, qint32 number, const QString &longText);
 

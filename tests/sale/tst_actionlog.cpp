@@ -6,8 +6,12 @@
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "foundation/timings.h"
+#include "sale/snapshot.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+
+#include <optional>
 
 using namespace savetest;
 
@@ -130,6 +134,135 @@ TEST_P(ActionLog, KeptRowFoundWrittenAfterAStopIsNotWrittenTwice)
                   {QStringLiteral("없음")}),
         1);
     EXPECT_EQ(number(PosCn, QStringLiteral("Select count(*) From PlgWaitCs")), 0);
+}
+
+// The rows whose loss a caller reports (a completed checkout with the sale's snapshot, an
+// approval nothing used) go the way of every row: written at once to a free main database;
+// when another connection holds it, back within the key's wait, kept behind the rows kept
+// before, and written later once, in that order, long text whole. Off-line the main
+// connection is the local database itself: a row it cannot take is stored nowhere, and
+// the caller hears so.
+TEST_P(ActionLog, CheckedRowsAreKeptInOrderForABusyMainDatabase)
+{
+    const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
+    // A sale of many lines, some texts with quotes, so that a cut or mangled text shows.
+    fillSale({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+        24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40});
+    gsLinGdsName[3] = QStringLiteral("할인 '특가' 상품");
+    buildFromSlots();
+    dateHead(gPanChitCs, 41);
+    const QString snapshot = PanSaleToText();
+    ASSERT_GT(snapshot.size(), 5000);
+
+    struct Row
+    {
+        const char *name;
+        qint32 kind;
+        QString action;
+        QString detail;
+        qint32 chtNo;
+        QString longText;
+    };
+    const Row rows[] = {
+        {"checkout", zem::PlgCheckout, QStringLiteral("계산완결"),
+            QStringLiteral("판매금액:") + QString::number(gPanChitCs.Hab.toInt()), 41, snapshot},
+        {"approval", zem::PlgState, QStringLiteral("카드승인미처리"),
+            QStringLiteral("123456******3456 30012345 20240115 23000"), 0,
+            QStringLiteral("응답시간 초과")},
+    };
+    enum class Main { Free, Busy, BusyBehindKept };
+    const QString ofGroup = QStringLiteral(
+        " From PosLogs Where PlgChtNo=? And PlgNo=0 And PlgTime='101500' And PlgDay=15 ");
+    for (const Row &row : rows) {
+        for (const Main main : {Main::Free, Main::Busy, Main::BusyBehindKept}) {
+            SCOPED_TRACE(std::string(row.name) + " main " + std::to_string(int(main)));
+            exec(MainCn, QStringLiteral("Delete From PosLogs"));
+            std::optional<zemtest::MainLockHolder> lock;
+            if (main != Main::Free) {
+                lock.emplace();
+                ASSERT_TRUE(lock->isHeld());
+            }
+            QStringList order;
+            if (main == Main::BusyBehindKept) {
+                // Same group: its sequence number shows which was written first.
+                PosLogNote(zem::PlgPrint, QStringLiteral("영수증출력"), QStringLiteral("먼저"),
+                    QStringLiteral("20240115"), row.chtNo, 0, QString());
+                order << QStringLiteral("영수증출력");
+            }
+            order << row.action;
+            QElapsedTimer waited;
+            waited.start();
+            const bool stored = PosLogWrite(row.kind, row.action, row.detail,
+                QStringLiteral("20240115"), row.chtNo, 0, row.longText);
+            EXPECT_LT(waited.elapsed(), zem::lockWaitMs(MainCn)) << "not the full lock wait";
+            if (main != Main::Free && !online()) {
+                EXPECT_FALSE(stored) << "the local database itself is held";
+                lock.reset();
+                EXPECT_EQ(number(MainCn, "Select count(*)" + ofGroup, {row.chtNo}), 0);
+                EXPECT_FALSE(zem::actionRowsKept());
+                continue;
+            }
+            ASSERT_TRUE(stored);
+            if (main != Main::Free) {
+                EXPECT_EQ(text(PosCn,
+                              QStringLiteral("Select group_concat(PlgText2, '|') From (Select "
+                                             "PlgText2 From PlgWaitCs Order By PlwNo)")),
+                    order.join(u'|'));
+                QSqlQuery kept = zemtest::runSql(PosCn,
+                    QStringLiteral("Select PlgText3 From PlgWaitCs Where PlgText2=?"),
+                    {row.action});
+                ASSERT_TRUE(kept.next());
+                EXPECT_EQ(kept.value(0).toString(), row.longText);
+                EXPECT_FALSE(zem::writeKeptActionRows()) << "the main database is still held";
+                lock.reset();
+                EXPECT_TRUE(zem::writeKeptActionRows());
+                EXPECT_TRUE(zem::writeKeptActionRows()) << "nothing is left to write again";
+            }
+            EXPECT_FALSE(zem::actionRowsKept());
+            EXPECT_EQ(number(PosCn, QStringLiteral("Select count(*) From PlgWaitCs")), 0);
+            QSqlQuery written = zemtest::runSql(MainCn,
+                "Select PlgText2, PlgText3, PlgSel, PlgText1, PlgSetDate, PlgSss1" + ofGroup
+                    + " Order By PlgSeq",
+                {row.chtNo});
+            QStringList writtenOrder;
+            while (written.next()) {
+                writtenOrder << written.value(0).toString();
+                if (written.value(0).toString() != row.action)
+                    continue;
+                EXPECT_EQ(written.value(1).toString(), row.longText);
+                EXPECT_EQ(written.value(2).toInt(), row.kind);
+                EXPECT_EQ(written.value(3).toString(), row.detail);
+                EXPECT_EQ(written.value(4).toString().trimmed(), QStringLiteral("20240115"));
+                EXPECT_EQ(written.value(5).toInt(), online() ? 1 : 0);
+            }
+            EXPECT_EQ(writtenOrder, order);
+        }
+    }
+}
+
+// Inside a transaction open on the main connection the row is that transaction's, kept
+// rows or not: rolled back with it, so the caller's attempt made again logs it once.
+TEST_P(ActionLog, RowInsideAnOpenTransactionBelongsToIt)
+{
+    if (!online())
+        GTEST_SKIP() << "off-line the main connection is the local database";
+    const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
+    {
+        zemtest::MainLockHolder lock;
+        ASSERT_TRUE(lock.isHeld());
+        PosLogNote(zem::PlgSale, QStringLiteral("판매"), QString(), QString(), 0, 1, QString());
+    }
+    ASSERT_TRUE(zem::actionRowsKept());
+    const QString held = QStringLiteral("Select count(*) From PosLogs Where PlgSel=7");
+    ASSERT_TRUE(MainCn.transaction());
+    ASSERT_TRUE(PosLogWrite(zem::PlgClosingHoldDelete, QStringLiteral("대기삭제"),
+        QStringLiteral("대기삭제(정산)"), QStringLiteral("20240115"), 5, 0, QString()));
+    EXPECT_EQ(number(MainCn, held), 1);
+    EXPECT_EQ(number(PosCn, QStringLiteral("Select count(*) From PlgWaitCs")), 1);
+    ASSERT_TRUE(MainCn.rollback());
+    EXPECT_EQ(number(MainCn, held), 0);
+    EXPECT_TRUE(zem::writeKeptActionRows());
+    EXPECT_EQ(number(MainCn, QStringLiteral("Select count(*) From PosLogs")), 1);
 }
 
 } // namespace
