@@ -5,6 +5,7 @@
 #include "foundation/runstate.h"
 #include "foundation/sqlrun.h"
 #include "foundation/text.h"
+#include "foundation/timings.h"
 #include "records/panchit.h"
 #include "records/recordsql.h"
 #include "records/salestables.h"
@@ -17,6 +18,7 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -329,6 +331,10 @@ bool sendWaiting(qint32 batchRows)
         return false;
     bool left = true;
     const QString mark = LastErrMark;
+    // A send in passing holds the key no longer than a busy main database may.
+    std::optional<LockWaitScope> bounded;
+    if (batchRows > 0)
+        bounded.emplace(MainCn, timings().busyWaitMs);
     const bool sent = DataSend(batchRows) && sendRewrites(batchRows) && anythingLeft(left);
     LastErrMark = mark;
     if (!sent) {
