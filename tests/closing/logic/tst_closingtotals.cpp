@@ -526,30 +526,21 @@ protected:
     // The local commit is refused (a deferred foreign key) while a closing row is stored.
     static void refuseLocalClosing()
     {
+        zemtest::armCommitRefusal(PosCn);
         zemtest::DbFixture::exec(PosCn,
-            {"PRAGMA foreign_keys = ON", "Create Table FaultParent (Id Integer Primary Key)",
-                "Create Table FaultChild (Id Integer References FaultParent (Id) "
-                "Deferrable Initially Deferred)",
-                "Create Trigger ClosingFault After Insert On TemDataCs "
-                "Begin Insert Into FaultChild Values (1); End"});
+            {"Create Trigger ClosingFault After Insert On TemDataCs "
+             "Begin Insert Into FaultChild Values (1); End"});
     }
     // The main database refuses the commit of the next save, once (a deferred foreign key
     // broken between the two commits), on either engine.
     void refuseNextMainCommit()
     {
-        if (GetParam() == zemtest::MainEngine::SQLite)
-            zemtest::DbFixture::exec(MainCn, {"PRAGMA foreign_keys = ON"});
-        zemtest::DbFixture::exec(MainCn,
-            {"Create Table FaultParent (Id Integer Primary Key)",
-                "Create Table FaultChild (Id Integer References FaultParent (Id) "
-                "Deferrable Initially Deferred)"});
+        zemtest::armCommitRefusal(MainCn);
         zem::atSavePoint = [this](zem::SavePoint point) {
             if (point != zem::SavePoint::BetweenCommits || mainRefused)
                 return;
             mainRefused = true;
-            QSqlQuery orphan(MainCn);
-            EXPECT_TRUE(orphan.exec("Insert Into FaultChild Values (1)"))
-                << orphan.lastError().text().toStdString();
+            zemtest::breakCommit(MainCn);
         };
     }
     QByteArray takePrinted() const

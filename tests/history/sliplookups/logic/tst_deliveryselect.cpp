@@ -214,12 +214,7 @@ TEST_P(DeliverySelect, MainSideLeftToTheSendIsStoredOnce)
 {
     source("PanChitCs", "PanGodsCs");
     const zem::DeliverySource s = load(1);
-    if (GetParam() == zemtest::MainEngine::SQLite)
-        zemtest::DbFixture::exec(MainCn, {"PRAGMA foreign_keys = ON"});
-    zemtest::DbFixture::exec(MainCn,
-        {"Create Table FaultParent (Id Integer Primary Key)",
-            "Create Table FaultChild (Id Integer References FaultParent (Id) "
-            "Deferrable Initially Deferred)"});
+    zemtest::armCommitRefusal(MainCn);
     const struct
     {
         const char *name;
@@ -240,7 +235,7 @@ TEST_P(DeliverySelect, MainSideLeftToTheSendIsStoredOnce)
             if (point != c.point)
                 return;
             if (point == zem::SavePoint::BetweenCommits)
-                exec(MainCn, "Insert Into FaultChild Values (1)");
+                zemtest::breakCommit(MainCn);
             else
                 exec(PosCn, "Create Trigger DropFault Before Delete On DlvChit "
                             "Begin Select Raise(Abort, 'refused'); End");
@@ -265,12 +260,10 @@ TEST_P(DeliverySelect, LocalCommitRefusedStoresNothingAndTheRepeatWritesOnce)
 {
     source("PanChitCs", "PanGodsCs");
     const zem::DeliverySource s = load(1);
+    zemtest::armCommitRefusal(PosCn);
     zemtest::DbFixture::exec(PosCn,
-        {"PRAGMA foreign_keys = ON", "Create Table FaultParent (Id Integer Primary Key)",
-            "Create Table FaultChild (Id Integer References FaultParent (Id) "
-            "Deferrable Initially Deferred)",
-            "Create Trigger DeliveryFault After Insert On BdlChitCs "
-            "Begin Insert Into FaultChild Values (1); End"});
+        {"Create Trigger DeliveryFault After Insert On BdlChitCs "
+         "Begin Insert Into FaultChild Values (1); End"});
     EXPECT_EQ(zem::writeDeliverySlip(s, {1, 4}), zem::DeliveryResult::Failed);
     EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 0);
     EXPECT_EQ(number(PosCn, "Select count(*) From DlvChit"), 0);
