@@ -1,17 +1,22 @@
 // A save cut off at each of its failure points, through the real windows and the stand-in
-// card agent, on each main database: the local commit refused after the main one went
-// through, the main connection lost during the main commit, the till killed between the
-// two commits. Each on a path that saves (cash and card sale, return of a card sale, credit
-// repayment, cash receipt of a stored slip), then a restart, a hold and recall, a delivery
-// slip or the next customer's sale. Once the fault is gone and the journals are settled,
-// every sale is stored once on each database and every request was asked of the network
-// once; no sale whose main commit went through is left on screen.
+// card agent, on each main database: the local commit refused (by the database, or a full
+// disk), the main commit refused, its connection cut, its answer lost, the till killed after
+// the local commit or after the main one. Each on a path that saves (cash and card sale,
+// return, credit repayment, cash receipt of a stored slip, closing), followed by a restart, a
+// closing in the same off-line run, a return of that sale, the next customer's sale or the
+// main database back. The local database commits first: a save it refused stored nothing and
+// is saved again from the screen; one it took is complete, and what the main database missed
+// follows by the send. Once everything is sent, every sale stands once on each database,
+// every request was asked of the network once, every completed payment printed its receipt
+// and opened the drawer once, the closings count the sales they closed, no completed sale is
+// held, and the next start reports nothing.
 #include "daydatabases.h"
 #include "demoshop.h"
 #include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/timings.h"
 #include "foundation/utilities.h"
 #include "mainwin/sdimainfrm.h"
 #include "sale/salesave.h"
@@ -19,16 +24,23 @@
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 #include "support/filebarrier.h"
+#include "support/smalldisk.h"
+#include "support/tcpproxy.h"
 #include "support/testsupport.h"
 #include "support/tilldriver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <map>
 #include <tuple>
@@ -44,18 +56,22 @@ const QDate Day(2024, 1, 15);
 const QString SlipPrefix = QStringLiteral("240115-");
 
 enum class Fault {
-    LocalCommit, // the local database refuses to commit any stored slip or money slip
-    LocalSlipDelete, // it refuses to commit the recovery slip's delete
-    MainCommitCut, // the main connection is lost as the main commit goes out
-    KillBetween, // the till is killed between the two commits
+    LocalRefused, // the local database refuses to commit the save's slips
+    DiskFull, // the local database's disk is full as the cashier writes
+    MainRefused, // the main database refuses to commit the save's older-format rows
+    MainCut, // the main connection is lost after the local commit, before the main one
+    AnswerLost, // the main commit goes through and its answer never comes back
+    KillAfterLocal, // the till is killed after the local commit
+    KillAfterMain, // the till is killed after the main commit, before the copy is dropped
 };
-enum class Path { CashSale, CardSale, Return, CreditRepayment, CashReceipt };
+enum class Path { CashSale, CardSale, Return, CreditRepayment, CashReceipt, Closing };
 // What follows the path while the fault still holds; the next customer's sale always comes.
 enum class Then {
     NextSale, // the next customer's sale at once
     Restart, // the program ended and started again
-    HoldRecall, // the next customer's sale held, recalled and paid
-    DeliverySlip, // a delivery slip
+    OffLineClosing, // a start off-line and the till closed there
+    ReturnOfIt, // the sale the path made is returned
+    BackOnLine, // the fault lifted and the till used on-line again
 };
 
 struct Row
@@ -66,24 +82,30 @@ struct Row
     Then then;
 };
 
-// Not the full cross product: a fault acts on a save by its mode (sale, return, credit
-// repayment, cash receipt), so a cash sale is cut at its main commit and killed no
-// differently from a card sale, which adds its approval; the follow-ups are spread over
-// the rows. The crash child kills sales only.
+// Not the full cross product: a fault acts on a save by its kind (a new slip, a rewrite of a
+// stored one, a closing), and the follow-ups are spread over the rows. The crash child kills
+// card sales only; a lost answer needs a server on the other end of a line (PostgreSQL).
 const Row Rows[] = {
-    {"LocalCommitCashSaleHoldRecall", Fault::LocalCommit, Path::CashSale, Then::HoldRecall},
-    {"LocalSlipDeleteCardSaleRestart", Fault::LocalSlipDelete, Path::CardSale, Then::Restart},
-    {"LocalCommitReturnDeliverySlip", Fault::LocalCommit, Path::Return, Then::DeliverySlip},
-    {"LocalCommitCreditRepaymentNextSale", Fault::LocalCommit, Path::CreditRepayment,
-        Then::NextSale},
-    {"LocalCommitCashReceiptRestart", Fault::LocalCommit, Path::CashReceipt, Then::Restart},
-    {"MainCommitCutCardSaleNextSale", Fault::MainCommitCut, Path::CardSale, Then::NextSale},
-    {"MainCommitCutReturnRestart", Fault::MainCommitCut, Path::Return, Then::Restart},
-    {"MainCommitCutCreditRepaymentDeliverySlip", Fault::MainCommitCut, Path::CreditRepayment,
-        Then::DeliverySlip},
-    {"MainCommitCutCashReceiptHoldRecall", Fault::MainCommitCut, Path::CashReceipt,
-        Then::HoldRecall},
-    {"KillBetweenCardSaleHoldRecall", Fault::KillBetween, Path::CardSale, Then::HoldRecall},
+    {"LocalRefusedCardSaleNextSale", Fault::LocalRefused, Path::CardSale, Then::NextSale},
+    {"LocalRefusedReturnRestart", Fault::LocalRefused, Path::Return, Then::Restart},
+    {"LocalRefusedCreditRepaymentOffLineClosing", Fault::LocalRefused, Path::CreditRepayment,
+        Then::OffLineClosing},
+    {"LocalRefusedClosingNextSale", Fault::LocalRefused, Path::Closing, Then::NextSale},
+    {"DiskFullCashSaleRestart", Fault::DiskFull, Path::CashSale, Then::Restart},
+    {"MainRefusedCardSaleReturnOfIt", Fault::MainRefused, Path::CardSale, Then::ReturnOfIt},
+    {"MainRefusedCreditRepaymentBackOnLine", Fault::MainRefused, Path::CreditRepayment,
+        Then::BackOnLine},
+    {"MainRefusedCashReceiptNextSale", Fault::MainRefused, Path::CashReceipt, Then::NextSale},
+    {"MainRefusedClosingRestart", Fault::MainRefused, Path::Closing, Then::Restart},
+    {"MainCutCashSaleOffLineClosing", Fault::MainCut, Path::CashSale, Then::OffLineClosing},
+    {"MainCutReturnRestart", Fault::MainCut, Path::Return, Then::Restart},
+    {"MainCutCashReceiptBackOnLine", Fault::MainCut, Path::CashReceipt, Then::BackOnLine},
+    {"AnswerLostCardSaleReturnOfIt", Fault::AnswerLost, Path::CardSale, Then::ReturnOfIt},
+    {"AnswerLostCreditRepaymentRestart", Fault::AnswerLost, Path::CreditRepayment,
+        Then::Restart},
+    {"KillAfterLocalCardSaleOffLineClosing", Fault::KillAfterLocal, Path::CardSale,
+        Then::OffLineClosing},
+    {"KillAfterMainCardSaleNextSale", Fault::KillAfterMain, Path::CardSale, Then::NextSale},
 };
 
 void PrintTo(const Row &row, std::ostream *out)
@@ -121,6 +143,39 @@ std::map<QString, int> heads(const QSqlDatabase &db, const QString &table)
     return found;
 }
 
+qsizetype occurrences(const QByteArray &bytes, const QByteArray &what)
+{
+    return bytes.count(what);
+}
+
+// The drawer's kick and the receipt's cut in the printer's stream.
+const QByteArray DrawerKick = QByteArray("\x1Bp\x00\x40\x50", 5);
+const QByteArray PaperCut = QByteArray("\n\n\n\n\n\x1Bi", 7);
+
+// A disk of its own for the local database, small enough to fill: a tmpfs mounted here.
+class SmallLocalDisk
+{
+public:
+    bool mount(const QString &folder)
+    {
+        if (::geteuid() != 0 || !QDir().mkpath(folder))
+            return false;
+        m_folder = QFile::encodeName(folder);
+        m_mounted
+            = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=16m,mode=0700") == 0;
+        return m_mounted;
+    }
+    ~SmallLocalDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
 class SaveFaults : public ::testing::TestWithParam<Param>
 {
 protected:
@@ -128,13 +183,15 @@ protected:
     const Row &row() const { return std::get<1>(GetParam()); }
     bool localFault() const
     {
-        return row().fault == Fault::LocalCommit || row().fault == Fault::LocalSlipDelete;
+        return row().fault == Fault::LocalRefused || row().fault == Fault::DiskFull;
     }
 
     void SetUp() override
     {
         if (engine() == MainEngine::PostgreSQL)
             ZEM_REQUIRE_PG();
+        if (row().fault == Fault::AnswerLost && engine() != MainEngine::PostgreSQL)
+            GTEST_SKIP() << "a lost answer needs a server at the other end of a line";
         ResetRunState();
         zem::resetSetupPos();
         zem::setClockForTest(QDateTime(Day, QTime(10, 0)));
@@ -144,8 +201,14 @@ protected:
         agent = std::make_unique<zemtest::AgentProcess>(QStringLiteral(ZEM_KICCAGENT_PROGRAM),
             QStringList {QStringLiteral("--log"), agentLog});
         ASSERT_NE(agent->port(), 0);
-        localText = zem::joinConnectionText(
-            {}, zem::SqliteDriver, {}, {}, home->file(QStringLiteral("local.db")));
+        QString localFile = home->file(QStringLiteral("local.db"));
+        if (row().fault == Fault::DiskFull) {
+            diskFolder = home->file(QStringLiteral("disk"));
+            disk = std::make_unique<SmallLocalDisk>();
+            ZEM_REQUIRE_SMALL_DISK(disk->mount(diskFolder));
+            localFile = QDir(diskFolder).filePath(QStringLiteral("local.db"));
+        }
+        localText = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, localFile);
         zemtest::TillSetup setup;
         setup.mainText = mainText;
         setup.localText = localText;
@@ -166,16 +229,23 @@ protected:
         ResetRunState();
         zem::resetSetupPos();
         agent.reset();
+        proxy.reset();
         scratch.reset();
+        disk.reset();
         home.reset();
         zem::resetClockForTest();
     }
 
     void makeMainDatabase()
     {
+        // The main database is reached through a line of ours when its answers are to be lost.
+        const bool throughLine = row().fault == Fault::AnswerLost;
         daytest::makeMainDatabase(engine(), *home, scratch, mainText,
-            [](const zemtest::PgServer &server) {
-                return QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+            [this, throughLine](const zemtest::PgServer &server) {
+                if (!throughLine)
+                    return QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+                proxy = std::make_unique<zemtest::TcpProxy>(server.host, quint16(server.port));
+                return QStringLiteral("127.0.0.1:%1").arg(proxy->port());
             });
     }
 
@@ -184,68 +254,92 @@ protected:
         return daytest::openDatabase(mainDatabase, name, *home, scratch);
     }
 
+    // A connection of the test's own to the main database, beside the till's.
+    QSqlDatabase side()
+    {
+        if (scratch)
+            return scratch->open(QStringLiteral("savefaults_side"));
+        return opened(true, QStringLiteral("savefaults_side"));
+    }
+
     void logOn(bool online = true)
     {
         ASSERT_TRUE(till->logOn(zem::demo::DemoUser, zem::demo::DemoPassword, online));
         EXPECT_EQ(till->gridLines(), 0) << "nothing resumed onto the screen";
     }
 
-    void restart()
+    void restart(bool online = true)
     {
         till->exit();
-        // A start while the local database still refuses the stored sale's copy says so.
-        if (faultHolds && localFault())
-            expectMessage(zem::localCopyNotWrittenText());
-        ASSERT_NO_FATAL_FAILURE(logOn());
-    }
-
-    // A message box with that text, next after the windows of the step.
-    void expectMessage(const QString &text)
-    {
-        till->expect(QStringLiteral("MsgBox"), [text](QWidget *w) {
-            EXPECT_EQ(qobject_cast<QMessageBox *>(w)->text(), text);
-            zemtest::pressKey(w, Qt::Key_Return);
-        });
-    }
-
-    // What a save tells the cashier while the local fault holds.
-    void expectSaveMessage()
-    {
-        if (faultHolds && localFault())
-            expectMessage(zem::localCopyLaterText());
+        ASSERT_NO_FATAL_FAILURE(logOn(online));
     }
 
     // --- the faults ------------------------------------------------------------------------
 
-    // A deferred foreign key, checked at the local commit, refuses the writes the triggers
-    // name; the check is on while the till's local connection lives, so each log-on turns
-    // it on again.
-    void makeLocalFault()
+    // A deferred foreign key, checked at the commit, refuses the writes the triggers name.
+    // SQLite checks it while the connection has it on, so each log-on turns it on again.
+    static QStringList refusingTriggers(const QStringList &tables)
     {
         QStringList sql {"Create Table If Not Exists FaultParent (Id Integer Primary Key)",
             "Create Table If Not Exists FaultChild (Id Integer References FaultParent (Id) "
             "Deferrable Initially Deferred)"};
         const QString refuse = QStringLiteral(" Begin Insert Into FaultChild Values (1); End");
-        if (row().fault == Fault::LocalSlipDelete) {
-            sql << "Create Trigger Fault1 After Delete On PanChitCs When Old.PctYear=0" + refuse;
-        } else {
-            sql << "Create Trigger Fault1 After Insert On PanChitCs When New.PctYear<>0" + refuse
-                << "Create Trigger Fault2 After Update On PanChitCs When New.PctYear<>0" + refuse
-                << "Create Trigger Fault3 After Insert On PanMoneyCs" + refuse;
+        int n = 0;
+        for (const QString &table : tables) {
+            const bool slips = table.startsWith(QLatin1String("PanChit"));
+            // Not the recovery slip, which is no stored sale.
+            const QString dated
+                = table == QLatin1String("PanChitCs") ? QStringLiteral(" When New.PctYear<>0") : QString();
+            sql << QStringLiteral("Create Trigger Fault%1 After Insert On %2%3").arg(++n).arg(table, dated)
+                    + refuse;
+            if (slips)
+                sql << QStringLiteral("Create Trigger Fault%1 After Update On %2%3")
+                           .arg(++n)
+                           .arg(table, dated)
+                        + refuse;
         }
-        for (const QString &statement : sql)
+        return sql;
+    }
+
+    void makeLocalRefusal()
+    {
+        for (const QString &statement :
+            refusingTriggers({"PanChitCs", "PanMoneyCs", "TemDataCs"}))
             zemtest::runSql(PosCn, statement);
         till->connected = [] { zemtest::runSql(PosCn, QStringLiteral("PRAGMA foreign_keys = ON")); };
         till->connected();
-        faultHolds = true;
     }
 
-    // The next main commit loses its connection: the server ends its session (PostgreSQL),
-    // the handle is closed under it (SQLite).
-    void cutNextMainCommit()
+    // The main database refuses the older-format rows at its commit.
+    void makeMainRefusal()
+    {
+        if (!scratch) {
+            for (const QString &statement : refusingTriggers({"PanChit", "PanMoney", "TemData"}))
+                zemtest::runSql(MainCn, statement);
+            till->connected
+                = [] { zemtest::runSql(MainCn, QStringLiteral("PRAGMA foreign_keys = ON")); };
+            till->connected();
+            return;
+        }
+        QSqlDatabase db = side();
+        zemtest::runSql(db,
+            QStringLiteral("Create Function zem_refuse() Returns Trigger As "
+                           "$$ Begin Raise Exception 'refused'; End $$ Language plpgsql"));
+        for (const char *table : {"PanChit", "PanMoney", "TemData"})
+            zemtest::runSql(db,
+                QStringLiteral("Create Constraint Trigger zem_refuse After Insert Or Update On %1 "
+                               "Deferrable Initially Deferred For Each Row "
+                               "Execute Function zem_refuse()")
+                    .arg(QLatin1String(table)));
+        db.close();
+    }
+
+    // The main connection is lost once the local database has committed: the server ends
+    // its session (PostgreSQL), the handle is closed under it (SQLite).
+    void cutMainAfterLocalCommit()
     {
         zem::atSavePoint = [this](zem::SavePoint point) {
-            if (point != zem::SavePoint::MainCommit)
+            if (point != zem::SavePoint::BetweenCommits)
                 return;
             zem::atSavePoint = nullptr;
             if (!scratch) {
@@ -253,45 +347,131 @@ protected:
                 return;
             }
             const qint64 pid = number(MainCn, QStringLiteral("Select pg_backend_pid()"));
-            QSqlDatabase side = scratch->open(QStringLiteral("savefaults_side"));
-            zemtest::runSql(side, QStringLiteral("Select pg_terminate_backend(?)"), {pid});
+            QSqlDatabase db = side();
+            zemtest::runSql(db, QStringLiteral("Select pg_terminate_backend(?)"), {pid});
             EXPECT_TRUE(TillDriver::waitFor([&] {
-                return number(side,
+                return number(db,
                            QStringLiteral("Select Count(*) From pg_stat_activity Where pid=?"),
                            {pid})
                     == 0;
             }));
-            side.close();
+            db.close();
         };
-        faultHolds = true;
     }
 
-    // The crash child saves one card sale on the till's databases and is killed between its
-    // two commits.
-    void killBetweenCommits()
+    void loseMainAnswerAfterLocalCommit()
+    {
+        zem::atSavePoint = [this](zem::SavePoint point) {
+            if (point != zem::SavePoint::BetweenCommits)
+                return;
+            zem::atSavePoint = nullptr;
+            proxy->dropAnswers();
+        };
+    }
+
+    // The crash child saves one card sale on the till's databases and is killed at point.
+    void killAt(const char *point)
     {
         ASSERT_NO_FATAL_FAILURE(zemtest::runChildUntilItKillsItself(ZEM_SALESAVE_CRASHCHILD,
             mainText, localText,
             {{QStringLiteral("ZEM_CHILD_FIRST"), QStringLiteral("0")},
-                {QStringLiteral("ZEM_CHILD_DIE_AT"), QStringLiteral("between")},
+                {QStringLiteral("ZEM_CHILD_DIE_AT"), QString::fromLatin1(point)},
                 {QStringLiteral("ZEM_CHILD_DIE_SAVE"), QStringLiteral("0")}}));
-        ASSERT_TRUE(QFile::exists(home->file(QStringLiteral("local.db.salesave"))));
         ++sales;
         ++moneySlips; // its first sale carries a cash receipt
     }
 
+    void makeFault()
+    {
+        switch (row().fault) {
+        case Fault::LocalRefused:
+            makeLocalRefusal();
+            break;
+        case Fault::DiskFull:
+            ASSERT_TRUE(zemtest::fillSmallDisk(diskFolder));
+            break;
+        case Fault::MainRefused:
+            makeMainRefusal();
+            break;
+        case Fault::MainCut:
+            cutMainAfterLocalCommit();
+            break;
+        case Fault::AnswerLost:
+            loseMainAnswerAfterLocalCommit();
+            break;
+        case Fault::KillAfterLocal:
+        case Fault::KillAfterMain:
+            break;
+        }
+        faultHolds = true;
+    }
+
     void liftFault()
     {
-        if (localFault())
-            zemtest::runSql(PosCn, QStringLiteral("Drop Trigger Fault1"));
-        if (row().fault == Fault::LocalCommit) {
-            zemtest::runSql(PosCn, QStringLiteral("Drop Trigger Fault2"));
-            zemtest::runSql(PosCn, QStringLiteral("Drop Trigger Fault3"));
-        }
+        if (!faultHolds)
+            return;
         faultHolds = false;
-        // Found again by the next on-line start, whose transfer sends the off-line rows.
-        if (OnOffLineSel != 1)
-            restart();
+        zem::atSavePoint = nullptr;
+        switch (row().fault) {
+        case Fault::LocalRefused:
+            for (int n = 1; n <= 4; ++n)
+                zemtest::runSql(PosCn, QStringLiteral("Drop Trigger If Exists Fault%1").arg(n));
+            break;
+        case Fault::DiskFull:
+            EXPECT_TRUE(QFile::remove(QDir(diskFolder).filePath(QStringLiteral("filler"))));
+            break;
+        case Fault::MainRefused:
+            if (scratch) {
+                QSqlDatabase db = side();
+                for (const char *table : {"PanChit", "PanMoney", "TemData"})
+                    zemtest::runSql(db,
+                        QStringLiteral("Drop Trigger zem_refuse On %1").arg(QLatin1String(table)));
+                db.close();
+            } else {
+                QSqlDatabase db = side();
+                for (int n = 1; n <= 4; ++n)
+                    zemtest::runSql(
+                        db, QStringLiteral("Drop Trigger If Exists Fault%1").arg(n));
+                db.close();
+            }
+            break;
+        case Fault::AnswerLost:
+            EXPECT_TRUE(proxy->restore());
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The save refused by the local database: the cashier is told, the fault is lifted and
+    // the cashier writes again from the same window.
+    void expectRefusalThenWriteAgain(QPointer<QWidget> &payment)
+    {
+        till->expect(QStringLiteral("MsgBox"), [this, &payment](QWidget *w) {
+            const QString text = qobject_cast<QMessageBox *>(w)->text();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !")))
+                << text.toStdString();
+            if (row().fault == Fault::DiskFull)
+                EXPECT_TRUE(text.contains(QStringLiteral("디스크 공간 부족"))) << text.toStdString();
+            EXPECT_EQ(number(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0")),
+                sales)
+                << "nothing stored";
+            liftFault();
+            zemtest::pressKey(w, Qt::Key_Return);
+            ASSERT_FALSE(payment.isNull());
+            TillDriver::writeSale(payment);
+        });
+    }
+
+    // --- printed bytes ---------------------------------------------------------------------
+
+    // A completed payment printed its receipt and opened the drawer once.
+    void expectPaymentPrinted(const char *what)
+    {
+        const QByteArray printed = till->takePrinted();
+        EXPECT_EQ(occurrences(printed, DrawerKick), 1) << what;
+        EXPECT_GE(occurrences(printed, PaperCut), 1) << what;
+        ++drawerKicks;
     }
 
     // --- the paths ---------------------------------------------------------------------------
@@ -306,6 +486,7 @@ protected:
             till->scan(shelfBarcode(7));
             till->payCard();
             asked << QStringLiteral("D1");
+            expectPaymentPrinted("the sale to return");
             ++sales;
             break;
         case Path::CreditRepayment:
@@ -313,11 +494,19 @@ protected:
             till->scan(shelfBarcode(35));
             creditTotal = won(till->totalText());
             till->creditSale();
+            (void)till->takePrinted();
             ++sales;
             break;
         case Path::CashReceipt:
             till->scan(shelfBarcode(15));
             till->payCash(QStringLiteral("10000"));
+            expectPaymentPrinted("the sale of the receipt");
+            ++sales;
+            break;
+        case Path::Closing:
+            till->scan(shelfBarcode(16));
+            till->payCash(QStringLiteral("10000"));
+            expectPaymentPrinted("the sale to close");
             ++sales;
             break;
         default:
@@ -327,68 +516,129 @@ protected:
 
     void walk(Path path)
     {
+        QPointer<QWidget> payment;
+        const bool refused = localFault();
         switch (path) {
         case Path::CashSale:
             till->scan(shelfBarcode(1));
-            expectSaveMessage();
-            till->payCash(QStringLiteral("50000"));
+            if (refused)
+                expectRefusalThenWriteAgain(payment);
+            till->checkout([this, &payment](QWidget *w) {
+                payment = w;
+                TillDriver::typeCash(w, QStringLiteral("50000"));
+                makeFault();
+                TillDriver::writeSale(w);
+            });
+            expectPaymentPrinted("cash sale");
             ++sales;
             break;
         case Path::CardSale:
             till->scan(shelfBarcode(2));
-            expectSaveMessage();
-            till->payCard();
-            asked << QStringLiteral("D1");
-            ++sales;
-            break;
-        case Path::Return: {
+            makeFault();
             till->expect(QStringLiteral("CardFrm"), TillDriver::cardWindow());
-            expectSaveMessage();
-            till->returnSlip(slipText());
+            if (refused)
+                expectRefusalThenWriteAgain(payment);
+            till->checkout([&payment](QWidget *w) {
+                payment = w;
+                TillDriver::cardTender(w);
+            });
+            asked << QStringLiteral("D1");
+            expectPaymentPrinted("card sale");
+            ++sales;
+            card = {giLastChtNo, true};
+            break;
+        case Path::Return:
+            makeFault();
+            till->expect(QStringLiteral("CardFrm"), TillDriver::cardWindow());
+            if (refused)
+                expectRefusalThenWriteAgain(payment);
+            till->returnSlip(slipText(), [&payment](QWidget *w) {
+                payment = w;
+                TillDriver::writeSale(w);
+            });
             asked << QStringLiteral("D4");
+            expectPaymentPrinted("return");
             ++sales;
             break;
-        }
         case Path::CreditRepayment: {
             const qint32 credit = giLastChtNo;
-            expectSaveMessage();
-            EXPECT_EQ(won(till->repayCredit(slipText(), QString::number(creditTotal)).total),
+            makeFault();
+            if (refused)
+                expectRefusalThenWriteAgain(payment);
+            const QString received = QString::number(creditTotal);
+            EXPECT_EQ(won(till->repayCredit(slipText(),
+                              [&payment, received](QWidget *w) {
+                                  payment = w;
+                                  TillDriver::typeCash(w, received);
+                                  TillDriver::writeSale(w);
+                              })
+                              .total),
                 creditTotal);
             EXPECT_EQ(giLastChtNo, credit);
+            expectPaymentPrinted("credit repayment");
             repaid = QStringLiteral("1-") + QString::number(credit);
             break;
         }
         case Path::CashReceipt:
-            expectSaveMessage();
+            makeFault();
             till->cashReceiptFor(slipText(), QStringLiteral("01012345678"));
             asked << QStringLiteral("B1");
             ++moneySlips;
+            EXPECT_GE(occurrences(till->takePrinted(), PaperCut), 1) << "the receipt's slip";
+            break;
+        case Path::Closing:
+            makeFault();
+            if (refused) {
+                till->closeTillAgainAfterRefusal([this](QWidget *w) {
+                    EXPECT_EQ(qobject_cast<QMessageBox *>(w)->text(),
+                        QStringLiteral("* 마감정산을 저장하지 못했습니다 - 다시 정산하세요 !"));
+                    liftFault();
+                });
+            } else {
+                till->closeTill();
+            }
+            closed = sales;
+            ++closings;
             break;
         }
         EXPECT_EQ(till->gridLines(), 0) << "a stored save is never left on screen";
     }
 
     // The next customer's goods, paid in cash: paid as itself, under a slip of its own.
-    void nextSale(bool heldFirst)
+    void nextSale()
     {
         till->scan(shelfBarcode(3));
         till->scan(shelfBarcode(4));
         const QString total = till->totalText();
-        if (heldFirst) {
-            till->hold();
-            EXPECT_EQ(till->gridLines(), 0);
-            till->recallHeld(0);
-            EXPECT_EQ(till->totalText(), total);
-        }
         const qint32 before = giLastChtNo;
-        expectSaveMessage();
         const Paid paid = till->payCash(QStringLiteral("100000"));
         EXPECT_EQ(paid.total, total);
         EXPECT_EQ(won(paid.change), 100000 - won(total));
         EXPECT_NE(giLastChtNo, before);
         EXPECT_EQ(till->gridLines(), 0);
+        expectPaymentPrinted("next sale");
         next = {QStringLiteral("1-") + QString::number(giLastChtNo), won(total)};
         ++sales;
+    }
+
+    // The card sale of the path returned, its approval cancelled at the network.
+    void returnIt()
+    {
+        ASSERT_TRUE(card.second) << "a card sale to return";
+        till->expect(QStringLiteral("CardFrm"), TillDriver::cardWindow());
+        till->returnSlip(SlipPrefix + QString::number(card.first));
+        asked << QStringLiteral("D4");
+        expectPaymentPrinted("return of it");
+        ++sales;
+    }
+
+    void offLineClosing()
+    {
+        ASSERT_NO_FATAL_FAILURE(restart(false));
+        EXPECT_EQ(OnOffLineSel, 2);
+        till->closeTill();
+        closed = sales;
+        ++closings;
     }
 
     // --- what was stored ---------------------------------------------------------------------
@@ -407,15 +657,22 @@ protected:
             EXPECT_EQ(count, 1) << "slip " << slip.toStdString();
         EXPECT_EQ(number(local, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")), 0)
             << "a recovery slip left";
-        EXPECT_EQ(number(local, QStringLiteral("Select Count(*) From PanChit")), 0) << "unsent";
+        for (const char *outbox : {"PanChit", "PanGods", "PanMoney", "TemData", "PctWaitCs"})
+            EXPECT_EQ(number(local, QStringLiteral("Select Count(*) From %1").arg(outbox)), 0)
+                << outbox << " still waits";
         EXPECT_EQ(number(local, QStringLiteral("Select Count(*) From PanMoneyCs")), moneySlips);
         EXPECT_EQ(number(main, QStringLiteral("Select Count(*) From PanMoney")), moneySlips);
+        // No completed sale is held.
+        EXPECT_EQ(number(local, QStringLiteral("Select Count(*) From WatChitCs Where WctSss9=0")),
+            0);
         // The next customer's sale stored under its own slip with its own total.
-        const QString ofSlip = QStringLiteral(
-            "Select PctHab From %1 Where PctYear<>0 And PctPosNo=1 And PctChtNo=?");
-        const qint32 nextNo = next.first.section(u'-', 1).toInt();
-        EXPECT_EQ(number(local, ofSlip.arg(QStringLiteral("PanChitCs")), {nextNo}), next.second);
-        EXPECT_EQ(number(main, ofSlip.arg(QStringLiteral("PanChit")), {nextNo}), next.second);
+        if (!next.first.isEmpty()) {
+            const QString ofSlip = QStringLiteral(
+                "Select PctHab From %1 Where PctYear<>0 And PctPosNo=1 And PctChtNo=?");
+            const qint32 nextNo = next.first.section(u'-', 1).toInt();
+            EXPECT_EQ(number(local, ofSlip.arg(QStringLiteral("PanChitCs")), {nextNo}), next.second);
+            EXPECT_EQ(number(main, ofSlip.arg(QStringLiteral("PanChit")), {nextNo}), next.second);
+        }
         if (!repaid.isEmpty()) {
             const QString unpaid = QStringLiteral(
                 "Select PctOisang From %1 Where PctYear<>0 And PctPosNo=1 And PctChtNo=?");
@@ -423,7 +680,18 @@ protected:
             EXPECT_EQ(number(local, unpaid.arg(QStringLiteral("PanChitCs")), {slip}), 0);
             EXPECT_EQ(number(main, unpaid.arg(QStringLiteral("PanChit")), {slip}), 0);
         }
-        EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("local.db.salesave"))));
+        // Each closing once on each side, counting the sales it closed.
+        EXPECT_EQ(number(local, QStringLiteral("Select Count(*) From TemDataCs")), closings);
+        EXPECT_EQ(number(main, QStringLiteral("Select Count(*) From TemData")), closings);
+        if (closings > 0) {
+            EXPECT_EQ(number(local, QStringLiteral("Select Sum(TemCnt) From TemDataCs")), closed);
+            EXPECT_EQ(number(local, QStringLiteral("Select Sum(TemHab) From TemDataCs")),
+                number(local,
+                    QStringLiteral("Select Sum(PctHab) From PanChitCs "
+                                   "Where PctYear<>0 And PctSss3=1")));
+            EXPECT_EQ(number(main, QStringLiteral("Select Sum(TemHab) From TemData")),
+                number(local, QStringLiteral("Select Sum(TemHab) From TemDataCs")));
+        }
         main.close();
         local.close();
 
@@ -441,68 +709,79 @@ protected:
 
     std::unique_ptr<zemtest::TempHome> home;
     std::unique_ptr<zemtest::PgScratchDatabase> scratch;
+    std::unique_ptr<zemtest::TcpProxy> proxy;
+    std::unique_ptr<SmallLocalDisk> disk;
     std::unique_ptr<zemtest::AgentProcess> agent;
     std::unique_ptr<TillDriver> till;
     QString mainText;
     QString localText;
     QString agentLog;
+    QString diskFolder;
     bool faultHolds = false;
     int sales = 0; // heads each database ends with
     int moneySlips = 0;
+    int closings = 0;
+    int closed = 0; // sales the closings counted
+    int drawerKicks = 0; // completed payments
     QStringList asked; // request kinds the network should have seen, in order
     qint64 creditTotal = 0;
     QString repaid; // "pos-slip" of the credit slip repaid
+    std::pair<qint32, bool> card; // the card sale of the path
     std::pair<QString, qint64> next; // the next customer's slip and total
 };
 
 TEST_P(SaveFaults, StoredOnceOnEachSideAndAskedOnce)
 {
     ASSERT_NO_FATAL_FAILURE(logOn());
-    prepare(row().path);
+    (void)till->takePrinted();
     switch (row().fault) {
-    case Fault::LocalCommit:
-    case Fault::LocalSlipDelete:
-        makeLocalFault();
-        walk(row().path);
-        break;
-    case Fault::MainCommitCut:
-        cutNextMainCommit();
-        walk(row().path);
-        EXPECT_EQ(OnOffLineSel, 2) << "kept as an off-line save";
-        break;
-    case Fault::KillBetween:
+    case Fault::KillAfterLocal:
+    case Fault::KillAfterMain:
         till->exit();
-        ASSERT_NO_FATAL_FAILURE(killBetweenCommits());
-        // The start settles it: stored, not a payment to resume.
+        ASSERT_NO_FATAL_FAILURE(
+            killAt(row().fault == Fault::KillAfterLocal ? "between" : "committed"));
+        // Stored: not a payment to resume, and nothing to tell.
         ASSERT_NO_FATAL_FAILURE(logOn());
-        faultHolds = false;
+        (void)till->takePrinted();
+        break;
+    default:
+        prepare(row().path);
+        walk(row().path);
         break;
     }
     ASSERT_FALSE(HasFatalFailure());
 
     switch (row().then) {
     case Then::NextSale:
-    case Then::HoldRecall:
-        nextSale(row().then == Then::HoldRecall);
+        nextSale();
         liftFault();
         break;
     case Then::Restart:
         ASSERT_NO_FATAL_FAILURE(restart());
         liftFault();
-        nextSale(false);
+        nextSale();
         break;
-    case Then::DeliverySlip:
-        till->scan(shelfBarcode(33));
-        till->scan(shelfBarcode(34));
-        till->deliverySlip();
-        EXPECT_EQ(till->gridLines(), 0);
+    case Then::OffLineClosing:
+        ASSERT_NO_FATAL_FAILURE(offLineClosing());
         liftFault();
-        nextSale(false);
+        break;
+    case Then::ReturnOfIt:
+        returnIt();
+        liftFault();
+        break;
+    case Then::BackOnLine:
+        liftFault();
+        ASSERT_NO_FATAL_FAILURE(restart());
+        nextSale();
         break;
     }
-    // The journals left are settled by this start at the latest.
+    // The on-line start sends whatever still waits; the one after finds nothing to tell.
     ASSERT_NO_FATAL_FAILURE(restart());
     EXPECT_EQ(OnOffLineSel, 1);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_EQ(OnOffLineSel, 1);
+    EXPECT_EQ(occurrences(till->allPrinted(), DrawerKick), drawerKicks)
+        << "one drawer opening per completed payment";
     till->exit();
     checkStored();
 }

@@ -47,6 +47,7 @@ public:
     bool listenAgain()
     {
         silent = false;
+        deaf = false;
         if (m_server->isListening())
             return true;
         const bool listening = listenOn(m_port);
@@ -55,6 +56,7 @@ public:
     }
 
     std::atomic<bool> silent {false};
+    std::atomic<bool> deaf {false}; // answers from the server dropped
 
 private:
     // Listens through a socket that shares its port with the holder of cut().
@@ -75,9 +77,11 @@ private:
         client->setParent(this);
         auto *upstream = new QTcpSocket(this);
         upstream->connectToHost(m_host, m_targetPort);
-        const auto pipe = [this](QTcpSocket *from, QTcpSocket *to) {
-            connect(from, &QTcpSocket::readyRead, this, [this, from, to] {
+        const auto pipe = [this, client](QTcpSocket *from, QTcpSocket *to) {
+            connect(from, &QTcpSocket::readyRead, this, [this, from, to, client] {
                 const QByteArray data = from->readAll();
+                if (deaf && to == client)
+                    return;
                 if (!silent && to->state() == QAbstractSocket::ConnectedState)
                     to->write(data);
                 else if (!silent)
@@ -137,6 +141,11 @@ bool TcpProxy::restore()
 void TcpProxy::silence()
 {
     m_worker->silent = true;
+}
+
+void TcpProxy::dropAnswers()
+{
+    m_worker->deaf = true;
 }
 
 } // namespace zemtest

@@ -19,6 +19,9 @@ public:
     quint16 port() const { return m_port; }
     void cut();
     void silence();
+    // What the program sends still reaches the server, but no answer comes back: a
+    // commit that went through whose answer was lost.
+    void dropAnswers();
     // Takes connections again on the same port after cut(), as a server started again.
     bool restore();
 

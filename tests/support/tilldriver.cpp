@@ -375,12 +375,15 @@ Paid TillDriver::payCard(const QString &instalments)
 {
     // The card window opens before whatever the written sale shows (queued earlier).
     m_queued.prepend({QStringLiteral("CardFrm"), cardWindow(instalments)});
-    return checkout([](QWidget *w) {
-        zemtest::pressKey(w, Qt::Key_F2);
-        EXPECT_EQ(w->focusWidget(), control<QLineEdit>(w, "ZemCardTxt"));
-        // Leaving the box asks for the approval: the card window comes.
-        pressLater(w, Qt::Key_Return);
-    });
+    return checkout(cardTender);
+}
+
+void TillDriver::cardTender(QWidget *payment)
+{
+    zemtest::pressKey(payment, Qt::Key_F2);
+    EXPECT_EQ(payment->focusWidget(), control<QLineEdit>(payment, "ZemCardTxt"));
+    // Leaving the box asks for the approval: the card window comes.
+    pressLater(payment, Qt::Key_Return);
 }
 
 Paid TillDriver::payCashWithReceipt(const QString &received, const QString &identity)
@@ -468,13 +471,16 @@ void TillDriver::cashReceiptFor(const QString &slipText, const QString &identity
 
 Paid TillDriver::repayCredit(const QString &slipText, const QString &received)
 {
+    return repayCredit(slipText, [received](QWidget *w) {
+        typeCash(w, received);
+        writeSale(w);
+    });
+}
+
+Paid TillDriver::repayCredit(const QString &slipText, Action onPayment)
+{
     m_paymentTotal.clear();
-    paymentStep(
-        "credit repayment",
-        [received](QWidget *w) {
-            typeCash(w, received);
-            writeSale(w);
-        },
+    paymentStep("credit repayment", std::move(onPayment),
         [&] { seekSlip(*m_main, Qt::Key_Insert, slipText); });
     return {m_paymentTotal, QString(), QString()};
 }
@@ -551,6 +557,31 @@ void TillDriver::closeTill(const std::function<void(QWidget *closing)> &beforeSe
         whenClosingReady(w, [](QWidget *w) { control<QPushButton>(w, "ZemExitBtn")->click(); });
     });
     runStep("closing", {}, [&] { item->trigger(); });
+}
+
+void TillDriver::closeTillAgainAfterRefusal(
+    const std::function<void(QWidget *message)> &afterRefusal)
+{
+    auto *item = m_main->findChild<QAction *>(QStringLiteral("WorkMenuTerminate"));
+    ASSERT_NE(item, nullptr);
+    const Action settle = [](QWidget *w) {
+        whenClosingReady(w, [](QWidget *w) {
+            QTimer::singleShot(0, w, [w] { control<QPushButton>(w, "ZemDepositBtn")->click(); });
+        });
+    };
+    const Action yes = [](QWidget *w) { zemtest::pressKey(w, Qt::Key_Return); };
+    expect(QStringLiteral("TerminateFrm"), settle);
+    expect(QStringLiteral("YesNoFrm"), yes);
+    expect(QStringLiteral("MsgBox"), [afterRefusal](QWidget *w) {
+        afterRefusal(w);
+        zemtest::pressKey(w, Qt::Key_Return);
+    });
+    expect(QStringLiteral("TerminateFrm"), settle);
+    expect(QStringLiteral("YesNoFrm"), yes);
+    expect(QStringLiteral("TerminateFrm"), [](QWidget *w) {
+        whenClosingReady(w, [](QWidget *w) { control<QPushButton>(w, "ZemExitBtn")->click(); });
+    });
+    runStep("closing settled again", {}, [&] { item->trigger(); });
 }
 
 // --- devices --------------------------------------------------------------------------------

@@ -115,6 +115,8 @@ public:
     // Action parts for checkout(): the tender steps inside the payment window.
     static void typeCash(QWidget *payment, const QString &received);
     static void writeSale(QWidget *payment);
+    // F2: the whole rest by card; leaving the box asks for the approval (the card window).
+    static void cardTender(QWidget *payment);
     // Answers of the tender dialogs the payment window opens, for expect(): the card
     // window (Enter on the instalments, as typed) and the cash-receipt window (the identity
     // typed, Enter); both wait on the KICC agent.
@@ -137,6 +139,8 @@ public:
     // Ins on an empty sale, the credit slip typed and the repayment taken in cash; the total
     // is the payment window's.
     Paid repayCredit(const QString &slipText, const QString &received);
+    // The same with the payment window answered by the action.
+    Paid repayCredit(const QString &slipText, Action onPayment);
     // The whole sale on credit (Ins with lines): the supplier must be attached first.
     void creditSale();
     // The supplier's number typed into its box.
@@ -151,6 +155,9 @@ public:
     // and so on is left to the window), settled and its report printed; the action reads
     // the window's labels before the settlement.
     void closeTill(const std::function<void(QWidget *closing)> &beforeSettle = {});
+    // The settlement refused once: its message is answered after afterRefusal ran (which
+    // lifts the fault), and the cashier settles again.
+    void closeTillAgainAfterRefusal(const std::function<void(QWidget *message)> &afterRefusal);
 
     // --- devices ------------------------------------------------------------------------
     // Bytes the receipt printer got since the last call (or since the log-on).

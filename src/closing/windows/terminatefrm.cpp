@@ -392,8 +392,9 @@ void TerminateFrm::ZemDepositBtn_Click()
         if (result == SettleResult::NoSales)
             messageBox(this, noSales);
         else if (result == SettleResult::Failed)
-            messageBox(
-                this, QStringLiteral("* 마감정산을 저장하지 못했습니다 - 다시 정산하세요 !"));
+            messageBox(this,
+                zem::withLocalWriteFault(
+                    QStringLiteral("* 마감정산을 저장하지 못했습니다 - 다시 정산하세요 !")));
         TerminateListRefresh();
         TerminateRecompute();
     }
