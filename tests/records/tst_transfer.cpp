@@ -392,6 +392,57 @@ TEST_P(TransferTest, SendPassesTheNumbersOfAnotherCheckoutSendingAtOnce)
     EXPECT_EQ(localCounts(), QStringList({"0", "0", "0", "0", "0", "0", "0", "0"}));
 }
 
+// A send in batches moves the oldest rows of each family, as many as asked, and leaves the
+// rest waiting; repeated, it sends everything, each row once on the main database.
+TEST_P(TransferTest, BatchSendMovesTheOldestRowsOfEachFamily)
+{
+    constexpr qint32 Rows = 5;
+    constexpr qint32 Batch = 2;
+    // Written newest first, so the order sent is the rows' own, not the order written.
+    for (qint32 no = Rows; no >= 1; --no) {
+        putSlip(true, no, 2, 100 * no);
+        put(true, "PanMoney", moneyRow(no, no, 100 * no));
+        put(true, "DlvChit", deliveryRow(no, 100 * no));
+        put(true, "PosLogs", logRow(no, 1, QStringLiteral("log%1").arg(no)));
+        put(true, "TemData", closingRow(no, 100 * no));
+    }
+    const struct
+    {
+        const char *local;
+        const char *main;
+    } families[] = {
+        {"Select PctChtNo From PanChit Order By 1", "Select PctChtNo From PanChit2403 Order By 1"},
+        {"Select PmoNo From PanMoney Order By 1", "Select PmoNo From PanMoney2403 Order By 1"},
+        {"Select DlvNo From DlvChit Order By 1", "Select DlvNo From DlvChit2403 Order By 1"},
+        {"Select PlgChtNo From PosLogs Order By 1",
+            "Select PlgChtNo From PosLogs2403 Order By 1"},
+        {"Select TemChtNo From TemData Order By 1", "Select TemChtNo From TemData Order By 1"},
+    };
+    const auto numbers = [](qint32 from, qint32 to) {
+        QStringList list;
+        for (qint32 no = from; no <= to; ++no)
+            list << QString::number(no);
+        return list;
+    };
+    for (qint32 sent = Batch; sent < Rows + Batch; sent += Batch) {
+        const qint32 moved = std::min(sent, Rows);
+        SCOPED_TRACE(moved);
+        ASSERT_TRUE(DataSend(Batch));
+        for (const auto &family : families) {
+            EXPECT_EQ(column(MainCn, family.main), numbers(1, moved)) << family.main;
+            EXPECT_EQ(column(PosCn, family.local), numbers(moved + 1, Rows)) << family.local;
+        }
+        EXPECT_EQ(rowCount(MainCn, "PanGods2403"), 3 * moved);
+        EXPECT_EQ(rowCount(PosCn, "PanGods"), 3 * (Rows - moved));
+        EXPECT_EQ(rowCount(MainCn, "PanCard2403"), 2 * moved);
+    }
+    ASSERT_TRUE(DataSend(Batch));
+    EXPECT_EQ(wholeRow(MainCn, "Select Count(*), Count(Distinct PctChtNo), Sum(PctGum) "
+                               "From PanChit2403"),
+        QStringList({"5", "5", "1500"}));
+    EXPECT_EQ(localCounts(), QStringList({"0", "0", "0", "0", "0", "0", "0", "0"}));
+}
+
 class OfflineTransferTest : public OfflineSalesDbTest
 {
 };

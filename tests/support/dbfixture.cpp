@@ -106,6 +106,22 @@ void DbTest::TearDown()
     db.reset();
 }
 
+void armCommitRefusal(const QSqlDatabase &db)
+{
+    // SQLite checks foreign keys only when asked, per connection.
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        DbFixture::exec(db, {QStringLiteral("PRAGMA foreign_keys = ON")});
+    DbFixture::exec(db,
+        {QStringLiteral("Create Table FaultParent (Id Integer Primary Key)"),
+            QStringLiteral("Create Table FaultChild (Id Integer References FaultParent (Id) "
+                           "Deferrable Initially Deferred)")});
+}
+
+void breakCommit(const QSqlDatabase &db)
+{
+    DbFixture::exec(db, {QStringLiteral("Insert Into FaultChild Values (1)")});
+}
+
 bool isPrivateFile(const QString &path)
 {
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup

@@ -80,6 +80,12 @@ private:
 // Runs sql with values bound, numbers read exactly; fails the test on an error.
 QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
+// Makes a commit on db refusable, on either engine: after this, breakCommit(db) inside an open
+// transaction leaves a deferred foreign key broken (a row of FaultChild without its parent),
+// which the commit refuses. A trigger may insert into FaultChild (Id 1) to the same end.
+void armCommitRefusal(const QSqlDatabase &db);
+void breakCommit(const QSqlDatabase &db);
+
 // Only the owner may read or write the file.
 bool isPrivateFile(const QString &path);
 

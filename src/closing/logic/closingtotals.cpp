@@ -122,13 +122,6 @@ QString summaryLine(const QString &caption, qint32 count, Money sum)
     return StrPadLB(caption, 24) + countText(count, 7) + amountText(sum, 11);
 }
 
-// A slip, deposit or held slip by its date and number.
-struct RowKey
-{
-    QString date;
-    qint32 chtNo = 0;
-};
-
 // Writes the closing in gTemDataCs and its marks in one attempt; false when refused. With the
 // outbox, the older-format copy waits in the local database too, until the main database
 // took its own.
@@ -158,30 +151,42 @@ bool settleWrite(const TemDataRec &stamped, bool outbox, zem::OutboxCopy &copy)
             PosCn, " Update  TemDepsCs Set TmdSss3=1 Where TmdPsnKey=? And TmdSss3=0 ", key);
 }
 
-// The held slips of the cashier: logged (still open or in error) and cancelled.
-bool heldCancel(QList<RowKey> &cancelled)
+// A held slip the closing cancels, logged once the closing is stored.
+struct HeldSlip
 {
-    QList<std::tuple<QString, qint32, qint32>> held;
+    QString date;
+    qint32 chtNo = 0;
+    qint32 state = 0; // 2: in error
+};
+
+// The held slips of the cashier (still open or in error), cancelled in the closing's write.
+bool heldCancel(QList<HeldSlip> &cancelled)
+{
     qint32 count = 0;
     const bool read = zem::forEachRow(PosCn,
         " Select  WctDate, WctChtNo, WctSss9 From WatChitCs "
         " Where   ((WctSss9=0) Or (WctSss9=2)) And WctPsnKey=? "
         " Order by WctDate, WctChtNo ",
-        {cashierKey()}, count, [&held](const QSqlQuery &row) {
-            held.append({VarToStr(row.value(0)), VarToLng2(row.value(1)), VarToLng2(row.value(2))});
+        {cashierKey()}, count, [&cancelled](const QSqlQuery &row) {
+            cancelled.append(
+                {VarToStr(row.value(0)), VarToLng2(row.value(1)), VarToLng2(row.value(2))});
             return true;
         });
-    if (!read)
-        return false;
-    for (const auto &[date, chtNo, state] : held) {
-        const QString text = QStringLiteral("대기삭제(정산") + (state == 2 ? "-오류" : "") + ")";
-        if (!PosLogWrite(zem::PlgClosingHoldDelete, "대기삭제", text, date, chtNo, 0, {}))
-            return false;
-        cancelled.append({date, chtNo});
+    return read
+        && zem::runWrite(
+            PosCn, " Update  WatChitCs Set WctSss9=1 Where WctPsnKey=? ", {cashierKey()})
+               .ok;
+}
+
+// After the commit, as the closing's own row: inside the write, a main commit that fails
+// would take the rows with it, and nothing would send them.
+void logHeldCancelled(const QList<HeldSlip> &cancelled)
+{
+    for (const HeldSlip &held : cancelled) {
+        const QString text
+            = QStringLiteral("대기삭제(정산") + (held.state == 2 ? "-오류" : "") + ")";
+        PosLogNote(zem::PlgClosingHoldDelete, "대기삭제", text, held.date, held.chtNo, 0, {});
     }
-    return zem::runWrite(
-        PosCn, " Update  WatChitCs Set WctSss9=1 Where WctPsnKey=? ", {cashierKey()})
-        .ok;
 }
 
 void logClosing()
@@ -364,7 +369,7 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
             return SettleResult::Failed;
         zem::keepCashCount(r);
         zem::OutboxCopy copy;
-        QList<RowKey> held;
+        QList<HeldSlip> held;
         if (!settleWrite(r, !zem::mainSharesLocal(), copy) || !heldCancel(held))
             return SettleResult::Failed;
         if (!zem::commitToOutbox(both, onLine, copy, duringAttempt)) {
@@ -372,6 +377,7 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
                 continue; // the next attempt writes again on the connections as they now are
             return SettleResult::Failed;
         }
+        logHeldCancelled(held);
         logClosing();
         PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
         return SettleResult::Done;

@@ -1,8 +1,9 @@
 // A till closing of cashier 11 on POS 3 (business day 2024-01-10 12:34:56) that kills itself
-// once both databases have committed, before its journal is removed.
+// at a point of its commits: ZEM_CHILD_KILL_AT "between" (the local database has committed,
+// the main one not yet) or "committed" (both have, the outbox copy is still there).
 //
-// Environment: ZEM_CHILD_MAIN, ZEM_CHILD_LOCAL (connection texts). Exit codes: 2 no on-line
-// start, 3 the closing ended without reaching the point.
+// Environment: ZEM_CHILD_MAIN, ZEM_CHILD_LOCAL (connection texts), ZEM_CHILD_KILL_AT. Exit
+// codes: 2 no on-line start, 3 the closing ended without reaching the point.
 
 #include "closing/logic/closingtotals.h"
 #include "foundation/connections.h"
@@ -32,8 +33,11 @@ int main(int argc, char *argv[])
     giPanDay = 10;
     gsPanDay = QStringLiteral("20240110");
     gsPanTimeNo = QStringLiteral("123456");
-    zem::atSavePoint = [](zem::SavePoint point) {
-        if (point == zem::SavePoint::Committed)
+    const zem::SavePoint killAt = qEnvironmentVariable("ZEM_CHILD_KILL_AT") == u"between"
+        ? zem::SavePoint::BetweenCommits
+        : zem::SavePoint::Committed;
+    zem::atSavePoint = [killAt](zem::SavePoint point) {
+        if (point == killAt)
             std::raise(SIGKILL);
     };
     const SettleResult result = TerminateSettle();

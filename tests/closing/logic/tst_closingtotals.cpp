@@ -466,22 +466,24 @@ ZEM_DB_ENGINES(Deposits);
 } // namespace
 
 #include "foundation/connections.h"
+#include "sale/oldjournals.h"
+#include "sale/outbox.h"
 #include "sale/printer.h"
+#include "sale/salesave.h"
 #include "sale/savehooks.h"
+#include "savefixture.h"
 #include "slipwritetest.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSqlError>
 
 namespace {
 
 using slipwritetest::number;
 
-// The settlement on two databases, main then local, when the local side fails after the
-// main commit: the journal gives exactly one closing, one copy and one log row per held
-// slip on both, at once or at the repeat.
+// The closing on two databases, local first: whatever befalls the main commit, once
+// everything is sent the closing stands once on each database, with one log row per held
+// slip, and the slips it counted are settled once.
 class TwoDatabaseClosing : public slipwritetest::MainTest
 {
 protected:
@@ -524,12 +526,22 @@ protected:
     // The local commit is refused (a deferred foreign key) while a closing row is stored.
     static void refuseLocalClosing()
     {
+        zemtest::armCommitRefusal(PosCn);
         zemtest::DbFixture::exec(PosCn,
-            {"PRAGMA foreign_keys = ON", "Create Table FaultParent (Id Integer Primary Key)",
-                "Create Table FaultChild (Id Integer References FaultParent (Id) "
-                "Deferrable Initially Deferred)",
-                "Create Trigger ClosingFault After Insert On TemDataCs "
-                "Begin Insert Into FaultChild Values (1); End"});
+            {"Create Trigger ClosingFault After Insert On TemDataCs "
+             "Begin Insert Into FaultChild Values (1); End"});
+    }
+    // The main database refuses the commit of the next save, once (a deferred foreign key
+    // broken between the two commits), on either engine.
+    void refuseNextMainCommit()
+    {
+        zemtest::armCommitRefusal(MainCn);
+        zem::atSavePoint = [this](zem::SavePoint point) {
+            if (point != zem::SavePoint::BetweenCommits || mainRefused)
+                return;
+            mainRefused = true;
+            zemtest::breakCommit(MainCn);
+        };
     }
     QByteArray takePrinted() const
     {
@@ -538,23 +550,66 @@ protected:
         file.remove();
         return bytes;
     }
-    // A closing run in a child that kills itself once both databases have committed: its
-    // journal stays, nothing logged or printed.
-    void closeInAChildKilledAfterBothCommits()
-    {
-        ASSERT_NO_FATAL_FAILURE(zemtest::runChildUntilItKillsItself(
-            ZEM_CLOSING_CRASHCHILD, db->mainText(), db->localText()));
-        EXPECT_TRUE(QFile::exists(PosCn.databaseName() + ".closing"));
-        EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 1);
-        EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
-        EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
-        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8"), 0);
-        EXPECT_TRUE(takePrinted().isEmpty());
-    }
     static void expectPrinted(const QByteArray &bytes, const char *golden)
     {
         zemtest::expectGoldenBytes(
             bytes, QStringLiteral(ZEM_CLOSING_GOLDEN "/") + QLatin1String(golden));
+    }
+    // A closing run in a child that kills itself at killAt ("between" the local and the
+    // main commit, or once both "committed"): complete on the till, nothing logged or
+    // printed, its main copy waiting in the outbox.
+    void closeInAChildKilledAt(const char *killAt)
+    {
+        ASSERT_NO_FATAL_FAILURE(zemtest::runChildUntilItKillsItself(ZEM_CLOSING_CRASHCHILD,
+            db->mainText(), db->localText(),
+            {{QStringLiteral("ZEM_CHILD_KILL_AT"), QLatin1String(killAt)}}));
+        EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 1);
+        EXPECT_EQ(number(PosCn, "Select count(*) From TemData Where TemSss1=0"), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemData"),
+            qstrcmp(killAt, "between") == 0 ? 0 : 1);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8"), 0);
+        EXPECT_TRUE(takePrinted().isEmpty());
+    }
+    // The start sends the closing once; with no sale since there is nothing to close. The
+    // next closing, after one more sale, is the second on each database, logged and printed
+    // on its own.
+    void expectSentByTheStartThenTheNextClosing()
+    {
+        EXPECT_TRUE(zem::sendWaiting());
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemData Where TemChtNo=1 And "
+                                 "TemHab=3000 And TemCnt=2"),
+            1);
+        EXPECT_EQ(number(PosCn, "Select count(*) From TemData"), 0);
+        EXPECT_EQ(TerminateSettle(), SettleResult::NoSales);
+        EXPECT_TRUE(takePrinted().isEmpty());
+
+        ChitHead later = slipHead(2024, 1, 10, 1);
+        later.PsnKey = LogPsnKey;
+        later.Hab = later.Money = Money::fromInt(700);
+        put("PanChitCs", later);
+        zemtest::setBusinessDay(2024, 1, 10, "180000");
+        EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+        EXPECT_EQ(gTemDataCs.TemHab, Money::fromInt(700));
+        for (const QSqlDatabase &side : {PosCn, MainCn}) {
+            const QString table = side.connectionName() == PosCn.connectionName()
+                ? QStringLiteral("TemDataCs")
+                : QStringLiteral("TemData");
+            EXPECT_EQ(number(side, "Select count(*) From " + table), 2);
+            EXPECT_EQ(number(side, "Select count(*) From " + table + " Where TemChtNo=2 "
+                                   "And TemHab=700"),
+                1);
+        }
+        EXPECT_EQ(number(PosCn, "Select count(*) From TemData"), 0);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8"), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8 And "
+                                 "PlgText2='정산' And PlgText1='정산금액:700' And PlgChtNo=2"),
+            1);
+        expectPrinted(takePrinted(), "next_closing.bin");
+        EXPECT_EQ(TerminateSettle(), SettleResult::NoSales);
+        EXPECT_TRUE(takePrinted().isEmpty());
     }
     void expectClosedOnce()
     {
@@ -562,6 +617,7 @@ protected:
         EXPECT_EQ(number(PosCn, "Select TemHab From TemDataCs"), 3000);
         EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
         EXPECT_EQ(number(MainCn, "Select TemCnt From TemData"), 2);
+        EXPECT_EQ(number(PosCn, "Select count(*) From TemData"), 0);
         EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
         EXPECT_EQ(number(PosCn, "Select count(*) From TemDepsCs Where TmdSss3=0"), 0);
         EXPECT_EQ(number(PosCn, "Select count(*) From WatChitCs Where WctSss9<>1"), 0);
@@ -570,103 +626,126 @@ protected:
         EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8 And "
                                  "PlgText1='정산금액:3000'"),
             1);
-        EXPECT_FALSE(QFile::exists(PosCn.databaseName() + ".closing"));
         // Nothing is left to close.
         EXPECT_EQ(TerminateSettle(), SettleResult::NoSales);
     }
+
+    void closeWaitingSales(bool closedOnLine)
+    {
+        // The fixture's slips never reached the main database: only these sales count here.
+        slipwritetest::exec(PosCn, "Delete From PanChitCs");
+        refuseNextMainCommit();
+        savetest::buildSale({1}, 1000);
+        ASSERT_TRUE(PanSaleSave());
+        ASSERT_TRUE(mainRefused);
+        {
+            const zem::OffLineWrite offLine;
+            savetest::buildSale({2}, 2000);
+            ASSERT_TRUE(PanSaleSave());
+        }
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 0);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctJunsong=0"), 2);
+
+        if (closedOnLine) {
+            EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+        } else {
+            const zem::OffLineWrite offLine;
+            EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+        }
+        EXPECT_EQ(gTemDataCs.TemCnt, 2);
+        EXPECT_EQ(gTemDataCs.TemHab, Money::fromInt(1001 + 2002));
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
+        EXPECT_TRUE(zem::sendWaiting());
+
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 2);
+        EXPECT_EQ(number(MainCn, "Select count(Distinct PctChtNo) From PanChit"), 2);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctHab In (1001, 2002)"), 2);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanGods"), 2);
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemData Where TemCnt=2 And TemHab=3003"), 1);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0);
+        EXPECT_EQ(number(PosCn, "Select count(*) From TemData"), 0);
+    }
+
+    bool mainRefused = false;
 };
 
-TEST_P(TwoDatabaseClosing, LocalCommitLostOnceIsFinishedAtOnce)
+// The main database refuses the closing's commit: the closing is complete on the till
+// (logged and printed once) and the next send delivers it once.
+TEST_P(TwoDatabaseClosing, MainCommitRefusedIsDeliveredByTheNextSend)
 {
-    int lost = 0;
-    zem::atSavePoint = [&lost](zem::SavePoint point) {
-        if (point == zem::SavePoint::BetweenCommits && lost++ == 0)
-            QSqlDatabase(PosCn).rollback();
-    };
+    refuseNextMainCommit();
     EXPECT_EQ(TerminateSettle(), SettleResult::Done);
-    EXPECT_EQ(lost, 1);
+    EXPECT_TRUE(mainRefused);
+    EXPECT_EQ(OnOffLineSel, 1);
     EXPECT_EQ(gTemDataCs.TemChtNo, 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From TemData Where TemSss1=0 And TemHab=3000"), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8"), 1);
+    expectPrinted(takePrinted(), "closing.bin");
+
+    EXPECT_TRUE(zem::sendWaiting());
     expectClosedOnce();
+    EXPECT_TRUE(zem::sendWaiting());
+    EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
 }
 
-TEST_P(TwoDatabaseClosing, LocalSideRefusedIsFinishedByTheRepeat)
+// The local database refuses the closing's commit: nothing is stored on either database,
+// nothing logged or printed, and the repeat closes the same sales once.
+TEST_P(TwoDatabaseClosing, LocalCommitRefusedStoresNothingAndTheRepeatCloses)
 {
     refuseLocalClosing();
+    LastErrMark.clear();
     EXPECT_EQ(TerminateSettle(), SettleResult::Failed);
-    // The main side holds the closing; the local side nothing of it.
-    EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
+    EXPECT_EQ(LastErrMark, "?");
+    EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 0);
     EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From TemData"), 0);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 2);
-    EXPECT_TRUE(QFile::exists(PosCn.databaseName() + ".closing"));
-
-    // A sale made meanwhile is no part of that closing.
-    zemtest::DbFixture::exec(PosCn, {"Drop Trigger ClosingFault"});
-    ChitHead later = slipHead(2024, 1, 10, 1);
-    later.PsnKey = LogPsnKey;
-    later.Hab = later.Money = Money::fromInt(700);
-    put("PanChitCs", later);
-    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
-    EXPECT_EQ(gTemDataCs.TemHab, Money::fromInt(3000));
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 1);
-    slipwritetest::exec(PosCn, "Delete From PanChitCs Where PctDay=10");
-    expectClosedOnce();
-}
-
-// A closing killed after both commits leaves its journal. The next settlement of the same
-// cashier, after another sale, finishes it as its own would have ended (its "정산" row and its
-// report, once) and closes the new sale: a second closing on each database, logged and
-// printed after it, and nothing left open.
-TEST_P(TwoDatabaseClosing, JournalLeftAfterBothCommitsDoesNotStopTheNextClosing)
-{
-    ASSERT_NO_FATAL_FAILURE(closeInAChildKilledAfterBothCommits());
-
-    // Started again; one more sale, then the closing.
-    ChitHead later = slipHead(2024, 1, 10, 1);
-    later.PsnKey = LogPsnKey;
-    later.Hab = later.Money = Money::fromInt(700);
-    put("PanChitCs", later);
-    zemtest::setBusinessDay(2024, 1, 10, "180000");
-    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
-    EXPECT_EQ(gTemDataCs.TemHab, Money::fromInt(700));
-    EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs"), 2);
-    EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 2);
-    EXPECT_EQ(number(PosCn, "Select count(*) From TemDataCs Where TemChtNo=2 And TemHab=700"), 1);
-    EXPECT_EQ(number(MainCn, "Select count(*) From TemData Where TemChtNo=2 And TemHab=700"), 1);
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctSss3=0"), 0);
-    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=8"), 2);
-    for (const auto &[amount, chtNo] : {std::pair {"3000", 1}, std::pair {"700", 2}}) {
-        EXPECT_EQ(number(MainCn,
-                      "Select count(*) From PosLogs Where PlgSel=8 And PlgText2='정산' And "
-                      "PlgText1=? And PlgChtNo=?",
-                      {QStringLiteral("정산금액:") + QLatin1String(amount), chtNo}),
-            1)
-            << amount;
-    }
-    expectPrinted(takePrinted(), "left_closing_then_next.bin");
-    EXPECT_FALSE(QFile::exists(PosCn.databaseName() + ".closing"));
-    EXPECT_EQ(TerminateSettle(), SettleResult::NoSales);
+    EXPECT_EQ(number(PosCn, "Select count(*) From TemDepsCs Where TmdSss3=0"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From WatChitCs Where WctSss9<>1"), 2);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel In (7, 8)"), 0);
     EXPECT_TRUE(takePrinted().isEmpty());
-}
 
-// With no sale since, the closing window still settles (the journal is there): the left
-// closing is logged and printed once, and the settlement is done with it.
-TEST_P(TwoDatabaseClosing, JournalLeftAfterBothCommitsIsLoggedAndPrintedOnceWithNoSaleSince)
-{
-    ASSERT_NO_FATAL_FAILURE(closeInAChildKilledAfterBothCommits());
-    EXPECT_TRUE(TerminateClosingLeft());
-    zemtest::setBusinessDay(2024, 1, 10, "180000");
+    zemtest::DbFixture::exec(PosCn, {"Drop Trigger ClosingFault"});
     EXPECT_EQ(TerminateSettle(), SettleResult::Done);
     EXPECT_EQ(gTemDataCs.TemChtNo, 1);
-    EXPECT_EQ(gTemDataCs.TemHab, Money::fromInt(3000));
-    expectPrinted(takePrinted(), "left_closing.bin");
-    EXPECT_FALSE(TerminateClosingLeft());
+    expectPrinted(takePrinted(), "closing.bin");
     expectClosedOnce();
-    EXPECT_TRUE(takePrinted().isEmpty());
 }
 
-// A closing journal that cannot be read is kept beside itself and the cashier is told; the
-// closing goes on with the open sales.
-TEST_P(TwoDatabaseClosing, UnreadableJournalIsKeptAsideAndTold)
+// Killed between the local and the main commit: the start's send delivers the closing once.
+TEST_P(TwoDatabaseClosing, KilledBetweenTheCommitsIsSentOnceByTheStart)
+{
+    ASSERT_NO_FATAL_FAILURE(closeInAChildKilledAt("between"));
+    expectSentByTheStartThenTheNextClosing();
+}
+
+// Killed after both commits, before the outbox copy went: the start's send finds the main
+// database's copy and sends nothing twice.
+TEST_P(TwoDatabaseClosing, KilledAfterBothCommitsIsNotSentTwice)
+{
+    ASSERT_NO_FATAL_FAILURE(closeInAChildKilledAt("committed"));
+    expectSentByTheStartThenTheNextClosing();
+}
+
+// The closing counts every sale the till completed once, sent or waiting: a sale whose main
+// commit was refused and a sale made off-line, closed on-line (the closing's send delivers
+// them first) or off-line (the send once back on-line). Then each sale and the closing stand
+// once on the main database.
+TEST_P(TwoDatabaseClosing, WaitingSalesAreClosedOnceAndSentOnceClosedOnLine)
+{
+    closeWaitingSales(true);
+}
+
+TEST_P(TwoDatabaseClosing, WaitingSalesAreClosedOnceAndSentOnceClosedOffLine)
+{
+    closeWaitingSales(false);
+}
+
+// A closing journal an earlier version left is kept aside at the start and the cashier is
+// told; the closing goes on with the open sales.
+TEST_P(TwoDatabaseClosing, EarlierVersionsJournalIsKeptAsideAndTold)
 {
     const QString journal = PosCn.databaseName() + ".closing";
     QFile file(journal);
@@ -675,11 +754,12 @@ TEST_P(TwoDatabaseClosing, UnreadableJournalIsKeptAsideAndTold)
     file.close();
     QStringList told;
     const zemtest::CashierRecorder recorder(&told);
-    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_TRUE(zem::keepOldJournals());
     EXPECT_FALSE(QFile::exists(journal));
     EXPECT_TRUE(QFile::exists(journal + ".unread"));
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral(".closing.unread")));
+    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
     expectClosedOnce();
 }
 

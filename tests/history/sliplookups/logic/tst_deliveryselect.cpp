@@ -5,10 +5,9 @@
 #include "foundation/settings.h"
 #include "history/sliplookups/logic/deliveryselect.h"
 #include "records/recordsql.h"
+#include "sale/outbox.h"
 #include "sale/savehooks.h"
 #include "support/testsupport.h"
-
-#include <QFile>
 
 using namespace slipwritetest;
 
@@ -195,53 +194,88 @@ TEST_P(DeliverySelect, OnLineFlagChangeWritesOnceAgain)
     EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 1);
 }
 
-// The local side fails after the main commit: the journal gives one delivery slip, one
-// DlvChit row and one log row, at once or at the repeat of the same slip.
-TEST_P(DeliverySelect, LocalSideLostAfterTheMainCommitStoresTheSlipOnce)
+// Once written, a delivery slip stands once locally, and once on the main database when what
+// waits is sent: with one DlvChit row and one log row.
+void expectDeliveredOnce()
+{
+    EXPECT_EQ(number(PosCn, "Select count(*) From BdlChitCs"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From BdlGodsCs"), 2);
+    EXPECT_EQ(number(PosCn, "Select PctBdlChtNo From PanChitCs"), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From DlvChit"), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=301 And PlgChtNo=1"), 1);
+    EXPECT_EQ(gBdlChitCs.ChtNo, 1);
+}
+
+// The main side fails after the local commit: refused, or committed with the outbox copy left
+// behind (its drop refused, as after a lost answer). The slip is written; the send delivers
+// the waiting copy once, or finds the main database's copy and sends nothing twice.
+TEST_P(DeliverySelect, MainSideLeftToTheSendIsStoredOnce)
 {
     source("PanChitCs", "PanGodsCs");
     const zem::DeliverySource s = load(1);
-    const auto expectOnce = [] {
-        EXPECT_EQ(number(PosCn, "Select count(*) From BdlChitCs"), 1);
-        EXPECT_EQ(number(PosCn, "Select count(*) From BdlGodsCs"), 2);
-        EXPECT_EQ(number(PosCn, "Select PctBdlChtNo From PanChitCs"), 1);
+    zemtest::armCommitRefusal(MainCn);
+    const struct
+    {
+        const char *name;
+        zem::SavePoint point;
+        qint32 onMainAtOnce;
+    } cases[] = {
+        {"main commit refused", zem::SavePoint::BetweenCommits, 0},
+        {"outbox copy left", zem::SavePoint::Committed, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *table : {"BdlChitCs", "BdlGodsCs", "DlvChit"})
+            exec(PosCn, QStringLiteral("Delete From ") + table);
+        exec(PosCn, "Update PanChitCs Set PctBdlChtNo=0");
+        exec(MainCn, "Delete From DlvChit");
+        exec(MainCn, "Delete From PosLogs");
+        zem::atSavePoint = [&c](zem::SavePoint point) {
+            if (point != c.point)
+                return;
+            if (point == zem::SavePoint::BetweenCommits)
+                zemtest::breakCommit(MainCn);
+            else
+                exec(PosCn, "Create Trigger DropFault Before Delete On DlvChit "
+                            "Begin Select Raise(Abort, 'refused'); End");
+        };
+        EXPECT_EQ(zem::writeDeliverySlip(s, {1, 4}), zem::DeliveryResult::Written);
+        zem::atSavePoint = nullptr;
+        EXPECT_EQ(OnOffLineSel, 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), c.onMainAtOnce);
+        EXPECT_EQ(number(PosCn, "Select count(*) From DlvChit Where DlvJunsong=0"), 1);
+        exec(PosCn, "Drop Trigger If Exists DropFault");
+
+        EXPECT_TRUE(zem::sendWaiting());
+        expectDeliveredOnce();
+        EXPECT_TRUE(zem::sendWaiting());
         EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 1);
-        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=301 And PlgChtNo=1"),
-            1);
-        EXPECT_EQ(gBdlChitCs.ChtNo, 1);
-        EXPECT_FALSE(QFile::exists(PosCn.databaseName() + ".delivery"));
-    };
+    }
+}
 
-    // Lost once: finished at once.
-    int lost = 0;
-    zem::atSavePoint = [&lost](zem::SavePoint point) {
-        if (point == zem::SavePoint::BetweenCommits && lost++ == 0)
-            QSqlDatabase(PosCn).rollback();
-    };
-    EXPECT_EQ(zem::writeDeliverySlip(s, {1, 4}), zem::DeliveryResult::Written);
-    zem::atSavePoint = nullptr;
-    EXPECT_EQ(lost, 1);
-    expectOnce();
-
-    // Refused until the fault is gone: the repeat of the same slip finishes it.
-    exec(PosCn, "Delete From BdlChitCs");
-    exec(PosCn, "Delete From BdlGodsCs");
-    exec(MainCn, "Delete From DlvChit");
-    exec(MainCn, "Delete From PosLogs");
+// The local database refuses the commit: nothing is stored on either database, nothing
+// logged; the repeat, later, writes the slip once, as of its own time.
+TEST_P(DeliverySelect, LocalCommitRefusedStoresNothingAndTheRepeatWritesOnce)
+{
+    source("PanChitCs", "PanGodsCs");
+    const zem::DeliverySource s = load(1);
+    zemtest::armCommitRefusal(PosCn);
     zemtest::DbFixture::exec(PosCn,
-        {"PRAGMA foreign_keys = ON", "Create Table FaultParent (Id Integer Primary Key)",
-            "Create Table FaultChild (Id Integer References FaultParent (Id) "
-            "Deferrable Initially Deferred)",
-            "Create Trigger DeliveryFault After Insert On BdlChitCs "
-            "Begin Insert Into FaultChild Values (1); End"});
+        {"Create Trigger DeliveryFault After Insert On BdlChitCs "
+         "Begin Insert Into FaultChild Values (1); End"});
     EXPECT_EQ(zem::writeDeliverySlip(s, {1, 4}), zem::DeliveryResult::Failed);
-    EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From DlvChit"), 0);
     EXPECT_EQ(number(PosCn, "Select count(*) From BdlChitCs"), 0);
+    EXPECT_EQ(number(PosCn, "Select PctBdlChtNo From PanChitCs"), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgSel=301"), 0);
+
     zemtest::DbFixture::exec(PosCn, {"Drop Trigger DeliveryFault"});
     zemtest::setBusinessDay(2024, 3, 6, "141700"); // the repeat comes later
     EXPECT_EQ(zem::writeDeliverySlip(s, {1, 4}), zem::DeliveryResult::Written);
-    expectOnce();
-    EXPECT_EQ(text(PosCn, "Select BctWrtTime From BdlChitCs"), "141500");
+    expectDeliveredOnce();
+    EXPECT_EQ(text(PosCn, "Select BctWrtTime From BdlChitCs"), "141700");
 
     // Another slip afterwards is a new one.
     EXPECT_EQ(zem::writeDeliverySlip(s, {2}), zem::DeliveryResult::Written);
