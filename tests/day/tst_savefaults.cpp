@@ -144,13 +144,8 @@ protected:
         agent = std::make_unique<zemtest::AgentProcess>(QStringLiteral(ZEM_KICCAGENT_PROGRAM),
             QStringList {QStringLiteral("--log"), agentLog});
         ASSERT_NE(agent->port(), 0);
-        localText = zem::joinConnectionText(
-            {}, zem::SqliteDriver, {}, {}, home->file(QStringLiteral("local.db")));
-        zemtest::TillSetup setup;
-        setup.mainText = mainText;
-        setup.localText = localText;
-        setup.printerFile = home->file(QStringLiteral("printer.bin"));
-        setup.kiccPort = agent->port();
+        const zemtest::TillSetup setup = daytest::tillSetup(*home, mainText, agent->port());
+        localText = setup.localText;
         TillDriver::saveSettings(setup);
         till = std::make_unique<TillDriver>();
     }

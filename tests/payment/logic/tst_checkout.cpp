@@ -401,15 +401,15 @@ TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
 // A return whose card cancel got no answer from the network (the KICC stand-in killed
 // while it held the request, or answering after the wait): the cancel may have refunded,
 // so a redo of the return sends no second one unless the cashier says the first did not
-// go through and the supervisor code follows. Confirmed, the cancel goes out once more,
-// the return is stored and the kept request goes with it.
+// go through and the supervisor code follows. Not known, or either answer without the
+// code, nothing goes out. Confirmed, the cancel goes out once more, the return is stored
+// and the kept request goes with it.
 TEST_P(CheckoutTest, InterruptedCardCancelIsSentAgainOnlyWhenConfirmed)
 {
     const QString cancelled
         = QStringLiteral("* 카드취소를 보내지 않았습니다 - 취소되었는지 단말기에서 확인하세요 !");
     const QString question = QStringLiteral("* 이 승인의 카드취소가 응답 없이 끝났습니다 !\n"
-                                            "단말기에서 취소되지 않은 것을 확인했으면 다시 "
-                                            "취소할까요 ?");
+                                            "단말기에서 취소되었는지 확인하고 고르세요 !");
     const QString kept = QStringLiteral("Select Count(*) From VanAskCs Where VakKind=1 And "
                                         "VakCancel=1 And VakOrgCmitNo='A111' And "
                                         "VakOrgCmitDate='20240115' And VakHab=-5000");
@@ -452,16 +452,17 @@ TEST_P(CheckoutTest, InterruptedCardCancelIsSentAgainOnlyWhenConfirmed)
         EXPECT_EQ(countRows(PosCn, kept), 1) << "it may have refunded";
         agent = vantest::startAgent({QStringLiteral("--log"), log});
 
-        // Refused, or the code wrong: nothing goes out and the return stays unpaid.
+        // Not known, closed, or the code wrong: nothing goes out and the return stays unpaid.
         const struct
         {
-            bool yes;
+            int choice;
             QString code;
-        } refusals[] = {{false, zem::supervisorCode()}, {true, QStringLiteral("1111")}};
+        } refusals[] = {{2, zem::supervisorCode()}, {-1, zem::supervisorCode()},
+            {1, QStringLiteral("1111")}, {0, QStringLiteral("1111")}};
         for (const auto &refusal : refusals) {
             window.payHost = FakeHost();
             window.payHost.throughNetwork = true;
-            window.payHost.yes = refusal.yes;
+            window.payHost.choice = refusal.choice;
             window.payHost.supervisorCode = refusal.code;
             window.messages.clear();
             returnSlip(window, checkout, date, number);
@@ -476,7 +477,7 @@ TEST_P(CheckoutTest, InterruptedCardCancelIsSentAgainOnlyWhenConfirmed)
 
         window.payHost = FakeHost();
         window.payHost.throughNetwork = true;
-        window.payHost.yes = true;
+        window.payHost.choice = 1;
         window.payHost.supervisorCode = zem::supervisorCode();
         returnSlip(window, checkout, date, number);
         ASSERT_EQ(giCashMode, 1);
@@ -502,7 +503,7 @@ TEST_P(CheckoutTest, KeptCardCancelGoesWithTheReturnThatTypesItIn)
     first.shown = true;
     ASSERT_TRUE(zem::keepApprovalAsk(first));
     window.payHost = FakeHost();
-    window.payHost.yes = true;
+    window.payHost.choice = 1;
     window.payHost.supervisorCode = zem::supervisorCode();
     window.payHost.duringCard = [&first](int) {
         // The dialog's own request, given up before the manual entry.
