@@ -17,6 +17,7 @@
 #include "sale/slipstoring.h"
 #include "sale/snapshot.h"
 #include "session/logon.h"
+#include "store/approvalasks.h"
 #include "store/sliprecords.h"
 
 namespace zem {
@@ -142,7 +143,10 @@ void Checkout::PanCalculate()
     giCashCard1Lock = 0;
     giCashCard2Lock = 0;
     startRow(QStringLiteral("판매 "));
+    // A request left without its answer names this copy at the next start.
+    setAskHeldSlip(gsPanWatDate, giPanWatNo);
     m_host.showCashFrm();
+    setAskHeldSlip({}, 0);
 
     m_host.setBusyCursor(true);
     const bool copyLeft = !WatChitDelete(gsPanWatDate, giPanWatNo);

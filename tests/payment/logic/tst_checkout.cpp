@@ -838,6 +838,72 @@ TEST_P(CheckoutTest, KilledWhileTheNetworkAnswersIsReportedAtTheNextStart)
     EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 0);
 }
 
+// An approval asked for while the till stopped: the start's report says where its sale waits,
+// as the databases stand at that moment (read inside the card dialog, as the next start
+// would read them): its held copy while no approval of the payment is stored yet, on screen
+// again once one is (the recovery slip), nothing once the sale is paid.
+TEST_P(CheckoutTest, StartReportSaysWhereTheSaleWaits)
+{
+    const QString instruction
+        = QStringLiteral("* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 취소하세요 !");
+    const struct
+    {
+        const char *name;
+        bool secondCard; // asked for the second card, the first one approved
+        bool readAfterThePayment;
+        const char *where; // %1: the held copy's number; empty: no line
+    } cases[] = {
+        {"first card", false, false, "* 그 판매는 대기전표 %1번에 있습니다 - 불러와서 다시 계산하세요 !"},
+        {"second card", true, false, "* 그 판매는 화면에 다시 불러옵니다 - 이어서 계산하세요 !"},
+        {"paid since", false, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.payHost = FakeHost();
+        window.payHost.cards = {Reply(), Reply()};
+        const int asking = c.secondCard ? 2 : 1;
+        qint32 held = 0;
+        QString report;
+        window.payHost.duringCard = [&](int request) {
+            if (request != asking)
+                return;
+            // The request as it goes out.
+            zem::ApprovalAsk ask = vantest::cardCancelAsk(won(3000), {}, {});
+            ask.cancel = false;
+            ASSERT_TRUE(zem::keepApprovalAsk(ask));
+            held = giPanWatNo;
+            if (!c.readAfterThePayment)
+                report = zem::vanAsksLeftOver();
+        };
+        window.pay = [](zem::CashPayment &payment) {
+            payment.BoxGotFocus(PayFocus::Card1);
+            payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("3000"));
+            payment.BoxGotFocus(PayFocus::Card2);
+            payment.BoxLostFocus(PayFocus::Card2, QStringLiteral("3000"));
+            payInCash(payment);
+        };
+        savetest::fillSale({1}, 9999);
+        checkout.PanCalcCheck();
+        ASSERT_EQ(giCashMode, 1);
+        ASSERT_NE(held, 0);
+        if (c.readAfterThePayment)
+            report = zem::vanAsksLeftOver();
+        const QStringList lines = report.split(u'\n');
+        ASSERT_GE(lines.size(), 2) << report.toStdString();
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("* 응답을 받기 전에 종료된 승인요청")));
+        if (*c.where == 0) {
+            EXPECT_EQ(lines.last(), instruction);
+        } else {
+            EXPECT_EQ(lines.at(lines.size() - 2), instruction);
+            QString where = QString::fromUtf8(c.where);
+            if (where.contains(QStringLiteral("%1")))
+                where = where.arg(held);
+            EXPECT_EQ(lines.last(), where);
+        }
+        EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From VanAskCs")), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Setups, CheckoutTest,
     ::testing::Values(
         savetest::Setup::SqliteMain, savetest::Setup::PostgresMain, savetest::Setup::Offline),
