@@ -62,6 +62,11 @@ QList<qint32> zem::answeredAskNumbers()
 bool zem::keepApprovalAsk(ApprovalAsk &ask)
 {
     QSqlDatabase local = PosCn;
+    // A recovery slip standing now is what a start would resume if the till stopped; unread,
+    // the start only names no place.
+    ask.resumes = countOf(local, QString::fromLatin1(RecoverySlipCount)) > 0;
+    ask.heldDate = heldSlipDate;
+    ask.heldNo = heldSlipNo;
     if (!local.transaction())
         return false;
     bool kept = false;
@@ -78,14 +83,6 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
                 answeredAsks.isEmpty() ? 1 : *std::max_element(answeredAsks.begin(),
                                                   answeredAsks.end()) + 1);
         }
-    }
-    if (kept) {
-        // A recovery slip standing now is what a start would resume if the till stopped.
-        const qint32 recovery = countOf(local, QString::fromLatin1(RecoverySlipCount));
-        kept = recovery >= 0;
-        ask.resumes = recovery > 0;
-        ask.heldDate = heldSlipDate;
-        ask.heldNo = heldSlipNo;
     }
     if (kept) {
         kept = runWrite(local,
