@@ -5,7 +5,7 @@
 #include "app/common/passwordfrm.h"
 #include "app/common/printonofffrm.h"
 #include "app/common/ui.h"
-#include "app/common/yesnofrm.h"
+#include "app/common/choicefrm.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/timings.h"
@@ -525,9 +525,9 @@ void CashFrm::setBusyCursor(bool busy)
     zem::ui::setBusyCursor(busy);
 }
 
-bool CashFrm::askYesNo(const QString &question)
+int CashFrm::askChoice(const QString &question, const QStringList &answers)
 {
-    return ::askYesNo(this, question) == 1;
+    return ::askChoice(this, question, answers);
 }
 
 QString CashFrm::askSupervisorCode()

@@ -53,7 +53,7 @@ private:
     void clearText(zem::PayFocus box) override;
     void close() override;
     void setBusyCursor(bool busy) override;
-    bool askYesNo(const QString &question) override;
+    int askChoice(const QString &question, const QStringList &answers) override;
     QString askSupervisorCode() override;
 
     void buildControls();

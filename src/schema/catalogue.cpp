@@ -608,11 +608,14 @@ QList<TableDef> buildLocalTables()
     // Card and cash-receipt requests sent but whose answer is not stored yet: kept before
     // the request goes out, so that an approval the till never stored is found at start.
     // A card cancel names the approval it cancels, so that a return of it finds it; VakShown
-    // marks one already reported that stands until a return settles it.
+    // marks one already reported that stands until a return settles it. A sale's request
+    // names where the sale waits if the till stops: its held copy (VakWatDate, VakWatNo),
+    // or the recovery slip that stood as it went out (VakResume).
     TableDef vanAskCs = table("VanAskCs",
         {{"VakNo", Int, NN}, {"VakKind", Int, NN}, {"VakCancel", Int, NN}, {"VakHab", Mny},
             {"VakVan", Int}, {"VakHelper", Int}, {"VakDate", Chr(8)}, {"VakTime", Chr(8)},
-            {"VakOrgCmitNo", Chr(15)}, {"VakOrgCmitDate", Chr(8)}, {"VakShown", Int}},
+            {"VakOrgCmitNo", Chr(15)}, {"VakOrgCmitDate", Chr(8)}, {"VakShown", Int},
+            {"VakWatDate", Chr(8)}, {"VakWatNo", Int}, {"VakResume", Int}},
         {primaryKey("PK_VanAskCs", {"VakNo"})});
 
     // Staff.

@@ -15,11 +15,30 @@ QList<qint32> answeredAsks;
 // A kept request the next one replaces.
 qint32 replacedAsk = 0;
 
+// The held copy of the sale being paid.
+QString heldSlipDate;
+qint32 heldSlipNo = 0;
+
 void forgetReplacedAsk()
 {
     replacedAsk = 0;
+    heldSlipDate.clear();
+    heldSlipNo = 0;
 }
 ZEM_MODULE_RESET(forgetReplacedAsk);
+
+const char *const RecoverySlipCount = " Select  Count(*) From PanChitCs "
+                                      " Where   PctYear=0 And PctMon=0 And PctDay=0 "
+                                      "   And   PctChtNo=0 ";
+
+// -1 when it could not be read.
+qint32 countOf(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    zem::SqlRead count;
+    if (!count.run(db, sql, values) || !count.query().next())
+        return -1;
+    return count.query().value(0).toInt();
+}
 
 } // namespace
 
@@ -38,6 +57,11 @@ ZEM_MODULE_RESET(zem::forgetAnsweredAsks);
 bool zem::keepApprovalAsk(ApprovalAsk &ask)
 {
     QSqlDatabase local = PosCn;
+    // A recovery slip standing now is what a start would resume if the till stopped; unread,
+    // the start only names no place.
+    ask.resumes = countOf(local, QString::fromLatin1(RecoverySlipCount)) > 0;
+    ask.heldDate = heldSlipDate;
+    ask.heldNo = heldSlipNo;
     if (!local.transaction())
         return false;
     bool kept = false;
@@ -59,10 +83,11 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
         kept = runWrite(local,
             QStringLiteral(" Insert Into VanAskCs ( VakNo, VakKind, VakCancel, VakHab, VakVan, "
                            " VakHelper, VakDate, VakTime, VakOrgCmitNo, VakOrgCmitDate, "
-                           " VakShown ) Values ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? ) "),
+                           " VakShown, VakWatDate, VakWatNo, VakResume ) "
+                           " Values ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? ) "),
             {ask.no, qint32(ask.kind), ask.cancel ? 1 : 0, moneyParameter(ask.amount), ask.network,
                 ask.viaHelper ? 1 : 0, ask.date, ask.time, ask.orgCmitNo, ask.orgCmitDate,
-                ask.shown ? 1 : 0})
+                ask.shown ? 1 : 0, ask.heldDate, ask.heldNo, ask.resumes ? 1 : 0})
                    .ok;
     }
     if (kept && replacedAsk != 0) {
@@ -77,6 +102,27 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
     local.rollback();
     ask.no = 0;
     return false;
+}
+
+void zem::setAskHeldSlip(const QString &date, qint32 no)
+{
+    heldSlipDate = date;
+    heldSlipNo = no;
+}
+
+zem::AskSaleWaits zem::askSaleWaits(const ApprovalAsk &ask)
+{
+    if (ask.resumes && countOf(PosCn, QString::fromLatin1(RecoverySlipCount)) > 0)
+        return AskSaleWaits::OnScreen;
+    // Paid, or taken back and deleted, it waits no more.
+    if (ask.heldNo != 0
+        && countOf(PosCn,
+               QStringLiteral(" Select  Count(*) From WatChitCs "
+                              " Where   WctDate=? And WctChtNo=? And COALESCE(WctSss9, 0)<>1 "),
+               {ask.heldDate, ask.heldNo})
+            > 0)
+        return AskSaleWaits::Held;
+    return AskSaleWaits::Nowhere;
 }
 
 void zem::replaceAskWhenKept(qint32 no)
@@ -129,7 +175,8 @@ bool zem::readApprovalAsks(QList<ApprovalAsk> &asks)
     qint32 count = 0;
     return forEachRow(PosCn,
         QStringLiteral(" Select  VakNo, VakKind, VakCancel, VakHab, VakVan, VakHelper, VakDate, "
-                       "         VakTime, VakOrgCmitNo, VakOrgCmitDate, VakShown "
+                       "         VakTime, VakOrgCmitNo, VakOrgCmitDate, VakShown, "
+                       "         VakWatDate, VakWatNo, VakResume "
                        " From    VanAskCs "
                        " Order By VakNo "),
         {}, count, [&asks](const QSqlQuery &query) {
@@ -148,6 +195,9 @@ bool zem::readApprovalAsks(QList<ApprovalAsk> &asks)
             ask.orgCmitNo = row.text(QStringLiteral("VakOrgCmitNo"));
             ask.orgCmitDate = row.text(QStringLiteral("VakOrgCmitDate"));
             ask.shown = row.number(QStringLiteral("VakShown")) != 0;
+            ask.heldDate = row.text(QStringLiteral("VakWatDate"));
+            ask.heldNo = row.number(QStringLiteral("VakWatNo"));
+            ask.resumes = row.number(QStringLiteral("VakResume")) != 0;
             asks << ask;
             return true;
         });

@@ -31,7 +31,19 @@ struct ApprovalAsk
     QString orgCmitDate;
     // Reported at a start already: a card cancel stands until a return settles it.
     bool shown = false;
+    // Where the sale paid waits if the till stops before the answer is stored (filled as
+    // it is kept): its held copy, or the recovery slip that stood then.
+    QString heldDate;
+    qint32 heldNo = 0;
+    bool resumes = false;
 };
+
+// The held copy of the sale whose payment runs (none: 0), named by the requests kept
+// meanwhile.
+void setAskHeldSlip(const QString &date, qint32 no);
+// Where the sale of a request kept by a run that stopped waits now.
+enum class AskSaleWaits { Nowhere, Held, OnScreen };
+[[nodiscard]] AskSaleWaits askSaleWaits(const ApprovalAsk &ask);
 
 // Keeps the request under the next number (set in ask.no), in a commit of its own. False,
 // with nothing kept, when the database refused.

@@ -298,11 +298,30 @@ QString zem::vanAsksLeftOver()
                               "취소하세요 !");
     QStringList approvals;
     QStringList cancels;
+    // Where the sales of the approvals wait, each said once.
+    QStringList waits;
     for (const ApprovalAsk &ask : std::as_const(asks)) {
         if (ask.shown)
             continue;
         const QString network = askNetwork(ask);
         const QString what = askWhat(ask);
+        if (!ask.cancel) {
+            QString where;
+            switch (askSaleWaits(ask)) {
+            case AskSaleWaits::Held:
+                where = QStringLiteral("* 그 판매는 대기전표 %1번에 있습니다 - 불러와서 다시 "
+                                       "계산하세요 !")
+                            .arg(ask.heldNo);
+                break;
+            case AskSaleWaits::OnScreen:
+                where = QStringLiteral("* 그 판매는 화면에 다시 불러옵니다 - 이어서 계산하세요 !");
+                break;
+            case AskSaleWaits::Nowhere:
+                break;
+            }
+            if (!where.isEmpty() && !waits.contains(where))
+                waits << where;
+        }
         (ask.cancel ? cancels : approvals)
             << QStringLiteral("%1 %2  %3  %4  %5원")
                    .arg(FormatYmd(ask.date), FormatHms(ask.time), network, what,
@@ -328,7 +347,8 @@ QString zem::vanAsksLeftOver()
         parts << QStringLiteral("* 응답을 받기 전에 종료된 승인요청이 있습니다 !\n\n")
                 + approvals.join(u'\n')
                 + QStringLiteral("\n\n* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 "
-                                 "취소하세요 !");
+                                 "취소하세요 !")
+                + (waits.isEmpty() ? QString() : u'\n' + waits.join(u'\n'));
     }
     if (!cancels.isEmpty()) {
         parts << QStringLiteral("* 응답을 받기 전에 종료된 취소요청이 있습니다 !\n\n")

@@ -1,3 +1,4 @@
+#include "app/common/choicefrm.h"
 #include "app/common/displaymsgfrm.h"
 #include "app/common/passwordfrm.h"
 #include "app/common/printonofffrm.h"
@@ -76,6 +77,52 @@ TEST_F(DialogTest, YesNoAnswers)
         });
         EXPECT_EQ(askYesNo(nullptr, QStringLiteral("삭제 할까요 ?")), c.answer);
         EXPECT_EQ(shown, QStringLiteral("삭제 할까요 ?"));
+        EXPECT_TRUE(driver.done());
+    }
+}
+
+// A question of three answers: each by its digit, the last one by an Enter from habit,
+// none by Esc or the frame.
+TEST_F(DialogTest, ChoiceAnswers)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(QWidget *)> act;
+        int answer;
+    };
+    const std::vector<Case> cases {
+        {"1", [](QWidget *w) { pressKey(w, Qt::Key_1); }, 0},
+        {"2", [](QWidget *w) { pressKey(w, Qt::Key_2); }, 1},
+        {"3", [](QWidget *w) { pressKey(w, Qt::Key_3); }, 2},
+        {"pad 2", [](QWidget *w) { pressKey(w, Qt::Key_2, Qt::KeypadModifier); }, 1},
+        {"4 is no answer, then 1", [](QWidget *w) { pressAll(w, {Qt::Key_4, Qt::Key_1}); }, 0},
+        {"Enter at once", [](QWidget *w) { pressKey(w, Qt::Key_Return); }, 2},
+        {"Up, Up, Enter", [](QWidget *w) { pressAll(w, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}); },
+            0},
+        {"Esc", [](QWidget *w) { pressKey(w, Qt::Key_Escape); }, -1},
+        {"click the second",
+            [](QWidget *w) {
+                QTest::mouseClick(control<QPushButton>(w, "ZemAnswerBtn2"), Qt::LeftButton);
+            },
+            1},
+        {"frame closed", [](QWidget *w) { w->close(); }, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowDriver driver;
+        QString shown;
+        QString second;
+        driver.expect("ChoiceFrm", [&](QWidget *w) {
+            shown = control<QLabel>(w, "ZemTitleLbl")->text();
+            second = control<QPushButton>(w, "ZemAnswerBtn2")->text();
+            c.act(w);
+        });
+        EXPECT_EQ(askChoice(nullptr, QStringLiteral("* 고르세요 !"),
+                      {QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")}),
+            c.answer);
+        EXPECT_EQ(shown, QStringLiteral("* 고르세요 !"));
+        EXPECT_EQ(second, QStringLiteral("2 : 나"));
         EXPECT_TRUE(driver.done());
     }
 }

@@ -9,6 +9,7 @@
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 #include "support/testsupport.h"
+#include "support/tilldriver.h"
 
 #include <QSqlDatabase>
 
@@ -59,6 +60,20 @@ inline void makeMainDatabase(zemtest::MainEngine engine, const zemtest::TempHome
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// The till's settings on that main database: the local one "local.db" and the receipt
+// printer's file "printer.bin" in the home folder, the KICC agent on that port.
+inline zemtest::TillSetup tillSetup(
+    const zemtest::TempHome &home, const QString &mainText, quint16 kiccPort)
+{
+    zemtest::TillSetup setup;
+    setup.mainText = mainText;
+    setup.localText = zem::joinConnectionText(
+        {}, zem::SqliteDriver, {}, {}, home.file(QStringLiteral("local.db")));
+    setup.printerFile = home.file(QStringLiteral("printer.bin"));
+    setup.kiccPort = kiccPort;
+    return setup;
 }
 
 // The main database (scratch, else "main.db") or the local one ("local.db") opened again.

@@ -202,19 +202,15 @@ protected:
         agent = std::make_unique<zemtest::AgentProcess>(QStringLiteral(ZEM_KICCAGENT_PROGRAM),
             QStringList {QStringLiteral("--log"), agentLog});
         ASSERT_NE(agent->port(), 0);
-        QString localFile = home->file(QStringLiteral("local.db"));
+        zemtest::TillSetup setup = daytest::tillSetup(*home, mainText, agent->port());
         if (row().fault == Fault::DiskFull) {
             diskFolder = home->file(QStringLiteral("disk"));
             disk = std::make_unique<SmallLocalDisk>();
             ZEM_REQUIRE_SMALL_DISK(disk->mount(diskFolder));
-            localFile = QDir(diskFolder).filePath(QStringLiteral("local.db"));
+            setup.localText = zem::joinConnectionText({}, zem::SqliteDriver, {}, {},
+                QDir(diskFolder).filePath(QStringLiteral("local.db")));
         }
-        localText = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, localFile);
-        zemtest::TillSetup setup;
-        setup.mainText = mainText;
-        setup.localText = localText;
-        setup.printerFile = home->file(QStringLiteral("printer.bin"));
-        setup.kiccPort = agent->port();
+        localText = setup.localText;
         TillDriver::saveSettings(setup);
         till = std::make_unique<TillDriver>();
     }

@@ -175,15 +175,17 @@ TEST_P(CreateTablesTest, NextStartAddsTheColumnsTheCheckoutsOwnTableGained)
     QString error;
     ASSERT_TRUE(createLocalTables(again, nullptr, &error)) << error.toStdString();
     const QSqlRecord record = again.record(QStringLiteral("vanaskcs"));
-    ASSERT_EQ(record.count(), 11);
+    ASSERT_EQ(record.count(), 14);
     EXPECT_EQ(record.fieldName(10).toLower(), "vakshown");
+    EXPECT_EQ(record.fieldName(13).toLower(), "vakresume");
     QSqlQuery query(again);
-    ASSERT_TRUE(query.exec("SELECT VakHab, VakOrgCmitNo, COALESCE(VakShown, 0) FROM VanAskCs "
-                           "WHERE VakNo = 4"));
+    ASSERT_TRUE(query.exec("SELECT VakHab, VakOrgCmitNo, COALESCE(VakShown, 0), "
+                           "COALESCE(VakWatNo, 0) FROM VanAskCs WHERE VakNo = 4"));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toInt(), -1950);
     EXPECT_TRUE(query.value(1).isNull());
     EXPECT_EQ(query.value(2).toInt(), 0);
+    EXPECT_EQ(query.value(3).toInt(), 0);
 }
 
 TEST_P(CreateTablesTest, KeysRefuseDuplicatesAndKeysAboveTwoToTheThirtyOneRoundTrip)

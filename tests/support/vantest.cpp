@@ -24,13 +24,22 @@ namespace {
 
 const QString scratchName = QStringLiteral("vantest-local");
 
-// Each approval request is kept on the local database before it goes out: a test that
-// opened none gets a scratch one holding that table only.
+// Each approval request is kept on the local database before it goes out, with whether a
+// recovery slip stands: a test that opened none gets a scratch one holding those tables only.
+bool ensureTables(const QSqlDatabase &db)
+{
+    for (const char *name : {"VanAskCs", "PanChitCs"}) {
+        const zem::TableDef &def = *zem::findTable(QString::fromLatin1(name));
+        if (!zem::tableExists(db, def.name) && !zem::createTable(db, def))
+            return false;
+    }
+    return true;
+}
+
 void ensureLocalDatabase()
 {
-    const zem::TableDef &asks = *zem::findTable(QStringLiteral("VanAskCs"));
     if (PosCn.isOpen()) {
-        EXPECT_TRUE(zem::tableExists(PosCn, asks.name) || zem::createTable(PosCn, asks));
+        EXPECT_TRUE(ensureTables(PosCn));
         return;
     }
     const QString name = scratchName;
@@ -49,8 +58,7 @@ void ensureLocalDatabase()
         ? QSqlDatabase::database(name, false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(QStringLiteral(":memory:"));
-    const bool ready = (db.isOpen() || db.open())
-        && (zem::tableExists(db, asks.name) || zem::createTable(db, asks));
+    const bool ready = (db.isOpen() || db.open()) && ensureTables(db);
     EXPECT_TRUE(ready);
     PosCn = db;
 }

@@ -10,6 +10,8 @@
 #include "records/customers.h"
 #include "records/traders.h"
 #include "session/logon.h"
+#include "records/poslogs.h"
+#include "sale/actionlog.h"
 #include "sale/customerdisplay.h"
 #include "sale/slipid.h"
 #include "store/approvalasks.h"
@@ -25,9 +27,12 @@ constexpr qint32 ReturnMode = -1;
 constexpr qint32 RepaymentMode = -2;
 
 const QString AmountText = QStringLiteral("* 금액을 숫자로 입력하세요 !");
-const QString CancelAgainQuestion
+const QString CancelCheckQuestion
     = QStringLiteral("* 이 승인의 카드취소가 응답 없이 끝났습니다 !\n"
-                     "단말기에서 취소되지 않은 것을 확인했으면 다시 취소할까요 ?");
+                     "단말기에서 취소되었는지 확인하고 고르세요 !");
+// In the order of CancelStep: a digit key each.
+const QStringList CancelCheckAnswers {QStringLiteral("취소됨 - 카드취소로 기록 (관리자)"),
+    QStringLiteral("취소되지 않음 - 다시 취소 (관리자)"), QStringLiteral("모름 - 반품 보류")};
 const QString CancelNotSentText
     = QStringLiteral("* 카드취소를 보내지 않았습니다 - 취소되었는지 단말기에서 확인하세요 !");
 const QString CancelUnreadText
@@ -644,8 +649,23 @@ void CashPayment::CashCardApprove(qint16 which)
     if (giSetVanCardHab.isZero() || cardDialogBusy)
         return;
     qint32 unanswered = 0;
-    if (m_mode == ReturnMode && !cardCancelMayGo(unanswered))
-        return;
+    if (m_mode == ReturnMode) {
+        switch (cardCancelStep(unanswered)) {
+        case CancelStep::Send:
+            break;
+        case CancelStep::Record:
+            PaymentApprovals::cardCancelFromRequest(which, gPanChitCs);
+            PosLogNote(PlgState, QStringLiteral("카드취소확인"),
+                QStringLiteral("%1 %2 %3 %4")
+                    .arg(giSetVanCardNo, giSetVanCardOrgCmitNo, giSetVanCardOrgCmitDate,
+                        CurToStr(giSetVanCardHab, 0, 0)),
+                gsPanDay, 0, 0, QString());
+            cardTakenInto(which, unanswered);
+            return;
+        case CancelStep::Wait:
+            return;
+        }
+    }
     cardDialogBusy = true;
     giVanCardOk = 0;
     replaceAskWhenKept(unanswered);
@@ -654,9 +674,14 @@ void CashPayment::CashCardApprove(qint16 which)
     cardDialogBusy = false;
     if (!answered || giVanCardOk != 1)
         return;
-    // A cancel of this approval that never got its answer (the one confirmed above, or one
-    // given up in the dialog before a manual entry) is settled by this one: it goes with
-    // the slip that stores this one.
+    cardTakenInto(which, unanswered);
+}
+
+void CashPayment::cardTakenInto(qint16 which, qint32 unanswered)
+{
+    // A cancel of this approval that never got its answer (the one the cashier settled
+    // above, or one given up in the dialog before a manual entry) is settled by this one:
+    // it goes with the slip that stores this one.
     noteAnsweredAsk(unanswered);
     if (m_mode == ReturnMode) {
         const CardBlock &block = m_approvals.card(which);
@@ -669,22 +694,27 @@ void CashPayment::CashCardApprove(qint16 which)
     m_approvals.keepRecoverySlip();
 }
 
-bool CashPayment::cardCancelMayGo(qint32 &unanswered)
+CashPayment::CancelStep CashPayment::cardCancelStep(qint32 &unanswered)
 {
     if (!findUnansweredCardCancel(giSetVanCardOrgCmitNo, giSetVanCardOrgCmitDate,
             giSetVanCardHab, unanswered)) {
         CashierNotifier::inform(CancelUnreadText);
-        return false;
+        return CancelStep::Wait;
     }
-    // A second cancel of an approval refunds twice if the first went through: only the
-    // cashier, having looked at the terminal, and the supervisor may send it.
-    if (unanswered == 0
-        || (m_host.askYesNo(CancelAgainQuestion)
-            && supervisorCodeMatches(m_host.askSupervisorCode())))
-        return true;
+    if (unanswered == 0)
+        return CancelStep::Send;
+    // A second cancel refunds twice if the first went through, and a cancel recorded that
+    // did not go through refunds nothing: either only once the cashier has looked at the
+    // terminal and the supervisor agrees. Not known, the return waits.
+    const int answer = m_host.askChoice(CancelCheckQuestion, CancelCheckAnswers);
+    const CancelStep step = answer == 0 ? CancelStep::Record
+        : answer == 1                   ? CancelStep::Send
+                                        : CancelStep::Wait;
+    if (step != CancelStep::Wait && supervisorCodeMatches(m_host.askSupervisorCode()))
+        return step;
     unanswered = 0;
     CashierNotifier::inform(CancelNotSentText);
-    return false;
+    return CancelStep::Wait;
 }
 
 void CashPayment::CashMoneyApprove()

@@ -11,6 +11,7 @@
 #include "payment/logic/tendersplit.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace zem {
@@ -52,9 +53,10 @@ public:
     virtual void clearText(PayFocus) { }
     virtual void close() { }
     virtual void setBusyCursor(bool) { }
-    // A yes/no question (true: yes) and the supervisor code, before a step that cannot be
-    // taken back; a host without a window answers no.
-    virtual bool askYesNo(const QString &) { return false; }
+    // A question with several answers (the one chosen, 0 the first, or -1 for none) and the
+    // supervisor code, before a step that cannot be taken back; a host without a window
+    // chooses none.
+    virtual int askChoice(const QString &, const QStringList &) { return -1; }
     virtual QString askSupervisorCode() { return {}; }
 };
 
@@ -157,10 +159,18 @@ private:
     void loadTrader();
     void pointLimits();
     void cardBoxLeft(qint16 which);
-    // A return's card cancel may go to the network: no earlier cancel of that approval is
-    // still without its answer, or the cashier confirmed it did not go through (unanswered
-    // then names it). False, with the cashier told, when nothing may be sent.
-    bool cardCancelMayGo(qint32 &unanswered);
+    // What a return's card cancel does, for an earlier cancel of the same approval that is
+    // still without its answer (unanswered names it, else 0): the cashier, having looked at
+    // the terminal, and the supervisor say.
+    enum class CancelStep {
+        Send, // none stands, or the terminal shows it did not go through
+        Record, // the terminal made it: recorded as made, nothing sent
+        Wait, // not known, or not confirmed: nothing sent, nothing recorded
+    };
+    CancelStep cardCancelStep(qint32 &unanswered);
+    // The card's approval (or cancel) is in the reply block: into the slip and the
+    // recovery slip, with the unanswered cancel it settles.
+    void cardTakenInto(qint16 which, qint32 unanswered);
     bool cardApproved(qint16 which) const { return m_approvals.cardOk(which) == 1; }
 
     PaymentHost &m_host;

@@ -18,6 +18,7 @@
 #include "sale/slipstoring.h"
 #include "sale/snapshot.h"
 #include "session/logon.h"
+#include "store/approvalasks.h"
 #include "store/sliprecords.h"
 
 namespace zem {
@@ -146,9 +147,12 @@ void Checkout::PanCalculate()
     giCashCard1Lock = 0;
     giCashCard2Lock = 0;
     startRow(QStringLiteral("판매 "));
+    // A request left without its answer names this copy at the next start.
+    setAskHeldSlip(gsPanWatDate, giPanWatNo);
     m_host.showCashFrm();
     gsSaveHeldDate.clear();
     giSaveHeldNo = 0;
+    setAskHeldSlip({}, 0);
 
     m_host.setBusyCursor(true);
     const bool copyLeft = giCashMode != 1 && !WatChitDelete(gsPanWatDate, giPanWatNo);

@@ -17,6 +17,9 @@ namespace {
 const QString RecoveryFailedText
     = QStringLiteral("* 승인내역 보관 오류발생 - 결제를 마치거나 승인을 취소하세요 !");
 
+// The reply code of a cancel recorded from the terminal, as a manual entry carries "KeyIn".
+const QString TerminalCancelMark = QStringLiteral("단말기취소");
+
 QString receiptKind(qint32 saupChk)
 {
     return saupChk != 0 ? QStringLiteral("사업자") : QStringLiteral("개인");
@@ -180,6 +183,22 @@ void PaymentApprovals::cardTaken(qint16 which, ChitHead &head)
     (which == 0 ? card1Labels : card2Labels)
         = {block.CdComName, block.CdGubun, block.CmitDate, block.CmitNo, LabelBlack};
     iApprovalHeld = 1;
+}
+
+void PaymentApprovals::cardCancelFromRequest(qint16 which, const ChitHead &head)
+{
+    const ChitCardBlock block = zem::cardBlock(head, which + 1);
+    giSetVanCardDanID = block.DanNo;
+    giSetVanCardComNo = QString::number(block.CdComNo);
+    giSetVanCardComName = block.CdComName;
+    giSetVanCardDate = block.CardDate;
+    giSetVanCardGamyNo = block.GamyNo;
+    // The cancel's own number never came: the approval it cancelled stands for it.
+    giSetVanCardCmitNo = giSetVanCardOrgCmitNo;
+    giSetVanCardCmitDate = giSetVanCardOrgCmitDate;
+    giSetVanCardMsg1 = TerminalCancelMark;
+    giSetVanCardMsg2.clear();
+    giSetVanCardMsg3.clear();
 }
 
 void PaymentApprovals::receiptRequest(bool isReturn, const ChitHead &head) const

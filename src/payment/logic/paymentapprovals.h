@@ -94,6 +94,10 @@ public:
     void receiptRequest(bool isReturn, const ChitHead &head) const;
     // The dialog's approval taken into the slip and the labels; the window is held.
     void cardTaken(qint16 which, ChitHead &head);
+    // A return's cancel that the terminal made while its answer never reached the till: the
+    // reply block filled as its answer would have, from the request (cardRequest) and the
+    // approval the slip names, for cardTaken; nothing goes to the network.
+    static void cardCancelFromRequest(qint16 which, const ChitHead &head);
     void receiptTaken(const ChitHead &head);
     // The recovery slip written with the approvals as they stand; the cashier is told
     // when it could not be.

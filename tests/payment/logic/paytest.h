@@ -37,16 +37,18 @@ public:
     void focus(zem::PayFocus target) override { focused = target; }
     void clearText(zem::PayFocus box) override { cleared << box; }
     void close() override { ++closed; }
-    bool askYesNo(const QString &question) override
+    int askChoice(const QString &question, const QStringList &answers) override
     {
         questions << question;
-        return yes;
+        offered = answers;
+        return choice;
     }
     QString askSupervisorCode() override { return supervisorCode; }
 
     QList<Reply> cards; // answered in order; none left: declined
-    QStringList questions; // the yes/no questions asked, answered `yes`
-    bool yes = false;
+    QStringList questions; // the questions asked, answered `choice`
+    QStringList offered; // the answers of the last one
+    int choice = -1;
     QString supervisorCode;
     QList<Reply> receipts;
     qint32 printAnswer = 1;

@@ -415,15 +415,15 @@ TEST_P(CheckoutTest, ReturnCancelsCardAndCashReceipt)
 // A return whose card cancel got no answer from the network (the KICC stand-in killed
 // while it held the request, or answering after the wait): the cancel may have refunded,
 // so a redo of the return sends no second one unless the cashier says the first did not
-// go through and the supervisor code follows. Confirmed, the cancel goes out once more,
-// the return is stored and the kept request goes with it.
+// go through and the supervisor code follows. Not known, or either answer without the
+// code, nothing goes out. Confirmed, the cancel goes out once more, the return is stored
+// and the kept request goes with it.
 TEST_P(CheckoutTest, InterruptedCardCancelIsSentAgainOnlyWhenConfirmed)
 {
     const QString cancelled
         = QStringLiteral("* 카드취소를 보내지 않았습니다 - 취소되었는지 단말기에서 확인하세요 !");
     const QString question = QStringLiteral("* 이 승인의 카드취소가 응답 없이 끝났습니다 !\n"
-                                            "단말기에서 취소되지 않은 것을 확인했으면 다시 "
-                                            "취소할까요 ?");
+                                            "단말기에서 취소되었는지 확인하고 고르세요 !");
     const QString kept = QStringLiteral("Select Count(*) From VanAskCs Where VakKind=1 And "
                                         "VakCancel=1 And VakOrgCmitNo='A111' And "
                                         "VakOrgCmitDate='20240115' And VakHab=-5000");
@@ -466,16 +466,17 @@ TEST_P(CheckoutTest, InterruptedCardCancelIsSentAgainOnlyWhenConfirmed)
         EXPECT_EQ(countRows(PosCn, kept), 1) << "it may have refunded";
         agent = vantest::startAgent({QStringLiteral("--log"), log});
 
-        // Refused, or the code wrong: nothing goes out and the return stays unpaid.
+        // Not known, closed, or the code wrong: nothing goes out and the return stays unpaid.
         const struct
         {
-            bool yes;
+            int choice;
             QString code;
-        } refusals[] = {{false, zem::supervisorCode()}, {true, QStringLiteral("1111")}};
+        } refusals[] = {{2, zem::supervisorCode()}, {-1, zem::supervisorCode()},
+            {1, QStringLiteral("1111")}, {0, QStringLiteral("1111")}};
         for (const auto &refusal : refusals) {
             window.payHost = FakeHost();
             window.payHost.throughNetwork = true;
-            window.payHost.yes = refusal.yes;
+            window.payHost.choice = refusal.choice;
             window.payHost.supervisorCode = refusal.code;
             window.messages.clear();
             returnSlip(window, checkout, date, number);
@@ -490,7 +491,7 @@ TEST_P(CheckoutTest, InterruptedCardCancelIsSentAgainOnlyWhenConfirmed)
 
         window.payHost = FakeHost();
         window.payHost.throughNetwork = true;
-        window.payHost.yes = true;
+        window.payHost.choice = 1;
         window.payHost.supervisorCode = zem::supervisorCode();
         returnSlip(window, checkout, date, number);
         ASSERT_EQ(giCashMode, 1);
@@ -516,7 +517,7 @@ TEST_P(CheckoutTest, KeptCardCancelGoesWithTheReturnThatTypesItIn)
     first.shown = true;
     ASSERT_TRUE(zem::keepApprovalAsk(first));
     window.payHost = FakeHost();
-    window.payHost.yes = true;
+    window.payHost.choice = 1;
     window.payHost.supervisorCode = zem::supervisorCode();
     window.payHost.duringCard = [&first](int) {
         // The dialog's own request, given up before the manual entry.
@@ -850,6 +851,72 @@ TEST_P(CheckoutTest, KilledWhileTheNetworkAnswersIsReportedAtTheNextStart)
                                  "VakOrgCmitDate='20240114' And VakShown=1")),
         1);
     EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 0);
+}
+
+// An approval asked for while the till stopped: the start's report says where its sale waits,
+// as the databases stand at that moment (read inside the card dialog, as the next start
+// would read them): its held copy while no approval of the payment is stored yet, on screen
+// again once one is (the recovery slip), nothing once the sale is paid.
+TEST_P(CheckoutTest, StartReportSaysWhereTheSaleWaits)
+{
+    const QString instruction
+        = QStringLiteral("* 단말기의 마지막 승인을 확인하고, 승인되었으면 단말기에서 취소하세요 !");
+    const struct
+    {
+        const char *name;
+        bool secondCard; // asked for the second card, the first one approved
+        bool readAfterThePayment;
+        const char *where; // %1: the held copy's number; empty: no line
+    } cases[] = {
+        {"first card", false, false, "* 그 판매는 대기전표 %1번에 있습니다 - 불러와서 다시 계산하세요 !"},
+        {"second card", true, false, "* 그 판매는 화면에 다시 불러옵니다 - 이어서 계산하세요 !"},
+        {"paid since", false, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window.payHost = FakeHost();
+        window.payHost.cards = {Reply(), Reply()};
+        const int asking = c.secondCard ? 2 : 1;
+        qint32 held = 0;
+        QString report;
+        window.payHost.duringCard = [&](int request) {
+            if (request != asking)
+                return;
+            // The request as it goes out.
+            zem::ApprovalAsk ask = vantest::cardCancelAsk(won(3000), {}, {});
+            ask.cancel = false;
+            ASSERT_TRUE(zem::keepApprovalAsk(ask));
+            held = giPanWatNo;
+            if (!c.readAfterThePayment)
+                report = zem::vanAsksLeftOver();
+        };
+        window.pay = [](zem::CashPayment &payment) {
+            payment.BoxGotFocus(PayFocus::Card1);
+            payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("3000"));
+            payment.BoxGotFocus(PayFocus::Card2);
+            payment.BoxLostFocus(PayFocus::Card2, QStringLiteral("3000"));
+            payInCash(payment);
+        };
+        savetest::fillSale({1}, 9999);
+        checkout.PanCalcCheck();
+        ASSERT_EQ(giCashMode, 1);
+        ASSERT_NE(held, 0);
+        if (c.readAfterThePayment)
+            report = zem::vanAsksLeftOver();
+        const QStringList lines = report.split(u'\n');
+        ASSERT_GE(lines.size(), 2) << report.toStdString();
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("* 응답을 받기 전에 종료된 승인요청")));
+        if (*c.where == 0) {
+            EXPECT_EQ(lines.last(), instruction);
+        } else {
+            EXPECT_EQ(lines.at(lines.size() - 2), instruction);
+            QString where = QString::fromUtf8(c.where);
+            if (where.contains(QStringLiteral("%1")))
+                where = where.arg(held);
+            EXPECT_EQ(lines.last(), where);
+        }
+        EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From VanAskCs")), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, CheckoutTest,
