@@ -288,11 +288,15 @@ void CashFrm::buildControls()
     }
     ZemWriteBtn->installEventFilter(this);
     connect(ZemWriteBtn, &QPushButton::clicked, this, [this] {
+        m_focusAfterWrite.reset();
         ZemWriteBtn->setEnabled(false);
         m_payment->ZemWriteBtn_Click();
         if (isVisible()) {
             ZemWriteBtn->setEnabled(true);
             sync();
+            // A refused save asks for the write button again: Enter writes once more.
+            if (const auto target = std::exchange(m_focusAfterWrite, std::nullopt))
+                focus(*target);
         }
     });
     connect(ZemExitBtn, &QPushButton::clicked, this, [this] { m_payment->CashClose(); });
@@ -504,8 +508,11 @@ void CashFrm::printQuestion()
 
 void CashFrm::focus(PayFocus target)
 {
-    if (QWidget *control = focusTarget(target); control && control->isEnabled())
+    QWidget *control = focusTarget(target);
+    if (control && control->isEnabled())
         control->setFocus(Qt::OtherFocusReason);
+    else if (control == ZemWriteBtn)
+        m_focusAfterWrite = target;
 }
 
 void CashFrm::clearText(PayFocus which)

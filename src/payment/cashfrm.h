@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -73,6 +74,8 @@ private:
     std::unique_ptr<zem::CashPayment> m_payment;
     std::array<QLineEdit *, zem::PayBoxCount> m_boxes {};
     std::array<QPushButton *, zem::PayBoxCount> m_captions {};
+    // Asked for while the write held its button disabled: given once it is enabled again.
+    std::optional<zem::PayFocus> m_focusAfterWrite;
     QLabel *ZemTitleLbl;
     QLabel *ZemChtNoLbl;
     QLabel *CstNameLbl;

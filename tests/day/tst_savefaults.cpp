@@ -482,6 +482,9 @@ protected:
                 writeAgainWhenIdle(payment);
                 return;
             }
+            // Enter writes again: the refused write gave its button the keys back.
+            EXPECT_EQ(payment->focusWidget() ? payment->focusWidget()->objectName() : QString(),
+                QStringLiteral("ZemWriteBtn"));
             TillDriver::writeSale(payment);
         });
     }
