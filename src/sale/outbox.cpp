@@ -312,6 +312,41 @@ bool commitToOutbox(BothTransaction &both, qint32 onLine, const OutboxCopy &copy
     return true;
 }
 
+bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &write,
+    const std::function<void()> &beforeCheck)
+{
+    {
+        BothTransaction both;
+        OutboxCopy copy;
+        bool written = false;
+        {
+            std::optional<LockWaitScope> bounded;
+            if (!mainSharesLocal())
+                bounded.emplace(MainCn, timings().busyWaitMs);
+            written = both.begin() && write(copy);
+        }
+        if (written)
+            return commitToOutbox(both, onLine, copy, beforeCheck);
+        both.rollback();
+        if (mainSharesLocal())
+            return failed();
+    }
+    // Refused by the local database too, it fails here again and nothing is stored.
+    BothTransaction local;
+    {
+        const OffLineWrite offLine;
+        OutboxCopy waiting;
+        if (!local.begin() || !write(waiting)) {
+            local.rollback();
+            return failed();
+        }
+    }
+    qWarning("outbox: the main database did not take a save's rows; they wait for the send");
+    noteOutboxWaits();
+    // Nothing of it stands on the main database: no copy to drop.
+    return commitToOutbox(local, onLine, OutboxCopy(), beforeCheck);
+}
+
 void noteOutboxWaits()
 {
     state().waits = true;

@@ -71,6 +71,15 @@ bool dropOutboxCopy(const OutboxCopy &copy);
 [[nodiscard]] bool commitToOutbox(BothTransaction &both, qint32 onLine, const OutboxCopy &copy,
     const std::function<void()> &beforeCheck = {});
 
+// One attempt of a save: write (the local rows, the outbox copy into copy, the main
+// database's rows) on both connections, a busy main database waited on no longer than a key
+// may, then committed local first (commitToOutbox). When the main database did not take the
+// write itself (busy, refused, cut), the same write runs again on the local database alone,
+// as an off-line save writes it, and its older-format rows wait for the send. True when the
+// local database holds the save; false as commitToOutbox.
+[[nodiscard]] bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &write,
+    const std::function<void()> &beforeCheck = {});
+
 // Something may wait in the outbox: the next send looks.
 void noteOutboxWaits();
 

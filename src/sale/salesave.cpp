@@ -225,13 +225,12 @@ void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
     row.PmoJunsong = OnOffLineSel == 1 ? 1 : 0;
 }
 
-// Sends what earlier saves left waiting, so this one follows them, then begins the write on
-// both connections under the on-line flag of now.
-bool beginSave(zem::BothTransaction &both)
+// Sends what earlier saves left waiting, so this one follows them, and takes the on-line
+// flag of now.
+void beginSave()
 {
     (void)zem::sendWaiting(SendAheadRows);
     giSaveOnOffLine = OnOffLineSel;
-    return both.begin() || failed();
 }
 
 zem::OutboxCopy copyOfDay(const ChitHead &head)
@@ -247,55 +246,43 @@ zem::OutboxCopy copyOfDay(const ChitHead &head)
 
 bool PanSaleSave()
 {
-    zem::BothTransaction both;
-    if (!beginSave(both))
-        return false;
+    beginSave();
     const qint32 mode = giCashMode;
     const bool hasMoney = !gPanMoneyCs.Money.isZero();
-    const bool outbox = !zem::mainSharesLocal();
     gPanChitCs.OnLineChk = OnOffLineSel;
     gPanChitCs.DanNo3 = QString();
     gPanChitCs.MoneyBillDate = QString();
     gPanChitCs.MoneyBillNo = 0;
     gPanMoneyCs.OnLineChk = OnOffLineSel;
     SaleRecords sale = saleInProgress();
-    zem::OutboxCopy copy;
-    const auto write = [&] {
-        copy = copyOfDay(sale.head);
-        return writeLocalSale(sale, mode) && writeMainSale(mode, hasMoney, outbox, copy);
-    };
-    // A new slip takes the first number free on both databases; a rewrite keeps its own.
-    const bool written = mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write);
-    if (!written) {
-        both.rollback();
-        return failed();
-    }
-    return zem::commitToOutbox(both, giSaveOnOffLine, copy);
+    return zem::saveToOutbox(giSaveOnOffLine, [&](zem::OutboxCopy &copy) {
+        const bool outbox = !zem::mainSharesLocal();
+        const auto write = [&] {
+            copy = copyOfDay(sale.head);
+            return writeLocalSale(sale, mode) && writeMainSale(mode, hasMoney, outbox, copy);
+        };
+        // A new slip takes the first number free on both databases; a rewrite keeps its own.
+        return mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write);
+    });
 }
 
 bool PanMoneySave(const QString &, qint32)
 {
-    zem::BothTransaction both;
-    if (!beginSave(both))
-        return false;
+    beginSave();
     gPanMoneyCs.OnLineChk = OnOffLineSel;
     const bool hasMoney = !gPanMoneyCs.Money.isZero();
-    const bool outbox = !zem::mainSharesLocal();
-    qint32 mark = 0;
     SaleRecords sale = saleInProgress();
-    zem::OutboxCopy copy = copyOfDay(sale.head);
-    // The receipt's approval request is spent with the money slip that stores its answer.
-    const bool written
-        = (!hasMoney
-              || (writeLocalReceipt(sale, mark) && DbZeroChitDelete()
-                  && writeOldMoney(outbox, copy)))
-        && writeRewrite(zem::Rewrite::BillMark, mark, copy,
-            [&mark] { return PanOldBillMark(mark); });
-    if (!written) {
-        both.rollback();
-        return failed();
-    }
-    return zem::commitToOutbox(both, giSaveOnOffLine, copy);
+    return zem::saveToOutbox(giSaveOnOffLine, [&](zem::OutboxCopy &copy) {
+        const bool outbox = !zem::mainSharesLocal();
+        qint32 mark = 0;
+        copy = copyOfDay(sale.head);
+        // The receipt's approval request is spent with the money slip that stores its answer.
+        return (!hasMoney
+                   || (writeLocalReceipt(sale, mark) && DbZeroChitDelete()
+                       && writeOldMoney(outbox, copy)))
+            && writeRewrite(zem::Rewrite::BillMark, mark, copy,
+                [&mark] { return PanOldBillMark(mark); });
+    });
 }
 
 void PanMoneyTaxFit()

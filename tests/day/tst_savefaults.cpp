@@ -61,6 +61,7 @@ enum class Fault {
     LocalRefused, // the local database refuses to commit the save's slips
     DiskFull, // the local database's disk is full as the cashier writes
     MainRefused, // the main database refuses to commit the save's older-format rows
+    MainBusy, // another program holds the main database's sale tables locked
     MainCut, // the main connection is lost after the local commit, before the main one
     AnswerLost, // the main commit goes through and its answer never comes back
     KillAfterLocal, // the till is killed after the local commit
@@ -99,6 +100,8 @@ const Row Rows[] = {
         Then::BackOnLine},
     {"MainRefusedCashReceiptNextSale", Fault::MainRefused, Path::CashReceipt, Then::NextSale},
     {"MainRefusedClosingRestart", Fault::MainRefused, Path::Closing, Then::Restart},
+    {"MainBusyCashSaleNextSale", Fault::MainBusy, Path::CashSale, Then::NextSale},
+    {"MainBusyClosingBackOnLine", Fault::MainBusy, Path::Closing, Then::BackOnLine},
     {"MainCutCashSaleOffLineClosing", Fault::MainCut, Path::CashSale, Then::OffLineClosing},
     {"MainCutReturnRestart", Fault::MainCut, Path::Return, Then::Restart},
     {"MainCutCashReceiptBackOnLine", Fault::MainCut, Path::CashReceipt, Then::BackOnLine},
@@ -218,6 +221,9 @@ protected:
     void TearDown() override
     {
         zem::atSavePoint = nullptr;
+        if (locker.isOpen())
+            locker.close();
+        locker = QSqlDatabase();
         till.reset();
         QSqlDatabase::removeDatabase(QStringLiteral("savefaults_main"));
         QSqlDatabase::removeDatabase(QStringLiteral("savefaults_local"));
@@ -341,6 +347,23 @@ protected:
         db.close();
     }
 
+    // Another program takes the main database's write lock (SQLite) or the sale tables'
+    // (PostgreSQL) and keeps it until the fault is lifted.
+    void makeMainBusy()
+    {
+        locker = side();
+        QSqlQuery query(locker);
+        if (scratch) {
+            EXPECT_TRUE(query.exec(QStringLiteral("Begin")));
+            EXPECT_TRUE(query.exec(QStringLiteral(
+                "Lock Table PanChit, PanMoney, TemData In Exclusive Mode")))
+                << query.lastError().text().toStdString();
+        } else {
+            EXPECT_TRUE(query.exec(QStringLiteral("Begin Immediate")))
+                << query.lastError().text().toStdString();
+        }
+    }
+
     // The main connection is lost once the local database has committed: the server ends
     // its session (PostgreSQL), the handle is closed under it (SQLite).
     void cutMainAfterLocalCommit()
@@ -400,6 +423,9 @@ protected:
         case Fault::MainRefused:
             makeMainRefusal();
             break;
+        case Fault::MainBusy:
+            makeMainBusy();
+            break;
         case Fault::MainCut:
             cutMainAfterLocalCommit();
             break;
@@ -446,6 +472,12 @@ protected:
         case Fault::AnswerLost:
             EXPECT_TRUE(proxy->restore());
             break;
+        case Fault::MainBusy: {
+            QSqlQuery query(locker);
+            EXPECT_TRUE(query.exec(QStringLiteral("Rollback")));
+            locker.close();
+            break;
+        }
         default:
             break;
         }
@@ -739,6 +771,7 @@ protected:
     std::unique_ptr<zemtest::TempHome> home;
     std::unique_ptr<zemtest::PgScratchDatabase> scratch;
     std::unique_ptr<zemtest::TcpProxy> proxy;
+    QSqlDatabase locker; // the other program's connection while the main database is busy
     std::unique_ptr<SmallLocalDisk> disk;
     std::unique_ptr<zemtest::AgentProcess> agent;
     std::unique_ptr<TillDriver> till;

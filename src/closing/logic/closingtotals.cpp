@@ -346,33 +346,38 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
         const qint32 onLine = OnOffLineSel;
         // The closing's writes and commit may take a while on a main server busy at day's end.
         const zem::LongAnswers longClosing(MainCn);
-        zem::BothTransaction both;
-        if (!both.begin())
-            return SettleResult::Failed;
-        // Counted inside the transaction, so the marks below fall on exactly these rows.
-        if (!TerminateRecompute())
-            return SettleResult::Failed;
-        if (gTemDataCsWork.TemCnt == 0)
-            return SettleResult::NoSales;
-        TemDataRec &r = gTemDataCsWork;
-        r.TemWrtDate = gsPanDay;
-        r.TemWrtTime = gsPanTimeNo;
-        r.TemDate = r.TemWrtDate;
-        r.TemYear = StrToLng(r.TemDate.mid(0, 4));
-        r.TemMon = StrToLng(r.TemDate.mid(4, 2));
-        r.TemDay = StrToLng(r.TemDate.mid(6, 2));
-        r.TemChtNo = 0;
-        r.TemPosNo = giSetPosNo;
-        r.TemPsnKey = LogPsnKey;
-        TerminateCardsText();
-        if (!TerminateReturnsText())
-            return SettleResult::Failed;
-        zem::keepCashCount(r);
-        zem::OutboxCopy copy;
+        bool noSales = false;
         QList<HeldSlip> held;
-        if (!settleWrite(r, !zem::mainSharesLocal(), copy) || !heldCancel(held))
-            return SettleResult::Failed;
-        if (!zem::commitToOutbox(both, onLine, copy, duringAttempt)) {
+        const bool stored = zem::saveToOutbox(
+            onLine,
+            [&](zem::OutboxCopy &copy) {
+                held.clear();
+                // Counted inside the transaction, so the marks fall on exactly these rows.
+                if (!TerminateRecompute())
+                    return false;
+                noSales = gTemDataCsWork.TemCnt == 0;
+                if (noSales)
+                    return false;
+                TemDataRec &r = gTemDataCsWork;
+                r.TemWrtDate = gsPanDay;
+                r.TemWrtTime = gsPanTimeNo;
+                r.TemDate = r.TemWrtDate;
+                r.TemYear = StrToLng(r.TemDate.mid(0, 4));
+                r.TemMon = StrToLng(r.TemDate.mid(4, 2));
+                r.TemDay = StrToLng(r.TemDate.mid(6, 2));
+                r.TemChtNo = 0;
+                r.TemPosNo = giSetPosNo;
+                r.TemPsnKey = LogPsnKey;
+                TerminateCardsText();
+                if (!TerminateReturnsText())
+                    return false;
+                zem::keepCashCount(r);
+                return settleWrite(r, !zem::mainSharesLocal(), copy) && heldCancel(held);
+            },
+            duringAttempt);
+        if (noSales)
+            return SettleResult::NoSales;
+        if (!stored) {
             if (OnOffLineSel != onLine)
                 continue; // the next attempt writes again on the connections as they now are
             return SettleResult::Failed;

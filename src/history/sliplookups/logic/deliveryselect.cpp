@@ -293,24 +293,28 @@ zem::DeliveryResult zem::writeDeliverySlip(const DeliverySource &source,
     head.Card = source.card;
     for (int attempt = 0; attempt < writeAttempts; ++attempt) {
         const qint32 onLine = OnOffLineSel;
-        BothTransaction both;
-        if (!both.begin())
-            return DeliveryResult::Failed;
-        // Read again inside the transaction, so no change slips in before the mark.
-        SourceHead now;
-        if (!readSourceHead(source.kind, source.date, source.chtNo, now))
-            return DeliveryResult::Failed;
-        if (!source.found || !now.found || now.total != source.total
-            || now.cstKey != source.cstKey || now.trsKey != source.trsKey)
+        bool changed = false;
+        const bool stored = saveToOutbox(
+            onLine,
+            [&](OutboxCopy &copy) {
+                // Read again inside the transaction, so no change slips in before the mark.
+                SourceHead now;
+                if (!readSourceHead(source.kind, source.date, source.chtNo, now))
+                    return false;
+                changed = !source.found || !now.found || now.total != source.total
+                    || now.cstKey != source.cstKey || now.trsKey != source.trsKey;
+                if (changed)
+                    return false;
+                copy.year = head.Year;
+                copy.month = head.Mon;
+                copy.day = head.Day;
+                return DbBdlChitInsert() && DbBdlGodsInsert() && writeOldDelivery(copy)
+                    && markSourceOf(source.kind, source.date, source.chtNo);
+            },
+            duringAttempt);
+        if (changed)
             return DeliveryResult::SourceChanged;
-        OutboxCopy copy;
-        copy.year = head.Year;
-        copy.month = head.Mon;
-        copy.day = head.Day;
-        if (!DbBdlChitInsert() || !DbBdlGodsInsert() || !writeOldDelivery(copy)
-            || !markSourceOf(source.kind, source.date, source.chtNo))
-            return DeliveryResult::Failed;
-        if (commitToOutbox(both, onLine, copy, duringAttempt)) {
+        if (stored) {
             logDelivery(source.kind, source.date, source.chtNo);
             return DeliveryResult::Written;
         }
