@@ -4,6 +4,7 @@
 #include "foundation/numbering.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "schema/createtables.h"
 #include "store/sliprecords.h"
@@ -204,9 +205,9 @@ TEST_F(SaleNumbering, NumberClaimedByAnotherSaveIsPassedOverAtOnce)
 }
 
 // A lock the save cannot step around (another checkout hung while adding to the same
-// customer's totals): the save gives up within the bound, stores nothing on either
-// side, and the repeat goes through once the lock is gone.
-TEST_F(SaleNumbering, SaveBlockedByAHeldLockFailsCleanlyWithinTheBound)
+// customer's totals): within the bound the save is complete on the local database alone,
+// its older-format rows waiting, and the send delivers them once the lock is gone.
+TEST_F(SaleNumbering, SaveBlockedByAHeldLockIsStoredLocallyWithinTheBoundAndSentOnce)
 {
     exec(MainCn, "Insert Into CstCode (CcdKey, CcdNo, CcdName) Values (5, 5, 'kim')");
     QSqlDatabase holder = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("Holder"));
@@ -220,22 +221,22 @@ TEST_F(SaleNumbering, SaveBlockedByAHeldLockFailsCleanlyWithinTheBound)
     LastErrMark.clear();
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(PanSaleSave());
+    EXPECT_TRUE(PanSaleSave());
     EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_EQ(LastErrMark, "?");
-    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 0);
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctYear<>0"), 0);
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanGodsCs Where PcgYear<>0"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctYear<>0"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctJunsong=0"), 1);
 
     holder.rollback();
-    ASSERT_TRUE(PanSaleSave());
+    EXPECT_TRUE(zem::sendWaiting());
+    EXPECT_TRUE(zem::sendWaiting());
     EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 1);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctYear<>0"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0);
 }
 
 // The main database's server process freezes (TCP still acknowledges) just as a sale is
-// saved: the save gives up after the answer bound with nothing stored, the heartbeat
-// switches to off-line at once, and the repeated save keeps the sale for the transfer.
+// saved: after the answer bound the sale is stored on the local database alone, its
+// older-format rows waiting for the transfer, and the heartbeat switches to off-line at once.
 // The bound is set short, so that a loaded machine has seconds of room before the limits.
 TEST_F(SaleNumbering, SaveCaughtByAFrozenServerIsKeptOffline)
 {
@@ -257,7 +258,7 @@ TEST_F(SaleNumbering, SaveCaughtByAFrozenServerIsKeptOffline)
     buildSale({1, 2});
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(PanSaleSave());
+    EXPECT_TRUE(PanSaleSave());
     EXPECT_GE(timer.elapsed(), answerMs); // it was the bound that ended the wait
     EXPECT_LT(timer.elapsed(), 3000);
     // The line is cut already: no second wait, let alone one without end.
@@ -266,7 +267,6 @@ TEST_F(SaleNumbering, SaveCaughtByAFrozenServerIsKeptOffline)
     EXPECT_LT(timer.elapsed(), 2000);
     ASSERT_EQ(OnOffLineSel, 2);
 
-    ASSERT_TRUE(PanSaleSave());
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChitCs Where PctYear<>0"), 1);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctJunsong=0 And PctChtNo=?",
                   {gPanChitCs.ChtNo}),

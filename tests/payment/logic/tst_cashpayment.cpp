@@ -12,6 +12,7 @@
 #include "store/approvalasks.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
+#include "support/dbfixture.h"
 #include "support/testsupport.h"
 #include "van/common/vantranrec.h"
 #include "van/smartro/smartrocontrol.h"
@@ -42,11 +43,22 @@ int count(const QSqlDatabase &db, const QString &sql, const QVariantList &values
 }
 
 // The older-format sale lines gone from the main database: every save fails there.
-void dropMainLines()
+// The local database refuses to commit a stored sale slip (not the recovery slip) until
+// takeLocalRefusalBack(): a deferred foreign key a trigger breaks.
+void refuseLocalSaleSlips()
 {
-    QSqlQuery drop(MainCn);
-    EXPECT_TRUE(drop.exec(QStringLiteral("Drop Table PanGods")))
-        << drop.lastError().text().toStdString();
+    zemtest::armCommitRefusal(PosCn);
+    QSqlQuery trigger(PosCn);
+    EXPECT_TRUE(trigger.exec(
+        QStringLiteral("Create Trigger RefuseSlips After Insert On PanChitCs When New.PctYear<>0 "
+                       "Begin Insert Into FaultChild Values (1); End")))
+        << trigger.lastError().text().toStdString();
+}
+
+void takeLocalRefusalBack()
+{
+    QSqlQuery drop(PosCn);
+    EXPECT_TRUE(drop.exec(QStringLiteral("Drop Trigger RefuseSlips")));
 }
 
 struct BalanceCase
@@ -681,7 +693,7 @@ TEST_P(Payment, ApprovedReceiptIsKeptWithTheRecoverySlip)
     pay->ZemWriteBtn_GotFocus();
     // The save fails after the receipt was approved: the receipt waits in the recovery slip
     // and the window cannot be left.
-    dropMainLines();
+    refuseLocalSaleSlips();
     pay->ZemWriteBtn_Click();
     EXPECT_EQ(host.closed, 0);
     EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0")), 1);
@@ -693,8 +705,7 @@ TEST_P(Payment, ApprovedReceiptIsKeptWithTheRecoverySlip)
         won(10000));
     pay->CashClose();
     EXPECT_EQ(host.closed, 0);
-    QString error;
-    ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}, nullptr, &error)) << error.toStdString();
+    takeLocalRefusalBack();
     pay->ZemWriteBtn_Click();
     EXPECT_EQ(host.closed, 1);
     EXPECT_EQ(host.receiptRequests, 1);
@@ -735,9 +746,9 @@ TEST_P(Payment, SaveRepeatsWhenTheLineDropsAndStopsOnErrors)
     type(PayFocus::Recv, QStringLiteral("4000"));
     pay->ZemWriteBtn_GotFocus();
 
-    // The main database refuses the older-format slip: a bounded number of tries, then
-    // the cashier is told; the approval stays in the recovery slip and the window open.
-    dropMainLines();
+    // The local database refuses the sale: a bounded number of tries, then the cashier is
+    // told; the approval stays in the recovery slip and the window open.
+    refuseLocalSaleSlips();
     int tries = 0;
     zem::beforeOnLineCheck = [&] { ++tries; };
     pay->ZemWriteBtn_Click();
@@ -747,9 +758,8 @@ TEST_P(Payment, SaveRepeatsWhenTheLineDropsAndStopsOnErrors)
     EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs Where PctYear=2024")), 0);
     EXPECT_TRUE(pay->Form_QueryUnload());
 
-    // Table back; the line drops during the next save: repeated, stored once.
-    QString error;
-    ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}, nullptr, &error)) << error.toStdString();
+    // Refusal gone; the line drops during the next save: repeated, stored once.
+    takeLocalRefusalBack();
     tries = 0;
     zem::beforeOnLineCheck = [&] {
         if (++tries <= 2)
