@@ -1,7 +1,7 @@
 // A shop's day at scale on a PostgreSQL main database (needs ZEMPOS_PG_DSN, with fsync on):
 // two checkouts, each a process of its own with its own local SQLite database and stand-in
 // KICC agent, log on to a shop of 200,000 goods and ring up 500 sales each at the same
-// time through the real windows offscreen: five goods scanned per sale, two sales in three
+// time through the real windows offscreen, on the till's 1024x768 screen: five goods scanned per sale, two sales in three
 // paid in cash, the third by card. Reports per checkout the sales per second, and over both
 // the 99th percentile of scan-to-line (the scanner's characters and Enter until the line
 // stands in the grid with its totals), of scan-to-screen (until the event loop has run
@@ -441,8 +441,9 @@ class FailuresToErrorStream : public ::testing::EmptyTestEventListener
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The sales window covers the screen: on the platform's 800x600 default it is squeezed
+    // below its size, and every scan repaints a sideways scroll bar the till never shows.
+    zemtest::useTillScreen();
     QApplication app(argc, argv);
     ::testing::TestEventListeners &listeners = ::testing::UnitTest::GetInstance()->listeners();
     delete listeners.Release(listeners.default_result_printer());

@@ -14,6 +14,13 @@
 
 namespace zemtest {
 
+void useTillScreen()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZEM_TILL_SCREEN);
+}
+
 namespace {
 
 int shotNumber = 0;

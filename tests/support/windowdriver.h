@@ -13,6 +13,11 @@
 
 namespace zemtest {
 
+// Before the application starts: windows are driven offscreen on the till's screen (1024x768,
+// no window manager's frame), not on the platform's smaller default one, unless another
+// platform is chosen. No display is needed.
+void useTillScreen();
+
 // The application of the window tests. It counts the events being handled, so that the driver
 // tells a window waiting in its own loop from one whose handler is still running (a handler
 // that let events run, as one does after the window it opened has closed).
