@@ -12,6 +12,7 @@
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -37,6 +38,9 @@ QThreadPool &cueWriter()
     static QThreadPool &pool = []() -> QThreadPool & {
         static QThreadPool one;
         one.setMaxThreadCount(1);
+        // A cue still being written when the program ends finishes before the statics it
+        // uses (the settings' own) are gone.
+        qAddPostRoutine([] { one.waitForDone(); });
         return one;
     }();
     return pool;
