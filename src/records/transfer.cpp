@@ -562,6 +562,21 @@ bool DataSend(qint32 batchRows)
         && sendRows(temDataFamily(), gTemDataR, gTemDataW, ReadTemData, InsertTemData, batchRows);
 }
 
+bool zem::rowsWaiting(bool &waiting)
+{
+    waiting = false;
+    for (const Family *family :
+        {&panChitFamily(), &panMoneyFamily(), &dlvChitFamily(), &posLogsFamily(), &temDataFamily()}) {
+        zem::SqlRead read;
+        const QString sql = QLatin1String(" Select  Count(*) From ") + QLatin1String(family->head())
+            + QLatin1String(" Where   ") + QLatin1String(family->unsent);
+        if (!zem::marked(read.run(PosCn, sql)) || !read.query().next())
+            return false;
+        waiting = waiting || read.query().value(0).toInt() > 0;
+    }
+    return true;
+}
+
 bool DataReceive()
 {
     static const char *const plainTables[] = {"ComCode", "ZemKorea", "ZemRegistry", "LogOn",

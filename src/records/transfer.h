@@ -22,6 +22,12 @@ inline QString gsDataRecSql;
 // batchRows above 0 sends at most that many rows of each family, the oldest first.
 [[nodiscard]] bool DataSend(qint32 batchRows = 0);
 
+namespace zem {
+// Whether any row written off-line still waits to be sent, in any family; false when the
+// local database could not be read.
+[[nodiscard]] bool rowsWaiting(bool &waiting);
+} // namespace zem
+
 // Replaces the local master tables and shop-wide settings by the main database's rows,
 // each table in one local transaction, so a table whose copy fails keeps its old rows.
 // Stops at the first table that fails: false and LastErrMark "?".

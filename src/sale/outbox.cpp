@@ -179,20 +179,12 @@ bool sendRewrites(qint32 batchRows)
 // Whether a send in batches left rows behind.
 bool anythingLeft(bool &left)
 {
-    static const char *const waiting[] = {
-        " Select  Count(*) From PanChit Where PctDay > 0 And PctChtNo > 0 And PctJunsong = 0 ",
-        " Select  Count(*) From PanMoney Where PmoDay > 0 And PmoNo > 0 And PmoJunsong = 0 ",
-        " Select  Count(*) From DlvChit Where DlvDay > 0 And DlvNo > 0 And DlvJunsong = 0 ",
-        " Select  Count(*) From PosLogs Where PlgDay > 0 And PlgSss1 = 0 ",
-        " Select  Count(*) From TemData Where TemDay > 0 And TemChtNo > 0 And TemSss1 = 0 ",
-        " Select  Count(*) From PctWaitCs "};
-    left = false;
-    for (const char *sql : waiting) {
-        zem::SqlRead read;
-        if (!zem::marked(read.run(PosCn, QLatin1String(sql))) || !read.query().next())
-            return false;
-        left = left || read.query().value(0).toInt() > 0;
-    }
+    zem::SqlRead read;
+    if (!zem::rowsWaiting(left)
+        || !zem::marked(read.run(PosCn, QStringLiteral(" Select  Count(*) From PctWaitCs ")))
+        || !read.query().next())
+        return false;
+    left = left || read.query().value(0).toInt() > 0;
     return true;
 }
 
