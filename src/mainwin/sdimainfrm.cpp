@@ -479,11 +479,6 @@ void SdiMainFrm::ZemSignOnBtn_Click()
     clickDevice(zem::Device::Sign);
 }
 
-namespace {
-// Rows of each kind a clock tick sends: a long wait is sent in the background of ticks.
-constexpr qint32 TickSendRows = 20;
-} // namespace
-
 void SdiMainFrm::Timer1_Timer()
 {
     if (zem::heartbeat()) {
@@ -493,7 +488,7 @@ void SdiMainFrm::Timer1_Timer()
     (void)zem::writeKeptActionRows();
     // What saves left for the main database goes a few rows a tick, never inside a write.
     if (!zem::mainInTransaction())
-        (void)zem::sendWaiting(TickSendRows);
+        (void)zem::sendWaiting(zem::RowsSentInPassing);
     bool entryFocus = false;
     for (int box = 1; box <= 4; ++box)
         entryFocus = entryFocus || giBoxFocus[box] == 1;

@@ -83,6 +83,10 @@ bool dropOutboxCopy(const OutboxCopy &copy);
 // Something may wait in the outbox: the next send looks.
 void noteOutboxWaits();
 
+// Rows of each kind a send in passing takes (before a save, at a clock tick): a long wait
+// is sent a little at a time, never holding a key for long.
+inline constexpr qint32 RowsSentInPassing = 20;
+
 // Sends what waits, when on-line: the older-format rows, then the rewrites, at most
 // batchRows of each family in one call (0: all of them). After a failure it rests a while
 // before trying again, so a main database that does not answer does not hold every key.

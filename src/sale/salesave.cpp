@@ -26,8 +26,6 @@ namespace {
 
 constexpr qint32 CreditRepayment = -2;
 constexpr qint32 Return = -1;
-// Rows of each kind sent ahead of a save, so a long wait on-line holds one key only briefly.
-constexpr qint32 SendAheadRows = 20;
 
 bool failed()
 {
@@ -90,9 +88,10 @@ bool storeMoneySlip(SaleRecords &sale)
 // The held copy of the sale goes with the save that completes it.
 bool dropHeldCopy()
 {
-    if (giSaveHeldNo == 0)
+    const zem::PaymentHeldCopy &held = zem::paymentHeldCopy();
+    if (held.no == 0)
         return true;
-    const zem::SlipKey key = zem::slipKeyOfDate(gsSaveHeldDate, giSaveHeldNo);
+    const zem::SlipKey key = zem::slipKeyOfDate(held.date, held.no);
     return DbWatChitDelete(key.year, key.month, key.day, key.number)
         && DbWatGodsDelete(key.year, key.month, key.day, key.number);
 }
@@ -229,7 +228,7 @@ void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 // flag of now.
 void beginSave()
 {
-    (void)zem::sendWaiting(SendAheadRows);
+    (void)zem::sendWaiting(zem::RowsSentInPassing);
     giSaveOnOffLine = OnOffLineSel;
 }
 

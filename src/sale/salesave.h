@@ -9,14 +9,10 @@
 // OnOffLineSel as the last PanSaleSave or PanMoneySave began.
 inline qint32 giSaveOnOffLine = 0;
 
-// The held copy the payment keeps of the sale it pays (date text, number; 0 none): the
-// save removes it in its own commit, so a completed sale is never held.
-inline QString gsSaveHeldDate;
-inline qint32 giSaveHeldNo = 0;
-
 // Writes gPanChitCs / gPanGodsCs and, when its Money is not 0, gPanMoneyCs as giCashMode
 // asks (0 sale, -1 return of gPanChitCsOrg, -2 payment of a recalled credit slip), with
-// the older-format copy, and deletes the recovery slip and the held copy. The local
+// the older-format copy, and deletes the recovery slip and the held copy of the payment
+// (zem::paymentHeldCopy). The local
 // database commits first, with what the main database still has to receive; on-line the
 // main database takes its copy in the same attempt, else the send delivers it later. True
 // when the local database holds the sale. False when nothing of it was stored: the on-line

@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/resets.h"
 #include "records/recordsql.h"
+#include "store/heldstore.h"
 #include "store/storequery.h"
 
 #include <algorithm>
@@ -15,15 +16,9 @@ QList<qint32> answeredAsks;
 // A kept request the next one replaces.
 qint32 replacedAsk = 0;
 
-// The held copy of the sale being paid.
-QString heldSlipDate;
-qint32 heldSlipNo = 0;
-
 void forgetReplacedAsk()
 {
     replacedAsk = 0;
-    heldSlipDate.clear();
-    heldSlipNo = 0;
 }
 ZEM_MODULE_RESET(forgetReplacedAsk);
 
@@ -60,8 +55,8 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
     // A recovery slip standing now is what a start would resume if the till stopped; unread,
     // the start only names no place.
     ask.resumes = countOf(local, QString::fromLatin1(RecoverySlipCount)) > 0;
-    ask.heldDate = heldSlipDate;
-    ask.heldNo = heldSlipNo;
+    ask.heldDate = paymentHeldCopy().date;
+    ask.heldNo = paymentHeldCopy().no;
     if (!local.transaction())
         return false;
     bool kept = false;
@@ -102,12 +97,6 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
     local.rollback();
     ask.no = 0;
     return false;
-}
-
-void zem::setAskHeldSlip(const QString &date, qint32 no)
-{
-    heldSlipDate = date;
-    heldSlipNo = no;
 }
 
 zem::AskSaleWaits zem::askSaleWaits(const ApprovalAsk &ask)

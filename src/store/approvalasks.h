@@ -38,9 +38,6 @@ struct ApprovalAsk
     bool resumes = false;
 };
 
-// The held copy of the sale whose payment runs (none: 0), named by the requests kept
-// meanwhile.
-void setAskHeldSlip(const QString &date, qint32 no);
 // Where the sale of a request kept by a run that stopped waits now.
 enum class AskSaleWaits { Nowhere, Held, OnScreen };
 [[nodiscard]] AskSaleWaits askSaleWaits(const ApprovalAsk &ask);

@@ -2,6 +2,7 @@
 
 #include "foundation/connections.h"
 #include "foundation/numbers.h"
+#include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "store/slipwrite.h"
@@ -154,4 +155,30 @@ bool zem::releaseSharedHeldSlip(qint32 year, qint32 month, qint32 day, qint32 po
     return runWrite(
         MainCn, " Update  TemChit Set          WctSss9=0 " + where + "   And   WctSss9=1 ", values)
         .ok;
+}
+
+namespace {
+
+zem::PaymentHeldCopy &heldCopyOfPayment()
+{
+    static zem::PaymentHeldCopy copy;
+    return copy;
+}
+
+void forgetPaymentHeldCopy()
+{
+    heldCopyOfPayment() = {};
+}
+ZEM_MODULE_RESET(forgetPaymentHeldCopy);
+
+} // namespace
+
+void zem::setPaymentHeldCopy(const QString &date, qint32 no)
+{
+    heldCopyOfPayment() = {date, no};
+}
+
+const zem::PaymentHeldCopy &zem::paymentHeldCopy()
+{
+    return heldCopyOfPayment();
 }

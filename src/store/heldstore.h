@@ -61,4 +61,14 @@ enum class HeldTake {
 [[nodiscard]] bool releaseSharedHeldSlip(
     qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
 
+// The held copy the checkout keeps of the sale it is paying (date text, number; 0 none):
+// the save removes it in its own commit, and a card request kept meanwhile names it.
+struct PaymentHeldCopy
+{
+    QString date;
+    qint32 no = 0;
+};
+void setPaymentHeldCopy(const QString &date, qint32 no);
+const PaymentHeldCopy &paymentHeldCopy();
+
 } // namespace zem

@@ -129,14 +129,7 @@ protected:
         agentLog = home->file(QStringLiteral("agent.log"));
         agent = std::make_unique<KiccAgent>(agentLog);
         ASSERT_NE(agent->port(), 0);
-        zemtest::TillSetup setup;
-        setup.mainText = mainText;
-        setup.localText = zem::joinConnectionText(
-            {}, zem::SqliteDriver, {}, {}, home->file(QStringLiteral("local.db")));
-        setup.posNo = 1;
-        setup.printerFile = home->file(QStringLiteral("printer.bin"));
-        setup.kiccPort = agent->port();
-        TillDriver::saveSettings(setup);
+        TillDriver::saveSettings(daytest::tillSetup(*home, mainText, agent->port()));
     }
 
     void TearDown() override

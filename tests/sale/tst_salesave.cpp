@@ -15,6 +15,7 @@
 #include "sale/slipreload.h"
 #include "sale/slipstoring.h"
 #include "sale/snapshot.h"
+#include "store/heldstore.h"
 #include "store/approvalasks.h"
 #include "store/sliprecords.h"
 
@@ -566,8 +567,7 @@ TEST_P(InterruptedSave, EverySaveEndsOnceOnEachDatabaseWhateverItsCommitsMeet)
             [](qint64 price) {
                 buildSale({1, 2, 5}, price);
                 ASSERT_TRUE(WatChitSave(1));
-                gsSaveHeldDate = gWatChitCs.Date;
-                giSaveHeldNo = gWatChitCs.ChtNo;
+                zem::setPaymentHeldCopy(gWatChitCs.Date, gWatChitCs.ChtNo);
                 PanMoneyCsClear();
                 gPanMoneyCs.Money = won(5000);
                 gPanMoneyCs.Tax = won(5000);
@@ -689,8 +689,7 @@ TEST_P(InterruptedSave, EverySaveEndsOnceOnEachDatabaseWhateverItsCommitsMeet)
                 EXPECT_EQ(added(storedOnMain(), mainBefore), expected) << "send " << send;
                 EXPECT_EQ(outbox(), "") << "send " << send;
             }
-            gsSaveHeldDate.clear();
-            giSaveHeldNo = 0;
+            zem::setPaymentHeldCopy({}, 0);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "sale/snapshot.h"
 #include "session/logon.h"
 #include "store/approvalasks.h"
+#include "store/heldstore.h"
 #include "store/sliprecords.h"
 
 namespace zem {
@@ -139,20 +140,16 @@ void Checkout::PanCalculate()
     }
     gsPanWatDate = gWatChitCs.Date;
     giPanWatNo = gWatChitCs.ChtNo;
-    // The save that completes the sale removes its held copy in the same commit.
-    gsSaveHeldDate = gsPanWatDate;
-    giSaveHeldNo = giPanWatNo;
+    // The save that completes the sale removes its held copy in the same commit; a card
+    // request left without its answer names it at the next start.
+    setPaymentHeldCopy(gsPanWatDate, giPanWatNo);
 
     giCashMode = 0;
     giCashCard1Lock = 0;
     giCashCard2Lock = 0;
     startRow(QStringLiteral("판매 "));
-    // A request left without its answer names this copy at the next start.
-    setAskHeldSlip(gsPanWatDate, giPanWatNo);
     m_host.showCashFrm();
-    gsSaveHeldDate.clear();
-    giSaveHeldNo = 0;
-    setAskHeldSlip({}, 0);
+    setPaymentHeldCopy({}, 0);
 
     m_host.setBusyCursor(true);
     const bool copyLeft = giCashMode != 1 && !WatChitDelete(gsPanWatDate, giPanWatNo);
