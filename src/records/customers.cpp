@@ -1,4 +1,5 @@
 #include "records/customers.h"
+#include "records/panmoney.h"
 
 #include "foundation/connections.h"
 #include "foundation/numbers.h"
@@ -93,6 +94,17 @@ void LoadCstPrintInfo(Money key)
     gsCstPrtBarcode = row.CcdBarcode;
     gsCstPrtPost = row.CcdPost;
     gsCstPrtBank = row.CcdBank;
+}
+
+void zem::refreshDlvCustomer()
+{
+    const Money key = gDlvChitW.DlvCstKey;
+    CstCodeRec row;
+    if (key.isZero() || !zem::loadRows(MainCn, selectByKey, {zem::sqlParam(key)}, row))
+        return;
+    // As the delivery slip's own write fills them.
+    zem::setDlvCustomer(
+        key, row.CcdNo, row.CcdName, row.CcdBarcode, row.CcdPost, row.CcdJuso, row.CcdDegree);
 }
 
 bool UpdateCstBank(Money key, const QString &text)

@@ -84,6 +84,11 @@ void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &
 // this period or the count could not be stored.
 [[nodiscard]] bool StepCstUseCount(Money key, const QString &period, qint32 limit);
 void LoadCstPrintInfo(Money key);
+namespace zem {
+// gDlvChitW's customer columns as the main database holds its customer now; left as they
+// are when the customer cannot be read there.
+void refreshDlvCustomer();
+} // namespace zem
 // Stores the first 20 bytes of text as the customer's cash-receipt number.
 [[nodiscard]] bool UpdateCstBank(Money key, const QString &text);
 void LoadCstPanmeJumsu(Money key);

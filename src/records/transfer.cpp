@@ -5,13 +5,16 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "records/bulkcopy.h"
+#include "records/customers.h"
 #include "records/panchit.h"
 #include "records/panchitwriter.h"
 #include "records/panmoney.h"
 #include "records/poslogs.h"
 #include "records/salestables.h"
+#include "records/sentrecord.h"
 #include "records/temdatawriter.h"
 #include "schema/catalogue.h"
+#include "schema/createtables.h"
 
 #include <QHash>
 #include <QSet>
@@ -72,13 +75,14 @@ struct FamilyTable
 struct Family
 {
     QList<FamilyTable> tables; // the head table first; a sent row leaves each of them
-    const char *unsent; // local test of a waiting row
+    QString unsent; // local test of a waiting row
     const char *order;
     QString number; // the column the main database numbers the row by
     QStringList keys; // the columns of the local delete
-    // The columns that tell a copy already on the main database: one left there by a send
-    // that stopped between the main commit and the local one.
+    // For a row an earlier version left waiting, without an identity: the columns that
+    // tell its copy already on the main database.
     QStringList identity;
+    zem::SentKind kind;
 
     const char *head() const { return tables.first().name; }
 };
@@ -92,19 +96,20 @@ QStringList columns(const char *prefix, const char *words)
     return named;
 }
 
-Family family(const QList<FamilyTable> &tables, const char *unsent, const char *order,
+Family family(const QList<FamilyTable> &tables, zem::SentKind kind, const char *order,
     const char *number, const char *keys, const char *identity)
 {
     const char *prefix = tables.first().prefix;
-    return {tables, unsent, order, QLatin1String(prefix) + QLatin1String(number),
-        columns(prefix, keys), columns(prefix, identity)};
+    return {tables, zem::waitingTest(tables.first().name), order,
+        QLatin1String(prefix) + QLatin1String(number), columns(prefix, keys),
+        columns(prefix, identity), kind};
 }
 
 const Family &panChitFamily()
 {
     static const Family slips
         = family({{"PanChit", "Pct"}, {"PanGods", "Pcg"}, {"PanList", "Pcl"}, {"PanCard", "Pcd"}},
-            "PctDay > 0 And PctChtNo > 0 And PctJunsong = 0", "PctYear, PctMon, PctDay, PctChtNo",
+            zem::SentKind::Slip, "PctYear, PctMon, PctDay, PctChtNo",
             "ChtNo", "Year Mon Day ChtNo", "Year Mon Day PosNo WrtDate WrtTime PsnKey Gum");
     return slips;
 }
@@ -112,7 +117,7 @@ const Family &panChitFamily()
 const Family &panMoneyFamily()
 {
     static const Family money = family({{"PanMoney", "Pmo"}},
-        "PmoDay > 0 And PmoNo > 0 And PmoJunsong = 0", "PmoYear, PmoMon, PmoDay, PmoNo", "No",
+        zem::SentKind::Money, "PmoYear, PmoMon, PmoDay, PmoNo", "No",
         "Year Mon Day No", "Year Mon Day ChtNo PosNo WrtDate WrtTime PsnKey Gum");
     return money;
 }
@@ -120,7 +125,7 @@ const Family &panMoneyFamily()
 const Family &dlvChitFamily()
 {
     static const Family deliveries = family({{"DlvChit", "Dlv"}},
-        "DlvDay > 0 And DlvNo > 0 And DlvJunsong = 0", "DlvYear, DlvMon, DlvDay, DlvNo", "No",
+        zem::SentKind::Delivery, "DlvYear, DlvMon, DlvDay, DlvNo", "No",
         "Year Mon Day No", "Year Mon Day ChtNo PosNo WrtDate WrtTime PsnKey Gum");
     return deliveries;
 }
@@ -129,7 +134,7 @@ const Family &dlvChitFamily()
 // with the sent flag, so a row written on-line is never taken for a sent one.
 const Family &posLogsFamily()
 {
-    static const Family actions = family({{"PosLogs", "Plg"}}, "PlgDay > 0 And PlgSss1 = 0",
+    static const Family actions = family({{"PosLogs", "Plg"}}, zem::SentKind::Action,
         "PlgYear, PlgMon, PlgDay, PlgChtNo, PlgTime, PlgNo, PlgSeq", "Seq",
         "Year Mon Day ChtNo Time No Seq",
         "Year Mon Day Date ChtNo Time No PosNo PsnKey Sel Text1 Text2 Text3 SetDate Sss1");
@@ -139,20 +144,33 @@ const Family &posLogsFamily()
 const Family &temDataFamily()
 {
     static const Family closings = family({{"TemData", "Tem"}},
-        "TemDay > 0 And TemChtNo > 0 And TemSss1 = 0", "TemYear, TemMon, TemDay, TemChtNo", "ChtNo",
+        zem::SentKind::Closing, "TemYear, TemMon, TemDay, TemChtNo", "ChtNo",
         "Year Mon Day ChtNo", "Year Mon Day PosNo PsnKey WrtDate WrtTime Hab");
     return closings;
 }
 
 // The waiting rows of a family, read into records in the family's order. The walk runs
 // over this copy, so the local deletes never touch a result still being read.
+// Each row with its identity (empty for one an earlier version left).
 template<class Record>
 bool waitingRows(const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &),
-    QList<Record> &rows, qint32 batchRows)
+    QList<Record> &rows, QStringList &ids, qint32 batchRows)
 {
-    gsDataRecSql = QLatin1String(" Select  * From    ") + QLatin1String(family.head())
-        + QLatin1String(" Where   ") + QLatin1String(family.unsent) + QLatin1String(" Order By ")
-        + QLatin1String(family.order);
+    const QString head = QLatin1String(family.head());
+    const bool slips = family.kind == zem::SentKind::Slip;
+    QString identity = QStringLiteral("''");
+    QString join;
+    if (zem::localGivesIdentities()) {
+        identity = slips ? QStringLiteral("i.SidId") : QStringLiteral("o.OidId");
+        join = slips ? QStringLiteral(" Left Join SlipIdCs i On i.SidYear=t.PctYear "
+                                      "       And i.SidMon=t.PctMon And i.SidDay=t.PctDay "
+                                      "       And i.SidChtNo=t.PctChtNo ")
+                     : QStringLiteral(" Left Join OutIdCs o On o.OidTable='%1' "
+                                      "       And o.OidRow=t.rowid ")
+                           .arg(head);
+    }
+    gsDataRecSql = QStringLiteral(" Select  t.*, %1 As SendId From %2 t %3 Where %4 Order By %5")
+                       .arg(identity, head, join, family.unsent, QLatin1String(family.order));
     if (batchRows > 0)
         gsDataRecSql += QLatin1String(" LIMIT ") + QString::number(batchRows);
     zem::SqlRead read;
@@ -165,6 +183,7 @@ bool waitingRows(const Family &family, Record &readSet, bool (*readRow)(const QS
         if (!readRow(rs))
             return refused(QLatin1String("a column is missing in ") + QLatin1String(family.head()));
         rows << readSet;
+        ids << rs.value(QStringLiteral("SendId")).toString().trimmed();
     }
     return true;
 }
@@ -176,18 +195,6 @@ template<class Record> QString identityOf(const Record &row, const QStringList &
     for (const QVariant &value : valuesOf(row, identity))
         parts << value.toString().trimmed();
     return parts.join(QChar(0x1f));
-}
-
-// How many rows before each row look the same as it: rows alike in every identity column
-// (two presses of the drawer key in one second) are told apart by their order.
-template<class Record> QList<qsizetype> twinsOf(const Family &family, const QList<Record> &rows)
-{
-    QHash<QString, qsizetype> seen;
-    QList<qsizetype> twins;
-    twins.reserve(rows.size());
-    for (const Record &row : rows)
-        twins.append(seen[identityOf(row, family.identity)]++);
-    return twins;
 }
 
 // The copies of a family's rows that already stand on the main database, read once a day
@@ -305,7 +312,23 @@ template<class Record> bool deleteLocal(const Family &family, const Record &row)
     return true;
 }
 
-template<class Record> using MoveRow = std::function<bool(qsizetype index, const QList<Record> &)>;
+// What became of a waiting row in a send.
+enum class Step {
+    Failed,
+    Done, // it stands on the main database now (moved, or its copy found): the local one goes
+    Held, // it follows a slip that has not arrived yet: it waits for a later send
+};
+
+// The waiting rows of one family as read, with their identities and the numbers of those
+// the main database already took (asked a batch at a time).
+template<class Record> struct Waiting
+{
+    QList<Record> rows;
+    QStringList ids;
+    QHash<QString, qint32> onMain;
+};
+
+template<class Record> using MoveRow = std::function<Step(qsizetype index, const Waiting<Record> &)>;
 
 // Rows moved under one transaction pair: a commit costs a flush on both databases.
 constexpr qsizetype RowsPerCommit = 250;
@@ -313,24 +336,30 @@ constexpr qsizetype RowsPerCommit = 250;
 // Moves every waiting row of a family, a batch of rows a transaction on both connections:
 // each row moved (move) and deleted locally, or the batch rolled back on both sides; stops
 // at the first failure. A batch whose main commit went through without the local one is
-// found on the main database by the next send (the rows' identity) and only deleted here.
+// found on the main database by the next send and only deleted here.
 template<class Record>
 bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &),
     const MoveRow<Record> &move, qint32 batchRows)
 {
-    QList<Record> rows;
-    if (!waitingRows(family, readSet, readRow, rows, batchRows))
+    Waiting<Record> waiting;
+    if (!waitingRows(family, readSet, readRow, waiting.rows, waiting.ids, batchRows))
         return false;
-    if (rows.isEmpty())
+    if (waiting.rows.isEmpty())
         return true;
     showTable(QLatin1String(family.head()));
-    for (qsizetype first = 0; first < rows.size(); first += RowsPerCommit) {
+    for (qsizetype first = 0; first < waiting.rows.size(); first += RowsPerCommit) {
+        const qsizetype end = std::min(waiting.rows.size(), first + RowsPerCommit);
+        QStringList batch;
+        for (qsizetype index = first; index < end; ++index) {
+            if (!waiting.ids[index].isEmpty())
+                batch << waiting.ids[index];
+        }
         zem::BothTransaction both;
-        bool moved = both.begin();
-        for (qsizetype index = first; moved && index < std::min(rows.size(), first + RowsPerCommit);
-             ++index) {
-            readSet = rows[index];
-            moved = move(index, rows) && deleteLocal(family, readSet);
+        bool moved = both.begin() && zem::findSent(batch, waiting.onMain);
+        for (qsizetype index = first; moved && index < end; ++index) {
+            readSet = waiting.rows[index];
+            const Step step = move(index, waiting);
+            moved = step == Step::Held || (step == Step::Done && deleteLocal(family, readSet));
         }
         if (!moved || !both.commit()) {
             LastErrMark = QStringLiteral("?");
@@ -341,28 +370,82 @@ bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSq
     return true;
 }
 
-// A family whose writer numbers the row on the main database by itself.
+// An earlier version's rows alike in every identity column (two presses of the drawer key
+// in one second) are told apart by their order; rows with an identity count 0.
+template<class Record>
+QList<qsizetype> twinsOf(const Family &family, const Waiting<Record> &waiting)
+{
+    QHash<QString, qsizetype> seen;
+    QList<qsizetype> twins;
+    twins.reserve(waiting.rows.size());
+    for (qsizetype index = 0; index < waiting.rows.size(); ++index) {
+        twins.append(waiting.ids[index].isEmpty()
+                ? seen[identityOf(waiting.rows[index], family.identity)]++
+                : 0);
+    }
+    return twins;
+}
+
+// The number of the slip a row follows becomes the slip's number on the main database;
+// Held while the slip has not arrived there.
+Step followSlip(qint32 year, qint32 month, qint32 day, qint32 &chtNo)
+{
+    if (chtNo <= 0)
+        return Step::Done;
+    qint32 number = 0;
+    if (!zem::slipNumberOnMain(year, month, day, chtNo, number))
+        return Step::Failed;
+    if (number == 0)
+        return Step::Held;
+    chtNo = number;
+    return Step::Done;
+}
+
+// A family whose writer numbers the row on the main database by itself; prepare readies
+// the row to write (Done) or holds it.
 template<class Record>
 bool sendRows(const Family &family, Record &readSet, Record &writeSet,
-    bool (*readRow)(const QSqlQuery &), bool (*insert)(), qint32 batchRows)
+    bool (*readRow)(const QSqlQuery &), bool (*insert)(), qint32 batchRows,
+    const std::function<Step(Record &)> &prepare = {})
 {
     CopiesOnMain<Record> copies(family);
     QList<qsizetype> twins;
-    return sendFamily<Record>(family, readSet, readRow, [&](qsizetype index, const QList<Record> &rows) {
-        if (twins.isEmpty())
-            twins = twinsOf(family, rows);
-        const qint32 copy = copies.find(readSet, twins[index]);
-        if (copy != 0)
-            return copy > 0;
-        writeSet = readSet;
-        if (!insert())
-            return false;
-        copies.add(readSet, 1); // only whether it stands there counts here
-        return true;
-    }, batchRows);
+    return sendFamily<Record>(family, readSet, readRow,
+        [&](qsizetype index, const Waiting<Record> &waiting) {
+            const QString &id = waiting.ids[index];
+            if (id.isEmpty()) {
+                if (twins.isEmpty())
+                    twins = twinsOf(family, waiting);
+                const qint32 copy = copies.find(readSet, twins[index]);
+                if (copy != 0)
+                    return copy > 0 ? Step::Done : Step::Failed;
+            } else if (waiting.onMain.contains(id)) {
+                return Step::Done;
+            }
+            writeSet = readSet;
+            if (prepare) {
+                const Step step = prepare(writeSet);
+                if (step != Step::Done)
+                    return step;
+            }
+            if (!insert())
+                return Step::Failed;
+            if (id.isEmpty()) {
+                copies.add(readSet, 1); // only whether it stands there counts here
+                return Step::Done;
+            }
+            const QVariantList day = valuesOf(writeSet, family.keys.mid(0, 3));
+            const qint32 number = valuesOf(writeSet, {family.number}).value(0).toInt();
+            return zem::recordSent(id, family.kind, day[0].toInt(), day[1].toInt(),
+                       day[2].toInt(), number)
+                ? Step::Done
+                : Step::Failed;
+        },
+        batchRows);
 }
 
-// The waiting money slips and actions of the slip's checkout follow it to its number.
+// An earlier version's waiting money slips and actions of the slip's checkout follow it to
+// its number; rows with an identity find it at their own send.
 bool repoint(const PanChitRec &slip, qint32 number)
 {
     const struct
@@ -372,11 +455,16 @@ bool repoint(const PanChitRec &slip, qint32 number)
         const char *sentFlag;
     } followers[] = {{"PanMoney", "Pmo", "PmoJunsong"}, {"PosLogs", "Plg", "PlgSss1"}};
     for (const auto &follower : followers) {
-        const QString sql = QStringLiteral(" Update  %1 Set %2ChtNo=? "
-                                           " Where   %2Year=? And %2Mon=? And %2Day=? "
-                                           "   And   %2PosNo=? And %2ChtNo=? And %3=0 ")
-                                .arg(QLatin1String(follower.table), QLatin1String(follower.prefix),
-                                    QLatin1String(follower.sentFlag));
+        QString sql = QStringLiteral(" Update  %1 Set %2ChtNo=? "
+                                     " Where   %2Year=? And %2Mon=? And %2Day=? "
+                                     "   And   %2PosNo=? And %2ChtNo=? And %3=0 ")
+                          .arg(QLatin1String(follower.table), QLatin1String(follower.prefix),
+                              QLatin1String(follower.sentFlag));
+        if (zem::localGivesIdentities()) {
+            sql += QStringLiteral(" And rowid Not In (Select OidRow From OutIdCs "
+                                  "                   Where OidTable='%1') ")
+                       .arg(QLatin1String(follower.table));
+        }
         if (!zem::marked(zem::runWrite(PosCn, sql,
                 {number, slip.PctYear, slip.PctMon, slip.PctDay, slip.PctPosNo, slip.PctChtNo})
                              .ok))
@@ -395,7 +483,7 @@ public:
     {
     }
 
-    bool move(qsizetype index, const QList<PanChitRec> &slips);
+    Step move(qsizetype index, const Waiting<PanChitRec> &waiting);
 
 private:
     static QString dayOf(const PanChitRec &slip)
@@ -403,14 +491,17 @@ private:
         return QStringLiteral("%1-%2-%3").arg(slip.PctYear).arg(slip.PctMon).arg(slip.PctDay);
     }
 
+    bool insertAtFreeNumber(PanChitRec &slip, qint32 &number);
+
     CopiesOnMain<PanChitRec> m_copies;
     QList<qsizetype> m_twins; // per slip, how many alike slips come before it
     QHash<QString, QHash<qint32, qint32>> m_waiting; // day -> number -> slips waiting with it
     qsizetype m_counted = -1; // slips up to this index have left m_waiting
 };
 
-bool SlipSend::move(qsizetype index, const QList<PanChitRec> &slips)
+Step SlipSend::move(qsizetype index, const Waiting<PanChitRec> &waiting)
 {
+    const QList<PanChitRec> &slips = waiting.rows;
     if (m_counted < 0) {
         for (const PanChitRec &other : slips)
             ++m_waiting[dayOf(other)][other.PctChtNo];
@@ -422,6 +513,31 @@ bool SlipSend::move(qsizetype index, const QList<PanChitRec> &slips)
             day.remove(gone.PctChtNo);
     }
     PanChitRec &slip = gPanChitR;
+    const QString &id = waiting.ids[index];
+    qint32 number = waiting.onMain.value(id);
+    if (id.isEmpty()) {
+        if (m_twins.isEmpty())
+            m_twins = twinsOf(panChitFamily(), waiting);
+        number = m_copies.find(slip, m_twins[index]);
+        if (number < 0)
+            return Step::Failed;
+    }
+    if (number == 0
+        && (!insertAtFreeNumber(slip, number)
+            || (!id.isEmpty()
+                && !zem::recordSent(
+                    id, zem::SentKind::Slip, slip.PctYear, slip.PctMon, slip.PctDay, number))))
+        return Step::Failed;
+    const bool followed = id.isEmpty()
+        ? number == slip.PctChtNo || repoint(slip, number)
+        : zem::noteSlipOnMain(slip.PctYear, slip.PctMon, slip.PctDay, slip.PctChtNo, number);
+    return followed ? Step::Done : Step::Failed;
+}
+
+// The slip with its lines, summary and cards, sent, under the first number free from its
+// own on; number is the one it took.
+bool SlipSend::insertAtFreeNumber(PanChitRec &slip, qint32 &number)
+{
     const qint32 year = slip.PctYear, month = slip.PctMon, day = slip.PctDay;
     slip.PctJunsong = 1;
     ClearPanGods();
@@ -436,34 +552,27 @@ bool SlipSend::move(qsizetype index, const QList<PanChitRec> &slips)
         if (!line.PcgGdsKey.isZero())
             line.PcgJunsong = 1;
     }
-    if (m_twins.isEmpty())
-        m_twins = twinsOf(panChitFamily(), slips);
-    qint32 number = m_copies.find(slip, m_twins[index]);
-    if (number < 0)
+    const QHash<qint32, qint32> &waiting = m_waiting[dayOf(slip)];
+    gPanChitW = slip;
+    gPanGodsW = gPanGodsR;
+    gPanListW = gPanListR;
+    gPanCardW = gPanCardR;
+    // The free number from the day as read; the insert itself still makes sure of it.
+    QSet<qint32> *taken = m_copies.numbers(slip);
+    if (!taken)
         return false;
-    if (number == 0) {
-        const QHash<qint32, qint32> &waiting = m_waiting[dayOf(slip)];
-        gPanChitW = slip;
-        gPanGodsW = gPanGodsR;
-        gPanListW = gPanListR;
-        gPanCardW = gPanCardR;
-        // The free number from the day as read; the insert itself still makes sure of it.
-        QSet<qint32> *taken = m_copies.numbers(slip);
-        if (!taken)
-            return false;
-        while (taken->contains(gPanChitW.PctChtNo) || waiting.contains(gPanChitW.PctChtNo))
-            ++gPanChitW.PctChtNo;
-        const qint32 tried = gPanChitW.PctChtNo;
-        if (!zem::insertPanSlipAtFreeNo(0) || !AddCstTotals(0))
-            return false;
-        number = gPanChitW.PctChtNo;
-        // The numbers passed on the way are taken, or held by checkouts sending at the same
-        // time: the next slips start past them instead of meeting them again one by one.
-        for (qint32 passed = tried; passed < number; ++passed)
-            taken->insert(passed);
-        m_copies.add(slip, number);
-    }
-    return number == slip.PctChtNo || repoint(slip, number);
+    while (taken->contains(gPanChitW.PctChtNo) || waiting.contains(gPanChitW.PctChtNo))
+        ++gPanChitW.PctChtNo;
+    const qint32 tried = gPanChitW.PctChtNo;
+    if (!zem::insertPanSlipAtFreeNo(0) || !AddCstTotals(0))
+        return false;
+    number = gPanChitW.PctChtNo;
+    // The numbers passed on the way are taken, or held by checkouts sending at the same
+    // time: the next slips start past them instead of meeting them again one by one.
+    for (qint32 passed = tried; passed < number; ++passed)
+        taken->insert(passed);
+    m_copies.add(slip, number);
+    return true;
 }
 
 // ---- Receiving -----------------------------------------------------------------------
@@ -551,14 +660,25 @@ bool DataSend(qint32 batchRows)
         && sendFamily<PanChitRec>(
             panChitFamily(), gPanChitR, ReadPanChit,
             [send = std::make_shared<SlipSend>()](qsizetype index,
-                const QList<PanChitRec> &slips) { return send->move(index, slips); },
+                const Waiting<PanChitRec> &waiting) { return send->move(index, waiting); },
             batchRows)
-        && sendRows(panMoneyFamily(), gPanMoneyR, gPanMoneyW, ReadPanMoney,
-            [] { return InsertPanMoney(0); }, batchRows)
-        && sendRows(dlvChitFamily(), gDlvChitR, gDlvChitW, ReadDlvChit,
-            [] { return InsertDlvChit(0); }, batchRows)
-        && sendRows(posLogsFamily(), gPosLogsR, gPosLogsW, ReadPosLogs,
-            [] { return InsertPosLogs(0); }, batchRows)
+        && sendRows<PanMoneyRec>(panMoneyFamily(), gPanMoneyR, gPanMoneyW, ReadPanMoney,
+            [] { return InsertPanMoney(0); }, batchRows,
+            [](PanMoneyRec &row) {
+                return followSlip(row.PmoYear, row.PmoMon, row.PmoDay, row.PmoChtNo);
+            })
+        && sendRows<DlvChitRec>(dlvChitFamily(), gDlvChitR, gDlvChitW, ReadDlvChit,
+            [] { return InsertDlvChit(0); }, batchRows,
+            // Its customer as the main database has it now, as the on-line write takes it.
+            [](DlvChitRec &) {
+                zem::refreshDlvCustomer();
+                return Step::Done;
+            })
+        && sendRows<PosLogsRec>(posLogsFamily(), gPosLogsR, gPosLogsW, ReadPosLogs,
+            [] { return InsertPosLogs(0); }, batchRows,
+            [](PosLogsRec &row) {
+                return followSlip(row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo);
+            })
         && sendRows(temDataFamily(), gTemDataR, gTemDataW, ReadTemData, InsertTemData, batchRows);
 }
 
@@ -569,7 +689,7 @@ bool zem::rowsWaiting(bool &waiting)
         {&panChitFamily(), &panMoneyFamily(), &dlvChitFamily(), &posLogsFamily(), &temDataFamily()}) {
         zem::SqlRead read;
         const QString sql = QLatin1String(" Select  Count(*) From ") + QLatin1String(family->head())
-            + QLatin1String(" Where   ") + QLatin1String(family->unsent);
+            + QLatin1String(" Where   ") + family->unsent;
         if (!zem::marked(read.run(PosCn, sql)) || !read.query().next())
             return false;
         waiting = waiting || read.query().value(0).toInt() > 0;

@@ -11,6 +11,7 @@
 #include "records/poslogs.h"
 #include "records/recordsql.h"
 #include "records/salestables.h"
+#include "records/sentrecord.h"
 
 #include <optional>
 
@@ -89,11 +90,12 @@ bool keepRow()
     static const QStringList columns = zem::recordColumns<PosLogsRec>();
     QStringList marks;
     marks.fill(QStringLiteral("?"), columns.size());
+    // Its identity tells whether a write cut short reached the main database.
     const bool kept = zem::runWrite(PosCn,
-        QStringLiteral(" Insert Into PlgWaitCs (PlwNo, PlwSent, %1) "
-                       " Select  Coalesce(Max(PlwNo), 0) + 1, 0, %2 From PlgWaitCs ")
+        QStringLiteral(" Insert Into PlgWaitCs (PlwNo, PlwSent, PlwId, %1) "
+                       " Select  Coalesce(Max(PlwNo), 0) + 1, 0, ?, %2 From PlgWaitCs ")
             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        zem::recordValues(gPosLogsW))
+        QVariantList {zem::newIdentity()} + zem::recordValues(gPosLogsW))
                           .ok;
     if (kept) {
         if (keptCount() == 0)
@@ -103,8 +105,21 @@ bool keepRow()
     return kept;
 }
 
-// 1 when the main database holds the row of gPosLogsW (written before a stop left it
-// kept), 0 when not, -1 when it cannot tell now.
+// 1 when the main database took the kept row of that identity (written before a stop left
+// it kept), 0 when not, -1 when it cannot tell now.
+int mainTookRow(const QString &id)
+{
+    // Off-line the record is not at hand.
+    if (zem::mainSharesLocal())
+        return -1;
+    const zem::LockWaitScope wait(MainCn, zem::timings().keptRowWaitMs);
+    QHash<QString, qint32> found;
+    if (!zem::findSent({id}, found))
+        return -1;
+    return found.contains(id) ? 1 : 0;
+}
+
+// The same for a row an earlier version kept, without an identity: by its columns.
 int mainHoldsRow()
 {
     const PosLogsRec &row = gPosLogsW;
@@ -145,8 +160,26 @@ struct KeptRow
 {
     qint32 no = 0;
     bool sent = false;
+    QString id; // empty on a row an earlier version kept
     PosLogsRec row;
 };
+
+// gPosLogsW with its identity recorded, in one main transaction.
+zem::LogInsert insertWithIdentity(const QString &id)
+{
+    const zem::LockWaitScope wait(MainCn, zem::timings().keptRowWaitMs);
+    QSqlDatabase main = MainCn;
+    if (!main.transaction())
+        return zem::LogInsert::Busy;
+    const PosLogsRec &row = gPosLogsW;
+    if (InsertPosLogs(0)
+        && zem::recordSent(id, zem::SentKind::Action, row.PlgYear, row.PlgMon, row.PlgDay,
+            row.PlgSeq)
+        && main.commit())
+        return zem::LogInsert::Written;
+    main.rollback();
+    return zem::LogInsert::Refused;
+}
 
 // One written to the main connection: false when it has to wait for a later try.
 bool writeKept(const KeptRow &row)
@@ -155,8 +188,9 @@ bool writeKept(const KeptRow &row)
     // Written off-line, it goes to the local table and still has to be sent.
     if (OnOffLineSel != 1)
         gPosLogsW.PlgSss1 = 0;
+    const bool identified = !row.id.isEmpty() && !zem::mainSharesLocal();
     if (row.sent) {
-        const int holds = mainHoldsRow();
+        const int holds = row.id.isEmpty() ? mainHoldsRow() : mainTookRow(row.id);
         if (holds < 0)
             return false;
         if (holds > 0)
@@ -164,7 +198,8 @@ bool writeKept(const KeptRow &row)
     } else if (!markSent(row.no, true)) {
         return false;
     }
-    switch (zem::insertPosLogsWithin(zem::timings().keptRowWaitMs)) {
+    switch (identified ? insertWithIdentity(row.id)
+                       : zem::insertPosLogsWithin(zem::timings().keptRowWaitMs)) {
     case zem::LogInsert::Written:
         kept().refusalLogged = false;
         return dropKept(row.no);
@@ -242,6 +277,7 @@ bool writeKeptActionRows()
             KeptRow row;
             row.no = query.value(QStringLiteral("PlwNo")).toInt();
             row.sent = query.value(QStringLiteral("PlwSent")).toInt() != 0;
+            row.id = query.value(QStringLiteral("PlwId")).toString().trimmed();
             if (!loadRecord(row.row, query, ""))
                 return false;
             rows.append(row);

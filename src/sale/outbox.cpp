@@ -1,6 +1,7 @@
 #include "sale/outbox.h"
 
 #include "foundation/connections.h"
+#include "foundation/dates.h"
 #include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/sqlrun.h"
@@ -9,7 +10,9 @@
 #include "records/panchit.h"
 #include "records/recordsql.h"
 #include "records/salestables.h"
+#include "records/sentrecord.h"
 #include "records/transfer.h"
+#include "sale/actionlog.h"
 #include "sale/oldformatcopy.h"
 #include "sale/savehooks.h"
 #include "store/slipreaders.h"
@@ -26,6 +29,8 @@ struct OutboxState
 {
     bool waits = true; // unknown at the start: the first send looks
     QDeadlineTimer rest; // after a failed send, no new try before it expires
+    QStringList held; // rewrites the last send could not apply yet
+    QSet<qint32> heldLogged; // their records, told once in the technical log
 };
 
 OutboxState &state()
@@ -78,9 +83,9 @@ bool sameColumns(const Record &a, const Record &b, std::initializer_list<const c
     return true;
 }
 
-// Whether the main database's slip already carries the repayment of head: a send whose
-// main commit went through lost its answer. Its sent flag and receipt mark may have
-// changed since by later rewrites.
+// For a rewrite an earlier version left, without an identity: whether the main database's
+// slip already carries the repayment of head (a send whose main commit went through lost
+// its answer). Its sent flag and receipt mark may have changed since by later rewrites.
 bool repaymentOnMain(const ChitHead &head, qint32 hasMoney, bool &found)
 {
     found = false;
@@ -102,24 +107,26 @@ struct RewriteRecord
     qint32 no = 0;
     zem::Rewrite kind = zem::Rewrite::BillMark;
     qint32 year = 0, month = 0, day = 0, chtNo = 0, mark = 0;
+    QString id, slipId; // empty on a record an earlier version left
 };
 
 bool readRewrites(qint32 batchRows, QList<RewriteRecord> &records)
 {
     QString sql = QStringLiteral(" Select  PcwNo, PcwKind, PcwYear, PcwMon, PcwDay, PcwChtNo, "
-                                 "         PcwMark From PctWaitCs Order By PcwNo ");
+                                 "         PcwMark, PcwId, PcwSlipId From PctWaitCs Order By PcwNo ");
     if (batchRows > 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(batchRows);
     return zem::forEachRow(PosCn, sql, {}, [&records](const QSqlQuery &row) {
         records.append({row.value(0).toInt(), zem::Rewrite(row.value(1).toInt()),
             row.value(2).toInt(), row.value(3).toInt(), row.value(4).toInt(),
-            row.value(5).toInt(), row.value(6).toInt()});
+            row.value(5).toInt(), row.value(6).toInt(), row.value(7).toString().trimmed(),
+            row.value(8).toString().trimmed()});
         return true;
     });
 }
 
 // The older-format writers read the sale in gPanChitCs: the stored slip takes its place
-// while one rewrite is sent.
+// while one rewrite is written.
 class SlipInPlace
 {
 public:
@@ -136,44 +143,179 @@ private:
     ChitHead &m_slip;
 };
 
-// One rewrite to the main database and its record out of the outbox, main commit first:
-// a record left after it is found applied (a repayment) or is harmless again (a mark).
-bool sendRewrite(const RewriteRecord &record)
+bool dropRewrite(qint32 no)
 {
+    return run(QStringLiteral(" Delete  From PctWaitCs Where PcwNo=? "), {no});
+}
+
+// Where the rewritten slip stands on the main database: 0 while it has not arrived. By its
+// identity, so a slip the send renumbered is found under its new number; an earlier
+// version's record goes by the local number.
+bool rewrittenSlipOnMain(const RewriteRecord &record, qint32 &mainNo)
+{
+    mainNo = record.slipId.isEmpty() ? record.chtNo : 0;
+    if (mainNo > 0)
+        return true;
+    zem::SlipIdentity slip;
+    if (!zem::readSlipIdentity(record.year, record.month, record.day, record.chtNo, slip))
+        return false;
+    if (slip.id == record.slipId && slip.mainNo > 0) {
+        mainNo = slip.mainNo;
+        return true;
+    }
+    QHash<QString, qint32> found;
+    if (!zem::findSent({record.slipId}, found))
+        return false;
+    mainNo = found.value(record.slipId);
+    return true;
+}
+
+enum class RewriteSent { Failed, Done, Held };
+
+QString rewriteText(const RewriteRecord &record)
+{
+    return QStringLiteral("%1 %2-%3-%4 %5")
+        .arg(record.kind == zem::Rewrite::Repayment ? QStringLiteral("외상입금")
+                                                    : QStringLiteral("현금영수증"))
+        .arg(record.year)
+        .arg(record.month, 2, 10, QLatin1Char('0'))
+        .arg(record.day, 2, 10, QLatin1Char('0'))
+        .arg(record.chtNo);
+}
+
+// A rewrite that cannot be applied now stays; told once in the technical log.
+RewriteSent holdRewrite(const RewriteRecord &record, const char *why)
+{
+    OutboxState &outbox = state();
+    outbox.held << rewriteText(record);
+    if (!outbox.heldLogged.contains(record.no)) {
+        outbox.heldLogged.insert(record.no);
+        qWarning("outbox: a rewrite waits (%s): %s", why, qUtf8Printable(rewriteText(record)));
+    }
+    return RewriteSent::Held;
+}
+
+// One rewrite to the main database with its identity, its record out of the outbox, in one
+// transaction pair.
+RewriteSent sendRewrite(const RewriteRecord &record, const QHash<QString, qint32> &onMain)
+{
+    if (!record.id.isEmpty() && onMain.contains(record.id))
+        return dropRewrite(record.no) ? RewriteSent::Done : RewriteSent::Failed;
+    qint32 mainNo = 0;
+    if (!rewrittenSlipOnMain(record, mainNo))
+        return RewriteSent::Failed;
+    if (mainNo == 0)
+        return RewriteSent::Held; // after its slip, in a later send
     ChitHead slip;
     qint32 rows = 0;
     if (!zem::readSaleHead(record.year, record.month, record.day, record.chtNo, slip, rows))
-        return false;
+        return RewriteSent::Failed;
+    if (rows != 1) {
+        if (record.kind == zem::Rewrite::Repayment)
+            return holdRewrite(record, "its slip is gone from this till");
+        // A mark needs the slip's key alone.
+        slip.Year = record.year;
+        slip.Mon = record.month;
+        slip.Day = record.day;
+        slip.Date = MakeYmd(record.year, record.month, record.day);
+    }
+    slip.ChtNo = mainNo;
     zem::BothTransaction both;
     if (!both.begin())
-        return false;
+        return RewriteSent::Failed;
     bool written = true;
-    if (rows == 1) {
+    {
         const SlipInPlace inPlace(slip);
         if (record.kind == zem::Rewrite::Repayment) {
             bool applied = false;
-            written = repaymentOnMain(gPanChitCs, record.mark, applied)
+            written = (!record.id.isEmpty() || repaymentOnMain(gPanChitCs, record.mark, applied))
                 && (applied || PanOldCopyUpdate(record.mark));
         } else {
             written = PanOldBillMark(record.mark);
         }
-    } else {
-        // The slip itself is gone from this till: nothing is left to rewrite by.
-        qWarning("outbox: the slip of a waiting rewrite is gone; the rewrite is dropped");
     }
-    written = written && run(QStringLiteral(" Delete  From PctWaitCs Where PcwNo=? "), {record.no});
+    written = written
+        && (record.id.isEmpty()
+            || zem::recordSent(record.id, zem::SentKind::Rewrite, record.year, record.month,
+                record.day, mainNo))
+        && dropRewrite(record.no);
     if (written && both.commit())
-        return true;
+        return RewriteSent::Done;
     both.rollback();
-    return failed();
+    return RewriteSent::Failed;
 }
 
+// The rewrites in their order; one that has to wait holds the later ones of its slip.
 bool sendRewrites(qint32 batchRows)
 {
+    state().held.clear();
     QList<RewriteRecord> records;
     if (!readRewrites(batchRows, records))
         return false;
-    return std::all_of(records.begin(), records.end(), sendRewrite);
+    QStringList ids;
+    for (const RewriteRecord &record : std::as_const(records)) {
+        if (!record.id.isEmpty())
+            ids << record.id;
+    }
+    QHash<QString, qint32> onMain;
+    if (!zem::findSent(ids, onMain))
+        return false;
+    QSet<QString> heldSlips;
+    for (const RewriteRecord &record : std::as_const(records)) {
+        const QString slip = QStringLiteral("%1-%2-%3-%4")
+                                 .arg(record.year)
+                                 .arg(record.month)
+                                 .arg(record.day)
+                                 .arg(record.chtNo);
+        if (heldSlips.contains(slip))
+            continue;
+        switch (sendRewrite(record, onMain)) {
+        case RewriteSent::Failed:
+            return failed();
+        case RewriteSent::Held:
+            heldSlips.insert(slip);
+            break;
+        case RewriteSent::Done:
+            break;
+        }
+    }
+    return true;
+}
+
+// The identities of what one save wrote for the main database, recorded there in the same
+// transaction as its rows.
+bool recordCopyOnMain(const zem::OutboxCopy &copy)
+{
+    const auto record = [&copy](zem::SentKind kind, const char *table, const char *column,
+                            qint32 localNo, qint32 mainNo) {
+        if (localNo == 0)
+            return true;
+        QString id;
+        return zem::waitingRowIdentity(table, column, copy.year, copy.month, copy.day, localNo, id)
+            && (id.isEmpty()
+                || zem::recordSent(id, kind, copy.year, copy.month, copy.day, mainNo));
+    };
+    zem::SlipIdentity slip;
+    if (copy.slipNo != 0
+        && (!zem::readSlipIdentity(copy.year, copy.month, copy.day, copy.slipNo, slip)
+            || (!slip.id.isEmpty()
+                && !zem::recordSent(slip.id, zem::SentKind::Slip, copy.year, copy.month,
+                    copy.day, copy.slipNo))))
+        return false;
+    if (copy.rewriteNo != 0 && copy.rewriteMainNo != 0) {
+        zem::SqlRead read;
+        if (!zem::marked(read.run(PosCn,
+                QStringLiteral(" Select  PcwId From PctWaitCs Where PcwNo=? "), {copy.rewriteNo}))
+            || !read.query().next()
+            || !zem::recordSent(read.query().value(0).toString().trimmed(),
+                zem::SentKind::Rewrite, copy.year, copy.month, copy.day, copy.rewriteMainNo))
+            return false;
+    }
+    return record(zem::SentKind::Money, "PanMoney", "PmoNo", copy.moneyNo, copy.mainMoneyNo)
+        && record(zem::SentKind::Delivery, "DlvChit", "DlvNo", copy.deliveryNo,
+            copy.mainDeliveryNo)
+        && record(zem::SentKind::Closing, "TemData", "TemChtNo", copy.closingNo,
+            copy.mainClosingNo);
 }
 
 // Whether a send in batches left rows behind.
@@ -206,21 +348,6 @@ OffLineWrite::~OffLineWrite()
     OnOffLineSel = m_line;
 }
 
-bool oldCopyWaits(qint32 year, qint32 month, qint32 day, qint32 chtNo, bool &waits)
-{
-    waits = false;
-    zem::SqlRead read;
-    if (!marked(read.run(PosCn,
-            QStringLiteral(" Select  Count(*) From PanChit "
-                           " Where   PctYear=? And PctMon=? And PctDay=? And PctChtNo=? "
-                           "   And   PctJunsong=0 "),
-            {year, month, day, chtNo}))
-        || !read.query().next())
-        return false;
-    waits = read.query().value(0).toInt() > 0;
-    return true;
-}
-
 bool keepRewrite(Rewrite kind, const ChitHead &head, qint32 mark, OutboxCopy &copy)
 {
     SqlRead read;
@@ -228,11 +355,40 @@ bool keepRewrite(Rewrite kind, const ChitHead &head, qint32 mark, OutboxCopy &co
         || !read.query().next())
         return false;
     const qint32 no = read.query().value(0).toInt();
-    if (!run(QStringLiteral(" Insert Into PctWaitCs (PcwNo, PcwKind, PcwYear, PcwMon, PcwDay, "
-                            "         PcwChtNo, PcwMark) Values (?, ?, ?, ?, ?, ?, ?) "),
-            {no, qint32(kind), head.Year, head.Mon, head.Day, head.ChtNo, mark}))
+    SlipIdentity slip;
+    if (!readSlipIdentity(head.Year, head.Mon, head.Day, head.ChtNo, slip)
+        || !run(QStringLiteral(" Insert Into PctWaitCs (PcwNo, PcwKind, PcwYear, PcwMon, PcwDay, "
+                               "         PcwChtNo, PcwMark, PcwId, PcwSlipId) "
+                               " Values  (?, ?, ?, ?, ?, ?, ?, ?, ?) "),
+            {no, qint32(kind), head.Year, head.Mon, head.Day, head.ChtNo, mark, newIdentity(),
+                slip.id}))
         return false;
     copy.rewriteNo = no;
+    return true;
+}
+
+bool rewriteOnMain(OutboxCopy &copy, const std::function<bool()> &rewrite)
+{
+    RewriteRecord record;
+    record.year = gPanChitCs.Year;
+    record.month = gPanChitCs.Mon;
+    record.day = gPanChitCs.Day;
+    record.chtNo = gPanChitCs.ChtNo;
+    SlipIdentity slip;
+    if (!readSlipIdentity(record.year, record.month, record.day, record.chtNo, slip))
+        return false;
+    record.slipId = slip.id;
+    qint32 mainNo = 0;
+    if (!rewrittenSlipOnMain(record, mainNo))
+        return false;
+    if (mainNo == 0)
+        return true;
+    ChitHead there = gPanChitCs;
+    there.ChtNo = mainNo;
+    const SlipInPlace inPlace(there);
+    if (!rewrite())
+        return false;
+    copy.rewriteMainNo = mainNo;
     return true;
 }
 
@@ -260,8 +416,10 @@ bool dropOutboxCopy(const OutboxCopy &copy)
         && drop("PanMoney", "Pmo", "No", "PmoJunsong", copy.moneyNo)
         && drop("DlvChit", "Dlv", "No", "DlvJunsong", copy.deliveryNo)
         && drop("TemData", "Tem", "ChtNo", "TemSss1", copy.closingNo)
-        && (copy.rewriteNo == 0
-            || run(QStringLiteral(" Delete  From PctWaitCs Where PcwNo=? "), {copy.rewriteNo}))
+        // A rewrite its slip's copy has not reached yet stays for the send.
+        && (copy.rewriteNo == 0 || copy.rewriteMainNo == 0 || dropRewrite(copy.rewriteNo))
+        && (copy.slipNo == 0
+            || noteSlipOnMain(copy.year, copy.month, copy.day, copy.slipNo, copy.slipNo))
         && local.commit();
     if (dropped)
         return true;
@@ -315,7 +473,8 @@ bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &wr
             std::optional<LockWaitScope> bounded;
             if (!mainSharesLocal())
                 bounded.emplace(MainCn, timings().busyWaitMs);
-            written = both.begin() && write(copy);
+            written = both.begin() && write(copy)
+                && (mainSharesLocal() || recordCopyOnMain(copy));
         }
         if (written)
             return commitToOutbox(both, onLine, copy, beforeCheck);
@@ -356,6 +515,10 @@ bool sendWaiting(qint32 batchRows)
         return true;
     if (batchRows > 0 && !outbox.rest.hasExpired())
         return false;
+    if (!ensureSentRecord()) {
+        outbox.rest.setRemainingTime(RestAfterFailureMs);
+        return false;
+    }
     bool left = true;
     const QString mark = LastErrMark;
     // A send in passing holds the key no longer than a busy main database may.
@@ -370,7 +533,15 @@ bool sendWaiting(qint32 batchRows)
         return false;
     }
     outbox.waits = left;
+    // No copy is left here: the main database need not know this till's identities any more.
+    if (!left && batchRows == 0 && !actionRowsKept() && !forgetSent())
+        qWarning("outbox: the record of sent rows could not be cleared; it is tried again");
     return !left;
+}
+
+QStringList heldRewrites()
+{
+    return state().held;
 }
 
 } // namespace zem

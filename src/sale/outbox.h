@@ -40,23 +40,27 @@ enum class Rewrite {
 
 // What one save keeps in the outbox for the main database; dropped once the main database
 // took its own copy in the same attempt.
+// Each row by its local number, and where the main database put its own copy (a new
+// slip stands under the same number on both).
 struct OutboxCopy
 {
     qint32 year = 0, month = 0, day = 0;
     qint32 slipNo = 0; // the older-format slip with its lines, summary and cards
-    qint32 moneyNo = 0; // the older-format money slip, by its local number
+    qint32 moneyNo = 0, mainMoneyNo = 0; // the older-format money slip
     qint32 rewriteNo = 0; // the rewrite record
-    qint32 closingNo = 0; // the older-format closing, by its local number
-    qint32 deliveryNo = 0; // the older-format delivery slip, by its local number
+    qint32 rewriteMainNo = 0; // the slip's number on the main database, when applied there
+    qint32 closingNo = 0, mainClosingNo = 0; // the older-format closing
+    qint32 deliveryNo = 0, mainDeliveryNo = 0; // the older-format delivery slip
 };
 
-// Whether the older-format copy of that slip still waits in the local database, unsent: a
-// rewrite of it is written there, into the row the send will carry.
-[[nodiscard]] bool oldCopyWaits(qint32 year, qint32 month, qint32 day, qint32 chtNo, bool &waits);
-
-// Keeps a rewrite of the slip with head's key in the caller's local transaction; its
-// record's number goes into copy.
+// Keeps a rewrite of the slip with head's key in the caller's local transaction, with an
+// identity of its own and the slip's; its record's number goes into copy.
 [[nodiscard]] bool keepRewrite(Rewrite kind, const ChitHead &head, qint32 mark, OutboxCopy &copy);
+
+// The rewrite of the stored slip in gPanChitCs (rewrite: the older-format writer) on the
+// main connection, at the number the slip has there; when its copy has not arrived yet the
+// rewrite is left to its record, which the send applies after the slip.
+[[nodiscard]] bool rewriteOnMain(OutboxCopy &copy, const std::function<bool()> &rewrite);
 
 // The save's own copy is no longer needed: the main database committed its rows. In a local
 // transaction of its own; a copy left is found on the main database by the next send.
@@ -90,7 +94,13 @@ inline constexpr qint32 RowsSentInPassing = 20;
 // Sends what waits, when on-line: the older-format rows, then the rewrites, at most
 // batchRows of each family in one call (0: all of them). After a failure it rests a while
 // before trying again, so a main database that does not answer does not hold every key.
-// True when nothing is left.
+// True when nothing is left; a send of all that leaves nothing also removes this till's
+// identities from the main database's record, no copy of theirs being left here.
+// A rewrite that cannot be applied yet (its slip gone here before it arrived there) waits,
+// told in the technical log; heldRewrites() lists them.
 bool sendWaiting(qint32 batchRows = 0);
+
+// The rewrites the last send had to leave waiting, one text each (kind, day and slip).
+[[nodiscard]] QStringList heldRewrites();
 
 } // namespace zem

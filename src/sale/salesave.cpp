@@ -167,26 +167,21 @@ bool writeOldMoney(bool outbox, zem::OutboxCopy &copy)
             return false;
         copy.moneyNo = gPanMoneyW.PmoNo;
     }
-    return PanOldMoneySave();
+    if (!PanOldMoneySave())
+        return false;
+    copy.mainMoneyNo = gPanMoneyW.PmoNo;
+    return true;
 }
 
-// A rewrite of the stored slip in gPanChitCs (rewrite: the older-format writer). A slip
-// whose older-format copy still waits here is rewritten in that copy alone, which the send
-// carries; otherwise on the main database, with a record that the send delivers when the
-// main database did not take it. Off-line the record alone: the slip is not here to
-// rewrite, and the older-format rows written beside it would never be sent.
+// A rewrite of the stored slip in gPanChitCs (rewrite: the older-format writer): always a
+// record of its own, with an identity, applied once after the slip it rewrites. On-line it
+// is applied on the main database in the same attempt when the slip stands there; off-line
+// the record alone.
 bool writeRewrite(
     zem::Rewrite kind, qint32 mark, zem::OutboxCopy &copy, const std::function<bool()> &rewrite)
 {
-    const ChitHead &head = gPanChitCs;
-    bool waits = false;
-    if (!zem::oldCopyWaits(head.Year, head.Mon, head.Day, head.ChtNo, waits))
-        return false;
-    if (waits) {
-        const zem::OffLineWrite offLine;
-        return rewrite();
-    }
-    return (zem::mainSharesLocal() || rewrite()) && zem::keepRewrite(kind, head, mark, copy);
+    return zem::keepRewrite(kind, gPanChitCs, mark, copy)
+        && (zem::mainSharesLocal() || zem::rewriteOnMain(copy, rewrite));
 }
 
 // The older-format rows of the sale: with the outbox, first their copy waiting in the local

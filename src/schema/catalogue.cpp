@@ -714,17 +714,33 @@ QList<TableDef> buildLocalTables()
     plgWaitCs.name = QStringLiteral("PlgWaitCs");
     plgWaitCs.columns.prepend({QStringLiteral("PlwSent"), ColumnKind::Int, 0, false});
     plgWaitCs.columns.prepend({QStringLiteral("PlwNo"), ColumnKind::Int, 0, true});
+    plgWaitCs.columns.append({QStringLiteral("PlwId"), ColumnKind::Char, 32, false});
     plgWaitCs.keys = {primaryKey("PK_PlgWaitCs", {"PlwNo"})};
     // Rewrites of stored slips (a credit slip paid, a cash-receipt mark) the main database
     // still has to receive, in their order.
+    // PcwId is the rewrite's own identity, PcwSlipId the identity of the slip it rewrites
+    // (both empty on a record an earlier version left).
     TableDef pctWaitCs = table("PctWaitCs",
         {{"PcwNo", Int, NN}, {"PcwKind", Int, NN}, {"PcwYear", Int, NN}, {"PcwMon", Int, NN},
-            {"PcwDay", Int, NN}, {"PcwChtNo", Int, NN}, {"PcwMark", Int, NN}},
+            {"PcwDay", Int, NN}, {"PcwChtNo", Int, NN}, {"PcwMark", Int, NN},
+            {"PcwId", Chr(32)}, {"PcwSlipId", Chr(32)}},
         {primaryKey("PK_PctWaitCs", {"PcwNo"})});
+    // The identity of each sale slip this till stored, by its local key, and its number on
+    // the main database once known: rewrites and the rows that follow a slip reach it there.
+    TableDef slipIdCs = table("SlipIdCs",
+        {{"SidYear", Int, NN}, {"SidMon", Int, NN}, {"SidDay", Int, NN}, {"SidChtNo", Int, NN},
+            {"SidId", Chr(32), NN}, {"SidMainNo", Int, NN}},
+        {primaryKey("PK_SlipIdCs", {"SidYear", "SidMon", "SidDay", "SidChtNo"})});
+    // The identity of each other waiting older-format row, by its table and row id.
+    TableDef outIdCs = table("OutIdCs",
+        {{"OidTable", Chr(10), NN}, {"OidRow", Int, NN}, {"OidId", Chr(32), NN}},
+        {primaryKey("PK_OutIdCs", {"OidTable", "OidRow"})});
     temCardCs.temporary = true;
     vanAskCs.localOnly = true;
     plgWaitCs.localOnly = true;
     pctWaitCs.localOnly = true;
+    slipIdCs.localOnly = true;
+    outIdCs.localOnly = true;
 
     // The creation order at start-up.
     return {comCode, gdsCode, gdsAbcd, psnCode, trsCode, extCode, trsPris, trsGods, gdsLmip,
@@ -733,7 +749,7 @@ QList<TableDef> buildLocalTables()
         zemKorea, zemRegistry, colSize, sleDate, panChit, panGods, panList, panCard, panMoney,
         dlvChit, posLogs, temData, panChitCs, panGodsCs, panMoneyCs, watChitCs, watGodsCs,
         bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs,
-        vanAskCs, plgWaitCs, pctWaitCs};
+        vanAskCs, plgWaitCs, pctWaitCs, slipIdCs, outIdCs};
 }
 
 QList<TableDef> buildMainOnlyTables()
@@ -757,7 +773,14 @@ QList<TableDef> buildMainOnlyTables()
         {QStringLiteral("WcgPosNo"), ColumnKind::Int, 0, true});
     temGods.keys = {primaryKey("PK_TemGods",
         {"WcgYear", "WcgMon", "WcgDay", "WcgDate", "WcgPosNo", "WcgChtNo", "WcgSeqNo"})};
-    return {barCode, temChit, temGods};
+    // Every identity of a till's row the main database took, with where it put it, in the
+    // same transaction as the row: a copy sent again is known by it. A till removes its own
+    // once nothing of it waits any more.
+    const TableDef posSentId = table("PosSentId",
+        {{"PsiId", Chr(32), NN}, {"PsiKind", Int, NN}, {"PsiPosNo", Int, NN}, {"PsiYear", Int},
+            {"PsiMon", Int}, {"PsiDay", Int}, {"PsiNo", Int}},
+        {primaryKey("PK_PosSentId", {"PsiId"}), index("IX_PosSentIdPos", {"PsiPosNo"})});
+    return {barCode, temChit, temGods, posSentId};
 }
 
 } // namespace

@@ -48,11 +48,11 @@ struct TableDef
     int columnIndex(const QString &column) const;
 };
 
-// The 56 entries of the local database's creation order; entry 53 is the temporary
+// The 59 entries of the local database's creation order; entry 53 is the temporary
 // card work table (TemCardCs), the others are permanent.
 const QList<TableDef> &localTables();
 
-// Tables that exist only in the main database: BarCode, TemChit, TemGods.
+// Tables that exist only in the main database: BarCode, TemChit, TemGods, PosSentId.
 const QList<TableDef> &mainOnlyTables();
 
 // The older-format tables that are kept per month on the main database when the

@@ -141,6 +141,64 @@ bool createMissingTables(
     return true;
 }
 
+const QList<WaitingTable> &waitingTables()
+{
+    static const QList<WaitingTable> tables {
+        {"PanChit", "PctDay > 0 And PctChtNo > 0 And PctJunsong = 0"},
+        {"PanMoney", "PmoDay > 0 And PmoNo > 0 And PmoJunsong = 0"},
+        {"DlvChit", "DlvDay > 0 And DlvNo > 0 And DlvJunsong = 0"},
+        {"PosLogs", "PlgDay > 0 And PlgSss1 = 0"},
+        {"TemData", "TemDay > 0 And TemChtNo > 0 And TemSss1 = 0"}};
+    return tables;
+}
+
+QString waitingTest(const char *table)
+{
+    for (const WaitingTable &waiting : waitingTables()) {
+        if (qstrcmp(waiting.name, table) == 0)
+            return QLatin1String(waiting.unsent);
+    }
+    return {};
+}
+
+namespace {
+
+// Random enough that no two rows of any till ever meet: 128 bits.
+const char *const NewIdentitySql = "lower(hex(randomblob(16)))";
+
+QStringList identityTriggers()
+{
+    QStringList statements;
+    for (const WaitingTable &waiting : waitingTables()) {
+        const QString table = QLatin1String(waiting.name);
+        // The test of the new row: its columns, by their three-letter prefix, read from NEW.
+        const QString prefix = QLatin1String(waiting.unsent).left(3);
+        const QString when = QString::fromLatin1(waiting.unsent)
+                                 .replace(prefix, QStringLiteral("NEW.") + prefix);
+        if (table == QLatin1String("PanChit")) {
+            statements << QStringLiteral(
+                "Create Trigger If Not Exists IdOfPanChit After Insert On PanChit When %1 "
+                "Begin Insert Or Replace Into SlipIdCs (SidYear, SidMon, SidDay, SidChtNo, "
+                "SidId, SidMainNo) Values (NEW.PctYear, NEW.PctMon, NEW.PctDay, NEW.PctChtNo, "
+                "%2, 0); End")
+                              .arg(when, QLatin1String(NewIdentitySql));
+            continue;
+        }
+        statements << QStringLiteral(
+            "Create Trigger If Not Exists IdOf%1 After Insert On %1 When %2 "
+            "Begin Insert Or Replace Into OutIdCs (OidTable, OidRow, OidId) "
+            "Values ('%1', NEW.rowid, %3); End")
+                          .arg(table, when, QLatin1String(NewIdentitySql));
+        statements << QStringLiteral(
+            "Create Trigger If Not Exists IdGoneOf%1 After Delete On %1 "
+            "Begin Delete From OutIdCs Where OidTable='%1' And OidRow=OLD.rowid; End")
+                          .arg(table);
+    }
+    return statements;
+}
+
+} // namespace
+
 bool createLocalTables(QSqlDatabase db, QStringList *created, QString *error)
 {
     QList<TableDef> tables = localTables();
@@ -148,7 +206,24 @@ bool createLocalTables(QSqlDatabase db, QStringList *created, QString *error)
         if (def.temporary)
             def.name = cardWorkTableName();
     }
-    return createMissingTables(db, tables, created, error);
+    if (!createMissingTables(db, tables, created, error))
+        return false;
+    // The local database is SQLite; a test that makes the tables on PostgreSQL gets no
+    // identities and its rows go as an earlier version's.
+    if (isPostgres(db))
+        return true;
+    QSqlQuery query(db);
+    for (const QString &statement : identityTriggers()) {
+        if (!query.exec(statement))
+            return fail(error, QStringLiteral("trigger"), query.lastError());
+    }
+    return true;
+}
+
+bool createSentRecord(QSqlDatabase db, QString *error)
+{
+    const TableDef *record = findTable(QStringLiteral("PosSentId"));
+    return record && createMissingTables(db, {*record}, nullptr, error);
 }
 
 bool provisionMainDatabase(

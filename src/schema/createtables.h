@@ -38,13 +38,30 @@ bool createTable(QSqlDatabase db, const TableDef &def, QString *error = nullptr)
 bool createMissingTables(QSqlDatabase db, const QList<TableDef> &tables,
     QStringList *created = nullptr, QString *error = nullptr);
 
+// The older-format tables whose rows wait here for the main database, the head table of
+// each family first, and the test of a waiting row (its sent flag 0).
+struct WaitingTable
+{
+    const char *name;
+    const char *unsent;
+};
+const QList<WaitingTable> &waitingTables();
+// The test of a waiting row of that table; empty for a table that keeps none.
+QString waitingTest(const char *table);
+
 // Every table of the local database, in the creation order, with the card work table
-// under cardWorkTableName(). What a test calls to get a complete local database.
+// under cardWorkTableName(), and on SQLite the triggers that give each row written to wait
+// for the main database its identity in the same commit (a sale slip's in SlipIdCs, which
+// outlives the row; the others' in OutIdCs, which goes with it). What a test calls to get
+// a complete local database.
 bool createLocalTables(QSqlDatabase db, QStringList *created = nullptr, QString *error = nullptr);
 
 // Every table a shop's main database needs: the permanent tables of the local layout,
-// BarCode, TemChit and TemGods, and the monthly copies for each "yymm" suffix given.
+// BarCode, TemChit, TemGods and PosSentId, and the monthly copies for each "yymm" suffix given.
 bool provisionMainDatabase(QSqlDatabase db, const QStringList &monthSuffixes,
     QStringList *created = nullptr, QString *error = nullptr);
+
+// The main database's record of the identities it took (PosSentId), made when it lacks it.
+bool createSentRecord(QSqlDatabase db, QString *error = nullptr);
 
 } // namespace zem

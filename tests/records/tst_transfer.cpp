@@ -1,4 +1,5 @@
 #include "records/transfer.h"
+#include "records/sentrecord.h"
 #include "support/testsupport.h"
 
 #include "foundation/dates.h"
@@ -286,6 +287,14 @@ TEST_P(TransferTest, ActionsAlikeInOneSecondAllArrive)
             put(false, "PosLogs", logRow(0, 2, "drawer"));
         put(true, "PosLogs", logRow(0, 1, "drawer"));
         put(true, "PosLogs", logRow(0, 2, "drawer"));
+        if (firstAlreadySent) {
+            // The cut-off send recorded the first twin's identity with it.
+            ASSERT_TRUE(zem::ensureSentRecord());
+            const QStringList first = column(PosCn,
+                "Select OidId From OutIdCs Where OidTable='PosLogs' Order By OidRow Limit 1");
+            ASSERT_EQ(first.size(), 1);
+            ASSERT_TRUE(zem::recordSent(first[0], zem::SentKind::Action, 2024, 3, 5, 2));
+        }
 
         ASSERT_TRUE(DataSend());
 

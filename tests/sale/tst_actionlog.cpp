@@ -4,6 +4,7 @@
 #include "foundation/dates.h"
 #include "foundation/runstate.h"
 #include "records/poslogs.h"
+#include "records/sentrecord.h"
 #include "sale/actionlog.h"
 #include "foundation/timings.h"
 #include "sale/snapshot.h"
@@ -122,6 +123,10 @@ TEST_P(ActionLog, KeptRowFoundWrittenAfterAStopIsNotWrittenTwice)
     ASSERT_TRUE(first.next() && ReadPosLogs(first));
     gPosLogsW = gPosLogsR;
     ASSERT_TRUE(InsertPosLogs(0));
+    ASSERT_TRUE(zem::ensureSentRecord());
+    ASSERT_TRUE(zem::recordSent(first.value(QStringLiteral("PlwId")).toString().trimmed(),
+        zem::SentKind::Action, gPosLogsW.PlgYear, gPosLogsW.PlgMon, gPosLogsW.PlgDay,
+        gPosLogsW.PlgSeq));
     exec(PosCn, QStringLiteral("Update PlgWaitCs Set PlwSent=1"));
     EXPECT_TRUE(zem::actionRowsKept());
     EXPECT_TRUE(zem::writeKeptActionRows());

@@ -165,13 +165,16 @@ TEST_P(SaleSave, CreditRepaymentRewritesTheSlipInPlace)
         1);
     EXPECT_EQ(number(MainCn, MainSlips), 1);
     EXPECT_EQ(number(MainCn, MainLines, {credit}), 3);
-    EXPECT_EQ(money(MainCn, "Select PctMoney From PanChit Where PctPsnKey=88"), gPanChitCs.Hab);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanList"), 1);
-    // On-line the rewrite's record goes once the main database took it; off-line the slip's
-    // own copy still waited and carries it.
-    EXPECT_EQ(number(PosCn, Rewrites), 0);
+    // On-line the rewrite's record goes once the main database took it; off-line it waits,
+    // a record of its own, for the send to apply it after the slip.
     if (online()) {
+        EXPECT_EQ(money(MainCn, "Select PctMoney From PanChit Where PctPsnKey=88"),
+            gPanChitCs.Hab);
+        EXPECT_EQ(number(PosCn, Rewrites), 0);
         EXPECT_EQ(outbox(), "");
+    } else {
+        EXPECT_EQ(number(PosCn, Rewrites), 1);
     }
 }
 
@@ -293,7 +296,7 @@ TEST_P(SaleSave, CashReceiptIssuedAndCancelledForAStoredSlip)
     const qint32 issued = gPanMoneyCs.No;
     EXPECT_EQ(
         number(PosCn, "Select PctMoneyBillNo From PanChitCs Where PctChtNo=?", {chtNo}), issued);
-    EXPECT_EQ(number(MainCn, mark, {chtNo}), 1);
+    EXPECT_EQ(number(MainCn, mark, {chtNo}), online() ? 1 : 0);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", {chtNo}), 1);
 
     PanMoneyCsClear();
@@ -306,7 +309,8 @@ TEST_P(SaleSave, CashReceiptIssuedAndCancelledForAStoredSlip)
         1);
     EXPECT_EQ(number(MainCn, mark, {chtNo}), 0);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoMoney<0"), 1);
-    EXPECT_EQ(number(PosCn, Rewrites), 0) << "both marks reached the main database";
+    // Off-line both marks wait as records of their own, in their order.
+    EXPECT_EQ(number(PosCn, Rewrites), online() ? 0 : 2) << "both marks reached the main database";
     if (online()) {
         EXPECT_EQ(outbox(), "");
     }

@@ -142,6 +142,7 @@ bool settleWrite(const TemDataRec &stamped, bool outbox, zem::OutboxCopy &copy)
     }
     if (!TerminateDepositSave())
         return false;
+    copy.mainClosingNo = gTemDataW.TemChtNo;
     return zem::runWrite(PosCn,
                QLatin1String(" Update  PanChitCs Set PctSss3=1 Where PctPsnKey=? And PctSss3=0 "
                              "   And ")

@@ -170,7 +170,10 @@ bool writeOldDelivery(zem::OutboxCopy &copy)
             return false;
         copy.deliveryNo = gDlvChitW.DlvNo;
     }
-    return BdlCstFill();
+    if (!BdlCstFill())
+        return false;
+    copy.mainDeliveryNo = gDlvChitW.DlvNo;
+    return true;
 }
 
 void logDelivery(qint32 kind, const QString &date, qint32 chtNo)

@@ -1,0 +1,159 @@
+#include "records/sentrecord.h"
+
+#include "foundation/connections.h"
+#include "foundation/dialect.h"
+#include "foundation/resets.h"
+#include "foundation/settings.h"
+#include "foundation/sqlrun.h"
+#include "records/salestables.h"
+#include "schema/createtables.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+bool recordMade = false;
+
+void forgetRecordMade()
+{
+    recordMade = false;
+}
+ZEM_MODULE_RESET(forgetRecordMade);
+
+// Identities asked of the main database in one statement.
+constexpr qsizetype IdsPerLookup = 250;
+
+} // namespace
+
+namespace zem {
+
+bool localGivesIdentities()
+{
+    return !isPostgres(PosCn);
+}
+
+QString newIdentity()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString id;
+    for (quint32 word : words)
+        id += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
+    return id;
+}
+
+bool ensureSentRecord()
+{
+    if (recordMade)
+        return true;
+    QString error;
+    if (!createSentRecord(MainCn, &error)) {
+        qWarning("sent record: %s", qUtf8Printable(error));
+        return false;
+    }
+    recordMade = true;
+    return true;
+}
+
+bool findSent(const QStringList &ids, QHash<QString, qint32> &numbers)
+{
+    for (qsizetype first = 0; first < ids.size(); first += IdsPerLookup) {
+        const QStringList batch = ids.mid(first, IdsPerLookup);
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), batch.size());
+        QVariantList values;
+        for (const QString &id : batch)
+            values << id;
+        const bool read = forEachRow(MainCn,
+            QStringLiteral(" Select  PsiId, PsiNo From PosSentId Where PsiId In (%1) ")
+                .arg(marks.join(u',')),
+            values, [&numbers](const QSqlQuery &row) {
+                numbers.insert(row.value(0).toString().trimmed(), row.value(1).toInt());
+                return true;
+            });
+        if (!marked(read))
+            return false;
+    }
+    return true;
+}
+
+bool recordSent(
+    const QString &id, SentKind kind, qint32 year, qint32 month, qint32 day, qint32 number)
+{
+    return marked(runWrite(MainCn,
+        QStringLiteral(" Insert Into PosSentId (PsiId, PsiKind, PsiPosNo, PsiYear, PsiMon, "
+                       "         PsiDay, PsiNo) Values (?, ?, ?, ?, ?, ?, ?) "),
+        {id, qint32(kind), giSetPosNo, year, month, day, number})
+                      .ok);
+}
+
+bool forgetSent()
+{
+    return marked(
+        runWrite(MainCn, QStringLiteral(" Delete  From PosSentId Where PsiPosNo=? "), {giSetPosNo})
+            .ok);
+}
+
+bool readSlipIdentity(qint32 year, qint32 month, qint32 day, qint32 chtNo, SlipIdentity &slip)
+{
+    slip = {};
+    return marked(forEachRow(PosCn,
+        QStringLiteral(" Select  SidId, SidMainNo From SlipIdCs "
+                       " Where   SidYear=? And SidMon=? And SidDay=? And SidChtNo=? "),
+        {year, month, day, chtNo}, [&slip](const QSqlQuery &row) {
+            slip.id = row.value(0).toString().trimmed();
+            slip.mainNo = row.value(1).toInt();
+            return true;
+        }));
+}
+
+bool noteSlipOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 mainNo)
+{
+    return marked(runWrite(PosCn,
+        QStringLiteral(" Update  SlipIdCs Set SidMainNo=? "
+                       " Where   SidYear=? And SidMon=? And SidDay=? And SidChtNo=? "),
+        {mainNo, year, month, day, chtNo})
+                      .ok);
+}
+
+bool slipNumberOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 &mainNo)
+{
+    mainNo = 0;
+    SlipIdentity slip;
+    if (!readSlipIdentity(year, month, day, chtNo, slip))
+        return false;
+    if (slip.id.isEmpty()) {
+        mainNo = chtNo;
+        return true;
+    }
+    if (slip.mainNo > 0) {
+        mainNo = slip.mainNo;
+        return true;
+    }
+    QHash<QString, qint32> found;
+    if (!findSent({slip.id}, found))
+        return false;
+    mainNo = found.value(slip.id);
+    return mainNo == 0 || noteSlipOnMain(year, month, day, chtNo, mainNo);
+}
+
+bool waitingRowIdentity(const char *table, const char *numberColumn, qint32 year, qint32 month,
+    qint32 day, qint32 number, QString &id)
+{
+    id.clear();
+    if (!localGivesIdentities())
+        return true;
+    const QString name = QLatin1String(table);
+    const QString prefix = QLatin1String(numberColumn).left(3);
+    return marked(forEachRow(PosCn,
+        QStringLiteral(" Select  o.OidId From %1 t "
+                       "   Join  OutIdCs o On o.OidTable='%1' And o.OidRow=t.rowid "
+                       " Where   t.%2Year=? And t.%2Mon=? And t.%2Day=? And t.%3=? And %4 ")
+            .arg(name, prefix, QLatin1String(numberColumn), waitingTest(table)),
+        {year, month, day, number}, [&id](const QSqlQuery &row) {
+            id = row.value(0).toString().trimmed();
+            return true;
+        }));
+}
+
+} // namespace zem

@@ -1,0 +1,67 @@
+#pragma once
+
+// Every row this till writes for the main database carries an identity, given at its
+// local commit and never reused; the main database records each identity it took (with
+// where it put the row) in the same transaction as the row. Whether a row is already
+// there is asked of that record.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace zem {
+
+enum class SentKind {
+    Slip = 1, // a sale slip with its lines, summary and cards
+    Money = 2,
+    Delivery = 3,
+    Action = 4,
+    Closing = 5,
+    Rewrite = 6, // a rewrite of a stored slip
+};
+
+// Whether the local database gives its waiting rows identities: SQLite, as every till's
+// is. A local database on PostgreSQL (some tests) keeps none, and its rows go by columns.
+bool localGivesIdentities();
+
+// A new identity as the local database gives them: 128 random bits in 32 hex digits.
+QString newIdentity();
+
+// The main database's record, made when it lacks it (outside a transaction); once a run.
+[[nodiscard]] bool ensureSentRecord();
+
+// The numbers on the main database of those identities it took; the others are absent.
+// Asked in batches, so a row's cost does not grow with what stands there.
+[[nodiscard]] bool findSent(const QStringList &ids, QHash<QString, qint32> &numbers);
+
+// Records an identity inside the caller's main transaction, the row's number there with it.
+[[nodiscard]] bool recordSent(
+    const QString &id, SentKind kind, qint32 year, qint32 month, qint32 day, qint32 number);
+
+// Removes this till's records from the main database: nothing of it waits any more.
+[[nodiscard]] bool forgetSent();
+
+// A stored sale slip by its local key: its identity (empty for a slip an earlier version
+// stored) and its number on the main database (0 until known).
+struct SlipIdentity
+{
+    QString id;
+    qint32 mainNo = 0;
+};
+[[nodiscard]] bool readSlipIdentity(
+    qint32 year, qint32 month, qint32 day, qint32 chtNo, SlipIdentity &slip);
+// The slip's number on the main database is now known.
+[[nodiscard]] bool noteSlipOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 mainNo);
+
+// Where the stored slip of that local key stands on the main database: its number there,
+// or 0 when its copy has not arrived yet. A slip without identity stands at its own number.
+[[nodiscard]] bool slipNumberOnMain(
+    qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 &mainNo);
+
+// The identity of the waiting row of table whose number column holds number on that day
+// (money slip, delivery slip, closing); empty when it has none.
+[[nodiscard]] bool waitingRowIdentity(const char *table, const char *numberColumn, qint32 year,
+    qint32 month, qint32 day, qint32 number, QString &id);
+
+} // namespace zem
