@@ -116,6 +116,21 @@ bool noteSlipOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 
                       .ok);
 }
 
+bool rememberSlipOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 mainNo)
+{
+    const QVariantList key {year, month, day, chtNo};
+    return marked(runWrite(PosCn,
+                      QStringLiteral(" Delete  From SlipIdCs "
+                                     " Where   SidYear=? And SidMon=? And SidDay=? And SidChtNo=? "),
+                      key)
+                      .ok)
+        && marked(runWrite(PosCn,
+            QStringLiteral(" Insert Into SlipIdCs (SidYear, SidMon, SidDay, SidChtNo, SidId, "
+                           "         SidMainNo) Values (?, ?, ?, ?, ?, ?) "),
+            key + QVariantList {newIdentity(), mainNo})
+                      .ok);
+}
+
 bool slipNumberOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 &mainNo)
 {
     mainNo = 0;

@@ -51,6 +51,9 @@ struct SlipIdentity
 };
 [[nodiscard]] bool readSlipIdentity(
     qint32 year, qint32 month, qint32 day, qint32 chtNo, SlipIdentity &slip);
+// An earlier version's slip, sent now under mainNo: it gets an identity of its own here.
+[[nodiscard]] bool rememberSlipOnMain(
+    qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 mainNo);
 // The slip's number on the main database is now known.
 [[nodiscard]] bool noteSlipOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 mainNo);
 

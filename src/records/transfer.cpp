@@ -528,8 +528,10 @@ Step SlipSend::move(qsizetype index, const Waiting<PanChitRec> &waiting)
                 && !zem::recordSent(
                     id, zem::SentKind::Slip, slip.PctYear, slip.PctMon, slip.PctDay, number))))
         return Step::Failed;
+    // An earlier version's slip is given an identity here, so later rewrites find its number.
     const bool followed = id.isEmpty()
-        ? number == slip.PctChtNo || repoint(slip, number)
+        ? (number == slip.PctChtNo || repoint(slip, number))
+            && zem::rememberSlipOnMain(slip.PctYear, slip.PctMon, slip.PctDay, slip.PctChtNo, number)
         : zem::noteSlipOnMain(slip.PctYear, slip.PctMon, slip.PctDay, slip.PctChtNo, number);
     return followed ? Step::Done : Step::Failed;
 }

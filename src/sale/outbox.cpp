@@ -2,6 +2,7 @@
 
 #include "foundation/connections.h"
 #include "foundation/dates.h"
+#include "foundation/notifier.h"
 #include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/sqlrun.h"
@@ -44,6 +45,10 @@ void forgetOutboxState()
     state() = OutboxState();
 }
 ZEM_MODULE_RESET(forgetOutboxState);
+
+const QString HeldRewritesText = QStringLiteral(
+    "* 주 DB에 보내지 못한 전표 수정이 있습니다 !\n%1\n"
+    "* 이 포스에 원전표가 없어 보낼 수 없습니다 - 관리자에게 알리세요 !");
 
 // A send that failed is not tried again for this long, but at the start.
 constexpr qint64 RestAfterFailureMs = 15000;
@@ -143,6 +148,21 @@ private:
     ChitHead &m_slip;
 };
 
+// Whether an earlier version's copy of the slip still waits here, unsent.
+bool oldCopyWaits(const RewriteRecord &record, bool &waits)
+{
+    zem::SqlRead read;
+    if (!zem::marked(read.run(PosCn,
+            QStringLiteral(" Select  Count(*) From PanChit "
+                           " Where   PctYear=? And PctMon=? And PctDay=? And PctChtNo=? "
+                           "   And   PctJunsong=0 "),
+            {record.year, record.month, record.day, record.chtNo}))
+        || !read.query().next())
+        return false;
+    waits = read.query().value(0).toInt() > 0;
+    return true;
+}
+
 bool dropRewrite(qint32 no)
 {
     return run(QStringLiteral(" Delete  From PctWaitCs Where PcwNo=? "), {no});
@@ -153,14 +173,21 @@ bool dropRewrite(qint32 no)
 // version's record goes by the local number.
 bool rewrittenSlipOnMain(const RewriteRecord &record, qint32 &mainNo)
 {
-    mainNo = record.slipId.isEmpty() ? record.chtNo : 0;
-    if (mainNo > 0)
-        return true;
+    mainNo = 0;
     zem::SlipIdentity slip;
     if (!zem::readSlipIdentity(record.year, record.month, record.day, record.chtNo, slip))
         return false;
-    if (slip.id == record.slipId && slip.mainNo > 0) {
+    // A record without the slip's identity was kept before the send gave the slip one.
+    if (slip.mainNo > 0 && (slip.id == record.slipId || record.slipId.isEmpty())) {
         mainNo = slip.mainNo;
+        return true;
+    }
+    if (record.slipId.isEmpty()) {
+        // An earlier version's slip: at its own number, once its copy left here.
+        bool waits = false;
+        if (!oldCopyWaits(record, waits))
+            return false;
+        mainNo = waits ? 0 : record.chtNo;
         return true;
     }
     QHash<QString, qint32> found;
@@ -413,7 +440,8 @@ bool dropOutboxCopy(const OutboxCopy &copy)
         && drop("PanGods", "Pcg", "ChtNo", "0", copy.slipNo)
         && drop("PanList", "Pcl", "ChtNo", "0", copy.slipNo)
         && drop("PanCard", "Pcd", "ChtNo", "0", copy.slipNo)
-        && drop("PanMoney", "Pmo", "No", "PmoJunsong", copy.moneyNo)
+        // A money slip waiting for its slip to arrive stays for the send.
+        && drop("PanMoney", "Pmo", "No", "PmoJunsong", copy.mainMoneyNo ? copy.moneyNo : 0)
         && drop("DlvChit", "Dlv", "No", "DlvJunsong", copy.deliveryNo)
         && drop("TemData", "Tem", "ChtNo", "TemSss1", copy.closingNo)
         // A rewrite its slip's copy has not reached yet stays for the send.
@@ -533,6 +561,10 @@ bool sendWaiting(qint32 batchRows)
         return false;
     }
     outbox.waits = left;
+    if (batchRows == 0 && !outbox.held.isEmpty()) {
+        CashierNotifier::inform(HeldRewritesText.arg(outbox.held.join(u'\n')),
+            CashierMessage::Critical);
+    }
     // No copy is left here: the main database need not know this till's identities any more.
     if (!left && batchRows == 0 && !actionRowsKept() && !forgetSent())
         qWarning("outbox: the record of sent rows could not be cleared; it is tried again");

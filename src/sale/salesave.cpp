@@ -7,6 +7,7 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "records/panmoney.h"
+#include "records/sentrecord.h"
 #include "records/temdatawriter.h"
 #include "sale/chitbuild.h"
 #include "sale/oldformatcopy.h"
@@ -157,17 +158,31 @@ bool writeLocalReceipt(SaleRecords &sale, qint32 &mark)
         head.Date, head.ChtNo, head.MoneyBillDate, head.MoneyBillNo, head.DanNo3);
 }
 
-// The older-format money slip on the main connection; with the outbox, first its copy
-// waiting in the local database.
+void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row);
+
+// The older-format money slip on the main connection, under its slip's number there; with
+// the outbox, first its copy waiting in the local database. A slip that has not reached
+// the main database yet is followed by its money slip in the send.
 bool writeOldMoney(bool outbox, zem::OutboxCopy &copy)
 {
+    const PanMoneyCsRec &money = gPanMoneyCs;
     if (outbox) {
         const zem::OffLineWrite offLine;
         if (!PanOldMoneySave())
             return false;
         copy.moneyNo = gPanMoneyW.PmoNo;
     }
-    if (!PanOldMoneySave())
+    qint32 slipOnMain = money.ChtNo;
+    if (outbox && money.ChtNo > 0) {
+        if (!zem::slipNumberOnMain(money.Year, money.Mon, money.Day, money.ChtNo, slipOnMain))
+            return false;
+        if (slipOnMain == 0)
+            return true;
+    }
+    ClearPanMoneyInst();
+    oldMoneyFill(money, gPanMoneyW);
+    gPanMoneyW.PmoChtNo = slipOnMain;
+    if (!InsertPanMoney(0))
         return false;
     copy.mainMoneyNo = gPanMoneyW.PmoNo;
     return true;
