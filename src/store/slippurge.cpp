@@ -48,6 +48,21 @@ const PurgeTable sharedHeldTables[] = {
     {"TemGods", "Wcg", "ChtNo", ""},
 };
 
+// The identity of a slip gone here is kept while the send may still need it: until its
+// copy reached the main database and no waiting rewrite names it.
+bool purgeSlipIdentities(const QSqlDatabase &db)
+{
+    return zem::runWrite(db,
+        " Delete  From    SlipIdCs "
+        " Where   SidMainNo>0 "
+        "   And   Not Exists ( Select  1 From    PanChitCs "
+        "                      Where   PctYear=SidYear And PctMon=SidMon "
+        "                        And   PctDay=SidDay And PctChtNo=SidChtNo ) "
+        "   And   Not Exists ( Select  1 From    PctWaitCs Where PcwSlipId=SidId ) ",
+        {})
+        .ok;
+}
+
 template<std::size_t N>
 bool purgeTables(const QSqlDatabase &db, const PurgeTable (&tables)[N], const QString &cutoff)
 {
@@ -104,8 +119,8 @@ bool DbPanmeOldDelete()
 {
     const QString cutoff = zem::purgeCutoffDate(giPanYear, giPanMon);
     const bool localDone = inTransaction(PosCn, [&] {
-        return purgeTables(PosCn, localSlipTables, cutoff) && purgeBarcodePayments(PosCn, cutoff)
-            && purgeTables(PosCn, localClosingTables, cutoff);
+        return purgeTables(PosCn, localSlipTables, cutoff) && purgeSlipIdentities(PosCn)
+            && purgeBarcodePayments(PosCn, cutoff) && purgeTables(PosCn, localClosingTables, cutoff);
     });
     if (!localDone)
         return false;

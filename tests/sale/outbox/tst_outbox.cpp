@@ -1,7 +1,13 @@
 #include "savefixture.h"
 
 #include "foundation/connections.h"
+#include "foundation/notifier.h"
 #include "foundation/runstate.h"
+#include "records/panchit.h"
+#include "records/panchitwriter.h"
+#include "records/poslogs.h"
+#include "records/transfer.h"
+#include "sale/actionlog.h"
 #include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "sale/savehooks.h"
@@ -48,7 +54,7 @@ protected:
             if (at == zem::SavePoint::BetweenCommits)
                 zemtest::breakCommit(MainCn);
             else
-                for (const char *table : {"PctWaitCs", "PanMoney"})
+                for (const char *table : {"PctWaitCs", "PanMoney", "PanChit"})
                     exec(PosCn,
                         QStringLiteral("Create Trigger Keep%1 Before Delete On %1 "
                                        "Begin Select Raise(Abort, 'kept'); End")
@@ -58,7 +64,7 @@ protected:
     static void liftFault()
     {
         zem::atSavePoint = nullptr;
-        for (const char *table : {"PctWaitCs", "PanMoney"})
+        for (const char *table : {"PctWaitCs", "PanMoney", "PanChit"})
             exec(PosCn, QStringLiteral("Drop Trigger If Exists Keep%1").arg(QLatin1String(table)));
     }
     // A credit sale of the customer, stored on both databases; its number.
@@ -75,7 +81,225 @@ protected:
     {
         return number(PosCn, "Select count(*) From PctWaitCs Where PcwKind=?", {qint32(kind)});
     }
+    // The stored slip credit, recalled and paid in cash.
+    static void repay(qint32 credit)
+    {
+        ASSERT_EQ(PanChitLoadById(QStringLiteral("20240115"), credit, 0), -1);
+        gPanChitCsOrg = gPanChitCs;
+        gPanChitCs.Oisang = Money();
+        gPanChitCs.Money = gPanChitCs.Hab;
+        giCashMode = -2;
+        EXPECT_TRUE(PanSaleSave());
+        giCashMode = 0;
+    }
+    // A cash receipt (or its cancellation, amount below 0) for the stored slip in gPanChitCs.
+    static void receipt(Money amount)
+    {
+        PanMoneyCsClear();
+        gPanMoneyCs.Money = amount;
+        gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+        EXPECT_TRUE(PanMoneySave(QString(), 0));
+    }
+    static void nothingWaits()
+    {
+        bool waiting = true;
+        EXPECT_TRUE(zem::rowsWaiting(waiting));
+        EXPECT_FALSE(waiting);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 0);
+    }
 };
+
+// A sale stored on both databases whose copy stayed here (its answer lost, or the till
+// stopped before the copy's drop), then paid or given a cash receipt off-line: the send
+// finds the slip by its identity and still delivers the rewrite, once.
+TEST_P(Outbox, RewriteOfASlipWhoseCopyIsOnMainReachesIt)
+{
+    for (const bool repayment : {true, false}) {
+        SCOPED_TRACE(repayment ? "repayment" : "cash receipt");
+        exec(MainCn, "Update CstCode Set CcdTCnt=0, CcdTPanme=0");
+        PanMoneyCsClear();
+        faultAt(zem::SavePoint::Committed);
+        const qint32 chtNo = creditSale();
+        const Money total = gPanChitCs.Hab;
+        liftFault();
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctChtNo=?", {chtNo}), 1);
+        {
+            const zem::OffLineWrite offLine;
+            if (repayment)
+                repay(chtNo);
+            else
+                receipt(total);
+        }
+        EXPECT_TRUE(zem::sendWaiting());
+        nothingWaits();
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {chtNo}), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanList Where PclChtNo=?", {chtNo}), 1);
+        if (repayment) {
+            EXPECT_EQ(money(MainCn, "Select PctOisang From PanChit Where PctChtNo=?", {chtNo}),
+                Money());
+            EXPECT_EQ(
+                money(MainCn, "Select PctMoney From PanChit Where PctChtNo=?", {chtNo}), total);
+            EXPECT_EQ(number(MainCn, "Select CcdTCnt From CstCode"), 2);
+        } else {
+            EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", {chtNo}), 1);
+            EXPECT_EQ(
+                number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", {chtNo}), 1);
+            EXPECT_EQ(number(MainCn, "Select CcdTCnt From CstCode"), 1);
+        }
+    }
+}
+
+// A receipt issued, cancelled and issued again, the last one's main commit refused: each
+// money slip is its own row, so the third is not taken for the first.
+TEST_P(Outbox, ReceiptIssuedAgainIsNotTakenForTheFirst)
+{
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 chtNo = gPanChitCs.ChtNo;
+    const Money total = gPanChitCs.Hab;
+    receipt(total);
+    receipt(-total);
+    faultAt(zem::SavePoint::BetweenCommits);
+    receipt(total);
+    liftFault();
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoney Where PmoJunsong=0"), 1);
+
+    EXPECT_TRUE(zem::sendWaiting());
+    nothingWaits();
+    const QVariantList slip {chtNo};
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", slip), 3);
+    EXPECT_EQ(money(MainCn, "Select Sum(PmoHab) From PanMoney Where PmoChtNo=?", slip), total);
+    EXPECT_EQ(money(PosCn, "Select Sum(PmoMoney) From PanMoneyCs Where PmoChtNo=?", slip), total);
+    EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", slip), 1);
+}
+
+// Two drawer openings alike in every column, written off-line behind 19 other actions: a send
+// of 20 rows at a time carries the first twin, the next one the second, and both arrive.
+TEST_P(Outbox, ActionsAlikeAcrossBatchesAllArrive)
+{
+    {
+        const zem::OffLineWrite offLine;
+        for (qint32 action = 1; action <= 19; ++action)
+            PosLogNote(zem::PlgSale, QStringLiteral("판매"), QString::number(action), QString(),
+                0, action, QString());
+        for (int twin = 0; twin < 2; ++twin)
+            PosLogNote(zem::PlgSale, QStringLiteral("서랍"), QStringLiteral("열림"), QString(), 0,
+                19, QString());
+    }
+    bool sent = false;
+    for (int send = 0; send < 3 && !sent; ++send)
+        sent = zem::sendWaiting(zem::RowsSentInPassing);
+    EXPECT_TRUE(sent);
+    nothingWaits();
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText2='서랍'"), 2);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs"), 21);
+}
+
+// Two checkouts whose numbers meet (POS 3 and POS 13): this till's credit sale, written
+// off-line, is renumbered by the send because the other took its number; it was paid and
+// given a cash receipt off-line too. The repayment, the mark and the money slip reach the
+// slip under its new number, and the other till's slip stays as it was.
+TEST_P(Outbox, RenumberedSlipGetsItsRewritesAndMoneySlips)
+{
+    qint32 local = 0;
+    Money total;
+    {
+        const zem::OffLineWrite offLine;
+        local = creditSale();
+        total = gPanChitCs.Hab;
+    }
+    // The other till's slip of the same day under the same number.
+    ClearPanChit();
+    ASSERT_TRUE(LoadPanChit(1, 2024, 1, 15, local));
+    gPanChitW = gPanChitR;
+    gPanChitW.PctPosNo = 13;
+    gPanChitW.PctJunsong = 1;
+    gPanChitW.PctCstKey = Money();
+    ASSERT_TRUE(InsertPanChit(0));
+    const QString other = QStringLiteral(
+        "Select PctOisang || '/' || PctMoney || '/' || PctSss5 From PanChit "
+        "Where PctChtNo=? And PctPosNo=13");
+    const QString before = text(MainCn, other, {local});
+    {
+        const zem::OffLineWrite offLine;
+        repay(local);
+        receipt(total);
+    }
+    EXPECT_TRUE(zem::sendWaiting());
+    nothingWaits();
+    const qint32 renumbered
+        = number(MainCn, "Select PctChtNo From PanChit Where PctPosNo=3 And PctCstKey=?", {Customer});
+    EXPECT_NE(renumbered, local);
+    EXPECT_EQ(text(MainCn, other, {local}), before);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", {local}), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", {renumbered}), 1);
+    const QVariantList slip {renumbered};
+    EXPECT_EQ(money(MainCn, "Select PctOisang From PanChit Where PctChtNo=?", slip), Money());
+    EXPECT_EQ(money(MainCn, "Select PctMoney From PanChit Where PctChtNo=?", slip), total);
+    EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", slip), 1);
+    EXPECT_EQ(number(MainCn, "Select CcdTCnt From CstCode"), 2);
+
+    // On-line now: a receipt cancelled reaches the same slip at once.
+    receipt(-total);
+    EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", slip), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", slip), 2);
+    EXPECT_EQ(text(MainCn, other, {local}), before);
+    nothingWaits();
+}
+
+// The till stopped after the main commit of a sale with a cash receipt, before its copy was
+// dropped: after the restart the send drops the copy, and the slip, its money slip and the
+// customer's visit stand once on the main database.
+TEST_P(Outbox, CopyOfASaleCommittedOnBothIsSentOnce)
+{
+    faultAt(zem::SavePoint::Committed);
+    buildSale({1, 2});
+    gPanChitCs.CstKey = won(Customer);
+    gPanMoneyCs.Money = gPanChitCs.Hab;
+    gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+    ASSERT_TRUE(PanSaleSave());
+    const QVariantList slip {gPanChitCs.ChtNo};
+    liftFault();
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoney"), 1);
+
+    EXPECT_TRUE(zem::sendWaiting());
+    nothingWaits();
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", slip), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanGods Where PcgChtNo=?", slip), 2);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", slip), 1);
+    EXPECT_EQ(number(MainCn, "Select CcdTCnt From CstCode"), 1);
+    // Nothing waits here any more: the main database forgets this till's identities.
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
+}
+
+// A rewrite whose slip is gone from this till before the rewrite reached the main database:
+// a mark needs the slip's key alone and goes; a repayment cannot be made again from nothing,
+// so it waits and the send tells it.
+TEST_P(Outbox, RewriteOfAPurgedSlipGoesOrWaitsTold)
+{
+    const qint32 credit = creditSale();
+    const Money total = gPanChitCs.Hab;
+    buildSale({3});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 marked = gPanChitCs.ChtNo;
+    {
+        const zem::OffLineWrite offLine;
+        receipt(gPanChitCs.Hab);
+        repay(credit);
+    }
+    exec(PosCn, "Delete From PanChitCs Where PctChtNo In (?, ?)", {credit, marked});
+    zem::CashierNotifier::clear();
+
+    EXPECT_FALSE(zem::sendWaiting());
+    EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", {marked}), 1);
+    EXPECT_EQ(waitingRewrites(zem::Rewrite::BillMark), 0);
+    EXPECT_EQ(waitingRewrites(zem::Rewrite::Repayment), 1);
+    EXPECT_EQ(money(MainCn, "Select PctOisang From PanChit Where PctChtNo=?", {credit}), total);
+    EXPECT_EQ(zem::heldRewrites().size(), 1);
+    ASSERT_EQ(zem::CashierNotifier::texts().size(), 1);
+    EXPECT_TRUE(zem::CashierNotifier::texts()[0].contains(QString::number(credit)));
+}
 
 // A repayment the main database did not take is applied by the send; one whose main commit
 // went through but whose record stayed (the answer lost) is found there and not applied

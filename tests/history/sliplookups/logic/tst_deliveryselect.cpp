@@ -249,6 +249,13 @@ TEST_P(DeliverySelect, MainSideLeftToTheSendIsStoredOnce)
 
         EXPECT_TRUE(zem::sendWaiting());
         expectDeliveredOnce();
+        // The customer registered today is only on the main database: the copy sent later
+        // carries it as the on-line write does, not the till's day-old customer table.
+        EXPECT_EQ(number(PosCn, "Select count(*) From CstCode"), 0);
+        EXPECT_EQ(text(MainCn, "Select DlvName From DlvChit"), "홍길동");
+        EXPECT_EQ(text(MainCn, "Select DlvJuso From DlvChit"), "서울");
+        EXPECT_EQ(text(MainCn, "Select DlvPost From DlvChit"), "12345");
+        EXPECT_EQ(number(MainCn, "Select DlvBdlKey From DlvChit"), 301);
         EXPECT_TRUE(zem::sendWaiting());
         EXPECT_EQ(number(MainCn, "Select count(*) From DlvChit"), 1);
     }
