@@ -658,7 +658,7 @@ bool reachesMainDatabase()
 
 bool DataSend(qint32 batchRows)
 {
-    return reachesMainDatabase()
+    return reachesMainDatabase() && zem::ensureSentRecord()
         && sendFamily<PanChitRec>(
             panChitFamily(), gPanChitR, ReadPanChit,
             [send = std::make_shared<SlipSend>()](qsizetype index,

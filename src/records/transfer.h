@@ -15,10 +15,13 @@ inline QString gsDataRecTable;
 inline QString gsDataRecSql;
 
 // Moves every row written off-line (sent flag 0) to the main database, family by family,
-// renumbered as each family is numbered there, and deletes it locally. Each row moves in
-// one transaction on both connections; a row that already stands on the main database (a
-// send cut short between the two commits) is only deleted locally. Stops at the first
-// failure, with both transactions of that row rolled back: false and LastErrMark "?".
+// renumbered as each family is numbered there, and deletes it locally. Rows move in
+// batches, each in one transaction on both connections, with their identities recorded on
+// the main database; a row whose identity is already recorded there (a save or a send cut
+// short after the main commit) is only deleted locally. Rows an earlier version left
+// without an identity are known there by their columns. Money slips and actions follow
+// their slip to its number on the main database, or wait for it. Stops at the first
+// failure, with both transactions of that batch rolled back: false and LastErrMark "?".
 // batchRows above 0 sends at most that many rows of each family, the oldest first.
 [[nodiscard]] bool DataSend(qint32 batchRows = 0);
 

@@ -539,14 +539,15 @@ bool sendWaiting(qint32 batchRows)
         outbox.waits = true;
         return false;
     }
-    if (!outbox.waits)
-        return true;
-    if (batchRows > 0 && !outbox.rest.hasExpired())
-        return false;
+    // Made before a save asks it, on a main database an earlier version set up.
     if (!ensureSentRecord()) {
         outbox.rest.setRemainingTime(RestAfterFailureMs);
         return false;
     }
+    if (!outbox.waits)
+        return true;
+    if (batchRows > 0 && !outbox.rest.hasExpired())
+        return false;
     bool left = true;
     const QString mark = LastErrMark;
     // A send in passing holds the key no longer than a busy main database may.
