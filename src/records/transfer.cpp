@@ -444,35 +444,6 @@ bool sendRows(const Family &family, Record &readSet, Record &writeSet,
         batchRows);
 }
 
-// An earlier version's waiting money slips and actions of the slip's checkout follow it to
-// its number; rows with an identity find it at their own send.
-bool repoint(const PanChitRec &slip, qint32 number)
-{
-    const struct
-    {
-        const char *table;
-        const char *prefix;
-        const char *sentFlag;
-    } followers[] = {{"PanMoney", "Pmo", "PmoJunsong"}, {"PosLogs", "Plg", "PlgSss1"}};
-    for (const auto &follower : followers) {
-        QString sql = QStringLiteral(" Update  %1 Set %2ChtNo=? "
-                                     " Where   %2Year=? And %2Mon=? And %2Day=? "
-                                     "   And   %2PosNo=? And %2ChtNo=? And %3=0 ")
-                          .arg(QLatin1String(follower.table), QLatin1String(follower.prefix),
-                              QLatin1String(follower.sentFlag));
-        if (zem::localGivesIdentities()) {
-            sql += QStringLiteral(" And rowid Not In (Select OidRow From OutIdCs "
-                                  "                   Where OidTable='%1') ")
-                       .arg(QLatin1String(follower.table));
-        }
-        if (!zem::marked(zem::runWrite(PosCn, sql,
-                {number, slip.PctYear, slip.PctMon, slip.PctDay, slip.PctPosNo, slip.PctChtNo})
-                             .ok))
-            return false;
-    }
-    return true;
-}
-
 // The sending of the sale slips: their copies on the main database, and the numbers of
 // the slips still waiting after the one being moved, counted per day once.
 class SlipSend
@@ -528,10 +499,10 @@ Step SlipSend::move(qsizetype index, const Waiting<PanChitRec> &waiting)
                 && !zem::recordSent(
                     id, zem::SentKind::Slip, slip.PctYear, slip.PctMon, slip.PctDay, number))))
         return Step::Failed;
-    // An earlier version's slip is given an identity here, so later rewrites find its number.
+    // An earlier version's slip is given an identity here: the rows that follow it and
+    // later rewrites find its number on the main database by it.
     const bool followed = id.isEmpty()
-        ? (number == slip.PctChtNo || repoint(slip, number))
-            && zem::rememberSlipOnMain(slip.PctYear, slip.PctMon, slip.PctDay, slip.PctChtNo, number)
+        ? zem::rememberSlipOnMain(slip.PctYear, slip.PctMon, slip.PctDay, slip.PctChtNo, number)
         : zem::noteSlipOnMain(slip.PctYear, slip.PctMon, slip.PctDay, slip.PctChtNo, number);
     return followed ? Step::Done : Step::Failed;
 }
