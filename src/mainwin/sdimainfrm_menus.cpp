@@ -374,19 +374,43 @@ void SdiMainFrm::menusGiveKeysBack()
                 [this] { QTimer::singleShot(0, this, [this] { menuClosed(); }); });
         }
     }
+    m_events->onKeyDown(menuBar(), [this](int key, Qt::KeyboardModifiers modifiers) {
+        return menuBarKeyDown(key, modifiers);
+    });
 }
 
 void SdiMainFrm::menuClosed()
 {
     // Esc in a menu leaves the bar holding the keyboard: a scan's digits would go nowhere and
     // its Enter would open the menu again. A chosen item or another menu has moved on.
-    QMenuBar *bar = menuBar();
-    if (focusWidget() != bar || QApplication::activePopupWidget()
+    if (focusWidget() != menuBar() || QApplication::activePopupWidget()
         || QApplication::activeModalWidget())
         return;
+    menuBarLetGo();
+}
+
+bool SdiMainFrm::menuBarKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Alt pressed alone leaves the bar holding the keyboard with no menu open: a scan's
+    // digits would be lost and its Enter would open 파일, the next Enter 끝내기. Letters
+    // still pick a menu there.
+    const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
+    if ((!digit && !isEnterKey(key)) || focusWidget() != menuBar()
+        || QApplication::activePopupWidget()
+        || (modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    menuBarLetGo();
+    const QString text = digit ? QString(QChar(u'0' + (key - Qt::Key_0))) : QStringLiteral("\r");
+    QKeyEvent scanned(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(ZemBarcodeTxt, &scanned);
+    return true;
+}
+
+void SdiMainFrm::menuBarLetGo()
+{
     // The bar's own way out of its keyboard mode, so that the next Alt starts afresh.
     QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(bar, &leave);
+    QCoreApplication::sendEvent(menuBar(), &leave);
     focusGrid();
 }
 

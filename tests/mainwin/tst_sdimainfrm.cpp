@@ -791,6 +791,37 @@ TEST_P(SaleEntryWindow, MenuLeftByEscGivesTheKeysBackToTheBarcodeBox)
     window.FileMenuExit_Click();
 }
 
+// Alt pressed and let go alone gives the menu bar the keyboard with no menu open: each scan
+// typed next still goes to the barcode box and is rung up, its Enter opening no menu.
+TEST_P(SaleEntryWindow, ScanAfterAltAloneIsRungUp)
+{
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    const QString codes[] = {QStringLiteral("8801234567893"), QStringLiteral("8801234567890")};
+    int lines = 0;
+    for (const QString &code : codes) {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+        ASSERT_EQ(QApplication::focusWidget(), window.menuBar()) << "the bar has not the keys";
+        // Each key goes where the keyboard is, as a scanner's do.
+        for (const QChar digit : code)
+            QTest::keyClick(QApplication::focusWidget(), digit.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Enter opened a menu";
+        if (QWidget *opened = QApplication::activePopupWidget())
+            opened->close();
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        ASSERT_EQ(PanLineCount(), ++lines);
+        EXPECT_EQ(gsLinBarcode[lines], code);
+    }
+    for (; lines > 0; --lines)
+        QTest::keyClick(box, Qt::Key_F10);
+    ASSERT_EQ(PanLineCount(), 0);
+    window.FileMenuExit_Click();
+}
+
 ZEM_DB_ENGINES(SaleEntryWindow);
 
 } // namespace

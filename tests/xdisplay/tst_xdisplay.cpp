@@ -739,6 +739,33 @@ TEST_F(XDisplayKeys, KeyGuideWindowFits)
     ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
 }
 
+// A thumb on Alt before each scan: Alt alone leaves the menu bar holding the keyboard with
+// no menu open, yet each scan is rung up and its Enter opens no menu. Alt+M still opens the
+// work menu.
+TEST_F(XDisplayKeys, ScanAfterAltAloneIsRungUp)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    // An open menu is one more window of the program on the screen.
+    const qint64 shown = programWindows();
+    const char *const codes[] = {"8801000000012", "8801000000029"};
+    qint64 lines = 0;
+    for (const char *code : codes) {
+        SCOPED_TRACE(code);
+        key(QStringLiteral("alt"));
+        shot(QStringLiteral("alt-alone"));
+        ASSERT_NO_FATAL_FAILURE(ringUp(QString::fromLatin1(code), lines++));
+        shot(QStringLiteral("alt-alone-scanned"));
+        EXPECT_EQ(programWindows(), shown) << "the scan's Enter opened a menu";
+    }
+    key(QStringLiteral("alt+m"));
+    ASSERT_TRUE(waitFor([&] { return programWindows() == shown + 1; }, StepWaitMs))
+        << "Alt+M opens no menu";
+    shot(QStringLiteral("alt-m"));
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitFor([&] { return programWindows() == shown; }, StepWaitMs));
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000036"), lines));
+}
+
 namespace {
 
 // The windows' place on the screen: long data, and a window manager that frames them.

@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,6 +286,16 @@ void TerminateFrm::ZemViewBtn_Click()
 void TerminateFrm::ZemExitBtn_Click()
 {
     Unload();
+}
+
+void TerminateFrm::keyPressEvent(QKeyEvent *event)
+{
+    // Esc leaves the window as "종료" does; the panels' boxes take their own Esc first.
+    if (event->key() == Qt::Key_Escape) {
+        ZemExitBtn_Click();
+        return;
+    }
+    ZemListForm::keyPressEvent(event);
 }
 
 void TerminateFrm::vaSpread1_GotFocus()

@@ -57,6 +57,7 @@ public:
 
 protected:
     void Form_Activate() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QFrame *buildFloatPanel();

@@ -251,7 +251,6 @@ TEST_P(ClosingWindow, TotalsShownForEachShift)
         driver.expect("TerminateFrm", activated([&](QWidget *w) {
             for (const auto &[name, text] : c.labels)
                 shown[name] = label(w, name.c_str());
-            pressKey(w, Qt::Key_Escape); // does nothing on a closing window
             control<QPushButton>(w, "ZemExitBtn")->click();
         }));
         openTerminateFrm(nullptr);
@@ -554,6 +553,43 @@ TEST_P(ClosingWindow, CashCountKeptAcrossOpeningsAndCleared)
     openTerminateFrm(nullptr);
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(setting("giSetCoin100000"), "0");
+}
+
+// Esc leaves the window as "종료" does, asking nothing: from the list where the focus rests,
+// from the date, and from a count typed in the cash count, where the first Esc goes to
+// "닫기" and the count is kept as it is when the box is left for "종료".
+TEST_P(ClosingWindow, EscLeavesTheWindowAsExitDoes)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(QWidget *)> before;
+        const char *kept; // the count of 100,000 won notes stored after
+    } cases[] = {
+        {"from the list", [](QWidget *) {}, "0"},
+        {"from the date", [](QWidget *w) { control<QDateEdit>(w, "DTPicker1")->setFocus(); }, "0"},
+        {"with a count typed",
+            [](QWidget *w) {
+                control<QPushButton>(w, "ZemCoinBtn")->click();
+                typeText(w, "3");
+                pressKey(w, Qt::Key_Escape);
+                EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "ZemCoinExitBtn"));
+                EXPECT_FALSE(control<QFrame>(w, "ZemCoinSetPnl")->isHidden());
+            },
+            "3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowDriver driver;
+        driver.expect("TerminateFrm", activated([&c](QWidget *w) {
+            c.before(w);
+            pressKey(w, Qt::Key_Escape);
+        }));
+        openTerminateFrm(nullptr);
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(giTerminateOpen, 0);
+        EXPECT_EQ(setting("giSetCoin100000"), c.kept);
+    }
 }
 
 TEST_P(ClosingWindow, ListFocusHidesThePanels)
