@@ -7,6 +7,7 @@
 #include "foundation/text.h"
 #include "foundation/timings.h"
 #include "records/panchit.h"
+#include "records/poslogs.h"
 #include "records/recordsql.h"
 #include "records/salestables.h"
 #include "records/transfer.h"
@@ -262,6 +263,11 @@ bool dropOutboxCopy(const OutboxCopy &copy)
         && drop("TemData", "Tem", "ChtNo", "TemSss1", copy.closingNo)
         && (copy.rewriteNo == 0
             || run(QStringLiteral(" Delete  From PctWaitCs Where PcwNo=? "), {copy.rewriteNo}))
+        && (copy.completionNo == 0
+            || run(QStringLiteral(" Delete  From PosLogs "
+                                  " Where   PlgYear=? And PlgMon=? And PlgDay=? And PlgChtNo=? "
+                                  "   And   PlgSel=? And PlgNo=0 And PlgSss1=0 "),
+                day + QVariantList {copy.completionNo, qint32(PlgCheckout)}))
         && local.commit();
     if (dropped)
         return true;

@@ -48,6 +48,7 @@ struct OutboxCopy
     qint32 rewriteNo = 0; // the rewrite record
     qint32 closingNo = 0; // the older-format closing, by its local number
     qint32 deliveryNo = 0; // the older-format delivery slip, by its local number
+    qint32 completionNo = 0; // the checkout's completion row, by the slip it completes
 };
 
 // Whether the older-format copy of that slip still waits in the local database, unsent: a

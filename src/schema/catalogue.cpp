@@ -610,12 +610,14 @@ QList<TableDef> buildLocalTables()
     // A card cancel names the approval it cancels, so that a return of it finds it; VakShown
     // marks one already reported that stands until a return settles it. A sale's request
     // names where the sale waits if the till stops: its held copy (VakWatDate, VakWatNo),
-    // or the recovery slip that stood as it went out (VakResume).
+    // or the recovery slip that stood as it went out (VakResume). A return's card cancel
+    // names the sale it returns (VakSlipDate, VakSlipNo), for the cashier to return again.
     TableDef vanAskCs = table("VanAskCs",
         {{"VakNo", Int, NN}, {"VakKind", Int, NN}, {"VakCancel", Int, NN}, {"VakHab", Mny},
             {"VakVan", Int}, {"VakHelper", Int}, {"VakDate", Chr(8)}, {"VakTime", Chr(8)},
             {"VakOrgCmitNo", Chr(15)}, {"VakOrgCmitDate", Chr(8)}, {"VakShown", Int},
-            {"VakWatDate", Chr(8)}, {"VakWatNo", Int}, {"VakResume", Int}},
+            {"VakWatDate", Chr(8)}, {"VakWatNo", Int}, {"VakResume", Int},
+            {"VakSlipDate", Chr(8)}, {"VakSlipNo", Int}},
         {primaryKey("PK_VanAskCs", {"VakNo"})});
 
     // Staff.
@@ -721,10 +723,16 @@ QList<TableDef> buildLocalTables()
         {{"PcwNo", Int, NN}, {"PcwKind", Int, NN}, {"PcwYear", Int, NN}, {"PcwMon", Int, NN},
             {"PcwDay", Int, NN}, {"PcwChtNo", Int, NN}, {"PcwMark", Int, NN}},
         {primaryKey("PK_PctWaitCs", {"PcwNo"})});
+    // Receipts of completed sales not printed yet: kept in the sale's own commit, dropped
+    // once its print step is over; one left at start belongs to a till stopped between.
+    TableDef rcwWaitCs = table("RcwWaitCs",
+        {{"RcwDate", Chr(8), NN}, {"RcwChtNo", Int, NN}, {"RcwHab", Mny}},
+        {primaryKey("PK_RcwWaitCs", {"RcwDate", "RcwChtNo"})});
     temCardCs.temporary = true;
     vanAskCs.localOnly = true;
     plgWaitCs.localOnly = true;
     pctWaitCs.localOnly = true;
+    rcwWaitCs.localOnly = true;
 
     // The creation order at start-up.
     return {comCode, gdsCode, gdsAbcd, psnCode, trsCode, extCode, trsPris, trsGods, gdsLmip,
@@ -733,7 +741,7 @@ QList<TableDef> buildLocalTables()
         zemKorea, zemRegistry, colSize, sleDate, panChit, panGods, panList, panCard, panMoney,
         dlvChit, posLogs, temData, panChitCs, panGodsCs, panMoneyCs, watChitCs, watGodsCs,
         bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs,
-        vanAskCs, plgWaitCs, pctWaitCs};
+        vanAskCs, plgWaitCs, pctWaitCs, rcwWaitCs};
 }
 
 QList<TableDef> buildMainOnlyTables()

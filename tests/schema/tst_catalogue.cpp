@@ -41,7 +41,7 @@ void expectSameLayout(const TableDef &a, const TableDef &b)
 
 } // namespace
 
-TEST(Catalogue, CreationOrderHasTheFiftySevenEntries)
+TEST(Catalogue, CreationOrderHasTheFiftyEightEntries)
 {
     const QStringList expected = QStringLiteral(
         "ComCode GdsCode GdsAbcd PsnCode TrsCode ExtCode TrsPris TrsGods GdsLmip GdsLmch "
@@ -49,7 +49,7 @@ TEST(Catalogue, CreationOrderHasTheFiftySevenEntries)
         "Manage KeyCode KeyCode2 BoxCode BsnCode BssCode CstCode CstWnjg ZemKorea ZemRegistry "
         "ColSize SleDate PanChit PanGods PanList PanCard PanMoney DlvChit PosLogs TemData "
         "PanChitCs PanGodsCs PanMoneyCs WatChitCs WatGodsCs BdlChitCs BdlGodsCs PrtChitCs "
-        "PrtGodsCs TemDataCs TemDepsCs TemCardCs KzbCardCs VanAskCs PlgWaitCs PctWaitCs")
+        "PrtGodsCs TemDataCs TemDepsCs TemCardCs KzbCardCs VanAskCs PlgWaitCs PctWaitCs RcwWaitCs")
                                      .split(u' ');
     QStringList names;
     for (const TableDef &def : localTables())
