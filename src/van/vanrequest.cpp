@@ -307,12 +307,14 @@ QString zem::vanAsksLeftOver()
             continue;
         const QString network = askNetwork(ask);
         const QString what = askWhat(ask);
-        qWarning("start: %s request %d of %s won left without its answer (%s %s %s), sale %s-%d",
+        // Dates apart from numbers: a run of digits would be masked as a card number.
+        qWarning("start: %s request %d of %s won left without its answer (%s, asked %s %s), "
+                 "%s %d of %s",
             ask.cancel ? "cancel" : "approval", ask.no,
             qUtf8Printable(CurToStr(ask.amount, 0, 0)), qUtf8Printable(network),
-            qUtf8Printable(ask.date), qUtf8Printable(ask.time),
-            qUtf8Printable(ask.cancel ? ask.slipDate : ask.heldDate),
-            ask.cancel ? ask.slipNo : ask.heldNo);
+            qUtf8Printable(FormatYmd(ask.date)), qUtf8Printable(FormatHms(ask.time)),
+            ask.cancel ? "return of sale" : "held slip", ask.cancel ? ask.slipNo : ask.heldNo,
+            qUtf8Printable(FormatYmd(ask.cancel ? ask.slipDate : ask.heldDate)));
         if (ask.cancel && ask.slipNo != 0) {
             const QString again
                 = QStringLiteral("* 판매전표 %1-%2번의 반품은 기록되지 않았습니다 - 그 전표를 "

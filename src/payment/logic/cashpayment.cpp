@@ -718,7 +718,7 @@ CashPayment::CancelStep CashPayment::cardCancelStep(qint32 &unanswered)
         unanswered, qUtf8Printable(giSetVanCardOrgCmitNo), qUtf8Printable(giSetVanCardOrgCmitDate),
         qUtf8Printable(CurToStr(giSetVanCardHab, 0, 0)),
         qUtf8Printable(CancelCheckAnswers.value(answer)), qUtf8Printable(LogID),
-        qUtf8Printable(TodayYmd()), qUtf8Printable(NowHms()),
+        qUtf8Printable(FormatYmd(TodayYmd())), qUtf8Printable(FormatHms(NowHms())),
         step == CancelStep::Wait ? "the return waits"
             : agreed             ? "the supervisor agreed"
                                  : "the supervisor code did not match");

@@ -39,8 +39,10 @@ void owedReceiptsAtStart(const std::function<bool(const QString &text, bool ques
     const bool question = printer
         && (SelectPrintOnOff == 1 || giSetPrintMenu == 0 || GiSelectPrintOnOff == 1);
     for (const OwedReceipt &receipt : std::as_const(owed)) {
-        qWarning("start: sale %s-%d (%s won) was completed before its receipt was printed",
-            qUtf8Printable(receipt.date), receipt.chtNo, qUtf8Printable(CurToStr(receipt.total, 0, 0)));
+        // The date apart from the number: a run of digits would be masked as a card number.
+        qWarning("start: sale %d of %s (%s won) was completed before its receipt was printed",
+            receipt.chtNo, qUtf8Printable(FormatYmd(receipt.date)),
+            qUtf8Printable(CurToStr(receipt.total, 0, 0)));
         QString text = OwedReceiptText.arg(
             FormatYmd(receipt.date), QString::number(receipt.chtNo), CurFmtInt(receipt.total, 0));
         if (printer)
@@ -52,8 +54,9 @@ void owedReceiptsAtStart(const std::function<bool(const QString &text, bool ques
             PrtReceipt(receipt.date, receipt.chtNo, 1);
         else if (print && PanChitLoadById(receipt.date, receipt.chtNo, 0) == -1)
             PrtReceipt(receipt.date, receipt.chtNo, 0);
-        qInfo("start: receipt of sale %s-%d %s by %s", qUtf8Printable(receipt.date),
-            receipt.chtNo, print ? "printed" : "not printed", qUtf8Printable(LogID));
+        qInfo("start: receipt of sale %d of %s %s (%s logged on)", receipt.chtNo,
+            qUtf8Printable(FormatYmd(receipt.date)), print ? "printed" : "not printed",
+            qUtf8Printable(LogID));
         if (!dropOwedReceipt(receipt.date, receipt.chtNo))
             qWarning("start: receipt of sale %d stays owed", receipt.chtNo);
     }
