@@ -322,12 +322,9 @@ void SdiMainFrm::Form_Activate()
     if (!unanswered.isEmpty())
         messageBox(this, unanswered, QString(), QMessageBox::Warning);
     // Sales completed by a run that stopped before their receipts: not to be rung up again.
-    zem::owedReceiptsAtStart([this](const QString &text, bool question) {
-        if (question)
-            return AskYesNo(text) == 1;
-        messageBox(this, text, QString(), QMessageBox::Warning);
-        return true;
-    });
+    zem::owedReceiptsAtStart(
+        [this](const QString &text) { messageBox(this, text, QString(), QMessageBox::Warning); },
+        [this](const QString &question) { return AskYesNo(question) == 1; });
     PlaySoundNo(54);
 
     PanChitCsClear();

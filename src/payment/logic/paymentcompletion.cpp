@@ -25,10 +25,12 @@ namespace {
 const QString OwedReceiptText = QStringLiteral("* 영수증을 출력하기 전에 종료된 판매가 있습니다 !\n\n"
                                                "%1  판매전표 %2번  %3원\n\n"
                                                "* 계산은 끝났습니다 - 다시 계산하지 마세요 !");
+const QString OwedReceiptQuestion = QStringLiteral("* 판매전표 %1번의 영수증을 출력할까요 ?");
 
 } // namespace
 
-void owedReceiptsAtStart(const std::function<bool(const QString &text, bool question)> &tell)
+void owedReceiptsAtStart(const std::function<void(const QString &text)> &tell,
+    const std::function<bool(const QString &question)> &ask)
 {
     QList<OwedReceipt> owed;
     if (!readOwedReceipts(owed)) {
@@ -45,10 +47,11 @@ void owedReceiptsAtStart(const std::function<bool(const QString &text, bool ques
             qUtf8Printable(CurToStr(receipt.total, 0, 0)));
         QString text = OwedReceiptText.arg(
             FormatYmd(receipt.date), QString::number(receipt.chtNo), CurFmtInt(receipt.total, 0));
-        if (printer)
-            text += question ? QStringLiteral("\n* 영수증을 출력할까요 ?")
-                             : QStringLiteral("\n* 영수증을 출력합니다 !");
-        const bool print = tell(text, question) && printer;
+        if (printer && !question)
+            text += QStringLiteral("\n* 영수증을 출력합니다 !");
+        tell(text);
+        const bool print = printer
+            && (!question || ask(OwedReceiptQuestion.arg(receipt.chtNo)));
         // Asked for, it prints as the reprint key does; otherwise as the payment would have.
         if (print && question)
             PrtReceipt(receipt.date, receipt.chtNo, 1);

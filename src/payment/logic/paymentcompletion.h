@@ -33,12 +33,12 @@ struct CustomerStanding
 // Points or sales total in whole won of points money: value / per x worth, cut at each step.
 Money pointsMoney(Money value, qint32 per, qint32 worth);
 
-// At start: each sale the till completed but stopped before its print step is over (its
-// receipt still owed) is named to the cashier, its slip and total, through tell: a message,
-// or a yes/no question (the answer returned) when the receipt toggle is off or the print
-// question is set. Its receipt is then printed (on a yes), the drawer left shut, and it is
-// owed no more.
-void owedReceiptsAtStart(const std::function<bool(const QString &text, bool question)> &tell);
+// At start: each sale the till completed but stopped before its print step was over (its
+// receipt still owed) is named to the cashier through tell, its slip and total. Its receipt
+// is then printed, or offered through ask (a yes/no question) when the receipt toggle is off
+// or the print question is set; the drawer stays shut, and it is owed no more.
+void owedReceiptsAtStart(const std::function<void(const QString &text)> &tell,
+    const std::function<bool(const QString &question)> &ask);
 
 class PaymentCompletion
 {
