@@ -11,6 +11,7 @@
 #include "foundation/timings.h"
 #include "foundation/utilities.h"
 #include "mainwin/keybuttons.h"
+#include "payment/logic/paymentcompletion.h"
 #include "records/companies.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
@@ -320,6 +321,10 @@ void SdiMainFrm::Form_Activate()
     const QString unanswered = zem::vanAsksLeftOver();
     if (!unanswered.isEmpty())
         messageBox(this, unanswered, QString(), QMessageBox::Warning);
+    // Sales completed by a run that stopped before their receipts: not to be rung up again.
+    zem::owedReceiptsAtStart(
+        [this](const QString &text) { messageBox(this, text, QString(), QMessageBox::Warning); },
+        [this](const QString &question) { return AskYesNo(question) == 1; });
     PlaySoundNo(54);
 
     PanChitCsClear();

@@ -30,6 +30,7 @@
 #include "sale/saleslots.h"
 #include "sale/saletexts.h"
 #include "sale/slipstoring.h"
+#include "store/owedreceipts.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
 
@@ -466,18 +467,17 @@ void SdiMainFrm::KeyInsOisang()
     gPanChitCs.Oisang = gPanChitCs.Hab;
     gPanChitCs.TrsNMisu = CurAdd(TmsNow, gPanChitCs.Hab, 0);
     giCashMode = 0;
-    if (!PanSaleSave()) {
+    PosLogNote(zem::PlgCheckout, QStringLiteral("계산시작"),
+        QStringLiteral("외상 ") + zem::checkoutPartiesText(), {}, 0, 0, {});
+    if (!PanSaleSave({QStringLiteral("외상판매:") + CurToStr(gPanChitCs.Hab, 0, 0), false})) {
         setBusyCursor(false);
         messageBox(this, SaveFailedText, QStringLiteral("확인"), QMessageBox::Critical);
         focusRefresh();
         return;
     }
-    PosLogNote(zem::PlgCheckout, QStringLiteral("계산시작"),
-        QStringLiteral("외상 ") + zem::checkoutPartiesText(), {}, 0, 0, {});
-    PosLogNote(zem::PlgCheckout, QStringLiteral("계산완결"),
-        QStringLiteral("외상판매:") + CurToStr(gPanChitCs.Hab, 0, 0), gPanChitCs.Date,
-        gPanChitCs.ChtNo, 0, {});
     PrtReceipt(gPanChitCs.Date, gPanChitCs.ChtNo, 0);
+    if (!zem::dropOwedReceipt(gPanChitCs.Date, gPanChitCs.ChtNo))
+        qWarning("receipt of slip %d stays owed: the next start prints it again", gPanChitCs.ChtNo);
     gsLastChtDate = gPanChitCs.Date;
     giLastChtNo = gPanChitCs.ChtNo;
     WatMarkDelete();

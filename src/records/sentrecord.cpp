@@ -153,7 +153,7 @@ bool slipNumberOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint3
 }
 
 bool waitingRowIdentity(const char *table, const char *numberColumn, qint32 year, qint32 month,
-    qint32 day, qint32 number, QString &id)
+    qint32 day, qint32 number, QString &id, const QString &also)
 {
     id.clear();
     if (!localGivesIdentities())
@@ -163,8 +163,8 @@ bool waitingRowIdentity(const char *table, const char *numberColumn, qint32 year
     return marked(forEachRow(PosCn,
         QStringLiteral(" Select  o.OidId From %1 t "
                        "   Join  OutIdCs o On o.OidTable='%1' And o.OidRow=t.rowid "
-                       " Where   t.%2Year=? And t.%2Mon=? And t.%2Day=? And t.%3=? And %4 ")
-            .arg(name, prefix, QLatin1String(numberColumn), waitingTest(table)),
+                       " Where   t.%2Year=? And t.%2Mon=? And t.%2Day=? And t.%3=? And %4 %5 ")
+            .arg(name, prefix, QLatin1String(numberColumn), waitingTest(table), also),
         {year, month, day, number}, [&id](const QSqlQuery &row) {
             id = row.value(0).toString().trimmed();
             return true;

@@ -63,8 +63,9 @@ struct SlipIdentity
     qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 &mainNo);
 
 // The identity of the waiting row of table whose number column holds number on that day
-// (money slip, delivery slip, closing); empty when it has none.
+// (money slip, delivery slip, closing; an action by its slip, with also telling which, a
+// condition of the code's own); empty when it has none.
 [[nodiscard]] bool waitingRowIdentity(const char *table, const char *numberColumn, qint32 year,
-    qint32 month, qint32 day, qint32 number, QString &id);
+    qint32 month, qint32 day, qint32 number, QString &id, const QString &also = {});
 
 } // namespace zem

@@ -9,6 +9,7 @@
 #include "foundation/text.h"
 #include "foundation/timings.h"
 #include "records/panchit.h"
+#include "records/poslogs.h"
 #include "records/recordsql.h"
 #include "records/salestables.h"
 #include "records/sentrecord.h"
@@ -49,6 +50,10 @@ ZEM_MODULE_RESET(forgetOutboxState);
 const QString HeldRewritesText = QStringLiteral(
     "* 주 DB에 보내지 못한 전표 수정이 있습니다 !\n%1\n"
     "* 이 포스에 원전표가 없어 보낼 수 없습니다 - 관리자에게 알리세요 !");
+
+// The completion row of a sale among the actions of its slip.
+const QString CompletionRow
+    = QStringLiteral(" And PlgSel=%1 And PlgNo=0 ").arg(qint32(zem::PlgCheckout));
 
 // A send that failed is not tried again for this long, but at the start.
 constexpr qint64 RestAfterFailureMs = 15000;
@@ -314,11 +319,12 @@ bool sendRewrites(qint32 batchRows)
 bool recordCopyOnMain(const zem::OutboxCopy &copy)
 {
     const auto record = [&copy](zem::SentKind kind, const char *table, const char *column,
-                            qint32 localNo, qint32 mainNo) {
+                            qint32 localNo, qint32 mainNo, const QString &also = {}) {
         if (localNo == 0)
             return true;
         QString id;
-        return zem::waitingRowIdentity(table, column, copy.year, copy.month, copy.day, localNo, id)
+        return zem::waitingRowIdentity(
+                   table, column, copy.year, copy.month, copy.day, localNo, id, also)
             && (id.isEmpty()
                 || zem::recordSent(id, kind, copy.year, copy.month, copy.day, mainNo));
     };
@@ -342,7 +348,9 @@ bool recordCopyOnMain(const zem::OutboxCopy &copy)
         && record(zem::SentKind::Delivery, "DlvChit", "DlvNo", copy.deliveryNo,
             copy.mainDeliveryNo)
         && record(zem::SentKind::Closing, "TemData", "TemChtNo", copy.closingNo,
-            copy.mainClosingNo);
+            copy.mainClosingNo)
+        && record(zem::SentKind::Action, "PosLogs", "PlgChtNo", copy.completionNo,
+            copy.completionNo, CompletionRow);
 }
 
 // Whether a send in batches left rows behind.
@@ -448,6 +456,12 @@ bool dropOutboxCopy(const OutboxCopy &copy)
         && (copy.rewriteNo == 0 || copy.rewriteMainNo == 0 || dropRewrite(copy.rewriteNo))
         && (copy.slipNo == 0
             || noteSlipOnMain(copy.year, copy.month, copy.day, copy.slipNo, copy.slipNo))
+        && (copy.completionNo == 0
+            || run(QStringLiteral(" Delete  From PosLogs "
+                                  " Where   PlgYear=? And PlgMon=? And PlgDay=? And PlgChtNo=? "
+                                  "   And   PlgSss1=0 ")
+                       + CompletionRow,
+                day + QVariantList {copy.completionNo}))
         && local.commit();
     if (dropped)
         return true;

@@ -51,6 +51,7 @@ struct OutboxCopy
     qint32 rewriteMainNo = 0; // the slip's number on the main database, when applied there
     qint32 closingNo = 0, mainClosingNo = 0; // the older-format closing
     qint32 deliveryNo = 0, mainDeliveryNo = 0; // the older-format delivery slip
+    qint32 completionNo = 0; // the checkout's completion row, by the slip it completes
 };
 
 // Keeps a rewrite of the slip with head's key in the caller's local transaction, with an

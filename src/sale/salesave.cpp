@@ -6,7 +6,9 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "sale/actionlog.h"
 #include "records/panmoney.h"
+#include "records/poslogs.h"
 #include "records/sentrecord.h"
 #include "records/temdatawriter.h"
 #include "sale/chitbuild.h"
@@ -14,8 +16,10 @@
 #include "sale/outbox.h"
 #include "sale/salenumbering.h"
 #include "sale/saleslots.h"
+#include "sale/snapshot.h"
 #include "store/chitwrite.h"
 #include "store/heldstore.h"
+#include "store/owedreceipts.h"
 #include "store/slippurge.h"
 #include "store/slipwrite.h"
 #include "store/sliprecords.h"
@@ -139,8 +143,10 @@ bool writeLocalSale(SaleRecords &sale, qint32 mode)
         head.Sss6 = sale.returnedNo;
         head.Sss7 = StrToLng(sale.returnedDate);
     }
-    // The approvals are spent with the save: the recovery slip goes in the same commit.
-    return DbZeroChitDelete() && dropHeldCopy();
+    // The approvals are spent with the save: the recovery slip goes in the same commit. The
+    // receipt is owed until the payment's print step is over.
+    return DbZeroChitDelete() && dropHeldCopy()
+        && zem::keepOwedReceipt({head.Date, head.ChtNo, head.Hab});
 }
 
 // The local part of a cash receipt for the stored slip: the money slip and the slip's
@@ -218,6 +224,29 @@ bool writeMainSale(qint32 mode, bool hasMoney, bool outbox, zem::OutboxCopy &cop
     return PanOldCopyInsert(hasMoney);
 }
 
+// The checkout's completion row goes with the sale as its older-format rows do (the outbox
+// keeps its copy): every completed sale has it, whatever stops the till afterwards.
+bool writeCompletionRow(
+    const SaveCompletionRow &completion, bool outbox, zem::OutboxCopy &copy)
+{
+    const ChitHead &head = gPanChitCs;
+    const QString detail = !completion.detail.isEmpty() ? completion.detail
+        : QStringLiteral("판매금액:") + CurToStr(head.Hab, 0, 0)
+            + (giReceiptSkip == 1 ? QStringLiteral(" 영수증X") : QString());
+    const QString snapshot = completion.snapshot ? PanSaleToText() : QString();
+    const auto write = [&] {
+        return PosLogWrite(zem::PlgCheckout, QStringLiteral("계산완결"), detail, head.Date,
+            head.ChtNo, 0, snapshot);
+    };
+    if (outbox) {
+        const zem::OffLineWrite offLine;
+        if (!write())
+            return false;
+        copy.completionNo = head.ChtNo;
+    }
+    return write();
+}
+
 // The older-format PanMoney row of a money slip (left as it is when its Money is 0).
 void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 {
@@ -253,7 +282,7 @@ zem::OutboxCopy copyOfDay(const ChitHead &head)
 
 } // namespace
 
-bool PanSaleSave()
+bool PanSaleSave(const SaveCompletionRow &completion)
 {
     beginSave();
     const qint32 mode = giCashMode;
@@ -268,11 +297,17 @@ bool PanSaleSave()
         const bool outbox = !zem::mainSharesLocal();
         const auto write = [&] {
             copy = copyOfDay(sale.head);
-            return writeLocalSale(sale, mode) && writeMainSale(mode, hasMoney, outbox, copy);
+            return writeLocalSale(sale, mode) && writeMainSale(mode, hasMoney, outbox, copy)
+                && writeCompletionRow(completion, outbox, copy);
         };
         // A new slip takes the first number free on both databases; a rewrite keeps its own.
         return mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write);
     });
+}
+
+bool PanSaleSave()
+{
+    return PanSaleSave(SaveCompletionRow());
 }
 
 bool PanMoneySave(const QString &, qint32)

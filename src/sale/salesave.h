@@ -9,15 +9,25 @@
 // OnOffLineSel as the last PanSaleSave or PanMoneySave began.
 inline qint32 giSaveOnOffLine = 0;
 
+// The checkout's completion row ("계산완결") that PanSaleSave stores with the sale, in its own
+// commit: the detail text (empty: "판매금액:" and the total) and whether it carries the sale's
+// snapshot.
+struct SaveCompletionRow
+{
+    QString detail;
+    bool snapshot = true;
+};
+
 // Writes gPanChitCs / gPanGodsCs and, when its Money is not 0, gPanMoneyCs as giCashMode
 // asks (0 sale, -1 return of gPanChitCsOrg, -2 payment of a recalled credit slip), with
-// the older-format copy, and deletes the recovery slip and the held copy of the payment
-// (zem::paymentHeldCopy). The local
-// database commits first, with what the main database still has to receive; on-line the
-// main database takes its copy in the same attempt, else the send delivers it later. True
+// the older-format copy and the completion row, keeps the receipt owed (store/owedreceipts.h)
+// and deletes the recovery slip and the held copy of the payment (zem::paymentHeldCopy). The
+// local database commits first, with what the main database still has to receive; on-line
+// the main database takes its copy in the same attempt, else the send delivers it later. True
 // when the local database holds the sale. False when nothing of it was stored: the on-line
 // flag changed under the write (the caller repeats) or the local database refused
 // (LastErrMark "?").
+[[nodiscard]] bool PanSaleSave(const SaveCompletionRow &completion);
 [[nodiscard]] bool PanSaleSave();
 
 // The cash receipt (or its cancellation) in gPanMoneyCs for the stored slip loaded in

@@ -610,12 +610,14 @@ QList<TableDef> buildLocalTables()
     // A card cancel names the approval it cancels, so that a return of it finds it; VakShown
     // marks one already reported that stands until a return settles it. A sale's request
     // names where the sale waits if the till stops: its held copy (VakWatDate, VakWatNo),
-    // or the recovery slip that stood as it went out (VakResume).
+    // or the recovery slip that stood as it went out (VakResume). A return's card cancel
+    // names the sale it returns (VakSlipDate, VakSlipNo), for the cashier to return again.
     TableDef vanAskCs = table("VanAskCs",
         {{"VakNo", Int, NN}, {"VakKind", Int, NN}, {"VakCancel", Int, NN}, {"VakHab", Mny},
             {"VakVan", Int}, {"VakHelper", Int}, {"VakDate", Chr(8)}, {"VakTime", Chr(8)},
             {"VakOrgCmitNo", Chr(15)}, {"VakOrgCmitDate", Chr(8)}, {"VakShown", Int},
-            {"VakWatDate", Chr(8)}, {"VakWatNo", Int}, {"VakResume", Int}},
+            {"VakWatDate", Chr(8)}, {"VakWatNo", Int}, {"VakResume", Int},
+            {"VakSlipDate", Chr(8)}, {"VakSlipNo", Int}},
         {primaryKey("PK_VanAskCs", {"VakNo"})});
 
     // Staff.
@@ -725,6 +727,11 @@ QList<TableDef> buildLocalTables()
             {"PcwDay", Int, NN}, {"PcwChtNo", Int, NN}, {"PcwMark", Int, NN},
             {"PcwId", Chr(32)}, {"PcwSlipId", Chr(32)}},
         {primaryKey("PK_PctWaitCs", {"PcwNo"})});
+    // Receipts of completed sales not printed yet: kept in the sale's own commit, dropped
+    // once its print step is over; one left at start belongs to a till stopped between.
+    TableDef rcwWaitCs = table("RcwWaitCs",
+        {{"RcwDate", Chr(8), NN}, {"RcwChtNo", Int, NN}, {"RcwHab", Mny}},
+        {primaryKey("PK_RcwWaitCs", {"RcwDate", "RcwChtNo"})});
     // The identity of each sale slip this till stored, by its local key, and its number on
     // the main database once known: rewrites and the rows that follow a slip reach it there.
     TableDef slipIdCs = table("SlipIdCs",
@@ -739,6 +746,7 @@ QList<TableDef> buildLocalTables()
     vanAskCs.localOnly = true;
     plgWaitCs.localOnly = true;
     pctWaitCs.localOnly = true;
+    rcwWaitCs.localOnly = true;
     slipIdCs.localOnly = true;
     outIdCs.localOnly = true;
 
@@ -749,7 +757,7 @@ QList<TableDef> buildLocalTables()
         zemKorea, zemRegistry, colSize, sleDate, panChit, panGods, panList, panCard, panMoney,
         dlvChit, posLogs, temData, panChitCs, panGodsCs, panMoneyCs, watChitCs, watGodsCs,
         bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs,
-        vanAskCs, plgWaitCs, pctWaitCs, slipIdCs, outIdCs};
+        vanAskCs, plgWaitCs, pctWaitCs, rcwWaitCs, slipIdCs, outIdCs};
 }
 
 QList<TableDef> buildMainOnlyTables()

@@ -48,7 +48,7 @@ struct TableDef
     int columnIndex(const QString &column) const;
 };
 
-// The 59 entries of the local database's creation order; entry 53 is the temporary
+// The 60 entries of the local database's creation order; entry 53 is the temporary
 // card work table (TemCardCs), the others are permanent.
 const QList<TableDef> &localTables();
 

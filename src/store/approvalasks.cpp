@@ -2,8 +2,10 @@
 
 #include "foundation/connections.h"
 #include "foundation/resets.h"
+#include "foundation/runstate.h"
 #include "records/recordsql.h"
 #include "store/heldstore.h"
+#include "store/sliprecords.h"
 #include "store/storequery.h"
 
 #include <algorithm>
@@ -57,6 +59,10 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
     ask.resumes = countOf(local, QString::fromLatin1(RecoverySlipCount)) > 0;
     ask.heldDate = paymentHeldCopy().date;
     ask.heldNo = paymentHeldCopy().no;
+    if (ask.cancel && giCashMode == -1) {
+        ask.slipDate = gPanChitCsOrg.Date;
+        ask.slipNo = gPanChitCsOrg.ChtNo;
+    }
     if (!local.transaction())
         return false;
     bool kept = false;
@@ -78,11 +84,12 @@ bool zem::keepApprovalAsk(ApprovalAsk &ask)
         kept = runWrite(local,
             QStringLiteral(" Insert Into VanAskCs ( VakNo, VakKind, VakCancel, VakHab, VakVan, "
                            " VakHelper, VakDate, VakTime, VakOrgCmitNo, VakOrgCmitDate, "
-                           " VakShown, VakWatDate, VakWatNo, VakResume ) "
-                           " Values ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? ) "),
+                           " VakShown, VakWatDate, VakWatNo, VakResume, VakSlipDate, VakSlipNo ) "
+                           " Values ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? ) "),
             {ask.no, qint32(ask.kind), ask.cancel ? 1 : 0, moneyParameter(ask.amount), ask.network,
                 ask.viaHelper ? 1 : 0, ask.date, ask.time, ask.orgCmitNo, ask.orgCmitDate,
-                ask.shown ? 1 : 0, ask.heldDate, ask.heldNo, ask.resumes ? 1 : 0})
+                ask.shown ? 1 : 0, ask.heldDate, ask.heldNo, ask.resumes ? 1 : 0, ask.slipDate,
+                ask.slipNo})
                    .ok;
     }
     if (kept && replacedAsk != 0) {
@@ -165,7 +172,7 @@ bool zem::readApprovalAsks(QList<ApprovalAsk> &asks)
     return forEachRow(PosCn,
         QStringLiteral(" Select  VakNo, VakKind, VakCancel, VakHab, VakVan, VakHelper, VakDate, "
                        "         VakTime, VakOrgCmitNo, VakOrgCmitDate, VakShown, "
-                       "         VakWatDate, VakWatNo, VakResume "
+                       "         VakWatDate, VakWatNo, VakResume, VakSlipDate, VakSlipNo "
                        " From    VanAskCs "
                        " Order By VakNo "),
         {}, count, [&asks](const QSqlQuery &query) {
@@ -187,6 +194,8 @@ bool zem::readApprovalAsks(QList<ApprovalAsk> &asks)
             ask.heldDate = row.text(QStringLiteral("VakWatDate"));
             ask.heldNo = row.number(QStringLiteral("VakWatNo"));
             ask.resumes = row.number(QStringLiteral("VakResume")) != 0;
+            ask.slipDate = row.text(QStringLiteral("VakSlipDate"));
+            ask.slipNo = row.number(QStringLiteral("VakSlipNo"));
             asks << ask;
             return true;
         });

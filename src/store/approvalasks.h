@@ -36,6 +36,9 @@ struct ApprovalAsk
     QString heldDate;
     qint32 heldNo = 0;
     bool resumes = false;
+    // A cancel of a return: the sale it returns (filled as it is kept).
+    QString slipDate;
+    qint32 slipNo = 0;
 };
 
 // Where the sale of a request kept by a run that stopped waits now.

@@ -5,6 +5,7 @@
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/text.h"
 #include "foundation/timings.h"
 #include "sale/customerdisplay.h"
 #include "sale/salesave.h"
@@ -298,13 +299,31 @@ QString zem::vanAsksLeftOver()
                               "취소하세요 !");
     QStringList approvals;
     QStringList cancels;
-    // Where the sales of the approvals wait, each said once.
+    // Where the sales of the approvals wait, and the returns to record again, each said once.
     QStringList waits;
+    QStringList returns;
     for (const ApprovalAsk &ask : std::as_const(asks)) {
         if (ask.shown)
             continue;
         const QString network = askNetwork(ask);
         const QString what = askWhat(ask);
+        // Dates apart from numbers: a run of digits would be masked as a card number.
+        qWarning("start: %s request %d of %s won left without its answer (%s, asked %s %s), "
+                 "%s %d of %s",
+            ask.cancel ? "cancel" : "approval", ask.no,
+            qUtf8Printable(CurToStr(ask.amount, 0, 0)), qUtf8Printable(network),
+            qUtf8Printable(FormatYmd(ask.date)), qUtf8Printable(FormatHms(ask.time)),
+            ask.cancel ? "return of sale" : "held slip", ask.cancel ? ask.slipNo : ask.heldNo,
+            qUtf8Printable(FormatYmd(ask.cancel ? ask.slipDate : ask.heldDate)));
+        if (ask.cancel && ask.slipNo != 0) {
+            const QString again
+                = QStringLiteral("* 판매전표 %1-%2번의 반품은 기록되지 않았습니다 - 그 전표를 "
+                                 "다시 반품하고 물음에 답하세요 !")
+                      .arg(StrMid(ask.slipDate, 3, 6))
+                      .arg(ask.slipNo);
+            if (!returns.contains(again))
+                returns << again;
+        }
         if (!ask.cancel) {
             QString where;
             switch (askSaleWaits(ask)) {
@@ -353,7 +372,8 @@ QString zem::vanAsksLeftOver()
     if (!cancels.isEmpty()) {
         parts << QStringLiteral("* 응답을 받기 전에 종료된 취소요청이 있습니다 !\n\n")
                 + cancels.join(u'\n')
-                + QStringLiteral("\n\n* 취소되었는지 단말기에서 확인하세요 !");
+                + QStringLiteral("\n\n* 취소되었는지 단말기에서 확인하세요 !")
+                + (returns.isEmpty() ? QString() : u'\n' + returns.join(u'\n'));
     }
     return parts.join(QStringLiteral("\n\n"));
 }

@@ -86,9 +86,10 @@ private:
 // answer was stored is written to the action log ("카드승인미처리", "현금영수미처리") and
 // dropped, except a card cancel: that one stays kept, marked reported, until a return of
 // its approval settles it. The text for the cashier lists them (time, network, kind,
-// amount), approvals apart from cancels, says what to do with each and where the sale of an
-// approval waits (its held slip, or on screen again). Empty when none was left or all were
-// reported before.
+// amount), approvals apart from cancels, says what to do with each, where the sale of an
+// approval waits (its held slip, or on screen again) and which sale's return a cancel was
+// (not recorded: returned again, its question answered). Each goes to the technical log as
+// well. Empty when none was left or all were reported before.
 QString vanAsksLeftOver();
 
 } // namespace zem

@@ -802,7 +802,14 @@ TEST_P(SaveFaults, StoredOnceOnEachSideAndAskedOnce)
         till->exit();
         ASSERT_NO_FATAL_FAILURE(
             killAt(row().fault == Fault::KillAfterLocal ? "between" : "committed"));
-        // Stored: not a payment to resume, and nothing to tell.
+        // Stored: not a payment to resume; the start names the sale whose receipt it owes.
+        till->expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+            const QString text = qobject_cast<QMessageBox *>(w)->text();
+            EXPECT_TRUE(text.startsWith(
+                QStringLiteral("* 영수증을 출력하기 전에 종료된 판매가 있습니다 !")))
+                << text.toStdString();
+            zemtest::pressKey(w, Qt::Key_Return);
+        });
         ASSERT_NO_FATAL_FAILURE(logOn());
         (void)till->takePrinted();
         break;

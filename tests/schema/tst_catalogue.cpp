@@ -41,7 +41,7 @@ void expectSameLayout(const TableDef &a, const TableDef &b)
 
 } // namespace
 
-TEST(Catalogue, CreationOrderHasTheFiftyNineEntries)
+TEST(Catalogue, CreationOrderHasTheSixtyEntries)
 {
     const QStringList expected = QStringLiteral(
         "ComCode GdsCode GdsAbcd PsnCode TrsCode ExtCode TrsPris TrsGods GdsLmip GdsLmch "
@@ -50,7 +50,7 @@ TEST(Catalogue, CreationOrderHasTheFiftyNineEntries)
         "ColSize SleDate PanChit PanGods PanList PanCard PanMoney DlvChit PosLogs TemData "
         "PanChitCs PanGodsCs PanMoneyCs WatChitCs WatGodsCs BdlChitCs BdlGodsCs PrtChitCs "
         "PrtGodsCs TemDataCs TemDepsCs TemCardCs KzbCardCs VanAskCs PlgWaitCs PctWaitCs "
-        "SlipIdCs OutIdCs")
+        "RcwWaitCs SlipIdCs OutIdCs")
                                      .split(u' ');
     QStringList names;
     for (const TableDef &def : localTables())

@@ -175,9 +175,10 @@ TEST_P(CreateTablesTest, NextStartAddsTheColumnsTheCheckoutsOwnTableGained)
     QString error;
     ASSERT_TRUE(createLocalTables(again, nullptr, &error)) << error.toStdString();
     const QSqlRecord record = again.record(QStringLiteral("vanaskcs"));
-    ASSERT_EQ(record.count(), 14);
+    ASSERT_EQ(record.count(), 16);
     EXPECT_EQ(record.fieldName(10).toLower(), "vakshown");
     EXPECT_EQ(record.fieldName(13).toLower(), "vakresume");
+    EXPECT_EQ(record.fieldName(15).toLower(), "vakslipno");
     QSqlQuery query(again);
     ASSERT_TRUE(query.exec("SELECT VakHab, VakOrgCmitNo, COALESCE(VakShown, 0), "
                            "COALESCE(VakWatNo, 0) FROM VanAskCs WHERE VakNo = 4"));

@@ -297,7 +297,8 @@ void runChildUntilItKillsItself(const char *program, const QString &mainText,
     child.start(QString::fromLocal8Bit(program));
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+        << child.readAllStandardError().toStdString() << child.readAllStandardOutput().toStdString();
     if (said)
         *said = child.readAllStandardOutput();
 }

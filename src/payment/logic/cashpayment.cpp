@@ -1,6 +1,7 @@
 #include "payment/logic/cashpayment.h"
 
 #include "entry/saleparties.h"
+#include "foundation/dates.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -710,7 +711,18 @@ CashPayment::CancelStep CashPayment::cardCancelStep(qint32 &unanswered)
     const CancelStep step = answer == 0 ? CancelStep::Record
         : answer == 1                   ? CancelStep::Send
                                         : CancelStep::Wait;
-    if (step != CancelStep::Wait && supervisorCodeMatches(m_host.askSupervisorCode()))
+    const bool agreed
+        = step != CancelStep::Wait && supervisorCodeMatches(m_host.askSupervisorCode());
+    qInfo("card cancel request %d (approval %s of %s, %s won) left without its answer: "
+          "\"%s\" answered by %s at %s %s, %s",
+        unanswered, qUtf8Printable(giSetVanCardOrgCmitNo), qUtf8Printable(giSetVanCardOrgCmitDate),
+        qUtf8Printable(CurToStr(giSetVanCardHab, 0, 0)),
+        qUtf8Printable(CancelCheckAnswers.value(answer)), qUtf8Printable(LogID),
+        qUtf8Printable(FormatYmd(TodayYmd())), qUtf8Printable(FormatHms(NowHms())),
+        step == CancelStep::Wait ? "the return waits"
+            : agreed             ? "the supervisor agreed"
+                                 : "the supervisor code did not match");
+    if (agreed)
         return step;
     unanswered = 0;
     CashierNotifier::inform(CancelNotSentText);

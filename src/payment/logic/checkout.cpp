@@ -16,7 +16,6 @@
 #include "sale/saleslots.h"
 #include "sale/slipid.h"
 #include "sale/slipstoring.h"
-#include "sale/snapshot.h"
 #include "session/logon.h"
 #include "store/approvalasks.h"
 #include "store/heldstore.h"
@@ -27,8 +26,6 @@ namespace zem {
 namespace {
 
 const QString HeldCopyFailedText = QStringLiteral("* 대기전표 저장 오류발생 - 다시 계산하세요 !");
-const QString SaleLogFailedText
-    = QStringLiteral("* 판매기록 저장 오류발생 - 전표 %1번은 반품 전에 확인하세요 !");
 
 // The voice announcer's cue: a lost cue only leaves the announcer silent, so a failed
 // write is not reported.
@@ -78,21 +75,10 @@ void Checkout::startRow(const QString &prefix)
         0, 0, QString());
 }
 
-void Checkout::endRow(bool completed, bool snapshot)
+void Checkout::cancelRow()
 {
-    if (!completed) {
-        PosLogNote(PlgCheckout, QStringLiteral("계산취소"), QString(), QString(), 0, 0, QString());
-        return;
-    }
-    const ChitHead &head = gPanChitCs;
-    QString text = QStringLiteral("판매금액:") + CurToStr(head.Hab, 0, 0);
-    if (giReceiptSkip == 1)
-        text += QStringLiteral(" 영수증X");
-    // The row carries the sale's snapshot, from which it is recalled and by which a
-    // second return of it is refused: the cashier learns it is missing.
-    if (!PosLogWrite(PlgCheckout, QStringLiteral("계산완결"), text, head.Date, head.ChtNo, 0,
-            snapshot ? PanSaleToText() : QString()))
-        CashierNotifier::inform(SaleLogFailedText.arg(head.ChtNo), CashierMessage::Critical);
+    // A completed checkout's row went with its sale, in the save's own commit.
+    PosLogNote(PlgCheckout, QStringLiteral("계산취소"), QString(), QString(), 0, 0, QString());
 }
 
 void Checkout::completed()
@@ -156,7 +142,7 @@ void Checkout::PanCalculate()
     if (giCashMode == 1)
         saleCompleted();
     else
-        endRow(false, false);
+        cancelRow();
     m_host.setBusyCursor(false);
     // A copy left behind could be recalled and paid a second time: the cashier is told.
     if (copyLeft)
@@ -165,7 +151,6 @@ void Checkout::PanCalculate()
 
 void Checkout::saleCompleted()
 {
-    endRow(true, true);
     announce("giSetWavEnd", QStringLiteral("1"));
     completed();
     m_host.saleCompleted(gPanChitCs.Hab, gPanChitCs.RGum, gPanChitCs.CGum);
@@ -204,11 +189,11 @@ void Checkout::payStoredSlip(qint32 mode, const QString &rowPrefix)
     giCashCard2Lock = 0;
     startRow(rowPrefix);
     m_host.showCashFrm();
-    const bool done = giCashMode == 1;
-    endRow(done, true);
-    if (done) {
+    if (giCashMode == 1) {
         completed();
         m_host.storedSlipPaid(gPanChitCs.Hab, gPanChitCs.RGum, gPanChitCs.CGum);
+    } else {
+        cancelRow();
     }
     m_host.focusRefresh();
 }
@@ -241,11 +226,10 @@ void Checkout::PanCalcResume()
     m_host.showCashFrm();
     m_host.setBusyCursor(true);
     if (giCashMode == 1) {
-        endRow(true, false);
         completed();
         m_host.saleCompleted(head.Hab, head.RGum, head.CGum);
     } else {
-        endRow(false, false);
+        cancelRow();
     }
     giSaleRecovered = 0;
     m_host.setBusyCursor(false);

@@ -56,11 +56,11 @@ public:
 private:
     bool enter();
     void startRow(const QString &prefix);
-    void endRow(bool completed, bool snapshot);
+    void cancelRow();
     // The payment window over a recalled slip (return -1, credit repayment -2) and its row.
     void payStoredSlip(qint32 mode, const QString &rowPrefix);
     void completed();
-    // The end of a completed sale: its row, the announcer, the sales window.
+    // The end of a completed sale: the announcer, the sales window.
     void saleCompleted();
 
     CheckoutHost &m_host;

@@ -1,6 +1,7 @@
 #include "payment/logic/paymentcompletion.h"
 
 #include "foundation/connections.h"
+#include "foundation/dates.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -13,9 +14,56 @@
 #include "sale/points.h"
 #include "sale/receipt.h"
 #include "sale/salesave.h"
+#include "sale/slipreload.h"
+#include "store/owedreceipts.h"
 #include "store/sliprecords.h"
 
 namespace zem {
+
+namespace {
+
+const QString OwedReceiptText = QStringLiteral("* 영수증을 출력하기 전에 종료된 판매가 있습니다 !\n\n"
+                                               "%1  판매전표 %2번  %3원\n\n"
+                                               "* 계산은 끝났습니다 - 다시 계산하지 마세요 !");
+const QString OwedReceiptQuestion = QStringLiteral("* 판매전표 %1번의 영수증을 출력할까요 ?");
+
+} // namespace
+
+void owedReceiptsAtStart(const std::function<void(const QString &text)> &tell,
+    const std::function<bool(const QString &question)> &ask)
+{
+    QList<OwedReceipt> owed;
+    if (!readOwedReceipts(owed)) {
+        qWarning("start: the receipts owed could not be read");
+        return;
+    }
+    const bool printer = giSetPrint == 4 || giSetPrint == 5;
+    const bool question = printer
+        && (SelectPrintOnOff == 1 || giSetPrintMenu == 0 || GiSelectPrintOnOff == 1);
+    for (const OwedReceipt &receipt : std::as_const(owed)) {
+        // The date apart from the number: a run of digits would be masked as a card number.
+        qWarning("start: sale %d of %s (%s won) was completed before its receipt was printed",
+            receipt.chtNo, qUtf8Printable(FormatYmd(receipt.date)),
+            qUtf8Printable(CurToStr(receipt.total, 0, 0)));
+        QString text = OwedReceiptText.arg(
+            FormatYmd(receipt.date), QString::number(receipt.chtNo), CurFmtInt(receipt.total, 0));
+        if (printer && !question)
+            text += QStringLiteral("\n* 영수증을 출력합니다 !");
+        tell(text);
+        const bool print = printer
+            && (!question || ask(OwedReceiptQuestion.arg(receipt.chtNo)));
+        // Asked for, it prints as the reprint key does; otherwise as the payment would have.
+        if (print && question)
+            PrtReceipt(receipt.date, receipt.chtNo, 1);
+        else if (print && PanChitLoadById(receipt.date, receipt.chtNo, 0) == -1)
+            PrtReceipt(receipt.date, receipt.chtNo, 0);
+        qInfo("start: receipt of sale %d of %s %s (%s logged on)", receipt.chtNo,
+            qUtf8Printable(FormatYmd(receipt.date)), print ? "printed" : "not printed",
+            qUtf8Printable(LogID));
+        if (!dropOwedReceipt(receipt.date, receipt.chtNo))
+            qWarning("start: receipt of sale %d stays owed", receipt.chtNo);
+    }
+}
 
 Money pointsMoney(Money value, qint32 per, qint32 worth)
 {
@@ -47,26 +95,29 @@ bool PaymentCompletion::finish(
         head.CstUseAblePntWon = pointsMoney(head.CstNPnt, PosBnsJumsu, PosBnsMoney);
     }
     giCstDegree = standing.degree;
+    // Known before the save: its completion row tells it.
+    if (printNot)
+        giReceiptSkip = 1;
     if (!saveSale())
         return false;
     // The save already removed the recovery slip in its own commit; this repeat can only
     // find nothing left, so its failure changes nothing.
     (void)ZeroChitSave(0, 0, 0);
-    handOver(printNot);
+    handOver();
     return true;
 }
 
-void PaymentCompletion::handOver(bool printNot)
+void PaymentCompletion::handOver()
 {
     const ChitHead &head = gPanChitCs;
     if (!(giSetDrawAuto != 0 && head.Hab == head.Card))
         OpenCashDrawer(0);
     payCoins();
-    if (printNot)
-        giReceiptSkip = 1;
-    if (giReceiptSkip != 0)
-        return;
-    printSlips();
+    if (giReceiptSkip == 0)
+        printSlips();
+    // Printed or not wanted: a start finds nothing owed. Left, the next start prints it again.
+    if (!dropOwedReceipt(head.Date, head.ChtNo))
+        qWarning("receipt of slip %d stays owed: the next start prints it again", head.ChtNo);
 }
 
 bool PaymentCompletion::saveSale()
@@ -74,9 +125,11 @@ bool PaymentCompletion::saveSale()
     m_saving = true;
     int errors = 0;
     bool saved = false;
+    // A resumed checkout's row carries no snapshot.
+    const SaveCompletionRow completion {QString(), giSaleRecovered == 0};
     for (int attempt = 0; attempt < SaveAttemptLimit && errors < SaveErrorAttempts; ++attempt) {
         LastErrMark.clear();
-        if (PanSaleSave()) {
+        if (PanSaleSave(completion)) {
             saved = true;
             break;
         }

@@ -33,6 +33,13 @@ struct CustomerStanding
 // Points or sales total in whole won of points money: value / per x worth, cut at each step.
 Money pointsMoney(Money value, qint32 per, qint32 worth);
 
+// At start: each sale the till completed but stopped before its print step was over (its
+// receipt still owed) is named to the cashier through tell, its slip and total. Its receipt
+// is then printed, or offered through ask (a yes/no question) when the receipt toggle is off
+// or the print question is set; the drawer stays shut, and it is owed no more.
+void owedReceiptsAtStart(const std::function<void(const QString &text)> &tell,
+    const std::function<bool(const QString &question)> &ask);
+
 class PaymentCompletion
 {
 public:
@@ -49,7 +56,7 @@ public:
         const TenderSplit &split, bool isReturn, const CustomerStanding &standing, bool printNot);
 private:
     // After the sale in gPanChitCs is stored: the drawer, the coins and the printed slips.
-    void handOver(bool printNot);
+    void handOver();
     bool saveSale();
     void payCoins();
     void printSlips();
