@@ -112,10 +112,15 @@ QSqlError insertNumberedRow(
     return {};
 }
 
+// The last insert was refused because the database was busy: not logged, the caller keeps
+// the row for a later try.
+bool lastInsertBusy = false;
+
 // Retries only when another checkout wrote the number first (the next run sees its row)
 // or holds it in an open transaction (the next run starts past it).
 bool insertInOneStatement(qint32 useLocal, zem::LogCommit commit)
 {
+    lastInsertBusy = false;
     const QSqlDatabase db = zem::salesConnection(useLocal);
     qint32 floor = 1;
     int held = 0;
@@ -129,10 +134,16 @@ bool insertInOneStatement(qint32 useLocal, zem::LogCommit commit)
         // On SQLite the lock is the whole database's: no other number avoids it.
         if (zem::isLockTimeout(error) && zem::isPostgres(db) && ++held <= MaxHeld) {
             // The held number is the largest one visible plus one, or the floor tried.
-            if (!NextPlgSeq(useLocal))
+            if (!NextPlgSeq(useLocal)) {
+                lastInsertBusy = true;
                 return false;
+            }
             floor = std::max(floor, gPosLogsW.PlgSeq) + 1;
             continue;
+        }
+        if (zem::isBusyRefusal(db, error)) {
+            lastInsertBusy = true;
+            return zem::marked(false);
         }
         if (!zem::isUniqueViolation(error))
             return zem::reported(error);
@@ -197,8 +208,11 @@ LogInsert insertPosLogsWithin(qint32 waitMs, LogCommit commit)
 {
     if (!isDated(gPosLogsW.PlgYear, gPosLogsW.PlgMon, gPosLogsW.PlgDay))
         return LogInsert::Written;
-    if (mainInTransaction())
-        return InsertPosLogs(0, commit) ? LogInsert::Written : LogInsert::Refused;
+    if (mainInTransaction()) {
+        if (InsertPosLogs(0, commit))
+            return LogInsert::Written;
+        return lastInsertBusy ? LogInsert::Busy : LogInsert::Refused;
+    }
     return insertUnlessBusy(waitMs, commit);
 }
 

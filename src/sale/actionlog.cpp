@@ -172,13 +172,19 @@ zem::LogInsert insertWithIdentity(const QString &id)
     if (!main.transaction())
         return zem::LogInsert::Busy;
     const PosLogsRec &row = gPosLogsW;
-    if (InsertPosLogs(0)
-        && zem::recordSent(id, zem::SentKind::Action, row.PlgYear, row.PlgMon, row.PlgDay,
-            row.PlgSeq)
-        && main.commit())
-        return zem::LogInsert::Written;
-    main.rollback();
-    return zem::LogInsert::Refused;
+    // A busy main database is no refusal to log at every try.
+    zem::LogInsert result = [] {
+        const zem::NumberRaceScope busyIsExpected;
+        return zem::insertPosLogsWithin(zem::timings().keptRowWaitMs);
+    }();
+    if (result == zem::LogInsert::Written
+        && (!zem::recordSent(id, zem::SentKind::Action, row.PlgYear, row.PlgMon, row.PlgDay,
+                row.PlgSeq)
+            || !main.commit()))
+        result = zem::LogInsert::Refused;
+    if (result != zem::LogInsert::Written)
+        main.rollback();
+    return result;
 }
 
 // One written to the main connection: false when it has to wait for a later try.

@@ -58,6 +58,14 @@ const QString CompletionRow
 // A send that failed is not tried again for this long, but at the start.
 constexpr qint64 RestAfterFailureMs = 15000;
 
+// No copy is left here (no kept action either): the main database need not know this
+// till's identities any more.
+void forgetSentWhenNothingLeft()
+{
+    if (!zem::actionRowsKept() && !zem::forgetSent())
+        qWarning("outbox: the record of sent rows could not be cleared; it is tried again");
+}
+
 bool failed()
 {
     LastErrMark = QStringLiteral("?");
@@ -558,8 +566,12 @@ bool sendWaiting(qint32 batchRows)
         outbox.rest.setRemainingTime(RestAfterFailureMs);
         return false;
     }
-    if (!outbox.waits)
+    if (!outbox.waits) {
+        // The closing's send too: nothing of this till is left to be known by its record.
+        if (batchRows == 0)
+            forgetSentWhenNothingLeft();
         return true;
+    }
     if (batchRows > 0 && !outbox.rest.hasExpired())
         return false;
     bool left = true;
@@ -580,9 +592,8 @@ bool sendWaiting(qint32 batchRows)
         CashierNotifier::inform(HeldRewritesText.arg(outbox.held.join(u'\n')),
             CashierMessage::Critical);
     }
-    // No copy is left here: the main database need not know this till's identities any more.
-    if (!left && batchRows == 0 && !actionRowsKept() && !forgetSent())
-        qWarning("outbox: the record of sent rows could not be cleared; it is tried again");
+    if (!left && batchRows == 0)
+        forgetSentWhenNothingLeft();
     return !left;
 }
 

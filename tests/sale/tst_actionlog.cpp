@@ -83,7 +83,15 @@ TEST_P(ActionLog, RowsNotedWhileTheMainDatabaseIsBusyAreWrittenLaterInOrder)
             0, 4, QString());
     EXPECT_TRUE(zem::actionRowsKept());
     EXPECT_EQ(number(PosCn, QStringLiteral("Select count(*) From PlgWaitCs")), 3);
-    EXPECT_FALSE(zem::writeKeptActionRows()) << "the main database is still held";
+    {
+        // Tried at every clock tick while the main database stays busy: a line at most once.
+        const zemtest::Warnings warnings;
+        EXPECT_FALSE(zem::writeKeptActionRows()) << "the main database is still held";
+        const QStringList first = warnings.caught();
+        EXPECT_LE(first.size(), 1) << first.join(u'\n').toStdString();
+        EXPECT_FALSE(zem::writeKeptActionRows());
+        EXPECT_EQ(warnings.caught(), first);
+    }
     // Written later, each row keeps the time it was noted at.
     gsPanTimeNo = QStringLiteral("101507");
     lock.release();

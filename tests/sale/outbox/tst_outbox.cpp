@@ -271,6 +271,13 @@ TEST_P(Outbox, CopyOfASaleCommittedOnBothIsSentOnce)
     EXPECT_EQ(number(MainCn, "Select CcdTCnt From CstCode"), 1);
     // Nothing waits here any more: the main database forgets this till's identities.
     EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
+    // A sale stored on both at once leaves its own until the next send of everything (the
+    // closing's, before its own write), though nothing waited.
+    buildSale({3});
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_GT(number(MainCn, "Select count(*) From PosSentId"), 0);
+    EXPECT_TRUE(zem::sendWaiting());
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
 }
 
 // A rewrite whose slip is gone from this till before the rewrite reached the main database:
