@@ -223,7 +223,8 @@ bool createLocalTables(QSqlDatabase db, QStringList *created, QString *error)
 bool createSentRecord(QSqlDatabase db, QString *error)
 {
     const TableDef *record = findTable(QStringLiteral("PosSentId"));
-    return record && createMissingTables(db, {*record}, nullptr, error);
+    // Standing, it is left as it is: every start of every till comes here.
+    return record && (tableExists(db, record->name) || createTable(db, *record, error));
 }
 
 bool provisionMainDatabase(
