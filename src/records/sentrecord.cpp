@@ -5,6 +5,7 @@
 #include "foundation/resets.h"
 #include "foundation/settings.h"
 #include "foundation/sqlrun.h"
+#include "records/recordsql.h"
 #include "records/salestables.h"
 #include "schema/createtables.h"
 
@@ -77,14 +78,26 @@ bool findSent(const QStringList &ids, QHash<QString, qint32> &numbers)
     return true;
 }
 
+bool recordSent(const QList<SentRow> &rows)
+{
+    if (rows.isEmpty())
+        return true;
+    static const QStringList columns {QStringLiteral("PsiId"), QStringLiteral("PsiKind"),
+        QStringLiteral("PsiPosNo"), QStringLiteral("PsiYear"), QStringLiteral("PsiMon"),
+        QStringLiteral("PsiDay"), QStringLiteral("PsiNo")};
+    QVariantList values;
+    for (const SentRow &row : rows)
+        values << row.id << qint32(row.kind) << giSetPosNo << row.year << row.month << row.day
+               << row.number;
+    return marked(
+        runWrite(MainCn, insertText(QStringLiteral("PosSentId"), columns, rows.size()), values)
+            .ok);
+}
+
 bool recordSent(
     const QString &id, SentKind kind, qint32 year, qint32 month, qint32 day, qint32 number)
 {
-    return marked(runWrite(MainCn,
-        QStringLiteral(" Insert Into PosSentId (PsiId, PsiKind, PsiPosNo, PsiYear, PsiMon, "
-                       "         PsiDay, PsiNo) Values (?, ?, ?, ?, ?, ?, ?) "),
-        {id, qint32(kind), giSetPosNo, year, month, day, number})
-                      .ok);
+    return recordSent(QList<SentRow> {{id, kind, year, month, day, number}});
 }
 
 bool forgetSent()

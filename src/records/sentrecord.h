@@ -6,6 +6,7 @@
 // there is asked of that record.
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -35,7 +36,17 @@ QString newIdentity();
 // Asked in batches, so a row's cost does not grow with what stands there.
 [[nodiscard]] bool findSent(const QStringList &ids, QHash<QString, qint32> &numbers);
 
-// Records an identity inside the caller's main transaction, the row's number there with it.
+// An identity the main database took, and where it put the row.
+struct SentRow
+{
+    QString id;
+    SentKind kind = SentKind::Slip;
+    qint32 year = 0, month = 0, day = 0;
+    qint32 number = 0;
+};
+
+// Records identities inside the caller's main transaction, in one statement.
+[[nodiscard]] bool recordSent(const QList<SentRow> &rows);
 [[nodiscard]] bool recordSent(
     const QString &id, SentKind kind, qint32 year, qint32 month, qint32 day, qint32 number);
 

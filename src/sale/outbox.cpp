@@ -323,42 +323,47 @@ bool sendRewrites(qint32 batchRows)
 }
 
 // The identities of what one save wrote for the main database, recorded there in the same
-// transaction as its rows.
+// transaction as its rows, in one statement.
 bool recordCopyOnMain(const zem::OutboxCopy &copy)
 {
-    const auto record = [&copy](zem::SentKind kind, const char *table, const char *column,
-                            qint32 localNo, qint32 mainNo, const QString &also = {}) {
-        if (localNo == 0)
-            return true;
+    QList<zem::SentRow> rows;
+    const auto add = [&copy, &rows](const QString &id, zem::SentKind kind, qint32 mainNo) {
+        if (!id.isEmpty())
+            rows.append({id, kind, copy.year, copy.month, copy.day, mainNo});
+    };
+    const auto waiting = [&copy, &add](zem::SentKind kind, const char *table, const char *column,
+                             qint32 localNo, qint32 mainNo, const QString &also = {}) {
+        // A row the main database did not take now (a money slip behind its slip) waits.
         QString id;
-        return zem::waitingRowIdentity(
-                   table, column, copy.year, copy.month, copy.day, localNo, id, also)
-            && (id.isEmpty()
-                || zem::recordSent(id, kind, copy.year, copy.month, copy.day, mainNo));
+        if (localNo != 0 && mainNo != 0
+            && !zem::waitingRowIdentity(
+                table, column, copy.year, copy.month, copy.day, localNo, id, also))
+            return false;
+        add(id, kind, mainNo);
+        return true;
     };
     zem::SlipIdentity slip;
     if (copy.slipNo != 0
-        && (!zem::readSlipIdentity(copy.year, copy.month, copy.day, copy.slipNo, slip)
-            || (!slip.id.isEmpty()
-                && !zem::recordSent(slip.id, zem::SentKind::Slip, copy.year, copy.month,
-                    copy.day, copy.slipNo))))
+        && !zem::readSlipIdentity(copy.year, copy.month, copy.day, copy.slipNo, slip))
         return false;
+    add(slip.id, zem::SentKind::Slip, copy.slipNo);
     if (copy.rewriteNo != 0 && copy.rewriteMainNo != 0) {
         zem::SqlRead read;
         if (!zem::marked(read.run(PosCn,
                 QStringLiteral(" Select  PcwId From PctWaitCs Where PcwNo=? "), {copy.rewriteNo}))
-            || !read.query().next()
-            || !zem::recordSent(read.query().value(0).toString().trimmed(),
-                zem::SentKind::Rewrite, copy.year, copy.month, copy.day, copy.rewriteMainNo))
+            || !read.query().next())
             return false;
+        add(read.query().value(0).toString().trimmed(), zem::SentKind::Rewrite,
+            copy.rewriteMainNo);
     }
-    return record(zem::SentKind::Money, "PanMoney", "PmoNo", copy.moneyNo, copy.mainMoneyNo)
-        && record(zem::SentKind::Delivery, "DlvChit", "DlvNo", copy.deliveryNo,
+    return waiting(zem::SentKind::Money, "PanMoney", "PmoNo", copy.moneyNo, copy.mainMoneyNo)
+        && waiting(zem::SentKind::Delivery, "DlvChit", "DlvNo", copy.deliveryNo,
             copy.mainDeliveryNo)
-        && record(zem::SentKind::Closing, "TemData", "TemChtNo", copy.closingNo,
+        && waiting(zem::SentKind::Closing, "TemData", "TemChtNo", copy.closingNo,
             copy.mainClosingNo)
-        && record(zem::SentKind::Action, "PosLogs", "PlgChtNo", copy.completionNo,
-            copy.completionNo, CompletionRow);
+        && waiting(zem::SentKind::Action, "PosLogs", "PlgChtNo", copy.completionNo,
+            copy.completionNo, CompletionRow)
+        && zem::recordSent(rows);
 }
 
 // Whether a send in batches left rows behind.

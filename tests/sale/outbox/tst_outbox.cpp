@@ -173,6 +173,32 @@ TEST_P(Outbox, ReceiptIssuedAgainIsNotTakenForTheFirst)
     EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", slip), 1);
 }
 
+// A cash receipt given on-line to a slip whose own copy still waits (its main commit was
+// refused): the money slip and the mark wait for the slip and follow it, once.
+TEST_P(Outbox, ReceiptOfASlipNotYetOnMainFollowsIt)
+{
+    faultAt(zem::SavePoint::BetweenCommits);
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    liftFault();
+    const QVariantList slip {gPanChitCs.ChtNo};
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", slip), 0);
+    // The send ahead of the receipt fails, so the slip still waits when the receipt is saved.
+    exec(PosCn, "Create Trigger SendFault Before Delete On PanChit "
+                "Begin Select Raise(Abort, 'refused'); End");
+    receipt(gPanChitCs.Hab);
+    exec(PosCn, "Drop Trigger SendFault");
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", slip), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanMoney Where PmoJunsong=0"), 1);
+
+    EXPECT_TRUE(zem::sendWaiting());
+    nothingWaits();
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", slip), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", slip), 1);
+    EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", slip), 1);
+}
+
 // Two drawer openings alike in every column, written off-line behind 19 other actions: a send
 // of 20 rows at a time carries the first twin, the next one the second, and both arrive.
 TEST_P(Outbox, ActionsAlikeAcrossBatchesAllArrive)
