@@ -17,6 +17,7 @@
 #include "sale/actionlog.h"
 #include "sale/oldformatcopy.h"
 #include "sale/savehooks.h"
+#include "schema/createtables.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
 
@@ -167,8 +168,8 @@ bool oldCopyWaits(const RewriteRecord &record, bool &waits)
     zem::SqlRead read;
     if (!zem::marked(read.run(PosCn,
             QStringLiteral(" Select  Count(*) From PanChit "
-                           " Where   PctYear=? And PctMon=? And PctDay=? And PctChtNo=? "
-                           "   And   PctJunsong=0 "),
+                           " Where   PctYear=? And PctMon=? And PctDay=? And PctChtNo=? And ")
+                + zem::waitingTest("PanChit"),
             {record.year, record.month, record.day, record.chtNo}))
         || !read.query().next())
         return false;
