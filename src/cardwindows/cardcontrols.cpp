@@ -1,6 +1,7 @@
 #include "cardwindows/cardcontrols.h"
 
 #include "app/common/ui.h"
+#include "app/common/windowcaption.h"
 #include "foundation/text.h"
 
 #include <QLabel>
@@ -60,6 +61,7 @@ void vanShowMode(QWidget *window, QLabel *amountLabel, bool cancel, const QStrin
 {
     window->setWindowTitle(
         caption + (cancel ? QStringLiteral(" (취소)") : QStringLiteral(" (승인)")));
+    showCaptionInside(window);
     amountLabel->setText(cancel ? QStringLiteral("취소금액") : QStringLiteral("승인금액"));
     setForeColor(amountLabel, cancel ? ColorRed : ColorBlack);
 }

@@ -210,7 +210,7 @@ void SdiMainFrm::buildControls()
     // Keys reaching the focus sink are swallowed.
     m_events->onKeyDown(SetFocusBtn, [](int, auto) { return true; });
     m_events->onKeyPress(SetFocusBtn, [](QChar) { return true; });
-    LogOnLbl->installEventFilter(this);
+    m_events->onClick(LogOnLbl, [this] { LogOnLbl_Click(); });
     buildCstControls();
     menusGiveKeysBack();
     connectKeyButtons();

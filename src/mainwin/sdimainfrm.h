@@ -295,6 +295,13 @@ private:
     void seekCarryOut(const zem::SeekDecision &decision);
     void seekPick(qint32 kind, const QString &date, qint32 chtNo);
     void seekSlipLookup(qint32 key);
+    // A lookup window opened by a key or button of the panel: closed without a choice, it
+    // leaves the panel open with its text (backFromWindow() does so).
+    void seekPanelLookup(void (SdiMainFrm::*lookup)());
+    // After a window: the grid, which closes every panel, unless the panel's lookup was
+    // closed without a choice, when the search box takes the focus back.
+    void backFromWindow();
+    bool m_panelLookup = false;
     void deliveryPrintIfPicked();
     void reprintPattern(
         const QString &what, const QString &date, qint32 chtNo, const std::function<void()> &print);

@@ -304,7 +304,8 @@ void SdiMainFrm::buildCstControls()
     m_events->onLostFocus(CdeSeekTxt, [this] { CdeSeekTxt_LostFocus(); });
     m_events->onKeyPress(CdeSeekTxt, [this](QChar c) { return CdeSeekTxt_KeyPress(c); });
     m_events->onKeyDown(CdeSeekTxt, [this](int key, auto) { return CdeSeekTxt_KeyDown(key); });
-    connect(p.CdeF1Btn, &QPushButton::clicked, this, &SdiMainFrm::SeekPanelF1);
+    connect(p.CdeF1Btn, &QPushButton::clicked, this,
+        [this] { seekPanelLookup(&SdiMainFrm::SeekPanelF1); });
     connect(p.CdeCloseBtn, &QPushButton::clicked, this, &SdiMainFrm::SeekPanelClose);
 
     // The on-screen key row runs the command of its key.

@@ -60,7 +60,7 @@ bool SdiMainFrm::launch(int flag, bool sink, bool grid, const std::function<void
             after();
     }
     if (grid)
-        focusGrid();
+        backFromWindow();
     return free;
 }
 
@@ -126,7 +126,7 @@ void SdiMainFrm::ShowGdsHelpFrm()
             }
         });
     if (!keepFocus)
-        focusGrid();
+        backFromWindow();
 }
 
 void SdiMainFrm::ShowCstHelpAll()

@@ -25,6 +25,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <array>
+
 using namespace zem::ui;
 
 namespace {
@@ -110,15 +113,15 @@ bool SdiMainFrm::CdeSeekTxt_KeyDown(int key)
     if (key == Qt::Key_Escape)
         SeekPanelClose();
     if (key == Qt::Key_F1)
-        SeekPanelF1();
+        seekPanelLookup(&SdiMainFrm::SeekPanelF1);
     if (key == Qt::Key_F2)
-        SeekPanelF2();
+        seekPanelLookup(&SdiMainFrm::SeekPanelF2);
     if (key == Qt::Key_F6)
-        SeekPanelF6();
+        seekPanelLookup(&SdiMainFrm::SeekPanelF6);
     if (key == Qt::Key_F7)
-        SeekPanelF7();
+        seekPanelLookup(&SdiMainFrm::SeekPanelF7);
     if (key == Qt::Key_F8)
-        SeekPanelF8();
+        seekPanelLookup(&SdiMainFrm::SeekPanelF8);
     if (key == Qt::Key_F5 && giLastChtNo != 0) {
         p.CdeSeekTxt->setText(zem::seekLastChtText(gsLastChtDate, giLastChtNo, gsPanDay));
         SeekPanelSearch();
@@ -222,6 +225,48 @@ void SdiMainFrm::seekSlipLookup(qint32 kind)
         break;
     }
     focusGrid();
+}
+
+namespace {
+
+// What the lookup windows answer: a chosen record's key, a chosen slip's number, or a
+// delivery slip made from their selection.
+std::array<Money *, 3> lookupKeys()
+{
+    return {&gcGdsHelpKey, &gcCstHelpKey, &gcTrsHelpKey};
+}
+
+std::array<qint32 *, 6> lookupNumbers()
+{
+    return {&giPanHelpChtNo, &giWatHelpChtNo, &giBdlHelpChtNo, &giPrtHelpChtNo, &giMnyHelpChtNo,
+        &giPickOk};
+}
+
+} // namespace
+
+void SdiMainFrm::seekPanelLookup(void (SdiMainFrm::*lookup)())
+{
+    // No answer of an earlier lookup counts as this one's choice.
+    for (Money *key : lookupKeys())
+        *key = Money();
+    for (qint32 *number : lookupNumbers())
+        *number = 0;
+    m_panelLookup = true;
+    (this->*lookup)();
+    m_panelLookup = false;
+}
+
+void SdiMainFrm::backFromWindow()
+{
+    const auto keys = lookupKeys();
+    const auto numbers = lookupNumbers();
+    const bool unanswered = m_panelLookup
+        && std::all_of(keys.begin(), keys.end(), [](const Money *key) { return key->isZero(); })
+        && std::all_of(numbers.begin(), numbers.end(), [](const qint32 *n) { return *n == 0; });
+    if (unanswered)
+        giveFocus(m_cst->CdeSeekTxt);
+    else
+        focusGrid();
 }
 
 void SdiMainFrm::SeekPanelF1()

@@ -3,7 +3,9 @@
 #include "app/common/listgrid.h"
 #include "app/common/openers.h"
 #include "app/common/ui.h"
+#include "app/common/windowcaption.h"
 #include "app/common/yesnofrm.h"
+#include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"
@@ -18,6 +20,7 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +37,7 @@ using namespace zem::ui;
 CstGodsFrm::CstGodsFrm(QWidget *parent)
     : ZemForm("CstGodsFrm", QStringLiteral("고객 상세 조회"), parent)
 {
+    showCaptionInside(this);
     setFont(tillFont(12));
     ZemCstNoTxt = make<QLineEdit>(this, "ZemCstNoTxt");
     ZemCstNameTxt = make<QLineEdit>(this, "ZemCstNameTxt");
@@ -336,17 +340,23 @@ void CstGodsFrm::exportXls(qint32 mode)
 {
     LastErrMark.clear();
     setBusyCursor(true);
-    const QString path = gsXlsPath.isEmpty()
-        ? QDir::temp().filePath(QStringLiteral("CstGods_%1.xlsx").arg(gsPanDay))
-        : gsXlsPath;
-    const bool written = ExtExcelExport(grid(), mode, path);
-    if (!written)
-        LastErrMark = QStringLiteral("?");
-    else if (gsXlsPath.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QString path = zem::exportFilePath(
+        QStringLiteral("CstGods_%1_%2.xlsx").arg(TodayYmd(), NowHms()));
+    const bool written = !path.isEmpty() && ExtExcelExport(grid(), mode, path);
+    // Opened where the desktop has a program for it; otherwise the cashier learns where it is.
+    const bool opened = written && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     setBusyCursor(false);
-    if (!LastErrMark.isEmpty())
+    if (!written) {
+        LastErrMark = QStringLiteral("?");
         messageBox(this, QStringLiteral("* 엑셀조회 오류 발생 [") + LastErrMark + QStringLiteral("] !"));
+    } else if (!opened) {
+        const QFileInfo file(path);
+        messageBox(this,
+            QStringLiteral("* 엑셀 파일을 열 프로그램이 없어 저장만 했습니다 !\n\n파일 : ")
+                + file.fileName() + QStringLiteral("\n폴더 : ")
+                + QDir::toNativeSeparators(file.absolutePath()),
+            QString(), QMessageBox::Information);
+    }
 }
 
 void CstGodsFrm::XlsViewBtn_Click()

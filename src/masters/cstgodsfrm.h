@@ -33,8 +33,6 @@ public:
     void PrtWriteBtn_Click();
     void PrtDlgCmd_Click();
 
-    // Where the spreadsheet goes; by default a file in the temporary folder, opened after.
-    static inline QString gsXlsPath;
     // The grid as the export and report take it.
     zem::ExtGrid grid() const;
 

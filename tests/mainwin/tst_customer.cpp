@@ -163,6 +163,50 @@ TEST_P(CustomerWindow, PanelSearchAttachesTheChosenCustomer)
     EXPECT_TRUE(control<QWidget>(window.get(), "CdeSeekFme")->isHidden());
 }
 
+// Esc in a lookup window the panel opened closes only that window: the panel stays open
+// with its text and the search box has the focus; Esc there then closes the panel.
+TEST_P(CustomerWindow, EscInThePanelsLookupLeavesThePanelOpen)
+{
+    struct Case
+    {
+        Qt::Key command; // on the barcode box: opens the panel
+        qint32 mode;
+        Qt::Key lookupKey; // in the search box
+        const char *lookup;
+    };
+    const Case cases[] = {{Qt::Key_F2, zem::SeekCustomer, Qt::Key_F1, "CstHelpFrm"},
+        {Qt::Key_F1, zem::SeekGoods, Qt::Key_F1, "GdsHelpFrm"},
+        {Qt::Key_End, zem::SeekLoad, Qt::Key_F1, "PanHelpFrm"},
+        {Qt::Key_End, zem::SeekLoad, Qt::Key_F2, "BdlHelpFrm"}};
+    auto *barcode = box("ZemBarcodeTxt");
+    auto *seek = box("CdeSeekTxt");
+    auto *panel = control<QWidget>(window.get(), "CdeSeekFme");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lookup);
+        ASSERT_EQ(window->focusWidget(), barcode);
+        QTest::keyClick(barcode, c.command);
+        ASSERT_EQ(giLookupMode, c.mode);
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_EQ(window->focusWidget(), seek);
+        QTest::keyClicks(seek, QStringLiteral("12"));
+        WindowDriver driver;
+        // Esc in a code lookup's search box goes to its exit button first.
+        driver.expect(QString::fromLatin1(c.lookup), [](QWidget *w) {
+            for (int press = 0; press < 2 && w->isVisible(); ++press)
+                zemtest::pressKey(w, Qt::Key_Escape);
+        });
+        QTest::keyClick(seek, c.lookupKey);
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(window->focusWidget(), seek);
+        EXPECT_EQ(seek->text(), u"12");
+        EXPECT_EQ(giLookupMode, c.mode);
+        QTest::keyClick(seek, Qt::Key_Escape);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(window->focusWidget(), barcode);
+    }
+}
+
 TEST_P(CustomerWindow, CustomerDeletedMeanwhileIsNotAttached)
 {
     window->CstSelect(won(502), Money());

@@ -15,6 +15,7 @@
 #include "mainwintest.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -218,11 +219,44 @@ TEST_P(MainWindow, MenuItemsRunOnTheirLetters)
     EXPECT_TRUE(window.close());
 }
 
+// The operator label answers a click of the mouse: the first shows the eight buttons, the
+// next hides them; the customer registration opens from its button.
+TEST_P(MainWindow, OperatorLabelClickShowsTheEightButtons)
+{
+    SdiMainFrm window;
+    start(window);
+    const char *const names[] = {"ZemPrintOnBtn", "ZemDrawOnBtn", "ZemCoinOnBtn", "ZemSignOnBtn",
+        "CstInsBtn", "CstEdtBtn", "GdsInsBtn", "GdsEdtBtn"};
+    auto *label = control<QLabel>(&window, "LogOnLbl");
+    for (const char *name : names)
+        ASSERT_TRUE(control<QPushButton>(&window, name)->isHidden()) << name;
+    QTest::mouseClick(label, Qt::LeftButton);
+    for (const char *name : names)
+        EXPECT_TRUE(control<QPushButton>(&window, name)->isVisible()) << name;
+
+    WindowDriver driver;
+    driver.expect(QStringLiteral("CstInstFrm"), [](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), u"고객신규등록");
+        static_cast<QDialog *>(w)->reject();
+    });
+    QTest::mouseClick(control<QPushButton>(&window, "CstInsBtn"), Qt::LeftButton);
+    EXPECT_TRUE(zemtest::waitUntil([&] { return driver.done(); }));
+    EXPECT_EQ(window.focusWidget(), control<QLineEdit>(&window, "ZemBarcodeTxt"));
+
+    QTest::mouseClick(label, Qt::LeftButton);
+    for (const char *name : names)
+        EXPECT_TRUE(control<QPushButton>(&window, name)->isHidden()) << name;
+    // A press on the label released off it is no click.
+    QTest::mousePress(label, Qt::LeftButton);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(label->width() + 5, 2));
+    EXPECT_TRUE(control<QPushButton>(&window, "GdsEdtBtn")->isHidden());
+}
+
 TEST_P(MainWindow, DeviceTogglesPaintAndLog)
 {
     SdiMainFrm window;
     start(window);
-    window.LogOnLbl_Click();
+    QTest::mouseClick(control<QLabel>(&window, "LogOnLbl"), Qt::LeftButton);
     auto *drawer = control<QPushButton>(&window, "ZemDrawOnBtn");
     ASSERT_TRUE(drawer->isVisible());
     QTest::mouseClick(drawer, Qt::LeftButton);
@@ -232,7 +266,7 @@ TEST_P(MainWindow, DeviceTogglesPaintAndLog)
     QTest::mouseClick(drawer, Qt::LeftButton);
     EXPECT_EQ(drawer->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0xC0));
     EXPECT_EQ(logTitles().filter(QStringLiteral("902|")).size(), 2);
-    window.LogOnLbl_Click();
+    QTest::mouseClick(control<QLabel>(&window, "LogOnLbl"), Qt::LeftButton);
     EXPECT_TRUE(drawer->isHidden());
 }
 

@@ -1,13 +1,19 @@
 #include "masterwindows.h"
 
+#include "foundation/settings.h"
 #include "masters/cstgodsfrm.h"
 #include "masters/logic/cstgodslist.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
+#include <QScopeGuard>
+
+#include <sys/stat.h>
 
 using zemtest::WindowDriver;
 using zemtest::control;
@@ -81,6 +87,7 @@ TEST_P(HistoryWindow, ListsSlipsWithTheirLinesUpToTheEndDate)
     CstGodsFrm window;
     zemtest::showActive(window);
     EXPECT_EQ(giCstGodsOpen, 1);
+    zemtest::expectCaptionInside(&window);
     EXPECT_EQ(control<QLineEdit>(&window, "ZemCstNoTxt")->text(), u"1077");
     control<QDateEdit>(&window, "DTPicker1")->setDate(QDate(2024, 3, 20));
     EXPECT_EQ(control<QDateEdit>(&window, "DTPicker0")->date(), QDate(2024, 3, 1));
@@ -186,25 +193,52 @@ TEST_P(HistoryWindow, OfflineListingIsRefused)
     EXPECT_EQ(control<QTableWidget>(&window, "vaSpread1")->rowCount(), 0);
 }
 
-// The export file holds the grid: opened again, its sheet has the titles and the rows.
-TEST_P(HistoryWindow, ExportWritesTheGridToASpreadsheet)
+// The export goes into the home folder, its owner's only, never the temporary folder; with no
+// program to open it (offscreen has none) the cashier is told its name and folder. Opened
+// again, its sheet has the titles and the rows.
+TEST_P(HistoryWindow, ExportWritesTheGridIntoTheHomeFolderAndSaysWhere)
 {
-    QTemporaryDir dir;
-    CstGodsFrm::gsXlsPath = dir.filePath(QStringLiteral("cst.xlsx"));
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+    const QString home = zem::homePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0755), 0);
+    const QStringList exports {QStringLiteral("CstGods_*.xlsx")};
+    const QStringList tempBefore = QDir::temp().entryList(exports, QDir::Files);
     CstGodsFrm window;
     zemtest::showActive(window);
     control<QDateEdit>(&window, "DTPicker1")->setDate(QDate(2024, 3, 20));
     QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
+    QString told;
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [&](QWidget *w) {
+        told = static_cast<QMessageBox *>(w)->text();
+        pressKey(w, Qt::Key_Return);
+    });
     QTest::mouseClick(control<QPushButton>(&window, "XlsEditBtn"), Qt::LeftButton);
-    CstGodsFrm::gsXlsPath.clear();
+    ASSERT_TRUE(driver.done());
+
+    const QStringList files = QDir(home).entryList(exports, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString path = QDir(home).filePath(files.first());
+    EXPECT_EQ(QDir::temp().entryList(exports, QDir::Files), tempBefore);
+    const auto mode = [](const QString &file) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+    };
+    EXPECT_EQ(mode(path), 0600u);
+    EXPECT_EQ(mode(home), 0700u);
+    EXPECT_TRUE(told.startsWith(u"* 엑셀 파일을 열 프로그램이 없어 저장만 했습니다 !")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("파일 : ") + files.first())) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("폴더 : ") + QDir::toNativeSeparators(home))) << told.toStdString();
+
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"),
-        {QStringLiteral("-p"), dir.filePath(QStringLiteral("cst.xlsx")),
-            QStringLiteral("xl/sharedStrings.xml")});
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path,
+        QStringLiteral("xl/sharedStrings.xml")});
     ASSERT_TRUE(unzip.waitForFinished(30000));
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
     for (const char *text : {"일자", "비고", "김고객", "돼지고기"})
         EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
+    QFile::remove(path);
 }
 
 } // namespace

@@ -83,6 +83,8 @@ TEST_P(PointsWindow, CreditsOnceAndRefusesTheSecondTime)
     {
         WindowDriver driver;
         driver.expect(QStringLiteral("CstPaddFrm"), [](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), u"고객 점수 추가");
+            zemtest::expectCaptionInside(w);
             EXPECT_EQ(control<QLabel>(w, "PanDateLbl")->text(), u"2024-03-15");
             EXPECT_EQ(control<QLabel>(w, "PanChtNoLbl")->text(), u"7");
             EXPECT_EQ(control<QLabel>(w, "PanHabLbl")->text(), u"3,000");

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTest>
@@ -208,6 +209,25 @@ void saveShot(QWidget *window)
                                                   .arg(test)
                                                   .arg(++shotNumber, 3, 10, QLatin1Char('0'))
                                                   .arg(name)));
+}
+
+void expectCaptionInside(QWidget *window)
+{
+    auto *strip = window->findChild<QLabel *>(
+        QStringLiteral("FormCaptionLbl"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(strip, nullptr) << window->objectName().toStdString();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->text(), window->windowTitle());
+    EXPECT_EQ(strip->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(strip->width(), window->width());
+    EXPECT_LE(strip->fontMetrics().horizontalAdvance(strip->text()) + strip->indent(),
+        strip->contentsRect().width())
+        << "the caption is cut";
+    for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child == strip || !child->isVisible())
+            continue;
+        EXPECT_GT(child->y(), strip->geometry().bottom()) << child->objectName().toStdString();
+    }
 }
 
 void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers)

@@ -85,6 +85,10 @@ void saveShot(QWidget *window);
 template<typename Control>
 Control *control(QWidget *window, const char *name);
 
+// The window shows its caption inside too, whole, in a strip at its top that no other
+// control lies under (seen without a window manager's title bar).
+void expectCaptionInside(QWidget *window);
+
 // Presses a key on the widget that has the focus in the window.
 void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void typeText(QWidget *window, const QString &text);

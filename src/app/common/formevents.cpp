@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace zem::ui {
@@ -51,6 +52,11 @@ void FormEvents::onLostFocus(QWidget *control, Focus handler)
     handlersOf(control).lostFocus = std::move(handler);
 }
 
+void FormEvents::onClick(QWidget *control, Focus handler)
+{
+    handlersOf(control).click = std::move(handler);
+}
+
 bool FormEvents::eventFilter(QObject *watched, QEvent *event)
 {
     const auto found = m_handlers.constFind(watched);
@@ -93,6 +99,31 @@ bool FormEvents::eventFilter(QObject *watched, QEvent *event)
         if (m_focused == watched)
             focusMoved(nullptr);
         return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        if (!handlers.click)
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        // A double click is one click: its second press starts none.
+        m_pressed = event->type() == QEvent::MouseButtonPress ? static_cast<QWidget *>(watched)
+                                                              : nullptr;
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!handlers.click)
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *control = static_cast<QWidget *>(watched);
+        if (mouse->button() != Qt::LeftButton || m_pressed != control)
+            return false;
+        m_pressed = nullptr;
+        // Released outside the control: no click, as with a button.
+        if (control->rect().contains(mouse->position().toPoint()))
+            handlers.click();
+        return true;
+    }
     default:
         return false;
     }

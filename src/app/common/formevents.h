@@ -35,6 +35,9 @@ public:
     void onKeyPress(QWidget *control, KeyPress handler);
     void onGotFocus(QWidget *control, Focus handler);
     void onLostFocus(QWidget *control, Focus handler);
+    // A left-button click on a control that has no click of its own (a label): pressed and
+    // released on it.
+    void onClick(QWidget *control, Focus handler);
 
     // Runs the focus handlers that a move of the focus inside the window owes but whose
     // events never came: a window that is not active (no window manager gave it the
@@ -52,6 +55,7 @@ private:
         KeyPress keyPress;
         Focus gotFocus;
         Focus lostFocus;
+        Focus click;
     };
     Handlers &handlersOf(QWidget *control);
     // Makes the control the one whose got-focus handler ran last, running the lost-focus
@@ -61,6 +65,8 @@ private:
     QHash<QObject *, Handlers> m_handlers;
     // The watched control that has the focus as far as the handlers know.
     QPointer<QWidget> m_focused;
+    // The control a left button went down on, until it comes up.
+    QPointer<QWidget> m_pressed;
 };
 
 } // namespace zem::ui

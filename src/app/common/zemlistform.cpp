@@ -1,6 +1,7 @@
 #include "app/common/zemlistform.h"
 
 #include "app/common/listgrid.h"
+#include "app/common/windowcaption.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -41,6 +42,7 @@ ZemListForm::ZemListForm(
     , m_kind(kind)
     , m_openFlag(openFlag)
 {
+    showCaptionInside(this);
     if (m_openFlag) {
         *m_openFlag = 1;
         connect(this, &QDialog::finished, this, [this] { *m_openFlag = 0; });

@@ -2,6 +2,7 @@
 
 #include "app/common/listgrid.h"
 #include "app/common/ui.h"
+#include "app/common/windowcaption.h"
 #include "foundation/runstate.h"
 #include "history/sliplookups/logic/slipactions.h"
 
@@ -14,6 +15,7 @@ using namespace zem::ui;
 GdsListFrm::GdsListFrm(QWidget *parent)
     : ZemForm("GdsListFrm", QStringLiteral("상품 목록 조회"), parent)
 {
+    showCaptionInside(this);
     vaSpread1 = make<QTableWidget>(this, "vaSpread1");
     DataLoadLbl = makeLoadingPanel(this, 0);
     auto *layout = new QVBoxLayout(this);

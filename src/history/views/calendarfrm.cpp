@@ -80,6 +80,9 @@ CalendarFrm::CalendarFrm(QWidget *parent)
         cell.day = cellLabel(cell.frame, "DayLbl", i, 16);
         cell.lunarMonth = cellLabel(cell.frame, "mMonLbl", i, 9);
         cell.lunarDay = cellLabel(cell.frame, "mDayLbl", i, 9);
+        // Month and day side by side would read as one number (11 and 1 as "111").
+        cell.lunarSeparator = cellLabel(cell.frame, "mSepLbl", i, 9);
+        cell.lunarSeparator->setText(QStringLiteral("/"));
         cell.marker1 = cellLabel(cell.frame, "DayMo1Lbl", i, 9);
         cell.marker2 = cellLabel(cell.frame, "DayMo2Lbl", i, 9);
         cell.memo = cellLabel(cell.frame, "DayMo3Lbl", i, 9);
@@ -89,6 +92,7 @@ CalendarFrm::CalendarFrm(QWidget *parent)
         top->addWidget(cell.day);
         top->addStretch(1);
         top->addWidget(cell.lunarMonth);
+        top->addWidget(cell.lunarSeparator);
         top->addWidget(cell.lunarDay);
         auto *layout = new QVBoxLayout(cell.frame);
         layout->setContentsMargins(4, 2, 4, 2);
@@ -215,6 +219,7 @@ void CalendarFrm::CalendarPaintMonth()
         const LunarDate lunar = lunarOf(layout.date);
         cell.day->setText(QString::number(layout.date.day));
         cell.lunarMonth->setText(lunarMonthText(i, lunar));
+        cell.lunarSeparator->setVisible(!cell.lunarMonth->text().isEmpty());
         cell.lunarDay->setText(QString::number(lunar.day));
         const MarkerLines markers = CalendarMatchMarkers(m_markers, layout.date, lunar);
         cell.marker1->setText(markers.first);

@@ -46,6 +46,7 @@ private:
         QLabel *day = nullptr; // DayLbl(i)
         QLabel *lunarMonth = nullptr; // mMonLbl(i)
         QLabel *lunarDay = nullptr; // mDayLbl(i)
+        QLabel *lunarSeparator = nullptr; // between the two when the month is shown
         QLabel *marker1 = nullptr; // DayMo1Lbl(i)
         QLabel *marker2 = nullptr; // DayMo2Lbl(i)
         QLabel *memo = nullptr; // DayMo3Lbl(i)

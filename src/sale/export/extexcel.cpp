@@ -1,9 +1,12 @@
 #include "sale/export/extexcel.h"
 
 #include "foundation/numbers.h"
+#include "foundation/settings.h"
 #include "foundation/text.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -28,19 +31,23 @@ struct SheetCell
 
 using SheetRow = QList<SheetCell>;
 
-// One workbook with one sheet, closed (and so written) by close().
+// One workbook with one sheet, closed (and so written) by close(). The file holds customer
+// data: it is the owner's only before a byte goes in, and the library's scratch files stay
+// in its folder rather than the system's temporary one.
 class Sheet
 {
 public:
     explicit Sheet(const QString &path)
-        : m_book(workbook_new(QFile::encodeName(path).constData()))
+        : m_path(path)
+        , m_scratch(QFile::encodeName(QFileInfo(path).absolutePath()))
+        , m_book(open())
         , m_sheet(m_book ? workbook_add_worksheet(m_book, nullptr) : nullptr)
     {
     }
     ~Sheet()
     {
         if (m_book)
-            workbook_close(m_book);
+            (void)close();
     }
     Sheet(const Sheet &) = delete;
     Sheet &operator=(const Sheet &) = delete;
@@ -87,12 +94,31 @@ public:
 
     bool close()
     {
+        if (!m_book)
+            return false;
+        // Made before the library opens it for writing, which keeps an existing file's mode.
+        if (!zem::createPrivateFile(m_path)) {
+            lxw_workbook_free(m_book);
+            m_book = nullptr;
+            return false;
+        }
         const lxw_error error = workbook_close(m_book);
         m_book = nullptr;
-        return error == LXW_NO_ERROR;
+        constexpr auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        return error == LXW_NO_ERROR && !(QFile::permissions(m_path) & others);
     }
 
 private:
+    lxw_workbook *open()
+    {
+        lxw_workbook_options options {};
+        options.tmpdir = m_scratch.data();
+        return workbook_new_opt(QFile::encodeName(m_path).constData(), &options);
+    }
+
+    QString m_path;
+    QByteArray m_scratch;
     lxw_workbook *m_book;
     lxw_worksheet *m_sheet;
 };
@@ -196,3 +222,15 @@ bool ExtExcelExport(QSqlQuery &records, const QString &path)
     }
     return writeTextRows(path, rows);
 }
+
+namespace zem {
+
+QString exportFilePath(const QString &name)
+{
+    const QString folder = homePath();
+    if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return QDir(folder).absoluteFilePath(name);
+}
+
+} // namespace zem

@@ -1,7 +1,9 @@
 // The keys every dialog button answers alike, from the main keyboard and the numeric pad.
+#include "app/common/windowcaption.h"
 #include "app/common/zemform.h"
 #include "support/windowdriver.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -76,6 +78,24 @@ TEST(ZemForm, ButtonKeys)
         EXPECT_EQ(window.pressed, c.pressed);
         EXPECT_EQ(window.isVisible(), !c.closed);
     }
+}
+
+// The caption shown inside follows the window's caption and pushes the controls below it,
+// once however often it is asked for.
+TEST(ZemForm, CaptionInsideFollowsTheCaption)
+{
+    TwoButtonForm form;
+    zem::ui::showCaptionInside(&form);
+    zem::ui::showCaptionInside(&form);
+    form.show();
+    EXPECT_EQ(form.findChildren<QLabel *>(QStringLiteral("FormCaptionLbl")).size(), 1);
+    zemtest::expectCaptionInside(&form);
+    form.setWindowTitle(QStringLiteral("판매 전표 조회 (고객없음)"));
+    form.resize(form.width() + 40, form.height());
+    QApplication::processEvents();
+    zemtest::expectCaptionInside(&form);
+    EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("FormCaptionLbl"))->text(),
+        u"판매 전표 조회 (고객없음)");
 }
 
 } // namespace

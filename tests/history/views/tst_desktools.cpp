@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 using zemtest::control;
@@ -199,6 +201,28 @@ TEST_P(Calendar, ShowsTheMonthOfTodayWithLunarDatesMarkersAndMemos)
     EXPECT_EQ(text(&window, "mMonLbl", 28), "4*");
     EXPECT_EQ(text(&window, "mDayLbl", 28), "1");
     EXPECT_EQ(text(&window, "mMonLbl", 29), "");
+    // The lunar month and day are read apart: "4*/1", never "4*1", and a day alone.
+    QApplication::processEvents();
+    const auto shownText = [&](int cell) {
+        QList<QLabel *> shown;
+        for (const char *name : {"mMonLbl", "mSepLbl", "mDayLbl"}) {
+            auto *label = window.findChild<QLabel *>(QStringLiteral("%1_%2").arg(name).arg(cell));
+            if (label && label->isVisible() && !label->text().isEmpty())
+                shown << label;
+        }
+        std::sort(shown.begin(), shown.end(),
+            [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+        QString joined;
+        for (qsizetype k = 0; k < shown.size(); ++k) {
+            if (k > 0)
+                EXPECT_GT(shown[k]->x(), shown[k - 1]->geometry().right()) << cell;
+            joined += shown[k]->text();
+        }
+        return joined;
+    };
+    EXPECT_EQ(shownText(1), "4/4");
+    EXPECT_EQ(shownText(28), "4*/1");
+    EXPECT_EQ(shownText(29), "2");
     EXPECT_EQ(text(&window, "DayMo3Lbl", 28), "재고조사");
     EXPECT_EQ(text(&window, "DayMo3Lbl", 37), "월초"); // June 1, in the last week
     EXPECT_EQ(text(&window, "DayMo1Lbl", 10), "어린이날");

@@ -1,13 +1,17 @@
 #include "sale/export/extexcel.h"
 
+#include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -286,4 +290,24 @@ TEST_F(ExcelExport, RecordsComeUnderTheirFieldNames)
 TEST_F(ExcelExport, UnwritableFileIsReported)
 {
     EXPECT_FALSE(ExtExcelExport(sampleGrid(), 1, m_dir.filePath(u"no/such/folder/list.xlsx"_s)));
+}
+
+// The file holds customer data: its owner's only, new or written over one that others could
+// read, whatever the process's umask.
+TEST_F(ExcelExport, FileIsTheOwnersOnly)
+{
+    const mode_t umaskBefore = ::umask(0);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+    const auto mode = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path()).constData(), &info) == 0 ? info.st_mode & 0777
+                                                                        : 0;
+    };
+    const QString text = u"이름\t전화\r김고객\t010"_s;
+    ASSERT_TRUE(ExtExcelExport(text, path()));
+    EXPECT_EQ(mode(), 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    ASSERT_TRUE(ExtExcelExport(sampleGrid(), 0, path()));
+    EXPECT_EQ(mode(), 0600u);
+    EXPECT_EQ(readWorkbook(path()).cells.value(u"C1"_s).value, u"상품명"_s);
 }

@@ -155,6 +155,7 @@ TEST_P(LookupWindows, SalesSlipOpeningsListAndAnswer)
         WindowDriver driver;
         driver.expect("PanHelpFrm", onLoaded([&c](QWidget *w) {
             EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.title));
+            zemtest::expectCaptionInside(w);
             EXPECT_EQ(control<QPushButton>(w, "ZemEnterBtn")->text(), QString::fromUtf8(c.enter));
             QTableWidget *grid = loadedGrid(w);
             EXPECT_EQ(grid->rowCount(), c.rows);
