@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -12,6 +13,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace zemtest {
 
@@ -223,6 +226,11 @@ void expectCaptionInside(QWidget *window)
     EXPECT_LE(strip->fontMetrics().horizontalAdvance(strip->text()) + strip->indent(),
         strip->contentsRect().width())
         << "the caption is cut";
+    // Drawn as a strip of its own: the text stands off the strip's background.
+    const QColor back = strip->grab().toImage().pixelColor(1, 1);
+    EXPECT_GT(std::abs(back.lightness() - strip->palette().color(QPalette::WindowText).lightness()),
+        120)
+        << back.name().toStdString();
     for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child == strip || !child->isVisible())
             continue;

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QWidget>
 
 namespace zem::ui {
@@ -23,8 +24,10 @@ public:
         setObjectName(QStringLiteral("FormCaptionLbl"));
         setFont(tillFont(13, true));
         setAutoFillBackground(true);
-        setBackColor(this, CaptionBack);
-        setForeColor(this, ColorWhite);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, bgrColor(CaptionBack));
+        colours.setColor(QPalette::WindowText, bgrColor(ColorWhite));
+        setPalette(colours);
         setIndent(8);
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setText(window->windowTitle());
