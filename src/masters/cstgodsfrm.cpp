@@ -282,6 +282,7 @@ void CstGodsFrm::ZemViewBtn_Click()
             vaSpread1->setItem(r, c, item);
         }
     }
+    widenColumnsToTexts(vaSpread1);
     DataLoadLbl->hide();
     setBusyCursor(false);
     vaSpread1->setFocus();

@@ -109,6 +109,7 @@ void fillList(QTableView *grid, LookupModel *model, const ListFrames &frames,
     frames.dataLoad->repaint();
     const LookupList list = read();
     model->setRows(list.rows);
+    ui::widenColumnsToTexts(grid);
     if (model->rowCount() > 0)
         setActiveRow(grid, 1);
     ui::setBusyCursor(false);

@@ -35,6 +35,22 @@ void markRowsInListColor(QTableView *grid)
     grid->setPalette(palette);
 }
 
+void widenColumnsToTexts(QTableView *grid)
+{
+    // Called through the base: the table view keeps its own hint protected.
+    const QAbstractItemView *view = grid;
+    const QHeaderView *header = grid->horizontalHeader();
+    const int columns = grid->model()->columnCount();
+    for (int column = 0; column < columns; ++column) {
+        if (grid->isColumnHidden(column))
+            continue;
+        const int needed
+            = qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+        if (needed > grid->columnWidth(column))
+            grid->setColumnWidth(column, needed);
+    }
+}
+
 QLabel *makeLoadingPanel(QWidget *parent, int pointSize)
 {
     auto *panel = make<QLabel>(parent, "DataLoadLbl");

@@ -22,6 +22,10 @@ void setupDisplayGrid(QTableView *grid, int rowHeight);
 void fixListRows(QTableView *grid);
 // The marked row in the list colour giGridColor, when one is set.
 void markRowsInListColor(QTableView *grid);
+// Widens each column whose heading or cell texts need more room than it has, so that none is
+// cut short: widths chosen for one font leave the till's Korean font too little. Never narrows
+// a column. Call it once the list is filled.
+void widenColumnsToTexts(QTableView *grid);
 
 // The panel "데이터 로딩 중 !" (DataLoadLbl) shown while a list is read; hidden. A point size
 // of 0 keeps the window's font.

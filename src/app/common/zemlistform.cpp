@@ -3,6 +3,7 @@
 #include "app/common/listgrid.h"
 #include "app/common/windowcaption.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -69,6 +70,10 @@ void ZemListForm::setupGrid(const QStringList &captions, qint32 blankRows)
     vaSpread1->setColumnCount(int(captions.size()));
     vaSpread1->setHorizontalHeaderLabels(captions);
     vaSpread1->setRowCount(int(blankRows));
+    // Columns as wide as their headings until a list widens them: eleven columns of the
+    // style's default width would not fit the till's screen.
+    vaSpread1->resizeColumnsToContents();
+    vaSpread1->horizontalHeader()->setStretchLastSection(true);
 }
 
 QList<QPushButton *> ZemListForm::createNavigationButtons()
@@ -215,6 +220,7 @@ void ZemListForm::endLoad(bool readOk)
 {
     if (!readOk)
         vaSpread1->setRowCount(0);
+    widenColumnsToTexts(vaSpread1);
     vaSpread1->setUpdatesEnabled(true);
     setBusyCursor(false);
     if (m_kind == Kind::History) {

@@ -127,6 +127,7 @@ void DlvSeltFrm::DlvSeltLoadLines()
                                                  : QColor(Qt::black));
         setMark(row, false);
     }
+    widenColumnsToTexts(vaSpread1);
     setBusyCursor(false);
     vaSpread1->setFocus();
     if (vaSpread1->rowCount() > 0)

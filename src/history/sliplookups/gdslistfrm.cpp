@@ -21,7 +21,8 @@ GdsListFrm::GdsListFrm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DataLoadLbl);
     layout->addWidget(vaSpread1, 1);
-    resize(900, 600);
+    // Seven columns of a slip's goods, 비고 included, across the till's width.
+    resize(ScreenWidth, 600);
     events().onKeyDown(vaSpread1, [this](int key, auto) { return vaSpread1_KeyDown(key); });
     connect(vaSpread1, &QTableWidget::cellDoubleClicked, this, &GdsListFrm::GdsListClose);
     Form_Load();
@@ -65,6 +66,7 @@ void GdsListFrm::GdsListLoad()
         vaSpread1->item(row, 0)->setForeground(
             rows[row].scaleBarcode ? rgbColor(zem::ScaleBarcodeText) : QColor(Qt::black));
     }
+    widenColumnsToTexts(vaSpread1);
     setBusyCursor(false);
     vaSpread1->setFocus();
     DataLoadLbl->hide();

@@ -1,0 +1,396 @@
+// Every window opened with a shop's data shows its texts whole on the till's screen: no grid
+// cell or heading elided, no label clipped, the window inside 1024x768.
+
+#include "storedb.h"
+
+#include "app/codelookup/launchers.h"
+#include "app/common/ui.h"
+#include "app/common/yesnofrm.h"
+#include "app/common/zemlistform.h"
+#include "closing/windows/calccoinfrm.h"
+#include "closing/windows/depositfrm.h"
+#include "closing/windows/terminatefrm.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "history/sliplookups/dlvseltfrm.h"
+#include "history/sliplookups/gdslistfrm.h"
+#include "history/sliplookups/lookupopeners.h"
+#include "history/views/calculatefrm.h"
+#include "history/views/calendarfrm.h"
+#include "history/views/panchitfrm.h"
+#include "history/views/pangodsfrm.h"
+#include "history/views/panlistfrm.h"
+#include "history/views/pantimefrm.h"
+#include "history/views/temwaitfrm.h"
+#include "masters/cstgodsfrm.h"
+#include "masters/cstpaddfrm.h"
+#include "masters/csteditfrm.h"
+#include "masters/cstinstfrm.h"
+#include "masters/gdseditfrm.h"
+#include "masters/gdsinstfrm.h"
+#include "masters/launchers.h"
+#include "app/common/choicefrm.h"
+#include "app/common/displaymsgfrm.h"
+#include "app/common/passwordfrm.h"
+#include "app/common/printonofffrm.h"
+#include "app/common/printsufrm.h"
+#include "app/logonfrm.h"
+#include "app/pcanyfrm.h"
+#include "app/setup2frm.h"
+#include "app/setupfrm.h"
+#include "payment/cashfrm.h"
+#include "records/customers.h"
+#include "support/windowdriver.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+using zemtest::control;
+using zemtest::WindowDriver;
+
+namespace {
+
+// The texts a grid or label of the window cannot show whole, one line each.
+QStringList cutTexts(QWidget *window, bool gridMayScroll)
+{
+    QStringList cut;
+    const QRect screen(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight);
+    if (!screen.contains(window->frameGeometry()))
+        cut << QStringLiteral("window %1x%2 at %3,%4 leaves the screen")
+                   .arg(window->width())
+                   .arg(window->height())
+                   .arg(window->x())
+                   .arg(window->y());
+    for (QTableView *grid : window->findChildren<QTableView *>()) {
+        if (!grid->isVisibleTo(window))
+            continue;
+        const QString name = grid->objectName();
+        QAbstractItemModel *model = grid->model();
+        QStyle *style = grid->style();
+        // As the style draws an item: the focus frame's margin and one pixel, either side.
+        const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const int gridLine = grid->showGrid() ? 1 : 0;
+        const QHeaderView *header = grid->horizontalHeader();
+        const int headingMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        if (!gridMayScroll && header->length() > grid->viewport()->width())
+            cut << QStringLiteral("%1: columns %2 wide in %3").arg(name)
+                       .arg(header->length())
+                       .arg(grid->viewport()->width());
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            const int width = grid->columnWidth(column);
+            const QString heading = model->headerData(column, Qt::Horizontal).toString();
+            const int headingNeeds
+                = QFontMetrics(header->font()).horizontalAdvance(heading) + headingMargin;
+            if (headingNeeds > header->sectionSize(column))
+                cut << QStringLiteral("%1 heading %2 \"%3\": %4 of %5")
+                           .arg(name)
+                           .arg(column + 1)
+                           .arg(heading)
+                           .arg(header->sectionSize(column))
+                           .arg(headingNeeds);
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, column);
+                const QString text = index.data().toString();
+                if (text.isEmpty())
+                    continue;
+                const QVariant font = index.data(Qt::FontRole);
+                const QFontMetrics metrics(
+                    font.isValid() ? font.value<QFont>() : grid->font());
+                const int needs = metrics.horizontalAdvance(text) + cellMargin;
+                if (needs > width - gridLine)
+                    cut << QStringLiteral("%1 row %2 column %3 \"%4\": %5 of %6")
+                               .arg(name)
+                               .arg(row + 1)
+                               .arg(column + 1)
+                               .arg(text)
+                               .arg(width - gridLine)
+                               .arg(needs);
+            }
+        }
+    }
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(window) || label->text().isEmpty() || label->wordWrap()
+            || Qt::mightBeRichText(label->text()))
+            continue;
+        const QRect room = label->contentsRect().adjusted(
+            label->margin(), label->margin(), -label->margin(), -label->margin());
+        const QSize needs = label->fontMetrics()
+                                .boundingRect(QRect(0, 0, 10000, 10000),
+                                    Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs,
+                                    label->text())
+                                .size();
+        // Placed as the label places it, and inside what its parents leave visible.
+        const QRect text = QStyle::alignedRect(
+            label->layoutDirection(), label->alignment(), needs, room);
+        const QRegion hidden = QRegion(text).subtracted(label->visibleRegion());
+        if (needs.width() > room.width() || needs.height() > room.height() || !hidden.isEmpty())
+            cut << QStringLiteral("label %1 \"%2\": %3x%4 of %5x%6%7")
+                       .arg(label->objectName(), label->text())
+                       .arg(room.width())
+                       .arg(room.height())
+                       .arg(needs.width())
+                       .arg(needs.height())
+                       .arg(hidden.isEmpty() ? QString() : QStringLiteral(", partly hidden"));
+    }
+    return cut;
+}
+
+void click(QWidget *window, const char *name)
+{
+    QTest::mouseClick(control<QPushButton>(window, name), Qt::LeftButton);
+}
+
+// Until the window's load panel is down and its grid holds the list.
+void waitForList(QWidget *window)
+{
+    EXPECT_TRUE(zemtest::waitUntil([window] {
+        auto *panel = window->findChild<QLabel *>(QStringLiteral("DataLoadLbl"));
+        auto *grid = window->findChild<QTableView *>(QStringLiteral("vaSpread1"));
+        return panel && panel->isHidden() && grid && grid->model()->rowCount() > 0
+            && grid->model()->rowCount() != zem::ui::ZemListForm::DesignRows;
+    })) << "no list in " << window->objectName().toStdString();
+}
+
+struct WindowCase
+{
+    const char *window; // its objectName
+    std::function<void()> open; // opens it modally
+    std::function<void(QWidget *)> fill; // brings up its data once it is open
+    bool gridMayScroll; // a grid wider than the screen
+};
+
+// The history views show their list once the view button is pressed.
+void viewDay(QWidget *window)
+{
+    click(window, "ZemViewBtn");
+    waitForList(window);
+}
+
+// Opens a window that has no opener of its own.
+template<class Window> std::function<void()> opened()
+{
+    return [] {
+        Window window;
+        window.exec();
+    };
+}
+
+const QString Barcode = QStringLiteral("8801000000012");
+const QString GoodsName = QStringLiteral("오뚜기 3분카레 약간매운맛");
+const qint64 CustomerKey = 2500000123;
+
+const WindowCase windowCases[] = {
+    {"PanTimeFrm", [] { openPanTimeFrm(nullptr); }, viewDay, false},
+    {"PanChitFrm", [] { openPanChitFrm(nullptr); }, viewDay, true},
+    {"PanGodsFrm", [] { openPanGodsFrm(nullptr); }, viewDay, true},
+    {"PanListFrm", [] { openPanListFrm(nullptr); }, viewDay, false},
+    {"TemWaitFrm", [] { openTemWaitFrm(nullptr); }, viewDay, false},
+    {"PanHelpFrm", [] { (void)openPanHelpFrm(nullptr, PanHelpOpening::Reprint); }, waitForList,
+        true},
+    {"GdsListFrm",
+        [] {
+            giPickKind = 1;
+            gsPickDate = gsPanDay;
+            giPickChtNo = 1;
+            giPickPosNo = giSetPosNo;
+            openGdsListFrm(nullptr);
+        },
+        waitForList, false},
+    {"CstGodsFrm",
+        [] {
+            ASSERT_TRUE(LoadCstCode(Money::fromInt(CustomerKey), Money()));
+            ShowCstGodsFrm(nullptr);
+        },
+        viewDay, true},
+    {"CstPaddFrm",
+        [] {
+            ASSERT_TRUE(LoadCstCode(Money::fromInt(CustomerKey), Money()));
+            gPanChitCs.Date = gsPanDay;
+            gPanChitCs.ChtNo = 4;
+            gPanChitCs.Hab = Money::fromInt(1234500);
+            gPanChitCs.Money = Money::fromInt(234500);
+            gPanChitCs.Card = Money::fromInt(1000000);
+            ShowCstPaddFrm(nullptr);
+        },
+        {}, false},
+    {"GdsHelpFrm",
+        [] {
+            gsGdsHelpWhere = {QStringLiteral("A.GcdNo<=?"), {99}};
+            ShowGdsHelpFrm(nullptr);
+        },
+        waitForList, true},
+    {"CstHelpFrm",
+        [] {
+            gsCstHelpWhere = {QStringLiteral("A.CcdNo>?"), {0}};
+            ShowCstHelpFrm(nullptr);
+        },
+        waitForList, true},
+    {"KeyListFrm", [] { ShowKeyListFrm(nullptr); }, waitForList, false},
+    {"KeyPadFrm", [] { ShowKeyPadFrm(nullptr); }, {}, false},
+    {"WatHelpFrm", [] { (void)openWatHelpFrm(nullptr, 0); }, waitForList, true},
+    {"PrtHelpFrm", [] { (void)openPrtHelpFrm(nullptr, 4); }, waitForList, true},
+    {"BdlHelpFrm", [] { (void)openBdlHelpFrm(nullptr, 9); }, waitForList, true},
+    {"MnyHelpFrm", [] { (void)openMnyHelpFrm(nullptr); }, {}, true},
+    {"DlvSeltFrm",
+        [] {
+            giPickKind = 1;
+            gsPickDate = gsPanDay;
+            giPickChtNo = 1;
+            giPickPosNo = giSetPosNo;
+            openDlvSeltFrm(nullptr);
+        },
+        waitForList, true},
+    {"TerminateFrm", [] { openTerminateFrm(nullptr); }, {}, false},
+    {"DepositFrm", [] { openDeposit(nullptr); }, {}, false},
+    {"CalcCoinFrm", [] { openCalcCoin(nullptr); }, {}, false},
+    {"CashFrm",
+        [] {
+            gPanChitCs.Hab = Money::fromInt(12345600);
+            gPanChitCs.Money = Money::fromInt(12345600);
+            opened<CashFrm>()();
+        },
+        {}, false},
+    {"GdsEditFrm", [] { ShowGdsEditFrm(nullptr); }, {}, false},
+    {"GdsInstFrm", [] { ShowGdsInstFrm(nullptr); }, {}, false},
+    {"CstEditFrm", [] { ShowCstEditFrm(nullptr); }, {}, false},
+    {"CstInstFrm", [] { ShowCstInstFrm(nullptr); }, {}, false},
+    {"GdsSelectFrm", [] { ShowGdsSelectFrm(nullptr); }, {}, false},
+    {"GdsNewFrm",
+        [] { ShowGdsNewFrm(nullptr, QStringLiteral("상품 선택"), QStringLiteral("8801000000012"), 2); },
+        {}, false},
+    {"LogOnFrm", opened<LogOnFrm>(), {}, false},
+    {"SetupFrm", opened<SetupFrm>(), {}, false},
+    {"Setup2Frm", opened<Setup2Frm>(), {}, false},
+    {"PcAnyFrm", opened<PcAnyFrm>(), {}, false},
+    {"PrintSuFrm", opened<PrintSuFrm>(), {}, false},
+    {"PrintOnOffFrm", opened<PrintOnOffFrm>(), {}, false},
+    {"YesNoFrm", [] { (void)askYesNo(nullptr, QStringLiteral("* 영수증을 출력할까요 ?")); }, {},
+        false},
+    {"PassWordFrm", [] { (void)askPassword(nullptr); }, {}, false},
+    {"CalendarFrm", [] { openCalendarFrm(nullptr); }, {}, false},
+    {"CalculateFrm", [] { openCalculateFrm(nullptr); }, {}, false},
+};
+
+class WholeTexts : public StoreDbTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // As the till runs: its font and the focus frames around the controls.
+        qApp->setFont(zem::ui::tillFont());
+        qApp->setStyleSheet(zem::ui::FocusStyleSheet);
+        zemtest::setBusinessDay(2026, 3, 14, QStringLiteral("183000"));
+        giSetPosNo = 1;
+        LogPsnKey = Money::fromInt(11);
+        gsJulBarcode1 = QStringLiteral("21");
+        insertStaff(11, 7, QStringLiteral("김영희"));
+        exec("Insert into LogOn (LogID, LogPsnKey) Values ('kim', 11)");
+        exec("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdJuso, CcdTel, CcdHp, CcdEMail) "
+             "Values (?, ?, ?, ?, ?, ?, ?)",
+            {CustomerKey, 100123, QStringLiteral("홍길동"),
+                QStringLiteral("서울특별시 마포구 월드컵북로 123"), "02-1234-5678",
+                "010-1234-5678", QStringLiteral("행복상회")});
+        exec("Insert into GdsCode (GcdKey, GcdNo, GcdName, GcdKyg, GcdBarcode, GcdMech, GcdMech2) "
+             "Values (?, ?, ?, ?, ?, 1234500, 1199000)",
+            {qint64(2400000012), 12, GoodsName, QStringLiteral("200g"), Barcode});
+        // Slips of two hours of the day, in the millions, one of them a return.
+        const struct
+        {
+            qint32 number;
+            const char *time;
+            qint64 amount;
+        } slips[] = {{1, "091530", 1234500}, {2, "095959", 2345600}, {3, "142000", -1234500}};
+        for (const auto &s : slips) {
+            ChitHead head = slipHead(2026, 3, 14, s.number);
+            head.PosNo = 1;
+            head.PsnKey = Money::fromInt(11);
+            head.CstKey = Money::fromInt(CustomerKey);
+            head.Hab = head.Money = Money::fromInt(s.amount);
+            head.WrtDate = head.Date;
+            head.WrtTime = QString::fromLatin1(s.time);
+            for (const char *table : {"PanChitCs", "WatChitCs", "PrtChitCs", "BdlChitCs"})
+                insert(table, head);
+            exec("Insert Into PanChit (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, "
+                 "PctCstKey, PctHab, PctMoney, PctSss5, PctWrtDate, PctWrtTime, PctPsnKey) "
+                 "Values (2026, 3, 14, '20260314', ?, 1, ?, ?, ?, 1, '20260314', ?, 11)",
+                {s.number, CustomerKey, s.amount, s.amount, QString::fromLatin1(s.time)});
+            ChitLine line = slipLine(head, 1, qint32(s.amount));
+            line.GdsKey = Money::fromInt(2400000012);
+            line.GdsBarcode = Barcode;
+            line.GdsName = GoodsName;
+            line.GdsKyg = QStringLiteral("200g");
+            line.Su = Money::fromInt(12);
+            line.Danga = Money::fromInt(102875);
+            line.Hab = Money::fromInt(s.amount);
+            for (const char *table : {"PanGodsCs", "WatGodsCs", "PrtGodsCs", "BdlGodsCs"})
+                insert(table, line);
+            exec("Insert Into PanGods (PcgYear, PcgMon, PcgDay, PcgDate, PcgChtNo, PcgSeqNo, "
+                 "PcgGdsKey, PcgSu, PcgDanga, PcgGum) "
+                 "Values (2026, 3, 14, '20260314', ?, 1, ?, 12, 102875, ?)",
+                {s.number, qint64(2400000012), s.amount});
+        }
+        slipWithoutCustomer();
+        exec("Insert into KeyCode (KeySel, KeyNo, KeyValue, KeyGcdKey) Values (?, 1, 0, ?)",
+            {giSetKey, qint64(2400000012)});
+    }
+    // A slip without a customer, whose points are still to be added.
+    void slipWithoutCustomer()
+    {
+        ChitHead head = slipHead(2026, 3, 14, 4);
+        head.PosNo = 1;
+        head.PsnKey = Money::fromInt(11);
+        head.Hab = head.Card = Money::fromInt(1234500);
+        head.WrtDate = head.Date;
+        head.WrtTime = QStringLiteral("150000");
+        insert("PanChitCs", head);
+        exec("Insert Into PanChit (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, "
+             "PctCstKey, PctHab, PctCard, PctSss5, PctWrtDate, PctWrtTime, PctPsnKey) "
+             "Values (2026, 3, 14, '20260314', 4, 1, 0, 1234500, 1234500, 1, '20260314', "
+             "'150000', 11)");
+    }
+    void TearDown() override
+    {
+        qApp->setStyleSheet(QString());
+        StoreDbTest::TearDown();
+    }
+};
+
+TEST_P(WholeTexts, EveryWindowShowsItsTextsWhole)
+{
+    for (const WindowCase &c : windowCases) {
+        SCOPED_TRACE(c.window);
+        QStringList cut;
+        WindowDriver driver;
+        driver.expect(QString::fromLatin1(c.window), [&c, &cut](QWidget *w) {
+            if (c.fill)
+                c.fill(w);
+            QCoreApplication::processEvents();
+            zemtest::saveShot(w);
+            cut = cutTexts(w, c.gridMayScroll);
+            if (auto *form = qobject_cast<zem::ui::ZemForm *>(w))
+                form->Unload();
+            else
+                static_cast<QDialog *>(w)->reject();
+        });
+        c.open();
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+ZEM_DB_ENGINES(WholeTexts);
+
+} // namespace
