@@ -74,7 +74,9 @@ bool inPostgresTransaction(const QSqlDatabase &db)
         while (PGresult *rest = PQgetResult(postgres))
             PQclear(rest);
     }
-    return PQtransactionStatus(postgres) != PQTRANS_IDLE;
+    // A connection that broke holds no transaction any more (the server ended it).
+    const PGTransactionStatusType status = PQtransactionStatus(postgres);
+    return status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN;
 }
 
 // Inserts gPosLogsW under its group's largest sequence plus one, and at least floor, in
@@ -192,16 +194,36 @@ bool isBusyRefusal(const QSqlDatabase &db, const QSqlError &error)
     return number && ((code & 0xFF) == 5 || (code & 0xFF) == 6);
 }
 
-bool mainInTransaction()
+bool namesSaleSlip(const PosLogsRec &row)
 {
-    if (postgresConnection(MainCn))
-        return inPostgresTransaction(MainCn);
-    const QVariant handle
-        = MainCn.isOpen() && MainCn.driver() ? MainCn.driver()->handle() : QVariant();
+    if (row.PlgChtNo <= 0)
+        return false;
+    switch (row.PlgSel) {
+    case PlgCheckout:
+    case PlgPoints:
+        return true;
+    case PlgSaleRestore:
+        // "판매복원M" loaded the slip from the main database's log, by its number there.
+        return row.PlgText2.trimmed() == QStringLiteral("판매복원");
+    default:
+        return false;
+    }
+}
+
+bool inTransaction(const QSqlDatabase &db)
+{
+    if (postgresConnection(db))
+        return inPostgresTransaction(db);
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
     sqlite3 *sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
         ? *static_cast<sqlite3 *const *>(handle.constData())
         : nullptr;
     return sqlite && sqlite3_get_autocommit(sqlite) == 0;
+}
+
+bool mainInTransaction()
+{
+    return inTransaction(MainCn);
 }
 
 LogInsert insertPosLogsWithin(qint32 waitMs, LogCommit commit)

@@ -81,7 +81,10 @@ enum class LogInsert {
 // InsertPosLogs.
 LogInsert insertPosLogsWithin(qint32 waitMs, LogCommit commit = LogCommit::Durable);
 
-// MainCn has a transaction open (whose rows a write of ours would join).
+// The connection has a transaction open (whose rows a write of ours would join); not one
+// whose line broke.
+bool inTransaction(const QSqlDatabase &db);
+// MainCn has a transaction open.
 bool mainInTransaction();
 
 // Whether a refusal is a lock or busy database that another connection holds.
@@ -125,5 +128,10 @@ enum PlgKind : qint32 {
     PlgDeposit = 905, // "중간입금"
     PlgOpeningFloat = 906, // "초기잔액"
 };
+
+// Whether the row's slip number (PlgChtNo, with PlgSetDate) names a sale slip of this till's
+// numbering: a checkout's completion, points credited, a stored slip loaded back. The other
+// kinds name a held, screen, delivery or money slip, or a closing, or nothing.
+bool namesSaleSlip(const PosLogsRec &row);
 
 } // namespace zem

@@ -10,6 +10,9 @@
 #include "schema/createtables.h"
 
 #include <QRandomGenerator>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -165,23 +168,15 @@ bool slipNumberOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint3
     return mainNo == 0 || noteSlipOnMain(year, month, day, chtNo, mainNo);
 }
 
-bool waitingRowIdentity(const char *table, const char *numberColumn, qint32 year, qint32 month,
-    qint32 day, qint32 number, QString &id, const QString &also)
+qint64 lastLocalRowId()
 {
-    id.clear();
-    if (!localGivesIdentities())
-        return true;
-    const QString name = QLatin1String(table);
-    const QString prefix = QLatin1String(numberColumn).left(3);
-    return marked(forEachRow(PosCn,
-        QStringLiteral(" Select  o.OidId From %1 t "
-                       "   Join  OutIdCs o On o.OidTable='%1' And o.OidRow=t.rowid "
-                       " Where   t.%2Year=? And t.%2Mon=? And t.%2Day=? And t.%3=? And %4 %5 ")
-            .arg(name, prefix, QLatin1String(numberColumn), waitingTest(table), also),
-        {year, month, day, number}, [&id](const QSqlQuery &row) {
-            id = row.value(0).toString().trimmed();
-            return true;
-        }));
+    const QSqlDatabase local = PosCn;
+    const QVariant handle
+        = local.isOpen() && local.driver() ? local.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return 0;
+    sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
+    return sqlite ? sqlite3_last_insert_rowid(sqlite) : 0;
 }
 
 } // namespace zem

@@ -73,10 +73,8 @@ struct SlipIdentity
 [[nodiscard]] bool slipNumberOnMain(
     qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 &mainNo);
 
-// The identity of the waiting row of table whose number column holds number on that day
-// (money slip, delivery slip, closing; an action by its slip, with also telling which, a
-// condition of the code's own); empty when it has none.
-[[nodiscard]] bool waitingRowIdentity(const char *table, const char *numberColumn, qint32 year,
-    qint32 month, qint32 day, qint32 number, QString &id, const QString &also = {});
+// The local row id of the row last inserted on the local database (SQLite), by which its
+// identity stands in OutIdCs; 0 on another engine, whose rows carry none.
+qint64 lastLocalRowId();
 
 } // namespace zem

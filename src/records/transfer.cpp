@@ -401,6 +401,23 @@ Step followSlip(qint32 year, qint32 month, qint32 day, qint32 &chtNo)
     return Step::Done;
 }
 
+// An action names its document by its kind: only a sale slip's rows follow the slip to its
+// number on the main database, by the slip's own date (a repayment is logged on a later
+// day). A held, money or delivery slip of the same number stays as it is.
+Step followSlipOfAction(PosLogsRec &row)
+{
+    if (!zem::namesSaleSlip(row))
+        return Step::Done;
+    const QString date = row.PlgSetDate.trimmed();
+    bool dated = date.size() == 8;
+    const qint32 year = dated ? date.left(4).toInt(&dated) : 0;
+    const qint32 month = dated ? date.mid(4, 2).toInt() : 0;
+    const qint32 day = dated ? date.mid(6, 2).toInt() : 0;
+    if (!dated || !zem::isDated(year, month, day))
+        return followSlip(row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo);
+    return followSlip(year, month, day, row.PlgChtNo);
+}
+
 // A family whose writer numbers the row on the main database by itself; prepare readies
 // the row to write (Done) or holds it.
 template<class Record>
@@ -649,9 +666,7 @@ bool DataSend(qint32 batchRows)
             })
         && sendRows<PosLogsRec>(posLogsFamily(), gPosLogsR, gPosLogsW, ReadPosLogs,
             [] { return InsertPosLogs(0); }, batchRows,
-            [](PosLogsRec &row) {
-                return followSlip(row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo);
-            })
+            [](PosLogsRec &row) { return followSlipOfAction(row); })
         && sendRows(temDataFamily(), gTemDataR, gTemDataW, ReadTemData, InsertTemData, batchRows);
 }
 

@@ -12,6 +12,8 @@
 #include "records/recordsql.h"
 #include "records/salestables.h"
 #include "records/sentrecord.h"
+#include "sale/outbox.h"
+#include "sale/savehooks.h"
 
 #include <optional>
 
@@ -99,19 +101,17 @@ bool keepRow()
                           .ok;
     if (kept) {
         if (keptCount() == 0)
-            qWarning("action log: the main database is busy; rows are kept to be written later");
+            qWarning("action log: the main database did not take a row; rows are kept to be "
+                     "written later");
         countChanged(1);
     }
     return kept;
 }
 
-// 1 when the main database took the kept row of that identity (written before a stop left
-// it kept), 0 when not, -1 when it cannot tell now.
+// 1 when the main database took the kept row of that identity (an attempt whose commit
+// answer was lost, or a stop before its removal here), 0 when not, -1 when it cannot tell now.
 int mainTookRow(const QString &id)
 {
-    // Off-line the record is not at hand.
-    if (zem::mainSharesLocal())
-        return -1;
     const zem::LockWaitScope wait(MainCn, zem::timings().keptRowWaitMs);
     QHash<QString, qint32> found;
     if (!zem::findSent({id}, found))
@@ -119,38 +119,21 @@ int mainTookRow(const QString &id)
     return found.contains(id) ? 1 : 0;
 }
 
-// The same for a row an earlier version kept, without an identity: by its columns.
-int mainHoldsRow()
+bool markSent(qint32 no)
 {
-    const PosLogsRec &row = gPosLogsW;
-    const zem::LockWaitScope wait(MainCn, zem::timings().keptRowWaitMs);
-    zem::SqlRead read;
-    const bool ran = read.run(MainCn,
-        QStringLiteral(" Select  Count(*) From %1 "
-                       " Where   PlgYear=? And PlgMon=? And PlgDay=? And PlgChtNo=? "
-                       "   And   PlgTime=? And PlgNo=? And PlgPosNo=? And PlgPsnKey=? "
-                       "   And   PlgSel=? "
-                       "   And   Coalesce(PlgText1, '')=? And Coalesce(PlgText2, '')=? ")
-            .arg(zem::salesTable(QStringLiteral("PosLogs"), 0, row.PlgYear, row.PlgMon)),
-        {row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo, zem::textParameter(row.PlgTime),
-            row.PlgNo, row.PlgPosNo, zem::moneyParameter(row.PlgPsnKey), row.PlgSel,
-            zem::textParameter(row.PlgText1), zem::textParameter(row.PlgText2)},
-        zem::Caching::Uncached);
-    if (!ran || !read.query().next())
-        return -1;
-    return read.query().value(0).toInt() > 0 ? 1 : 0;
+    return zem::runWrite(PosCn, QStringLiteral(" Update  PlgWaitCs Set PlwSent=1 Where PlwNo=? "),
+        {no})
+        .ok;
 }
 
-bool markSent(qint32 no, bool sent)
+bool deleteKept(qint32 no)
 {
-    return zem::runWrite(PosCn, QStringLiteral(" Update  PlgWaitCs Set PlwSent=? Where PlwNo=? "),
-        {sent ? 1 : 0, no})
-        .ok;
+    return zem::runWrite(PosCn, QStringLiteral(" Delete  From PlgWaitCs Where PlwNo=? "), {no}).ok;
 }
 
 bool dropKept(qint32 no)
 {
-    if (!zem::runWrite(PosCn, QStringLiteral(" Delete  From PlgWaitCs Where PlwNo=? "), {no}))
+    if (!deleteKept(no))
         return false;
     countChanged(-1);
     return true;
@@ -159,68 +142,92 @@ bool dropKept(qint32 no)
 struct KeptRow
 {
     qint32 no = 0;
-    bool sent = false;
-    QString id; // empty on a row an earlier version kept
+    bool sent = false; // an attempt may have reached the main database
+    QString id;
     PosLogsRec row;
 };
 
-// gPosLogsW with its identity recorded, in one main transaction.
-zem::LogInsert insertWithIdentity(const QString &id)
+enum class KeptWrite {
+    Written,
+    NotWritten, // rolled back: nothing of it stands on the main database
+    Unknown, // its commit went unanswered: the next try asks the main database first
+};
+
+// gPosLogsW with its identity recorded, in one main transaction; the kept row is marked
+// before the commit, whose answer may be lost.
+KeptWrite insertWithIdentity(const KeptRow &waiting)
 {
     const zem::LockWaitScope wait(MainCn, zem::timings().keptRowWaitMs);
     QSqlDatabase main = MainCn;
     if (!main.transaction())
-        return zem::LogInsert::Busy;
+        return KeptWrite::NotWritten;
     const PosLogsRec &row = gPosLogsW;
     // A busy main database is no refusal to log at every try.
-    zem::LogInsert result = [] {
+    const zem::LogInsert inserted = [] {
         const zem::NumberRaceScope busyIsExpected;
         return zem::insertPosLogsWithin(zem::timings().keptRowWaitMs);
     }();
-    if (result == zem::LogInsert::Written
-        && (!zem::recordSent(id, zem::SentKind::Action, row.PlgYear, row.PlgMon, row.PlgDay,
-                row.PlgSeq)
-            || !main.commit()))
-        result = zem::LogInsert::Refused;
-    if (result != zem::LogInsert::Written)
+    const bool written = inserted == zem::LogInsert::Written
+        && zem::recordSent(waiting.id, zem::SentKind::Action, row.PlgYear, row.PlgMon,
+            row.PlgDay, row.PlgSeq)
+        && (waiting.sent || markSent(waiting.no));
+    if (!written) {
         main.rollback();
-    return result;
+        if (inserted == zem::LogInsert::Refused && !kept().refusalLogged) {
+            qWarning("action log: a kept row of kind %d was refused; it is tried again",
+                row.PlgSel);
+            kept().refusalLogged = true;
+        }
+        return KeptWrite::NotWritten;
+    }
+    zem::reachSavePoint(zem::SavePoint::KeptRowCommit);
+    if (!main.commit()) {
+        qWarning("action log: the main database did not answer a kept row's commit; it is "
+                 "looked for there before it is written again");
+        return KeptWrite::Unknown;
+    }
+    kept().refusalLogged = false;
+    return KeptWrite::Written;
+}
+
+// Off-line the kept row joins the rows that wait in the local database for the send, under
+// the identity it was kept with, in one local transaction.
+bool moveKeptHere(const KeptRow &waiting)
+{
+    const zem::LockWaitScope wait(PosCn, zem::timings().keptRowWaitMs);
+    QSqlDatabase local = PosCn;
+    if (!local.transaction())
+        return false;
+    gPosLogsW.PlgSss1 = 0;
+    const bool moved = InsertPosLogs(0)
+        && zem::runWrite(PosCn,
+            QStringLiteral(" Update  OutIdCs Set OidId=? Where OidTable='PosLogs' And OidRow=? "),
+            {waiting.id, zem::lastLocalRowId()})
+               .ok
+        && deleteKept(waiting.no) && local.commit();
+    if (!moved) {
+        local.rollback();
+        return false;
+    }
+    zem::noteOutboxWaits();
+    countChanged(-1);
+    return true;
 }
 
 // One written to the main connection: false when it has to wait for a later try.
 bool writeKept(const KeptRow &row)
 {
     gPosLogsW = row.row;
-    // Written off-line, it goes to the local table and still has to be sent.
-    if (OnOffLineSel != 1)
-        gPosLogsW.PlgSss1 = 0;
-    const bool identified = !row.id.isEmpty() && !zem::mainSharesLocal();
+    if (zem::mainSharesLocal())
+        return moveKeptHere(row);
     if (row.sent) {
-        const int holds = row.id.isEmpty() ? mainHoldsRow() : mainTookRow(row.id);
-        if (holds < 0)
+        const int took = mainTookRow(row.id);
+        if (took < 0)
             return false;
-        if (holds > 0)
+        if (took > 0)
             return dropKept(row.no);
-    } else if (!markSent(row.no, true)) {
-        return false;
     }
-    switch (identified ? insertWithIdentity(row.id)
-                       : zem::insertPosLogsWithin(zem::timings().keptRowWaitMs)) {
-    case zem::LogInsert::Written:
-        kept().refusalLogged = false;
-        return dropKept(row.no);
-    case zem::LogInsert::Refused:
-        if (!kept().refusalLogged)
-            qWarning("action log: a kept row of kind %d was refused; it is tried again",
-                gPosLogsW.PlgSel);
-        kept().refusalLogged = true;
-        break;
-    case zem::LogInsert::Busy:
-        break;
-    }
-    // Nothing was written: no later try has to look for it.
-    (void)markSent(row.no, false);
-    return false;
+    return insertWithIdentity(row) == KeptWrite::Written && dropKept(row.no);
 }
 
 // gPosLogsW, filled, stored the one way every action row goes: false when it is stored
@@ -231,7 +238,8 @@ bool storeRow()
         return true;
     // Inside a transaction on MainCn the row is the transaction's: committed or rolled back
     // with what the caller writes there, so an attempt made again does not log it twice.
-    const bool inTransaction = zem::mainInTransaction();
+    // So it is inside a save's local one: the save writes it again where it keeps its rows.
+    const bool inTransaction = zem::mainInTransaction() || zem::inTransaction(PosCn);
     // Behind rows that wait, a row waits too: they are written in the order they were made.
     if (!inTransaction && keptCount() > 0)
         return keepRow();
@@ -240,10 +248,10 @@ bool storeRow()
         = zem::insertPosLogsWithin(zem::timings().busyWaitMs, zem::LogCommit::Unflushed);
     if (result == zem::LogInsert::Written)
         return true;
-    // Off-line the main connection is the local database: keeping the row there would
-    // wait for the same lock again.
-    return result == zem::LogInsert::Busy && !inTransaction && !zem::mainSharesLocal()
-        && keepRow();
+    // Refused, whatever the cause (busy, the connection gone, its disk), the row is kept to
+    // be written later. Off-line the main connection is the local database: keeping the
+    // row there would meet the same refusal again.
+    return !inTransaction && !zem::mainSharesLocal() && keepRow();
 }
 
 } // namespace
@@ -274,7 +282,8 @@ bool writeKeptActionRows()
 {
     if (keptCount() == 0)
         return true;
-    if (!MainCn.isOpen() || !PosCn.isOpen() || mainInTransaction())
+    if (!MainCn.isOpen() || !PosCn.isOpen() || mainInTransaction()
+        || (!mainSharesLocal() && !ensureSentRecord()))
         return false;
     QList<KeptRow> rows;
     const bool read = forEachRow(PosCn,

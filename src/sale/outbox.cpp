@@ -52,10 +52,6 @@ const QString HeldRewritesText = QStringLiteral(
     "* 주 DB에 보내지 못한 전표 수정이 있습니다 !\n%1\n"
     "* 이 포스에 원전표가 없어 보낼 수 없습니다 - 관리자에게 알리세요 !");
 
-// The completion row of a sale among the actions of its slip.
-const QString CompletionRow
-    = QStringLiteral(" And PlgSel=%1 And PlgNo=0 ").arg(qint32(zem::PlgCheckout));
-
 // A send that failed is not tried again for this long, but at the start.
 constexpr qint64 RestAfterFailureMs = 15000;
 
@@ -323,48 +319,68 @@ bool sendRewrites(qint32 batchRows)
     return true;
 }
 
-// The identities of what one save wrote for the main database, recorded there in the same
-// transaction as its rows, in one statement.
-bool recordCopyOnMain(const zem::OutboxCopy &copy)
+// The identities of what one save wrote for the main database, read here in one statement
+// (the slip's by its key, the rewrite's by its record, every other row's by its local row
+// id), and recorded there in the same transaction as its rows, in one statement. A row the
+// main database did not take now (a money slip behind its slip) waits, unrecorded.
+bool recordCopyOnMain(zem::OutboxCopy &copy)
 {
+    struct Kept
+    {
+        zem::SentKind kind;
+        const char *table;
+        zem::OutboxRow *row;
+    };
+    const Kept kept[] = {{zem::SentKind::Money, "PanMoney", &copy.money},
+        {zem::SentKind::Delivery, "DlvChit", &copy.delivery},
+        {zem::SentKind::Closing, "TemData", &copy.closing},
+        {zem::SentKind::Action, "PosLogs", &copy.completion}};
+    QStringList reads;
+    QVariantList values;
+    if (copy.slipNo != 0) {
+        reads << QStringLiteral(" Select  %1 As Kind, SidId As Id From SlipIdCs "
+                                " Where   SidYear=? And SidMon=? And SidDay=? And SidChtNo=? ")
+                     .arg(qint32(zem::SentKind::Slip));
+        values << copy.year << copy.month << copy.day << copy.slipNo;
+    }
+    if (copy.rewriteNo != 0 && copy.rewriteMainNo != 0) {
+        reads << QStringLiteral(" Select  %1, PcwId From PctWaitCs Where PcwNo=? ")
+                     .arg(qint32(zem::SentKind::Rewrite));
+        values << copy.rewriteNo;
+    }
+    for (const Kept &row : kept) {
+        row.row->id.clear();
+        if (row.row->localRow == 0 || row.row->mainNo == 0)
+            continue;
+        reads << QStringLiteral(" Select  %1, OidId From OutIdCs Where OidTable='%2' And OidRow=? ")
+                     .arg(qint32(row.kind))
+                     .arg(QLatin1String(row.table));
+        values << row.row->localRow;
+    }
+    if (reads.isEmpty())
+        return true;
     QList<zem::SentRow> rows;
     const auto add = [&copy, &rows](const QString &id, zem::SentKind kind, qint32 mainNo) {
         if (!id.isEmpty())
             rows.append({id, kind, copy.year, copy.month, copy.day, mainNo});
     };
-    const auto waiting = [&copy, &add](zem::SentKind kind, const char *table, const char *column,
-                             qint32 localNo, qint32 mainNo, const QString &also = {}) {
-        // A row the main database did not take now (a money slip behind its slip) waits.
-        QString id;
-        if (localNo != 0 && mainNo != 0
-            && !zem::waitingRowIdentity(
-                table, column, copy.year, copy.month, copy.day, localNo, id, also))
-            return false;
-        add(id, kind, mainNo);
-        return true;
-    };
-    zem::SlipIdentity slip;
-    if (copy.slipNo != 0
-        && !zem::readSlipIdentity(copy.year, copy.month, copy.day, copy.slipNo, slip))
-        return false;
-    add(slip.id, zem::SentKind::Slip, copy.slipNo);
-    if (copy.rewriteNo != 0 && copy.rewriteMainNo != 0) {
-        zem::SqlRead read;
-        if (!zem::marked(read.run(PosCn,
-                QStringLiteral(" Select  PcwId From PctWaitCs Where PcwNo=? "), {copy.rewriteNo}))
-            || !read.query().next())
-            return false;
-        add(read.query().value(0).toString().trimmed(), zem::SentKind::Rewrite,
-            copy.rewriteMainNo);
-    }
-    return waiting(zem::SentKind::Money, "PanMoney", "PmoNo", copy.moneyNo, copy.mainMoneyNo)
-        && waiting(zem::SentKind::Delivery, "DlvChit", "DlvNo", copy.deliveryNo,
-            copy.mainDeliveryNo)
-        && waiting(zem::SentKind::Closing, "TemData", "TemChtNo", copy.closingNo,
-            copy.mainClosingNo)
-        && waiting(zem::SentKind::Action, "PosLogs", "PlgChtNo", copy.completionNo,
-            copy.completionNo, CompletionRow)
-        && zem::recordSent(rows);
+    const bool read = zem::forEachRow(PosCn, reads.join(QStringLiteral(" Union All ")), values,
+        [&](const QSqlQuery &found) {
+            const auto kind = zem::SentKind(found.value(0).toInt());
+            const QString id = found.value(1).toString().trimmed();
+            if (kind == zem::SentKind::Slip)
+                add(id, kind, copy.slipNo);
+            else if (kind == zem::SentKind::Rewrite)
+                add(id, kind, copy.rewriteMainNo);
+            for (const Kept &row : kept) {
+                if (row.kind == kind) {
+                    row.row->id = id;
+                    add(id, kind, row.row->mainNo);
+                }
+            }
+            return true;
+        });
+    return zem::marked(read) && zem::recordSent(rows);
 }
 
 // Whether a send in batches left rows behind.
@@ -441,41 +457,47 @@ bool rewriteOnMain(OutboxCopy &copy, const std::function<bool()> &rewrite)
     return true;
 }
 
+void keptInOutbox(OutboxRow &row)
+{
+    row = OutboxRow();
+    row.localRow = lastLocalRowId();
+}
+
 bool dropOutboxCopy(const OutboxCopy &copy)
 {
     const QVariantList day {copy.year, copy.month, copy.day};
-    const auto drop = [&day](const char *table, const char *prefix, const char *number,
-                          const char *sentFlag, qint32 no) {
+    const auto dropSlip = [&day](const char *table, const char *prefix, const char *sentFlag,
+                              qint32 no) {
         if (no == 0)
             return true;
         return run(QStringLiteral(" Delete  From %1 "
-                                  " Where   %2Year=? And %2Mon=? And %2Day=? And %2%3=? "
-                                  "   And   %4=0 ")
-                       .arg(QLatin1String(table), QLatin1String(prefix), QLatin1String(number),
-                           QLatin1String(sentFlag)),
+                                  " Where   %2Year=? And %2Mon=? And %2Day=? And %2ChtNo=? "
+                                  "   And   %3=0 ")
+                       .arg(QLatin1String(table), QLatin1String(prefix), QLatin1String(sentFlag)),
             day + QVariantList {no});
+    };
+    // By its identity alone; a row the main database did not take stays for the send.
+    const auto drop = [](const char *table, const OutboxRow &row) {
+        if (row.mainNo == 0 || row.id.isEmpty())
+            return true;
+        return run(QStringLiteral(" Delete  From %1 Where rowid In "
+                                  " (Select OidRow From OutIdCs Where OidTable='%1' And OidId=?) ")
+                       .arg(QLatin1String(table)),
+            {row.id});
     };
     QSqlDatabase local = PosCn;
     const bool dropped = local.transaction()
-        && drop("PanChit", "Pct", "ChtNo", "PctJunsong", copy.slipNo)
+        && dropSlip("PanChit", "Pct", "PctJunsong", copy.slipNo)
         // The lines, summary and cards go with their slip whatever their own flags say.
-        && drop("PanGods", "Pcg", "ChtNo", "0", copy.slipNo)
-        && drop("PanList", "Pcl", "ChtNo", "0", copy.slipNo)
-        && drop("PanCard", "Pcd", "ChtNo", "0", copy.slipNo)
-        // A money slip waiting for its slip to arrive stays for the send.
-        && drop("PanMoney", "Pmo", "No", "PmoJunsong", copy.mainMoneyNo ? copy.moneyNo : 0)
-        && drop("DlvChit", "Dlv", "No", "DlvJunsong", copy.deliveryNo)
-        && drop("TemData", "Tem", "ChtNo", "TemSss1", copy.closingNo)
+        && dropSlip("PanGods", "Pcg", "0", copy.slipNo)
+        && dropSlip("PanList", "Pcl", "0", copy.slipNo)
+        && dropSlip("PanCard", "Pcd", "0", copy.slipNo) && drop("PanMoney", copy.money)
+        && drop("DlvChit", copy.delivery) && drop("TemData", copy.closing)
+        && drop("PosLogs", copy.completion)
         // A rewrite its slip's copy has not reached yet stays for the send.
         && (copy.rewriteNo == 0 || copy.rewriteMainNo == 0 || dropRewrite(copy.rewriteNo))
         && (copy.slipNo == 0
             || noteSlipOnMain(copy.year, copy.month, copy.day, copy.slipNo, copy.slipNo))
-        && (copy.completionNo == 0
-            || run(QStringLiteral(" Delete  From PosLogs "
-                                  " Where   PlgYear=? And PlgMon=? And PlgDay=? And PlgChtNo=? "
-                                  "   And   PlgSss1=0 ")
-                       + CompletionRow,
-                day + QVariantList {copy.completionNo}))
         && local.commit();
     if (dropped)
         return true;

@@ -9,6 +9,7 @@
 #include "foundation/connections.h"
 
 #include <QSqlDatabase>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -38,20 +39,32 @@ enum class Rewrite {
     BillMark = 2, // the slip's cash-receipt mark
 };
 
+// A row one save keeps in the outbox for the main database, other than its slip: where it
+// stands here (its local row id, which its identity goes by), and its number on the main
+// database when the main database took its own copy in the same attempt (0: it waits for
+// the send).
+struct OutboxRow
+{
+    qint64 localRow = 0;
+    qint32 mainNo = 0;
+    QString id; // read with the save's other identities, before the commit
+};
+
+// The row just inserted on the local database is a save's outbox row.
+void keptInOutbox(OutboxRow &row);
+
 // What one save keeps in the outbox for the main database; dropped once the main database
-// took its own copy in the same attempt.
-// Each row by its local number, and where the main database put its own copy (a new
-// slip stands under the same number on both).
+// took its own copy in the same attempt, each row by its identity.
 struct OutboxCopy
 {
     qint32 year = 0, month = 0, day = 0;
     qint32 slipNo = 0; // the older-format slip with its lines, summary and cards
-    qint32 moneyNo = 0, mainMoneyNo = 0; // the older-format money slip
     qint32 rewriteNo = 0; // the rewrite record
     qint32 rewriteMainNo = 0; // the slip's number on the main database, when applied there
-    qint32 closingNo = 0, mainClosingNo = 0; // the older-format closing
-    qint32 deliveryNo = 0, mainDeliveryNo = 0; // the older-format delivery slip
-    qint32 completionNo = 0; // the checkout's completion row, by the slip it completes
+    OutboxRow money; // the older-format money slip
+    OutboxRow closing; // the older-format closing
+    OutboxRow delivery; // the older-format delivery slip
+    OutboxRow completion; // the checkout's completion row, at its slip's number
 };
 
 // Keeps a rewrite of the slip with head's key in the caller's local transaction, with an

@@ -9,6 +9,7 @@
 #include "sale/actionlog.h"
 #include "records/panmoney.h"
 #include "records/poslogs.h"
+#include "records/salestables.h"
 #include "records/sentrecord.h"
 #include "records/temdatawriter.h"
 #include "sale/chitbuild.h"
@@ -176,7 +177,7 @@ bool writeOldMoney(bool outbox, zem::OutboxCopy &copy)
         const zem::OffLineWrite offLine;
         if (!PanOldMoneySave())
             return false;
-        copy.moneyNo = gPanMoneyW.PmoNo;
+        zem::keptInOutbox(copy.money);
     }
     qint32 slipOnMain = money.ChtNo;
     if (outbox && money.ChtNo > 0) {
@@ -190,7 +191,7 @@ bool writeOldMoney(bool outbox, zem::OutboxCopy &copy)
     gPanMoneyW.PmoChtNo = slipOnMain;
     if (!InsertPanMoney(0))
         return false;
-    copy.mainMoneyNo = gPanMoneyW.PmoNo;
+    copy.money.mainNo = gPanMoneyW.PmoNo;
     return true;
 }
 
@@ -225,26 +226,38 @@ bool writeMainSale(qint32 mode, bool hasMoney, bool outbox, zem::OutboxCopy &cop
 }
 
 // The checkout's completion row goes with the sale as its older-format rows do (the outbox
-// keeps its copy): every completed sale has it, whatever stops the till afterwards.
+// keeps its copy): every completed sale has it, whatever stops the till afterwards. On the
+// main database it names the slip at the number the slip has there; a repaid slip that has
+// not arrived there yet is followed by its row in the send.
 bool writeCompletionRow(
-    const SaveCompletionRow &completion, bool outbox, zem::OutboxCopy &copy)
+    const SaveCompletionRow &completion, qint32 mode, bool outbox, zem::OutboxCopy &copy)
 {
     const ChitHead &head = gPanChitCs;
     const QString detail = !completion.detail.isEmpty() ? completion.detail
         : QStringLiteral("판매금액:") + CurToStr(head.Hab, 0, 0)
             + (giReceiptSkip == 1 ? QStringLiteral(" 영수증X") : QString());
     const QString snapshot = completion.snapshot ? PanSaleToText() : QString();
-    const auto write = [&] {
+    const auto write = [&](qint32 chtNo) {
         return PosLogWrite(zem::PlgCheckout, QStringLiteral("계산완결"), detail, head.Date,
-            head.ChtNo, 0, snapshot);
+            chtNo, 0, snapshot);
     };
-    if (outbox) {
+    if (!outbox)
+        return write(head.ChtNo);
+    {
         const zem::OffLineWrite offLine;
-        if (!write())
+        if (!write(head.ChtNo))
             return false;
-        copy.completionNo = head.ChtNo;
+        // An undated row is written nowhere.
+        if (zem::isDated(giPanYear, giPanMon, giPanDay))
+            zem::keptInOutbox(copy.completion);
     }
-    return write();
+    const qint32 mainNo = mode == CreditRepayment ? copy.rewriteMainNo : head.ChtNo;
+    if (mainNo == 0)
+        return true;
+    if (!write(mainNo))
+        return false;
+    copy.completion.mainNo = mainNo;
+    return true;
 }
 
 // The older-format PanMoney row of a money slip (left as it is when its Money is 0).
@@ -298,7 +311,7 @@ bool PanSaleSave(const SaveCompletionRow &completion)
         const auto write = [&] {
             copy = copyOfDay(sale.head);
             return writeLocalSale(sale, mode) && writeMainSale(mode, hasMoney, outbox, copy)
-                && writeCompletionRow(completion, outbox, copy);
+                && writeCompletionRow(completion, mode, outbox, copy);
         };
         // A new slip takes the first number free on both databases; a rewrite keeps its own.
         return mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write);

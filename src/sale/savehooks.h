@@ -15,6 +15,7 @@ enum class SavePoint {
     LocalCommit, // both sides written, the local commit about to be sent
     BetweenCommits, // the local database has committed, the main one not yet
     Committed, // both have committed; the outbox copy is still there
+    KeptRowCommit, // a kept action row written on the main database, its commit about to go
 };
 inline std::function<void(SavePoint)> atSavePoint;
 

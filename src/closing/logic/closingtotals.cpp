@@ -138,11 +138,11 @@ bool settleWrite(const TemDataRec &stamped, bool outbox, zem::OutboxCopy &copy)
         const zem::OffLineWrite offLine;
         if (!TerminateDepositSave())
             return false;
-        copy.closingNo = gTemDataW.TemChtNo;
+        zem::keptInOutbox(copy.closing);
     }
     if (!TerminateDepositSave())
         return false;
-    copy.mainClosingNo = gTemDataW.TemChtNo;
+    copy.closing.mainNo = gTemDataW.TemChtNo;
     return zem::runWrite(PosCn,
                QLatin1String(" Update  PanChitCs Set PctSss3=1 Where PctPsnKey=? And PctSss3=0 "
                              "   And ")

@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/notifier.h"
 #include "foundation/runstate.h"
+#include "foundation/settings.h"
 #include "records/panchit.h"
 #include "records/panchitwriter.h"
 #include "records/poslogs.h"
@@ -13,6 +14,7 @@
 #include "sale/savehooks.h"
 #include "sale/slipreload.h"
 #include "store/sliprecords.h"
+#include "support/tcpproxy.h"
 
 using namespace savetest;
 
@@ -41,7 +43,54 @@ protected:
     {
         zem::atSavePoint = nullptr;
         SaveTest::TearDown();
+        line.reset();
     }
+    // The PostgreSQL main database reached through a line of the test's own, which can be
+    // cut or lose the answers.
+    bool throughLine()
+    {
+        const auto server = zemtest::pgServer();
+        if (!server)
+            return false;
+        line = std::make_unique<zemtest::TcpProxy>(server->host, quint16(server->port));
+        const zem::ConnectionText main = zem::splitConnectionText(db->mainText());
+        gsSetMainDB = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(line->port()),
+            main.driver, main.user, main.password, main.database);
+        return onLineAgain();
+    }
+    // Both databases opened again, on-line, as at the next start.
+    static bool onLineAgain()
+    {
+        zem::closeConnections();
+        OnOffLineSel = 1;
+        return DbConnectAll() == 0 && OnOffLineSel == 1;
+    }
+    // Everything that waits is sent: kept action rows, then the outbox.
+    static void sendAll()
+    {
+        EXPECT_TRUE(zem::writeKeptActionRows());
+        EXPECT_TRUE(zem::sendWaiting());
+        nothingWaits();
+        EXPECT_FALSE(zem::actionRowsKept());
+        EXPECT_EQ(number(PosCn, "Select count(*) From PlgWaitCs"), 0);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PosLogs"), 0);
+    }
+    // Action rows of that kind naming that number on the main database.
+    static qint32 actions(qint32 kind, qint32 chtNo, const QString &title = {})
+    {
+        if (title.isEmpty()) {
+            return number(
+                MainCn, "Select count(*) From PosLogs Where PlgSel=? And PlgChtNo=?", {kind, chtNo});
+        }
+        return number(MainCn,
+            "Select count(*) From PosLogs Where PlgSel=? And PlgChtNo=? And PlgText2=?",
+            {kind, chtNo, title});
+    }
+    static qint32 completions(qint32 chtNo)
+    {
+        return actions(zem::PlgCheckout, chtNo, QStringLiteral("계산완결"));
+    }
+    std::unique_ptr<zemtest::TcpProxy> line;
     // At the point of the next save, once: the main database refuses its commit
     // (BetweenCommits), or the outbox copy stays after both committed, as after a lost
     // answer (Committed: the local delete of what the save kept is refused).
@@ -436,6 +485,146 @@ TEST_P(Outbox, FailedSendRestsButForASendOfEverything)
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0);
     for (const qint32 sale : {offLineSale, onLineSale})
         EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {sale}), 1);
+}
+
+// A credit slip repaid on a later business day: its completion row is dated that day, and
+// the save drops its outbox copy by the row's identity, not by the slip's day: on the main
+// database once.
+TEST_P(Outbox, RepaymentOnALaterDayLogsItsCompletionOnce)
+{
+    const qint32 credit = creditSale();
+    zemtest::setBusinessDay(2024, 1, 16, QStringLiteral("093000"));
+    repay(credit);
+    EXPECT_EQ(completions(credit), 2);
+    sendAll();
+    EXPECT_EQ(completions(credit), 2);
+    EXPECT_EQ(number(MainCn,
+                  "Select count(*) From PosLogs Where PlgSel=9 And PlgChtNo=? And PlgDay=16 "
+                  "And PlgSetDate='20240115'",
+                  {credit}),
+        1);
+}
+
+// A credit sale whose copy still waits here is repaid: both completion rows of the slip
+// wait with it and follow it, once each.
+TEST_P(Outbox, WaitingSaleRepaidKeepsBothCompletions)
+{
+    faultAt(zem::SavePoint::BetweenCommits);
+    const qint32 credit = creditSale();
+    liftFault();
+    ASSERT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {credit}), 0);
+    // The send ahead of the repayment fails: the slip still waits when it is repaid.
+    exec(PosCn, "Create Trigger SendFault Before Delete On PanChit "
+                "Begin Select Raise(Abort, 'refused'); End");
+    repay(credit);
+    exec(PosCn, "Drop Trigger SendFault");
+    EXPECT_EQ(completions(credit), 0);
+    sendAll();
+    EXPECT_EQ(completions(credit), 2);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {credit}), 1);
+    EXPECT_EQ(money(MainCn, "Select PctOisang From PanChit Where PctChtNo=?", {credit}), Money());
+}
+
+// A credit sale stored off-line under a number another till took on the main database, with
+// a held slip's and a cash receipt's action rows of the same number: the send moves only the
+// sale's completion row with the slip, and the slip repaid on-line logs under its number
+// on the main database.
+TEST_P(Outbox, RenumberedSlipRepaidOnLineLogsUnderItsMainNumber)
+{
+    qint32 local = 0;
+    {
+        const zem::OffLineWrite offLine;
+        local = creditSale();
+        PosLogNote(zem::PlgHold, QStringLiteral("대기저장(,)"), QStringLiteral("1"),
+            QStringLiteral("20240115"), local, 0, QString());
+        PosLogNote(zem::PlgCashReceipt, QStringLiteral("현금영수"),
+            QStringLiteral("판매전표:20240115-9 금액:1000"), QStringLiteral("20240115"), local, 0,
+            QString());
+    }
+    ClearPanChit();
+    ASSERT_TRUE(LoadPanChit(1, 2024, 1, 15, local));
+    gPanChitW = gPanChitR;
+    gPanChitW.PctPosNo = 13;
+    gPanChitW.PctJunsong = 1;
+    ASSERT_TRUE(InsertPanChit(0));
+    EXPECT_TRUE(zem::sendWaiting());
+    const qint32 renumbered = number(MainCn, "Select PctChtNo From PanChit Where PctPosNo=3");
+    ASSERT_NE(renumbered, local);
+
+    repay(local);
+    sendAll();
+    EXPECT_EQ(completions(renumbered), 2);
+    EXPECT_EQ(completions(local), 0);
+    EXPECT_EQ(actions(zem::PlgHold, local), 1);
+    EXPECT_EQ(actions(zem::PlgCashReceipt, local), 1);
+    EXPECT_EQ(actions(zem::PlgHold, renumbered) + actions(zem::PlgCashReceipt, renumbered), 0);
+    EXPECT_EQ(money(MainCn, "Select PctOisang From PanChit Where PctChtNo=?", {renumbered}),
+        Money());
+}
+
+// A kept action row whose commit went through on the main database without its answer:
+// the till asks the main database for its identity before it writes it again, on-line as
+// well as after a switch to off-line moved it to the rows that wait for the send.
+TEST_P(Outbox, KeptActionRowWhoseAnswerIsLostIsWrittenOnce)
+{
+    if (GetParam() != Setup::PostgresMain)
+        GTEST_SKIP() << "a line that loses answers stands before a server";
+    ASSERT_TRUE(throughLine());
+    const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
+    for (const bool offLine : {false, true}) {
+        const QString detail = offLine ? QStringLiteral("off-line") : QStringLiteral("on-line");
+        SCOPED_TRACE(detail.toStdString());
+        {
+            zemtest::MainLockHolder lock;
+            ASSERT_TRUE(lock.isHeld());
+            PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), detail, QString(), 0, 1,
+                QString());
+        }
+        ASSERT_TRUE(zem::actionRowsKept());
+        zem::atSavePoint = [this](zem::SavePoint point) {
+            if (point != zem::SavePoint::KeptRowCommit)
+                return;
+            zem::atSavePoint = nullptr;
+            line->dropAnswers();
+        };
+        EXPECT_FALSE(zem::writeKeptActionRows());
+        EXPECT_TRUE(line->restore());
+        if (offLine) {
+            EXPECT_EQ(CheckMainDb(), 1);
+            EXPECT_TRUE(zem::writeKeptActionRows());
+        }
+        ASSERT_TRUE(onLineAgain());
+        sendAll();
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText1=?", {detail}), 1);
+    }
+}
+
+// An action row the main database refuses for another cause than a lock (its connection
+// gone, a write refused) is kept, and written later, once.
+TEST_P(Outbox, ActionRowRefusedIsKeptAndWrittenLater)
+{
+    const bool postgres = GetParam() == Setup::PostgresMain;
+    if (postgres) {
+        ASSERT_TRUE(throughLine());
+        line->cut();
+    } else {
+        exec(MainCn, "Create Trigger Refuse Before Insert On PosLogs "
+                     "Begin Select Raise(Abort, 'refused'); End");
+    }
+    PosLogNote(zem::PlgCashReceipt, QStringLiteral("현금영수"),
+        QStringLiteral("판매전표:20240115-9 금액:1000"), QStringLiteral("20240115"), 4, 0,
+        QString());
+    PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), QString(), QString(), 0, 1, QString());
+    EXPECT_EQ(number(PosCn, "Select count(*) From PlgWaitCs"), 2);
+    if (postgres) {
+        ASSERT_TRUE(line->restore());
+        ASSERT_TRUE(onLineAgain());
+    } else {
+        exec(MainCn, "Drop Trigger Refuse");
+    }
+    sendAll();
+    EXPECT_EQ(actions(zem::PlgCashReceipt, 4), 1);
+    EXPECT_EQ(actions(zem::PlgDrawer, 0), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -168,11 +168,11 @@ bool writeOldDelivery(zem::OutboxCopy &copy)
         const zem::OffLineWrite offLine;
         if (!BdlCstFill())
             return false;
-        copy.deliveryNo = gDlvChitW.DlvNo;
+        zem::keptInOutbox(copy.delivery);
     }
     if (!BdlCstFill())
         return false;
-    copy.mainDeliveryNo = gDlvChitW.DlvNo;
+    copy.delivery.mainNo = gDlvChitW.DlvNo;
     return true;
 }
 
