@@ -1,7 +1,6 @@
 #include "records/sentrecord.h"
 
 #include "foundation/connections.h"
-#include "foundation/dialect.h"
 #include "foundation/resets.h"
 #include "foundation/settings.h"
 #include "foundation/sqlrun.h"
@@ -27,11 +26,6 @@ constexpr qsizetype IdsPerLookup = 250;
 } // namespace
 
 namespace zem {
-
-bool localGivesIdentities()
-{
-    return !isPostgres(PosCn);
-}
 
 QString newIdentity()
 {
@@ -100,11 +94,36 @@ bool recordSent(
     return recordSent(QList<SentRow> {{id, kind, year, month, day, number}});
 }
 
-bool forgetSent()
+bool forgetDropped(qint32 batches)
 {
-    return marked(
-        runWrite(MainCn, QStringLiteral(" Delete  From PosSentId Where PsiPosNo=? "), {giSetPosNo})
-            .ok);
+    for (qint32 batch = 0; batches <= 0 || batch < batches; ++batch) {
+        QVariantList ids;
+        const bool read = forEachRow(PosCn,
+            QStringLiteral(" Select  PsgId From PsiGoneCs Order By PsgId LIMIT %1 ")
+                .arg(IdsPerLookup),
+            {}, [&ids](const QSqlQuery &row) {
+                ids << row.value(0).toString().trimmed();
+                return true;
+            });
+        if (!marked(read))
+            return false;
+        if (ids.isEmpty())
+            return true;
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), ids.size());
+        const QString in = marks.join(u',');
+        // Main first: an identity left in the queue by a failure here is only deleted again.
+        if (!marked(runWrite(MainCn,
+                QStringLiteral(" Delete  From PosSentId Where PsiId In (%1) ").arg(in), ids)
+                    .ok)
+            || !marked(runWrite(PosCn,
+                QStringLiteral(" Delete  From PsiGoneCs Where PsgId In (%1) ").arg(in), ids)
+                    .ok))
+            return false;
+        if (ids.size() < IdsPerLookup)
+            return true;
+    }
+    return true;
 }
 
 bool readSlipIdentity(qint32 year, qint32 month, qint32 day, qint32 chtNo, SlipIdentity &slip)
@@ -126,21 +145,6 @@ bool noteSlipOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 
         QStringLiteral(" Update  SlipIdCs Set SidMainNo=? "
                        " Where   SidYear=? And SidMon=? And SidDay=? And SidChtNo=? "),
         {mainNo, year, month, day, chtNo})
-                      .ok);
-}
-
-bool rememberSlipOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 mainNo)
-{
-    const QVariantList key {year, month, day, chtNo};
-    return marked(runWrite(PosCn,
-                      QStringLiteral(" Delete  From SlipIdCs "
-                                     " Where   SidYear=? And SidMon=? And SidDay=? And SidChtNo=? "),
-                      key)
-                      .ok)
-        && marked(runWrite(PosCn,
-            QStringLiteral(" Insert Into SlipIdCs (SidYear, SidMon, SidDay, SidChtNo, SidId, "
-                           "         SidMainNo) Values (?, ?, ?, ?, ?, ?) "),
-            key + QVariantList {newIdentity(), mainNo})
                       .ok);
 }
 
@@ -169,8 +173,6 @@ bool waitingRowIdentity(const char *table, const char *numberColumn, qint32 year
     qint32 day, qint32 number, QString &id, const QString &also)
 {
     id.clear();
-    if (!localGivesIdentities())
-        return true;
     const QString name = QLatin1String(table);
     const QString prefix = QLatin1String(numberColumn).left(3);
     return marked(forEachRow(PosCn,
