@@ -1,7 +1,7 @@
 // The main database's record of the identities it took from one till (PosSentId) over a
 // day on a PostgreSQL main database (needs ZEMPOS_PG_DSN): the start's send, 500 cash sales
-// saved on-line through the real save (every other one with a cash receipt), then the
-// closing's send of everything. Reports the till's rows in the record (and the table's size
+// saved on-line through the real save (every other one with a cash receipt), each followed
+// by a clock tick's prune of the record, then the closing's send of everything. Reports the till's rows in the record (and the table's size
 // on disk) after the sales, after the closing's send, and after a send of everything that
 // found something noted as waiting, with the time of each send.
 
@@ -76,6 +76,11 @@ void BM_SentRecordOverADay(benchmark::State &state)
             benchcheckout::buildSale(n, 1000, n % 2 == 0);
             if (!PanSaleSave()) {
                 state.SkipWithError("a save failed");
+                return;
+            }
+            // A sale takes the cashier longer than the clock's second.
+            if (!zem::forgetDroppedCopies(1)) {
+                state.SkipWithError("a clock tick's prune failed");
                 return;
             }
         }

@@ -492,8 +492,11 @@ void SdiMainFrm::Timer1_Timer()
     }
     (void)zem::writeKeptActionRows();
     // What saves left for the main database goes a few rows a tick, never inside a write.
-    if (!zem::mainInTransaction())
+    if (!zem::mainInTransaction()) {
         (void)zem::sendWaiting(zem::RowsSentInPassing);
+        // The record of what reached the main database loses what this till dropped.
+        (void)zem::forgetDroppedCopies(1);
+    }
     bool entryFocus = false;
     for (int box = 1; box <= 4; ++box)
         entryFocus = entryFocus || giBoxFocus[box] == 1;

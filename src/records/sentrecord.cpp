@@ -1,7 +1,6 @@
 #include "records/sentrecord.h"
 
 #include "foundation/connections.h"
-#include "foundation/dialect.h"
 #include "foundation/resets.h"
 #include "foundation/settings.h"
 #include "foundation/sqlrun.h"
@@ -30,11 +29,6 @@ constexpr qsizetype IdsPerLookup = 250;
 } // namespace
 
 namespace zem {
-
-bool localGivesIdentities()
-{
-    return !isPostgres(PosCn);
-}
 
 QString newIdentity()
 {
@@ -103,11 +97,36 @@ bool recordSent(
     return recordSent(QList<SentRow> {{id, kind, year, month, day, number}});
 }
 
-bool forgetSent()
+bool forgetDropped(qint32 batches)
 {
-    return marked(
-        runWrite(MainCn, QStringLiteral(" Delete  From PosSentId Where PsiPosNo=? "), {giSetPosNo})
-            .ok);
+    for (qint32 batch = 0; batches <= 0 || batch < batches; ++batch) {
+        QVariantList ids;
+        const bool read = forEachRow(PosCn,
+            QStringLiteral(" Select  PsgId From PsiGoneCs Order By PsgId LIMIT %1 ")
+                .arg(IdsPerLookup),
+            {}, [&ids](const QSqlQuery &row) {
+                ids << row.value(0).toString().trimmed();
+                return true;
+            });
+        if (!marked(read))
+            return false;
+        if (ids.isEmpty())
+            return true;
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), ids.size());
+        const QString in = marks.join(u',');
+        // Main first: an identity left in the queue by a failure here is only deleted again.
+        if (!marked(runWrite(MainCn,
+                QStringLiteral(" Delete  From PosSentId Where PsiId In (%1) ").arg(in), ids)
+                    .ok)
+            || !marked(runWrite(PosCn,
+                QStringLiteral(" Delete  From PsiGoneCs Where PsgId In (%1) ").arg(in), ids)
+                    .ok))
+            return false;
+        if (ids.size() < IdsPerLookup)
+            return true;
+    }
+    return true;
 }
 
 bool readSlipIdentity(qint32 year, qint32 month, qint32 day, qint32 chtNo, SlipIdentity &slip)
@@ -129,21 +148,6 @@ bool noteSlipOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 
         QStringLiteral(" Update  SlipIdCs Set SidMainNo=? "
                        " Where   SidYear=? And SidMon=? And SidDay=? And SidChtNo=? "),
         {mainNo, year, month, day, chtNo})
-                      .ok);
-}
-
-bool rememberSlipOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 mainNo)
-{
-    const QVariantList key {year, month, day, chtNo};
-    return marked(runWrite(PosCn,
-                      QStringLiteral(" Delete  From SlipIdCs "
-                                     " Where   SidYear=? And SidMon=? And SidDay=? And SidChtNo=? "),
-                      key)
-                      .ok)
-        && marked(runWrite(PosCn,
-            QStringLiteral(" Insert Into SlipIdCs (SidYear, SidMon, SidDay, SidChtNo, SidId, "
-                           "         SidMainNo) Values (?, ?, ?, ?, ?, ?) "),
-            key + QVariantList {newIdentity(), mainNo})
                       .ok);
 }
 
@@ -173,8 +177,14 @@ qint64 lastLocalRowId()
     const QSqlDatabase local = PosCn;
     const QVariant handle
         = local.isOpen() && local.driver() ? local.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return 0;
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        // A local database on PostgreSQL numbers its waiting rows from their own sequence.
+        SqlRead read;
+        return local.isOpen() && read.run(local, QStringLiteral(" Select  lastval() "))
+                && read.query().next()
+            ? read.query().value(0).toLongLong()
+            : 0;
+    }
     sqlite3 *sqlite = *static_cast<sqlite3 *const *>(handle.constData());
     return sqlite ? sqlite3_last_insert_rowid(sqlite) : 0;
 }

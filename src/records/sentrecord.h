@@ -22,10 +22,6 @@ enum class SentKind {
     Rewrite = 6, // a rewrite of a stored slip
 };
 
-// Whether the local database gives its waiting rows identities: SQLite, as every till's
-// is. A local database on PostgreSQL (some tests) keeps none, and its rows go by columns.
-bool localGivesIdentities();
-
 // A new identity as the local database gives them: 128 random bits in 32 hex digits.
 QString newIdentity();
 
@@ -50,11 +46,14 @@ struct SentRow
 [[nodiscard]] bool recordSent(
     const QString &id, SentKind kind, qint32 year, qint32 month, qint32 day, qint32 number);
 
-// Removes this till's records from the main database: nothing of it waits any more.
-[[nodiscard]] bool forgetSent();
+// Forgets on the main database the identities of the copies this till dropped because
+// the main database holds them (queued here with each drop, in its commit): a batch of
+// them a statement, each batch out of the queue once the main database deleted it. At
+// most batches batches; 0 for all. Outside any main transaction only.
+[[nodiscard]] bool forgetDropped(qint32 batches = 0);
 
-// A stored sale slip by its local key: its identity (empty for a slip an earlier version
-// stored) and its number on the main database (0 until known).
+// A stored sale slip by its local key: its identity (empty for a slip that never waited
+// here) and its number on the main database (0 until known).
 struct SlipIdentity
 {
     QString id;
@@ -62,9 +61,6 @@ struct SlipIdentity
 };
 [[nodiscard]] bool readSlipIdentity(
     qint32 year, qint32 month, qint32 day, qint32 chtNo, SlipIdentity &slip);
-// An earlier version's slip, sent now under mainNo: it gets an identity of its own here.
-[[nodiscard]] bool rememberSlipOnMain(
-    qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 mainNo);
 // The slip's number on the main database is now known.
 [[nodiscard]] bool noteSlipOnMain(qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 mainNo);
 

@@ -79,9 +79,6 @@ struct Family
     const char *order;
     QString number; // the column the main database numbers the row by
     QStringList keys; // the columns of the local delete
-    // For a row an earlier version left waiting, without an identity: the columns that
-    // tell its copy already on the main database.
-    QStringList identity;
     zem::SentKind kind;
 
     const char *head() const { return tables.first().name; }
@@ -97,12 +94,11 @@ QStringList columns(const char *prefix, const char *words)
 }
 
 Family family(const QList<FamilyTable> &tables, zem::SentKind kind, const char *order,
-    const char *number, const char *keys, const char *identity)
+    const char *number, const char *keys)
 {
     const char *prefix = tables.first().prefix;
     return {tables, zem::waitingTest(tables.first().name), order,
-        QLatin1String(prefix) + QLatin1String(number), columns(prefix, keys),
-        columns(prefix, identity), kind};
+        QLatin1String(prefix) + QLatin1String(number), columns(prefix, keys), kind};
 }
 
 const Family &panChitFamily()
@@ -110,7 +106,7 @@ const Family &panChitFamily()
     static const Family slips
         = family({{"PanChit", "Pct"}, {"PanGods", "Pcg"}, {"PanList", "Pcl"}, {"PanCard", "Pcd"}},
             zem::SentKind::Slip, "PctYear, PctMon, PctDay, PctChtNo",
-            "ChtNo", "Year Mon Day ChtNo", "Year Mon Day PosNo WrtDate WrtTime PsnKey Gum");
+            "ChtNo", "Year Mon Day ChtNo");
     return slips;
 }
 
@@ -118,7 +114,7 @@ const Family &panMoneyFamily()
 {
     static const Family money = family({{"PanMoney", "Pmo"}},
         zem::SentKind::Money, "PmoYear, PmoMon, PmoDay, PmoNo", "No",
-        "Year Mon Day No", "Year Mon Day ChtNo PosNo WrtDate WrtTime PsnKey Gum");
+        "Year Mon Day No");
     return money;
 }
 
@@ -126,18 +122,15 @@ const Family &dlvChitFamily()
 {
     static const Family deliveries = family({{"DlvChit", "Dlv"}},
         zem::SentKind::Delivery, "DlvYear, DlvMon, DlvDay, DlvNo", "No",
-        "Year Mon Day No", "Year Mon Day ChtNo PosNo WrtDate WrtTime PsnKey Gum");
+        "Year Mon Day No");
     return deliveries;
 }
 
-// An action has no amount or write time of its own: its columns but the sequence tell it,
-// with the sent flag, so a row written on-line is never taken for a sent one.
 const Family &posLogsFamily()
 {
     static const Family actions = family({{"PosLogs", "Plg"}}, zem::SentKind::Action,
         "PlgYear, PlgMon, PlgDay, PlgChtNo, PlgTime, PlgNo, PlgSeq", "Seq",
-        "Year Mon Day ChtNo Time No Seq",
-        "Year Mon Day Date ChtNo Time No PosNo PsnKey Sel Text1 Text2 Text3 SetDate Sss1");
+        "Year Mon Day ChtNo Time No Seq");
     return actions;
 }
 
@@ -145,30 +138,27 @@ const Family &temDataFamily()
 {
     static const Family closings = family({{"TemData", "Tem"}},
         zem::SentKind::Closing, "TemYear, TemMon, TemDay, TemChtNo", "ChtNo",
-        "Year Mon Day ChtNo", "Year Mon Day PosNo PsnKey WrtDate WrtTime Hab");
+        "Year Mon Day ChtNo");
     return closings;
 }
 
-// The waiting rows of a family, read into records in the family's order. The walk runs
-// over this copy, so the local deletes never touch a result still being read.
-// Each row with its identity (empty for one an earlier version left).
+// The waiting rows of a family, read into records in the family's order, each with its
+// identity. The walk runs over this copy, so the local deletes never touch a result still
+// being read.
 template<class Record>
 bool waitingRows(const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &),
     QList<Record> &rows, QStringList &ids, qint32 batchRows)
 {
     const QString head = QLatin1String(family.head());
     const bool slips = family.kind == zem::SentKind::Slip;
-    QString identity = QStringLiteral("''");
-    QString join;
-    if (zem::localGivesIdentities()) {
-        identity = slips ? QStringLiteral("i.SidId") : QStringLiteral("o.OidId");
-        join = slips ? QStringLiteral(" Left Join SlipIdCs i On i.SidYear=t.PctYear "
-                                      "       And i.SidMon=t.PctMon And i.SidDay=t.PctDay "
-                                      "       And i.SidChtNo=t.PctChtNo ")
-                     : QStringLiteral(" Left Join OutIdCs o On o.OidTable='%1' "
-                                      "       And o.OidRow=t.rowid ")
-                           .arg(head);
-    }
+    const QString identity = slips ? QStringLiteral("i.SidId") : QStringLiteral("o.OidId");
+    const QString join = slips
+        ? QStringLiteral(" Left Join SlipIdCs i On i.SidYear=t.PctYear "
+                         "       And i.SidMon=t.PctMon And i.SidDay=t.PctDay "
+                         "       And i.SidChtNo=t.PctChtNo ")
+        : QStringLiteral(" Left Join OutIdCs o On o.OidTable='%1' "
+                         "       And o.OidRow=t.rowid ")
+              .arg(head);
     gsDataRecSql = QStringLiteral(" Select  t.*, %1 As SendId From %2 t %3 Where %4 Order By %5")
                        .arg(identity, head, join, family.unsent, QLatin1String(family.order));
     if (batchRows > 0)
@@ -181,118 +171,49 @@ bool waitingRows(const Family &family, Record &readSet, bool (*readRow)(const QS
     while (rs.next()) {
         zem::clearColumns(readSet);
         if (!readRow(rs))
-            return refused(QLatin1String("a column is missing in ") + QLatin1String(family.head()));
+            return refused(QLatin1String("a column is missing in ") + head);
+        const QString id = rs.value(QStringLiteral("SendId")).toString().trimmed();
+        // Every waiting row gets its identity at its insert: one without is not sent blind.
+        if (id.isEmpty())
+            return refused(QLatin1String("a waiting row without its identity in ") + head);
         rows << readSet;
-        ids << rs.value(QStringLiteral("SendId")).toString().trimmed();
+        ids << id;
     }
     return true;
 }
 
-// The identity of a row as one text: its identity columns as they are bound, texts trimmed.
-template<class Record> QString identityOf(const Record &row, const QStringList &identity)
-{
-    QStringList parts;
-    for (const QVariant &value : valuesOf(row, identity))
-        parts << value.toString().trimmed();
-    return parts.join(QChar(0x1f));
-}
-
-// The copies of a family's rows that already stand on the main database, read once a day
-// of rows (the day is the leading part of the table's key), then looked up by identity:
-// the cost of a row stays the same however many wait.
-template<class Record> class CopiesOnMain
+// The slip numbers the main database holds on each day of the waiting slips, read once a
+// day (the day is the leading part of the table's key) and kept up as slips go there: the
+// cost of a slip stays the same however many wait.
+class NumbersOnMain
 {
 public:
-    explicit CopiesOnMain(const Family &family)
-        : m_family(family)
+    // The numbers taken on the slip's day; nothing when the day could not be read.
+    QSet<qint32> *of(const PanChitRec &slip)
     {
-    }
-
-    // The number of row's copy; 0 when there is none, -1 when the table could not be read.
-    // Rows alike are sent in order, so the twins-th copy (by number) belongs to the
-    // twins-th of them: a row whose twins already arrived is not taken for one of them.
-    qint32 find(const Record &row, qsizetype twins)
-    {
-        const Day *day = dayOf(row);
-        if (!day)
-            return -1;
-        const QList<qint32> numbers = day->copies.value(identityOf(row, m_family.identity));
-        return twins < numbers.size() ? numbers[twins] : 0;
-    }
-
-    // The numbers taken on the main database on row's day (as read, added and passed), to
-    // be kept up by the caller as it passes more; nothing when the day could not be read.
-    QSet<qint32> *numbers(const Record &row)
-    {
-        Day *day = dayOf(row);
-        return day ? &day->numbers : nullptr;
-    }
-
-    // Row now stands on the main database under number.
-    void add(const Record &row, qint32 number)
-    {
-        if (Day *day = dayOf(row)) {
-            day->copies[identityOf(row, m_family.identity)].append(number);
-            day->numbers.insert(number);
-        }
-    }
-
-private:
-    struct Day
-    {
-        QHash<QString, QList<qint32>> copies; // identity -> numbers, lowest first
-        QSet<qint32> numbers;
-    };
-
-    Day *dayOf(const Record &row)
-    {
-        const QVariantList day = valuesOf(row, m_family.keys.mid(0, 3)); // year, month, day
-        const QString table = zem::salesTable(
-            QLatin1String(m_family.head()), 0, day[0].toInt(), day[1].toInt());
+        const QString table = zem::salesTable(QStringLiteral("PanChit"), 0, slip.PctYear,
+            slip.PctMon);
         if (table.isEmpty())
             return nullptr;
-        const QString key = table + u' ' + day[2].toString();
+        const QString key = table + u' ' + QString::number(slip.PctDay);
         auto found = m_days.find(key);
         if (found != m_days.end())
             return &*found;
-        Day read;
-        if (!readDay(table, day, read))
+        QSet<qint32> numbers;
+        const bool read = zem::forEachRow(MainCn,
+            QLatin1String(" Select  PctChtNo From ") + table
+                + QLatin1String(" Where   PctYear=? And PctMon=? And PctDay=? "),
+            {slip.PctYear, slip.PctMon, slip.PctDay}, [&numbers](const QSqlQuery &row) {
+                numbers.insert(row.value(0).toInt());
+                return true;
+            });
+        if (!zem::marked(read))
             return nullptr;
-        return &*m_days.insert(key, read);
+        return &*m_days.insert(key, numbers);
     }
 
-    bool readDay(const QString &table, const QVariantList &day, Day &read)
-    {
-        QStringList columns = m_family.identity;
-        columns.prepend(m_family.number);
-        const QString sql = QLatin1String(" Select  ") + columns.join(QLatin1String(", "))
-            + QLatin1String(" From    ") + table + allEqual(m_family.keys.mid(0, 3))
-            + QLatin1String(" Order By ") + m_family.number;
-        zem::SqlRead rows;
-        if (!zem::marked(rows.run(MainCn, sql, day)))
-            return false;
-        QSqlQuery &query = rows.query();
-        const RecordLayout &layout = zem::recordLayout<Record>();
-        const zem::ResultScope walk(query);
-        while (query.next()) {
-            Record copy;
-            const zem::SqlRow values(query);
-            for (const auto &field : layout.fields) {
-                const QString column = QLatin1String(field.name);
-                if (!m_family.identity.contains(column))
-                    continue;
-                zem::loadField(copy, field, values, column);
-            }
-            const qint32 number = values.number(m_family.number);
-            read.copies[identityOf(copy, m_family.identity)].append(number);
-            read.numbers.insert(number);
-        }
-        return zem::reported(query.lastError());
-    }
-
-    using RecordLayout = zem::RecordLayout<Record>;
-    const Family &m_family;
-    QHash<QString, Day> m_days;
+private:
+    QHash<QString, QSet<qint32>> m_days;
 };
 
 // Deletes the row from each table of its family, by its key as it was read.
@@ -370,22 +291,6 @@ bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSq
     return true;
 }
 
-// An earlier version's rows alike in every identity column (two presses of the drawer key
-// in one second) are told apart by their order; rows with an identity count 0.
-template<class Record>
-QList<qsizetype> twinsOf(const Family &family, const Waiting<Record> &waiting)
-{
-    QHash<QString, qsizetype> seen;
-    QList<qsizetype> twins;
-    twins.reserve(waiting.rows.size());
-    for (qsizetype index = 0; index < waiting.rows.size(); ++index) {
-        twins.append(waiting.ids[index].isEmpty()
-                ? seen[identityOf(waiting.rows[index], family.identity)]++
-                : 0);
-    }
-    return twins;
-}
-
 // The number of the slip a row follows becomes the slip's number on the main database;
 // Held while the slip has not arrived there.
 Step followSlip(qint32 year, qint32 month, qint32 day, qint32 &chtNo)
@@ -425,20 +330,11 @@ bool sendRows(const Family &family, Record &readSet, Record &writeSet,
     bool (*readRow)(const QSqlQuery &), bool (*insert)(), qint32 batchRows,
     const std::function<Step(Record &)> &prepare = {})
 {
-    CopiesOnMain<Record> copies(family);
-    QList<qsizetype> twins;
     return sendFamily<Record>(family, readSet, readRow,
         [&](qsizetype index, const Waiting<Record> &waiting) {
             const QString &id = waiting.ids[index];
-            if (id.isEmpty()) {
-                if (twins.isEmpty())
-                    twins = twinsOf(family, waiting);
-                const qint32 copy = copies.find(readSet, twins[index]);
-                if (copy != 0)
-                    return copy > 0 ? Step::Done : Step::Failed;
-            } else if (waiting.onMain.contains(id)) {
+            if (waiting.onMain.contains(id))
                 return Step::Done;
-            }
             writeSet = readSet;
             if (prepare) {
                 const Step step = prepare(writeSet);
@@ -447,10 +343,6 @@ bool sendRows(const Family &family, Record &readSet, Record &writeSet,
             }
             if (!insert())
                 return Step::Failed;
-            if (id.isEmpty()) {
-                copies.add(readSet, 1); // only whether it stands there counts here
-                return Step::Done;
-            }
             const QVariantList day = valuesOf(writeSet, family.keys.mid(0, 3));
             const qint32 number = valuesOf(writeSet, {family.number}).value(0).toInt();
             return zem::recordSent(id, family.kind, day[0].toInt(), day[1].toInt(),
@@ -461,16 +353,11 @@ bool sendRows(const Family &family, Record &readSet, Record &writeSet,
         batchRows);
 }
 
-// The sending of the sale slips: their copies on the main database, and the numbers of
+// The sending of the sale slips: the numbers the main database holds, and the numbers of
 // the slips still waiting after the one being moved, counted per day once.
 class SlipSend
 {
 public:
-    SlipSend()
-        : m_copies(panChitFamily())
-    {
-    }
-
     Step move(qsizetype index, const Waiting<PanChitRec> &waiting);
 
 private:
@@ -481,8 +368,7 @@ private:
 
     bool insertAtFreeNumber(PanChitRec &slip, qint32 &number);
 
-    CopiesOnMain<PanChitRec> m_copies;
-    QList<qsizetype> m_twins; // per slip, how many alike slips come before it
+    NumbersOnMain m_taken;
     QHash<QString, QHash<qint32, qint32>> m_waiting; // day -> number -> slips waiting with it
     qsizetype m_counted = -1; // slips up to this index have left m_waiting
 };
@@ -503,25 +389,15 @@ Step SlipSend::move(qsizetype index, const Waiting<PanChitRec> &waiting)
     PanChitRec &slip = gPanChitR;
     const QString &id = waiting.ids[index];
     qint32 number = waiting.onMain.value(id);
-    if (id.isEmpty()) {
-        if (m_twins.isEmpty())
-            m_twins = twinsOf(panChitFamily(), waiting);
-        number = m_copies.find(slip, m_twins[index]);
-        if (number < 0)
-            return Step::Failed;
-    }
     if (number == 0
         && (!insertAtFreeNumber(slip, number)
-            || (!id.isEmpty()
-                && !zem::recordSent(
-                    id, zem::SentKind::Slip, slip.PctYear, slip.PctMon, slip.PctDay, number))))
+            || !zem::recordSent(
+                id, zem::SentKind::Slip, slip.PctYear, slip.PctMon, slip.PctDay, number)))
         return Step::Failed;
-    // An earlier version's slip is given an identity here: the rows that follow it and
-    // later rewrites find its number on the main database by it.
-    const bool followed = id.isEmpty()
-        ? zem::rememberSlipOnMain(slip.PctYear, slip.PctMon, slip.PctDay, slip.PctChtNo, number)
-        : zem::noteSlipOnMain(slip.PctYear, slip.PctMon, slip.PctDay, slip.PctChtNo, number);
-    return followed ? Step::Done : Step::Failed;
+    // The rows that follow the slip and later rewrites find its number there by it.
+    return zem::noteSlipOnMain(slip.PctYear, slip.PctMon, slip.PctDay, slip.PctChtNo, number)
+        ? Step::Done
+        : Step::Failed;
 }
 
 // The slip with its lines, summary and cards, sent, under the first number free from its
@@ -548,7 +424,7 @@ bool SlipSend::insertAtFreeNumber(PanChitRec &slip, qint32 &number)
     gPanListW = gPanListR;
     gPanCardW = gPanCardR;
     // The free number from the day as read; the insert itself still makes sure of it.
-    QSet<qint32> *taken = m_copies.numbers(slip);
+    QSet<qint32> *taken = m_taken.of(slip);
     if (!taken)
         return false;
     while (taken->contains(gPanChitW.PctChtNo) || waiting.contains(gPanChitW.PctChtNo))
@@ -559,9 +435,8 @@ bool SlipSend::insertAtFreeNumber(PanChitRec &slip, qint32 &number)
     number = gPanChitW.PctChtNo;
     // The numbers passed on the way are taken, or held by checkouts sending at the same
     // time: the next slips start past them instead of meeting them again one by one.
-    for (qint32 passed = tried; passed < number; ++passed)
+    for (qint32 passed = tried; passed <= number; ++passed)
         taken->insert(passed);
-    m_copies.add(slip, number);
     return true;
 }
 

@@ -18,8 +18,9 @@ inline QString gsDataRecSql;
 // renumbered as each family is numbered there, and deletes it locally. Rows move in
 // batches, each in one transaction on both connections, with their identities recorded on
 // the main database; a row whose identity is already recorded there (a save or a send cut
-// short after the main commit) is only deleted locally. Rows an earlier version left
-// without an identity are known there by their columns. Money slips and actions follow
+// short after the main commit) is only deleted locally, its identity queued to be
+// forgotten there (zem::forgetDropped). A waiting row without its identity stops the send.
+// Money slips and actions follow
 // their slip to its number on the main database, or wait for it. Stops at the first
 // failure, with both transactions of that batch rolled back: false and LastErrMark "?".
 // batchRows above 0 sends at most that many rows of each family, the oldest first.

@@ -55,12 +55,16 @@ const QString HeldRewritesText = QStringLiteral(
 // A send that failed is not tried again for this long, but at the start.
 constexpr qint64 RestAfterFailureMs = 15000;
 
-// No copy is left here (no kept action either): the main database need not know this
-// till's identities any more.
-void forgetSentWhenNothingLeft()
+// The identities of the copies dropped here, forgotten on the main database; those left
+// wait for the next try.
+bool forgetDroppedNow(qint32 batches = 0)
 {
-    if (!zem::actionRowsKept() && !zem::forgetSent())
-        qWarning("outbox: the record of sent rows could not be cleared; it is tried again");
+    const QString mark = LastErrMark;
+    const bool forgotten = zem::forgetDropped(batches);
+    LastErrMark = mark;
+    if (!forgotten)
+        qWarning("outbox: the record of sent rows could not be pruned; it is tried again");
+    return forgotten;
 }
 
 bool failed()
@@ -74,55 +78,12 @@ bool run(const QString &sql, const QVariantList &values)
     return zem::marked(zem::runWrite(PosCn, sql, values).ok);
 }
 
-// Every column of two rows alike (texts without their padding), but the ones skipped.
-template<class Record>
-bool sameColumns(const Record &a, const Record &b, std::initializer_list<const char *> skip)
-{
-    for (const zem::RecordField<Record> &field : zem::recordLayout<Record>().fields) {
-        const bool skipped = std::any_of(skip.begin(), skip.end(),
-            [&field](const char *name) { return qstrcmp(name, field.name) == 0; });
-        if (field.joined || skipped)
-            continue;
-        const bool same = std::visit(
-            [&](auto member) {
-                using Value = std::remove_cvref_t<decltype(a.*member)>;
-                if constexpr (std::is_same_v<Value, QString>)
-                    return StrTrim(a.*member) == StrTrim(b.*member);
-                else
-                    return a.*member == b.*member;
-            },
-            field.member);
-        if (!same)
-            return false;
-    }
-    return true;
-}
-
-// For a rewrite an earlier version left, without an identity: whether the main database's
-// slip already carries the repayment of head (a send whose main commit went through lost
-// its answer). Its sent flag and receipt mark may have changed since by later rewrites.
-bool repaymentOnMain(const ChitHead &head, qint32 hasMoney, bool &found)
-{
-    found = false;
-    PanChitRec expected;
-    zem::oldChitFill(expected, head, hasMoney);
-    zem::SqlRead read;
-    if (!zem::openSlip(
-            read, 0, "PanChit", QStringLiteral("Pct"), head.Year, head.Mon, head.Day, head.ChtNo))
-        return false;
-    PanChitRec row;
-    while (!found && read.query().next())
-        found = zem::loadRecord(row, read.query(), "")
-            && sameColumns(row, expected, {"PctJunsong", "PctSss5"});
-    return true;
-}
-
 struct RewriteRecord
 {
     qint32 no = 0;
     zem::Rewrite kind = zem::Rewrite::BillMark;
     qint32 year = 0, month = 0, day = 0, chtNo = 0, mark = 0;
-    QString id, slipId; // empty on a record an earlier version left
+    QString id, slipId;
 };
 
 bool readRewrites(qint32 batchRows, QList<RewriteRecord> &records)
@@ -158,46 +119,23 @@ private:
     ChitHead &m_slip;
 };
 
-// Whether an earlier version's copy of the slip still waits here, unsent.
-bool oldCopyWaits(const RewriteRecord &record, bool &waits)
-{
-    zem::SqlRead read;
-    if (!zem::marked(read.run(PosCn,
-            QStringLiteral(" Select  Count(*) From PanChit "
-                           " Where   PctYear=? And PctMon=? And PctDay=? And PctChtNo=? And ")
-                + zem::waitingTest("PanChit"),
-            {record.year, record.month, record.day, record.chtNo}))
-        || !read.query().next())
-        return false;
-    waits = read.query().value(0).toInt() > 0;
-    return true;
-}
-
 bool dropRewrite(qint32 no)
 {
     return run(QStringLiteral(" Delete  From PctWaitCs Where PcwNo=? "), {no});
 }
 
 // Where the rewritten slip stands on the main database: 0 while it has not arrived. By its
-// identity, so a slip the send renumbered is found under its new number; an earlier
-// version's record goes by the local number.
+// identity, so a slip the send renumbered is found under its new number.
 bool rewrittenSlipOnMain(const RewriteRecord &record, qint32 &mainNo)
 {
     mainNo = 0;
+    if (record.slipId.isEmpty())
+        return zem::slipNumberOnMain(record.year, record.month, record.day, record.chtNo, mainNo);
     zem::SlipIdentity slip;
     if (!zem::readSlipIdentity(record.year, record.month, record.day, record.chtNo, slip))
         return false;
-    // A record without the slip's identity was kept before the send gave the slip one.
-    if (slip.mainNo > 0 && (slip.id == record.slipId || record.slipId.isEmpty())) {
+    if (slip.mainNo > 0 && slip.id == record.slipId) {
         mainNo = slip.mainNo;
-        return true;
-    }
-    if (record.slipId.isEmpty()) {
-        // An earlier version's slip: at its own number, once its copy left here.
-        bool waits = false;
-        if (!oldCopyWaits(record, waits))
-            return false;
-        mainNo = waits ? 0 : record.chtNo;
         return true;
     }
     QHash<QString, qint32> found;
@@ -236,7 +174,7 @@ RewriteSent holdRewrite(const RewriteRecord &record, const char *why)
 // transaction pair.
 RewriteSent sendRewrite(const RewriteRecord &record, const QHash<QString, qint32> &onMain)
 {
-    if (!record.id.isEmpty() && onMain.contains(record.id))
+    if (onMain.contains(record.id))
         return dropRewrite(record.no) ? RewriteSent::Done : RewriteSent::Failed;
     qint32 mainNo = 0;
     if (!rewrittenSlipOnMain(record, mainNo))
@@ -263,18 +201,12 @@ RewriteSent sendRewrite(const RewriteRecord &record, const QHash<QString, qint32
     bool written = true;
     {
         const SlipInPlace inPlace(slip);
-        if (record.kind == zem::Rewrite::Repayment) {
-            bool applied = false;
-            written = (!record.id.isEmpty() || repaymentOnMain(gPanChitCs, record.mark, applied))
-                && (applied || PanOldCopyUpdate(record.mark));
-        } else {
-            written = PanOldBillMark(record.mark);
-        }
+        written = record.kind == zem::Rewrite::Repayment ? PanOldCopyUpdate(record.mark)
+                                                          : PanOldBillMark(record.mark);
     }
     written = written
-        && (record.id.isEmpty()
-            || zem::recordSent(record.id, zem::SentKind::Rewrite, record.year, record.month,
-                record.day, mainNo))
+        && zem::recordSent(
+            record.id, zem::SentKind::Rewrite, record.year, record.month, record.day, mainNo)
         && dropRewrite(record.no);
     if (written && both.commit())
         return RewriteSent::Done;
@@ -290,10 +222,8 @@ bool sendRewrites(qint32 batchRows)
     if (!readRewrites(batchRows, records))
         return false;
     QStringList ids;
-    for (const RewriteRecord &record : std::as_const(records)) {
-        if (!record.id.isEmpty())
-            ids << record.id;
-    }
+    for (const RewriteRecord &record : std::as_const(records))
+        ids << record.id;
     QHash<QString, qint32> onMain;
     if (!zem::findSent(ids, onMain))
         return false;
@@ -595,9 +525,9 @@ bool sendWaiting(qint32 batchRows)
         return false;
     }
     if (!outbox.waits) {
-        // The closing's send too: nothing of this till is left to be known by its record.
+        // The closing's send too: what saves dropped since is forgotten on the main database.
         if (batchRows == 0)
-            forgetSentWhenNothingLeft();
+            forgetDroppedNow();
         return true;
     }
     if (batchRows > 0 && !outbox.rest.hasExpired())
@@ -620,9 +550,22 @@ bool sendWaiting(qint32 batchRows)
         CashierNotifier::inform(HeldRewritesText.arg(outbox.held.join(u'\n')),
             CashierMessage::Critical);
     }
-    if (!left && batchRows == 0)
-        forgetSentWhenNothingLeft();
+    if (batchRows == 0)
+        forgetDroppedNow();
     return !left;
+}
+
+bool forgetDroppedCopies(qint32 batches)
+{
+    if (OnOffLineSel != 1 || mainSharesLocal() || mainInTransaction()
+        || (batches > 0 && !state().rest.hasExpired()))
+        return false;
+    // A busy main database holds the key no longer than a key may wait.
+    const LockWaitScope bounded(MainCn, timings().busyWaitMs);
+    if (forgetDroppedNow(batches))
+        return true;
+    state().rest.setRemainingTime(RestAfterFailureMs);
+    return false;
 }
 
 QStringList heldRewrites()

@@ -108,11 +108,16 @@ inline constexpr qint32 RowsSentInPassing = 20;
 // Sends what waits, when on-line: the older-format rows, then the rewrites, at most
 // batchRows of each family in one call (0: all of them). After a failure it rests a while
 // before trying again, so a main database that does not answer does not hold every key.
-// True when nothing is left; a send of all that leaves nothing also removes this till's
-// identities from the main database's record, no copy of theirs being left here.
+// True when nothing is left. A send of all (the start's, the closing's) also forgets on
+// the main database the identities of every copy dropped here (forgetDropped).
 // A rewrite that cannot be applied yet (its slip gone here before it arrived there) waits,
 // told in the technical log; heldRewrites() lists them.
 bool sendWaiting(qint32 batchRows = 0);
+
+// On-line and outside any main transaction: forgets on the main database the identities of
+// copies dropped here, at most batches statements of them (0: all; the clock tick's one
+// batch rests after a failure as a send does). True when it went through.
+bool forgetDroppedCopies(qint32 batches = 0);
 
 // The rewrites the last send had to leave waiting, one text each (kind, day and slip).
 [[nodiscard]] QStringList heldRewrites();

@@ -742,6 +742,10 @@ QList<TableDef> buildLocalTables()
     TableDef outIdCs = table("OutIdCs",
         {{"OidTable", Chr(10), NN}, {"OidRow", Int, NN}, {"OidId", Chr(32), NN}},
         {primaryKey("PK_OutIdCs", {"OidTable", "OidRow"})});
+    // Identities of copies dropped here because the main database holds them: each goes
+    // from the main database's record once it is forgotten there.
+    TableDef psiGoneCs
+        = table("PsiGoneCs", {{"PsgId", Chr(32), NN}}, {primaryKey("PK_PsiGoneCs", {"PsgId"})});
     temCardCs.temporary = true;
     vanAskCs.localOnly = true;
     plgWaitCs.localOnly = true;
@@ -749,6 +753,7 @@ QList<TableDef> buildLocalTables()
     rcwWaitCs.localOnly = true;
     slipIdCs.localOnly = true;
     outIdCs.localOnly = true;
+    psiGoneCs.localOnly = true;
 
     // The creation order at start-up.
     return {comCode, gdsCode, gdsAbcd, psnCode, trsCode, extCode, trsPris, trsGods, gdsLmip,
@@ -757,7 +762,7 @@ QList<TableDef> buildLocalTables()
         zemKorea, zemRegistry, colSize, sleDate, panChit, panGods, panList, panCard, panMoney,
         dlvChit, posLogs, temData, panChitCs, panGodsCs, panMoneyCs, watChitCs, watGodsCs,
         bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs,
-        vanAskCs, plgWaitCs, pctWaitCs, rcwWaitCs, slipIdCs, outIdCs};
+        vanAskCs, plgWaitCs, pctWaitCs, rcwWaitCs, slipIdCs, outIdCs, psiGoneCs};
 }
 
 QList<TableDef> buildMainOnlyTables()
@@ -782,8 +787,8 @@ QList<TableDef> buildMainOnlyTables()
     temGods.keys = {primaryKey("PK_TemGods",
         {"WcgYear", "WcgMon", "WcgDay", "WcgDate", "WcgPosNo", "WcgChtNo", "WcgSeqNo"})};
     // Every identity of a till's row the main database took, with where it put it, in the
-    // same transaction as the row: a copy sent again is known by it. A till removes its own
-    // once nothing of it waits any more.
+    // same transaction as the row: a copy sent again is known by it. A till removes each
+    // identity once it dropped the copy it names.
     const TableDef posSentId = table("PosSentId",
         {{"PsiId", Chr(32), NN}, {"PsiKind", Int, NN}, {"PsiPosNo", Int, NN}, {"PsiYear", Int},
             {"PsiMon", Int}, {"PsiDay", Int}, {"PsiNo", Int}},

@@ -163,36 +163,139 @@ QString waitingTest(const char *table)
 
 namespace {
 
-// Random enough that no two rows of any till ever meet: 128 bits.
-const char *const NewIdentitySql = "lower(hex(randomblob(16)))";
-
-QStringList identityTriggers()
+// A trigger of the local database, written once for both engines: its body's statements
+// run for each row, and a condition on the row (NEW or OLD) may limit it.
+struct Trigger
 {
-    QStringList statements;
+    QString name;
+    const char *timing; // "Before" or "After"
+    const char *event; // "Insert" or "Delete"
+    QString table;
+    QString when;
+    QStringList body;
+};
+
+// Random enough that no two rows of any till ever meet.
+QString newIdentitySql(const QSqlDatabase &db)
+{
+    return isPostgres(db) ? QStringLiteral("replace(gen_random_uuid()::text, '-', '')")
+                          : QStringLiteral("lower(hex(randomblob(16)))");
+}
+
+// An insert that leaves a row whose keys stand (ignore) or replaces it.
+QString insertSql(const QSqlDatabase &db, bool replace, const QString &table,
+    const QString &columns, const QString &rows, const QString &keys, const QString &update)
+{
+    if (!isPostgres(db)) {
+        return QStringLiteral("Insert Or %1 Into %2 (%3) %4")
+            .arg(replace ? QStringLiteral("Replace") : QStringLiteral("Ignore"), table, columns,
+                rows);
+    }
+    return QStringLiteral("Insert Into %1 (%2) %3 On Conflict (%4) Do %5")
+        .arg(table, columns, rows, keys,
+            replace ? QStringLiteral("Update Set ") + update : QStringLiteral("Nothing"));
+}
+
+// The identity of each row written to wait for the main database, given in the same
+// commit; and the identity of each such row deleted here queued to be forgotten on the
+// main database (a waiting row goes only once the main database holds it).
+QList<Trigger> identityTriggers(const QSqlDatabase &db)
+{
+    const QString newId = newIdentitySql(db);
+    const auto queue = [&db](const QString &rows) {
+        return insertSql(db, false, QStringLiteral("PsiGoneCs"), QStringLiteral("PsgId"), rows,
+            QStringLiteral("PsgId"), {});
+    };
+    QList<Trigger> triggers;
     for (const WaitingTable &waiting : waitingTables()) {
         const QString table = QLatin1String(waiting.name);
-        // The test of the new row: its columns, by their three-letter prefix, read from NEW.
+        // The test of the row: its columns, by their three-letter prefix, read from NEW or OLD.
         const QString prefix = QLatin1String(waiting.unsent).left(3);
-        const QString when = QString::fromLatin1(waiting.unsent)
-                                 .replace(prefix, QStringLiteral("NEW.") + prefix);
+        const auto test = [&](const char *row) {
+            return QString::fromLatin1(waiting.unsent)
+                .replace(prefix, QLatin1String(row) + u'.' + prefix);
+        };
         if (table == QLatin1String("PanChit")) {
-            statements << QStringLiteral(
-                "Create Trigger If Not Exists IdOfPanChit After Insert On PanChit When %1 "
-                "Begin Insert Or Replace Into SlipIdCs (SidYear, SidMon, SidDay, SidChtNo, "
-                "SidId, SidMainNo) Values (NEW.PctYear, NEW.PctMon, NEW.PctDay, NEW.PctChtNo, "
-                "%2, 0); End")
-                              .arg(when, QLatin1String(NewIdentitySql));
+            triggers.append({QStringLiteral("IdOfPanChit"), "After", "Insert", table,
+                test("NEW"),
+                {insertSql(db, true, QStringLiteral("SlipIdCs"),
+                    QStringLiteral("SidYear, SidMon, SidDay, SidChtNo, SidId, SidMainNo"),
+                    QStringLiteral("Values (NEW.PctYear, NEW.PctMon, NEW.PctDay, NEW.PctChtNo, "
+                                   "%1, 0)")
+                        .arg(newId),
+                    QStringLiteral("SidYear, SidMon, SidDay, SidChtNo"),
+                    QStringLiteral("SidId=Excluded.SidId, SidMainNo=0"))}});
+            // The slip's identity outlives the row: its number on the main database stays.
+            triggers.append({QStringLiteral("GoneOfPanChit"), "After", "Delete", table,
+                test("OLD"),
+                {queue(QStringLiteral("Select SidId From SlipIdCs Where SidYear=OLD.PctYear "
+                                      "And SidMon=OLD.PctMon And SidDay=OLD.PctDay "
+                                      "And SidChtNo=OLD.PctChtNo"))}});
             continue;
         }
-        statements << QStringLiteral(
-            "Create Trigger If Not Exists IdOf%1 After Insert On %1 When %2 "
-            "Begin Insert Or Replace Into OutIdCs (OidTable, OidRow, OidId) "
-            "Values ('%1', NEW.rowid, %3); End")
-                          .arg(table, when, QLatin1String(NewIdentitySql));
-        statements << QStringLiteral(
-            "Create Trigger If Not Exists IdGoneOf%1 After Delete On %1 "
-            "Begin Delete From OutIdCs Where OidTable='%1' And OidRow=OLD.rowid; End")
-                          .arg(table);
+        triggers.append({QStringLiteral("IdOf") + table, "After", "Insert", table, test("NEW"),
+            {insertSql(db, true, QStringLiteral("OutIdCs"),
+                QStringLiteral("OidTable, OidRow, OidId"),
+                QStringLiteral("Values ('%1', NEW.rowid, %2)").arg(table, newId),
+                QStringLiteral("OidTable, OidRow"), QStringLiteral("OidId=Excluded.OidId"))}});
+        // Queued before the row's identity goes with it.
+        triggers.append({QStringLiteral("QueueGoneOf") + table, "Before", "Delete", table, {},
+            {queue(QStringLiteral("Select OidId From OutIdCs Where OidTable='%1' "
+                                  "And OidRow=OLD.rowid")
+                       .arg(table))}});
+        triggers.append({QStringLiteral("IdGoneOf") + table, "After", "Delete", table, {},
+            {QStringLiteral("Delete From OutIdCs Where OidTable='%1' And OidRow=OLD.rowid")
+                    .arg(table)}});
+    }
+    // The kept records with identities of their own: a rewrite, an action row.
+    for (const auto &[table, column] : {std::pair {"PctWaitCs", "PcwId"}, {"PlgWaitCs", "PlwId"}}) {
+        const TableDef *def = findTable(QLatin1String(table));
+        if (!def || def->columnIndex(QLatin1String(column)) < 0)
+            continue;
+        const QString id = QStringLiteral("OLD.") + QLatin1String(column);
+        triggers.append({QStringLiteral("GoneOf") + QLatin1String(table), "After", "Delete",
+            QLatin1String(table), id + QStringLiteral(" Is Not Null And ") + id + QStringLiteral("<>''"),
+            {queue(QStringLiteral("Values (") + id + u')')}});
+    }
+    return triggers;
+}
+
+QStringList triggerStatements(const QSqlDatabase &db, const Trigger &trigger)
+{
+    if (!isPostgres(db)) {
+        return {QStringLiteral("Create Trigger If Not Exists %1 %2 %3 On %4 %5 Begin %6; End")
+                .arg(trigger.name, QLatin1String(trigger.timing), QLatin1String(trigger.event),
+                    trigger.table,
+                    trigger.when.isEmpty() ? QString() : QStringLiteral("When ") + trigger.when,
+                    trigger.body.join(QStringLiteral("; ")))};
+    }
+    const QString function = QStringLiteral("zem_") + trigger.name.toLower();
+    // A row trigger before the change lets it go on only by returning the row.
+    const bool before = qstrcmp(trigger.timing, "Before") == 0;
+    const char *returned = !before ? "Null" : qstrcmp(trigger.event, "Delete") == 0 ? "OLD" : "NEW";
+    return {QStringLiteral("Create Or Replace Function %1() Returns trigger Language plpgsql "
+                           "As $$ Begin %2; Return %3; End $$")
+                .arg(function, trigger.body.join(QStringLiteral("; ")), QLatin1String(returned)),
+        QStringLiteral("Create Or Replace Trigger %1 %2 %3 On %4 For Each Row %5 "
+                       "Execute Function %6()")
+            .arg(trigger.name, QLatin1String(trigger.timing), QLatin1String(trigger.event),
+                trigger.table,
+                trigger.when.isEmpty() ? QString()
+                                       : QStringLiteral("When (") + trigger.when + u')',
+                function)};
+}
+
+// PostgreSQL has no row id: the tables whose rows' identities OutIdCs keeps get one.
+QStringList rowIdStatements(const QSqlDatabase &db)
+{
+    QStringList statements;
+    if (!isPostgres(db))
+        return statements;
+    for (const WaitingTable &waiting : waitingTables()) {
+        if (qstrcmp(waiting.name, "PanChit") != 0) {
+            statements << QStringLiteral("Alter Table %1 Add Column If Not Exists rowid bigserial")
+                              .arg(QLatin1String(waiting.name));
+        }
     }
     return statements;
 }
@@ -208,12 +311,11 @@ bool createLocalTables(QSqlDatabase db, QStringList *created, QString *error)
     }
     if (!createMissingTables(db, tables, created, error))
         return false;
-    // The local database is SQLite; a test that makes the tables on PostgreSQL gets no
-    // identities and its rows go as an earlier version's.
-    if (isPostgres(db))
-        return true;
+    QStringList statements = rowIdStatements(db);
+    for (const Trigger &trigger : identityTriggers(db))
+        statements << triggerStatements(db, trigger);
     QSqlQuery query(db);
-    for (const QString &statement : identityTriggers()) {
+    for (const QString &statement : std::as_const(statements)) {
         if (!query.exec(statement))
             return fail(error, QStringLiteral("trigger"), query.lastError());
     }

@@ -79,7 +79,11 @@ TEST_P(CreateTablesTest, FreshDatabaseGetsEveryTableWithItsColumnsInOrder)
 
     for (const TableDef &def : localTables()) {
         // Unquoted names fold to lower case on PostgreSQL.
-        const QSqlRecord record = MainCn.record(def.name.toLower());
+        QSqlRecord record = MainCn.record(def.name.toLower());
+        // PostgreSQL has no row id: a table whose waiting rows' identities go by it has one
+        // as its last column.
+        if (record.indexOf(QStringLiteral("rowid")) == record.count() - 1 && isPostgres(MainCn))
+            record.remove(record.count() - 1);
         ASSERT_EQ(record.count(), def.columns.size()) << def.name.toStdString();
         for (int i = 0; i < record.count(); ++i) {
             EXPECT_EQ(record.fieldName(i).toLower(), def.columns[i].name.toLower())

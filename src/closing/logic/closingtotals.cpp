@@ -386,6 +386,8 @@ SettleResult TerminateSettle(const std::function<void()> &duringAttempt)
         logHeldCancelled(held);
         logClosing();
         PrtCloseReport(gTemDataCs.TemDate, gTemDataCs.TemChtNo, 0);
+        // The closing's own copy, dropped once the main database took it, leaves the record.
+        (void)zem::forgetDroppedCopies();
         return SettleResult::Done;
     }
     return SettleResult::Failed;

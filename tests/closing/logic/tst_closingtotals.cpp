@@ -690,6 +690,20 @@ TEST_P(TwoDatabaseClosing, MainCommitRefusedIsDeliveredByTheNextSend)
     EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
 }
 
+// A closing with nothing waiting leaves nothing of this till in the main database's record
+// of identities, its own row included.
+TEST_P(TwoDatabaseClosing, ClosingLeavesNothingOfThisTillInTheRecord)
+{
+    savetest::buildSale({1}, 1000);
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_GT(number(MainCn, "Select count(*) From PosSentId"), 0);
+    EXPECT_EQ(TerminateSettle(), SettleResult::Done);
+    EXPECT_EQ(number(MainCn, "Select count(*) From TemData"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From TemData"), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId Where PsiPosNo=3"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PsiGoneCs"), 0);
+}
+
 // The local database refuses the closing's commit: nothing is stored on either database,
 // nothing logged or printed, and the repeat closes the same sales once.
 TEST_P(TwoDatabaseClosing, LocalCommitRefusedStoresNothingAndTheRepeatCloses)

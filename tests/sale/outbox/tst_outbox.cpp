@@ -8,6 +8,7 @@
 #include "records/panchitwriter.h"
 #include "records/poslogs.h"
 #include "records/transfer.h"
+#include "schema/createtables.h"
 #include "sale/actionlog.h"
 #include "sale/outbox.h"
 #include "sale/salesave.h"
@@ -344,10 +345,10 @@ TEST_P(Outbox, CopyOfASaleCommittedOnBothIsSentOnce)
     EXPECT_EQ(number(MainCn, "Select count(*) From PanGods Where PcgChtNo=?", slip), 2);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", slip), 1);
     EXPECT_EQ(number(MainCn, "Select CcdTCnt From CstCode"), 1);
-    // Nothing waits here any more: the main database forgets this till's identities.
+    // The copies dropped: the main database forgets their identities.
     EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
-    // A sale stored on both at once leaves its own until the next send of everything (the
-    // closing's, before its own write), though nothing waited.
+    // A sale stored on both at once leaves its own until the clock tick or the next send of
+    // everything forgets it, though nothing waited.
     buildSale({3});
     ASSERT_TRUE(PanSaleSave());
     EXPECT_GT(number(MainCn, "Select count(*) From PosSentId"), 0);
@@ -625,6 +626,73 @@ TEST_P(Outbox, ActionRowRefusedIsKeptAndWrittenLater)
     sendAll();
     EXPECT_EQ(actions(zem::PlgCashReceipt, 4), 1);
     EXPECT_EQ(actions(zem::PlgDrawer, 0), 1);
+}
+
+// The spare PC put in after a crash, set to the same POS number, starts on a local database
+// of its own and sends everything while this till still holds a sale's copy that the main
+// database took: this till's copy is found by its identity and not sent again.
+TEST_P(Outbox, SecondProgramOfTheSamePosLeavesThisTillsIdentities)
+{
+    faultAt(zem::SavePoint::Committed);
+    buildSale({1, 2});
+    gPanChitCs.CstKey = won(Customer);
+    ASSERT_TRUE(PanSaleSave());
+    liftFault();
+    const QVariantList slip {gPanChitCs.ChtNo};
+    ASSERT_EQ(number(PosCn, "Select count(*) From PanChit"), 1);
+    const QSqlDatabase till = PosCn;
+    {
+        QSqlDatabase spare = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "SparePosCn");
+        spare.setDatabaseName(db->home().file(QStringLiteral("spare.db")));
+        ASSERT_TRUE(spare.open());
+        ASSERT_TRUE(zem::createLocalTables(spare));
+        PosCn = spare;
+        zem::noteOutboxWaits();
+        EXPECT_TRUE(zem::sendWaiting());
+        EXPECT_TRUE(zem::forgetDroppedCopies());
+        PosCn = till;
+        spare.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("SparePosCn"));
+
+    zem::noteOutboxWaits();
+    EXPECT_TRUE(zem::sendWaiting());
+    nothingWaits();
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", slip), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanGods Where PcgChtNo=?", slip), 2);
+    EXPECT_EQ(number(MainCn, "Select CcdTCnt From CstCode"), 1);
+    // Its copy gone here, this till's identities go from the record too.
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PsiGoneCs"), 0);
+}
+
+// A repayment that waits for ever (its slip gone from this till) does not keep the record
+// of identities from being pruned: the sales after it leave nothing there once the clock
+// tick forgot what they dropped, and the send of everything neither.
+TEST_P(Outbox, RecordStaysSmallWhileARepaymentWaitsForEver)
+{
+    const qint32 credit = creditSale();
+    {
+        const zem::OffLineWrite offLine;
+        repay(credit);
+    }
+    exec(PosCn, "Delete From PanChitCs Where PctChtNo=?", {credit});
+    EXPECT_FALSE(zem::sendWaiting());
+    const QString ofThisTill = QStringLiteral("Select count(*) From PosSentId Where PsiPosNo=3");
+    EXPECT_EQ(number(MainCn, ofThisTill), 0);
+    for (int sale = 0; sale < 20; ++sale) {
+        buildSale({1});
+        ASSERT_TRUE(PanSaleSave());
+        EXPECT_GT(number(MainCn, ofThisTill), 0);
+        EXPECT_TRUE(zem::forgetDroppedCopies(1)) << "the clock tick after sale " << sale;
+        EXPECT_EQ(number(MainCn, ofThisTill), 0) << "after sale " << sale;
+    }
+    EXPECT_FALSE(zem::sendWaiting());
+    EXPECT_EQ(waitingRewrites(zem::Rewrite::Repayment), 1);
+    EXPECT_EQ(number(MainCn, ofThisTill), 0);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PsiGoneCs"), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 21);
 }
 
 INSTANTIATE_TEST_SUITE_P(
