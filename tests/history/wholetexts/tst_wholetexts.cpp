@@ -250,7 +250,7 @@ const WindowCase windowCases[] = {
             openDlvSeltFrm(nullptr);
         },
         waitForList, true},
-    {"TerminateFrm", [] { openTerminateFrm(nullptr); }, {}, false},
+    {"TerminateFrm", [] { openTerminateFrm(nullptr); }, viewDay, false},
     {"DepositFrm", [] { openDeposit(nullptr); }, {}, false},
     {"CalcCoinFrm", [] { openCalcCoin(nullptr); }, {}, false},
     {"CashFrm",
@@ -277,6 +277,18 @@ const WindowCase windowCases[] = {
     {"YesNoFrm", [] { (void)askYesNo(nullptr, QStringLiteral("* 영수증을 출력할까요 ?")); }, {},
         false},
     {"PassWordFrm", [] { (void)askPassword(nullptr); }, {}, false},
+    {"ChoiceFrm",
+        [] {
+            (void)askChoice(nullptr, QStringLiteral("* 출력할 영수증을 선택하세요 !"),
+                {QStringLiteral("고객용 영수증"), QStringLiteral("가맹점용 영수증")});
+        },
+        {}, false},
+    {"DisplayMsgFrm",
+        [] {
+            showMessageWindow(nullptr, QStringLiteral("알림"),
+                QStringLiteral("* 전송되지 않은 판매가 3 건 있습니다 !"));
+        },
+        {}, false},
     {"CalendarFrm", [] { openCalendarFrm(nullptr); }, {}, false},
     {"CalculateFrm", [] { openCalculateFrm(nullptr); }, {}, false},
 };
@@ -343,6 +355,11 @@ protected:
                 {s.number, qint64(2400000012), s.amount});
         }
         slipWithoutCustomer();
+        // The day's earlier closing of the cashier.
+        exec("Insert into TemDataCs (TemYear, TemMon, TemDay, TemDate, TemChtNo, TemPsnKey, "
+             "TemStDate, TemStTime, TemWrtDate, TemWrtTime, TemHab) "
+             "Values (2026, 3, 14, '20260314', 1, 11, '20260314', '090000', '20260314', "
+             "'130000', 3580100)");
         exec("Insert into KeyCode (KeySel, KeyNo, KeyValue, KeyGcdKey) Values (?, 1, 0, ?)",
             {giSetKey, qint64(2400000012)});
     }
