@@ -44,8 +44,7 @@ void widenColumnsToTexts(QTableView *grid)
     for (int column = 0; column < columns; ++column) {
         if (grid->isColumnHidden(column))
             continue;
-        const int needed
-            = qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+        const int needed = qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
         if (needed > grid->columnWidth(column))
             grid->setColumnWidth(column, needed);
     }

@@ -4,9 +4,18 @@
 #include "storedb.h"
 
 #include "app/codelookup/launchers.h"
+#include "app/common/choicefrm.h"
+#include "app/common/displaymsgfrm.h"
+#include "app/common/passwordfrm.h"
+#include "app/common/printonofffrm.h"
+#include "app/common/printsufrm.h"
 #include "app/common/ui.h"
 #include "app/common/yesnofrm.h"
 #include "app/common/zemlistform.h"
+#include "app/logonfrm.h"
+#include "app/pcanyfrm.h"
+#include "app/setup2frm.h"
+#include "app/setupfrm.h"
 #include "closing/windows/calccoinfrm.h"
 #include "closing/windows/depositfrm.h"
 #include "closing/windows/terminatefrm.h"
@@ -22,22 +31,13 @@
 #include "history/views/panlistfrm.h"
 #include "history/views/pantimefrm.h"
 #include "history/views/temwaitfrm.h"
-#include "masters/cstgodsfrm.h"
-#include "masters/cstpaddfrm.h"
 #include "masters/csteditfrm.h"
+#include "masters/cstgodsfrm.h"
 #include "masters/cstinstfrm.h"
+#include "masters/cstpaddfrm.h"
 #include "masters/gdseditfrm.h"
 #include "masters/gdsinstfrm.h"
 #include "masters/launchers.h"
-#include "app/common/choicefrm.h"
-#include "app/common/displaymsgfrm.h"
-#include "app/common/passwordfrm.h"
-#include "app/common/printonofffrm.h"
-#include "app/common/printsufrm.h"
-#include "app/logonfrm.h"
-#include "app/pcanyfrm.h"
-#include "app/setup2frm.h"
-#include "app/setupfrm.h"
 #include "payment/cashfrm.h"
 #include "records/customers.h"
 #include "support/windowdriver.h"
@@ -76,12 +76,14 @@ QStringList cutTexts(QWidget *window, bool gridMayScroll)
         QAbstractItemModel *model = grid->model();
         QStyle *style = grid->style();
         // As the style draws an item: the focus frame's margin and one pixel, either side.
-        const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const int cellMargin
+            = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
         const int gridLine = grid->showGrid() ? 1 : 0;
         const QHeaderView *header = grid->horizontalHeader();
         const int headingMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
         if (!gridMayScroll && header->length() > grid->viewport()->width())
-            cut << QStringLiteral("%1: columns %2 wide in %3").arg(name)
+            cut << QStringLiteral("%1: columns %2 wide in %3")
+                       .arg(name)
                        .arg(header->length())
                        .arg(grid->viewport()->width());
         for (int column = 0; column < model->columnCount(); ++column) {
@@ -104,8 +106,7 @@ QStringList cutTexts(QWidget *window, bool gridMayScroll)
                 if (text.isEmpty())
                     continue;
                 const QVariant font = index.data(Qt::FontRole);
-                const QFontMetrics metrics(
-                    font.isValid() ? font.value<QFont>() : grid->font());
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : grid->font());
                 const int needs = metrics.horizontalAdvance(text) + cellMargin;
                 if (needs > width - gridLine)
                     cut << QStringLiteral("%1 row %2 column %3 \"%4\": %5 of %6")
@@ -124,14 +125,14 @@ QStringList cutTexts(QWidget *window, bool gridMayScroll)
             continue;
         const QRect room = label->contentsRect().adjusted(
             label->margin(), label->margin(), -label->margin(), -label->margin());
-        const QSize needs = label->fontMetrics()
-                                .boundingRect(QRect(0, 0, 10000, 10000),
-                                    Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs,
-                                    label->text())
-                                .size();
+        const QSize needs
+            = label->fontMetrics()
+                  .boundingRect(QRect(0, 0, 10000, 10000),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, label->text())
+                  .size();
         // Placed as the label places it, and inside what its parents leave visible.
-        const QRect text = QStyle::alignedRect(
-            label->layoutDirection(), label->alignment(), needs, room);
+        const QRect text
+            = QStyle::alignedRect(label->layoutDirection(), label->alignment(), needs, room);
         const QRegion hidden = QRegion(text).subtracted(label->visibleRegion());
         if (needs.width() > room.width() || needs.height() > room.height() || !hidden.isEmpty())
             cut << QStringLiteral("label %1 \"%2\": %3x%4 of %5x%6%7")
@@ -158,7 +159,8 @@ void waitForList(QWidget *window)
         auto *grid = window->findChild<QTableView *>(QStringLiteral("vaSpread1"));
         return panel && panel->isHidden() && grid && grid->model()->rowCount() > 0
             && grid->model()->rowCount() != zem::ui::ZemListForm::DesignRows;
-    })) << "no list in " << window->objectName().toStdString();
+    })) << "no list in "
+        << window->objectName().toStdString();
 }
 
 struct WindowCase
@@ -250,7 +252,7 @@ const WindowCase windowCases[] = {
             openDlvSeltFrm(nullptr);
         },
         waitForList, true},
-    {"TerminateFrm", [] { openTerminateFrm(nullptr); }, {}, false},
+    {"TerminateFrm", [] { openTerminateFrm(nullptr); }, viewDay, false},
     {"DepositFrm", [] { openDeposit(nullptr); }, {}, false},
     {"CalcCoinFrm", [] { openCalcCoin(nullptr); }, {}, false},
     {"CashFrm",
@@ -266,7 +268,9 @@ const WindowCase windowCases[] = {
     {"CstInstFrm", [] { ShowCstInstFrm(nullptr); }, {}, false},
     {"GdsSelectFrm", [] { ShowGdsSelectFrm(nullptr); }, {}, false},
     {"GdsNewFrm",
-        [] { ShowGdsNewFrm(nullptr, QStringLiteral("상품 선택"), QStringLiteral("8801000000012"), 2); },
+        [] {
+            ShowGdsNewFrm(nullptr, QStringLiteral("상품 선택"), QStringLiteral("8801000000012"), 2);
+        },
         {}, false},
     {"LogOnFrm", opened<LogOnFrm>(), {}, false},
     {"SetupFrm", opened<SetupFrm>(), {}, false},
@@ -277,6 +281,18 @@ const WindowCase windowCases[] = {
     {"YesNoFrm", [] { (void)askYesNo(nullptr, QStringLiteral("* 영수증을 출력할까요 ?")); }, {},
         false},
     {"PassWordFrm", [] { (void)askPassword(nullptr); }, {}, false},
+    {"ChoiceFrm",
+        [] {
+            (void)askChoice(nullptr, QStringLiteral("* 출력할 영수증을 선택하세요 !"),
+                {QStringLiteral("고객용 영수증"), QStringLiteral("가맹점용 영수증")});
+        },
+        {}, false},
+    {"DisplayMsgFrm",
+        [] {
+            showMessageWindow(nullptr, QStringLiteral("알림"),
+                QStringLiteral("* 전송되지 않은 판매가 3 건 있습니다 !"));
+        },
+        {}, false},
     {"CalendarFrm", [] { openCalendarFrm(nullptr); }, {}, false},
     {"CalculateFrm", [] { openCalculateFrm(nullptr); }, {}, false},
 };
@@ -301,8 +317,8 @@ protected:
         exec("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdJuso, CcdTel, CcdHp, CcdEMail) "
              "Values (?, ?, ?, ?, ?, ?, ?)",
             {CustomerKey, 100123, QStringLiteral("홍길동"),
-                QStringLiteral("서울특별시 마포구 월드컵북로 123"), "02-1234-5678",
-                "010-1234-5678", QStringLiteral("행복상회")});
+                QStringLiteral("서울특별시 마포구 월드컵북로 123"), "02-1234-5678", "010-1234-5678",
+                QStringLiteral("행복상회")});
         exec("Insert into GdsCode (GcdKey, GcdNo, GcdName, GcdKyg, GcdBarcode, GcdMech, GcdMech2) "
              "Values (?, ?, ?, ?, ?, 1234500, 1199000)",
             {qint64(2400000012), 12, GoodsName, QStringLiteral("200g"), Barcode});
@@ -343,6 +359,11 @@ protected:
                 {s.number, qint64(2400000012), s.amount});
         }
         slipWithoutCustomer();
+        // The day's earlier closing of the cashier.
+        exec("Insert into TemDataCs (TemYear, TemMon, TemDay, TemDate, TemChtNo, TemPsnKey, "
+             "TemStDate, TemStTime, TemWrtDate, TemWrtTime, TemHab) "
+             "Values (2026, 3, 14, '20260314', 1, 11, '20260314', '090000', '20260314', "
+             "'130000', 3580100)");
         exec("Insert into KeyCode (KeySel, KeyNo, KeyValue, KeyGcdKey) Values (?, 1, 0, ?)",
             {giSetKey, qint64(2400000012)});
     }
