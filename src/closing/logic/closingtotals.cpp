@@ -138,7 +138,7 @@ bool settleWrite(const TemDataRec &stamped, bool outbox, zem::OutboxCopy &copy)
         const zem::OffLineWrite offLine;
         if (!TerminateDepositSave())
             return false;
-        zem::keptInOutbox(copy.closing);
+        zem::keptInOutbox(copy.closing, gTemDataW.TemChtNo);
     }
     if (!TerminateDepositSave())
         return false;
