@@ -387,11 +387,10 @@ bool rewriteOnMain(OutboxCopy &copy, const std::function<bool()> &rewrite)
     return true;
 }
 
-void keptInOutbox(OutboxRow &row, qint32 localNo)
+void keptInOutbox(OutboxRow &row)
 {
     row = OutboxRow();
     row.localRow = lastLocalRowId();
-    row.localNo = localNo;
 }
 
 bool dropOutboxCopy(const OutboxCopy &copy)
@@ -408,19 +407,9 @@ bool dropOutboxCopy(const OutboxCopy &copy)
             day + QVariantList {no});
     };
     // By its identity alone; a row the main database did not take stays for the send.
-    const auto drop = [&day](const char *table, const OutboxRow &row) {
-        if (row.mainNo == 0)
+    const auto drop = [](const char *table, const OutboxRow &row) {
+        if (row.mainNo == 0 || row.id.isEmpty())
             return true;
-        if (row.id.isEmpty()) {
-            if (localGivesIdentities() || row.localNo == 0)
-                return true;
-            const QString prefix = waitingTest(table).left(3);
-            const QString number = QLatin1String(qstrcmp(table, "TemData") == 0 ? "ChtNo" : "No");
-            return run(QStringLiteral(" Delete  From %1 "
-                                      " Where   %2Year=? And %2Mon=? And %2Day=? And %2%3=? ")
-                           .arg(QLatin1String(table), prefix, number),
-                day + QVariantList {row.localNo});
-        }
         return run(QStringLiteral(" Delete  From %1 Where rowid In "
                                   " (Select OidRow From OutIdCs Where OidTable='%1' And OidId=?) ")
                        .arg(QLatin1String(table)),

@@ -46,15 +46,12 @@ enum class Rewrite {
 struct OutboxRow
 {
     qint64 localRow = 0;
-    // Its number here on the save's day: a local database that gives no identities (tests
-    // on PostgreSQL) drops it by that key.
-    qint32 localNo = 0;
     qint32 mainNo = 0;
     QString id; // read with the save's other identities, before the commit
 };
 
-// The row just inserted on the local database, under localNo, is a save's outbox row.
-void keptInOutbox(OutboxRow &row, qint32 localNo = 0);
+// The row just inserted on the local database is a save's outbox row.
+void keptInOutbox(OutboxRow &row);
 
 // What one save keeps in the outbox for the main database; dropped once the main database
 // took its own copy in the same attempt, each row by its identity.

@@ -177,7 +177,7 @@ bool writeOldMoney(bool outbox, zem::OutboxCopy &copy)
         const zem::OffLineWrite offLine;
         if (!PanOldMoneySave())
             return false;
-        zem::keptInOutbox(copy.money, gPanMoneyW.PmoNo);
+        zem::keptInOutbox(copy.money);
     }
     qint32 slipOnMain = money.ChtNo;
     if (outbox && money.ChtNo > 0) {

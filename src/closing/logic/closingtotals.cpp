@@ -138,7 +138,7 @@ bool settleWrite(const TemDataRec &stamped, bool outbox, zem::OutboxCopy &copy)
         const zem::OffLineWrite offLine;
         if (!TerminateDepositSave())
             return false;
-        zem::keptInOutbox(copy.closing, gTemDataW.TemChtNo);
+        zem::keptInOutbox(copy.closing);
     }
     if (!TerminateDepositSave())
         return false;

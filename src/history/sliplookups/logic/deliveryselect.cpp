@@ -168,7 +168,7 @@ bool writeOldDelivery(zem::OutboxCopy &copy)
         const zem::OffLineWrite offLine;
         if (!BdlCstFill())
             return false;
-        zem::keptInOutbox(copy.delivery, gDlvChitW.DlvNo);
+        zem::keptInOutbox(copy.delivery);
     }
     if (!BdlCstFill())
         return false;
