@@ -63,17 +63,6 @@ private:
     bool takeHeld(Family family, qint32 year, qint32 month, qint32 day, qint32 posNo,
         qint32 chtNo);
 
-    // The held slip taken back into the sale on screen, by its shared copy's key.
-    struct TakenSlip
-    {
-        qint32 year = 0;
-        qint32 month = 0;
-        qint32 day = 0;
-        qint32 posNo = 0;
-        qint32 chtNo = 0;
-        bool marked = false; // its shared copy was marked taken
-    };
-    std::optional<TakenSlip> m_taken;
 
     SaleEntry &m_entry;
     EntryHost &m_entryHost;
