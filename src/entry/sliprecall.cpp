@@ -249,13 +249,29 @@ bool SlipRecall::takeHeld(
     }
     // A slip still remembered belongs to a sale that left the screen unnoticed: its mark
     // stays.
-    takenHeldSlip() = TakenHeldSlip {year, month, day, slipPos, chtNo, take == HeldTake::Marked};
+    m_taken = TakenHeldSlip {year, month, day, slipPos, chtNo, take == HeldTake::Marked};
+    takenHeldSlip() = m_taken;
     return true;
+}
+
+std::optional<TakenHeldSlip> SlipRecall::takenBack()
+{
+    std::optional<TakenHeldSlip> slip = std::exchange(m_taken, std::nullopt);
+    std::optional<TakenHeldSlip> &inSale = takenHeldSlip();
+    const auto same = [](const TakenHeldSlip &a, const TakenHeldSlip &b) {
+        return a.year == b.year && a.month == b.month && a.day == b.day && a.posNo == b.posNo
+            && a.chtNo == b.chtNo;
+    };
+    if (slip && inSale && same(*slip, *inSale)) {
+        slip->markKept = inSale->markKept;
+        inSale.reset();
+    }
+    return slip;
 }
 
 void SlipRecall::heldSlipSettled()
 {
-    const std::optional<TakenHeldSlip> slip = std::exchange(takenHeldSlip(), std::nullopt);
+    const std::optional<TakenHeldSlip> slip = takenBack();
     // Taken while its shared copy could not be marked: the mark waits in the outbox, sent
     // ahead of everything else, unless the sale's save kept it already.
     if (slip && !slip->marked && !slip->markKept && !keepHeldSlipMark(*slip, 1))
@@ -265,7 +281,7 @@ void SlipRecall::heldSlipSettled()
 
 void SlipRecall::heldSlipDropped()
 {
-    const std::optional<TakenHeldSlip> slip = std::exchange(takenHeldSlip(), std::nullopt);
+    const std::optional<TakenHeldSlip> slip = takenBack();
     if (slip && slip->marked
         && !releaseSharedHeldSlip(slip->year, slip->month, slip->day, slip->posNo, slip->chtNo)
         && !keepHeldSlipMark(*slip, 0))

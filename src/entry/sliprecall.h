@@ -2,6 +2,7 @@
 
 #include "entry/saleentry.h"
 #include "foundation/money.h"
+#include "store/heldstore.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -62,6 +63,11 @@ private:
     bool load(Family family, const QString &date, qint32 posNo, qint32 chtNo);
     bool takeHeld(Family family, qint32 year, qint32 month, qint32 day, qint32 posNo,
         qint32 chtNo);
+    // The held slip this recall took back into the sale on screen, until it is settled or
+    // dropped; the sale's save sees it as zem::takenHeldSlip().
+    std::optional<TakenHeldSlip> takenBack();
+
+    std::optional<TakenHeldSlip> m_taken;
 
 
     SaleEntry &m_entry;

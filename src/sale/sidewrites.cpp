@@ -112,6 +112,12 @@ void forgetCstBankForSave()
     forgetBank();
 }
 
+QString cstBankForSave(Money key)
+{
+    const CstBank &bank = bankForSave();
+    return !key.isZero() && bank.key == key ? bank.number : QString();
+}
+
 bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
 {
     const ChitHead &head = gPanChitCs;
@@ -130,9 +136,9 @@ bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
     if (ofSale && giCashMode != ReturnMode && pointUpUseCounted(head, period)
         && !keepSideWrite(beside(Rewrite::UseCount, period), copy))
         return false;
-    const CstBank &bank = bankForSave();
-    if (hasMoney && !bank.key.isZero() && bank.key == head.CstKey
-        && !keepSideWrite(beside(Rewrite::CustomerBank, bank.number), copy))
+    const QString number = cstBankForSave(head.CstKey);
+    if (hasMoney && !number.isEmpty()
+        && !keepSideWrite(beside(Rewrite::CustomerBank, number), copy))
         return false;
     const std::optional<TakenHeldSlip> &taken = takenHeldSlip();
     if (!ofSale || !taken || taken->marked || taken->markKept)

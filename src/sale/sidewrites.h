@@ -24,6 +24,8 @@ struct TakenHeldSlip;
 // customer's receipt.
 void keepCstBankForSave(Money key, const QString &number);
 void forgetCstBankForSave();
+// The number kept for that customer's next save; empty when none.
+[[nodiscard]] QString cstBankForSave(Money key);
 
 // What the save of the sale in gPanChitCs (payment mode giCashMode) writes beside it: the
 // customer's cash-receipt number when it has a money slip, the use of the point-up rule, the

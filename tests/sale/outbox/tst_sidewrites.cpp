@@ -10,6 +10,7 @@
 #include "sale/outbox.h"
 #include "sale/points.h"
 #include "sale/salesave.h"
+#include "sale/savehooks.h"
 #include "sale/slipstoring.h"
 #include "store/heldstore.h"
 #include "store/sliprecords.h"
@@ -32,6 +33,7 @@ enum class Fault {
     Locked, // another program holds the customer's row (SQLite: the whole file)
     Stopped, // the main database stops under the save
     LocalRefused, // the local database refuses the first save; the cashier writes again
+    AnswerLost, // main committed, but the till kept its records as after a lost answer
 };
 
 // Another program holding the customer's row, or the held slips' shared copies: a
@@ -110,6 +112,11 @@ protected:
         PosCstPointUpCnt00 = 2;
         giCstDegree = 0;
     }
+    void TearDown() override
+    {
+        zem::atSavePoint = nullptr;
+        SaveTest::TearDown();
+    }
     // The main database back after a stop, as the heartbeat finds it.
     void mainBack()
     {
@@ -145,7 +152,8 @@ protected:
 // number go with the save, on main at once or kept until the send, counted once.
 TEST_P(SideWrites, CustomerWritesGoWithTheSaleOnce)
 {
-    for (const Fault fault : {Fault::None, Fault::Locked, Fault::Stopped, Fault::LocalRefused}) {
+    for (const Fault fault :
+        {Fault::None, Fault::Locked, Fault::Stopped, Fault::LocalRefused, Fault::AnswerLost}) {
         SCOPED_TRACE(int(fault));
         exec(MainCn, "Update CstCode Set CcdSss2=0, CcdBank='' Where CcdKey=?", {Customer});
         std::unique_ptr<RowLock> lock;
@@ -173,7 +181,20 @@ TEST_P(SideWrites, CustomerWritesGoWithTheSaleOnce)
             // The cashier writes again: the finish runs once more.
             CstPointCalc();
         }
+        if (fault == Fault::AnswerLost) {
+            zem::atSavePoint = [](zem::SavePoint point) {
+                if (point == zem::SavePoint::Committed)
+                    exec(PosCn, "Create Trigger KeepRecords Before Delete On PctWaitCs "
+                                "Begin Select Raise(Abort, 'kept'); End");
+            };
+        }
         EXPECT_TRUE(PanSaleSave());
+        if (fault == Fault::AnswerLost) {
+            zem::atSavePoint = nullptr;
+            exec(PosCn, "Drop Trigger KeepRecords");
+            EXPECT_EQ(useCount(), OneUse);
+            EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 2) << "its records stay";
+        }
         if (fault == Fault::Stopped) {
             // The heartbeat finds the main database gone.
             (void)CheckMainDb();
