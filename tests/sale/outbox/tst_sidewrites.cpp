@@ -168,11 +168,11 @@ TEST_P(SideWrites, CustomerWritesGoWithTheSaleOnce)
         // The payment's finish: the points, then the receipt approved for the customer.
         CstPointCalc();
         EXPECT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "the bonus is granted";
+        if (fault == Fault::Stopped)
+            stopMain();
         gcVanMoneyCstKey = won(Customer);
         giSetVanMoneyNo = BankNumber;
         zem::VanMoneyStoreOnCustomer();
-        if (fault == Fault::Stopped)
-            stopMain();
         if (fault == Fault::LocalRefused) {
             exec(PosCn, "Create Trigger RefuseSale Before Insert On PanChitCs "
                         "Begin Select Raise(Abort, 'disk full'); End");
