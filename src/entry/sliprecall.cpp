@@ -14,8 +14,10 @@
 #include "records/traders.h"
 #include "sale/actionlog.h"
 #include "sale/cashreceiptslip.h"
+#include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "sale/saleslots.h"
+#include "sale/sidewrites.h"
 #include "sale/slipid.h"
 #include "sale/slipreload.h"
 #include "sale/snapshot.h"
@@ -230,6 +232,10 @@ bool SlipRecall::load(Family family, const QString &date, qint32 posNo, qint32 c
 bool SlipRecall::takeHeld(
     Family family, qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo)
 {
+    // This till's held slips, their marks and shared copies reach every checkout first, so
+    // the take finds them as they stand.
+    if (OnOffLineSel == 1)
+        (void)sendHeldWaiting();
     // Every held sale is sold once: a slip sold, deleted or taken back already anywhere
     // stays where it is.
     const qint32 slipPos = family == Family::Held ? giSetPosNo : posNo;
@@ -243,26 +249,42 @@ bool SlipRecall::takeHeld(
     }
     // A slip still remembered belongs to a sale that left the screen unnoticed: its mark
     // stays.
-    m_taken = TakenSlip {year, month, day, slipPos, chtNo, take == HeldTake::Marked};
+    m_taken = TakenHeldSlip {year, month, day, slipPos, chtNo, take == HeldTake::Marked};
+    takenHeldSlip() = m_taken;
     return true;
+}
+
+std::optional<TakenHeldSlip> SlipRecall::takenBack()
+{
+    std::optional<TakenHeldSlip> slip = std::exchange(m_taken, std::nullopt);
+    std::optional<TakenHeldSlip> &inSale = takenHeldSlip();
+    const auto same = [](const TakenHeldSlip &a, const TakenHeldSlip &b) {
+        return a.year == b.year && a.month == b.month && a.day == b.day && a.posNo == b.posNo
+            && a.chtNo == b.chtNo;
+    };
+    if (slip && inSale && same(*slip, *inSale)) {
+        slip->markKept = inSale->markKept;
+        inSale.reset();
+    }
+    return slip;
 }
 
 void SlipRecall::heldSlipSettled()
 {
-    const std::optional<TakenSlip> slip = std::exchange(m_taken, std::nullopt);
-    // Taken while off-line: marked once the main database is there again.
-    if (slip && !slip->marked
-        && takeSharedHeldSlip(slip->year, slip->month, slip->day, slip->posNo, slip->chtNo)
-            == HeldTake::Failed)
+    const std::optional<TakenHeldSlip> slip = takenBack();
+    // Taken while its shared copy could not be marked: the mark waits in the outbox, sent
+    // ahead of everything else, unless the sale's save kept it already.
+    if (slip && !slip->marked && !slip->markKept && !keepHeldSlipMark(*slip, 1))
         qWarning("slip recall: the held slip %d/%d stays open to the other checkouts", slip->posNo,
             slip->chtNo);
 }
 
 void SlipRecall::heldSlipDropped()
 {
-    const std::optional<TakenSlip> slip = std::exchange(m_taken, std::nullopt);
+    const std::optional<TakenHeldSlip> slip = takenBack();
     if (slip && slip->marked
-        && !releaseSharedHeldSlip(slip->year, slip->month, slip->day, slip->posNo, slip->chtNo))
+        && !releaseSharedHeldSlip(slip->year, slip->month, slip->day, slip->posNo, slip->chtNo)
+        && !keepHeldSlipMark(*slip, 0))
         qWarning("slip recall: the held slip %d/%d stays marked taken", slip->posNo, slip->chtNo);
 }
 

@@ -2,6 +2,7 @@
 
 #include "entry/saleentry.h"
 #include "foundation/money.h"
+#include "store/heldstore.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -62,18 +63,12 @@ private:
     bool load(Family family, const QString &date, qint32 posNo, qint32 chtNo);
     bool takeHeld(Family family, qint32 year, qint32 month, qint32 day, qint32 posNo,
         qint32 chtNo);
+    // The held slip this recall took back into the sale on screen, until it is settled or
+    // dropped; the sale's save sees it as zem::takenHeldSlip().
+    std::optional<TakenHeldSlip> takenBack();
 
-    // The held slip taken back into the sale on screen, by its shared copy's key.
-    struct TakenSlip
-    {
-        qint32 year = 0;
-        qint32 month = 0;
-        qint32 day = 0;
-        qint32 posNo = 0;
-        qint32 chtNo = 0;
-        bool marked = false; // its shared copy was marked taken
-    };
-    std::optional<TakenSlip> m_taken;
+    std::optional<TakenHeldSlip> m_taken;
+
 
     SaleEntry &m_entry;
     EntryHost &m_entryHost;

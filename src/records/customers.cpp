@@ -47,26 +47,51 @@ void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &
     }
 }
 
-bool StepCstUseCount(Money key, const QString &period, qint32 limit)
+namespace {
+
+// The six-digit use counter: period, then the count (a missing row counts as none).
+bool readUseCounter(Money key, QString &stored)
 {
     zem::SqlRead read;
     if (!read.run(MainCn, QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=?"),
             {zem::sqlParam(key)}))
         return false;
     QSqlQuery &query = read.query();
-    QString stored = QStringLiteral("000000");
+    stored = QStringLiteral("000000");
     while (query.next())
         stored = LngFmt6(zem::readLong(query, 0), 0);
-    qint32 count = 0;
-    if (StrLeft(stored, 4) == period) {
-        count = StrToLng(StrRight(stored, 2));
-        if (count >= limit)
-            return false;
-    }
-    const qint32 next = std::min(count + 1, 99);
+    return true;
+}
+
+qint32 countIn(const QString &stored, const QString &period)
+{
+    return StrLeft(stored, 4) == period ? StrToLng(StrRight(stored, 2)) : 0;
+}
+
+} // namespace
+
+bool zem::cstUseCountBelow(Money key, const QString &period, qint32 limit)
+{
+    QString stored;
+    return readUseCounter(key, stored) && countIn(stored, period) < limit;
+}
+
+bool zem::countCstUse(Money key, const QString &period)
+{
+    QString stored;
+    if (!readUseCounter(key, stored))
+        return false;
+    const qint32 next = std::min(countIn(stored, period) + 1, 99);
+    return zem::runWrite(MainCn, QStringLiteral("Update CstCode Set CcdSss2=? Where CcdKey=?"),
+        {StrToLng(period + LngFmt2(next, 0)), zem::sqlParam(key)})
+        .ok;
+}
+
+bool StepCstUseCount(Money key, const QString &period, qint32 limit)
+{
     // A key without a row counts nothing, so it grants nothing either.
-    return zem::updateOneRow(MainCn, QStringLiteral("Update CstCode Set CcdSss2=? Where CcdKey=?"),
-        {StrToLng(period + LngFmt2(next, 0)), zem::sqlParam(key)});
+    return zem::cstUseCountBelow(key, period, limit) && zem::countCstUse(key, period)
+        && giRecordsAffected == 1;
 }
 
 void LoadCstPrintInfo(Money key)
@@ -107,10 +132,16 @@ void zem::refreshDlvCustomer()
         key, row.CcdNo, row.CcdName, row.CcdBarcode, row.CcdPost, row.CcdJuso, row.CcdDegree);
 }
 
+bool zem::writeCstBank(Money key, const QString &text)
+{
+    return zem::runWrite(MainCn, QStringLiteral("Update CstCode Set CcdBank=? Where CcdKey=?"),
+        {zem::sqlParam(StrTrim(StrLeftB(text, 20))), zem::sqlParam(key)})
+        .ok;
+}
+
 bool UpdateCstBank(Money key, const QString &text)
 {
-    return zem::updateOneRow(MainCn, QStringLiteral("Update CstCode Set CcdBank=? Where CcdKey=?"),
-        {zem::sqlParam(StrTrim(StrLeftB(text, 20))), zem::sqlParam(key)});
+    return zem::writeCstBank(key, text) && giRecordsAffected > 0;
 }
 
 void LoadCstPanmeJumsu(Money key)

@@ -88,6 +88,13 @@ namespace zem {
 // gDlvChitW's customer columns as the main database holds its customer now; left as they
 // are when the customer cannot be read there.
 void refreshDlvCustomer();
+// The two halves of StepCstUseCount, for a save that counts the use with its own rows: whether
+// the customer's count of the period is still below limit (false also when it cannot be
+// read), and one use more in it, up to 99 (a key without a row counts nothing).
+[[nodiscard]] bool cstUseCountBelow(Money key, const QString &period, qint32 limit);
+[[nodiscard]] bool countCstUse(Money key, const QString &period);
+// UpdateCstBank's write, true also when no row has that key (nothing to store).
+[[nodiscard]] bool writeCstBank(Money key, const QString &text);
 } // namespace zem
 // Stores the first 20 bytes of text as the customer's cash-receipt number.
 [[nodiscard]] bool UpdateCstBank(Money key, const QString &text);

@@ -8,6 +8,8 @@
 #include "foundation/sqlrun.h"
 #include "foundation/text.h"
 #include "foundation/timings.h"
+#include "foundation/numbers.h"
+#include "records/masterrow.h"
 #include "records/panchit.h"
 #include "records/poslogs.h"
 #include "records/recordsql.h"
@@ -17,6 +19,7 @@
 #include "sale/actionlog.h"
 #include "sale/oldformatcopy.h"
 #include "sale/savehooks.h"
+#include "sale/sidewrites.h"
 #include "schema/createtables.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
@@ -84,21 +87,49 @@ struct RewriteRecord
     zem::Rewrite kind = zem::Rewrite::BillMark;
     qint32 year = 0, month = 0, day = 0, chtNo = 0, mark = 0;
     QString id, slipId;
+    qint32 posNo = 0;
+    Money cstKey;
+    QString text;
 };
 
-bool readRewrites(qint32 batchRows, QList<RewriteRecord> &records)
+bool isSideWrite(zem::Rewrite kind)
+{
+    return kind >= zem::Rewrite::CustomerBank;
+}
+
+bool isHeldWrite(zem::Rewrite kind)
+{
+    return kind == zem::Rewrite::HeldCopy || kind == zem::Rewrite::HeldMark;
+}
+
+// The held slips' records alone, or every record.
+bool readRewrites(qint32 batchRows, bool heldOnly, QList<RewriteRecord> &records)
 {
     QString sql = QStringLiteral(" Select  PcwNo, PcwKind, PcwYear, PcwMon, PcwDay, PcwChtNo, "
-                                 "         PcwMark, PcwId, PcwSlipId From PctWaitCs Order By PcwNo ");
+                                 "         PcwMark, PcwId, PcwSlipId, PcwPosNo, PcwCstKey, "
+                                 "         PcwText From PctWaitCs ");
+    QVariantList values;
+    if (heldOnly) {
+        sql += QStringLiteral(" Where   PcwKind In (?, ?) ");
+        values << qint32(zem::Rewrite::HeldCopy) << qint32(zem::Rewrite::HeldMark);
+    }
+    sql += QStringLiteral(" Order By PcwNo ");
     if (batchRows > 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(batchRows);
-    return zem::forEachRow(PosCn, sql, {}, [&records](const QSqlQuery &row) {
+    return zem::forEachRow(PosCn, sql, values, [&records](const QSqlQuery &row) {
         records.append({row.value(0).toInt(), zem::Rewrite(row.value(1).toInt()),
             row.value(2).toInt(), row.value(3).toInt(), row.value(4).toInt(),
             row.value(5).toInt(), row.value(6).toInt(), row.value(7).toString().trimmed(),
-            row.value(8).toString().trimmed()});
+            row.value(8).toString().trimmed(), row.value(9).toInt(), VarToCur(row.value(10)),
+            row.value(11).toString().trimmed()});
         return true;
     });
+}
+
+zem::SideWrite sideWriteOf(const RewriteRecord &record)
+{
+    return {record.kind, record.year, record.month, record.day, record.chtNo, record.posNo,
+        record.mark, record.cstKey, record.text};
 }
 
 // The older-format writers read the sale in gPanChitCs: the stored slip takes its place
@@ -176,6 +207,17 @@ RewriteSent sendRewrite(const RewriteRecord &record, const QHash<QString, qint32
 {
     if (onMain.contains(record.id))
         return dropRewrite(record.no) ? RewriteSent::Done : RewriteSent::Failed;
+    if (isSideWrite(record.kind)) {
+        // Beside a save: applied once, whether its slip arrived or not.
+        zem::BothTransaction both;
+        if (both.begin() && zem::applySideWrite(sideWriteOf(record))
+            && zem::recordSent(record.id, zem::SentKind::Rewrite, record.year, record.month,
+                record.day, record.chtNo)
+            && dropRewrite(record.no) && both.commit())
+            return RewriteSent::Done;
+        both.rollback();
+        return RewriteSent::Failed;
+    }
     qint32 mainNo = 0;
     if (!rewrittenSlipOnMain(record, mainNo))
         return RewriteSent::Failed;
@@ -215,11 +257,12 @@ RewriteSent sendRewrite(const RewriteRecord &record, const QHash<QString, qint32
 }
 
 // The rewrites in their order; one that has to wait holds the later ones of its slip.
-bool sendRewrites(qint32 batchRows)
+bool sendRewrites(qint32 batchRows, bool heldOnly = false)
 {
-    state().held.clear();
+    if (!heldOnly)
+        state().held.clear();
     QList<RewriteRecord> records;
-    if (!readRewrites(batchRows, records))
+    if (!readRewrites(batchRows, heldOnly, records))
         return false;
     QStringList ids;
     for (const RewriteRecord &record : std::as_const(records))
@@ -362,6 +405,32 @@ bool keepRewrite(Rewrite kind, const ChitHead &head, qint32 mark, OutboxCopy &co
     return true;
 }
 
+bool keepSideWrite(const SideWrite &write, OutboxCopy &copy)
+{
+    SqlRead read;
+    if (!marked(read.run(PosCn, QStringLiteral(" Select  Coalesce(Max(PcwNo), 0) + 1 From PctWaitCs ")))
+        || !read.query().next())
+        return false;
+    const qint32 no = read.query().value(0).toInt();
+    const QString id = newIdentity();
+    if (!run(QStringLiteral(" Insert Into PctWaitCs (PcwNo, PcwKind, PcwYear, PcwMon, PcwDay, "
+                            "         PcwChtNo, PcwMark, PcwId, PcwSlipId, PcwPosNo, PcwCstKey, "
+                            "         PcwText) "
+                            " Values  (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?) "),
+            {no, qint32(write.kind), write.year, write.month, write.day, write.number, write.mark,
+                id, write.posNo, sqlParam(write.cstKey), write.text}))
+        return false;
+    if (mainSharesLocal()) {
+        // The shared copy of held slips is on the main database alone.
+        return isHeldWrite(write.kind) || applySideWrite(write);
+    }
+    if (!applySideWrite(write)
+        || !recordSent(id, SentKind::Rewrite, write.year, write.month, write.day, write.number))
+        return false;
+    copy.sideNos.append(no);
+    return true;
+}
+
 bool rewriteOnMain(OutboxCopy &copy, const std::function<bool()> &rewrite)
 {
     RewriteRecord record;
@@ -426,6 +495,7 @@ bool dropOutboxCopy(const OutboxCopy &copy)
         && drop("PosLogs", copy.completion)
         // A rewrite its slip's copy has not reached yet stays for the send.
         && (copy.rewriteNo == 0 || copy.rewriteMainNo == 0 || dropRewrite(copy.rewriteNo))
+        && std::all_of(copy.sideNos.begin(), copy.sideNos.end(), dropRewrite)
         && (copy.slipNo == 0
             || noteSlipOnMain(copy.year, copy.month, copy.day, copy.slipNo, copy.slipNo))
         && local.commit();
@@ -538,7 +608,9 @@ bool sendWaiting(qint32 batchRows)
     std::optional<LockWaitScope> bounded;
     if (batchRows > 0)
         bounded.emplace(MainCn, timings().busyWaitMs);
-    const bool sent = DataSend(batchRows) && sendRewrites(batchRows) && anythingLeft(left);
+    // The held slips first: one sold here is taken at every checkout before the rest goes.
+    const bool sent = sendRewrites(batchRows, true) && DataSend(batchRows)
+        && sendRewrites(batchRows) && anythingLeft(left);
     LastErrMark = mark;
     if (!sent) {
         qWarning("outbox: waiting rows could not be sent yet");
@@ -566,6 +638,20 @@ bool forgetDroppedCopies(qint32 batches)
         return true;
     state().rest.setRemainingTime(RestAfterFailureMs);
     return false;
+}
+
+bool sendHeldWaiting()
+{
+    if (OnOffLineSel != 1 || mainSharesLocal() || !ensureSentRecord())
+        return false;
+    const QString mark = LastErrMark;
+    const LockWaitScope bounded(MainCn, timings().busyWaitMs);
+    QList<RewriteRecord> waiting;
+    const bool sent = sendRewrites(0, true) && readRewrites(1, true, waiting);
+    LastErrMark = mark;
+    if (!sent)
+        qWarning("outbox: the held slips' copies and marks could not be sent yet");
+    return sent && waiting.isEmpty();
 }
 
 QStringList heldRewrites()

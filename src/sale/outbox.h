@@ -7,7 +7,9 @@
 // already there and never sends twice.
 
 #include "foundation/connections.h"
+#include "foundation/money.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
@@ -33,10 +35,27 @@ private:
     qint32 m_line;
 };
 
-// A rewrite of a stored slip that the main database still has to receive.
+// A rewrite of a stored slip, or a write beside a save, that the main database still has
+// to receive.
 enum class Rewrite {
     Repayment = 1, // a credit slip paid later: head, summary and cards, customer totals
     BillMark = 2, // the slip's cash-receipt mark
+    CustomerBank = 3, // the customer's cash-receipt number
+    UseCount = 4, // one use of the point-up rule in the customer's count of the day
+    HeldCopy = 5, // a held slip's copy shared with the other checkouts
+    HeldMark = 6, // a held slip taken (mark 1) or open again (mark 0) at every checkout
+};
+
+// A write beside a save's slips, by what it writes: the slip it goes with (or the held slip
+// itself, with its checkout), a mark, a customer's key and the value written.
+struct SideWrite
+{
+    Rewrite kind = Rewrite::CustomerBank;
+    qint32 year = 0, month = 0, day = 0, number = 0;
+    qint32 posNo = 0;
+    qint32 mark = 0;
+    Money cstKey;
+    QString text;
 };
 
 // A row one save keeps in the outbox for the main database, other than its slip: where it
@@ -65,11 +84,18 @@ struct OutboxCopy
     OutboxRow closing; // the older-format closing
     OutboxRow delivery; // the older-format delivery slip
     OutboxRow completion; // the checkout's completion row, at its slip's number
+    QList<qint32> sideNos; // the records of writes beside the save the main database took
 };
 
 // Keeps a rewrite of the slip with head's key in the caller's local transaction, with an
 // identity of its own and the slip's; its record's number goes into copy.
 [[nodiscard]] bool keepRewrite(Rewrite kind, const ChitHead &head, qint32 mark, OutboxCopy &copy);
+
+// Keeps a write beside a save in the caller's local transaction, a record with an identity
+// of its own. With the main database on the main connection it is applied there too, in the
+// caller's main transaction with its identity; its record goes with the save's copy. Off-line
+// a customer's write is made in the local copy as well; a held slip's waits for the send.
+[[nodiscard]] bool keepSideWrite(const SideWrite &write, OutboxCopy &copy);
 
 // The rewrite of the stored slip in gPanChitCs (rewrite: the older-format writer) on the
 // main connection, at the number the slip has there; when its copy has not arrived yet the
@@ -118,6 +144,11 @@ bool sendWaiting(qint32 batchRows = 0);
 // copies dropped here, at most batches statements of them (0: all; the clock tick's one
 // batch rests after a failure as a send does). True when it went through.
 bool forgetDroppedCopies(qint32 batches = 0);
+
+// Sends the held slips' shared copies and marks that wait, when on-line, ahead of
+// everything else: a slip sold here is taken at every checkout as soon as possible. True
+// when none of them is left.
+bool sendHeldWaiting();
 
 // The rewrites the last send had to leave waiting, one text each (kind, day and slip).
 [[nodiscard]] QStringList heldRewrites();

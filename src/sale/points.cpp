@@ -1,10 +1,12 @@
 #include "sale/points.h"
 
+#include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/shopsettings.h"
 #include "foundation/text.h"
+#include "foundation/timings.h"
 #include "records/customers.h"
 #include "store/sliprecords.h"
 
@@ -180,16 +182,18 @@ void CstPointDayMulti()
             = CurMul(head.CstAddGdsPnt, Money::fromInt(multiplier), 1) - head.CstAddGdsPnt;
 }
 
-void CstPointDegreeAdd()
+namespace {
+
+struct GradeRule
 {
-    ChitHead &head = gPanChitCs;
-    struct GradeRule
-    {
-        qint32 selected;
-        qint32 percent;
-        qint32 add;
-        qint32 dailyLimit;
-    };
+    qint32 selected;
+    qint32 percent;
+    qint32 add;
+    qint32 dailyLimit;
+};
+
+GradeRule gradeRule()
+{
     const GradeRule rules[] = {
         {PosCstPointUpSelt00, PosCstPointUpMulti00, PosCstPointUpAdd00, PosCstPointUpCnt00},
         {PosCstPointUpSelt01, PosCstPointUpMulti01, PosCstPointUpAdd01, PosCstPointUpCnt01},
@@ -203,7 +207,26 @@ void CstPointDegreeAdd()
         if (giCstDegree >= k && rules[k].selected == 1)
             rule = rules[k];
     }
+    return rule;
+}
 
+QString useCountPeriod(const ChitHead &head)
+{
+    return StrRight(head.WrtDate, 4);
+}
+
+} // namespace
+
+bool zem::pointUpUseCounted(const ChitHead &head, QString &period)
+{
+    period = useCountPeriod(head);
+    return !head.CstPntUpCnt.isZero() && !head.CstKey.isZero() && gradeRule().dailyLimit != 0;
+}
+
+void CstPointDegreeAdd()
+{
+    ChitHead &head = gPanChitCs;
+    const GradeRule rule = gradeRule();
     Money bonus;
     if (rule.percent > 0) {
         const Money share = CurDiv(
@@ -214,8 +237,11 @@ void CstPointDegreeAdd()
         bonus += Money::fromInt(rule.add);
     if (bonus.isZero())
         return;
-    if (rule.dailyLimit != 0
-        && !StepCstUseCount(head.CstKey, StrRight(head.WrtDate, 4), rule.dailyLimit))
-        return;
+    // Counted by the save with the sale's rows, so a save repeated counts it once.
+    if (rule.dailyLimit != 0) {
+        const zem::LockWaitScope bounded(MainCn, zem::timings().busyWaitMs);
+        if (!zem::cstUseCountBelow(head.CstKey, useCountPeriod(head), rule.dailyLimit))
+            return;
+    }
     head.CstPntUpCnt = bonus;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // Grade (0..4) of the sale's customer, set by the payment window before it
@@ -12,6 +13,13 @@ inline qint32 giCstDegree = 0;
 void CstPointCalc();
 // The date, weekday, amount and time-of-day premium (CstPntUpMulti).
 void CstPointDayMulti();
-// The customer-grade premium (CstPntUpCnt); counts its daily use on the main
-// database when the rule limits it.
+// The customer-grade premium (CstPntUpCnt), granted while the customer's daily use count
+// on the main database is below the rule's limit; the save counts the use.
 void CstPointDegreeAdd();
+
+struct ChitHead;
+namespace zem {
+// Whether the save of head counts one use of the grade premium (granted under a limit), and
+// in which period of the count.
+[[nodiscard]] bool pointUpUseCounted(const ChitHead &head, QString &period);
+} // namespace zem

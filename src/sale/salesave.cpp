@@ -17,6 +17,7 @@
 #include "sale/outbox.h"
 #include "sale/salenumbering.h"
 #include "sale/saleslots.h"
+#include "sale/sidewrites.h"
 #include "sale/snapshot.h"
 #include "store/chitwrite.h"
 #include "store/heldstore.h"
@@ -306,16 +307,20 @@ bool PanSaleSave(const SaveCompletionRow &completion)
     gPanChitCs.MoneyBillNo = 0;
     gPanMoneyCs.OnLineChk = OnOffLineSel;
     SaleRecords sale = saleInProgress();
-    return zem::saveToOutbox(giSaveOnOffLine, [&](zem::OutboxCopy &copy) {
+    const bool saved = zem::saveToOutbox(giSaveOnOffLine, [&](zem::OutboxCopy &copy) {
         const bool outbox = !zem::mainSharesLocal();
         const auto write = [&] {
             copy = copyOfDay(sale.head);
             return writeLocalSale(sale, mode) && writeMainSale(mode, hasMoney, outbox, copy)
-                && writeCompletionRow(completion, mode, outbox, copy);
+                && writeCompletionRow(completion, mode, outbox, copy)
+                && zem::keepSaleSideWrites(hasMoney, true, copy);
         };
         // A new slip takes the first number free on both databases; a rewrite keeps its own.
         return mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write);
     });
+    if (saved)
+        zem::savedSideWrites(true);
+    return saved;
 }
 
 bool PanSaleSave()
@@ -329,7 +334,7 @@ bool PanMoneySave(const QString &, qint32)
     gPanMoneyCs.OnLineChk = OnOffLineSel;
     const bool hasMoney = !gPanMoneyCs.Money.isZero();
     SaleRecords sale = saleInProgress();
-    return zem::saveToOutbox(giSaveOnOffLine, [&](zem::OutboxCopy &copy) {
+    const bool saved = zem::saveToOutbox(giSaveOnOffLine, [&](zem::OutboxCopy &copy) {
         const bool outbox = !zem::mainSharesLocal();
         qint32 mark = 0;
         copy = copyOfDay(sale.head);
@@ -338,8 +343,12 @@ bool PanMoneySave(const QString &, qint32)
                    || (writeLocalReceipt(sale, mark) && DbZeroChitDelete()
                        && writeOldMoney(outbox, copy)))
             && writeRewrite(zem::Rewrite::BillMark, mark, copy,
-                [&mark] { return PanOldBillMark(mark); });
+                [&mark] { return PanOldBillMark(mark); })
+            && zem::keepSaleSideWrites(hasMoney, false, copy);
     });
+    if (saved)
+        zem::savedSideWrites(false);
+    return saved;
 }
 
 void PanMoneyTaxFit()

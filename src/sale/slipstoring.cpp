@@ -8,6 +8,7 @@
 #include "sale/oldformatcopy.h"
 #include "sale/savehooks.h"
 #include "sale/saleslots.h"
+#include "sale/sidewrites.h"
 #include "sale/slipid.h"
 #include "store/deliverystore.h"
 #include "store/heldstore.h"
@@ -102,7 +103,11 @@ bool WatChitSave(qint32 checkout)
 {
     buildSlip(gWatChitCs, gWatGodsCs, WatChitCsClear, WatGodsCsClear);
     gWatChitCs.Sss9 = checkout == 0 ? 0 : 2;
-    return zem::storeHeldSlip(checkout == 0) || storeFailed();
+    // A held sale is shared with the other checkouts through the outbox; the checkout's own
+    // copy of the sale it pays stays here.
+    if (checkout == 0)
+        return zem::storeSharedHeldSlip();
+    return zem::storeHeldSlip(false) || storeFailed();
 }
 
 bool BdlChitSave()

@@ -718,14 +718,17 @@ QList<TableDef> buildLocalTables()
     plgWaitCs.columns.prepend({QStringLiteral("PlwNo"), ColumnKind::Int, 0, true});
     plgWaitCs.columns.append({QStringLiteral("PlwId"), ColumnKind::Char, 32, false});
     plgWaitCs.keys = {primaryKey("PK_PlgWaitCs", {"PlwNo"})};
-    // Rewrites of stored slips (a credit slip paid, a cash-receipt mark) the main database
-    // still has to receive, in their order.
+    // Rewrites of stored slips (a credit slip paid, a cash-receipt mark) and the writes
+    // beside a save (a customer's cash-receipt number or use count, a held slip's shared copy
+    // or mark) the main database still has to receive, in their order.
     // PcwId is the rewrite's own identity, PcwSlipId the identity of the slip it rewrites
-    // (both empty on a record an earlier version left).
+    // (both empty on a record an earlier version left). PcwPosNo is a held slip's checkout,
+    // PcwCstKey and PcwText a customer's key and the value written.
     TableDef pctWaitCs = table("PctWaitCs",
         {{"PcwNo", Int, NN}, {"PcwKind", Int, NN}, {"PcwYear", Int, NN}, {"PcwMon", Int, NN},
             {"PcwDay", Int, NN}, {"PcwChtNo", Int, NN}, {"PcwMark", Int, NN},
-            {"PcwId", Chr(32)}, {"PcwSlipId", Chr(32)}},
+            {"PcwId", Chr(32)}, {"PcwSlipId", Chr(32)}, {"PcwPosNo", Int}, {"PcwCstKey", Dec10},
+            {"PcwText", Chr(30)}},
         {primaryKey("PK_PctWaitCs", {"PcwNo"})});
     // Receipts of completed sales not printed yet: kept in the sale's own commit, dropped
     // once its print step is over; one left at start belongs to a till stopped between.

@@ -5,6 +5,7 @@
 #include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/timings.h"
 #include "store/slipwrite.h"
 
 namespace {
@@ -132,6 +133,7 @@ zem::HeldTake zem::takeSharedHeldSlip(
     const SlipKey key {year, month, day, chtNo, posNo};
     QVariantList values;
     const QString where = keyConditions("Wct", key, values);
+    const LockWaitScope bounded(MainCn, timings().busyWaitMs);
     // The row is locked by the first update; a second one waits and then finds it marked.
     if (!runWrite(MainCn,
             " Update  TemChit Set          WctSss9=1 " + where
@@ -152,9 +154,18 @@ bool zem::releaseSharedHeldSlip(qint32 year, qint32 month, qint32 day, qint32 po
         return false;
     QVariantList values;
     const QString where = keyConditions("Wct", {year, month, day, chtNo, posNo}, values);
+    const LockWaitScope bounded(MainCn, timings().busyWaitMs);
     return runWrite(
         MainCn, " Update  TemChit Set          WctSss9=0 " + where + "   And   WctSss9=1 ", values)
         .ok;
+}
+
+bool zem::markSharedHeldSlip(
+    qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo, qint32 mark)
+{
+    QVariantList values {mark};
+    const QString where = keyConditions("Wct", {year, month, day, chtNo, posNo}, values);
+    return runWrite(MainCn, " Update  TemChit Set          WctSss9=? " + where, values).ok;
 }
 
 namespace {
@@ -168,6 +179,7 @@ zem::PaymentHeldCopy &heldCopyOfPayment()
 void forgetPaymentHeldCopy()
 {
     heldCopyOfPayment() = {};
+    zem::takenHeldSlip().reset();
 }
 ZEM_MODULE_RESET(forgetPaymentHeldCopy);
 
@@ -181,4 +193,10 @@ void zem::setPaymentHeldCopy(const QString &date, qint32 no)
 const zem::PaymentHeldCopy &zem::paymentHeldCopy()
 {
     return heldCopyOfPayment();
+}
+
+std::optional<zem::TakenHeldSlip> &zem::takenHeldSlip()
+{
+    static std::optional<TakenHeldSlip> taken;
+    return taken;
 }

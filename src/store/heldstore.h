@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // gWatChitCs: the highest held-slip number of its day plus 1 (marked slips count).
 [[nodiscard]] bool DbWatChitNextNo();
 // Numbers gWatChitCs, then inserts it when dated.
@@ -60,6 +62,19 @@ enum class HeldTake {
 // The sale a marked slip went into was dropped unsold: the slip is open again for all.
 [[nodiscard]] bool releaseSharedHeldSlip(
     qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo);
+// Sets the shared copy's mark as it is (1 taken, 0 open), whatever it was; on MainCn.
+[[nodiscard]] bool markSharedHeldSlip(
+    qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo, qint32 mark);
+
+// The held slip taken back into the sale on screen, by its shared copy's key, until that
+// sale is settled (paid or held again) or dropped.
+struct TakenHeldSlip
+{
+    qint32 year = 0, month = 0, day = 0, posNo = 0, chtNo = 0;
+    bool marked = false; // its shared copy was marked taken when it was taken
+    bool markKept = false; // the save of its sale keeps the mark for the main database
+};
+std::optional<TakenHeldSlip> &takenHeldSlip();
 
 // The held copy the checkout keeps of the sale it is paying (date text, number; 0 none):
 // the save removes it in its own commit, and a card request kept meanwhile names it.

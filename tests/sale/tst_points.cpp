@@ -520,8 +520,15 @@ TEST_P(PointsOnMainDbTest, LimitedGradePremiumIsGivenOncePerDay)
         sale(11000, 11000);
         gPanChitCs.WrtDate = QString::fromLatin1(s.date);
         gPanChitCs.CstKey = won(501);
+        const qint32 before = storedCount();
         CstPointCalc();
         EXPECT_EQ(gPanChitCs.CstPntUpCnt, won(s.extra));
+        // The calculation only reads the count; the sale's save counts the use.
+        EXPECT_EQ(storedCount(), before);
+        QString period;
+        if (zem::pointUpUseCounted(gPanChitCs, period)) {
+            EXPECT_TRUE(zem::countCstUse(gPanChitCs.CstKey, period));
+        }
         EXPECT_EQ(storedCount(), s.stored);
     }
 }

@@ -7,6 +7,7 @@
 #include "foundation/shopsettings.h"
 #include "records/customers.h"
 #include "sale/customerdisplay.h"
+#include "sale/sidewrites.h"
 #include "sale/slipchecks.h"
 #include "van/common/mailbox.h"
 #include "van/common/vandialogs.h"
@@ -325,10 +326,12 @@ TEST_P(DialogsDb, ReceiptNumberKeptOnTheCustomerButNeverAnIdentityNumber)
         {"1234567890", "1234567890"},
         {"8001011234561", "8001011234561"}, // fails the check: a receipt number
     };
+    // Kept for the save of the receipt, which stores it with its own rows.
     for (const auto &[number, kept] : cases) {
         giSetVanMoneyNo = QString::fromLatin1(number);
         zem::VanMoneyStoreOnCustomer();
-        EXPECT_EQ(bank(), QString::fromLatin1(kept)) << number;
+        EXPECT_EQ(zem::cstBankForSave(won(key)), QString::fromLatin1(kept)) << number;
+        EXPECT_EQ(bank(), QString()) << number;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "sale/chitbuild.h"
+#include "sale/sidewrites.h"
 #include "sale/slipchecks.h"
 #include "van/common/mailbox.h"
 #include "van/common/vantranrec.h"
@@ -130,6 +131,7 @@ QString zem::VanMoneyDialogLoad()
 {
     giVanMoneyOk = 0;
     giVanMoneyCancel = giSetVanMoneyHab > Money() ? 0 : 1;
+    zem::forgetCstBankForSave();
     return vanMailboxOpen(VanKind::Money);
 }
 
@@ -141,8 +143,8 @@ void zem::VanMoneyStoreOnCustomer()
     // An identity number is the customer's secret, not a receipt number to offer again.
     if (StrLen(number) == 13 && JuminCheck(number))
         return;
-    // Only offered again at the customer's next receipt: not kept, it is typed again.
-    (void)UpdateCstBank(gcVanMoneyCstKey, number);
+    // Stored with the save of the receipt, as its other rows.
+    zem::keepCstBankForSave(gcVanMoneyCstKey, number);
 }
 
 void zem::VanSupyoDialogLoad()

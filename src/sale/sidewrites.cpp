@@ -1,0 +1,199 @@
+#include "sale/sidewrites.h"
+
+#include "foundation/connections.h"
+#include "foundation/resets.h"
+#include "foundation/runstate.h"
+#include "records/customers.h"
+#include "records/sentrecord.h"
+#include "sale/outbox.h"
+#include "sale/points.h"
+#include "store/heldstore.h"
+#include "store/slipreaders.h"
+#include "store/sliprecords.h"
+#include "store/slipwrite.h"
+
+#include <functional>
+
+namespace {
+
+constexpr qint32 ReturnMode = -1;
+
+struct CstBank
+{
+    Money key;
+    QString number;
+};
+
+CstBank &bankForSave()
+{
+    static CstBank bank;
+    return bank;
+}
+
+void forgetBank()
+{
+    bankForSave() = {};
+}
+ZEM_MODULE_RESET(forgetBank);
+
+// The held slip as this till holds it now, shared; gone here, there is nothing to share.
+// The held-slip records are the slip store's scratch records: put back afterwards.
+bool shareHeldSlip(const zem::SideWrite &write)
+{
+    const ChitHead head = gWatChitCs;
+    const ChitLines lines = gWatGodsCs;
+    const qint32 heads = giWatChitCnt;
+    const qint32 lineCount = giWatGodsCnt;
+    WatChitCsClear();
+    WatGodsCsClear();
+    bool shared = DbWatChitRead(write.year, write.month, write.day, write.number)
+        && DbWatGodsRead(write.year, write.month, write.day, write.number);
+    if (shared && giWatChitCnt == 1)
+        shared = DbTemChitInsert() && DbTemGodsInsert();
+    gWatChitCs = head;
+    gWatGodsCs = lines;
+    giWatChitCnt = heads;
+    giWatGodsCnt = lineCount;
+    return shared;
+}
+
+// A save of its own for writes beside no slip, repeated when the on-line state changed
+// under it; false when the local database refused it.
+bool saveBeside(const std::function<bool(zem::OutboxCopy &copy)> &write)
+{
+    // The record of identities is made outside a transaction, before the save asks it.
+    if (OnOffLineSel == 1 && !zem::mainSharesLocal())
+        (void)zem::ensureSentRecord();
+    constexpr int Tries = 3;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        LastErrMark.clear();
+        if (zem::saveToOutbox(OnOffLineSel, [&write](zem::OutboxCopy &copy) {
+                copy = zem::OutboxCopy();
+                return write(copy);
+            }))
+            return true;
+        if (LastErrMark == QLatin1String("?"))
+            break;
+    }
+    LastErrMark = QStringLiteral("?");
+    return false;
+}
+
+} // namespace
+
+namespace zem {
+
+bool applySideWrite(const SideWrite &write)
+{
+    switch (write.kind) {
+    case Rewrite::CustomerBank:
+        return writeCstBank(write.cstKey, write.text);
+    case Rewrite::UseCount:
+        return countCstUse(write.cstKey, write.text);
+    case Rewrite::HeldCopy:
+        return shareHeldSlip(write);
+    case Rewrite::HeldMark:
+        return markSharedHeldSlip(
+            write.year, write.month, write.day, write.posNo, write.number, write.mark);
+    case Rewrite::Repayment:
+    case Rewrite::BillMark:
+        break;
+    }
+    return false;
+}
+
+void keepCstBankForSave(Money key, const QString &number)
+{
+    bankForSave() = {key, number};
+}
+
+void forgetCstBankForSave()
+{
+    forgetBank();
+}
+
+QString cstBankForSave(Money key)
+{
+    const CstBank &bank = bankForSave();
+    return !key.isZero() && bank.key == key ? bank.number : QString();
+}
+
+bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
+{
+    const ChitHead &head = gPanChitCs;
+    const auto beside = [&head](Rewrite kind, const QString &text) {
+        SideWrite write;
+        write.kind = kind;
+        write.year = head.Year;
+        write.month = head.Mon;
+        write.day = head.Day;
+        write.number = head.ChtNo;
+        write.cstKey = head.CstKey;
+        write.text = text;
+        return write;
+    };
+    QString period;
+    if (ofSale && giCashMode != ReturnMode && pointUpUseCounted(head, period)
+        && !keepSideWrite(beside(Rewrite::UseCount, period), copy))
+        return false;
+    const QString number = cstBankForSave(head.CstKey);
+    if (hasMoney && !number.isEmpty()
+        && !keepSideWrite(beside(Rewrite::CustomerBank, number), copy))
+        return false;
+    const std::optional<TakenHeldSlip> &taken = takenHeldSlip();
+    if (!ofSale || !taken || taken->marked || taken->markKept)
+        return true;
+    SideWrite mark;
+    mark.kind = Rewrite::HeldMark;
+    mark.year = taken->year;
+    mark.month = taken->month;
+    mark.day = taken->day;
+    mark.number = taken->chtNo;
+    mark.posNo = taken->posNo;
+    mark.mark = 1;
+    return keepSideWrite(mark, copy);
+}
+
+void savedSideWrites(bool ofSale)
+{
+    forgetBank();
+    std::optional<TakenHeldSlip> &taken = takenHeldSlip();
+    if (ofSale && taken)
+        taken->markKept = true;
+}
+
+bool storeSharedHeldSlip()
+{
+    return saveBeside([](OutboxCopy &copy) {
+        if (!DbWatChitInsert() || !DbWatGodsInsert())
+            return false;
+        const ChitHead &head = gWatChitCs;
+        if (!hasSlipDate(head.Year, head.Mon, head.Day))
+            return true;
+        SideWrite share;
+        share.kind = Rewrite::HeldCopy;
+        share.year = head.Year;
+        share.month = head.Mon;
+        share.day = head.Day;
+        share.number = head.ChtNo;
+        share.posNo = head.PosNo;
+        return keepSideWrite(share, copy);
+    });
+}
+
+bool keepHeldSlipMark(const TakenHeldSlip &slip, qint32 mark)
+{
+    return saveBeside([&slip, mark](OutboxCopy &copy) {
+        SideWrite write;
+        write.kind = Rewrite::HeldMark;
+        write.year = slip.year;
+        write.month = slip.month;
+        write.day = slip.day;
+        write.number = slip.chtNo;
+        write.posNo = slip.posNo;
+        write.mark = mark;
+        return keepSideWrite(write, copy);
+    });
+}
+
+} // namespace zem

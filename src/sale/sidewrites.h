@@ -1,0 +1,44 @@
+#pragma once
+
+// Writes for the main database beside a save's slips: the customer's cash-receipt number,
+// one use of the point-up rule in the customer's count, a held slip's shared copy and its
+// taken mark. Each goes with the save it belongs to, in its local commit, as a record of the
+// outbox with an identity of its own: on-line the main database takes it in the same attempt,
+// else the send applies it once.
+
+#include "foundation/money.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace zem {
+
+struct SideWrite;
+struct OutboxCopy;
+struct TakenHeldSlip;
+
+// Makes write on the main connection, inside the caller's transaction.
+[[nodiscard]] bool applySideWrite(const SideWrite &write);
+
+// The cash-receipt number approved for the customer key: stored with the next save of that
+// customer's receipt.
+void keepCstBankForSave(Money key, const QString &number);
+void forgetCstBankForSave();
+// The number kept for that customer's next save; empty when none.
+[[nodiscard]] QString cstBankForSave(Money key);
+
+// What the save of the sale in gPanChitCs (payment mode giCashMode) writes beside it: the
+// customer's cash-receipt number when it has a money slip, the use of the point-up rule, the
+// taken mark of the held slip it was recalled from. savedSideWrites() once it is stored.
+[[nodiscard]] bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy);
+void savedSideWrites(bool ofSale);
+
+// Stores the held slip in gWatChitCs / gWatGodsCs with its shared copy through the outbox.
+// False when the local database refused it (nothing stored).
+[[nodiscard]] bool storeSharedHeldSlip();
+
+// The mark of a taken held slip (1 taken, 0 open again) in a save of its own; false when the
+// local database refused it.
+[[nodiscard]] bool keepHeldSlipMark(const TakenHeldSlip &slip, qint32 mark);
+
+} // namespace zem

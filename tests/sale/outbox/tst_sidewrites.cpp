@@ -1,0 +1,270 @@
+#include "savefixture.h"
+
+#include "foundation/connections.h"
+#include "foundation/dialect.h"
+#include "foundation/runstate.h"
+#include "foundation/settings.h"
+#include "foundation/statements.h"
+#include "foundation/shopsettings.h"
+#include "records/sentrecord.h"
+#include "sale/outbox.h"
+#include "sale/points.h"
+#include "sale/salesave.h"
+#include "sale/savehooks.h"
+#include "sale/slipstoring.h"
+#include "store/heldstore.h"
+#include "store/sliprecords.h"
+#include "van/common/vandialogs.h"
+#include "van/common/vantranrec.h"
+
+#include <QSqlQuery>
+
+using namespace savetest;
+
+namespace sidewritetest {
+
+constexpr qint32 Customer = 21;
+const QString BankNumber = QStringLiteral("01099998888");
+// The point-up rule's use count of 2024-01-15 after one use: period 0115, count 01.
+constexpr qint32 OneUse = 11501;
+
+enum class Fault {
+    None,
+    Locked, // another program holds the customer's row (SQLite: the whole file)
+    Stopped, // the main database stops under the save
+    LocalRefused, // the local database refuses the first save; the cashier writes again
+    AnswerLost, // main committed, but the till kept its records as after a lost answer
+};
+
+// Another program holding the customer's row, or the held slips' shared copies: a
+// connection of its own in an open transaction.
+class RowLock
+{
+public:
+    explicit RowLock(const QString &lockSql)
+    {
+        QSqlDatabase holder = QSqlDatabase::cloneDatabase(MainCn, Name);
+        EXPECT_TRUE(holder.open());
+        QSqlQuery query(holder);
+        m_held = zem::isPostgres(holder) ? query.exec(QStringLiteral("BEGIN")) && query.exec(lockSql)
+                                          : query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        EXPECT_TRUE(m_held) << query.lastError().text().toStdString();
+    }
+    ~RowLock() { release(); }
+    RowLock(const RowLock &) = delete;
+    RowLock &operator=(const RowLock &) = delete;
+    void release()
+    {
+        if (!QSqlDatabase::contains(Name))
+            return;
+        {
+            QSqlDatabase holder = QSqlDatabase::database(Name, false);
+            if (m_held)
+                QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(Name);
+        m_held = false;
+    }
+
+private:
+    const QString Name = QStringLiteral("SideWriteLock");
+    bool m_held = false;
+};
+
+// The main connection breaks: a PostgreSQL server ends its session, a SQLite file's handle
+// goes.
+void stopMain()
+{
+    if (!zem::isPostgres(MainCn)) {
+        // As the program closes it: its statements go with the handle.
+        zem::forgetStatements(MainCn);
+        QSqlDatabase(MainCn).close();
+        return;
+    }
+    const qint32 session = number(MainCn, "Select pg_backend_pid()");
+    {
+        QSqlDatabase killer = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("Killer"));
+        ASSERT_TRUE(killer.open());
+        exec(killer, "Select pg_terminate_backend(?)", {session});
+        killer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Killer"));
+}
+
+// What a customer's sale, a cash receipt and the point-up rule leave, and a held slip sold,
+// reach the main database once through the outbox, whatever the main database did meanwhile.
+class SideWrites : public SaveTest
+{
+protected:
+    void SetUp() override
+    {
+        SaveTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(MainCn,
+            "Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdTCnt, CcdTPanme, CcdSss2) "
+            "Values (?, 301, '홍길동', 0, 0, 0)",
+            {Customer});
+        // Grade 0 gets 100 points more, twice a day at the most.
+        PosCstPointUpSelt00 = 1;
+        PosCstPointUpAdd00 = 100;
+        PosCstPointUpCnt00 = 2;
+        giCstDegree = 0;
+    }
+    void TearDown() override
+    {
+        zem::atSavePoint = nullptr;
+        SaveTest::TearDown();
+    }
+    // The main database back after a stop, as the heartbeat finds it.
+    void mainBack()
+    {
+        if (OnOffLineSel == 1)
+            return;
+        gsSetMainDB = db->mainText();
+        OnOffLineSel = 1;
+        MainCn = QSqlDatabase();
+        ASSERT_EQ(DbOpen(0, 0), 0);
+    }
+    // Everything waiting sent, twice; then nothing waits and each change stands once.
+    void sendAll()
+    {
+        mainBack();
+        for (int send = 0; send < 2; ++send)
+            EXPECT_TRUE(zem::sendWaiting()) << "send " << send;
+        EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 0);
+        bool waiting = true;
+        EXPECT_TRUE(zem::rowsWaiting(waiting));
+        EXPECT_FALSE(waiting);
+    }
+    static qint32 useCount()
+    {
+        return number(MainCn, "Select CcdSss2 From CstCode Where CcdKey=?", {Customer});
+    }
+    static QString bank()
+    {
+        return text(MainCn, "Select CcdBank From CstCode Where CcdKey=?", {Customer});
+    }
+};
+
+// The customer's sale with a cash receipt and the point-up rule: the count and the receipt
+// number go with the save, on main at once or kept until the send, counted once.
+TEST_P(SideWrites, CustomerWritesGoWithTheSaleOnce)
+{
+    for (const Fault fault :
+        {Fault::None, Fault::Locked, Fault::Stopped, Fault::LocalRefused, Fault::AnswerLost}) {
+        SCOPED_TRACE(int(fault));
+        exec(MainCn, "Update CstCode Set CcdSss2=0, CcdBank='' Where CcdKey=?", {Customer});
+        std::unique_ptr<RowLock> lock;
+        if (fault == Fault::Locked)
+            lock = std::make_unique<RowLock>(
+                QStringLiteral("Select CcdKey From CstCode Where CcdKey=%1 For Update").arg(Customer));
+        buildSale({1, 2});
+        gPanChitCs.CstKey = won(Customer);
+        PanMoneyCsClear();
+        gPanMoneyCs.Money = gPanChitCs.Hab;
+        gPanMoneyCs.CardNo = BankNumber;
+        // The payment's finish: the points, then the receipt approved for the customer.
+        CstPointCalc();
+        EXPECT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "the bonus is granted";
+        if (fault == Fault::Stopped)
+            stopMain();
+        gcVanMoneyCstKey = won(Customer);
+        giSetVanMoneyNo = BankNumber;
+        zem::VanMoneyStoreOnCustomer();
+        if (fault == Fault::LocalRefused) {
+            exec(PosCn, "Create Trigger RefuseSale Before Insert On PanChitCs "
+                        "Begin Select Raise(Abort, 'disk full'); End");
+            EXPECT_FALSE(PanSaleSave());
+            exec(PosCn, "Drop Trigger RefuseSale");
+            // The cashier writes again: the finish runs once more.
+            CstPointCalc();
+        }
+        if (fault == Fault::AnswerLost) {
+            zem::atSavePoint = [](zem::SavePoint point) {
+                if (point == zem::SavePoint::Committed)
+                    exec(PosCn, "Create Trigger KeepRecords Before Delete On PctWaitCs "
+                                "Begin Select Raise(Abort, 'kept'); End");
+            };
+        }
+        EXPECT_TRUE(PanSaleSave());
+        if (fault == Fault::AnswerLost) {
+            zem::atSavePoint = nullptr;
+            exec(PosCn, "Drop Trigger KeepRecords");
+            EXPECT_EQ(useCount(), OneUse);
+            EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 2) << "its records stay";
+        }
+        if (fault == Fault::Stopped) {
+            // The heartbeat finds the main database gone.
+            (void)CheckMainDb();
+            EXPECT_EQ(OnOffLineSel, 2);
+        }
+        if (lock) {
+            EXPECT_EQ(useCount(), 0) << "nothing on main while it is held";
+            lock->release();
+        }
+        sendAll();
+        EXPECT_EQ(useCount(), OneUse);
+        EXPECT_EQ(bank(), BankNumber);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?",
+                      {gPanChitCs.ChtNo}),
+            1);
+        // A later sale finds the count where it is.
+        EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 0);
+    }
+}
+
+// A held slip of this till taken back off-line and sold while the main database refuses
+// the mark (held by another program, or stopped): the mark waits with the sale and goes
+// ahead of everything else; another checkout then finds the slip taken. Its shared copy,
+// held while the main database was held, waited as well.
+TEST_P(SideWrites, HeldSlipSoldWhileMainRefusesIsTakenEverywhere)
+{
+    const QString lockHeld = QStringLiteral("Lock Table TemChit, TemGods In Exclusive Mode");
+    for (const Fault fault : {Fault::Locked, Fault::Stopped}) {
+        SCOPED_TRACE(int(fault));
+        auto lock = std::make_unique<RowLock>(lockHeld);
+        fillSale({1, 2});
+        ASSERT_TRUE(WatChitSave(0));
+        const ChitHead held = gWatChitCs;
+        lock->release();
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemChit"), 0) << "its copy waits";
+        stopMain();
+        (void)CheckMainDb();
+        ASSERT_EQ(OnOffLineSel, 2);
+        // Recalled off-line, as the recall does it.
+        ASSERT_EQ(zem::takeOwnHeldSlip(held.Year, held.Mon, held.Day, held.ChtNo),
+            zem::HeldTake::Free);
+        zem::takenHeldSlip() = zem::TakenHeldSlip {held.Year, held.Mon, held.Day, 3, held.ChtNo};
+        if (fault == Fault::Locked) {
+            mainBack();
+            lock = std::make_unique<RowLock>(lockHeld);
+        }
+        buildSale({1, 2});
+        EXPECT_TRUE(PanSaleSave());
+        EXPECT_TRUE(zem::takenHeldSlip()->markKept);
+        zem::takenHeldSlip().reset();
+        lock->release();
+        mainBack();
+        EXPECT_TRUE(zem::sendHeldWaiting()) << "the held slip's copy and mark first";
+        EXPECT_EQ(number(MainCn, "Select WctSss9 From TemChit Where WctPosNo=3 And WctChtNo=?",
+                      {held.ChtNo}),
+            1);
+        sendAll();
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemChit"), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemGods"), 2);
+        // Another checkout recalls it from the list of every checkout.
+        giSetPosNo = 4;
+        EXPECT_EQ(zem::takeSharedHeldSlip(held.Year, held.Mon, held.Day, 3, held.ChtNo),
+            zem::HeldTake::Refused);
+        giSetPosNo = 3;
+        exec(MainCn, "Delete From TemChit");
+        exec(MainCn, "Delete From TemGods");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, SideWrites, ::testing::Values(Setup::SqliteMain, Setup::PostgresMain), setupName);
+
+} // namespace sidewritetest
