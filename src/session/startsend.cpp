@@ -28,15 +28,26 @@ const char *kindName(const char *table)
     return table;
 }
 
-// Rows waiting per kind; -1 for a kind that could not be read.
+// Whether the local database has the table yet: the first start makes them after this.
+bool localHas(const QStringList &tables, const char *table)
+{
+    return tables.contains(QLatin1String(table), Qt::CaseInsensitive);
+}
+
+// Rows waiting per kind; -1 for a kind that could not be read. A table not made yet holds
+// nothing.
 QList<qint64> waitingCounts()
 {
+    const QStringList tables = PosCn.tables();
     QStringList counts;
     for (const WaitingTable &table : waitingTables()) {
-        counts << QStringLiteral("( Select Count(*) From %1 Where %2 )")
-                      .arg(QLatin1String(table.name), QLatin1String(table.unsent));
+        counts << (localHas(tables, table.name)
+                ? QStringLiteral("( Select Count(*) From %1 Where %2 )")
+                      .arg(QLatin1String(table.name), QLatin1String(table.unsent))
+                : QStringLiteral("0"));
     }
-    counts << QStringLiteral("( Select Count(*) From PctWaitCs )");
+    counts << (localHas(tables, "PctWaitCs") ? QStringLiteral("( Select Count(*) From PctWaitCs )")
+                                             : QStringLiteral("0"));
     QList<qint64> result(counts.size(), -1);
     SqlRead read;
     if (read.run(PosCn, QStringLiteral(" Select ") + counts.join(u',')) && read.query().next()) {
@@ -51,6 +62,9 @@ QList<qint64> waitingCounts()
 StartSendReport::StartSendReport()
     : m_before(waitingCounts())
 {
+    // The slips come first (waitingTables()); none waiting, none to follow.
+    if (m_before.value(0) <= 0)
+        return;
     SqlRead read;
     if (!read.run(PosCn,
             QStringLiteral(" Select PctYear, PctMon, PctDay, PctChtNo From PanChit Where ")
