@@ -271,10 +271,8 @@ qint32 DbOpen(qint32 connection, qint32 database)
             return 1;
         local = QSqlDatabase::database(zem::PosConnectionName, false);
     }
+    // Off-line the main database is not back: the log keeps its loss until it opens again.
     (main ? MainCn : PosCn) = local;
-    // The main connection works again off-line: a loss the log kept for it is over.
-    if (main)
-        zem::connectionWorks(zem::MainConnectionName);
     return 0;
 }
 
@@ -335,7 +333,12 @@ qint32 CheckMainDb()
     if (probeMain())
         return 0;
     LastErrMark = QStringLiteral("?");
-    closeMain();
+    {
+        // Named once; what closing it says again of the loss is left out of the log.
+        zem::connectionLost(zem::MainConnectionName);
+        const zem::LogConnectionScope about(zem::MainConnectionName);
+        closeMain();
+    }
     OnOffLineSel = 2;
     if (DbOpen(0, 1) != 0) {
         const QString text = QStringLiteral("* 오프라인 전환 중 오류발생 !");

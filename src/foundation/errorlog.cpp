@@ -115,11 +115,26 @@ void appendErrorLogLine(const QString &path, qint64 maxBytes, QByteArray line)
         file.write(line);
 }
 
+QString lostLine(const QString &connection)
+{
+    return QStringLiteral("the database connection %1 is lost").arg(connection);
+}
+
+void passOn(QtMessageHandler previous, QtMsgType type, const QMessageLogContext &context,
+    const QString &text)
+{
+    if (previous)
+        previous(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
+
 void errorLogHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QString scrubbed = zem::scrubLogText(message);
     ErrorLogState &state = errorLogState();
     QtMessageHandler previous = nullptr;
+    QString named;
     if (writingErrorLog) {
         previous = state.previous;
     } else {
@@ -127,27 +142,32 @@ void errorLogHandler(QtMsgType type, const QMessageLogContext &context, const QS
         {
             const QMutexLocker lock(&state.mutex);
             previous = state.previous;
-            // One line per change of state: the first word of a lost connection is kept.
+            // One line per change of state: the loss is named, with the first word of it;
+            // the words that repeat it are left out.
             bool repeat = false;
             if (type != QtDebugMsg && scopeConnection && tellsLostConnection(scrubbed)) {
                 const auto found = state.lost.find(*scopeConnection);
                 repeat = found != state.lost.end();
-                if (repeat)
+                if (repeat) {
                     ++*found;
-                else
+                } else {
                     state.lost.insert(*scopeConnection, 0);
+                    named = lostLine(*scopeConnection);
+                }
                 anyLost = true;
             }
+            if (!state.path.isEmpty() && !named.isEmpty())
+                appendErrorLogLine(
+                    state.path, state.maxBytes, errorLogLine(QtWarningMsg, context, named));
             if (type != QtDebugMsg && !state.path.isEmpty() && !repeat)
                 appendErrorLogLine(
                     state.path, state.maxBytes, errorLogLine(type, context, scrubbed));
         }
         writingErrorLog = false;
     }
-    if (previous)
-        previous(type, context, scrubbed);
-    else
-        std::fprintf(stderr, "%s\n", qUtf8Printable(scrubbed));
+    if (!named.isEmpty())
+        passOn(previous, QtWarningMsg, context, named);
+    passOn(previous, type, context, scrubbed);
 }
 
 } // namespace
@@ -204,6 +224,19 @@ void connectionWorks(const QString &connection)
     if (leftOut)
         qInfo("the database connection %s is back (%lld lines of the lost connection left out)",
             qUtf8Printable(connection), *leftOut);
+}
+
+void connectionLost(const QString &connection)
+{
+    ErrorLogState &state = errorLogState();
+    {
+        const QMutexLocker lock(&state.mutex);
+        if (state.lost.contains(connection))
+            return;
+        state.lost.insert(connection, 0);
+        anyLost = true;
+    }
+    qWarning("%s", qUtf8Printable(lostLine(connection)));
 }
 
 LogConnectionScope::LogConnectionScope(const QString &connection)

@@ -22,11 +22,16 @@ void installErrorLog(const QString &path = errorLogPath(), qint64 maxBytes = Err
 // Back to the handler installed before.
 void removeErrorLog();
 
-// A lost database connection is one state in the file, per connection: its first line is
-// kept, and the lines that repeat it (every statement freed on a dead connection says so) are
-// left out until that connection works again: a statement goes through on it, or it opens
-// again (off-line too). Then one line says how many were left out. Cheap when nothing is lost.
+// A lost database connection is one state in the file, per connection: a line names the
+// loss, the first words of it are kept, and the lines that repeat it (every statement freed
+// on a dead connection says so) are left out until that connection works again: a statement
+// goes through on it, or it opens again. Then one line names it back and says how many were
+// left out. The main connection that falls back to the local database off-line is not back.
+// Cheap when nothing is lost.
 void connectionWorks(const QString &connection);
+// The connection is found lost (the till gave it up): one line names it, unless the loss is
+// known already (a statement on it said so first, which names it as well).
+void connectionLost(const QString &connection);
 
 // While one lives, the messages this thread raises are about that connection: a loss they
 // tell counts for it. A loss told outside any is written each time.

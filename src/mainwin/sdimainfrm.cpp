@@ -20,6 +20,7 @@
 #include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "sale/saleslots.h"
+#include "session/startsend.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
 #include "van/common/vantranrec.h"
@@ -281,6 +282,7 @@ void SdiMainFrm::Form_Activate()
     ShowOnOffLine();
     // Files an earlier version kept beside the local database are moved aside and told.
     (void)zem::keepOldJournals();
+    const zem::StartSendReport sendReport;
     if (DataRecSendBusy == 0) {
         DataRecSendBusy = 1;
         giCodeReceiveOnly = 0;
@@ -290,6 +292,7 @@ void SdiMainFrm::Form_Activate()
     }
     // The rewrites of stored slips follow the rows the transfer sent.
     (void)zem::sendWaiting();
+    sendReport.log();
     zem::mainWindowStartSettings();
     ZemLogIdTxt->setText(LogID);
     ZemLogNameTxt->setText(PcdName);

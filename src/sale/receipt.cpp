@@ -247,12 +247,28 @@ void PrtReceipt(const QString &date, qint32 chtNo, qint32 mode)
         return;
 
     ChitHead &head = gPanChitCs;
-    zem::refreshSlipCustomer(head);
-    LoadTrsName(head.TrsKey);
-    head.TrsNo = giTrsPrtNo;
-    head.TrsName = gsTrsPrtName;
+    zem::refreshSaleParties(head);
     // A slip put in memory by the caller prints as a reprint too.
     zem::printReceipt(head, gPanGodsCs, mode == 0 ? 0 : 1, gsPanHelpWhere);
+}
+
+void zem::refreshSaleParties(ChitHead &head)
+{
+    // No key has no master row: nothing to ask the database.
+    if (!head.CstKey.isZero()) {
+        zem::refreshSlipCustomer(head);
+    } else {
+        head.CstNo = Money();
+        head.CstName = head.CstJuso = head.CstTel = head.CstHp = head.CstEmail = QString();
+    }
+    if (!head.TrsKey.isZero()) {
+        LoadTrsName(head.TrsKey);
+        head.TrsNo = giTrsPrtNo;
+        head.TrsName = gsTrsPrtName;
+    } else {
+        head.TrsNo = 0;
+        head.TrsName = QString();
+    }
 }
 
 void zem::printReceipt(

@@ -20,6 +20,10 @@ void PrtReceipt(const QString &date, qint32 chtNo, qint32 mode);
 
 namespace zem {
 
+// Refills the joined customer and supplier fields of the slip head (CstNo to TrsName)
+// from their master rows, as the receipt prints them.
+void refreshSaleParties(ChitHead &head);
+
 // Builds the receipt of the slip as it stands (joined customer and supplier fields
 // already filled) into PrtDoc and sends it, with the copies of a credit sale.
 // mode 0 or 1 as the reprint lines go; printDate is the print-date override or "".

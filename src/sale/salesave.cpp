@@ -15,6 +15,7 @@
 #include "sale/chitbuild.h"
 #include "sale/oldformatcopy.h"
 #include "sale/outbox.h"
+#include "sale/receipt.h"
 #include "sale/salenumbering.h"
 #include "sale/saleslots.h"
 #include "sale/sidewrites.h"
@@ -237,6 +238,9 @@ bool writeCompletionRow(
     const QString detail = !completion.detail.isEmpty() ? completion.detail
         : QStringLiteral("판매금액:") + CurToStr(head.Hab, 0, 0)
             + (giReceiptSkip == 1 ? QStringLiteral(" 영수증X") : QString());
+    // The sale as its receipt prints it: the customer and supplier as their masters hold them.
+    if (completion.snapshot)
+        zem::refreshSaleParties(gPanChitCs);
     const QString snapshot = completion.snapshot ? PanSaleToText() : QString();
     const auto write = [&](qint32 chtNo) {
         return PosLogWrite(zem::PlgCheckout, QStringLiteral("계산완결"), detail, head.Date,

@@ -3,15 +3,23 @@
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "records/salestables.h"
+#include "store/pointsposting.h"
 #include "store/slipwrite.h"
 
 qint32 PanChitNoCstExists(const QString &date, qint32 chtNo)
 {
-    const zem::SlipKey key = zem::slipKeyOfDate(date, chtNo);
+    zem::SlipKey key = zem::slipKeyOfDate(date, chtNo);
     const QString table = zem::salesTable(QStringLiteral("PanChit"), 0, key.year, key.month);
+    qint32 onMain = 0;
+    if (table.isEmpty() || !zem::receiptNumberOnMain(key, onMain)) {
+        LastErrMark = QStringLiteral("?");
+        return 0;
+    }
+    if (onMain == 0)
+        return 0;
+    key.number = onMain;
     zem::SqlRead read;
-    if (table.isEmpty()
-        || !zem::marked(read.run(MainCn,
+    if (!zem::marked(read.run(MainCn,
             QLatin1String(" Select  PctDate, PctChtNo From    ") + table
                 + QLatin1String(" Where   PctYear=? And PctMon=? And PctDay=? And PctChtNo=? "
                                 "   And   PctCstKey=0 "),

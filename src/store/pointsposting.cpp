@@ -7,6 +7,7 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "records/customers.h"
+#include "records/sentrecord.h"
 #include "store/slipwrite.h"
 
 #include <array>
@@ -112,6 +113,19 @@ bool insertLedgerRow()
 
 } // namespace
 
+bool zem::receiptNumberOnMain(const SlipKey &receipt, qint32 &number)
+{
+    // Off-line the main connection is the local database, where the slip waits under its
+    // own number.
+    if (mainSharesLocal()) {
+        number = receipt.number;
+        return true;
+    }
+    // On the main database a slip the send renumbered stands under another number, and
+    // its own there is another till's slip.
+    return slipNumberOnMain(receipt.year, receipt.month, receipt.day, receipt.number, number);
+}
+
 bool DbCstWnjgNewNo()
 {
     const CstWnjgRec &row = gCstWnjg;
@@ -134,14 +148,22 @@ bool postPoints(
     const QString olderTable = olderSaleSlipTable(receipt.year, receipt.month);
     if (olderTable.isEmpty())
         return false;
+    zem::SlipKey onMain = receipt;
+    if (!zem::receiptNumberOnMain(receipt, onMain.number))
+        return false;
+    if (onMain.number == 0) {
+        qWarning("slip store: slip %d has not reached the main database: no points posted",
+            receipt.number);
+        return false;
+    }
     zem::BothTransaction both;
     if (!both.begin())
         return false;
-    bool posted = stampCustomer(MainCn, olderTable, key, receipt, once)
+    bool posted = stampCustomer(MainCn, olderTable, key, onMain, once)
         && stampCustomer(PosCn, "PanChitCs", key, receipt)
         && raiseCustomerTotals(key, amount, points);
     if (posted) {
-        fillLedgerRow(receipt, date, key, amount, points);
+        fillLedgerRow(onMain, date, key, amount, points);
         posted = insertLedgerRow();
     }
     // A main connection that fell back to the local database meanwhile undoes it all.

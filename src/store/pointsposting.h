@@ -58,6 +58,13 @@ inline CstWnjgRec gCstWnjg;
 // and returns false. gCstCode holds the customer's reread sales total and points.
 [[nodiscard]] bool DbCstJumsuAdd(
     const QString &date, qint32 chtNo, Money key, qint32 amount, qint32 points);
+namespace zem {
+struct SlipKey;
+// The number on the main database of the slip a receipt of this till shows (its local key):
+// 0 while its copy has not arrived there. False when it could not be read.
+[[nodiscard]] bool receiptNumberOnMain(const SlipKey &receipt, qint32 &number);
+} // namespace zem
+
 // As DbCstJumsuAdd, but only for a receipt still without a customer on the main
 // database: false, with nothing written, unless exactly that one slip row was stamped.
 [[nodiscard]] bool DbCstJumsuAddOnce(

@@ -7,11 +7,14 @@
 #include "entry/seeksearch.h"
 #include "foundation/connections.h"
 #include "foundation/dates.h"
+#include "foundation/errorlog.h"
+#include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/utilities.h"
 #include "mainwin/sdimainfrm.h"
 #include "platform/coindispenser.h"
+#include "sale/snapshot.h"
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
 #include "support/tcpproxy.h"
@@ -130,11 +133,14 @@ protected:
         agent = std::make_unique<KiccAgent>(agentLog);
         ASSERT_NE(agent->port(), 0);
         TillDriver::saveSettings(daytest::tillSetup(*home, mainText, agent->port()));
+        // The technical log as the program keeps it, in the till's home folder.
+        zem::installErrorLog();
     }
 
     void TearDown() override
     {
         till.reset();
+        zem::removeErrorLog();
         QSqlDatabase::removeDatabase(QStringLiteral("shopday_main"));
         QSqlDatabase::removeDatabase(QStringLiteral("shopday_local"));
         zem::setCoinDispenser(nullptr);
@@ -357,6 +363,52 @@ protected:
             EXPECT_TRUE(found.isEmpty()) << text.left(200).toStdString();
         }
 
+        // Each completion row carries its sale as the receipt printed it: the customer's and
+        // the supplier's fields as their masters hold them.
+        for (const Sale &sale : sales) {
+            if (sale.what != u"cash" && sale.what != u"credit")
+                continue;
+            SCOPED_TRACE(sale.what.toStdString());
+            QSqlQuery rows = zemtest::runSql(main,
+                QStringLiteral("Select PlgText3 From PosLogs Where PlgDate=? And PlgChtNo=? "
+                               "And PlgSel=9 And PlgText2=?"),
+                {DayText, sale.chtNo, QStringLiteral("계산완결")});
+            qint32 completions = 0;
+            qint32 snapshots = 0;
+            while (rows.next()) {
+                ++completions;
+                // The credit sale's own row carries no sale; its repayment's does.
+                if (rows.value(0).toString().isEmpty())
+                    continue;
+                ++snapshots;
+                ChitHead head;
+                ChitLines lines;
+                ASSERT_TRUE(zem::saleFromText(rows.value(0).toString(), head, lines));
+                const bool customer = sale.what == u"cash";
+                QSqlQuery wanted = customer
+                    ? zemtest::runSql(main,
+                          QStringLiteral("Select CcdNo, CcdName, CcdJuso, CcdTel, CcdHp, CcdEmail "
+                                         "From CstCode Where CcdKey=?"),
+                          {head.CstKey.toInt()})
+                    : zemtest::runSql(main,
+                          QStringLiteral("Select TcdNo, TcdName From TrsCode Where TcdKey=?"),
+                          {head.TrsKey.toInt()});
+                ASSERT_TRUE(wanted.next());
+                QStringList master {QString::number(qint64(wanted.value(0).toDouble()))};
+                for (int column = 1; column < (customer ? 6 : 2); ++column)
+                    master << wanted.value(column).toString().trimmed();
+                const QStringList carried = customer
+                    ? QStringList({CurToStr(head.CstNo, 0, 0), head.CstName, head.CstJuso,
+                          head.CstTel, head.CstHp, head.CstEmail})
+                    : QStringList({QString::number(head.TrsNo), head.TrsName});
+                EXPECT_FALSE(carried.at(1).isEmpty());
+                EXPECT_EQ(carried, master);
+            }
+            // The credit sale and its repayment complete the same slip.
+            EXPECT_EQ(completions, sale.what == u"credit" ? 2 : 1);
+            EXPECT_EQ(snapshots, 1);
+        }
+
         // The action log tells the day, step by step.
         const std::map<QString, QString> expected {
             {"090000", "91|시작Kassenor(OnLine)/901|상태/901|상태/901|상태"},
@@ -392,6 +444,26 @@ protected:
         EXPECT_EQ(logged, wanted);
         local.close();
         main.close();
+    }
+
+    // The technical log names the loss of the main database once and its return once, and
+    // the start after it tells what it sent.
+    void checkTechnicalLog()
+    {
+        QFile file(zem::errorLogPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList told;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (line.contains(QStringLiteral("the database connection"))
+                || line.contains(QStringLiteral("start send:")))
+                told << line.section(u' ', 2).section(QStringLiteral(" ("), 0, 0);
+        }
+        EXPECT_EQ(told,
+            QStringList({QStringLiteral("warning: the database connection MainCn is lost"),
+                QStringLiteral("info: the database connection MainCn is back"),
+                QStringLiteral("info: start send: slips 2 sent, 0 renumbered, 0 held; "
+                               "actions 8 sent, 0 held")}))
+            << told.join(u'\n').toStdString();
     }
 
     std::unique_ptr<zemtest::TempHome> home;
@@ -545,6 +617,7 @@ TEST_P(ShopDay, OneTillFromLogOnToClosing)
 
     // --- what was stored against what the cashier saw ---------------------------------------
     ASSERT_NO_FATAL_FAILURE(checkStoredDay(shown));
+    ASSERT_NO_FATAL_FAILURE(checkTechnicalLog());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShopDay,

@@ -148,49 +148,64 @@ TEST_P(Connections, CheckMainDbSwitchesOfflineWhenTheMainGoesAway)
     EXPECT_EQ(PosCn.connectionName(), localBefore.connectionName());
 }
 
-// A main session the server dropped stands in the technical log until the main connection
-// works again, whatever the local one does meanwhile; the off-line switch opens it again, so
-// the next loss, on-line again, is a line of its own.
-TEST_P(Connections, ALostMainSessionStandsUntilTheMainConnectionOpensAgain)
+// The technical log names a lost main connection once when it is lost (a server that drops
+// the session, a main database whose tables no longer answer) and once when it is back: the
+// off-line switch opens the local database, which is no return of the main one; a loss
+// after the return is named again.
+TEST_P(Connections, ALostMainConnectionIsNamedWhenLostAndWhenBack)
 {
-    if (GetParam() != MainEngine::PostgreSQL)
-        GTEST_SKIP() << "only a server drops a session";
+    const bool postgres = GetParam() == MainEngine::PostgreSQL;
     const QString path = db->home().file("technical.log");
     zem::installErrorLog(path);
     const auto cleanUp = qScopeGuard([] { zem::removeErrorLog(); });
-    DbFixture::exec(
-        MainCn, {QStringLiteral("CREATE TABLE SleDate (SldNo integer, SldSaleSel integer)")});
+    const QString probeTable = QStringLiteral("CREATE TABLE SleDate (SldNo integer, SldSaleSel integer)");
+    DbFixture::exec(MainCn, {probeTable});
     DbFixture::exec(PosCn, {QStringLiteral("CREATE TABLE T (A integer)")});
-    const auto loseMain = [] {
-        ASSERT_NO_FATAL_FAILURE(dropMainSession());
+    const auto loseMain = [postgres] {
+        if (postgres)
+            ASSERT_NO_FATAL_FAILURE(dropMainSession());
+        else
+            DbFixture::exec(MainCn, {QStringLiteral("DROP TABLE SleDate")});
         zem::SqlRead read;
         EXPECT_FALSE(read.run(MainCn, QStringLiteral("SELECT count(*) FROM SleDate")));
         EXPECT_TRUE(zem::runWrite(PosCn, QStringLiteral("INSERT INTO T VALUES (1)")).ok);
+        EXPECT_EQ(CheckMainDb(), 1);
+        ASSERT_TRUE(zem::mainSharesLocal());
+        // Off-line the main connection is the local database: it works, the main one is not back.
+        EXPECT_TRUE(zem::runWrite(MainCn, QStringLiteral("INSERT INTO T VALUES (2)")).ok);
     };
+    // The lines that name the main connection's state, without their time.
+    const auto named = [&path] {
+        QFile file(path);
+        std::vector<std::string> lines;
+        if (!file.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            if (line.contains(u"the database connection MainCn"_qs))
+                lines.push_back(line.section(u' ', 2).section(QStringLiteral(" ("), 0, 0).toStdString());
+        }
+        return lines;
+    };
+    const std::string lost = "warning: the database connection MainCn is lost";
+    const std::string back = "info: the database connection MainCn is back";
+
     ASSERT_NO_FATAL_FAILURE(loseMain());
-    EXPECT_EQ(CheckMainDb(), 1);
-    ASSERT_TRUE(zem::mainSharesLocal());
+    EXPECT_EQ(named(), std::vector<std::string>({lost}));
     zem::closeConnections();
     OnOffLineSel = 1;
     ASSERT_EQ(DbConnectAll(), 0);
     ASSERT_EQ(OnOffLineSel, 1);
+    EXPECT_EQ(named(), std::vector<std::string>({lost, back}));
+    if (!postgres)
+        DbFixture::exec(MainCn, {probeTable});
     ASSERT_NO_FATAL_FAILURE(loseMain());
-
+    EXPECT_EQ(named(), std::vector<std::string>({lost, back, lost}));
+    // Nothing of a connection text reaches the file.
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    std::vector<std::string> told; // without the time
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (line.contains(u"terminating connection"_qs) || line.contains(u" is back ("_qs))
-            told.push_back(line.section(u' ', 2).toStdString());
-    }
-    const std::string lost = "warning: statement refused on MainCn (SELECT count(*) FROM "
-                             "SleDate...): FATAL:  terminating connection due to administrator "
-                             "command";
-    EXPECT_EQ(told,
-        std::vector<std::string>({lost,
-            "info: the database connection MainCn is back (0 lines of the lost connection left "
-            "out)",
-            lost}));
+    const QByteArray text = file.readAll();
+    for (const char *word : {"server=", "uid=", "pwd=", "host="})
+        EXPECT_FALSE(text.contains(word)) << word;
 }
 
 TEST_P(Connections, OnlineTransactionOnBothCommitsOrRollsBackBoth)

@@ -160,9 +160,10 @@ TEST_F(ErrorLog, LooserRightsAreTakenBackAtTheStartAndAtTheRotation)
     }
 }
 
-// A server outage makes every statement freed on the dead connection say so: the file keeps
-// one line when a connection is lost and one when it works again (a statement goes through
-// on it, or it opens again), each connection for itself; a loss after that is a new line.
+// A server outage makes every statement freed on the dead connection say so: the file names
+// a connection when it is lost (with the first words of it) and once when it works again (a
+// statement goes through on it, or it opens again), each connection for itself; a loss after
+// that is named again.
 TEST_F(ErrorLog, ALostConnectionIsOneLineUntilThatConnectionWorksAgain)
 {
     zem::installErrorLog();
@@ -205,7 +206,9 @@ TEST_F(ErrorLog, ALostConnectionIsOneLineUntilThatConnectionWorksAgain)
     static const QRegularExpression time(
         QStringLiteral(R"(^\S+ \S+ )"), QRegularExpression::MultilineOption);
     EXPECT_EQ(logText().remove(time).toStdString(),
+        "warning: the database connection MainCn is lost\n"
         "warning: CheckMainDb: server closed the connection unexpectedly\n"
+        "warning: the database connection LogTestCn is lost\n"
         "warning: Unable to free statement: no connection to the server\n"
         "warning: Unable to free statement: no connection to the server\n"
         "warning: Unable to free statement: no connection to the server\n"
@@ -213,8 +216,10 @@ TEST_F(ErrorLog, ALostConnectionIsOneLineUntilThatConnectionWorksAgain)
         "table: Missing\n"
         "info: the database connection LogTestCn is back (2 lines of the lost connection left "
         "out)\n"
+        "warning: the database connection LogTestCn is lost\n"
         "warning: Unable to free statement: no connection to the server\n"
         "info: the database connection MainCn is back (4 lines of the lost connection left out)\n"
+        "warning: the database connection MainCn is lost\n"
         "warning: Unable to free statement: no connection to the server\n")
         << logText().toStdString();
 }

@@ -95,9 +95,9 @@ bool PaymentCompletion::finish(
         head.CstUseAblePntWon = pointsMoney(head.CstNPnt, PosBnsJumsu, PosBnsMoney);
     }
     giCstDegree = standing.degree;
-    // Known before the save: its completion row tells it.
-    if (printNot)
-        giReceiptSkip = 1;
+    // Known before the save: its completion row tells it. Read at each write, so a write
+    // the local database refused leaves the choice free for the next one.
+    giReceiptSkip = printNot ? 1 : 0;
     if (!saveSale())
         return false;
     // The save already removed the recovery slip in its own commit; this repeat can only

@@ -665,6 +665,33 @@ TEST_P(Payment, CoinsAndNoReceipt)
     EXPECT_LT(printed().size(), 16) << "the drawer only";
 }
 
+// The no-receipt box counts at the write that stores the sale: ticked at a write the local
+// database refused, then cleared, the receipt prints and the completion row asks for none.
+TEST_P(Payment, ReceiptAskedForAfterARefusedWriteIsPrinted)
+{
+    gsPanTimeNo = QStringLiteral("101000"); // the golden receipt's time
+    sale({1}, 9999);
+    open();
+    pay->KeyF12PrintNot();
+    pay->ZemWriteBtn_GotFocus();
+    refuseLocalSaleSlips();
+    pay->ZemWriteBtn_Click();
+    EXPECT_EQ(host.closed, 0);
+    EXPECT_TRUE(printed().isEmpty());
+    takeLocalRefusalBack();
+    pay->KeyF12PrintNot();
+    pay->ZemWriteBtn_Click();
+    ASSERT_EQ(host.closed, 1);
+    EXPECT_EQ(giReceiptSkip, 0);
+    EXPECT_EQ(savetest::text(MainCn,
+                  QStringLiteral("Select PlgText1 From PosLogs Where PlgText2='계산완결'")),
+        QStringLiteral("판매금액:10000"));
+    if (GetParam() == savetest::Setup::SqliteMain)
+        expectGolden(printed(), QStringLiteral("pay_cash_exact"));
+    else
+        EXPECT_GT(printed().size(), 200) << "the receipt";
+}
+
 TEST_P(Payment, ReceiptDeclinedLeavesTheSaleOpen)
 {
     sale({1}, 9999);
