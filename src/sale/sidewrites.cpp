@@ -162,6 +162,24 @@ void savedSideWrites(bool ofSale)
         taken->markKept = true;
 }
 
+namespace {
+
+// A held slip's record, by the slip's key at its checkout.
+SideWrite heldWrite(
+    Rewrite kind, qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 posNo)
+{
+    SideWrite write;
+    write.kind = kind;
+    write.year = year;
+    write.month = month;
+    write.day = day;
+    write.number = chtNo;
+    write.posNo = posNo;
+    return write;
+}
+
+} // namespace
+
 bool storeSharedHeldSlip()
 {
     return saveBeside([](OutboxCopy &copy) {
@@ -170,27 +188,17 @@ bool storeSharedHeldSlip()
         const ChitHead &head = gWatChitCs;
         if (!hasSlipDate(head.Year, head.Mon, head.Day))
             return true;
-        SideWrite share;
-        share.kind = Rewrite::HeldCopy;
-        share.year = head.Year;
-        share.month = head.Mon;
-        share.day = head.Day;
-        share.number = head.ChtNo;
-        share.posNo = head.PosNo;
-        return keepSideWrite(share, copy);
+        return keepSideWrite(
+            heldWrite(Rewrite::HeldCopy, head.Year, head.Mon, head.Day, head.ChtNo, head.PosNo),
+            copy);
     });
 }
 
 bool keepHeldSlipMark(const TakenHeldSlip &slip, qint32 mark)
 {
     return saveBeside([&slip, mark](OutboxCopy &copy) {
-        SideWrite write;
-        write.kind = Rewrite::HeldMark;
-        write.year = slip.year;
-        write.month = slip.month;
-        write.day = slip.day;
-        write.number = slip.chtNo;
-        write.posNo = slip.posNo;
+        SideWrite write = heldWrite(
+            Rewrite::HeldMark, slip.year, slip.month, slip.day, slip.chtNo, slip.posNo);
         write.mark = mark;
         return keepSideWrite(write, copy);
     });
