@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,10 @@ struct OutboxState
     QDeadlineTimer rest; // after a failed send, no new try before it expires
     QStringList held; // rewrites the last send could not apply yet
     QSet<qint32> heldLogged; // their records, told once in the technical log
+    // Copies the main database committed, dropped here with the next local write (or at
+    // the clock tick, a send of all, the closing) rather than with a commit of their own.
+    QList<zem::OutboxCopy> taken;
+    bool saving = false; // a save's transaction is open: its drop is its own
 };
 
 OutboxState &state()
@@ -356,6 +361,106 @@ bool recordCopyOnMain(zem::OutboxCopy &copy)
     return zem::marked(read) && zem::recordSent(rows);
 }
 
+// A copy the main database took, dropped here in the caller's local transaction.
+bool dropCopy(const zem::OutboxCopy &copy)
+{
+    const QVariantList day {copy.year, copy.month, copy.day};
+    const auto dropSlip = [&day](const char *table, const char *prefix, const char *sentFlag,
+                              qint32 no) {
+        if (no == 0)
+            return true;
+        return run(QStringLiteral(" Delete  From %1 "
+                                  " Where   %2Year=? And %2Mon=? And %2Day=? And %2ChtNo=? "
+                                  "   And   %3=0 ")
+                       .arg(QLatin1String(table), QLatin1String(prefix), QLatin1String(sentFlag)),
+            day + QVariantList {no});
+    };
+    // By its identity alone; a row the main database did not take stays for the send.
+    const auto drop = [](const char *table, const zem::OutboxRow &row) {
+        if (row.mainNo == 0 || row.id.isEmpty())
+            return true;
+        return run(QStringLiteral(" Delete  From %1 Where rowid In "
+                                  " (Select OidRow From OutIdCs Where OidTable='%1' And OidId=?) ")
+                       .arg(QLatin1String(table)),
+            {row.id});
+    };
+    return dropSlip("PanChit", "Pct", "PctJunsong", copy.slipNo)
+        // The lines, summary and cards go with their slip whatever their own flags say.
+        && dropSlip("PanGods", "Pcg", "0", copy.slipNo)
+        && dropSlip("PanList", "Pcl", "0", copy.slipNo)
+        && dropSlip("PanCard", "Pcd", "0", copy.slipNo) && drop("PanMoney", copy.money)
+        && drop("DlvChit", copy.delivery) && drop("TemData", copy.closing)
+        && drop("PosLogs", copy.completion)
+        // A rewrite its slip's copy has not reached yet stays for the send.
+        && (copy.rewriteNo == 0 || copy.rewriteMainNo == 0 || dropRewrite(copy.rewriteNo))
+        && std::all_of(copy.sideNos.begin(), copy.sideNos.end(), dropRewrite)
+        && (copy.slipNo == 0
+            || zem::noteSlipOnMain(copy.year, copy.month, copy.day, copy.slipNo, copy.slipNo));
+}
+
+bool dropCopies(const QList<zem::OutboxCopy> &copies)
+{
+    return std::all_of(copies.cbegin(), copies.cend(), dropCopy);
+}
+
+bool holdsRows(const zem::OutboxCopy &copy)
+{
+    return copy.slipNo != 0 || (copy.rewriteNo != 0 && copy.rewriteMainNo != 0)
+        || copy.money.mainNo != 0 || copy.delivery.mainNo != 0 || copy.closing.mainNo != 0
+        || copy.completion.mainNo != 0;
+}
+
+// A copy whose drop was refused is left to the send, which finds it on the main database by
+// its identity and only drops it.
+void leaveToSend(QList<zem::OutboxCopy> &copies)
+{
+    copies.clear();
+    state().waits = true;
+    qWarning("outbox: a save's sent copy stays for the next send");
+}
+
+// One save at a time: the copies it drops are taken out of the state, put back unless its
+// local commit went through.
+class SaveDrops
+{
+public:
+    SaveDrops()
+        : m_dropping(std::exchange(state().taken, {}))
+    {
+        state().saving = true;
+    }
+    ~SaveDrops()
+    {
+        OutboxState &outbox = state();
+        outbox.saving = false;
+        if (!m_localCommitted)
+            outbox.taken = m_dropping + outbox.taken;
+    }
+    SaveDrops(const SaveDrops &) = delete;
+    SaveDrops &operator=(const SaveDrops &) = delete;
+
+    // In the save's transaction; a refused drop is undone alone and leaves the save be.
+    bool drop()
+    {
+        if (m_dropping.isEmpty())
+            return true;
+        if (!run(QStringLiteral(" Savepoint TakenCopies "), {}))
+            return false;
+        if (dropCopies(m_dropping))
+            return run(QStringLiteral(" Release Savepoint TakenCopies "), {});
+        if (!run(QStringLiteral(" Rollback To Savepoint TakenCopies "), {})
+            || !run(QStringLiteral(" Release Savepoint TakenCopies "), {}))
+            return false;
+        leaveToSend(m_dropping);
+        return true;
+    }
+    void localCommitted() { m_localCommitted = true; }
+
+private:
+    QList<zem::OutboxCopy> m_dropping;
+    bool m_localCommitted = false;
+};
+
 // Whether a send in batches left rows behind.
 bool anythingLeft(bool &left)
 {
@@ -462,52 +567,6 @@ void keptInOutbox(OutboxRow &row)
     row.localRow = lastLocalRowId();
 }
 
-bool dropOutboxCopy(const OutboxCopy &copy)
-{
-    const QVariantList day {copy.year, copy.month, copy.day};
-    const auto dropSlip = [&day](const char *table, const char *prefix, const char *sentFlag,
-                              qint32 no) {
-        if (no == 0)
-            return true;
-        return run(QStringLiteral(" Delete  From %1 "
-                                  " Where   %2Year=? And %2Mon=? And %2Day=? And %2ChtNo=? "
-                                  "   And   %3=0 ")
-                       .arg(QLatin1String(table), QLatin1String(prefix), QLatin1String(sentFlag)),
-            day + QVariantList {no});
-    };
-    // By its identity alone; a row the main database did not take stays for the send.
-    const auto drop = [](const char *table, const OutboxRow &row) {
-        if (row.mainNo == 0 || row.id.isEmpty())
-            return true;
-        return run(QStringLiteral(" Delete  From %1 Where rowid In "
-                                  " (Select OidRow From OutIdCs Where OidTable='%1' And OidId=?) ")
-                       .arg(QLatin1String(table)),
-            {row.id});
-    };
-    QSqlDatabase local = PosCn;
-    const bool dropped = local.transaction()
-        && dropSlip("PanChit", "Pct", "PctJunsong", copy.slipNo)
-        // The lines, summary and cards go with their slip whatever their own flags say.
-        && dropSlip("PanGods", "Pcg", "0", copy.slipNo)
-        && dropSlip("PanList", "Pcl", "0", copy.slipNo)
-        && dropSlip("PanCard", "Pcd", "0", copy.slipNo) && drop("PanMoney", copy.money)
-        && drop("DlvChit", copy.delivery) && drop("TemData", copy.closing)
-        && drop("PosLogs", copy.completion)
-        // A rewrite its slip's copy has not reached yet stays for the send.
-        && (copy.rewriteNo == 0 || copy.rewriteMainNo == 0 || dropRewrite(copy.rewriteNo))
-        && std::all_of(copy.sideNos.begin(), copy.sideNos.end(), dropRewrite)
-        && (copy.slipNo == 0
-            || noteSlipOnMain(copy.year, copy.month, copy.day, copy.slipNo, copy.slipNo))
-        && local.commit();
-    if (dropped)
-        return true;
-    local.rollback();
-    // The send finds the main database's copy and only deletes this one.
-    noteOutboxWaits();
-    qWarning("outbox: a save's sent copy stays for the next send");
-    return false;
-}
-
 bool commitToOutbox(BothTransaction &both, qint32 onLine, const OutboxCopy &copy,
     const std::function<void()> &beforeCheck)
 {
@@ -534,15 +593,18 @@ bool commitToOutbox(BothTransaction &both, qint32 onLine, const OutboxCopy &copy
         break;
     }
     reachSavePoint(SavePoint::Committed);
-    // Off-line the rows are the off-line save's own, waiting for the send.
-    if (!mainSharesLocal())
-        (void)dropOutboxCopy(copy);
+    // Off-line the rows are the off-line save's own, waiting for the send. Dropped with the
+    // next local write: one commit per save; a copy left at a stop is found by the next send.
+    if (!mainSharesLocal() && holdsRows(copy))
+        state().taken.append(copy);
     return true;
 }
 
 bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &write,
     const std::function<void()> &beforeCheck)
 {
+    // The copies earlier saves left go in this save's local transaction.
+    SaveDrops drops;
     {
         BothTransaction both;
         OutboxCopy copy;
@@ -551,11 +613,15 @@ bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &wr
             std::optional<LockWaitScope> bounded;
             if (!mainSharesLocal())
                 bounded.emplace(MainCn, timings().busyWaitMs);
-            written = both.begin() && write(copy)
+            written = both.begin() && drops.drop() && write(copy)
                 && (mainSharesLocal() || recordCopyOnMain(copy));
         }
-        if (written)
-            return commitToOutbox(both, onLine, copy, beforeCheck);
+        if (written) {
+            if (!commitToOutbox(both, onLine, copy, beforeCheck))
+                return false;
+            drops.localCommitted();
+            return true;
+        }
         both.rollback();
         if (mainSharesLocal())
             return failed();
@@ -565,7 +631,7 @@ bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &wr
     {
         const OffLineWrite offLine;
         OutboxCopy waiting;
-        if (!local.begin() || !write(waiting)) {
+        if (!local.begin() || !drops.drop() || !write(waiting)) {
             local.rollback();
             return failed();
         }
@@ -573,7 +639,27 @@ bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &wr
     qWarning("outbox: the main database did not take a save's rows; they wait for the send");
     noteOutboxWaits();
     // Nothing of it stands on the main database: no copy to drop.
-    return commitToOutbox(local, onLine, OutboxCopy(), beforeCheck);
+    if (!commitToOutbox(local, onLine, OutboxCopy(), beforeCheck))
+        return false;
+    drops.localCommitted();
+    return true;
+}
+
+bool dropTakenCopies()
+{
+    OutboxState &outbox = state();
+    if (outbox.taken.isEmpty())
+        return true;
+    if (outbox.saving || inTransaction(PosCn))
+        return false;
+    QSqlDatabase local = PosCn;
+    if (local.transaction() && dropCopies(outbox.taken) && local.commit()) {
+        outbox.taken.clear();
+        return true;
+    }
+    local.rollback();
+    leaveToSend(outbox.taken);
+    return false;
 }
 
 void noteOutboxWaits()
@@ -584,6 +670,9 @@ void noteOutboxWaits()
 bool sendWaiting(qint32 batchRows)
 {
     OutboxState &outbox = state();
+    // A send of all finds nothing of what saves already delivered.
+    if (batchRows == 0)
+        (void)dropTakenCopies();
     if (OnOffLineSel != 1 || mainSharesLocal()) {
         // Off-line saves leave their rows unsent.
         outbox.waits = true;
@@ -629,6 +718,8 @@ bool sendWaiting(qint32 batchRows)
 
 bool forgetDroppedCopies(qint32 batches)
 {
+    // The copies saves left go first: their identities join what is forgotten.
+    (void)dropTakenCopies();
     if (OnOffLineSel != 1 || mainSharesLocal() || mainInTransaction()
         || (batches > 0 && !state().rest.hasExpired()))
         return false;

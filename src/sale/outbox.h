@@ -102,15 +102,18 @@ struct OutboxCopy
 // rewrite is left to its record, which the send applies after the slip.
 [[nodiscard]] bool rewriteOnMain(OutboxCopy &copy, const std::function<bool()> &rewrite);
 
-// The save's own copy is no longer needed: the main database committed its rows. In a local
-// transaction of its own; a copy left is found on the main database by the next send.
-bool dropOutboxCopy(const OutboxCopy &copy);
+// The copies the main database committed, kept here until now, are dropped in a local
+// transaction of their own, unless a save is writing (it drops them itself). A copy left at
+// a stop, or whose drop is refused, is found on the main database by the next send, which only
+// drops it. True when none is left.
+bool dropTakenCopies();
 
-// Commits a save local first. True when it is stored: the main commit went through, or it
-// failed after the local one, when what the main database still has to receive waits for
-// the send (and a lost connection takes the till off-line). False when the local database
-// refused (nothing is stored anywhere) or the on-line state changed under the write (both
-// rolled back; the caller writes again): LastErrMark "?" for the first.
+// Commits a save local first. True when it is stored: the main commit went through (its copy
+// here is dropped later, see dropTakenCopies), or it failed after the local one, when what
+// the main database still has to receive waits for the send (and a lost connection takes
+// the till off-line). False when the local database refused (nothing is stored anywhere)
+// or the on-line state changed under the write (both rolled back; the caller writes
+// again): LastErrMark "?" for the first.
 // beforeCheck runs before the on-line check (the closing window lets events run there).
 [[nodiscard]] bool commitToOutbox(BothTransaction &both, qint32 onLine, const OutboxCopy &copy,
     const std::function<void()> &beforeCheck = {});
@@ -140,9 +143,10 @@ inline constexpr qint32 RowsSentInPassing = 20;
 // told in the technical log; heldRewrites() lists them.
 bool sendWaiting(qint32 batchRows = 0);
 
-// On-line and outside any main transaction: forgets on the main database the identities of
-// copies dropped here, at most batches statements of them (0: all; the clock tick's one
-// batch rests after a failure as a send does). True when it went through.
+// Drops the copies saves left (dropTakenCopies), then, on-line and outside any main
+// transaction, forgets on the main database the identities of copies dropped here, at most
+// batches statements of them (0: all; the clock tick's one batch rests after a failure as a
+// send does). True when it went through.
 bool forgetDroppedCopies(qint32 batches = 0);
 
 // Sends the held slips' shared copies and marks that wait, when on-line, ahead of

@@ -48,6 +48,13 @@ std::string outbox()
     return rows.join(QStringLiteral(", ")).toStdString();
 }
 
+// The same after the clock tick, which drops the copies the main database took.
+std::string outboxAfterTick()
+{
+    (void)zem::forgetDroppedCopies(1);
+    return outbox();
+}
+
 class SaleSave : public SaveTest
 {
 protected:
@@ -112,7 +119,7 @@ TEST_P(SaleSave, SaleWithCashReceiptTakesTheRaisedNumberEverywhere)
                   {raised, sentFlag()}),
         1);
     if (online()) {
-        EXPECT_EQ(outbox(), "") << "the main database took it: nothing waits";
+        EXPECT_EQ(outboxAfterTick(), "") << "the main database took it: nothing waits";
     }
 }
 
@@ -171,8 +178,8 @@ TEST_P(SaleSave, CreditRepaymentRewritesTheSlipInPlace)
     if (online()) {
         EXPECT_EQ(money(MainCn, "Select PctMoney From PanChit Where PctPsnKey=88"),
             gPanChitCs.Hab);
+        EXPECT_EQ(outboxAfterTick(), "");
         EXPECT_EQ(number(PosCn, Rewrites), 0);
-        EXPECT_EQ(outbox(), "");
     } else {
         EXPECT_EQ(number(PosCn, Rewrites), 1);
     }
@@ -192,7 +199,7 @@ TEST_P(SaleSave, OnLineFlagChangingUnderTheSaveStoresNothing)
     EXPECT_EQ(number(MainCn, MainSlips), 0);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 0);
     if (online()) {
-        EXPECT_EQ(outbox(), "");
+        EXPECT_EQ(outboxAfterTick(), "");
     }
 
     zem::beforeOnLineCheck = nullptr;
@@ -309,11 +316,11 @@ TEST_P(SaleSave, CashReceiptIssuedAndCancelledForAStoredSlip)
         1);
     EXPECT_EQ(number(MainCn, mark, {chtNo}), 0);
     EXPECT_EQ(number(PosCn, "Select count(*) From PanMoneyCs Where PmoMoney<0"), 1);
+    if (online()) {
+        EXPECT_EQ(outboxAfterTick(), "");
+    }
     // Off-line both marks wait as records of their own, in their order.
     EXPECT_EQ(number(PosCn, Rewrites), online() ? 0 : 2) << "both marks reached the main database";
-    if (online()) {
-        EXPECT_EQ(outbox(), "");
-    }
 }
 
 TEST_P(SaleSave, ClosingCopyNumberedOnTheMainDatabase)
@@ -632,7 +639,7 @@ TEST_P(InterruptedSave, EverySaveEndsOnceOnEachDatabaseWhateverItsCommitsMeet)
             const Stored mainBefore = storedOnMain();
             const Stored expected {path.heads, path.moneySlips, path.marks,
                 giCashMode == -2 ? gPanChitCs.Hab : (path.heads ? gPanChitCs.Money : Money())};
-            ASSERT_EQ(outbox(), "");
+            ASSERT_EQ(outboxAfterTick(), "");
 
             switch (fault) {
             case Fault::LocalRefused:
@@ -642,7 +649,7 @@ TEST_P(InterruptedSave, EverySaveEndsOnceOnEachDatabaseWhateverItsCommitsMeet)
                 zem::atSavePoint = nullptr;
                 EXPECT_EQ(storedLocally(), localBefore) << "nothing stored anywhere";
                 EXPECT_EQ(storedOnMain(), mainBefore);
-                EXPECT_EQ(outbox(), "");
+                EXPECT_EQ(outboxAfterTick(), "");
                 EXPECT_EQ(number(PosCn, recoverySlips), 1) << "the approvals wait with it";
                 EXPECT_EQ(number(PosCn, heldCopies), held);
                 EXPECT_EQ(number(PosCn, asks), 1);
@@ -691,7 +698,7 @@ TEST_P(InterruptedSave, EverySaveEndsOnceOnEachDatabaseWhateverItsCommitsMeet)
                 EXPECT_TRUE(zem::sendWaiting()) << "send " << send;
                 EXPECT_EQ(added(storedLocally(), localBefore), expected) << "send " << send;
                 EXPECT_EQ(added(storedOnMain(), mainBefore), expected) << "send " << send;
-                EXPECT_EQ(outbox(), "") << "send " << send;
+                EXPECT_EQ(outboxAfterTick(), "") << "send " << send;
             }
             zem::setPaymentHeldCopy({}, 0);
         }
@@ -726,7 +733,7 @@ TEST_P(InterruptedSave, WaitingSaleIsSentAheadOfTheNextSave)
     EXPECT_EQ(money(MainCn, "Select Sum(PctHab) From PanChit"), firstTotal + total);
     EXPECT_EQ(
         money(PosCn, "Select Sum(PctHab) From PanChitCs Where PctYear<>0"), firstTotal + total);
-    EXPECT_EQ(outbox(), "");
+    EXPECT_EQ(outboxAfterTick(), "");
 }
 
 TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
@@ -740,7 +747,7 @@ TEST_P(InterruptedSave, NeitherCommittedKeepsTheRecoverySlip)
     EXPECT_EQ(number(PosCn, LocalSlips), 0);
     EXPECT_EQ(number(MainCn, MainSlips), 0);
     EXPECT_EQ(number(PosCn, "Select PctCommit From PanChitCs Where PctYear=0"), 10);
-    EXPECT_EQ(outbox(), "");
+    EXPECT_EQ(outboxAfterTick(), "");
 
     zem::beforeOnLineCheck = nullptr;
     EXPECT_TRUE(PanSaleSave());
@@ -790,7 +797,7 @@ TEST_P(InterruptedSave, TwoCardSaleOnMainIsFoundAfterAnotherFill)
     EXPECT_EQ(number(PosCn, LocalSlips), 1);
     EXPECT_EQ(number(MainCn, MainSlips), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanCard"), 2);
-    EXPECT_EQ(outbox(), "");
+    EXPECT_EQ(outboxAfterTick(), "");
 }
 
 // Texts go through the outbox as they were: a card company's name with braces reaches the
@@ -838,7 +845,7 @@ TEST_P(InterruptedSave, SendingLeavesTheSaleInProgressAlone)
     EXPECT_EQ(gPanChitCsOrg.ChtNo, 4321);
     EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", {stored}), 1);
     EXPECT_EQ(number(MainCn, MainSlips), 2);
-    EXPECT_EQ(outbox(), "");
+    EXPECT_EQ(outboxAfterTick(), "");
 }
 
 // A sale and a cash receipt whose main commits were refused wait through an off-line run,
@@ -881,7 +888,7 @@ TEST_P(InterruptedSave, WaitingThroughAnOffLineRunIsSentOnceOnLine)
         EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
         EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", {receipted}), 1);
         EXPECT_EQ(number(MainCn, MainLines, {waiting}), 2);
-        EXPECT_EQ(outbox(), "");
+        EXPECT_EQ(outboxAfterTick(), "");
     }
 }
 
@@ -899,7 +906,7 @@ TEST_P(InterruptedSave, OffLineRewriteOfASentSlipIsAppliedOnceOnLine)
     buildSale({4});
     ASSERT_TRUE(PanSaleSave());
     const qint32 receipted = gPanChitCs.ChtNo;
-    ASSERT_EQ(outbox(), "");
+    ASSERT_EQ(outboxAfterTick(), "");
 
     const QSqlDatabase main = MainCn;
     MainCn = PosCn;
@@ -932,7 +939,7 @@ TEST_P(InterruptedSave, OffLineRewriteOfASentSlipIsAppliedOnceOnLine)
         EXPECT_EQ(number(MainCn, MainSlips), 2);
         EXPECT_EQ(number(MainCn, "Select count(*) From PanList"), 2);
         EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 1);
-        EXPECT_EQ(outbox(), "");
+        EXPECT_EQ(outboxAfterTick(), "");
     }
 }
 

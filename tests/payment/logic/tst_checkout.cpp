@@ -635,6 +635,8 @@ TEST_P(CheckoutTest, LocalRefusalKeepsThePaymentUntilWrittenAgain)
         EXPECT_EQ(window.payHost.cardRequests, path.cards) << "asked of the network once";
         EXPECT_EQ(window.payHost.receiptRequests, path.receipts);
         if (online()) {
+            // The clock tick drops the copy the main database took.
+            (void)zem::forgetDroppedCopies(1);
             EXPECT_EQ(countRows(PosCn, mainHeads), 0) << "no copy left in the outbox";
             EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From PctWaitCs")), 0);
         }
@@ -795,6 +797,7 @@ TEST_P(CheckoutTest, StoredSaleIsNeverResumedAfterARestart)
     EXPECT_EQ((*window.completed)[0], won(3002));
     EXPECT_EQ(countRows(PosCn, localHeads), 2);
     EXPECT_EQ(countRows(MainCn, heads), 2);
+    (void)zem::forgetDroppedCopies(1); // the clock tick
     EXPECT_EQ(countRows(PosCn, heads), 0);
 }
 

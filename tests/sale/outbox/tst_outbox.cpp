@@ -114,6 +114,9 @@ protected:
     static void liftFault()
     {
         zem::atSavePoint = nullptr;
+        // The copy's drop, tried while the fault stands, is refused: it is left to the send.
+        EXPECT_FALSE(number(PosCn, "Select count(*) From sqlite_master Where name='KeepPanChit'")
+            && zem::dropTakenCopies());
         for (const char *table : {"PctWaitCs", "PanMoney", "PanChit"})
             exec(PosCn, QStringLiteral("Drop Trigger If Exists Keep%1").arg(QLatin1String(table)));
     }
@@ -320,6 +323,8 @@ TEST_P(Outbox, RenumberedSlipGetsItsRewritesAndMoneySlips)
     EXPECT_EQ(number(MainCn, "Select PctSss5 From PanChit Where PctChtNo=?", slip), 0);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney Where PmoChtNo=?", slip), 2);
     EXPECT_EQ(text(MainCn, other, {local}), before);
+    // Its copy here goes at the clock tick.
+    EXPECT_TRUE(zem::forgetDroppedCopies(1));
     nothingWaits();
 }
 
@@ -353,6 +358,45 @@ TEST_P(Outbox, CopyOfASaleCommittedOnBothIsSentOnce)
     ASSERT_TRUE(PanSaleSave());
     EXPECT_GT(number(MainCn, "Select count(*) From PosSentId"), 0);
     EXPECT_TRUE(zem::sendWaiting());
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
+}
+
+// A sale stored on both databases leaves its copy here until the next local write drops it;
+// a next save the local database refuses keeps it, and the clock tick drops it: each slip
+// stands once on the main database and the record forgets them.
+TEST_P(Outbox, CopyTakenByMainGoesWithTheNextWriteOrTheTick)
+{
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 first = gPanChitCs.ChtNo;
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 1);
+    exec(PosCn, "Create Trigger Refuse Before Insert On PanChit "
+                "Begin Select Raise(Abort, 'refused'); End");
+    buildSale({3});
+    EXPECT_FALSE(PanSaleSave());
+    exec(PosCn, "Drop Trigger Refuse");
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctChtNo=?", {first}), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 1);
+
+    // The clock tick.
+    (void)zem::sendWaiting(zem::RowsSentInPassing);
+    EXPECT_TRUE(zem::forgetDroppedCopies(1));
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {first}), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
+
+    buildSale({3});
+    ASSERT_TRUE(PanSaleSave());
+    buildSale({4});
+    ASSERT_TRUE(PanSaleSave());
+    const qint32 last = gPanChitCs.ChtNo;
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctChtNo=?", {last}), 1);
+    EXPECT_TRUE(zem::sendWaiting());
+    nothingWaits();
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 3);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanGods"), 4);
     EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
 }
 
@@ -480,6 +524,8 @@ TEST_P(Outbox, FailedSendRestsButForASendOfEverything)
     EXPECT_NE(onLineSale, offLineSale);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {onLineSale}), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {offLineSale}), 0);
+    // The clock tick drops the copy the main database took, even in the rest.
+    EXPECT_FALSE(zem::forgetDroppedCopies(1));
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 1);
 
     EXPECT_TRUE(zem::sendWaiting(0));
