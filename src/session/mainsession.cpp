@@ -15,6 +15,7 @@
 #include "records/companies.h"
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
+#include "sale/outbox.h"
 #include "sale/printer.h"
 #include "sale/saleslots.h"
 #include "session/heartbeat.h"
@@ -306,6 +307,8 @@ void exitSession(bool purge)
     saveDeviceToggles();
     log(PlgExit, QStringLiteral("종료(") + onOffWord() + QLatin1Char(')'),
         QStringLiteral("ID:") + LogID);
+    // Copies the main database took need no look-up at the next start.
+    (void)dropTakenCopies();
     // Housekeeping only: what stays is purged at a later exit.
     if (purge)
         (void)DbPanmeOldDelete();
