@@ -4,12 +4,14 @@
 // connections open it; the PostgreSQL server must run with fsync on. Reports the mean and,
 // as counters, the median time of one save and the median of the bare floor: after each
 // save its rows are read back and deleted (not timed), then written again through the
-// engine's C interface with one prepared statement per table (bare.h).
+// engine's C interface with one prepared statement per table (bare.h). Between two saves
+// the clock tick's upkeep runs, not timed, as it runs between two sales at the till.
 
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "sale/chitbuild.h"
+#include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "sale/saleslots.h"
 #include "schema/createtables.h"
@@ -180,6 +182,9 @@ void saveSales(benchmark::State &state, MainEngine engine, Line line)
         state.SetIterationTime(elapsed);
         seconds.push_back(elapsed);
 
+        // The clock tick between two sales: the copies the main database took go here.
+        (void)zem::sendWaiting(zem::RowsSentInPassing);
+        (void)zem::forgetDroppedCopies(1);
         const std::vector<Written> written = takeBackSale();
         timer.restart();
         const bool bareDone = barePostgresMain ? writeBare(bareLocal, barePostgresMain.get(), written)

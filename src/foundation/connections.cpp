@@ -156,11 +156,13 @@ bool openSqlite(const QString &name, const QString &file, bool local)
             failed("DbOpen", db.lastError());
         return false;
     }
-    // WAL with full syncs: a committed sale survives a power cut.
+    // WAL with full syncs: a committed sale survives a power cut. A savepoint's undo is
+    // only needed while its transaction runs: kept in memory, not in a file of /var/tmp.
     QSqlQuery query(db);
     bool ready = query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && query.next()
         && query.value(0).toString().compare(u"wal", Qt::CaseInsensitive) == 0
-        && query.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        && query.exec(QStringLiteral("PRAGMA synchronous=FULL"))
+        && query.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     QSqlError error = query.lastError();
     if (ready && local)
         ready = probeLocalWrite(db, error);

@@ -66,6 +66,16 @@ Claim claimNumber(const QSqlDatabase &db, const QString &scope, qint32 number)
     return query.value(0).toBool() ? Claim::Claimed : Claim::Held;
 }
 
+QString claimCondition(
+    const QSqlDatabase &db, const QString &scope, const QString &number, QVariantList &values)
+{
+    if (scope.isEmpty() || !db.driver() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL)
+        return QStringLiteral("1=1");
+    // Bound, so the statement's text stays the same and its prepared form is reused.
+    values << scopeKey(scope);
+    return QStringLiteral("pg_try_advisory_xact_lock(Cast(? As Integer), %1)").arg(number);
+}
+
 qint32 insertNumbered(const QSqlDatabase &db, const std::function<qint32()> &largest,
     const std::function<QSqlError(qint32 number)> &insert, const QString &scope)
 {

@@ -37,4 +37,10 @@ QString dayScope(const QString &table, qint32 year, qint32 month, qint32 day);
 enum class Claim { Claimed, Held, Failed };
 Claim claimNumber(const QSqlDatabase &db, const QString &scope, qint32 number);
 
+// The same claim as a condition of the statement that writes the number (number: an
+// expression of it there), so the claim costs no round trip of its own; "1=1" off
+// PostgreSQL. Its one parameter is appended to values.
+QString claimCondition(
+    const QSqlDatabase &db, const QString &scope, const QString &number, QVariantList &values);
+
 } // namespace zem

@@ -80,9 +80,14 @@ bool inPostgresTransaction(const QSqlDatabase &db)
 }
 
 // Inserts gPosLogsW under its group's largest sequence plus one, and at least floor, in
-// one statement that the database numbers; the number written goes to PlgSeq.
-QSqlError insertNumberedRow(
-    const QSqlDatabase &db, qint32 useLocal, qint32 floor, zem::LogCommit commit)
+// one statement that the database numbers; the number written goes to PlgSeq. With a claim
+// scope (inside a PostgreSQL transaction) the number is claimed in the same statement and a
+// number taken or claimed meanwhile writes nothing (NotNumbered) instead of failing, which
+// would abort the transaction.
+const QString NotNumbered = QStringLiteral("no sequence returned");
+
+QSqlError insertNumberedRow(const QSqlDatabase &db, qint32 useLocal, qint32 floor,
+    zem::LogCommit commit, const QString &claimScope = {})
 {
     static const QStringList columns = zem::recordColumns<PosLogsRec>();
     QStringList marks;
@@ -93,21 +98,25 @@ QSqlError insertNumberedRow(
     const QString group = groupFromWhere(useLocal, values);
     values << floor - 1;
     zem::SqlRead insert;
+    QString condition = commit == zem::LogCommit::Unflushed ? zem::commitUnflushedCondition(db)
+                                                            : QStringLiteral("1=1");
+    if (!claimScope.isEmpty())
+        condition += QStringLiteral(" And ")
+            + zem::claimCondition(db, claimScope, QStringLiteral("n.Seq"), values);
     const bool ran = insert.run(db,
         QStringLiteral("Insert Into %1 (%2) Select %3 "
                        " From (Select Coalesce(Max(PlgSeq), ?) + 1 As Seq %4 "
                        "         And PlgSeq >= ?) n "
-                       " Where %5 "
+                       " Where %5 %6"
                        " Returning PlgSeq")
             .arg(posLogsTable(useLocal), columns.join(QStringLiteral(", ")),
-                marks.join(QStringLiteral(", ")), group,
-                commit == zem::LogCommit::Unflushed ? zem::commitUnflushedCondition(db)
-                                                    : QStringLiteral("1=1")),
+                marks.join(QStringLiteral(", ")), group, condition,
+                claimScope.isEmpty() ? QString() : QStringLiteral(" On Conflict Do Nothing ")),
         values);
     if (!ran)
         return insert.error();
     if (!insert.query().next())
-        return QSqlError(QStringLiteral("no sequence returned"), {}, QSqlError::StatementError);
+        return QSqlError(NotNumbered, {}, QSqlError::StatementError);
     gPosLogsW.PlgSeq = zem::SqlRow(insert.query()).number(QStringLiteral("PlgSeq"));
     // Run to its end: SQLite commits the statement's own transaction there.
     while (insert.query().next()) { }
@@ -283,12 +292,27 @@ bool InsertPosLogs(qint32 useLocal, zem::LogCommit commit)
     const QSqlDatabase db = zem::salesConnection(useLocal);
     if (!inPostgresTransaction(db))
         return insertInOneStatement(useLocal, commit);
-    if (!freeSequence(useLocal))
-        return false;
     // The sequence counts within the row's group: slip, number and second of its day.
     const QString group = zem::dayScope(QStringLiteral("PosLogs"), row.PlgYear, row.PlgMon,
                               row.PlgDay)
         + QStringLiteral(" %1 %2 %3").arg(row.PlgChtNo).arg(row.PlgNo).arg(row.PlgTime);
+    // Mostly the group's next number is free and unclaimed: one round trip. Otherwise the
+    // road under a savepoint steps past what others took or hold.
+    lastInsertBusy = false;
+    const QSqlError error = [&] {
+        const zem::NumberRaceScope race;
+        return insertNumberedRow(db, useLocal, 1, commit, group);
+    }();
+    if (error.type() == QSqlError::NoError)
+        return true;
+    if (zem::isBusyRefusal(db, error)) {
+        lastInsertBusy = true;
+        return zem::marked(false);
+    }
+    if (error.driverText() != NotNumbered)
+        return zem::reported(error);
+    if (!freeSequence(useLocal))
+        return false;
     return zem::insertFrom(db, posLogsTable(useLocal), row, &PosLogsRec::PlgSeq, group);
 }
 

@@ -375,14 +375,16 @@ bool dropCopy(const zem::OutboxCopy &copy)
                        .arg(QLatin1String(table), QLatin1String(prefix), QLatin1String(sentFlag)),
             day + QVariantList {no});
     };
-    // By its identity alone; a row the main database did not take stays for the send.
+    // By its identity; a row the main database did not take stays for the send. Where it
+    // stood finds the identity's record by its key.
     const auto drop = [](const char *table, const zem::OutboxRow &row) {
         if (row.mainNo == 0 || row.id.isEmpty())
             return true;
         return run(QStringLiteral(" Delete  From %1 Where rowid In "
-                                  " (Select OidRow From OutIdCs Where OidTable='%1' And OidId=?) ")
+                                  " (Select OidRow From OutIdCs Where OidTable='%1' "
+                                  "  And OidRow=? And OidId=?) ")
                        .arg(QLatin1String(table)),
-            {row.id});
+            {row.localRow, row.id});
     };
     return dropSlip("PanChit", "Pct", "PctJunsong", copy.slipNo)
         // The lines, summary and cards go with their slip whatever their own flags say.

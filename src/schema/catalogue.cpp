@@ -795,7 +795,7 @@ QList<TableDef> buildMainOnlyTables()
     const TableDef posSentId = table("PosSentId",
         {{"PsiId", Chr(32), NN}, {"PsiKind", Int, NN}, {"PsiPosNo", Int, NN}, {"PsiYear", Int},
             {"PsiMon", Int}, {"PsiDay", Int}, {"PsiNo", Int}},
-        {primaryKey("PK_PosSentId", {"PsiId"}), index("IX_PosSentIdPos", {"PsiPosNo"})});
+        {primaryKey("PK_PosSentId", {"PsiId"})});
     return {barCode, temChit, temGods, posSentId};
 }
 
