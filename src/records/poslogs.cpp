@@ -1,6 +1,7 @@
 #include "records/poslogs.h"
 
 #include "records/salestables.h"
+#include "records/sentrecord.h"
 
 #include "foundation/answerwatch.h"
 #include "foundation/dialect.h"
@@ -217,6 +218,21 @@ bool namesSaleSlip(const PosLogsRec &row)
     default:
         return false;
     }
+}
+
+bool slipOfActionOnMain(const PosLogsRec &row, qint32 &mainNo)
+{
+    mainNo = row.PlgChtNo;
+    if (!namesSaleSlip(row))
+        return true;
+    const QString date = row.PlgSetDate.trimmed();
+    bool dated = date.size() == 8;
+    const qint32 year = dated ? date.left(4).toInt(&dated) : 0;
+    const qint32 month = dated ? date.mid(4, 2).toInt() : 0;
+    const qint32 day = dated ? date.mid(6, 2).toInt() : 0;
+    if (!dated || !isDated(year, month, day))
+        return slipNumberOnMain(row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo, mainNo);
+    return slipNumberOnMain(year, month, day, row.PlgChtNo, mainNo);
 }
 
 bool inTransaction(const QSqlDatabase &db)

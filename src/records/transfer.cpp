@@ -307,20 +307,17 @@ Step followSlip(qint32 year, qint32 month, qint32 day, qint32 &chtNo)
 }
 
 // An action names its document by its kind: only a sale slip's rows follow the slip to its
-// number on the main database, by the slip's own date (a repayment is logged on a later
-// day). A held, money or delivery slip of the same number stays as it is.
+// number on the main database. A held, money or delivery slip of the same number stays as
+// it is.
 Step followSlipOfAction(PosLogsRec &row)
 {
-    if (!zem::namesSaleSlip(row))
-        return Step::Done;
-    const QString date = row.PlgSetDate.trimmed();
-    bool dated = date.size() == 8;
-    const qint32 year = dated ? date.left(4).toInt(&dated) : 0;
-    const qint32 month = dated ? date.mid(4, 2).toInt() : 0;
-    const qint32 day = dated ? date.mid(6, 2).toInt() : 0;
-    if (!dated || !zem::isDated(year, month, day))
-        return followSlip(row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo);
-    return followSlip(year, month, day, row.PlgChtNo);
+    qint32 number = 0;
+    if (!zem::slipOfActionOnMain(row, number))
+        return Step::Failed;
+    if (number == 0)
+        return Step::Held;
+    row.PlgChtNo = number;
+    return Step::Done;
 }
 
 // A family whose writer numbers the row on the main database by itself; prepare readies

@@ -150,6 +150,7 @@ struct KeptRow
 enum class KeptWrite {
     Written,
     NotWritten, // rolled back: nothing of it stands on the main database
+    Refused, // the same, refused by the main database rather than for being busy
     Unknown, // its commit went unanswered: the next try asks the main database first
 };
 
@@ -178,7 +179,7 @@ KeptWrite insertWithIdentity(const KeptRow &waiting)
                 row.PlgSel);
             kept().refusalLogged = true;
         }
-        return KeptWrite::NotWritten;
+        return inserted == zem::LogInsert::Refused ? KeptWrite::Refused : KeptWrite::NotWritten;
     }
     zem::reachSavePoint(zem::SavePoint::KeptRowCommit);
     if (!main.commit()) {
@@ -194,6 +195,7 @@ KeptWrite insertWithIdentity(const KeptRow &waiting)
 // the identity it was kept with, in one local transaction.
 bool moveKeptHere(const KeptRow &waiting)
 {
+    const zem::OffLineWrite offLine;
     const zem::LockWaitScope wait(PosCn, zem::timings().keptRowWaitMs);
     QSqlDatabase local = PosCn;
     if (!local.transaction())
@@ -227,7 +229,44 @@ bool writeKept(const KeptRow &row)
         if (took > 0)
             return dropKept(row.no);
     }
-    return insertWithIdentity(row) == KeptWrite::Written && dropKept(row.no);
+    // A sale slip's row goes at the slip's number there; while the slip waits here, the row
+    // joins it, and the send follows the slip.
+    if (zem::namesSaleSlip(gPosLogsW)) {
+        qint32 slipOnMain = 0;
+        if (!zem::slipOfActionOnMain(gPosLogsW, slipOnMain))
+            return false;
+        if (slipOnMain == 0)
+            return moveKeptHere(row);
+        gPosLogsW.PlgChtNo = slipOnMain;
+    }
+    switch (insertWithIdentity(row)) {
+    case KeptWrite::Written:
+        return dropKept(row.no);
+    case KeptWrite::Refused:
+        // Behind the others from now: a row the main database refuses for ever keeps its
+        // place here, but holds none of those kept after it.
+        (void)zem::runWrite(PosCn,
+            QStringLiteral(" Update  PlgWaitCs Set PlwNo=(Select Max(PlwNo) + 1 From PlgWaitCs) "
+                           " Where   PlwNo=? "),
+            {row.no});
+        return false;
+    case KeptWrite::NotWritten:
+    case KeptWrite::Unknown:
+        break;
+    }
+    return false;
+}
+
+// An on-line row of a sale slip that has not reached the main database yet waits with it,
+// unsent here, for the send that follows the slip.
+bool waitWithSlip()
+{
+    const zem::OffLineWrite offLine;
+    gPosLogsW.PlgSss1 = 0;
+    if (!InsertPosLogs(0))
+        return false;
+    zem::noteOutboxWaits();
+    return true;
 }
 
 // gPosLogsW, filled, stored the one way every action row goes: false when it is stored
@@ -243,11 +282,23 @@ bool storeRow()
     // Behind rows that wait, a row waits too: they are written in the order they were made.
     if (!inTransaction && keptCount() > 0)
         return keepRow();
+    // A sale slip's row names the slip at its number on the main database.
+    const qint32 localNo = gPosLogsW.PlgChtNo;
+    if (!inTransaction && !zem::mainSharesLocal() && zem::namesSaleSlip(gPosLogsW)) {
+        qint32 slipOnMain = 0;
+        if (!zem::slipOfActionOnMain(gPosLogsW, slipOnMain))
+            return keepRow();
+        if (slipOnMain == 0)
+            return waitWithSlip() || keepRow();
+        gPosLogsW.PlgChtNo = slipOnMain;
+    }
     // An action row is no sale: its commit need not wait for the server's disk.
     const zem::LogInsert result
         = zem::insertPosLogsWithin(zem::timings().busyWaitMs, zem::LogCommit::Unflushed);
     if (result == zem::LogInsert::Written)
         return true;
+    // Kept under the number it names here: its write later looks the slip up again.
+    gPosLogsW.PlgChtNo = localNo;
     // Refused, whatever the cause (busy, the connection gone, its disk), the row is kept to
     // be written later. Off-line the main connection is the local database: keeping the
     // row there would meet the same refusal again.

@@ -5,6 +5,7 @@
 #include "foundation/connections.h"
 #include "foundation/dialect.h"
 #include "foundation/runstate.h"
+#include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 
 #include <QRegularExpression>
@@ -350,6 +351,30 @@ bool provisionMainDatabase(
         }
     }
     return createMissingTables(db, tables, created, error);
+}
+
+QSqlDatabase openMainForTools(const QString &name, const QString &text)
+{
+    const ConnectionText parts = splitConnectionText(text);
+    if (parts.driver.compare(SqliteDriver, Qt::CaseInsensitive) == 0) {
+        const QString file = homeFilePath(parts.database);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        // A file that cannot be made private stays unopened, which the caller reports.
+        if (createPrivateFile(file))
+            db.open();
+        return db;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    const qsizetype colon = parts.server.lastIndexOf(u':');
+    db.setHostName(colon < 0 ? parts.server : parts.server.left(colon));
+    if (colon >= 0)
+        db.setPort(parts.server.mid(colon + 1).toInt());
+    db.setUserName(parts.user);
+    db.setPassword(parts.password);
+    db.setDatabaseName(parts.database);
+    db.open();
+    return db;
 }
 
 } // namespace zem

@@ -64,4 +64,9 @@ bool provisionMainDatabase(QSqlDatabase db, const QStringList &monthSuffixes,
 // The main database's record of the identities it took (PosSentId), made when it lacks it.
 bool createSentRecord(QSqlDatabase db, QString *error = nullptr);
 
+// The main database a connection text names, opened under name for a tool that makes or
+// fills one (a SQLite file relative to the home folder, made private when new); closed
+// when it could not be opened.
+QSqlDatabase openMainForTools(const QString &name, const QString &text);
+
 } // namespace zem

@@ -2,6 +2,7 @@
 
 #include "foundation/connections.h"
 #include "foundation/dates.h"
+#include "foundation/dialect.h"
 #include "foundation/runstate.h"
 #include "records/poslogs.h"
 #include "records/sentrecord.h"
@@ -107,6 +108,42 @@ TEST_P(ActionLog, RowsNotedWhileTheMainDatabaseIsBusyAreWrittenLaterInOrder)
     while (rows.next())
         written << rows.value(0).toString() + u'/' + rows.value(1).toString();
     EXPECT_EQ(written, QStringList({"첫째/1", "둘째/2", "셋째/3"}));
+}
+
+// A kept row the main database refuses for ever stays kept, and the rows kept after it are
+// written all the same at the next ticks.
+TEST_P(ActionLog, KeptRowRefusedForEverHoldsNoneBehindIt)
+{
+    if (!online())
+        GTEST_SKIP() << "off-line the main connection is the local database";
+    QSqlQuery ddl(MainCn);
+    if (zem::isPostgres(MainCn)) {
+        ASSERT_TRUE(ddl.exec(QStringLiteral("Create Function refuse_row() Returns trigger "
+                                            "Language plpgsql As $$ Begin Raise Exception "
+                                            "'refused'; End $$")));
+        ASSERT_TRUE(ddl.exec(QStringLiteral("Create Trigger RefuseRow Before Insert On PosLogs "
+                                            "For Each Row When (NEW.PlgText1 = '거부') "
+                                            "Execute Function refuse_row()")));
+    } else {
+        ASSERT_TRUE(ddl.exec(QStringLiteral("Create Trigger RefuseRow Before Insert On PosLogs "
+                                            "When NEW.PlgText1 = '거부' Begin "
+                                            "Select Raise(Abort, 'refused'); End")));
+    }
+    {
+        const zemtest::TimingsScope shorter({.busyWaitMs = 100, .keptRowWaitMs = 50});
+        zemtest::MainLockHolder lock;
+        ASSERT_TRUE(lock.isHeld());
+        for (const char *detail : {"거부", "둘째", "셋째"})
+            PosLogNote(zem::PlgChange, QStringLiteral("변경"), QString::fromUtf8(detail),
+                QString(), 0, 4, QString());
+    }
+    for (int tick = 0; tick < 3; ++tick)
+        EXPECT_FALSE(zem::writeKeptActionRows());
+    EXPECT_EQ(text(MainCn, QStringLiteral("Select PlgText1 From PosLogs Order By PlgSeq")),
+        QStringLiteral("둘째"));
+    EXPECT_EQ(number(MainCn, QStringLiteral("Select count(*) From PosLogs")), 2);
+    EXPECT_EQ(text(PosCn, QStringLiteral("Select PlgText1 From PlgWaitCs")), QStringLiteral("거부"));
+    EXPECT_TRUE(zem::actionRowsKept());
 }
 
 // A stop between the main write of a kept row and its removal leaves it kept and marked:

@@ -404,31 +404,41 @@ bool demoShopExists()
         || QFile::exists(homeFilePath(QStringLiteral("main.db")));
 }
 
-bool createDemoShop(const ShopSize &size, QString *error)
+// The shop's company row is there: another checkout of it made the main database.
+bool shopStands(QSqlDatabase db)
 {
-    const QString mainFile = homeFilePath(QStringLiteral("main.db"));
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("Select Count(*) From ComCode")) && query.next()
+        && query.value(0).toInt() > 0;
+}
+
+bool createDemoShop(const ShopSize &size, QString *error, const ShopPlace &place)
+{
     const QString localFile = homeFilePath(QStringLiteral("local.db"));
-    if (!createPrivateFile(mainFile) || !createPrivateFile(localFile))
+    if (!createPrivateFile(localFile))
         return fail(error, QStringLiteral("cannot create the database files in ") + homePath());
+    const QString mainText = place.mainConnection.isEmpty()
+        ? joinConnectionText({}, SqliteDriver, {}, {}, QStringLiteral("main.db"))
+        : place.mainConnection;
 
     const QString connection = QStringLiteral("demoshop");
     bool done = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(mainFile);
-        if (!db.open())
-            return fail(error, db.lastError().text());
-        done = provisionMainDatabase(db, {}, nullptr, error) && fillMasterData(db, size, error);
+        QSqlDatabase db = openMainForTools(connection, mainText);
+        if (!db.isOpen())
+            return fail(error, QStringLiteral("cannot open the main database: ") + db.lastError().text());
+        done = provisionMainDatabase(db, {}, nullptr, error)
+            && (shopStands(db) || fillMasterData(db, size, error));
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
     if (!done)
         return false;
 
-    // POS 1 keeps both databases in the home folder; names relative to it.
+    // The local database in the home folder, its name relative to it.
     GetSetupPos();
-    giSetPosNo = 1;
-    gsSetMainDB = joinConnectionText({}, SqliteDriver, {}, {}, QStringLiteral("main.db"));
+    giSetPosNo = place.posNo;
+    gsSetMainDB = mainText;
     gsSetPosDB = joinConnectionText({}, SqliteDriver, {}, {}, QStringLiteral("local.db"));
     gsSetID = DemoUser;
     giSetHandScaner = 1; // scanners of a demo PC type into the entry box

@@ -17,10 +17,18 @@ struct ShopSize
 // provisionMainDatabase) with Korean demo data, in one transaction.
 bool fillMasterData(QSqlDatabase db, const ShopSize &size, QString *error = nullptr);
 
-// Under the home folder (ZEMPOS_HOME): main.db, provisioned and filled; local.db, empty
-// (the program creates its tables at start); the per-POS settings of POS 1 pointing at
-// both.
-bool createDemoShop(const ShopSize &size, QString *error = nullptr);
+// Where a checkout of the demo shop keeps its main database, and which POS it is.
+struct ShopPlace
+{
+    // Empty: main.db in the home folder. Else a connection text (a shared PostgreSQL main
+    // database), provisioned, and filled unless the shop already stands there.
+    QString mainConnection;
+    qint32 posNo = 1;
+};
+
+// Under the home folder (ZEMPOS_HOME): the main database, provisioned and filled; local.db,
+// empty (the program creates its tables at start); the per-POS settings pointing at both.
+bool createDemoShop(const ShopSize &size, QString *error = nullptr, const ShopPlace &place = {});
 
 // A shop already stands in the home folder: the settings name a main database, or
 // main.db is there.

@@ -1,7 +1,9 @@
-// Creates a one-checkout demo shop under the home folder ($ZEMPOS_HOME): a SQLite main
-// database with Korean master data, an empty local database and the settings of POS 1.
+// Creates a demo shop's checkout under the home folder ($ZEMPOS_HOME): a main database with
+// Korean master data (main.db, or a shared one), an empty local database and the checkout's
+// settings.
 #include "demoshop.h"
 
+#include "foundation/connections.h"
 #include "foundation/settings.h"
 
 #include <QCommandLineParser>
@@ -24,7 +26,15 @@ int main(int argc, char *argv[])
         QStringLiteral("200"));
     const QCommandLineOption ifMissingOption(
         QStringLiteral("if-missing"), QStringLiteral("Do nothing when a shop is already there."));
-    parser.addOptions({goodsOption, customersOption, ifMissingOption});
+    const QCommandLineOption mainOption(QStringLiteral("main-connection"),
+        QStringLiteral("The shop's main database, a connection text (\"-\": read from standard "
+                       "input), e.g. a PostgreSQL one several checkouts share; filled unless the "
+                       "shop stands there already. Default: main.db in the home folder."),
+        QStringLiteral("text"));
+    const QCommandLineOption posOption(QStringLiteral("pos"),
+        QStringLiteral("The checkout's POS number (default 1)."), QStringLiteral("n"),
+        QStringLiteral("1"));
+    parser.addOptions({goodsOption, customersOption, ifMissingOption, mainOption, posOption});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -44,8 +54,19 @@ int main(int argc, char *argv[])
         err << "--goods must be at least 1 and --customers at least 0\n";
         return 2;
     }
+    zem::demo::ShopPlace place;
+    bool posOk = false;
+    place.posNo = parser.value(posOption).toInt(&posOk);
+    place.mainConnection = parser.value(mainOption);
+    if (place.mainConnection == QLatin1String("-"))
+        place.mainConnection = QTextStream(stdin).readLine();
+    if (!posOk || place.posNo < 1
+        || (parser.isSet(mainOption) && !zem::splitConnectionText(place.mainConnection).complete)) {
+        err << "--pos must be at least 1 and --main-connection a complete connection text\n";
+        return 2;
+    }
     QString error;
-    if (!zem::demo::createDemoShop(size, &error)) {
+    if (!zem::demo::createDemoShop(size, &error, place)) {
         err << "Demo shop not created: " << error << "\n";
         return 1;
     }

@@ -41,31 +41,6 @@ bool monthRange(const QString &text, QStringList *suffixes)
     return true;
 }
 
-QSqlDatabase openMain(const QString &text)
-{
-    const zem::ConnectionText parts = zem::splitConnectionText(text);
-    const QString name = QStringLiteral("provision");
-    if (parts.driver.compare(zem::SqliteDriver, Qt::CaseInsensitive) == 0) {
-        const QString file = zem::homeFilePath(parts.database);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        // A file that cannot be made private stays unopened, which the caller reports.
-        if (zem::createPrivateFile(file))
-            db.open();
-        return db;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    const qsizetype colon = parts.server.lastIndexOf(u':');
-    db.setHostName(colon < 0 ? parts.server : parts.server.left(colon));
-    if (colon >= 0)
-        db.setPort(parts.server.mid(colon + 1).toInt());
-    db.setUserName(parts.user);
-    db.setPassword(parts.password);
-    db.setDatabaseName(parts.database);
-    db.open();
-    return db;
-}
-
 // The first employee and log-on account of a new shop.
 bool addLogOn(QSqlDatabase db, const QString &id, const QString &password, const QString &name)
 {
@@ -146,7 +121,7 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
-        QSqlDatabase db = openMain(connection);
+        QSqlDatabase db = zem::openMainForTools(QStringLiteral("provision"), connection);
         QStringList created;
         QString error;
         if (!db.isOpen()) {

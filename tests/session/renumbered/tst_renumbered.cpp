@@ -9,6 +9,8 @@
 #include "foundation/runstate.h"
 #include "records/panchit.h"
 #include "records/panchitwriter.h"
+#include "records/poslogs.h"
+#include "sale/actionlog.h"
 #include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "sale/slipchecks.h"
@@ -122,6 +124,47 @@ TEST_P(Renumbered, PointsCreditedByTheReceiptsNumberReachItsSlip)
         EXPECT_FALSE(DbCstJumsuAddOnce(Day, local, won(Customer), 2000, 40));
         EXPECT_EQ(money(MainCn, "Select CcdJumsu From CstCode"), won(40));
     }
+}
+
+// A row written on-line that names the slip (a stored slip loaded back, points credited)
+// names it at its number on the main database; one for a slip still waiting here waits with
+// it and follows it in the send. A kept row does the same when it is written.
+TEST_P(Renumbered, ActionRowsOfTheSlipNameItsNumberOnMain)
+{
+    const qint32 local = offLineSale();
+    if (row().otherTill)
+        ASSERT_NO_FATAL_FAILURE(otherTillsSlip(local));
+    if (row().sent)
+        ASSERT_TRUE(zem::sendWaiting());
+    gsPanTimeNo = QStringLiteral("101010");
+    PosLogNote(zem::PlgSaleRestore, QStringLiteral("판매복원"), QString(), Day, local, 0, {});
+    {
+        // Kept while another connection holds the main database, written at a later tick;
+        // for a slip still waiting here, it waits with the slip.
+        const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
+        zemtest::MainLockHolder lock;
+        ASSERT_TRUE(lock.isHeld());
+        gsPanTimeNo = QStringLiteral("101020");
+        PosLogNote(zem::PlgPoints, QStringLiteral("점수추가"), QString(), Day, local, 0, {});
+        ASSERT_EQ(zem::actionRowsKept(), row().sent);
+    }
+    (void)zem::writeKeptActionRows();
+    EXPECT_FALSE(zem::actionRowsKept());
+    ASSERT_TRUE(zem::sendWaiting());
+
+    const qint32 onMain = number(MainCn, "Select PctChtNo From PanChit Where PctPosNo=3");
+    ASSERT_EQ(onMain != local, row().otherTill);
+    for (const char *kind : {"판매복원", "점수추가"}) {
+        EXPECT_EQ(number(MainCn, "Select Count(*) From PosLogs Where PlgText2=?",
+                      {QString::fromUtf8(kind)}),
+            1)
+            << kind;
+        EXPECT_EQ(number(MainCn, "Select PlgChtNo From PosLogs Where PlgText2=?",
+                      {QString::fromUtf8(kind)}),
+            onMain)
+            << kind;
+    }
+    EXPECT_EQ(number(PosCn, "Select Count(*) From PosLogs Where PlgSss1=0"), 0);
 }
 
 std::string pointsName(const ::testing::TestParamInfo<std::tuple<Setup, PointsCase>> &info)
