@@ -101,9 +101,13 @@ QSqlError insertNumberedRow(const QSqlDatabase &db, qint32 useLocal, qint32 floo
     zem::SqlRead insert;
     QString condition = commit == zem::LogCommit::Unflushed ? zem::commitUnflushedCondition(db)
                                                             : QStringLiteral("1=1");
-    if (!claimScope.isEmpty())
+    // Under a snapshot older than the statement a conflict would be an error that aborts the
+    // transaction: there the road under a savepoint numbers the row.
+    if (!claimScope.isEmpty()) {
         condition += QStringLiteral(" And ")
-            + zem::claimCondition(db, claimScope, QStringLiteral("n.Seq"), values);
+            + zem::claimCondition(db, claimScope, QStringLiteral("n.Seq"), values)
+            + QStringLiteral(" And current_setting('transaction_isolation') = 'read committed'");
+    }
     const bool ran = insert.run(db,
         QStringLiteral("Insert Into %1 (%2) Select %3 "
                        " From (Select Coalesce(Max(PlgSeq), ?) + 1 As Seq %4 "

@@ -311,6 +311,8 @@ Step followSlip(qint32 year, qint32 month, qint32 day, qint32 &chtNo)
 // it is.
 Step followSlipOfAction(PosLogsRec &row)
 {
+    if (!zem::namesSaleSlip(row))
+        return Step::Done;
     qint32 number = 0;
     if (!zem::slipOfActionOnMain(row, number))
         return Step::Failed;

@@ -409,7 +409,7 @@ bool holdsRows(const zem::OutboxCopy &copy)
 {
     return copy.slipNo != 0 || (copy.rewriteNo != 0 && copy.rewriteMainNo != 0)
         || copy.money.mainNo != 0 || copy.delivery.mainNo != 0 || copy.closing.mainNo != 0
-        || copy.completion.mainNo != 0;
+        || copy.completion.mainNo != 0 || !copy.sideNos.isEmpty();
 }
 
 // A copy whose drop was refused is left to the send, which finds it on the main database by

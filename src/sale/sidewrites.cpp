@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/resets.h"
 #include "foundation/runstate.h"
+#include "foundation/settings.h"
 #include "records/customers.h"
 #include "records/sentrecord.h"
 #include "sale/outbox.h"
@@ -141,6 +142,11 @@ bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
         && !keepSideWrite(beside(Rewrite::CustomerBank, number), copy))
         return false;
     const std::optional<TakenHeldSlip> &taken = takenHeldSlip();
+    // This till's own held slip is closed here in the sale's commit: a stop before the
+    // receipt must not leave it open to be recalled and sold again.
+    if (ofSale && taken && taken->posNo == giSetPosNo
+        && !DbWatChitDelMark(taken->year, taken->month, taken->day, taken->chtNo))
+        return false;
     if (!ofSale || !taken || taken->marked || taken->markKept)
         return true;
     SideWrite mark;

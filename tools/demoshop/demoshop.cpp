@@ -414,6 +414,9 @@ bool shopStands(QSqlDatabase db)
 
 bool createDemoShop(const ShopSize &size, QString *error, const ShopPlace &place)
 {
+    // Never over a checkout that stands; another checkout of the shop has a home of its own.
+    if (demoShopExists())
+        return fail(error, QStringLiteral("a shop already stands in ") + homePath());
     const QString localFile = homeFilePath(QStringLiteral("local.db"));
     if (!createPrivateFile(localFile))
         return fail(error, QStringLiteral("cannot create the database files in ") + homePath());

@@ -60,9 +60,14 @@ int main(int argc, char *argv[])
     place.mainConnection = parser.value(mainOption);
     if (place.mainConnection == QLatin1String("-"))
         place.mainConnection = QTextStream(stdin).readLine();
-    if (!posOk || place.posNo < 1
-        || (parser.isSet(mainOption) && !zem::splitConnectionText(place.mainConnection).complete)) {
-        err << "--pos must be at least 1 and --main-connection a complete connection text\n";
+    // As the log-on takes it: a server's text names a user and a password.
+    const zem::ConnectionText parts = zem::splitConnectionText(place.mainConnection);
+    const bool mainUsable = parts.complete
+        && (parts.driver.compare(zem::SqliteDriver, Qt::CaseInsensitive) == 0
+            || (!parts.user.trimmed().isEmpty() && !parts.password.isEmpty()));
+    if (!posOk || place.posNo < 1 || (parser.isSet(mainOption) && !mainUsable)) {
+        err << "--pos must be at least 1 and --main-connection a complete connection text "
+               "(with a user and a password for a server)\n";
         return 2;
     }
     QString error;

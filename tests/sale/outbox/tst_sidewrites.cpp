@@ -244,6 +244,9 @@ TEST_P(SideWrites, HeldSlipSoldWhileMainRefusesIsTakenEverywhere)
         buildSale({1, 2});
         EXPECT_TRUE(PanSaleSave());
         EXPECT_TRUE(zem::takenHeldSlip()->markKept);
+        // Taken here in the sale's own commit: a stop before the receipt leaves it closed.
+        EXPECT_EQ(number(PosCn, "Select WctSss9 From WatChitCs Where WctChtNo=?", {held.ChtNo}),
+            1);
         zem::takenHeldSlip().reset();
         lock->release();
         mainBack();
@@ -262,6 +265,18 @@ TEST_P(SideWrites, HeldSlipSoldWhileMainRefusesIsTakenEverywhere)
         exec(MainCn, "Delete From TemChit");
         exec(MainCn, "Delete From TemGods");
     }
+}
+
+// A slip held on-line: its shared copy is taken in the same attempt, and the clock tick
+// leaves nothing of it waiting here nor in the main database's record.
+TEST_P(SideWrites, HeldSlipHeldOnLineLeavesNothingWaiting)
+{
+    fillSale({1, 2});
+    ASSERT_TRUE(WatChitSave(0));
+    EXPECT_EQ(number(MainCn, "Select count(*) From TemChit"), 1);
+    (void)zem::forgetDroppedCopies(1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
