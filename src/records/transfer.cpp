@@ -249,7 +249,11 @@ template<class Record> struct Waiting
     QHash<QString, qint32> onMain;
 };
 
-template<class Record> using MoveRow = std::function<Step(qsizetype index, const Waiting<Record> &)>;
+// A row's move adds the identity the main database took with it to sent: recorded for the
+// whole batch in one statement, in the batch's transaction.
+template<class Record>
+using MoveRow = std::function<Step(
+    qsizetype index, const Waiting<Record> &, QList<zem::SentRow> &sent)>;
 
 // Rows moved under one transaction pair: a commit costs a flush on both databases.
 constexpr qsizetype RowsPerCommit = 250;
@@ -276,13 +280,14 @@ bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSq
                 batch << waiting.ids[index];
         }
         zem::BothTransaction both;
+        QList<zem::SentRow> sent;
         bool moved = both.begin() && zem::findSent(batch, waiting.onMain);
         for (qsizetype index = first; moved && index < end; ++index) {
             readSet = waiting.rows[index];
-            const Step step = move(index, waiting);
+            const Step step = move(index, waiting, sent);
             moved = step == Step::Held || (step == Step::Done && deleteLocal(family, readSet));
         }
-        if (!moved || !both.commit()) {
+        if (!moved || !zem::recordSent(sent) || !both.commit()) {
             LastErrMark = QStringLiteral("?");
             return false;
         }
@@ -330,7 +335,7 @@ bool sendRows(const Family &family, Record &readSet, Record &writeSet,
     const std::function<Step(Record &)> &prepare = {})
 {
     return sendFamily<Record>(family, readSet, readRow,
-        [&](qsizetype index, const Waiting<Record> &waiting) {
+        [&](qsizetype index, const Waiting<Record> &waiting, QList<zem::SentRow> &sent) {
             const QString &id = waiting.ids[index];
             if (waiting.onMain.contains(id))
                 return Step::Done;
@@ -344,10 +349,8 @@ bool sendRows(const Family &family, Record &readSet, Record &writeSet,
                 return Step::Failed;
             const QVariantList day = valuesOf(writeSet, family.keys.mid(0, 3));
             const qint32 number = valuesOf(writeSet, {family.number}).value(0).toInt();
-            return zem::recordSent(id, family.kind, day[0].toInt(), day[1].toInt(),
-                       day[2].toInt(), number)
-                ? Step::Done
-                : Step::Failed;
+            sent.append({id, family.kind, day[0].toInt(), day[1].toInt(), day[2].toInt(), number});
+            return Step::Done;
         },
         batchRows);
 }
@@ -357,7 +360,7 @@ bool sendRows(const Family &family, Record &readSet, Record &writeSet,
 class SlipSend
 {
 public:
-    Step move(qsizetype index, const Waiting<PanChitRec> &waiting);
+    Step move(qsizetype index, const Waiting<PanChitRec> &waiting, QList<zem::SentRow> &sent);
 
 private:
     static QString dayOf(const PanChitRec &slip)
@@ -372,7 +375,8 @@ private:
     qsizetype m_counted = -1; // slips up to this index have left m_waiting
 };
 
-Step SlipSend::move(qsizetype index, const Waiting<PanChitRec> &waiting)
+Step SlipSend::move(
+    qsizetype index, const Waiting<PanChitRec> &waiting, QList<zem::SentRow> &sent)
 {
     const QList<PanChitRec> &slips = waiting.rows;
     if (m_counted < 0) {
@@ -388,11 +392,11 @@ Step SlipSend::move(qsizetype index, const Waiting<PanChitRec> &waiting)
     PanChitRec &slip = gPanChitR;
     const QString &id = waiting.ids[index];
     qint32 number = waiting.onMain.value(id);
-    if (number == 0
-        && (!insertAtFreeNumber(slip, number)
-            || !zem::recordSent(
-                id, zem::SentKind::Slip, slip.PctYear, slip.PctMon, slip.PctDay, number)))
-        return Step::Failed;
+    if (number == 0) {
+        if (!insertAtFreeNumber(slip, number))
+            return Step::Failed;
+        sent.append({id, zem::SentKind::Slip, slip.PctYear, slip.PctMon, slip.PctDay, number});
+    }
     // The rows that follow the slip and later rewrites find its number there by it.
     return zem::noteSlipOnMain(slip.PctYear, slip.PctMon, slip.PctDay, slip.PctChtNo, number)
         ? Step::Done
@@ -524,7 +528,8 @@ bool DataSend(qint32 batchRows)
         && sendFamily<PanChitRec>(
             panChitFamily(), gPanChitR, ReadPanChit,
             [send = std::make_shared<SlipSend>()](qsizetype index,
-                const Waiting<PanChitRec> &waiting) { return send->move(index, waiting); },
+                const Waiting<PanChitRec> &waiting,
+                QList<zem::SentRow> &sent) { return send->move(index, waiting, sent); },
             batchRows)
         && sendRows<PanMoneyRec>(panMoneyFamily(), gPanMoneyR, gPanMoneyW, ReadPanMoney,
             [] { return InsertPanMoney(0); }, batchRows,
