@@ -118,8 +118,13 @@ QSqlError insertNumberedRow(const QSqlDatabase &db, qint32 useLocal, qint32 floo
                 marks.join(QStringLiteral(", ")), group, condition,
                 claimScope.isEmpty() ? QString() : QStringLiteral(" On Conflict Do Nothing ")),
         values);
-    if (!ran)
-        return insert.error();
+    // A statement the connection could not even run (closed under it) is no success.
+    if (!ran) {
+        const QSqlError error = insert.error();
+        return error.type() != QSqlError::NoError
+            ? error
+            : QSqlError(QStringLiteral("statement not run"), {}, QSqlError::ConnectionError);
+    }
     if (!insert.query().next())
         return QSqlError(NotNumbered, {}, QSqlError::StatementError);
     gPosLogsW.PlgSeq = zem::SqlRow(insert.query()).number(QStringLiteral("PlgSeq"));

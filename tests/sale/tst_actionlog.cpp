@@ -146,6 +146,24 @@ TEST_P(ActionLog, KeptRowRefusedForEverHoldsNoneBehindIt)
     EXPECT_TRUE(zem::actionRowsKept());
 }
 
+// A row written while the main connection stands closed (cut under the till, not yet
+// switched off-line) is kept, not taken for written.
+TEST_P(ActionLog, RowOnAClosedMainConnectionIsKept)
+{
+    if (!online())
+        GTEST_SKIP() << "off-line the main connection is the local database";
+    QSqlDatabase main = MainCn;
+    main.close();
+    PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), QStringLiteral("closed"), QString(), 0,
+        1, QString());
+    EXPECT_TRUE(zem::actionRowsKept());
+    ASSERT_TRUE(main.open());
+    EXPECT_TRUE(zem::writeKeptActionRows());
+    EXPECT_EQ(number(MainCn, QStringLiteral("Select count(*) From PosLogs Where PlgText1=?"),
+                  {QStringLiteral("closed")}),
+        1);
+}
+
 // A stop between the main write of a kept row and its removal leaves it kept and marked:
 // the next try finds it written and does not write it twice; a marked row the main
 // database lacks is written.
