@@ -2,6 +2,7 @@
 
 #include "foundation/cardnumber.h"
 #include "foundation/numbers.h"
+#include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
@@ -15,8 +16,28 @@
 #include <QScopeGuard>
 
 #include <array>
+#include <utility>
 
 namespace {
+
+// The slip whose customer and supplier were last read from their masters.
+struct PartiesRead
+{
+    QString date;
+    qint32 chtNo = 0;
+};
+
+PartiesRead &partiesRead()
+{
+    static PartiesRead read;
+    return read;
+}
+
+void forgetPartiesRead()
+{
+    partiesRead() = PartiesRead();
+}
+ZEM_MODULE_RESET(forgetPartiesRead);
 
 using zem::prtAmount;
 using zem::prtLabelLine;
@@ -247,13 +268,17 @@ void PrtReceipt(const QString &date, qint32 chtNo, qint32 mode)
         return;
 
     ChitHead &head = gPanChitCs;
-    zem::refreshSaleParties(head);
+    // The save of this sale read them a moment ago: not asked again for its receipt.
+    const PartiesRead justRead = std::exchange(partiesRead(), PartiesRead());
+    if (justRead.date != head.Date || justRead.chtNo != head.ChtNo)
+        zem::refreshSaleParties(head);
     // A slip put in memory by the caller prints as a reprint too.
     zem::printReceipt(head, gPanGodsCs, mode == 0 ? 0 : 1, gsPanHelpWhere);
 }
 
 void zem::refreshSaleParties(ChitHead &head)
 {
+    partiesRead() = {head.Date, head.ChtNo};
     // No key has no master row: nothing to ask the database.
     if (!head.CstKey.isZero()) {
         zem::refreshSlipCustomer(head);
@@ -280,4 +305,9 @@ void zem::printReceipt(
         copies = giSetOiPrnSu;
     for (qint32 copy = 0; copy < copies; ++copy)
         PrinterOut(PrtDoc);
+}
+
+void zem::forgetSalePartiesRead()
+{
+    forgetPartiesRead();
 }

@@ -23,6 +23,8 @@ namespace zem {
 // Refills the joined customer and supplier fields of the slip head (CstNo to TrsName)
 // from their master rows, as the receipt prints them.
 void refreshSaleParties(ChitHead &head);
+// A save begins: a read of the parties counts for the receipt only when that save made it.
+void forgetSalePartiesRead();
 
 // Builds the receipt of the slip as it stands (joined customer and supplier fields
 // already filled) into PrtDoc and sends it, with the copies of a credit sale.

@@ -285,6 +285,7 @@ void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 // flag of now.
 void beginSave()
 {
+    zem::forgetSalePartiesRead();
     (void)zem::sendWaiting(zem::RowsSentInPassing);
     giSaveOnOffLine = OnOffLineSel;
 }

@@ -119,16 +119,29 @@ QString cstBankForSave(Money key)
     return !key.isZero() && bank.key == key ? bank.number : QString();
 }
 
+namespace {
+
+// A record beside a save, by the slip it goes with (a held slip: with its checkout).
+SideWrite sideWrite(
+    Rewrite kind, qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 posNo = 0)
+{
+    SideWrite write;
+    write.kind = kind;
+    write.year = year;
+    write.month = month;
+    write.day = day;
+    write.number = chtNo;
+    write.posNo = posNo;
+    return write;
+}
+
+} // namespace
+
 bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
 {
     const ChitHead &head = gPanChitCs;
     const auto beside = [&head](Rewrite kind, const QString &text) {
-        SideWrite write;
-        write.kind = kind;
-        write.year = head.Year;
-        write.month = head.Mon;
-        write.day = head.Day;
-        write.number = head.ChtNo;
+        SideWrite write = sideWrite(kind, head.Year, head.Mon, head.Day, head.ChtNo);
         write.cstKey = head.CstKey;
         write.text = text;
         return write;
@@ -149,13 +162,8 @@ bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
         return false;
     if (!ofSale || !taken || taken->marked || taken->markKept)
         return true;
-    SideWrite mark;
-    mark.kind = Rewrite::HeldMark;
-    mark.year = taken->year;
-    mark.month = taken->month;
-    mark.day = taken->day;
-    mark.number = taken->chtNo;
-    mark.posNo = taken->posNo;
+    SideWrite mark = sideWrite(
+        Rewrite::HeldMark, taken->year, taken->month, taken->day, taken->chtNo, taken->posNo);
     mark.mark = 1;
     return keepSideWrite(mark, copy);
 }
@@ -168,24 +176,6 @@ void savedSideWrites(bool ofSale)
         taken->markKept = true;
 }
 
-namespace {
-
-// A held slip's record, by the slip's key at its checkout.
-SideWrite heldWrite(
-    Rewrite kind, qint32 year, qint32 month, qint32 day, qint32 chtNo, qint32 posNo)
-{
-    SideWrite write;
-    write.kind = kind;
-    write.year = year;
-    write.month = month;
-    write.day = day;
-    write.number = chtNo;
-    write.posNo = posNo;
-    return write;
-}
-
-} // namespace
-
 bool storeSharedHeldSlip()
 {
     return saveBeside([](OutboxCopy &copy) {
@@ -195,7 +185,7 @@ bool storeSharedHeldSlip()
         if (!hasSlipDate(head.Year, head.Mon, head.Day))
             return true;
         return keepSideWrite(
-            heldWrite(Rewrite::HeldCopy, head.Year, head.Mon, head.Day, head.ChtNo, head.PosNo),
+            sideWrite(Rewrite::HeldCopy, head.Year, head.Mon, head.Day, head.ChtNo, head.PosNo),
             copy);
     });
 }
@@ -203,7 +193,7 @@ bool storeSharedHeldSlip()
 bool keepHeldSlipMark(const TakenHeldSlip &slip, qint32 mark)
 {
     return saveBeside([&slip, mark](OutboxCopy &copy) {
-        SideWrite write = heldWrite(
+        SideWrite write = sideWrite(
             Rewrite::HeldMark, slip.year, slip.month, slip.day, slip.chtNo, slip.posNo);
         write.mark = mark;
         return keepSideWrite(write, copy);
