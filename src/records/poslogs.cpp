@@ -87,8 +87,10 @@ bool inPostgresTransaction(const QSqlDatabase &db)
 // would abort the transaction.
 const QString NotNumbered = QStringLiteral("no sequence returned");
 
+// With an identity (PostgreSQL, outside a transaction) the same statement records it, so a
+// row whose answer was lost is known on the main database by it.
 QSqlError insertNumberedRow(const QSqlDatabase &db, qint32 useLocal, qint32 floor,
-    zem::LogCommit commit, const QString &claimScope = {})
+    zem::LogCommit commit, const QString &claimScope = {}, const QString &identity = {})
 {
     static const QStringList columns = zem::recordColumns<PosLogsRec>();
     QStringList marks;
@@ -108,16 +110,24 @@ QSqlError insertNumberedRow(const QSqlDatabase &db, qint32 useLocal, qint32 floo
             + zem::claimCondition(db, claimScope, QStringLiteral("n.Seq"), values)
             + QStringLiteral(" And current_setting('transaction_isolation') = 'read committed'");
     }
-    const bool ran = insert.run(db,
-        QStringLiteral("Insert Into %1 (%2) Select %3 "
-                       " From (Select Coalesce(Max(PlgSeq), ?) + 1 As Seq %4 "
-                       "         And PlgSeq >= ?) n "
-                       " Where %5 %6"
-                       " Returning PlgSeq")
-            .arg(posLogsTable(useLocal), columns.join(QStringLiteral(", ")),
-                marks.join(QStringLiteral(", ")), group, condition,
-                claimScope.isEmpty() ? QString() : QStringLiteral(" On Conflict Do Nothing ")),
-        values);
+    QString sql = QStringLiteral("Insert Into %1 (%2) Select %3 "
+                                 " From (Select Coalesce(Max(PlgSeq), ?) + 1 As Seq %4 "
+                                 "         And PlgSeq >= ?) n "
+                                 " Where %5 %6"
+                                 " Returning PlgSeq")
+                      .arg(posLogsTable(useLocal), columns.join(QStringLiteral(", ")),
+                          marks.join(QStringLiteral(", ")), group, condition,
+                          claimScope.isEmpty() ? QString()
+                                               : QStringLiteral(" On Conflict Do Nothing "));
+    if (!identity.isEmpty()) {
+        const PosLogsRec &row = gPosLogsW;
+        sql = QStringLiteral("With r As (%1), s As (%2) Select PlgSeq From r")
+                  .arg(sql,
+                      zem::recordSentFrom({identity, zem::SentKind::Action, row.PlgYear,
+                                              row.PlgMon, row.PlgDay},
+                          QStringLiteral("r"), QStringLiteral("PlgSeq"), values));
+    }
+    const bool ran = insert.run(db, sql, values);
     // A statement the connection could not even run (closed under it) is no success.
     if (!ran) {
         const QSqlError error = insert.error();
@@ -174,14 +184,14 @@ bool insertInOneStatement(qint32 useLocal, zem::LogCommit commit)
 }
 
 // One statement, retried only on a number another checkout wrote first.
-zem::LogInsert insertUnlessBusy(qint32 waitMs, zem::LogCommit commit)
+zem::LogInsert insertUnlessBusy(qint32 waitMs, zem::LogCommit commit, const QString &identity)
 {
     const QSqlDatabase db = MainCn;
     const zem::LockWaitScope wait(db, waitMs);
     for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
         const QSqlError error = [&] {
             const zem::NumberRaceScope race;
-            return insertNumberedRow(db, 0, 1, commit);
+            return insertNumberedRow(db, 0, 1, commit, {}, identity);
         }();
         if (error.type() == QSqlError::NoError)
             return zem::LogInsert::Written;
@@ -260,7 +270,7 @@ bool mainInTransaction()
     return inTransaction(MainCn);
 }
 
-LogInsert insertPosLogsWithin(qint32 waitMs, LogCommit commit)
+LogInsert insertPosLogsWithin(qint32 waitMs, LogCommit commit, const QString &identity)
 {
     if (!isDated(gPosLogsW.PlgYear, gPosLogsW.PlgMon, gPosLogsW.PlgDay))
         return LogInsert::Written;
@@ -269,7 +279,7 @@ LogInsert insertPosLogsWithin(qint32 waitMs, LogCommit commit)
             return LogInsert::Written;
         return lastInsertBusy ? LogInsert::Busy : LogInsert::Refused;
     }
-    return insertUnlessBusy(waitMs, commit);
+    return insertUnlessBusy(waitMs, commit, identity);
 }
 
 } // namespace zem

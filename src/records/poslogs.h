@@ -78,8 +78,10 @@ enum class LogInsert {
 // InsertPosLogs(0) for a row that must not hold the till up: outside a transaction it waits
 // at most waitMs for a lock that another program or checkout holds, and a row that waited
 // that long is Busy, neither written nor logged. Inside the caller's transaction as
-// InsertPosLogs.
-LogInsert insertPosLogsWithin(qint32 waitMs, LogCommit commit = LogCommit::Durable);
+// InsertPosLogs. An identity, outside a transaction on PostgreSQL, is recorded on the main
+// database in the row's own statement.
+LogInsert insertPosLogsWithin(
+    qint32 waitMs, LogCommit commit = LogCommit::Durable, const QString &identity = {});
 
 // The connection has a transaction open (whose rows a write of ours would join); not one
 // whose line broke.

@@ -16,15 +16,42 @@
 namespace {
 
 bool recordMade = false;
+QStringList writtenIds; // recorded with rows that never waited here
 
 void forgetRecordMade()
 {
     recordMade = false;
+    writtenIds.clear();
 }
 ZEM_MODULE_RESET(forgetRecordMade);
 
+const QStringList &sentColumns()
+{
+    static const QStringList columns {QStringLiteral("PsiId"), QStringLiteral("PsiKind"),
+        QStringLiteral("PsiPosNo"), QStringLiteral("PsiYear"), QStringLiteral("PsiMon"),
+        QStringLiteral("PsiDay"), QStringLiteral("PsiNo")};
+    return columns;
+}
+
 // Identities asked of the main database in one statement.
-constexpr qsizetype IdsPerLookup = 250;
+constexpr qsizetype IdsPerStatement = 250;
+
+QVariantList firstWritten()
+{
+    QVariantList ids;
+    for (const QString &id : writtenIds.mid(0, IdsPerStatement))
+        ids << id;
+    return ids;
+}
+
+bool deleteRecorded(const QVariantList &ids)
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), ids.size());
+    return zem::marked(zem::runWrite(MainCn,
+        QStringLiteral(" Delete  From PosSentId Where PsiId In (%1) ").arg(marks.join(u',')), ids)
+            .ok);
+}
 
 } // namespace
 
@@ -55,8 +82,8 @@ bool ensureSentRecord()
 
 bool findSent(const QStringList &ids, QHash<QString, qint32> &numbers)
 {
-    for (qsizetype first = 0; first < ids.size(); first += IdsPerLookup) {
-        const QStringList batch = ids.mid(first, IdsPerLookup);
+    for (qsizetype first = 0; first < ids.size(); first += IdsPerStatement) {
+        const QStringList batch = ids.mid(first, IdsPerStatement);
         QStringList marks;
         marks.fill(QStringLiteral("?"), batch.size());
         QVariantList values;
@@ -79,16 +106,40 @@ bool recordSent(const QList<SentRow> &rows)
 {
     if (rows.isEmpty())
         return true;
-    static const QStringList columns {QStringLiteral("PsiId"), QStringLiteral("PsiKind"),
-        QStringLiteral("PsiPosNo"), QStringLiteral("PsiYear"), QStringLiteral("PsiMon"),
-        QStringLiteral("PsiDay"), QStringLiteral("PsiNo")};
     QVariantList values;
     for (const SentRow &row : rows)
         values << row.id << qint32(row.kind) << giSetPosNo << row.year << row.month << row.day
                << row.number;
-    return marked(
-        runWrite(MainCn, insertText(QStringLiteral("PosSentId"), columns, rows.size()), values)
+    return marked(runWrite(MainCn,
+        insertText(QStringLiteral("PosSentId"), sentColumns(), rows.size()), values)
             .ok);
+}
+
+QString recordSentFrom(const SentRow &row, const QString &source, const QString &numberColumn,
+    QVariantList &values)
+{
+    values << row.id << qint32(row.kind) << giSetPosNo << row.year << row.month << row.day;
+    return QStringLiteral(" Insert Into PosSentId (%1) Select ?, ?, ?, ?, ?, ?, %2 From %3 ")
+        .arg(sentColumns().join(QStringLiteral(", ")), numberColumn, source);
+}
+
+void forgetWritten(const QString &id)
+{
+    writtenIds << id;
+}
+
+bool queueWritten()
+{
+    while (!writtenIds.isEmpty()) {
+        const QVariantList ids = firstWritten();
+        if (!marked(runWrite(PosCn,
+                insertText(QStringLiteral("PsiGoneCs"), {QStringLiteral("PsgId")}, ids.size()),
+                ids)
+                    .ok))
+            return false;
+        writtenIds.remove(0, ids.size());
+    }
+    return true;
 }
 
 bool recordSent(
@@ -99,11 +150,18 @@ bool recordSent(
 
 bool forgetDropped(qint32 batches)
 {
+    // Those of rows written straight there first: nothing here waits for them.
+    while (!writtenIds.isEmpty()) {
+        const QVariantList ids = firstWritten();
+        if (!deleteRecorded(ids))
+            return false;
+        writtenIds.remove(0, ids.size());
+    }
     for (qint32 batch = 0; batches <= 0 || batch < batches; ++batch) {
         QVariantList ids;
         const bool read = forEachRow(PosCn,
             QStringLiteral(" Select  PsgId From PsiGoneCs Order By PsgId LIMIT %1 ")
-                .arg(IdsPerLookup),
+                .arg(IdsPerStatement),
             {}, [&ids](const QSqlQuery &row) {
                 ids << row.value(0).toString().trimmed();
                 return true;
@@ -116,14 +174,12 @@ bool forgetDropped(qint32 batches)
         marks.fill(QStringLiteral("?"), ids.size());
         const QString in = marks.join(u',');
         // Main first: an identity left in the queue by a failure here is only deleted again.
-        if (!marked(runWrite(MainCn,
-                QStringLiteral(" Delete  From PosSentId Where PsiId In (%1) ").arg(in), ids)
-                    .ok)
+        if (!deleteRecorded(ids)
             || !marked(runWrite(PosCn,
                 QStringLiteral(" Delete  From PsiGoneCs Where PsgId In (%1) ").arg(in), ids)
                     .ok))
             return false;
-        if (ids.size() < IdsPerLookup)
+        if (ids.size() < IdsPerStatement)
             return true;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 namespace zem {
@@ -45,6 +46,19 @@ struct SentRow
 [[nodiscard]] bool recordSent(const QList<SentRow> &rows);
 [[nodiscard]] bool recordSent(
     const QString &id, SentKind kind, qint32 year, qint32 month, qint32 day, qint32 number);
+// The record of one identity as part of the statement that writes its row (PostgreSQL):
+// an insert taking the row's number from the column numberColumn of source, a name the
+// statement's With clause gives. Its values are appended.
+QString recordSentFrom(const SentRow &row, const QString &source, const QString &numberColumn,
+    QVariantList &values);
+
+// An identity recorded with a row written straight to the main database, no copy of which
+// waits here: forgotten there with the next batch of dropped copies. Kept in memory until
+// then (a row of the scan's path costs no local write); queueWritten() moves those left
+// into the local queue at the end of a run. A crash before either leaves them in the main
+// database's record.
+void forgetWritten(const QString &id);
+[[nodiscard]] bool queueWritten();
 
 // Forgets on the main database the identities of the copies this till dropped because
 // the main database holds them (queued here with each drop, in its commit): a batch of

@@ -86,8 +86,9 @@ void countChanged(qint32 delta)
         state.handler();
 }
 
-// gPosLogsW after the rows kept before it, in the local database.
-bool keepRow()
+// gPosLogsW after the rows kept before it, in the local database. A row tried on the main
+// database under an identity keeps it, marked as possibly there.
+bool keepRow(const QString &triedAs = {})
 {
     static const QStringList columns = zem::recordColumns<PosLogsRec>();
     QStringList marks;
@@ -95,9 +96,11 @@ bool keepRow()
     // Its identity tells whether a write cut short reached the main database.
     const bool kept = zem::runWrite(PosCn,
         QStringLiteral(" Insert Into PlgWaitCs (PlwNo, PlwSent, PlwId, %1) "
-                       " Select  Coalesce(Max(PlwNo), 0) + 1, 0, ?, %2 From PlgWaitCs ")
+                       " Select  Coalesce(Max(PlwNo), 0) + 1, ?, ?, %2 From PlgWaitCs ")
             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        QVariantList {zem::newIdentity()} + zem::recordValues(gPosLogsW))
+        QVariantList {triedAs.isEmpty() ? 0 : 1,
+            triedAs.isEmpty() ? zem::newIdentity() : triedAs}
+            + zem::recordValues(gPosLogsW))
                           .ok;
     if (kept) {
         if (keptCount() == 0)
@@ -292,17 +295,30 @@ bool storeRow()
             return waitWithSlip() || keepRow();
         gPosLogsW.PlgChtNo = slipOnMain;
     }
+    // On its own on a PostgreSQL server the row carries an identity, recorded in its
+    // statement: a row whose answer was lost is looked for there before it is written again.
+    // SQLite either commits a statement or reports it undone.
+    QString identity;
+    if (!inTransaction && !zem::mainSharesLocal() && zem::isPostgres(MainCn)) {
+        if (!zem::ensureSentRecord())
+            return keepRow();
+        identity = zem::newIdentity();
+    }
     // An action row is no sale: its commit need not wait for the server's disk.
-    const zem::LogInsert result
-        = zem::insertPosLogsWithin(zem::timings().busyWaitMs, zem::LogCommit::Unflushed);
-    if (result == zem::LogInsert::Written)
+    const zem::LogInsert result = zem::insertPosLogsWithin(
+        zem::timings().busyWaitMs, zem::LogCommit::Unflushed, identity);
+    if (result == zem::LogInsert::Written) {
+        if (!identity.isEmpty())
+            zem::forgetWritten(identity);
         return true;
+    }
     // Kept under the number it names here: its write later looks the slip up again.
     gPosLogsW.PlgChtNo = localNo;
     // Refused, whatever the cause (busy, the connection gone, its disk), the row is kept to
     // be written later. Off-line the main connection is the local database: keeping the
-    // row there would meet the same refusal again.
-    return !inTransaction && !zem::mainSharesLocal() && keepRow();
+    // row there would meet the same refusal again. A busy server undid the statement.
+    return !inTransaction && !zem::mainSharesLocal()
+        && keepRow(result == zem::LogInsert::Busy ? QString() : identity);
 }
 
 } // namespace

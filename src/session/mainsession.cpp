@@ -14,6 +14,7 @@
 #include "foundation/utilities.h"
 #include "records/companies.h"
 #include "records/poslogs.h"
+#include "records/sentrecord.h"
 #include "sale/actionlog.h"
 #include "sale/outbox.h"
 #include "sale/printer.h"
@@ -307,8 +308,11 @@ void exitSession(bool purge)
     saveDeviceToggles();
     log(PlgExit, QStringLiteral("종료(") + onOffWord() + QLatin1Char(')'),
         QStringLiteral("ID:") + LogID);
-    // Copies the main database took need no look-up at the next start.
-    (void)dropTakenCopies();
+    // Copies the main database took need no look-up at the next start, and its record of
+    // them and of the rows written straight there is pruned now.
+    (void)forgetDroppedCopies();
+    if (!queueWritten())
+        qWarning("outbox: identities of rows written on-line stay in the main database's record");
     // Housekeeping only: what stays is purged at a later exit.
     if (purge)
         (void)DbPanmeOldDelete();

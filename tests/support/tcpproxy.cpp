@@ -48,6 +48,7 @@ public:
     {
         silent = false;
         deaf = false;
+        deafFrom.clear();
         if (m_server->isListening())
             return true;
         const bool listening = listenOn(m_port);
@@ -57,6 +58,7 @@ public:
 
     std::atomic<bool> silent {false};
     std::atomic<bool> deaf {false}; // answers from the server dropped
+    QByteArray deafFrom; // deaf once the program sends this; the worker's thread only
 
 private:
     // Listens through a socket that shares its port with the holder of cut().
@@ -80,6 +82,10 @@ private:
         const auto pipe = [this, client](QTcpSocket *from, QTcpSocket *to) {
             connect(from, &QTcpSocket::readyRead, this, [this, from, to, client] {
                 const QByteArray data = from->readAll();
+                if (from == client && !deafFrom.isEmpty() && data.contains(deafFrom)) {
+                    deafFrom.clear();
+                    deaf = true;
+                }
                 if (deaf && to == client)
                     return;
                 if (!silent && to->state() == QAbstractSocket::ConnectedState)
@@ -146,6 +152,12 @@ void TcpProxy::silence()
 void TcpProxy::dropAnswers()
 {
     m_worker->deaf = true;
+}
+
+void TcpProxy::dropAnswersFrom(const QByteArray &needle)
+{
+    QMetaObject::invokeMethod(m_worker, [this, needle] { m_worker->deafFrom = needle; },
+        Qt::BlockingQueuedConnection);
 }
 
 } // namespace zemtest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QThread>
 
@@ -22,6 +23,9 @@ public:
     // What the program sends still reaches the server, but no answer comes back: a
     // commit that went through whose answer was lost.
     void dropAnswers();
+    // The same from the moment the program sends a message holding needle (a value of the
+    // statement whose answer is to be lost): that message still reaches the server.
+    void dropAnswersFrom(const QByteArray &needle);
     // Takes connections again on the same port after cut(), as a server started again.
     bool restore();
 

@@ -7,6 +7,7 @@
 #include "records/panchit.h"
 #include "records/panchitwriter.h"
 #include "records/poslogs.h"
+#include "records/sentrecord.h"
 #include "records/transfer.h"
 #include "schema/createtables.h"
 #include "sale/actionlog.h"
@@ -609,41 +610,79 @@ TEST_P(Outbox, RenumberedSlipRepaidOnLineLogsUnderItsMainNumber)
         Money());
 }
 
-// A kept action row whose commit went through on the main database without its answer:
-// the till asks the main database for its identity before it writes it again, on-line as
-// well as after a switch to off-line moved it to the rows that wait for the send.
-TEST_P(Outbox, KeptActionRowWhoseAnswerIsLostIsWrittenOnce)
+// An action row whose commit went through on the main database without its answer, kept
+// first (the main database locked) and written later, or written straight away: the till
+// asks the main database for its identity before it writes it again, on-line as well as
+// after a switch to off-line moved it to the rows that wait for the send. The record of
+// identities is empty once everything is sent.
+TEST_P(Outbox, ActionRowWhoseAnswerIsLostIsWrittenOnce)
 {
     if (GetParam() != Setup::PostgresMain)
         GTEST_SKIP() << "a line that loses answers stands before a server";
     ASSERT_TRUE(throughLine());
     const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
-    for (const bool offLine : {false, true}) {
-        const QString detail = offLine ? QStringLiteral("off-line") : QStringLiteral("on-line");
-        SCOPED_TRACE(detail.toStdString());
-        {
-            zemtest::MainLockHolder lock;
-            ASSERT_TRUE(lock.isHeld());
-            PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), detail, QString(), 0, 1,
-                QString());
+    for (const bool keptFirst : {true, false}) {
+        for (const bool offLine : {false, true}) {
+            const QString detail = QStringLiteral("%1-%2").arg(
+                keptFirst ? "kept" : "direct", offLine ? "off-line" : "on-line");
+            SCOPED_TRACE(detail.toStdString());
+            if (keptFirst) {
+                {
+                    zemtest::MainLockHolder lock;
+                    ASSERT_TRUE(lock.isHeld());
+                    PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), detail, QString(), 0,
+                        1, QString());
+                }
+                ASSERT_TRUE(zem::actionRowsKept());
+                zem::atSavePoint = [this](zem::SavePoint point) {
+                    if (point != zem::SavePoint::KeptRowCommit)
+                        return;
+                    zem::atSavePoint = nullptr;
+                    line->dropAnswers();
+                };
+                EXPECT_FALSE(zem::writeKeptActionRows());
+            } else {
+                line->dropAnswersFrom(detail.toUtf8());
+                PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), detail, QString(), 0, 1,
+                    QString());
+                EXPECT_TRUE(zem::actionRowsKept());
+            }
+            EXPECT_TRUE(line->restore());
+            if (offLine) {
+                EXPECT_EQ(CheckMainDb(), 1);
+                EXPECT_TRUE(zem::writeKeptActionRows());
+            }
+            ASSERT_TRUE(onLineAgain());
+            EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText1=?", {detail}),
+                1);
+            sendAll();
+            EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText1=?", {detail}),
+                1);
+            EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
         }
-        ASSERT_TRUE(zem::actionRowsKept());
-        zem::atSavePoint = [this](zem::SavePoint point) {
-            if (point != zem::SavePoint::KeptRowCommit)
-                return;
-            zem::atSavePoint = nullptr;
-            line->dropAnswers();
-        };
-        EXPECT_FALSE(zem::writeKeptActionRows());
-        EXPECT_TRUE(line->restore());
-        if (offLine) {
-            EXPECT_EQ(CheckMainDb(), 1);
-            EXPECT_TRUE(zem::writeKeptActionRows());
-        }
-        ASSERT_TRUE(onLineAgain());
-        sendAll();
-        EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText1=?", {detail}), 1);
     }
+}
+
+// An action row written straight to the main database leaves its identity there only until
+// the next batch of the record's pruning, also when the run ends before that batch.
+TEST_P(Outbox, ActionRowWrittenOnLineLeavesNoIdentity)
+{
+    const qint32 recorded = GetParam() == Setup::PostgresMain ? 1 : 0;
+    for (const bool runEnds : {false, true}) {
+        SCOPED_TRACE(runEnds ? "run ends first" : "next batch");
+        PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), QStringLiteral("on-line"),
+            QString(), 0, 1, QString());
+        EXPECT_FALSE(zem::actionRowsKept());
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), recorded);
+        if (runEnds) {
+            EXPECT_TRUE(zem::queueWritten());
+            EXPECT_EQ(number(PosCn, "Select count(*) From PsiGoneCs"), recorded);
+        }
+        EXPECT_TRUE(zem::forgetDroppedCopies(1));
+        EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PsiGoneCs"), 0);
+    }
+    EXPECT_EQ(actions(zem::PlgDrawer, 0), 2);
 }
 
 // An action row the main database refuses for another cause than a lock (its connection
