@@ -1,11 +1,14 @@
 // The main database's record of the identities it took from one till (PosSentId) over a
 // day on a PostgreSQL main database (needs ZEMPOS_PG_DSN): the start's send, 500 cash sales
-// saved on-line through the real save (every other one with a cash receipt), each followed
-// by a clock tick's prune of the record, then the closing's send of everything. Reports the till's rows in the record (and the table's size
-// on disk) after the sales, after the closing's send, and after a send of everything that
-// found something noted as waiting, with the time of each send.
+// of 10 lines, each line logged as it is rung up and the sale saved on-line through the real
+// save (every other one with a cash receipt), each sale followed by a clock tick's prune of
+// the record, then the closing's send of everything. Reports the till's rows in the record
+// (and the table's size on disk) after the sales, after the closing's send, and after a send
+// of everything that found something noted as waiting, with the time of each send.
 
+#include "records/poslogs.h"
 #include "records/sentrecord.h"
+#include "sale/actionlog.h"
 #include "sale/outbox.h"
 #include "sale/salesave.h"
 
@@ -73,6 +76,13 @@ void BM_SentRecordOverADay(benchmark::State &state)
         const double startMs = timedSend();
         const RecordSize atStart = recordSize();
         for (int n = 0; n < Sales; ++n) {
+            for (qint32 line = 1; line <= 10; ++line) {
+                if (!PosLogWrite(zem::PlgSale, QStringLiteral("판매"),
+                        QStringLiteral("상품 %1").arg(line), {}, 0, line, {})) {
+                    state.SkipWithError("a line's action row was not stored");
+                    return;
+                }
+            }
             benchcheckout::buildSale(n, 1000, n % 2 == 0);
             if (!PanSaleSave()) {
                 state.SkipWithError("a save failed");

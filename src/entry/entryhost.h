@@ -25,6 +25,9 @@ public:
     virtual void showGdsNew(
         const QString &title, const QString &shownCode, qint32 count, const QString &lookupCode)
         = 0;
+    // A lookup the main database did not answer: it is checked as the clock checks it.
+    // True when the till switched to off-line, so the lookup can run on the local database.
+    virtual bool mainLostNow() { return false; }
     virtual void showKeyList() = 0;
     // Pack shortcut key: leaves the chosen goods key in gcGdsSelectKey.
     virtual void showGdsSelect() = 0;

@@ -19,6 +19,7 @@
 #include "sale/coin.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zem {
 
@@ -28,6 +29,7 @@ constexpr qint32 SoundRejected = 12;
 constexpr qint32 SoundPriceNeeded = 34;
 
 const QString TitleGdsNone = QStringLiteral("상품 바코드 미등록");
+const QString LookupFailedText = QStringLiteral("* 네트워크 오류발생으로 작업취소 !");
 const QString TitleGdsMany = QStringLiteral("상품 바코드 중복");
 const QString TitleNoNone = QStringLiteral("상품 번호 미등록");
 const QString TitleCstNone = QStringLiteral("고객 바코드 미등록");
@@ -100,6 +102,10 @@ void SaleEntry::addFound()
 void SaleEntry::showNotice(
     const QString &title, const QString &shown, qint32 count, const QString &lookup)
 {
+    if (zem::keyLookupRefused()) {
+        m_lookupRefused = true;
+        return;
+    }
     m_host.showGdsNew(title, shown, count, lookup.isEmpty() ? shown : lookup);
     m_host.focusRefresh();
 }
@@ -126,6 +132,23 @@ void SaleEntry::setQuantity(qint32 target, Money quantity, qint32 sign)
 }
 
 void SaleEntry::BarcodeEnter(const QString &boxText)
+{
+    m_lookupRefused = false;
+    enterText(boxText);
+    if (!std::exchange(m_lookupRefused, false))
+        return;
+    // A code the main database could not be asked about is not "unregistered": once the
+    // till is off-line the local database is asked; otherwise the cashier is told the cause.
+    if (m_host.mainLostNow()) {
+        enterText(boxText);
+        if (!std::exchange(m_lookupRefused, false))
+            return;
+    }
+    CashierNotifier::inform(LookupFailedText, CashierMessage::Critical);
+    m_host.focusRefresh();
+}
+
+void SaleEntry::enterText(const QString &boxText)
 {
     giCurLine = std::clamp(giCurLine, 1, SaleLineMax);
     QString t = StrTrim(boxText);

@@ -65,6 +65,7 @@ public:
     qint32 quantityTarget() const;
 
 private:
+    void enterText(const QString &boxText);
     void fail();
     void addFound();
     void showNotice(const QString &title, const QString &shown, qint32 count,
@@ -84,6 +85,7 @@ private:
     EntryHost &m_host;
     SaleGridModel m_grid;
     bool m_repeatOpen = false;
+    bool m_lookupRefused = false; // the entry's lookup was refused: no notice of the code
 };
 
 // Typed prices are cut to tens, with 4 added first when PosJulRound is set.

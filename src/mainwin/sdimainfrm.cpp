@@ -487,12 +487,18 @@ void SdiMainFrm::ZemSignOnBtn_Click()
     clickDevice(zem::Device::Sign);
 }
 
+bool SdiMainFrm::checkMainNow()
+{
+    if (!zem::heartbeat())
+        return false;
+    ShowOnOffLine();
+    PlaySoundNo(17);
+    return true;
+}
+
 void SdiMainFrm::Timer1_Timer()
 {
-    if (zem::heartbeat()) {
-        ShowOnOffLine();
-        PlaySoundNo(17);
-    }
+    (void)checkMainNow();
     (void)zem::writeKeptActionRows();
     // What saves left for the main database goes a few rows a tick, never inside a write.
     if (!zem::mainInTransaction()) {

@@ -53,6 +53,8 @@ public:
     void ZemCoinOnBtn_Click();
     void ZemSignOnBtn_Click();
     void Timer1_Timer();
+    // The clock's check of the main database, now: true when it switched to off-line.
+    bool checkMainNow();
     void Timer2_Timer();
     void MSComm1_OnComm();
     void ScanBufferPoll();

@@ -57,6 +57,7 @@ public:
             m_window->ShowGdsHelpFrm();
         }
     }
+    bool mainLostNow() override { return m_window->checkMainNow() && OnOffLineSel == 2; }
     void showKeyList() override { m_window->ShowKeyListFrm(); }
     void showGdsSelect() override { zem::windowOpeners().GdsSelectFrm(m_window); }
     void showGdsRepeate() override

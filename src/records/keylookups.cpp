@@ -8,13 +8,16 @@
 
 namespace {
 
+bool lookupRefused = false;
+
 void findKey(const QString &sql, const QVariantList &values)
 {
     giFindCnt = 0;
     gcFindKey = Money();
     // A scan runs one of these: prepared once per connection.
     zem::SqlRead read;
-    if (!read.run(MainCn, sql, values))
+    lookupRefused = !read.run(MainCn, sql, values);
+    if (lookupRefused)
         return;
     QSqlQuery &query = read.query();
     qint32 rows = 0;
@@ -35,6 +38,11 @@ bool useBarCodeTable()
 }
 
 } // namespace
+
+bool zem::keyLookupRefused()
+{
+    return lookupRefused;
+}
 
 void FindGdsKeyByNo(Money no)
 {

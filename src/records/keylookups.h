@@ -9,6 +9,12 @@
 inline qint32 giFindCnt = 0;
 inline Money gcFindKey;
 
+namespace zem {
+// The last lookup's read was refused (the main database gone under it): its 0 rows say
+// nothing of the code.
+bool keyLookupRefused();
+} // namespace zem
+
 void FindGdsKeyByNo(Money no);
 // mode 1 also matches a unit barcode equal to the first 7 characters, mode 2 one
 // equal to those 7 followed by "000000".

@@ -336,6 +336,77 @@ TEST(MainWindowHeartbeat, SwitchesOfflineWhenTheMainDatabaseStops)
     }
 }
 
+// A scan whose lookup the main database does not answer names no code unregistered. While
+// the main database still answers the heartbeat, the cashier is told the cause; once it
+// stopped, the till switches to off-line and rings the code up from the local database.
+TEST(MainWindowHeartbeat, ScanTheMainDatabaseCannotAnswerIsNoUnregisteredCode)
+{
+    ZEM_REQUIRE_PG();
+    const zemtest::TimingsScope shortWait({.heartbeatMs = 400});
+    zemtest::TempHome home;
+    zemtest::PgScratchDatabase scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const auto server = zemtest::pgServer();
+    zemtest::TcpProxy proxy(server->host, quint16(server->port));
+    ResetRunState();
+    gsSetMainDB = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(proxy.port()),
+        zem::PostgresDriver, server->user, server->password, scratch.name());
+    gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, home.file("pos.db"));
+    OnOffLineSel = 1;
+    ASSERT_EQ(DbConnectAll(), 0);
+    prepareTill(true);
+    const QString barcode = QStringLiteral("8801234567893");
+    for (const QSqlDatabase &db : {MainCn, PosCn}) {
+        zemtest::runSql(db,
+            QStringLiteral("Insert Into GdsCode (GcdKey, GcdNo, GcdBarcode, GcdName, GcdMech) "
+                           "Values (101, 10010101, ?, '우유', 1500)"),
+            {barcode});
+    }
+    zemtest::runSql(MainCn,
+        QStringLiteral("Insert Into BarCode (BarBarcode, BarGubun, BarGdsKey) Values (?, 0, 101)"),
+        {barcode});
+    {
+        SdiMainFrm window;
+        start(window);
+        window.Timer1_Timer();
+        auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+        auto *grid = control<QTableWidget>(&window, "vaSpread1");
+        const auto scan = [box] {
+            QTest::keyClicks(box, QStringLiteral("8801234567893"));
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        {
+            ASSERT_TRUE(QSqlQuery(MainCn).exec(
+                QStringLiteral("Alter Table BarCode Rename To BarCodeGone")));
+            WindowDriver driver;
+            driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+                EXPECT_EQ(static_cast<QMessageBox *>(w)->text(),
+                    u"* 네트워크 오류발생으로 작업취소 !");
+                pressKey(w, Qt::Key_Return);
+            });
+            scan();
+            EXPECT_TRUE(driver.done());
+            EXPECT_EQ(OnOffLineSel, 1);
+            EXPECT_EQ(grid->item(0, 0) ? grid->item(0, 0)->text() : QString(), QString());
+        }
+        {
+            WindowDriver driver;
+            proxy.cut();
+            scan();
+            EXPECT_EQ(driver.seen(), QStringList());
+            EXPECT_EQ(OnOffLineSel, 2);
+            EXPECT_EQ(control<QLabel>(&window, "ZemOnOffLbl")->text(), u"오프라인");
+            ASSERT_TRUE(grid->item(0, 1));
+            EXPECT_EQ(grid->item(0, 1)->text(), u"우유");
+            window.Timer1_Timer();
+            EXPECT_EQ(logTitles().filter(QStringLiteral("전환(OffLine)")).size(), 1);
+        }
+        PanLineClear(0);
+        window.FileMenuExit_Click();
+    }
+    zem::closeConnections();
+}
+
 // A scanner on a pseudo-terminal.
 class PseudoTerminal
 {
