@@ -41,6 +41,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <vector>
 
 using zemtest::DbFixture;
@@ -284,6 +285,28 @@ TEST(MainWindowOffline, OfflineStart)
     EXPECT_EQ(logTitles().first(), u"91|시작Kassenor(OffLine)");
 }
 
+// A till on-line to a scratch PostgreSQL main database through a line the test can cut.
+struct TillOnALine
+{
+    zemtest::TempHome home;
+    zemtest::PgScratchDatabase scratch;
+    std::optional<zemtest::TcpProxy> proxy;
+
+    bool connect()
+    {
+        const auto server = zemtest::pgServer();
+        if (!scratch.isValid() || !server)
+            return false;
+        proxy.emplace(server->host, quint16(server->port));
+        ResetRunState();
+        gsSetMainDB = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(proxy->port()),
+            zem::PostgresDriver, server->user, server->password, scratch.name());
+        gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, home.file("pos.db"));
+        OnOffLineSel = 1;
+        return DbConnectAll() == 0;
+    }
+};
+
 // The main database goes away mid-run: the next tick switches to off-line once, within the
 // heartbeat's wait, whether the server is gone or hangs; a switch a save made first (its
 // main commit cut off) is shown and logged by that tick too. The wait is set short, so that
@@ -297,18 +320,10 @@ TEST(MainWindowHeartbeat, SwitchesOfflineWhenTheMainDatabaseStops)
     for (const Loss loss : {Stopped, Silent, SwitchedBySave}) {
         const bool silent = loss == Silent;
         SCOPED_TRACE(loss == Stopped ? "stopped server" : silent ? "silent server" : "by a save");
-        zemtest::TempHome home;
-        zemtest::PgScratchDatabase scratch;
-        ASSERT_TRUE(scratch.isValid());
-        const auto server = zemtest::pgServer();
-        zemtest::TcpProxy proxy(server->host, quint16(server->port));
-        ResetRunState();
-        gsSetMainDB = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(proxy.port()),
-            zem::PostgresDriver, server->user, server->password, scratch.name());
-        gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, home.file("pos.db"));
-        OnOffLineSel = 1;
-        ASSERT_EQ(DbConnectAll(), 0);
+        TillOnALine till;
+        ASSERT_TRUE(till.connect());
         prepareTill(true);
+        zemtest::TcpProxy &proxy = *till.proxy;
         {
             SdiMainFrm window;
             start(window);
@@ -343,17 +358,8 @@ TEST(MainWindowHeartbeat, ScanTheMainDatabaseCannotAnswerIsNoUnregisteredCode)
 {
     ZEM_REQUIRE_PG();
     const zemtest::TimingsScope shortWait({.heartbeatMs = 400});
-    zemtest::TempHome home;
-    zemtest::PgScratchDatabase scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const auto server = zemtest::pgServer();
-    zemtest::TcpProxy proxy(server->host, quint16(server->port));
-    ResetRunState();
-    gsSetMainDB = zem::joinConnectionText(QStringLiteral("127.0.0.1:%1").arg(proxy.port()),
-        zem::PostgresDriver, server->user, server->password, scratch.name());
-    gsSetPosDB = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, home.file("pos.db"));
-    OnOffLineSel = 1;
-    ASSERT_EQ(DbConnectAll(), 0);
+    TillOnALine till;
+    ASSERT_TRUE(till.connect());
     prepareTill(true);
     const QString barcode = QStringLiteral("8801234567893");
     for (const QSqlDatabase &db : {MainCn, PosCn}) {
@@ -391,7 +397,7 @@ TEST(MainWindowHeartbeat, ScanTheMainDatabaseCannotAnswerIsNoUnregisteredCode)
         }
         {
             WindowDriver driver;
-            proxy.cut();
+            till.proxy->cut();
             scan();
             EXPECT_EQ(driver.seen(), QStringList());
             EXPECT_EQ(OnOffLineSel, 2);
