@@ -29,7 +29,6 @@ constexpr qint32 SoundRejected = 12;
 constexpr qint32 SoundPriceNeeded = 34;
 
 const QString TitleGdsNone = QStringLiteral("상품 바코드 미등록");
-const QString LookupFailedText = QStringLiteral("* 네트워크 오류발생으로 작업취소 !");
 const QString TitleGdsMany = QStringLiteral("상품 바코드 중복");
 const QString TitleNoNone = QStringLiteral("상품 번호 미등록");
 const QString TitleCstNone = QStringLiteral("고객 바코드 미등록");
@@ -37,6 +36,7 @@ const QString TitleCstMany = QStringLiteral("고객 바코드 중복");
 const QString TitleScaleBad = QStringLiteral("저울 바코드 오류");
 const QString TitleScaleNone = QStringLiteral("저울 바코드 미등록");
 const QString TitleScaleMany = QStringLiteral("저울 바코드 중복");
+const QString LookupFailedText = QStringLiteral("* 네트워크 오류발생으로 작업취소 !");
 
 bool allDigits(const QString &text)
 {
@@ -102,7 +102,8 @@ void SaleEntry::addFound()
 void SaleEntry::showNotice(
     const QString &title, const QString &shown, qint32 count, const QString &lookup)
 {
-    if (zem::keyLookupRefused()) {
+    // Every other notice tells what a lookup found, which a refused read did not find.
+    if (title != TitleScaleBad && zem::keyLookupRefused()) {
         m_lookupRefused = true;
         return;
     }

@@ -574,6 +574,27 @@ TEST_P(EntryReads, CustomerOrSupplierNotReadIsTold)
             u"message "_qs + zem::TraderReadFailedText}));
 }
 
+// A code whose lookup the database refused is no unregistered code: with the main database
+// still there (no switch to off-line) the cashier is told the failure. A notice that no
+// lookup makes is shown as ever after it.
+TEST_P(EntryReads, CodeWhoseLookupWasRefusedIsNoUnregisteredCode)
+{
+    drop("BarCode");
+    drop("GdsCode");
+    enter(u"8801234567893"_qs);
+    EXPECT_EQ(PanLineCount(), 0);
+    EXPECT_EQ(host.only(u"notice"_qs), QStringList());
+    EXPECT_EQ(told(), QStringList {u"message * 네트워크 오류발생으로 작업취소 !"_qs});
+
+    host.events.clear();
+    QString wrongCheck = scaleLabel(QStringLiteral("210123403567"));
+    wrongCheck[12] = QChar(u'0' + (wrongCheck.at(12).digitValue() + 1) % 10);
+    enter(wrongCheck);
+    EXPECT_EQ(host.only(u"notice"_qs),
+        QStringList {u"notice 저울 바코드 오류|"_qs + wrongCheck + u"|0|"_qs + wrongCheck});
+    EXPECT_TRUE(told().isEmpty());
+}
+
 ZEM_DB_ENGINES(EntryReads);
 
 } // namespace
