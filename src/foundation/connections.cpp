@@ -180,13 +180,7 @@ bool openSqlite(const QString &name, const QString &file, bool local)
 bool openPostgres(const QString &name, const zem::ConnectionText &parts)
 {
     QSqlDatabase db = handleFor(name, QStringLiteral("QPSQL"));
-    const qsizetype colon = parts.server.indexOf(u':');
-    const bool hasPort = colon >= 0 && colon == parts.server.lastIndexOf(u':');
-    db.setHostName(hasPort ? parts.server.left(colon) : parts.server);
-    db.setPort(hasPort ? parts.server.mid(colon + 1).toInt() : -1);
-    db.setUserName(parts.user);
-    db.setPassword(parts.password);
-    db.setDatabaseName(parts.database);
+    zem::setPostgresTarget(db, parts);
     const zem::DatabaseWaits waits = zem::databaseWaits();
     db.setConnectOptions(postgresOptions(waits));
     postgresLockWaits().insert(name, waits.lockMs);
@@ -354,6 +348,17 @@ qint32 CheckMainDb()
 }
 
 namespace zem {
+
+void setPostgresTarget(QSqlDatabase &db, const ConnectionText &parts)
+{
+    const qsizetype colon = parts.server.indexOf(u':');
+    const bool hasPort = colon >= 0 && colon == parts.server.lastIndexOf(u':');
+    db.setHostName(hasPort ? parts.server.left(colon) : parts.server);
+    db.setPort(hasPort ? parts.server.mid(colon + 1).toInt() : -1);
+    db.setUserName(parts.user);
+    db.setPassword(parts.password);
+    db.setDatabaseName(parts.database);
+}
 
 ConnectionText splitConnectionText(const QString &text)
 {

@@ -42,6 +42,9 @@ struct ConnectionText
     bool complete = false; // all five parts were there
 };
 ConnectionText splitConnectionText(const QString &text);
+// The server's host, and its port when "host:port" names one (an IPv6 address alone has
+// several colons and no port), and the user, password and database of the text.
+void setPostgresTarget(QSqlDatabase &db, const ConnectionText &parts);
 QString joinConnectionText(const QString &server, const QString &driver, const QString &user,
     const QString &password, const QString &database);
 inline const QString SqliteDriver = QStringLiteral("{SQLite}");

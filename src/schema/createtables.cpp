@@ -366,13 +366,7 @@ QSqlDatabase openMainForTools(const QString &name, const QString &text)
         return db;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    const qsizetype colon = parts.server.lastIndexOf(u':');
-    db.setHostName(colon < 0 ? parts.server : parts.server.left(colon));
-    if (colon >= 0)
-        db.setPort(parts.server.mid(colon + 1).toInt());
-    db.setUserName(parts.user);
-    db.setPassword(parts.password);
-    db.setDatabaseName(parts.database);
+    setPostgresTarget(db, parts);
     db.open();
     return db;
 }

@@ -94,6 +94,8 @@ int main(int argc, char *argv[])
         case zem::SavePoint::Committed:
             dieAt(dieAtPoint, "committed");
             break;
+        case zem::SavePoint::KeptRowCommit: // an action row's own commit, not the sale's
+            break;
         }
     };
 
