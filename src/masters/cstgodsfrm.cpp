@@ -46,6 +46,11 @@ CstGodsFrm::CstGodsFrm(QWidget *parent)
         display->setReadOnly(true);
         display->setFocusPolicy(Qt::NoFocus);
     }
+    ZemCstHelpBtn = make<QPushButton>(this, "ZemCstHelpBtn");
+    ZemCstHelpBtn->setText(QStringLiteral("고객"));
+    ZemCstHelpBtn->setMinimumHeight(48);
+    // F1 in the number box is its key; the focus stays where the cashier works.
+    ZemCstHelpBtn->setFocusPolicy(Qt::NoFocus);
     DTPicker0 = make<QDateEdit>(this, "DTPicker0");
     DTPicker1 = make<QDateEdit>(this, "DTPicker1");
     for (QDateEdit *picker : {DTPicker0, DTPicker1}) {
@@ -84,7 +89,7 @@ CstGodsFrm::CstGodsFrm(QWidget *parent)
     DataLoadLbl->hide();
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("고객"), this));
+    top->addWidget(ZemCstHelpBtn);
     top->addWidget(ZemCstNoTxt);
     top->addWidget(ZemCstNameTxt, 1);
     top->addWidget(ZemCstCompTxt, 1);
@@ -119,6 +124,7 @@ CstGodsFrm::CstGodsFrm(QWidget *parent)
     events().onLostFocus(ZemCstNoTxt, [this] { ZemCstNoTxt_LostFocus(); });
     events().onKeyPress(ZemCstNoTxt, [this](QChar c) { return ZemCstNoTxt_KeyPress(c); });
     events().onKeyDown(ZemCstNoTxt, [this](int key, auto) { return ZemCstNoTxt_KeyDown(key); });
+    connect(ZemCstHelpBtn, &QPushButton::clicked, this, &CstGodsFrm::ZemCstHelpBtn_Click);
     connect(ZemViewBtn, &QPushButton::clicked, this, &CstGodsFrm::ZemViewBtn_Click);
     connect(ZemExitBtn, &QPushButton::clicked, this, &CstGodsFrm::Unload);
     connect(ZemPrintBtn, &QPushButton::clicked, this, &CstGodsFrm::ZemPrintBtn_Click);
@@ -206,6 +212,9 @@ bool CstGodsFrm::ZemCstNoTxt_KeyDown(int key)
         return true;
     case Qt::Key_F10:
         return true;
+    case Qt::Key_F1:
+        ZemCstHelpBtn_Click();
+        return true;
     default:
         return false;
     }
@@ -220,6 +229,21 @@ void CstGodsFrm::ZemCstNoTxt_LostFocus()
     }
     m_enterPressed = false;
     loadCustomer(Money(), StrToCur(ZemCstNoTxt->text()));
+}
+
+void CstGodsFrm::ZemCstHelpBtn_Click()
+{
+    // Out of the number box first: what it holds without Enter is put back before the
+    // chosen customer is shown there.
+    vaSpread1->setFocus();
+    if (const auto entry = m_commandGuard.enter()) {
+        gcCstHelpKey = Money();
+        gsCstHelpWhere = {};
+        zem::windowOpeners().CstHelpFrm(this);
+        if (!gcCstHelpKey.isZero())
+            loadCustomer(gcCstHelpKey, Money());
+    }
+    vaSpread1->setFocus();
 }
 
 void CstGodsFrm::loadCustomer(Money key, Money no)

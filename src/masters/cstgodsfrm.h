@@ -25,6 +25,7 @@ public:
     bool ZemCstNoTxt_KeyPress(QChar character);
     bool ZemCstNoTxt_KeyDown(int key);
     void ZemCstNoTxt_LostFocus();
+    void ZemCstHelpBtn_Click();
     void ZemViewBtn_Click();
     void ZemPrintBtn_Click();
     void XlsViewBtn_Click();
@@ -51,6 +52,7 @@ private:
     QLineEdit *ZemCstNoTxt;
     QLineEdit *ZemCstNameTxt;
     QLineEdit *ZemCstCompTxt;
+    QPushButton *ZemCstHelpBtn;
     QDateEdit *DTPicker0;
     QDateEdit *DTPicker1;
     QPushButton *ZemViewBtn;

@@ -1,5 +1,7 @@
 #include "masterwindows.h"
 
+#include "app/common/openers.h"
+#include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "masters/cstgodsfrm.h"
 #include "masters/logic/cstgodslist.h"
@@ -148,6 +150,67 @@ TEST_P(HistoryWindow, NumberBoxTakesDigitsAndLoadsOnEnter)
     EXPECT_EQ(box->text(), QString());
     QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
     EXPECT_EQ(window.focusWidget(), box);
+}
+
+// The customer lookup by its button and by F1 in the number box: the customer chosen there
+// is shown and listed, nothing chosen keeps the one shown, and the sale's customer stays.
+TEST_P(HistoryWindow, CustomerLookupShowsTheChosenCustomer)
+{
+    struct Case
+    {
+        const char *how;
+        int answer; // the key the lookup hands back, 0 nothing chosen
+        const char *number; // shown afterwards
+        const char *name;
+        QStringList listed; // slip numbers of March
+    };
+    const Case cases[] = {{"button", 78, "1078", "이고객", {"4"}},
+        {"F1", 78, "1078", "이고객", {"4"}},
+        {"F1", 0, "1077", "김고객", {"1", "1", "1", "2", "3"}}};
+    const auto restore = qScopeGuard([] {
+        zem::windowOpeners().CstHelpFrm = {};
+        gsCstHelpWhere = {};
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.answer));
+        CstGodsFrm window;
+        zemtest::showActive(window);
+        auto *box = control<QLineEdit>(&window, "ZemCstNoTxt");
+        auto *grid = control<QTableWidget>(&window, "vaSpread1");
+        int opened = 0;
+        // An answer left from an earlier lookup must not count as this one's.
+        gcCstHelpKey = won(999);
+        gsCstHelpWhere.text = QStringLiteral("A.CcdKey=999");
+        zem::windowOpeners().CstHelpFrm = [&](QWidget *parent) {
+            ++opened;
+            EXPECT_EQ(parent, &window);
+            EXPECT_TRUE(gcCstHelpKey.isZero());
+            EXPECT_TRUE(gsCstHelpWhere.isEmpty());
+            if (c.answer != 0)
+                gcCstHelpKey = won(c.answer);
+        };
+        if (std::string(c.how) == "button") {
+            QTest::mouseClick(control<QPushButton>(&window, "ZemCstHelpBtn"), Qt::LeftButton);
+        } else {
+            // A number typed without Enter is dropped, whatever the lookup answers.
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("55"));
+            QTest::keyClick(box, Qt::Key_F1);
+        }
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(window.focusWidget(), grid);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.number));
+        EXPECT_EQ(control<QLineEdit>(&window, "ZemCstNameTxt")->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(control<QLineEdit>(&window, "ZemCstCompTxt")->text(), u"상회");
+        EXPECT_EQ(gCstCode.CcdKey, won(77));
+        EXPECT_EQ(gCstCode.CcdName, u"김고객");
+        control<QDateEdit>(&window, "DTPicker1")->setDate(QDate(2024, 3, 31));
+        QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
+        EXPECT_EQ(column(grid, 1), c.listed);
+        window.Unload();
+        EXPECT_EQ(gCstCode.CcdKey, won(77));
+    }
 }
 
 // By keys alone, once the grid has rows: Tab and Shift+Tab leave the grid, a number left
