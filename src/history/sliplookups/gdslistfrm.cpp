@@ -6,7 +6,9 @@
 #include "foundation/runstate.h"
 #include "history/sliplookups/logic/slipactions.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -18,13 +20,23 @@ GdsListFrm::GdsListFrm(QWidget *parent)
     showCaptionInside(this);
     vaSpread1 = make<QTableWidget>(this, "vaSpread1");
     DataLoadLbl = makeLoadingPanel(this, 0);
+    // The way out by mouse: the lookup's own buttons wait behind the list.
+    ZemExitBtn = make<QPushButton>(this, "ZemExitBtn");
+    ZemExitBtn->setText(QStringLiteral("닫기"));
+    ZemExitBtn->setMinimumHeight(48);
+    ZemExitBtn->setFocusPolicy(Qt::NoFocus);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ZemExitBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DataLoadLbl);
     layout->addWidget(vaSpread1, 1);
+    layout->addLayout(buttons);
     // Seven columns of a slip's goods, 비고 included, across the till's width.
     resize(ScreenWidth, 600);
     events().onKeyDown(vaSpread1, [this](int key, auto) { return vaSpread1_KeyDown(key); });
     connect(vaSpread1, &QTableWidget::cellDoubleClicked, this, &GdsListFrm::GdsListClose);
+    connect(ZemExitBtn, &QPushButton::clicked, this, &GdsListFrm::GdsListClose);
     Form_Load();
 }
 

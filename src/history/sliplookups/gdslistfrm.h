@@ -3,10 +3,12 @@
 #include "app/common/zemform.h"
 
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 // The goods lines of one stored slip, named by the ChitPickResult request (giPickKind,
-// gsPickDate, giPickChtNo, giPickPosNo); a view only, closed by Enter, Esc or a double-click.
+// gsPickDate, giPickChtNo, giPickPosNo); a view only, closed by Enter, Esc, a double-click
+// or its own "닫기".
 class GdsListFrm : public zem::ui::ZemForm
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ protected:
 private:
     QTableWidget *vaSpread1;
     QLabel *DataLoadLbl;
+    QPushButton *ZemExitBtn;
     bool m_activated = false;
 };
 

@@ -10,6 +10,7 @@
 #include "history/sliplookups/gdslistfrm.h"
 #include "history/sliplookups/logic/slipactions.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -250,7 +251,17 @@ void SlipLookupFrm::showGoods(qint32 kind, const LookupRow &slip)
     gsPickDate = slip.date;
     giPickChtNo = slip.chtNo;
     giPickPosNo = kind == 5 ? slip.posNo : 0;
+    // Greyed while the list is open: they answer no click until it is closed by its own.
+    QList<QAbstractButton *> waiting;
+    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        if (button->isEnabled()) {
+            button->setEnabled(false);
+            waiting.append(button);
+        }
+    }
     openGdsListFrm(this);
+    for (QAbstractButton *button : std::as_const(waiting))
+        button->setEnabled(true);
 }
 
 bool SlipLookupFrm::selectDelivery(qint32 kind, const LookupRow &slip)

@@ -12,13 +12,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using zemtest::WindowDriver;
 using zemtest::control;
@@ -487,6 +490,58 @@ TEST_P(LookupWindows, GoodsListOfASlip)
     });
     openGdsListFrm(nullptr);
     EXPECT_TRUE(driver.done());
+}
+
+// The goods list (F2) has a way out for the mouse in every slip lookup: its own "닫기"
+// closes it and leaves the lookup open, whose buttons wait greyed meanwhile; the lookup's
+// "닫기" then closes the lookup.
+TEST_P(LookupWindows, GoodsListClosesByItsOwnButton)
+{
+    struct Case
+    {
+        const char *window;
+        const char *heads;
+        const char *lines;
+        std::function<SlipLookupAnswer()> open;
+    };
+    const Case cases[] = {
+        {"PanHelpFrm", "PanChitCs", "PanGodsCs",
+            [] { return openPanHelpFrm(nullptr, PanHelpOpening::Reprint); }},
+        {"WatHelpFrm", "WatChitCs", "WatGodsCs", [] { return openWatHelpFrm(nullptr, 0); }},
+        {"PrtHelpFrm", "PrtChitCs", "PrtGodsCs", [] { return openPrtHelpFrm(nullptr, 4); }},
+        {"BdlHelpFrm", "BdlChitCs", "BdlGodsCs", [] { return openBdlHelpFrm(nullptr, 9); }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        slip(c.heads, 5);
+        lines(c.lines, 5);
+        QPointer<QWidget> lookup;
+        WindowDriver driver;
+        driver.expect(c.window, onLoaded([&lookup](QWidget *w) {
+            lookup = w;
+            ASSERT_EQ(loadedGrid(w)->rowCount(), 1);
+            // Clicked once this action is over, so the list it opens comes next.
+            QTimer::singleShot(0, w, [w] {
+                QTest::mouseClick(control<QPushButton>(w, "ZemF02Btn"), Qt::LeftButton);
+            });
+        }));
+        driver.expect("GdsListFrm", [&lookup](QWidget *w) {
+            QTableWidget *grid = control<QTableWidget>(w, "vaSpread1");
+            EXPECT_TRUE(zemtest::waitUntil([grid] { return grid->rowCount() == 2; }));
+            ASSERT_TRUE(lookup);
+            EXPECT_FALSE(control<QPushButton>(lookup, "ZemExitBtn")->isEnabled());
+            EXPECT_FALSE(control<QPushButton>(lookup, "ZemF02Btn")->isEnabled());
+            QTest::mouseClick(control<QPushButton>(w, "ZemExitBtn"), Qt::LeftButton);
+            EXPECT_FALSE(w->isVisible());
+        });
+        driver.expect(c.window, [](QWidget *w) {
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(control<QPushButton>(w, "ZemF02Btn")->isEnabled());
+            QTest::mouseClick(control<QPushButton>(w, "ZemExitBtn"), Qt::LeftButton);
+        });
+        EXPECT_FALSE(c.open().hasSlip());
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(driver.seen(), QStringList({c.window, "GdsListFrm", c.window}));
+    }
 }
 
 ZEM_DB_ENGINES(LookupWindows);
