@@ -1,8 +1,10 @@
 #include "masters/cstform.h"
 
+#include "app/common/bytelimit.h"
 #include "app/common/ui.h"
 #include "masters/masterfields.h"
 #include "records/customers.h"
+#include "schema/catalogue.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -52,11 +54,15 @@ CstForm::CstForm(const char *name, const QString &caption, QWidget *parent)
     finishRows(620, 600);
 
     CstCodeRec &e = gCstCodeEdit;
-    bindText(CstNameTxt, e.CcdName, 30);
-    bindText(CstCompTxt, e.CcdEmail, 30);
-    bindText(CstTeleTxt, e.CcdTel, 20);
-    bindText(CstHpTxt, e.CcdHp, 20);
-    bindText(CstJusoTxt, e.CcdJuso, 50);
+    const auto stored = [](const char *column) {
+        return columnWidth(QStringLiteral("CstCode"), QLatin1String(column));
+    };
+    bindText(CstNameTxt, e.CcdName, stored("CcdName"));
+    bindText(CstCompTxt, e.CcdEmail, stored("CcdEMail"));
+    bindText(CstTeleTxt, e.CcdTel, stored("CcdTel"));
+    bindText(CstHpTxt, e.CcdHp, stored("CcdHp"));
+    bindText(CstJusoTxt, e.CcdJuso, stored("CcdJuso"));
+    limitBytes(CstBarcodeTxt, BarcodeBytes);
     connect(CstBarcodeTxt, &QLineEdit::textChanged, this, &CstForm::CstBarcodeTxt_Change);
 }
 

@@ -1,5 +1,6 @@
 #include "masters/gdsform.h"
 
+#include "app/common/bytelimit.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "masters/masterfields.h"
@@ -74,6 +75,8 @@ GdsForm::GdsForm(const char *name, const QString &caption, QWidget *parent)
 
     GdsCodeRec &e = gGdsCodeEdit;
     bindText(GdsBarcodeTxt, e.GcdBarcode, goodsBarcodeField);
+    limitBytes(GdsBarcodeTxt, BarcodeBytes);
+    // Names and specs are kept shorter than their columns (36 of 50 bytes, 10 of 20).
     bindText(GdsNameTxt, e.GcdName, 36);
     bindText(GdsKygTxt, e.GcdKyg, 10);
     bindMoney(GdsBoxTxt, e.GcdBoxSu, dec2Field, CurFmtDec2);

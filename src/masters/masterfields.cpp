@@ -23,7 +23,7 @@ QString dateField(const QString &text)
 
 QString goodsBarcodeField(const QString &text)
 {
-    QString barcode = StrSqlSafeB(text, 13);
+    QString barcode = StrSqlSafeB(text, BarcodeBytes);
     const qint32 length = StrLenB(barcode);
     if (length != 7 && length != 8 && length != 12 && length != 13)
         return {};
@@ -33,7 +33,7 @@ QString goodsBarcodeField(const QString &text)
 
 QString customerBarcodeField(const QString &text)
 {
-    QString barcode = StrSqlSafeB(text, 13);
+    QString barcode = StrSqlSafeB(text, BarcodeBytes);
     const qint32 length = StrLenB(barcode);
     if (length != 8 && length != 13)
         return {};

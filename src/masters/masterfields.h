@@ -8,6 +8,9 @@
 // buffer when a box is left, and the text shown back from it.
 namespace zem::masters {
 
+// Bytes of a barcode the goods and customer windows keep.
+inline constexpr qint32 BarcodeBytes = 13;
+
 // Box quantity and purchase price: absolute, two decimals cut.
 Money dec2Field(const QString &text);
 // Sale, discount and promotion prices: absolute whole won.

@@ -1,5 +1,6 @@
 #include "masters/masterform.h"
 
+#include "app/common/bytelimit.h"
 #include "app/common/ui.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"
@@ -123,6 +124,7 @@ void MasterForm::bindText(
 
 void MasterForm::bindText(QLineEdit *box, QString &field, qint32 width)
 {
+    limitBytes(box, width);
     bindText(box, field, [width](const QString &text) { return StrSqlSafeB(text, width); });
 }
 

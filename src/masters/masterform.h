@@ -64,7 +64,8 @@ protected:
     // A box bound to a text field: left, the field takes the text as convert makes it and
     // the box shows the field back.
     void bindText(QLineEdit *box, QString &field, std::function<QString(const QString &)> convert);
-    // A text field of at most width bytes, made safe for the database.
+    // A text field of at most width bytes, made safe for the database; the box takes no
+    // more than that.
     void bindText(QLineEdit *box, QString &field, qint32 width);
     // A box bound to an amount, shown back as format makes it; all selected when entered.
     void bindMoney(QLineEdit *box, Money &field, Money (*convert)(const QString &),

@@ -836,6 +836,13 @@ const TableDef *findTable(const QString &name)
     return nullptr;
 }
 
+int columnWidth(const QString &table, const QString &column)
+{
+    const TableDef *def = findTable(table);
+    const int index = def != nullptr ? def->columnIndex(column) : -1;
+    return index >= 0 ? def->columns[index].width : 0;
+}
+
 TableDef monthlyTable(const QString &name, const QString &suffix)
 {
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));

@@ -63,6 +63,10 @@ const QStringList &monthlyTableNames();
 // nullptr when the name is unknown.
 const TableDef *findTable(const QString &name);
 
+// The width of a column (bytes of a Char, digits of a Decimal); 0 when the table or the
+// column is unknown or the column has no width.
+int columnWidth(const QString &table, const QString &column);
+
 // The monthly copy of one of monthlyTableNames(): the table and its key names followed
 // by the suffix "yymm". Empty (no name) when the table is not monthly or the suffix is
 // not four digits.

@@ -13,6 +13,42 @@
 // Shared steps of the goods and customer window tests.
 namespace zemtest {
 
+// A customer and a goods item as the windows find them stored.
+inline CstCodeRec storedCustomer(qint64 key, qint64 no, const QString &barcode, qint32 status = 0)
+{
+    CstCodeRec rec;
+    rec.CcdKey = won(key);
+    rec.CcdNo = won(no);
+    rec.CcdName = QStringLiteral("김고객");
+    rec.CcdEmail = QStringLiteral("김상회");
+    rec.CcdBarcode = barcode;
+    rec.CcdTel = QStringLiteral("02-123-4567");
+    rec.CcdHp = QStringLiteral("010-1234-5678");
+    rec.CcdJuso = QStringLiteral("서울시");
+    rec.CcdJumsu = won(12345);
+    rec.CcdLpDate = QStringLiteral("20240310");
+    rec.CcdInDate = QStringLiteral("20240101");
+    rec.CcdSss5 = status;
+    return rec;
+}
+
+inline GdsCodeRec storedGoods(qint64 key, qint64 no, const QString &barcode)
+{
+    GdsCodeRec rec;
+    rec.GcdKey = won(key);
+    rec.GcdNo = won(no);
+    rec.GcdBarcode = barcode;
+    rec.GcdName = QStringLiteral("우유");
+    rec.GcdKyg = QStringLiteral("1L");
+    rec.GcdDanga = won(1100);
+    rec.GcdMech = won(1500);
+    rec.GcdTax = 1;
+    rec.GcdZTax = 1;
+    rec.GcdSaleSel = 1;
+    rec.GcdInDate = QStringLiteral("20240101");
+    return rec;
+}
+
 // Types into the box that has the focus. Hangul goes in as an input method would put it
 // (key clicks only carry Latin-1).
 inline void typeInto(QWidget *window, const QString &text)

@@ -11,6 +11,7 @@ using zemtest::WindowDriver;
 using zemtest::control;
 using zemtest::enterText;
 using zemtest::pressKey;
+using zemtest::storedCustomer;
 using zemtest::won;
 
 namespace {
@@ -18,24 +19,6 @@ namespace {
 QString focusName(QWidget *window)
 {
     return window->focusWidget() ? window->focusWidget()->objectName() : QString();
-}
-
-CstCodeRec storedCustomer(qint64 key, qint64 no, const QString &barcode, qint32 status = 0)
-{
-    CstCodeRec rec;
-    rec.CcdKey = won(key);
-    rec.CcdNo = won(no);
-    rec.CcdName = QStringLiteral("김고객");
-    rec.CcdEmail = QStringLiteral("김상회");
-    rec.CcdBarcode = barcode;
-    rec.CcdTel = QStringLiteral("02-123-4567");
-    rec.CcdHp = QStringLiteral("010-1234-5678");
-    rec.CcdJuso = QStringLiteral("서울시");
-    rec.CcdJumsu = won(12345);
-    rec.CcdLpDate = QStringLiteral("20240310");
-    rec.CcdInDate = QStringLiteral("20240101");
-    rec.CcdSss5 = status;
-    return rec;
 }
 
 class CustomerWindows : public zemtest::MasterDbTest

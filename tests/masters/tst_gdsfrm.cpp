@@ -14,6 +14,7 @@ using zemtest::WindowDriver;
 using zemtest::control;
 using zemtest::enterText;
 using zemtest::pressKey;
+using zemtest::storedGoods;
 using zemtest::won;
 
 namespace {
@@ -21,23 +22,6 @@ namespace {
 QString focusedName(QWidget *window)
 {
     return window->focusWidget() ? window->focusWidget()->objectName() : QString();
-}
-
-GdsCodeRec storedGoods(qint64 key, qint64 no, const QString &barcode)
-{
-    GdsCodeRec rec;
-    rec.GcdKey = won(key);
-    rec.GcdNo = won(no);
-    rec.GcdBarcode = barcode;
-    rec.GcdName = QStringLiteral("우유");
-    rec.GcdKyg = QStringLiteral("1L");
-    rec.GcdDanga = won(1100);
-    rec.GcdMech = won(1500);
-    rec.GcdTax = 1;
-    rec.GcdZTax = 1;
-    rec.GcdSaleSel = 1;
-    rec.GcdInDate = QStringLiteral("20240101");
-    return rec;
 }
 
 class GoodsWindows : public zemtest::MasterDbTest
