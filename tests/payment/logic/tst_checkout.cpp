@@ -770,8 +770,8 @@ TEST_P(CheckoutTest, ResumedPaymentSettlesItsHeldSlipsAsTheCheckoutWould)
         bool fromHeldSlip;
         bool leftFirst;
     } cases[] = {
-        {"paid", false, false},
         {"left, then paid", false, true},
+        {"paid", false, false},
         {"taken from a held slip, paid", true, false},
         {"taken from a held slip, left, then paid", true, true},
     };
