@@ -12,6 +12,8 @@
 #include "records/recordsql.h"
 #include "sale/slipid.h"
 #include "sale/slipreload.h"
+#include "store/pointsposting.h"
+#include "store/slipwrite.h"
 
 #include <QSqlQuery>
 
@@ -382,6 +384,13 @@ bool StoredSeekSlips::sale(const QString &date, qint32 chtNo, bool fromLog)
     return PanChitLoadById(date, chtNo, fromLog ? 1 : 0) != 0;
 }
 
+bool StoredSeekSlips::saleNumberOnMain(const QString &date, qint32 chtNo, qint32 &mainNo)
+{
+    // Off-line the log is not read at all.
+    mainNo = chtNo;
+    return OnOffLineSel != 1 || receiptNumberOnMain(slipKeyOfDate(date, chtNo), mainNo);
+}
+
 bool StoredSeekSlips::delivery(const QString &date, qint32 chtNo)
 {
     return BdlChitLoadById(date, chtNo) != 0;
@@ -567,8 +576,17 @@ SeekDecision SlipSeek::saleMode()
     }
     case SeekCredit:
         return saleFound(false) ? slip(SeekAction::OpenDeposit) : message(SeekSaleNotFound);
-    default:
-        return saleFound(true) ? slip(SeekAction::AddPoints) : message(SeekSaleNotFound);
+    default: {
+        // The log names a slip by its number on the main database, which the send may have
+        // changed: the receipt's own number is looked up there first.
+        qint32 onMain = 0;
+        if (!m_slips.saleNumberOnMain(m_date, m_seek.s, onMain))
+            return message(SeekSaleNotFound);
+        if (onMain == 0)
+            return message(SeekSaleNotSent);
+        return m_slips.sale(m_date, onMain, true) ? slip(SeekAction::AddPoints)
+                                                  : message(SeekSaleNotFound);
+    }
     }
 }
 

@@ -77,6 +77,8 @@ inline const QString SeekDeliveryNotFound = QStringLiteral("? 배달전표 검�
 inline const QString SeekScreenNotFound = QStringLiteral("? 화면전표 검색오류");
 inline const QString SeekOtherPos = QStringLiteral("? 전표[B13] 검색오류 - 다른계산대출력용지");
 inline const QString SeekAlreadyReturned = QStringLiteral("? 반품된 전표 - 반품불가");
+// A sale of this checkout that has not reached the main database yet.
+inline const QString SeekSaleNotSent = QStringLiteral("? 메인 DB 미전송 전표 - 점수추가불가");
 // Money paid back gets no cash receipt: a returned slip, a return itself.
 inline const QString SeekReturnedNoReceipt = QStringLiteral("? 반품된 전표 - 현금영수불가");
 inline const QString SeekReturnNoReceipt = QStringLiteral("? 반품 전표 - 현금영수불가");
@@ -105,6 +107,9 @@ public:
     virtual ~SeekSlips() = default;
     virtual QString zeroPhone() = 0;
     virtual bool sale(const QString &date, qint32 chtNo, bool fromLog) = 0;
+    // The number on the main database of this checkout's sale slip that a receipt shows: 0
+    // while it has not arrived there. False when it could not be asked.
+    virtual bool saleNumberOnMain(const QString &date, qint32 chtNo, qint32 &mainNo) = 0;
     virtual bool delivery(const QString &date, qint32 chtNo) = 0;
     virtual bool screen(const QString &date, qint32 chtNo) = 0;
     virtual bool held(const QString &date, qint32 chtNo) = 0;
@@ -124,6 +129,7 @@ public:
     }
     QString zeroPhone() override { return zeroPhoneSetting(); }
     bool sale(const QString &date, qint32 chtNo, bool fromLog) override;
+    bool saleNumberOnMain(const QString &date, qint32 chtNo, qint32 &mainNo) override;
     bool delivery(const QString &date, qint32 chtNo) override;
     bool screen(const QString &date, qint32 chtNo) override;
     bool held(const QString &date, qint32 chtNo) override;

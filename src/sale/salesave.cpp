@@ -409,7 +409,8 @@ bool ZeroChitSave(qint32 mode, qint32 a, qint32 b)
             }
         };
         stampLines();
-        written = DbPanChitInsert(1) && DbPanGodsInsert(1) && recoveryMoneyInsert();
+        written = DbPanChitInsert(1) && DbPanGodsInsert(1) && recoveryMoneyInsert()
+            && zem::keepRecoveryHeldSlips();
         gPanChitCs = gPanChitCsBak;
         stampLines();
     }

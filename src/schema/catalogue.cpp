@@ -749,6 +749,15 @@ QList<TableDef> buildLocalTables()
     // from the main database's record once it is forgotten there.
     TableDef psiGoneCs
         = table("PsiGoneCs", {{"PsgId", Chr(32), NN}}, {primaryKey("PK_PsiGoneCs", {"PsgId"})});
+    // The held slips of the payment the recovery slip keeps, kept and dropped with it: the
+    // checkout's own held copy of the sale (kind 1) and the held slip the sale was taken from
+    // (kind 2, ZrwMark 1 when its shared copy was marked taken then). A payment resumed after
+    // a stop settles them as the payment it continues would have.
+    TableDef zroWatCs = table("ZroWatCs",
+        {{"ZrwKind", Int, NN}, {"ZrwYear", Int, NN}, {"ZrwMon", Int, NN}, {"ZrwDay", Int, NN},
+            {"ZrwDate", Chr(8)}, {"ZrwPosNo", Int, NN}, {"ZrwChtNo", Int, NN},
+            {"ZrwMark", Int, NN}},
+        {primaryKey("PK_ZroWatCs", {"ZrwKind"})});
     temCardCs.temporary = true;
     vanAskCs.localOnly = true;
     plgWaitCs.localOnly = true;
@@ -757,6 +766,7 @@ QList<TableDef> buildLocalTables()
     slipIdCs.localOnly = true;
     outIdCs.localOnly = true;
     psiGoneCs.localOnly = true;
+    zroWatCs.localOnly = true;
 
     // The creation order at start-up.
     return {comCode, gdsCode, gdsAbcd, psnCode, trsCode, extCode, trsPris, trsGods, gdsLmip,
@@ -765,7 +775,7 @@ QList<TableDef> buildLocalTables()
         zemKorea, zemRegistry, colSize, sleDate, panChit, panGods, panList, panCard, panMoney,
         dlvChit, posLogs, temData, panChitCs, panGodsCs, panMoneyCs, watChitCs, watGodsCs,
         bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs,
-        vanAskCs, plgWaitCs, pctWaitCs, rcwWaitCs, slipIdCs, outIdCs, psiGoneCs};
+        vanAskCs, plgWaitCs, pctWaitCs, rcwWaitCs, slipIdCs, outIdCs, psiGoneCs, zroWatCs};
 }
 
 QList<TableDef> buildMainOnlyTables()

@@ -5,6 +5,8 @@
 #include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/sqlrow.h"
+#include "foundation/sqlrun.h"
 #include "foundation/timings.h"
 #include "store/slipwrite.h"
 
@@ -33,13 +35,6 @@ bool writeSharedCopy()
     return false;
 }
 
-// The main database holds the shared copies only while on-line; off-line MainCn is the
-// local database, which has none.
-bool sharedCopiesReachable()
-{
-    return OnOffLineSel == 1 && !zem::mainSharesLocal();
-}
-
 // The held-state mark of the one row of that key, or nothing when there is none.
 bool readHeldState(const QSqlDatabase &db, const QString &table, const zem::SlipKey &key,
     std::optional<qint32> &state)
@@ -56,6 +51,11 @@ bool readHeldState(const QSqlDatabase &db, const QString &table, const zem::Slip
 }
 
 } // namespace
+
+bool zem::sharedCopiesReachable()
+{
+    return OnOffLineSel == 1 && !mainSharesLocal();
+}
 
 ZEM_SLIP_FAMILY_WRITERS(Wat, heldHeads, "WatGodsCs", gWatChitCs, gWatGodsCs)
 
@@ -199,4 +199,85 @@ std::optional<zem::TakenHeldSlip> &zem::takenHeldSlip()
 {
     static std::optional<TakenHeldSlip> taken;
     return taken;
+}
+
+namespace {
+
+// What ZroWatCs holds of each kind.
+constexpr qint32 RecoveryHeldCopy = 1;
+constexpr qint32 RecoveryTakenSlip = 2;
+
+bool keepRecoveryRow(qint32 kind, const zem::SlipKey &key, const QString &date, qint32 posNo,
+    qint32 mark)
+{
+    return zem::runWrite(PosCn,
+        " Insert Into ZroWatCs ( ZrwKind, ZrwYear, ZrwMon, ZrwDay, ZrwDate, ZrwPosNo, ZrwChtNo, "
+        " ZrwMark ) Values ( ?, ?, ?, ?, ?, ?, ?, ? ) ",
+        {kind, key.year, key.month, key.day, date, posNo, key.number, mark})
+        .ok;
+}
+
+} // namespace
+
+bool zem::keepRecoveryHeldSlips()
+{
+    const PaymentHeldCopy &copy = paymentHeldCopy();
+    if (copy.no != 0
+        && !keepRecoveryRow(RecoveryHeldCopy, slipKeyOfDate(copy.date, copy.no), copy.date,
+            giSetPosNo, 0))
+        return false;
+    const std::optional<TakenHeldSlip> &taken = takenHeldSlip();
+    return !taken
+        || keepRecoveryRow(RecoveryTakenSlip,
+            {taken->year, taken->month, taken->day, taken->chtNo}, QString(), taken->posNo,
+            taken->marked ? 1 : 0);
+}
+
+bool zem::dropRecoveryHeldSlips()
+{
+    return runWrite(PosCn, " Delete  From    ZroWatCs ").ok;
+}
+
+bool zem::takeRecoveryHeldSlips()
+{
+    PaymentHeldCopy copy;
+    std::optional<TakenHeldSlip> taken;
+    if (!forEachRow(PosCn,
+            " Select  ZrwKind, ZrwYear, ZrwMon, ZrwDay, ZrwDate, ZrwPosNo, ZrwChtNo, ZrwMark "
+            " From    ZroWatCs ",
+            {}, [&copy, &taken](const QSqlQuery &query) {
+                const SqlRow row(query);
+                const qint32 number = row.number(QStringLiteral("ZrwChtNo"));
+                if (row.number(QStringLiteral("ZrwKind")) == RecoveryHeldCopy) {
+                    copy = {row.text(QStringLiteral("ZrwDate")).trimmed(), number};
+                } else {
+                    taken = TakenHeldSlip {row.number(QStringLiteral("ZrwYear")),
+                        row.number(QStringLiteral("ZrwMon")), row.number(QStringLiteral("ZrwDay")),
+                        row.number(QStringLiteral("ZrwPosNo")), number,
+                        row.number(QStringLiteral("ZrwMark")) == 1};
+                }
+                return true;
+            }))
+        return false;
+    setPaymentHeldCopy(copy.date, copy.no);
+    takenHeldSlip() = taken;
+    return true;
+}
+
+bool zem::dropRecoveryHeldCopy()
+{
+    const PaymentHeldCopy &copy = paymentHeldCopy();
+    if (copy.no == 0)
+        return true;
+    const SlipKey key = slipKeyOfDate(copy.date, copy.no);
+    QSqlDatabase local = PosCn;
+    if (!local.transaction())
+        return false;
+    if (deleteHeldRows(heldHeads, "Wct", key) && deleteHeldRows("WatGodsCs", "Wcg", key)
+        && runWrite(PosCn, " Delete  From    ZroWatCs Where   ZrwKind=? ", {RecoveryHeldCopy})
+               .ok
+        && local.commit())
+        return true;
+    local.rollback();
+    return false;
 }

@@ -35,6 +35,10 @@
 
 namespace zem {
 
+// The main database holds the shared copies only while on-line; off-line MainCn is the
+// local database, which has none: they are neither read nor written there.
+[[nodiscard]] bool sharedCopiesReachable();
+
 // Stores gWatChitCs/gWatGodsCs in one local transaction and, when withSharedCopy and
 // on-line, the shared copy in a transaction of its own on MainCn, committed first.
 // The shared copy is a convenience for the other checkouts: when it fails it is rolled
@@ -85,5 +89,20 @@ struct PaymentHeldCopy
 };
 void setPaymentHeldCopy(const QString &date, qint32 no);
 const PaymentHeldCopy &paymentHeldCopy();
+
+// The payment's held copy and the held slip its sale was taken from, kept with the recovery
+// slip in the caller's local transaction (ZroWatCs), so that a payment resumed after a stop
+// settles them as the one it continues: its save removes the copy and closes the slip.
+// After the recovery slip's delete (DbZeroChitDelete), which drops the earlier ones.
+[[nodiscard]] bool keepRecoveryHeldSlips();
+// Dropped with the recovery slip, in the caller's local transaction.
+[[nodiscard]] bool dropRecoveryHeldSlips();
+// The resumed payment's held copy and taken held slip, as the recovery slip kept them, made
+// the payment's own (paymentHeldCopy, takenHeldSlip). False when they could not be read.
+[[nodiscard]] bool takeRecoveryHeldSlips();
+// The resumed payment was left: its held copy goes, with the recovery slip's note of it,
+// in one local transaction (the number may be given to another held slip afterwards).
+// False, with nothing deleted, when the local database refused.
+[[nodiscard]] bool dropRecoveryHeldCopy();
 
 } // namespace zem

@@ -6,6 +6,7 @@
 #include "foundation/text.h"
 #include "records/recordsql.h"
 #include "store/approvalasks.h"
+#include "store/heldstore.h"
 #include "store/storequery.h"
 
 namespace {
@@ -150,5 +151,7 @@ bool DbZeroChitDelete()
             "   And   PmoDay=0 "
             "   And   PmoNo=0 ")
         // The payment's approvals are stored now, in the slip written or deleted with it.
-        && zem::dropApprovalAsks();
+        && zem::dropApprovalAsks()
+        // So are its held slips: the save settles them, or nothing is left to resume.
+        && zem::dropRecoveryHeldSlips();
 }

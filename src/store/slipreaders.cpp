@@ -3,8 +3,10 @@
 #include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
+#include "foundation/runstate.h"
 #include "foundation/text.h"
 #include "records/recordsql.h"
+#include "store/heldstore.h"
 #include "store/sliploaders.h"
 #include "store/storequery.h"
 
@@ -42,6 +44,15 @@ QString moneySlipSelect(
         values << year << month << day << number;
     }
     return statement + zem::slipOrder("Pmo", "No");
+}
+
+// A read of the main database's own tables while the main connection is the local database:
+// not run, and failed.
+bool mainGone()
+{
+    qWarning("slip store: the shared held slips are not read: the main database is gone");
+    LastErrMark = QStringLiteral("?");
+    return false;
 }
 
 } // namespace
@@ -186,12 +197,16 @@ bool DbPrtGodsRead(qint32 year, qint32 month, qint32 day, qint32 chtNo)
 
 bool DbTemChitRead(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo)
 {
+    if (!zem::sharedCopiesReachable())
+        return mainGone();
     return readHeads(MainCn, "TemChit", "Wct", {year, month, day, chtNo, posNo}, {}, giWatChitCnt,
         DbWatChitFetch);
 }
 
 bool DbTemGodsRead(qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo)
 {
+    if (!zem::sharedCopiesReachable())
+        return mainGone();
     return readLines(
         MainCn, "TemGods", "Wcg", {year, month, day, chtNo, posNo}, giWatGodsCnt, gWatGodsCs);
 }

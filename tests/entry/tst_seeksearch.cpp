@@ -101,6 +101,19 @@ public:
     {
         return ask(fromLog ? "log" : "sale", date, chtNo);
     }
+    // "main date-number=n" among the slips found: its number on the main database is n;
+    // none: the same number.
+    bool saleNumberOnMain(const QString &date, qint32 chtNo, qint32 &mainNo) override
+    {
+        const QString key = QStringLiteral("main %1-%2").arg(date).arg(chtNo);
+        asked << key;
+        mainNo = chtNo;
+        for (const QString &found : std::as_const(m_found)) {
+            if (found.startsWith(key + u'='))
+                mainNo = found.mid(key.size() + 1).toInt();
+        }
+        return true;
+    }
     bool delivery(const QString &date, qint32 chtNo) override
     {
         return ask("delivery", date, chtNo);
@@ -233,9 +246,18 @@ TEST(SeekDecision, SlipLookupOrMessagePerModeAndText)
             A::OpenDeposit, today, 12, false, 0, {}, QStringLiteral("sale 20240315-12")},
         {zem::SeekCredit, QStringLiteral("12"), 0, {}, A::Message, {}, 0, false, 0,
             zem::SeekSaleNotFound, QStringLiteral("sale 20240315-12")},
-        // Points are added on-line only: the sale is read from the main database's log.
+        // Points are added on-line only: the sale is read from the main database's log,
+        // under its number there; one not there yet is named so.
         {zem::SeekPoints, QStringLiteral("12"), 0, {QStringLiteral("log 20240315-12")},
-            A::AddPoints, today, 12, false, 0, {}, QStringLiteral("log 20240315-12")},
+            A::AddPoints, today, 12, false, 0, {},
+            QStringLiteral("main 20240315-12,log 20240315-12")},
+        {zem::SeekPoints, QStringLiteral("12"), 0,
+            {QStringLiteral("main 20240315-12=15"), QStringLiteral("log 20240315-15")},
+            A::AddPoints, today, 12, false, 0, {},
+            QStringLiteral("main 20240315-12,log 20240315-15")},
+        {zem::SeekPoints, QStringLiteral("12"), 0,
+            {QStringLiteral("main 20240315-12=0"), QStringLiteral("log 20240315-12")}, A::Message,
+            {}, 0, false, 0, zem::SeekSaleNotSent, QStringLiteral("main 20240315-12")},
     };
     for (const auto &c : cases) {
         zem::SeekRequest request;

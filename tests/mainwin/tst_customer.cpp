@@ -4,15 +4,19 @@
 
 #include "app/common/openers.h"
 #include "entry/seeksearch.h"
+#include "foundation/answerwatch.h"
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
+#include "foundation/statements.h"
 #include "mainwin/displaycstfrm.h"
 #include "mainwin/sdimainfrm.h"
 #include "payment/cashfrm.h"
 #include "records/customers.h"
 #include "records/masterrow.h"
+#include "records/sentrecord.h"
+#include "sale/slipchecks.h"
 #include "sale/customerdisplay.h"
 #include "sale/saleslots.h"
 #include "sale/slipid.h"
@@ -104,6 +108,18 @@ protected:
         EXPECT_TRUE(zem::storeHeldSlip(true, &shared));
         EXPECT_TRUE(shared);
         return {gWatChitCs.PosNo, gWatChitCs.ChtNo};
+    }
+    // The recall of that shared held slip stops with the network message; nothing is rung up.
+    void recallRefused(qint32 pos, qint32 number)
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
+            EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 네트워크 오류발생으로 작업취소 !");
+            zemtest::pressKey(w, Qt::Key_Return);
+        });
+        EXPECT_FALSE(window->ChtLoadWaitAll(QStringLiteral("20240315"), pos, number));
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(PanLineCount(), 0);
     }
     static qint32 takenMark(qint32 pos, qint32 number)
     {
@@ -291,15 +307,28 @@ TEST_P(CustomerWindow, SharedHeldSlipWhoseLinesCannotBeReadIsNotRecalled)
         GTEST_SKIP() << "the shared lines table is not dropped under the open main connection";
     const auto [pos, number] = otherCheckoutsHeldSlip();
     zemtest::runSql(MainCn, QStringLiteral("Drop Table TemGods"));
-    WindowDriver driver;
-    driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
-        EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 네트워크 오류발생으로 작업취소 !");
-        zemtest::pressKey(w, Qt::Key_Return);
-    });
-    EXPECT_FALSE(window->ChtLoadWaitAll(QStringLiteral("20240315"), pos, number));
-    EXPECT_TRUE(driver.done());
-    EXPECT_EQ(PanLineCount(), 0);
+    recallRefused(pos, number);
     EXPECT_EQ(takenMark(pos, number), 0) << "the slip is not left taken";
+}
+
+// The list of every checkout was read on-line; the main database drops before the slip is
+// taken back. Its shared copy is the main database's own: the recall is refused with the
+// cause, and nothing is asked of the local database in its place.
+TEST_P(CustomerWindow, SharedHeldSlipIsNotReadFromTheLocalDatabaseOnceMainDrops)
+{
+    const auto [pos, number] = otherCheckoutsHeldSlip();
+    // The clock's switch: the main connection closed and opened again on the local database.
+    zem::unwatchAnswers(MainCn);
+    zem::forgetStatements(MainCn);
+    MainCn.close();
+    MainCn = QSqlDatabase();
+    OnOffLineSel = 2;
+    ASSERT_EQ(DbOpen(0, 1), 0);
+    ASSERT_TRUE(zem::mainSharesLocal());
+    const zemtest::Warnings warnings;
+    recallRefused(pos, number);
+    for (const QString &line : zemtest::Warnings::caught())
+        EXPECT_FALSE(line.contains(QStringLiteral("statement refused"))) << line.toStdString();
 }
 
 TEST_P(CustomerWindow, LaunchersWithoutTheirWindowLogAndShowNothing)
@@ -422,9 +451,10 @@ TEST_P(CustomerWindow, CustomerDisplayMirrorsTheSaleAndMasks)
     giSetDisp = 0;
 }
 
-// The sale snapshot a checkout logs on the main database at its completion.
-void logSale(
-    const QString &date, qint32 chtNo, qint64 total, qint32 returnedNo = 0, qint32 returnedDate = 0)
+// The sale snapshot a checkout logs on the main database at its completion; a sale the send
+// renumbered is logged under its number there (loggedAs).
+void logSale(const QString &date, qint32 chtNo, qint64 total, qint32 returnedNo = 0,
+    qint32 returnedDate = 0, qint32 loggedAs = 0)
 {
     ChitHead head;
     auto lines = std::make_unique<ChitLines>();
@@ -446,7 +476,8 @@ void logSale(
                        "PlgNo, PlgSeq, PlgPosNo, PlgPsnKey, PlgSel, PlgText1, PlgText2, PlgText3, "
                        "PlgSetDate, PlgSss1) Values (?, ?, ?, ?, ?, '101010', 0, 1, ?, 0, 9, '', "
                        "'계산완결', ?, '', 1)"),
-        {head.Year, head.Mon, head.Day, date, chtNo, giSetPosNo, zem::saleText(head, *lines)});
+        {head.Year, head.Mon, head.Day, date, loggedAs != 0 ? loggedAs : chtNo, giSetPosNo,
+            zem::saleText(head, *lines)});
 }
 
 TEST_P(CustomerWindow, SaleFromTheLogIsReturnedOnlyOnce)
@@ -468,6 +499,46 @@ TEST_P(CustomerWindow, SaleFromTheLogIsReturnedOnlyOnce)
     EXPECT_FALSE(control<QWidget>(window.get(), "CdeSeekFme")->isHidden());
     search(QStringLiteral("240310-13"));
     EXPECT_EQ(labelText("CdeMsg2Lbl"), u"? 판매전표 검색오류");
+}
+
+// Points for a receipt of this till, sought by the number the receipt shows: a sale the send
+// renumbered on the main database (its log row and slip stand under the new number there,
+// another of this till's sales under its old one) is found as itself; a sale that has not
+// reached the main database yet is named so.
+TEST_P(CustomerWindow, PointsSeekFindsTheSaleByItsReceiptsNumber)
+{
+    ASSERT_TRUE(zem::ensureSentRecord());
+    const QString date = QStringLiteral("20240315");
+    // Sale 100 of this till stands as 101 on the main database; its sale 101 is not there.
+    const qint32 renumbered = 100;
+    const qint32 onMain = 101;
+    const qint32 unsent = 101;
+    zemtest::runSql(PosCn,
+        QStringLiteral("Insert Into SlipIdCs (SidYear, SidMon, SidDay, SidChtNo, SidId, SidMainNo) "
+                       "Values (2024, 3, 15, ?, 'a0000000000000000000000000000001', ?), "
+                       "(2024, 3, 15, ?, 'a0000000000000000000000000000002', 0)"),
+        {renumbered, onMain, unsent});
+    zemtest::runSql(MainCn,
+        QStringLiteral("Insert Into PanChit (PctYear, PctMon, PctDay, PctDate, PctChtNo, PctPosNo, "
+                       "PctPsnKey, PctHab, PctCstKey) Values (2024, 3, 15, ?, ?, ?, 0, 3000, 0)"),
+        {date, onMain, giSetPosNo});
+    logSale(date, renumbered, 3000, 0, 0, onMain);
+
+    QList<std::pair<qint32, Money>> credited;
+    zem::windowOpeners().CstPaddFrm = [&](QWidget *) {
+        credited.append({PanChitNoCstExists(gPanChitCs.Date, gPanChitCs.ChtNo), gPanChitCs.Hab});
+    };
+    gCstCode.CcdKey = won(501);
+    openPanel(zem::SeekPoints);
+    search(QStringLiteral("240315-%1").arg(renumbered));
+    ASSERT_EQ(credited.size(), 1) << labelText("CdeMsg2Lbl").toStdString();
+    EXPECT_EQ(credited[0].first, 1) << "to be credited";
+    EXPECT_EQ(credited[0].second, won(3000));
+
+    openPanel(zem::SeekPoints);
+    search(QStringLiteral("240315-%1").arg(unsent));
+    EXPECT_EQ(credited.size(), 1);
+    EXPECT_EQ(labelText("CdeMsg2Lbl"), u"? 메인 DB 미전송 전표 - 점수추가불가");
 }
 
 TEST_P(CustomerWindow, SaleSlipByItsReceiptIdentifier)

@@ -221,10 +221,21 @@ void Checkout::PanCalcResume()
     head.Junsong = 0;
     head.OnLineChk = 0;
     head.Commit = 0;
+    // The held copy of the sale and the held slip it was taken from are the payment's own
+    // again: the save settles them as it would have before the stop.
+    if (!takeRecoveryHeldSlips())
+        qWarning("checkout: the held slips of the resumed payment could not be read");
+    gsPanWatDate = paymentHeldCopy().date;
+    giPanWatNo = paymentHeldCopy().no;
     PosLogNote(PlgCheckout, QStringLiteral("계산시작"), QStringLiteral("미결"), QString(), 0, 0,
         QString());
     m_host.showCashFrm();
     m_host.setBusyCursor(true);
+    // Left unpaid, the sale waits in the recovery slip for the next start: a held copy beside
+    // it could be recalled and paid a second time.
+    const bool copyLeft = giCashMode != 1 && !dropRecoveryHeldCopy();
+    setPaymentHeldCopy({}, 0);
+    takenHeldSlip().reset();
     if (giCashMode == 1) {
         completed();
         m_host.saleCompleted(head.Hab, head.RGum, head.CGum);
@@ -233,6 +244,8 @@ void Checkout::PanCalcResume()
     }
     giSaleRecovered = 0;
     m_host.setBusyCursor(false);
+    if (copyLeft)
+        CashierNotifier::inform(HeldSlipLeftText.arg(giPanWatNo), CashierMessage::Critical);
 }
 
 } // namespace zem

@@ -18,6 +18,8 @@
 #include "store/sliprecords.h"
 #include "session/logon.h"
 #include "store/approvalasks.h"
+#include "store/heldstore.h"
+#include "sale/slipstoring.h"
 #include "support/smalldisk.h"
 #include "support/vantest.h"
 #include "van/common/vantranrec.h"
@@ -748,6 +750,114 @@ TEST_P(CheckoutTest, KilledAfterTheFirstOfTwoCards)
     EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1") + sale), "K1");
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctCard1") + sale), won(4000));
     EXPECT_EQ(savetest::money(PosCn, QStringLiteral("Select PctMoney") + sale), won(6000));
+}
+
+// The till stops in the payment window once a card is approved (the rest of the checkout
+// never runs); the start resumes the payment, which is then paid, or left first and paid at
+// the start after. Its sale may have been taken back from a held slip of this till. The
+// checkout's own held copy of the sale ("※") goes as an ordinary checkout's does, in the
+// save or when the payment is left; once paid, the held slip it was taken from is closed
+// here and taken for every checkout (on the main database, or in the outbox off-line):
+// nothing of the sale is left to be recalled and sold again.
+TEST_P(CheckoutTest, ResumedPaymentSettlesItsHeldSlipsAsTheCheckoutWould)
+{
+    struct Stopped
+    {
+    };
+    const struct
+    {
+        const char *name;
+        bool fromHeldSlip;
+        bool leftFirst;
+    } cases[] = {
+        {"left, then paid", false, true},
+        {"paid", false, false},
+        {"taken from a held slip, paid", true, false},
+        {"taken from a held slip, left, then paid", true, true},
+    };
+    const QString copies = QStringLiteral("Select Count(*) From WatChitCs Where WctSss9=2");
+    // What the held-slip list of this till offers.
+    const QString listed
+        = QStringLiteral("Select Count(*) From WatChitCs Where WctSss9=0 Or WctSss9=2");
+    const QString sales = QStringLiteral("Select Count(*) From PanChitCs Where PctYear<>0");
+    const QString recovery = QStringLiteral("Select Count(*) From PanChitCs Where PctYear=0");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString mainSales = QStringLiteral("Select Count(*) From PanChit");
+        const qint32 mainBefore = online() ? countRows(MainCn, mainSales) : 0;
+        const qint32 salesBefore = countRows(PosCn, sales);
+        const qint32 leftBefore = logRows(QStringLiteral("계산취소"));
+        window.payHost = FakeHost();
+        window.messages.clear();
+        qint32 heldNo = 0;
+        if (c.fromHeldSlip) {
+            savetest::fillSale({2}, 1999);
+            ASSERT_TRUE(WatChitSave(0));
+            heldNo = gWatChitCs.ChtNo;
+            const zem::HeldTake take = zem::takeOwnHeldSlip(2024, 1, 15, heldNo);
+            ASSERT_EQ(take, online() ? zem::HeldTake::Marked : zem::HeldTake::Free);
+            zem::takenHeldSlip()
+                = zem::TakenHeldSlip {2024, 1, 15, giSetPosNo, heldNo, take == zem::HeldTake::Marked};
+        }
+        window.payHost.cards = {Reply {true, QStringLiteral("A111"), {}}};
+        window.pay = [](zem::CashPayment &payment) {
+            payment.BoxGotFocus(PayFocus::Card1);
+            payment.BoxLostFocus(PayFocus::Card1, QStringLiteral("6000"));
+            throw Stopped();
+        };
+        savetest::fillSale({1}, 9999);
+        EXPECT_THROW(checkout.PanCalcCheck(), Stopped);
+        ASSERT_EQ(countRows(PosCn, copies), 1);
+        ASSERT_EQ(countRows(PosCn, recovery), 1);
+        // The next start: nothing of the run before but the databases.
+        zem::setPaymentHeldCopy({}, 0);
+        zem::takenHeldSlip().reset();
+        window.payHost = FakeHost();
+
+        if (c.leftFirst) {
+            window.pay = nullptr; // the payment window closed unpaid
+            readRecoverySlip();
+            ASSERT_EQ(giSaleRecovered, 1);
+            checkout.PanCalcResume();
+            EXPECT_NE(giCashMode, 1);
+            EXPECT_EQ(logRows(QStringLiteral("계산취소")), leftBefore + 1);
+            EXPECT_EQ(countRows(PosCn, copies), 0) << "the held copy goes as it would";
+            EXPECT_EQ(countRows(PosCn, sales), salesBefore);
+            EXPECT_EQ(countRows(PosCn, recovery), 1) << "the sale waits for the next start";
+            EXPECT_TRUE(window.messages.isEmpty()) << window.messages.join(u'|').toStdString();
+        }
+        readRecoverySlip();
+        ASSERT_EQ(giSaleRecovered, 1);
+        finishResumed(window, true);
+        checkout.PanCalcResume();
+        ASSERT_EQ(giCashMode, 1);
+        EXPECT_EQ(countRows(PosCn, sales), salesBefore + 1);
+        EXPECT_EQ(countRows(PosCn, recovery), 0);
+        EXPECT_EQ(countRows(PosCn, copies), 0);
+        EXPECT_EQ(countRows(PosCn, listed), 0) << "nothing of the sale is offered again";
+        EXPECT_EQ(countRows(PosCn, QStringLiteral("Select Count(*) From ZroWatCs")), 0);
+        if (online()) {
+            EXPECT_EQ(countRows(MainCn, mainSales), mainBefore + 1);
+        }
+        if (c.fromHeldSlip && online()) {
+            EXPECT_EQ(countRows(MainCn,
+                          QStringLiteral("Select WctSss9 From TemChit Where WctPosNo=? And "
+                                         "WctChtNo=?"),
+                          {giSetPosNo, heldNo}),
+                1)
+                << "taken for every checkout";
+        }
+        if (c.fromHeldSlip && !online()) {
+            EXPECT_EQ(countRows(PosCn,
+                          QStringLiteral("Select Count(*) From PctWaitCs Where PcwKind=? And "
+                                         "PcwChtNo=? And PcwMark=1"),
+                          {qint32(zem::Rewrite::HeldMark), heldNo}),
+                1)
+                << "its mark waits for the send";
+        }
+        EXPECT_FALSE(zem::takenHeldSlip());
+        EXPECT_EQ(zem::paymentHeldCopy().no, 0);
+    }
 }
 
 // The main database refuses the card sale's commit: the sale is complete, stored locally

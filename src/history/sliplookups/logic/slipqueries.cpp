@@ -4,6 +4,7 @@
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
+#include "store/heldstore.h"
 #include "store/storequery.h"
 
 #include <array>
@@ -245,6 +246,9 @@ bool zem::queryLookup(const LookupQuery &query, QList<LookupRow> &rows)
     const QString sql
         = selectText(query.family, query.day, query.normalOnly, query.extra, values, ok);
     if (!ok)
+        return false;
+    // The held slips of every checkout are the main database's own: never read elsewhere.
+    if (query.family == LookupFamily::HeldAllPos && !sharedCopiesReachable())
         return false;
     const QSqlDatabase &db = query.family == LookupFamily::HeldAllPos ? MainCn : PosCn;
     qint32 count = 0;
