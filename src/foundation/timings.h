@@ -22,6 +22,9 @@ struct Timings
     qint32 busyWaitMs = 1500;
     // How long a kept row waits, tried again on each clock tick.
     qint32 keptRowWaitMs = 100;
+    // How long the desktop's opener of an exported file may take to say whether a program
+    // took it; one that has not answered by then leaves it unknown.
+    qint32 openerWaitMs = 3000;
 };
 
 const Timings &timings();

@@ -1,5 +1,6 @@
 #include "masters/cstgodsfrm.h"
 
+#include "app/common/fileopener.h"
 #include "app/common/listgrid.h"
 #include "app/common/openers.h"
 #include "app/common/ui.h"
@@ -18,9 +19,6 @@
 #include "sale/slipreload.h"
 
 #include <QDateEdit>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +27,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace zem::ui;
@@ -368,20 +365,16 @@ void CstGodsFrm::exportXls(qint32 mode)
     const QString path = zem::exportFilePath(
         QStringLiteral("CstGods_%1_%2.xlsx").arg(TodayYmd(), NowHms()));
     const bool written = !path.isEmpty() && ExtExcelExport(grid(), mode, path);
-    // Opened where the desktop has a program for it; otherwise the cashier learns where it is.
-    const bool opened = written && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     setBusyCursor(false);
     if (!written) {
         LastErrMark = QStringLiteral("?");
         messageBox(this, QStringLiteral("* 엑셀조회 오류 발생 [") + LastErrMark + QStringLiteral("] !"));
-    } else if (!opened) {
-        const QFileInfo file(path);
-        messageBox(this,
-            QStringLiteral("* 엑셀 파일을 열 프로그램이 없어 저장만 했습니다 !\n\n파일 : ")
-                + file.fileName() + QStringLiteral("\n폴더 : ")
-                + QDir::toNativeSeparators(file.absolutePath()),
-            QString(), QMessageBox::Information);
+        return;
     }
+    // Opened where the desktop has a program for it; otherwise the cashier learns where it is.
+    openFileOrSayWhere(this, path,
+        QStringLiteral("* 엑셀 파일을 열 프로그램이 없어 저장만 했습니다 !"),
+        QStringLiteral("* 엑셀 파일을 저장했습니다 !"));
 }
 
 void CstGodsFrm::XlsViewBtn_Click()
@@ -401,10 +394,15 @@ void CstGodsFrm::printReport(qint32 mode)
         return;
     gcExtPrtCstNo = m_cstNo;
     gsExtPrtCstName = m_cstName;
-    ExtPrintCstGods(grid(), mode, [this](const QList<zem::ReportPage> &pages) {
-        if (const auto &preview = zem::windowOpeners().PrnViewFrm)
-            preview(this, pages);
-    });
+    const zem::ReportPrint printed
+        = ExtPrintCstGods(grid(), mode, [this](const QList<zem::ReportPage> &pages) {
+              if (const auto &preview = zem::windowOpeners().PrnViewFrm)
+                  preview(this, pages);
+          });
+    if (printed == zem::ReportPrint::NoPrinter)
+        messageBox(this, QStringLiteral("* 연결된 프린터가 없어 인쇄하지 못했습니다 !"));
+    else if (printed == zem::ReportPrint::NotStarted)
+        messageBox(this, QStringLiteral("* 프린터를 시작할 수 없어 인쇄하지 못했습니다 !"));
 }
 
 void CstGodsFrm::PrtViewBtn_Click()

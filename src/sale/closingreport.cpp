@@ -189,7 +189,7 @@ void zem::buildCloseReport(const TemDataRec &c, qint32 mode, bool printReturns, 
 
 void PrtCloseReport(const QString &date, qint32 chtNo, qint32 mode)
 {
-    if (!zem::printerPrintsDocuments())
+    if (!(mode == 1 ? zem::printerTakesAskedPrint() : zem::printerPrintsDocuments()))
         return;
     if (mode == 1 && TemDataLoadById(date, chtNo) != -1)
         return;

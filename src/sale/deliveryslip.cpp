@@ -1,6 +1,7 @@
 #include "sale/deliveryslip.h"
 
 #include "foundation/dates.h"
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -210,13 +211,28 @@ bool zem::printerPrintsDocuments()
     return giSetPrint == 4 || giSetPrint == 5;
 }
 
+bool zem::printerTakesAskedPrint()
+{
+    if (!printerPrintsDocuments()) {
+        CashierNotifier::inform(
+            QStringLiteral("* 영수증 프린터가 설정되어 있지 않아 출력하지 못했습니다 !"),
+            CashierMessage::Warning);
+        return false;
+    }
+    if (printerTarget(gsSetPrnPort).kind == PrinterTarget::None) {
+        CashierNotifier::inform(QStringLiteral("* 영수증 프린터 포트를 알 수 없어 출력하지 못했습니다 [")
+                + gsSetPrnPort + QStringLiteral("] !"),
+            CashierMessage::Warning);
+        return false;
+    }
+    return true;
+}
+
 bool zem::slipPrintAllowed(qint32 mode, const std::function<qint32()> &reload)
 {
-    if (!printerPrintsDocuments())
-        return false;
     if (mode == 0)
-        return SelectPrintOnOff != 1;
-    return reload() == -1;
+        return printerPrintsDocuments() && SelectPrintOnOff != 1;
+    return printerTakesAskedPrint() && reload() == -1;
 }
 
 void zem::buildDeliverySlip(qint32 mode, const ChitLines *sourceLines)

@@ -21,8 +21,12 @@ namespace zem {
 
 // Whether the printer model prints documents at all (models 4 and 5).
 [[nodiscard]] bool printerPrintsDocuments();
+// Whether a print the cashier asked for (a reprint) can go to the printer: the model prints
+// documents and the port names a printer. When not, the cashier is told why nothing prints.
+[[nodiscard]] bool printerTakesAskedPrint();
 // Whether a slip document is printed now: the printer model prints documents, mode 0
-// honours the receipt switch, mode 1 needs the slip reloaded (reload answers -1).
+// honours the receipt switch, mode 1 (a reprint, asked for) needs a printer that takes it
+// and the slip reloaded (reload answers -1).
 [[nodiscard]] bool slipPrintAllowed(qint32 mode, const std::function<qint32()> &reload);
 // Copies the customer master's current name, phones and address into a slip head or a
 // money slip, by the slip's customer key.

@@ -3,6 +3,7 @@
 #include "app/common/openers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/timings.h"
 #include "masters/cstgodsfrm.h"
 #include "masters/logic/cstgodslist.h"
 
@@ -11,6 +12,10 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QScopeGuard>
@@ -23,6 +28,73 @@ using zemtest::pressKey;
 using zemtest::won;
 
 namespace {
+
+// The desktop's opener on the PATH while it lives: a script that notes its arguments, one a
+// line, and then runs its last line; none with an empty one. The PATH holds nothing else, so
+// no opener of this machine answers instead.
+class OpenerOnPath
+{
+public:
+    explicit OpenerOnPath(const QString &lastLine)
+        : m_path(qgetenv("PATH"))
+    {
+        if (!lastLine.isEmpty()) {
+            QFile script(m_dir.filePath(QStringLiteral("xdg-open")));
+            EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+            script.write(lastLine.toUtf8() + "\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(m_dir.path()));
+    }
+    ~OpenerOnPath() { qputenv("PATH", m_path); }
+    OpenerOnPath(const OpenerOnPath &) = delete;
+    OpenerOnPath &operator=(const OpenerOnPath &) = delete;
+
+    // What the opener was given, once it has run.
+    QStringList arguments() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("xdg-open.args")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QString text = QString::fromUtf8(file.readAll());
+        if (!text.endsWith(u'\n'))
+            return {}; // still being written
+        text.chop(1);
+        return text.split(u'\n');
+    }
+
+private:
+    QByteArray m_path;
+    QTemporaryDir m_dir;
+};
+
+QString placeOf(const QString &path)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("\n\n파일 : ") + file.fileName() + QStringLiteral("\n폴더 : ")
+        + QDir::toNativeSeparators(file.absolutePath());
+}
+
+QString noProgramMessage(const QString &path)
+{
+    return QStringLiteral("* 엑셀 파일을 열 프로그램이 없어 저장만 했습니다 !") + placeOf(path);
+}
+
+QString savedMessage(const QString &path)
+{
+    return QStringLiteral("* 엑셀 파일을 저장했습니다 !") + placeOf(path);
+}
+
+// One part of the workbook (a zip), read back with the unzip tool.
+QString zipPart(const QString &file, const QString &part)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, part});
+    EXPECT_TRUE(unzip.waitForFinished(30000));
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
 
 class HistoryWindow : public zemtest::MasterDbTest
 {
@@ -257,8 +329,8 @@ TEST_P(HistoryWindow, OfflineListingIsRefused)
 }
 
 // The export goes into the home folder, its owner's only, never the temporary folder; with no
-// program to open it (offscreen has none) the cashier is told its name and folder. Opened
-// again, its sheet has the titles and the rows.
+// program to open it the cashier is told its name and folder. Opened again, its sheet has the
+// titles and the rows; in the number mode a barcode stays text, an amount is a number.
 TEST_P(HistoryWindow, ExportWritesTheGridIntoTheHomeFolderAndSaysWhere)
 {
     const mode_t umaskBefore = ::umask(022);
@@ -272,13 +344,16 @@ TEST_P(HistoryWindow, ExportWritesTheGridIntoTheHomeFolderAndSaysWhere)
     control<QDateEdit>(&window, "DTPicker1")->setDate(QDate(2024, 3, 20));
     QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
     QString told;
-    WindowDriver driver;
-    driver.expect(QStringLiteral("MsgBox"), [&](QWidget *w) {
-        told = static_cast<QMessageBox *>(w)->text();
-        pressKey(w, Qt::Key_Return);
-    });
-    QTest::mouseClick(control<QPushButton>(&window, "XlsEditBtn"), Qt::LeftButton);
-    ASSERT_TRUE(driver.done());
+    {
+        const OpenerOnPath noOpener {QString()};
+        WindowDriver driver;
+        driver.expect(QStringLiteral("MsgBox"), [&](QWidget *w) {
+            told = static_cast<QMessageBox *>(w)->text();
+            pressKey(w, Qt::Key_Return);
+        });
+        QTest::mouseClick(control<QPushButton>(&window, "XlsEditBtn"), Qt::LeftButton);
+        ASSERT_TRUE(zemtest::waitUntil([&] { return driver.done(); }));
+    }
 
     const QStringList files = QDir(home).entryList(exports, QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -290,18 +365,110 @@ TEST_P(HistoryWindow, ExportWritesTheGridIntoTheHomeFolderAndSaysWhere)
     };
     EXPECT_EQ(mode(path), 0600u);
     EXPECT_EQ(mode(home), 0700u);
-    EXPECT_TRUE(told.startsWith(u"* 엑셀 파일을 열 프로그램이 없어 저장만 했습니다 !")) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("파일 : ") + files.first())) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("폴더 : ") + QDir::toNativeSeparators(home))) << told.toStdString();
+    EXPECT_EQ(told, noProgramMessage(path)) << told.toStdString();
 
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path,
-        QStringLiteral("xl/sharedStrings.xml")});
-    ASSERT_TRUE(unzip.waitForFinished(30000));
-    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+    const QString strings = zipPart(path, QStringLiteral("xl/sharedStrings.xml"));
     for (const char *text : {"일자", "비고", "김고객", "돼지고기"})
         EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
+    // Row 3 is the first goods line: its barcode (D) a text, its amount (I) the number 2000.
+    const QString sheet = zipPart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QRegularExpression barcode(QStringLiteral("<c r=\"D3\"[^>]* t=\"s\""));
+    EXPECT_TRUE(sheet.contains(barcode)) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains(QStringLiteral("8801234567890"))) << "a barcode as a number";
+    const QRegularExpression amount(QStringLiteral("<c r=\"I3\"[^>t]*><v>2000</v>"));
+    EXPECT_TRUE(sheet.contains(amount)) << sheet.toStdString();
     QFile::remove(path);
+}
+
+// The desktop's opener gets the file as its one argument; whether a program took it is its
+// exit status. A missing or failing opener has the cashier told the file's name and folder;
+// one that has not answered in time leaves it unknown, and the place is told all the same.
+TEST_P(HistoryWindow, ExportSaysWhereTheFileIsUnlessTheOpenerTookIt)
+{
+    const struct
+    {
+        const char *name;
+        const char *opener; // the script's last line; empty: no opener at all
+        const char *told; // "none", "noprogram" or "saved"
+    } cases[] = {
+        {"no opener", "", "noprogram"},
+        {"opener fails", "exit 1", "noprogram"},
+        {"opener crashes", "kill -KILL $$", "noprogram"},
+        {"program took it", "exit 0", "none"},
+        {"opener stays with its program", "exec /bin/sleep 5", "saved"},
+    };
+    CstGodsFrm window;
+    zemtest::showActive(window);
+    control<QDateEdit>(&window, "DTPicker1")->setDate(QDate(2024, 3, 20));
+    QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
+    const QStringList exports {QStringLiteral("CstGods_*.xlsx")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &old : QDir(zem::homePath()).entryList(exports, QDir::Files))
+            QFile::remove(QDir(zem::homePath()).filePath(old));
+        zem::Timings timings;
+        timings.openerWaitMs = QByteArray(c.told) == "saved" ? 300 : 10000;
+        const zemtest::TimingsScope shorter(timings);
+        const OpenerOnPath opener(QString::fromUtf8(c.opener));
+        // Every message box is noted and closed: some come only after the opener's wait.
+        QStringList messages;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&messages] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (box && box->isVisible() && !box->property("noted").toBool()) {
+                    box->setProperty("noted", true);
+                    messages << box->text();
+                    box->done(0);
+                }
+            }
+        });
+        watch.start(20);
+        QTest::mouseClick(control<QPushButton>(&window, "XlsViewBtn"), Qt::LeftButton);
+        const QStringList files = QDir(zem::homePath()).entryList(exports, QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        const QString path = QDir(zem::homePath()).filePath(files.first());
+        if (*c.opener) {
+            const QStringList given {path};
+            EXPECT_TRUE(zemtest::waitUntil([&] { return opener.arguments() == given; }))
+                << opener.arguments().join(u'|').toStdString();
+        }
+        const QByteArray expected(c.told);
+        if (expected == "none") {
+            // Long enough for the opener's exit to be seen.
+            zemtest::waitUntil([] { return false; }, 500);
+            EXPECT_EQ(messages, QStringList());
+            continue;
+        }
+        ASSERT_TRUE(zemtest::waitUntil([&] { return !messages.isEmpty(); }));
+        zemtest::waitUntil([] { return false; }, 100); // no second one
+        EXPECT_EQ(messages,
+            QStringList {expected == "saved" ? savedMessage(path) : noProgramMessage(path)});
+    }
+}
+
+// A report for the printer where the computer has none: the cashier is told, not only the log.
+TEST_P(HistoryWindow, PrintWithoutAPrinterSaysSo)
+{
+    // No print server to ask, whatever this machine has.
+    const QByteArray cupsBefore = qgetenv("CUPS_SERVER");
+    const auto restore = qScopeGuard([&] {
+        if (cupsBefore.isNull())
+            qunsetenv("CUPS_SERVER");
+        else
+            qputenv("CUPS_SERVER", cupsBefore);
+    });
+    qputenv("CUPS_SERVER", QFile::encodeName(QDir(zem::homePath()).filePath("no-cups.sock")));
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    CstGodsFrm window;
+    zemtest::showActive(window);
+    control<QDateEdit>(&window, "DTPicker1")->setDate(QDate(2024, 3, 20));
+    QTest::mouseClick(control<QPushButton>(&window, "ZemViewBtn"), Qt::LeftButton);
+    WindowDriver driver;
+    zemtest::answerMessage(driver, QStringLiteral("* 연결된 프린터가 없어 인쇄하지 못했습니다 !"));
+    QTest::mouseClick(control<QPushButton>(&window, "PrtWriteBtn"), Qt::LeftButton);
+    EXPECT_TRUE(driver.done());
 }
 
 } // namespace

@@ -322,3 +322,39 @@ TEST_F(ReceiptTest, GateLeavesNothingAndClearsThePrintDate)
         EXPECT_TRUE(gsPanHelpWhere.isEmpty());
     }
 }
+
+// A reprint is asked for: without a printer that takes it the cashier is told why nothing
+// printed. The receipt after a sale keeps quiet, as the switch of the sales screen decides.
+TEST_F(ReceiptTest, ReprintWithoutAPrinterSaysWhy)
+{
+    addGoods({Ramen});
+    const QString file = gsSetPrnPort;
+    const struct
+    {
+        qint32 printer;
+        QString port;
+        qint32 mode;
+        QString told; // empty: printed, nothing told
+    } cases[] = {
+        {0, file, 2, u"* 영수증 프린터가 설정되어 있지 않아 출력하지 못했습니다 !"_s},
+        {3, file, 2, u"* 영수증 프린터가 설정되어 있지 않아 출력하지 못했습니다 !"_s},
+        {4, u"USB001"_s, 2, u"* 영수증 프린터 포트를 알 수 없어 출력하지 못했습니다 [USB001] !"_s},
+        {0, file, 0, QString()},
+        {5, file, 2, QString()},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(file);
+        zem::CashierNotifier::clear();
+        gPanChitCs = head;
+        gPanGodsCs = lines;
+        giSetPrint = c.printer;
+        gsSetPrnPort = c.port;
+        PrtReceipt(head.Date, head.ChtNo, c.mode);
+        gsSetPrnPort = file;
+        const bool expectPrint = c.told.isEmpty() && c.printer == 5;
+        EXPECT_EQ(printed().isEmpty(), !expectPrint) << c.printer << c.mode;
+        EXPECT_EQ(zem::CashierNotifier::texts(),
+            c.told.isEmpty() ? QStringList() : QStringList {c.told})
+            << c.printer << c.mode;
+    }
+}

@@ -55,6 +55,9 @@ QList<ExtGridColumn> cstGodsColumns()
     for (int i = 0; i < 21; ++i) {
         ExtGridColumn column;
         column.title = QString::fromUtf8(titles[i]);
+        // Quantity to in-house use are figures; the numbers of slip, line, POS and cashier
+        // are codes, as the date and the barcode are.
+        column.figures = i >= 6 && i <= 13;
         if ((i >= 6 && i <= 13) || i == 1 || i == 2 || i == 17 || i == 18)
             column.alignment = Qt::AlignRight;
         else if (i == 14)

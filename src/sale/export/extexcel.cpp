@@ -181,7 +181,7 @@ bool ExtExcelExport(const zem::ExtGrid &grid, qint32 mode, const QString &path)
                 continue;
             SheetCell &cell = cells[column];
             cell.text = StrTrim(row == 0 ? gridColumn.title : grid.cell(row - 1, column));
-            if (mode == 1 && IsNumStr(cell.text, 0)) {
+            if (mode == 1 && row > 0 && gridColumn.figures && IsNumStr(cell.text, 0)) {
                 cell.numeric = true;
                 cell.number = CalcStrToCur(cell.text).toDouble();
             }

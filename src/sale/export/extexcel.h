@@ -12,8 +12,9 @@ class QSqlQuery;
 // could not be written.
 
 // The grid: its titles in row 1, its rows from row 2, cells trimmed; a hidden column keeps
-// its sheet column with empty cells. Mode 1 sends the cells that read as numbers as
-// numbers, any other mode every cell as text. The heading row is coloured and centred,
+// its sheet column with empty cells. Mode 1 sends the cells of the figure columns (amounts,
+// quantities) that read as numbers as numbers; codes stay text, so a barcode keeps every
+// digit. Any other mode sends every cell as text. The heading row is coloured and centred,
 // every cell has a thin border, each data column aligns as its grid column and every
 // column is as wide as its longest text. A grid without rows or columns gives an empty
 // sheet.

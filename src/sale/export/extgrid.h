@@ -13,6 +13,9 @@ struct ExtGridColumn
     QString title;
     Qt::Alignment alignment = Qt::AlignLeft; // of the data cells: left, right or centre
     bool hidden = false;
+    // Amounts and quantities, which the export's number mode sends as numbers. Any other
+    // column holds codes and names (a barcode, a number with leading zeros): always text.
+    bool figures = false;
 };
 
 // A list taken out of a window's grid, without the widget: the columns, and the rows as

@@ -157,18 +157,28 @@ bool printReportPages(QPrinter &printer, const QList<ReportPage> &pages)
 
 } // namespace zem
 
-void ExtPrintCstGods(const zem::ExtGrid &grid, qint32 mode, const zem::ReportPreviewer &preview)
+zem::ReportPrint ExtPrintCstGods(
+    const zem::ExtGrid &grid, qint32 mode, const zem::ReportPreviewer &preview)
 {
     const QList<zem::ReportPage> pages = zem::cstGodsReportPages(grid, mode != 0);
     if (pages.isEmpty())
-        return;
+        return zem::ReportPrint::Done;
     if (mode != 0) {
         if (preview)
             preview(pages);
-        return;
+        return zem::ReportPrint::Done;
     }
-    QPrinter printer(QPrinter::HighResolution); // the system's default printer
+    // The system's default printer, else its first one; with none Qt falls back to a PDF
+    // file, which nobody named here.
+    QPrinter printer(QPrinter::HighResolution);
+    if (printer.outputFormat() != QPrinter::NativeFormat) {
+        qWarning("ExtPrintCstGods: no printer is set up");
+        return zem::ReportPrint::NoPrinter;
+    }
     zem::setUpReportPrinter(printer);
-    if (!zem::printReportPages(printer, pages))
+    if (!zem::printReportPages(printer, pages)) {
         qWarning("ExtPrintCstGods: the printer could not be started");
+        return zem::ReportPrint::NotStarted;
+    }
+    return zem::ReportPrint::Done;
 }

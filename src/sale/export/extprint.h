@@ -58,10 +58,15 @@ bool printReportPages(QPrinter &printer, const QList<ReportPage> &pages);
 // Shows report pages on the screen (the print-preview window).
 using ReportPreviewer = std::function<void(const QList<ReportPage> &pages)>;
 
+// How a report given to the system's printer ended: printed (or nothing to print), no
+// printer set up on this computer, or a printer that could not be started.
+enum class ReportPrint { Done, NoPrinter, NotStarted };
+
 } // namespace zem
 
 // Prints the customer goods-detail report of the grid on the system's default printer
 // (mode 0), or shows its first page through preview (any other mode; nothing without
-// one). A grid without rows prints and shows nothing.
-void ExtPrintCstGods(
+// one). A grid without rows prints and shows nothing. The caller tells the cashier why
+// nothing printed.
+[[nodiscard]] zem::ReportPrint ExtPrintCstGods(
     const zem::ExtGrid &grid, qint32 mode, const zem::ReportPreviewer &preview = {});

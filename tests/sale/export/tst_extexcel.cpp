@@ -163,7 +163,7 @@ zem::ExtGrid sampleGrid()
 {
     zem::ExtGrid grid;
     grid.columns = {{u"일자"_s, Qt::AlignHCenter}, {u"숨김"_s, Qt::AlignLeft, true},
-        {u"상품명"_s, Qt::AlignLeft}, {u"금액"_s, Qt::AlignRight}};
+        {u"상품명"_s, Qt::AlignLeft}, {u"금액"_s, Qt::AlignRight, false, true}};
     grid.rows = {{u"2026-12-01"_s, u"x"_s, u" 신라면 멀티팩 "_s, u"1,234"_s},
         {u"2026-12-02"_s, u"y"_s, u"12-34"_s, u"-500"_s}};
     return grid;
@@ -198,6 +198,34 @@ TEST_F(ExcelExport, GridGoesOverWithNumbersInModeOne)
     }
     EXPECT_FALSE(book.cells.contains(u"E1"_s));
     EXPECT_FALSE(book.cells.contains(u"A4"_s));
+}
+
+// Number mode goes by what a column holds, not by how a cell looks: codes stay text with
+// every digit, figures become numbers.
+TEST_F(ExcelExport, CodeColumnsStayTextInModeOne)
+{
+    zem::ExtGrid grid;
+    grid.columns = {{u"일자"_s}, {u"번호"_s, Qt::AlignRight}, {u"바코드"_s},
+        {u"수량"_s, Qt::AlignRight, false, true}, {u"금액"_s, Qt::AlignRight, false, true}};
+    grid.rows = {{u"20240305"_s, u"12"_s, u"8801234567890"_s, u"2"_s, u"1,500"_s},
+        {u"20240305"_s, u"12"_s, u"0012345"_s, u"-1"_s, u"전표"_s}};
+    ASSERT_TRUE(ExtExcelExport(grid, 1, path()));
+    const Workbook book = readWorkbook(path());
+    const std::tuple<const char *, const char16_t *, bool> cells[] = {
+        {"A2", u"20240305", false},
+        {"B2", u"12", false},
+        {"C2", u"8801234567890", false},
+        {"C3", u"0012345", false}, // leading zeros kept
+        {"D2", u"2", true},
+        {"D3", u"-1", true},
+        {"E2", u"1500", true},
+        {"E3", u"전표", false}, // no number in a figure column stays text
+    };
+    for (const auto &[reference, value, number] : cells) {
+        const Cell cell = book.cells.value(QString::fromLatin1(reference));
+        EXPECT_EQ(cell.value, QString::fromUtf16(value)) << reference;
+        EXPECT_EQ(cell.number, number) << reference;
+    }
 }
 
 TEST_F(ExcelExport, GridInModeZeroIsAllText)

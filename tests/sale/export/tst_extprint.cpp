@@ -117,9 +117,9 @@ TEST_F(CustomerReport, PreviewShowsTheFirstPage)
 {
     QList<QList<zem::ReportPage>> shown;
     const auto preview = [&shown](const QList<zem::ReportPage> &pages) { shown.append(pages); };
-    ExtPrintCstGods(goodsGrid(0), 1, preview);
+    EXPECT_EQ(ExtPrintCstGods(goodsGrid(0), 1, preview), zem::ReportPrint::Done);
     EXPECT_TRUE(shown.isEmpty());
-    ExtPrintCstGods(goodsGrid(50), 1, preview);
+    EXPECT_EQ(ExtPrintCstGods(goodsGrid(50), 1, preview), zem::ReportPrint::Done);
     ASSERT_EQ(shown.size(), 1);
     ASSERT_EQ(shown.first().size(), 1);
     EXPECT_EQ(rowsOn(shown.first().first()), 45);
