@@ -6,6 +6,7 @@
 #include "foundation/notifier.h"
 #include "foundation/numbering.h"
 #include "foundation/numbers.h"
+#include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/sqlrun.h"
@@ -433,6 +434,61 @@ LockWaitScope::~LockWaitScope()
     QSqlQuery reset = newQuery(m_db);
     if (!reset.exec(QStringLiteral("RESET lock_timeout")))
         qWarning("lock wait: %s", qPrintable(reset.lastError().text()));
+}
+
+namespace {
+
+struct BusyMemory
+{
+    int scopes = 0;
+    bool met = false;
+};
+
+BusyMemory &busyMemory()
+{
+    static BusyMemory memory;
+    return memory;
+}
+
+void forgetBusy()
+{
+    busyMemory() = BusyMemory();
+}
+ZEM_MODULE_RESET(forgetBusy);
+
+} // namespace
+
+BusyMainOnce::BusyMainOnce()
+{
+    BusyMemory &memory = busyMemory();
+    if (memory.scopes++ == 0)
+        memory.met = false;
+}
+
+BusyMainOnce::~BusyMainOnce()
+{
+    BusyMemory &memory = busyMemory();
+    if (--memory.scopes == 0)
+        memory.met = false;
+}
+
+bool mainMetBusy()
+{
+    return busyMemory().scopes > 0 && busyMemory().met;
+}
+
+void noteRefusal(const QSqlDatabase &db, const QSqlError &error)
+{
+    BusyMemory &memory = busyMemory();
+    if (memory.scopes == 0 || mainSharesLocal()
+        || db.connectionName() != MainCn.connectionName())
+        return;
+    // SQLite's extended busy and locked codes keep the primary one in their low byte.
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    const bool sqliteBusy = !isPostgres(db) && number && ((code & 0xFF) == 5 || (code & 0xFF) == 6);
+    if (isLockTimeout(error) || sqliteBusy)
+        memory.met = true;
 }
 
 QString localDatabaseMessage(const QString &path, FileFault fault)

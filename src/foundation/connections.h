@@ -89,6 +89,24 @@ private:
     bool m_shortened = false;
 };
 
+// While one lives (a payment's finish), a statement the main database refused for a lock
+// that another program or checkout holds is remembered: what follows in it waits for the
+// main database no more (the save goes to the outbox as a save the busy main database
+// refused does), so that a payment waits for a busy main database once at the most.
+class BusyMainOnce
+{
+public:
+    BusyMainOnce();
+    ~BusyMainOnce();
+    BusyMainOnce(const BusyMainOnce &) = delete;
+    BusyMainOnce &operator=(const BusyMainOnce &) = delete;
+};
+// Whether the main database met another's lock since the BusyMainOnce that lives began;
+// false when none lives.
+[[nodiscard]] bool mainMetBusy();
+// A statement on db was refused with error (the statement runner tells every refusal).
+void noteRefusal(const QSqlDatabase &db, const QSqlError &error);
+
 // "* 포스 DB 오류 (what) [path] !"
 QString localDatabaseMessage(const QString &path, FileFault fault);
 // The message for the local database when the last DbConnectAll failed on something wrong

@@ -1,5 +1,6 @@
 #include "foundation/sqlrun.h"
 
+#include "foundation/connections.h"
 #include "foundation/errorlog.h"
 
 #include <QtDebug>
@@ -15,8 +16,10 @@ constexpr qsizetype StatementHead = 60;
 
 void logRefusal(const QSqlDatabase &db, const QString &sql, const QSqlError &error)
 {
+    // A key another checkout holds is stepped over: no busy main database.
     if (numberRaces > 0 && (isUniqueViolation(error) || isLockTimeout(error)))
         return;
+    noteRefusal(db, error);
     // The first line only: PostgreSQL's detail lines repeat the values of a key.
     QString words = error.databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
     if (words.isEmpty())

@@ -78,13 +78,21 @@ bool zem::cstUseCountBelow(Money key, const QString &period, qint32 limit)
 
 bool zem::countCstUse(Money key, const QString &period)
 {
-    QString stored;
-    if (!readUseCounter(key, stored))
-        return false;
-    const qint32 next = std::min(countIn(stored, period) + 1, 99);
-    return zem::runWrite(MainCn, QStringLiteral("Update CstCode Set CcdSss2=? Where CcdKey=?"),
-        {StrToLng(period + LngFmt2(next, 0)), zem::sqlParam(key)})
-        .ok;
+    // The stored number is the period "mmdd" times 100 plus the count. A period is compared
+    // on the circle of the year (31 days to a month), so that December counts before January.
+    static const QString sql = QStringLiteral(
+        "Update CstCode Set CcdSss2 = Case "
+        " When Coalesce(CcdSss2, 0) / 100 = ? Then Case "
+        "  When Coalesce(CcdSss2, 0) % 100 < 99 Then Coalesce(CcdSss2, 0) + 1 "
+        "  Else CcdSss2 End "
+        " When Coalesce(CcdSss2, 0) / 100 > 0 "
+        "  And ((Coalesce(CcdSss2, 0) / 10000) * 31 + (Coalesce(CcdSss2, 0) / 100) % 100 "
+        "       - ? + 372) % 372 Between 1 And 185 Then CcdSss2 "
+        " Else ? End "
+        "Where CcdKey=?");
+    const qint32 mmdd = StrToLng(period);
+    const qint32 dayOfYear = (mmdd / 100) * 31 + mmdd % 100;
+    return zem::runWrite(MainCn, sql, {mmdd, dayOfYear, mmdd * 100 + 1, zem::sqlParam(key)}).ok;
 }
 
 bool StepCstUseCount(Money key, const QString &period, qint32 limit)
@@ -137,6 +145,20 @@ bool zem::writeCstBank(Money key, const QString &text)
     return zem::runWrite(MainCn, QStringLiteral("Update CstCode Set CcdBank=? Where CcdKey=?"),
         {zem::sqlParam(StrTrim(StrLeftB(text, 20))), zem::sqlParam(key)})
         .ok;
+}
+
+bool zem::storeCstBank(Money key, const QString &text, const QString &stamp)
+{
+    if (zem::mainSharesLocal())
+        return writeCstBank(key, text);
+    // The stamp's row is locked until the commit: another checkout's number waits here and
+    // is compared with this one's after it.
+    const zem::SqlWritten stamped = zem::runWrite(MainCn,
+        QStringLiteral("Insert Into CstBankStamp (CbsKey, CbsStamp) Values (?, ?) "
+                       "On Conflict (CbsKey) Do Update Set CbsStamp = excluded.CbsStamp "
+                       "Where CstBankStamp.CbsStamp <= excluded.CbsStamp"),
+        {zem::sqlParam(key), stamp});
+    return stamped.ok && (stamped.affected == 0 || writeCstBank(key, text));
 }
 
 bool UpdateCstBank(Money key, const QString &text)

@@ -90,11 +90,19 @@ namespace zem {
 void refreshDlvCustomer();
 // The two halves of StepCstUseCount, for a save that counts the use with its own rows: whether
 // the customer's count of the period is still below limit (false also when it cannot be
-// read), and one use more in it, up to 99 (a key without a row counts nothing).
+// read), and one use more in it, up to 99 (a key without a row counts nothing). The use is
+// added in one statement, on the count as it stands then: another checkout's use of the
+// same period is added to, not overwritten; a count of a later period (a use sent late, up
+// to half a year back) stays as it is; an earlier period's count starts again at 1.
 [[nodiscard]] bool cstUseCountBelow(Money key, const QString &period, qint32 limit);
 [[nodiscard]] bool countCstUse(Money key, const QString &period);
 // UpdateCstBank's write, true also when no row has that key (nothing to store).
 [[nodiscard]] bool writeCstBank(Money key, const QString &text);
+// The cash-receipt number approved at stamp ("yyyymmddhhmmss") for the customer, stored
+// unless the main database holds one approved later (its stamps in CstBankStamp). On the
+// local copy (off-line) this till's own numbers come in their order: stored as they come.
+// True also when a later number stays.
+[[nodiscard]] bool storeCstBank(Money key, const QString &text, const QString &stamp);
 } // namespace zem
 // Stores the first 20 bytes of text as the customer's cash-receipt number.
 [[nodiscard]] bool UpdateCstBank(Money key, const QString &text);

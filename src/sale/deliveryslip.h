@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/connections.h"
 #include "records/customers.h"
 #include "store/sliprecords.h"
 
@@ -29,10 +30,15 @@ namespace zem {
 // and the slip reloaded (reload answers -1).
 [[nodiscard]] bool slipPrintAllowed(qint32 mode, const std::function<qint32()> &reload);
 // Copies the customer master's current name, phones and address into a slip head or a
-// money slip, by the slip's customer key.
+// money slip, by the slip's customer key. A payment that met a busy main database
+// (mainMetBusy) asks it no more: the slip keeps what it holds.
 template<class Slip> void refreshSlipCustomer(Slip &slip)
 {
+    if (mainMetBusy())
+        return;
     LoadCstPrintInfo(slip.CstKey);
+    if (mainMetBusy())
+        return;
     slip.CstNo = gcCstPrtNo;
     slip.CstName = gsCstPrtName;
     slip.CstJuso = gsCstPrtJuso;

@@ -95,6 +95,7 @@ struct RewriteRecord
     qint32 posNo = 0;
     Money cstKey;
     QString text;
+    QString stamp;
 };
 
 bool isSideWrite(zem::Rewrite kind)
@@ -112,7 +113,7 @@ bool readRewrites(qint32 batchRows, bool heldOnly, QList<RewriteRecord> &records
 {
     QString sql = QStringLiteral(" Select  PcwNo, PcwKind, PcwYear, PcwMon, PcwDay, PcwChtNo, "
                                  "         PcwMark, PcwId, PcwSlipId, PcwPosNo, PcwCstKey, "
-                                 "         PcwText From PctWaitCs ");
+                                 "         PcwText, PcwStamp From PctWaitCs ");
     QVariantList values;
     if (heldOnly) {
         sql += QStringLiteral(" Where   PcwKind In (?, ?) ");
@@ -126,7 +127,7 @@ bool readRewrites(qint32 batchRows, bool heldOnly, QList<RewriteRecord> &records
             row.value(2).toInt(), row.value(3).toInt(), row.value(4).toInt(),
             row.value(5).toInt(), row.value(6).toInt(), row.value(7).toString().trimmed(),
             row.value(8).toString().trimmed(), row.value(9).toInt(), VarToCur(row.value(10)),
-            row.value(11).toString().trimmed()});
+            row.value(11).toString().trimmed(), row.value(12).toString().trimmed()});
         return true;
     });
 }
@@ -134,7 +135,7 @@ bool readRewrites(qint32 batchRows, bool heldOnly, QList<RewriteRecord> &records
 zem::SideWrite sideWriteOf(const RewriteRecord &record)
 {
     return {record.kind, record.year, record.month, record.day, record.chtNo, record.posNo,
-        record.mark, record.cstKey, record.text};
+        record.mark, record.cstKey, record.text, record.stamp};
 }
 
 // The older-format writers read the sale in gPanChitCs: the stored slip takes its place
@@ -522,10 +523,10 @@ bool keepSideWrite(const SideWrite &write, OutboxCopy &copy)
     const QString id = newIdentity();
     if (!run(QStringLiteral(" Insert Into PctWaitCs (PcwNo, PcwKind, PcwYear, PcwMon, PcwDay, "
                             "         PcwChtNo, PcwMark, PcwId, PcwSlipId, PcwPosNo, PcwCstKey, "
-                            "         PcwText) "
-                            " Values  (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?) "),
+                            "         PcwText, PcwStamp) "
+                            " Values  (?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?) "),
             {no, qint32(write.kind), write.year, write.month, write.day, write.number, write.mark,
-                id, write.posNo, sqlParam(write.cstKey), write.text}))
+                id, write.posNo, sqlParam(write.cstKey), write.text, write.stamp}))
         return false;
     if (mainSharesLocal()) {
         // The shared copy of held slips is on the main database alone.
@@ -603,7 +604,7 @@ bool commitToOutbox(BothTransaction &both, qint32 onLine, const OutboxCopy &copy
 }
 
 bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &write,
-    const std::function<void()> &beforeCheck)
+    const std::function<void()> &beforeCheck, const std::function<void()> &beforeBegin)
 {
     // The copies earlier saves left go in this save's local transaction.
     SaveDrops drops;
@@ -613,10 +614,14 @@ bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &wr
         bool written = false;
         {
             std::optional<LockWaitScope> bounded;
-            if (!mainSharesLocal())
+            if (!mainSharesLocal() && !mainMetBusy())
                 bounded.emplace(MainCn, timings().busyWaitMs);
-            written = both.begin() && drops.drop() && write(copy)
-                && (mainSharesLocal() || recordCopyOnMain(copy));
+            if (beforeBegin)
+                beforeBegin();
+            // A payment waits for a busy main database once: met already, its save goes to
+            // the outbox as one the busy main database refused.
+            written = (mainSharesLocal() || !mainMetBusy()) && both.begin() && drops.drop()
+                && write(copy) && (mainSharesLocal() || recordCopyOnMain(copy));
         }
         if (written) {
             if (!commitToOutbox(both, onLine, copy, beforeCheck))

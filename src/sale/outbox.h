@@ -47,7 +47,8 @@ enum class Rewrite {
 };
 
 // A write beside a save's slips, by what it writes: the slip it goes with (or the held slip
-// itself, with its checkout), a mark, a customer's key and the value written.
+// itself, with its checkout), a mark, a customer's key and the value written (a use count's:
+// its period "mmdd"), and when a cash-receipt number was approved ("yyyymmddhhmmss").
 struct SideWrite
 {
     Rewrite kind = Rewrite::CustomerBank;
@@ -56,6 +57,7 @@ struct SideWrite
     qint32 mark = 0;
     Money cstKey;
     QString text;
+    QString stamp;
 };
 
 // A row one save keeps in the outbox for the main database, other than its slip: where it
@@ -122,10 +124,13 @@ bool dropTakenCopies();
 // database's rows) on both connections, a busy main database waited on no longer than a key
 // may, then committed local first (commitToOutbox). When the main database did not take the
 // write itself (busy, refused, cut), the same write runs again on the local database alone,
-// as an off-line save writes it, and its older-format rows wait for the send. True when the
-// local database holds the save; false as commitToOutbox.
+// as an off-line save writes it, and its older-format rows wait for the send; so it does at
+// once when the payment it belongs to met a busy main database already (mainMetBusy).
+// beforeBegin reads what the write needs, before either transaction begins and under the
+// same bound of a busy wait. True when the local database holds the save; false as
+// commitToOutbox.
 [[nodiscard]] bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &write,
-    const std::function<void()> &beforeCheck = {});
+    const std::function<void()> &beforeCheck = {}, const std::function<void()> &beforeBegin = {});
 
 // Something may wait in the outbox: the next send looks.
 void noteOutboxWaits();

@@ -239,6 +239,9 @@ void CstPointDegreeAdd()
         return;
     // Counted by the save with the sale's rows, so a save repeated counts it once.
     if (rule.dailyLimit != 0) {
+        // A payment that already waited for a busy main database grants none: it waits once.
+        if (zem::mainMetBusy())
+            return;
         const zem::LockWaitScope bounded(MainCn, zem::timings().busyWaitMs);
         if (!zem::cstUseCountBelow(head.CstKey, useCountPeriod(head), rule.dailyLimit))
             return;

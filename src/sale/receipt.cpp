@@ -1,6 +1,7 @@
 #include "sale/receipt.h"
 
 #include "foundation/cardnumber.h"
+#include "foundation/connections.h"
 #include "foundation/numbers.h"
 #include "foundation/resets.h"
 #include "foundation/runstate.h"
@@ -278,7 +279,6 @@ void PrtReceipt(const QString &date, qint32 chtNo, qint32 mode)
 
 void zem::refreshSaleParties(ChitHead &head)
 {
-    partiesRead() = {head.Date, head.ChtNo};
     // No key has no master row: nothing to ask the database.
     if (!head.CstKey.isZero()) {
         zem::refreshSlipCustomer(head);
@@ -287,7 +287,11 @@ void zem::refreshSaleParties(ChitHead &head)
         head.CstName = head.CstJuso = head.CstTel = head.CstHp = head.CstEmail = QString();
     }
     if (!head.TrsKey.isZero()) {
+        if (zem::mainMetBusy())
+            return;
         LoadTrsName(head.TrsKey);
+        if (zem::mainMetBusy())
+            return;
         head.TrsNo = giTrsPrtNo;
         head.TrsName = gsTrsPrtName;
     } else {
@@ -305,6 +309,11 @@ void zem::printReceipt(
         copies = giSetOiPrnSu;
     for (qint32 copy = 0; copy < copies; ++copy)
         PrinterOut(PrtDoc);
+}
+
+void zem::salePartiesRead(const ChitHead &head)
+{
+    partiesRead() = {head.Date, head.ChtNo};
 }
 
 void zem::forgetSalePartiesRead()

@@ -21,8 +21,11 @@ void PrtReceipt(const QString &date, qint32 chtNo, qint32 mode);
 namespace zem {
 
 // Refills the joined customer and supplier fields of the slip head (CstNo to TrsName)
-// from their master rows, as the receipt prints them.
+// from their master rows, as the receipt prints them. A payment that met a busy main
+// database (mainMetBusy) keeps them as the head holds them.
 void refreshSaleParties(ChitHead &head);
+// The save of head read its parties: its receipt prints them without asking again.
+void salePartiesRead(const ChitHead &head);
 // A save begins: a read of the parties counts for the receipt only when that save made it.
 void forgetSalePartiesRead();
 

@@ -238,9 +238,7 @@ bool writeCompletionRow(
     const QString detail = !completion.detail.isEmpty() ? completion.detail
         : QStringLiteral("판매금액:") + CurToStr(head.Hab, 0, 0)
             + (giReceiptSkip == 1 ? QStringLiteral(" 영수증X") : QString());
-    // The sale as its receipt prints it: the customer and supplier as their masters hold them.
-    if (completion.snapshot)
-        zem::refreshSaleParties(gPanChitCs);
+    // The sale as its receipt prints it: the customer and supplier as the save read them.
     const QString snapshot = completion.snapshot ? PanSaleToText() : QString();
     const auto write = [&](qint32 chtNo) {
         return PosLogWrite(zem::PlgCheckout, QStringLiteral("계산완결"), detail, head.Date,
@@ -286,7 +284,9 @@ void oldMoneyFill(const PanMoneyCsRec &money, PanMoneyRec &row)
 void beginSave()
 {
     zem::forgetSalePartiesRead();
-    (void)zem::sendWaiting(zem::RowsSentInPassing);
+    // A payment that met a busy main database waits for it no more.
+    if (!zem::mainMetBusy())
+        (void)zem::sendWaiting(zem::RowsSentInPassing);
     giSaveOnOffLine = OnOffLineSel;
 }
 
@@ -322,9 +322,17 @@ bool PanSaleSave(const SaveCompletionRow &completion)
         };
         // A new slip takes the first number free on both databases; a rewrite keeps its own.
         return mode == CreditRepayment ? write() : zem::writeUnderFreeSaleNumber(write);
+    }, {}, [&] {
+        // The customer and supplier as their masters hold them, read once, before the main
+        // transaction: a shared SQLite main database is not held locked while they are read.
+        if (completion.snapshot)
+            zem::refreshSaleParties(sale.head);
     });
     if (saved)
         zem::savedSideWrites(true);
+    // Its receipt prints them as the save read them, at the number the slip was stored under.
+    if (saved && completion.snapshot)
+        zem::salePartiesRead(gPanChitCs);
     return saved;
 }
 

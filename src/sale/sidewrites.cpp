@@ -1,6 +1,7 @@
 #include "sale/sidewrites.h"
 
 #include "foundation/connections.h"
+#include "foundation/dates.h"
 #include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -23,6 +24,7 @@ struct CstBank
 {
     Money key;
     QString number;
+    QString stamp; // when it was approved: a number sent late leaves a later one in place
 };
 
 CstBank &bankForSave()
@@ -88,7 +90,7 @@ bool applySideWrite(const SideWrite &write)
 {
     switch (write.kind) {
     case Rewrite::CustomerBank:
-        return writeCstBank(write.cstKey, write.text);
+        return storeCstBank(write.cstKey, write.text, write.stamp);
     case Rewrite::UseCount:
         return countCstUse(write.cstKey, write.text);
     case Rewrite::HeldCopy:
@@ -105,7 +107,8 @@ bool applySideWrite(const SideWrite &write)
 
 void keepCstBankForSave(Money key, const QString &number)
 {
-    bankForSave() = {key, number};
+    bankForSave()
+        = {key, number, currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))};
 }
 
 void forgetCstBankForSave()
@@ -151,9 +154,12 @@ bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
         && !keepSideWrite(beside(Rewrite::UseCount, period), copy))
         return false;
     const QString number = cstBankForSave(head.CstKey);
-    if (hasMoney && !number.isEmpty()
-        && !keepSideWrite(beside(Rewrite::CustomerBank, number), copy))
-        return false;
+    if (hasMoney && !number.isEmpty()) {
+        SideWrite bank = beside(Rewrite::CustomerBank, number);
+        bank.stamp = bankForSave().stamp;
+        if (!keepSideWrite(bank, copy))
+            return false;
+    }
     const std::optional<TakenHeldSlip> &taken = takenHeldSlip();
     // This till's own held slip is closed here in the sale's commit: a stop before the
     // receipt must not leave it open to be recalled and sold again.

@@ -723,12 +723,13 @@ QList<TableDef> buildLocalTables()
     // or mark) the main database still has to receive, in their order.
     // PcwId is the rewrite's own identity, PcwSlipId the identity of the slip it rewrites
     // (both empty on a record an earlier version left). PcwPosNo is a held slip's checkout,
-    // PcwCstKey and PcwText a customer's key and the value written.
+    // PcwCstKey and PcwText a customer's key and the value written, PcwStamp when a
+    // cash-receipt number was approved ("yyyymmddhhmmss"; empty on an earlier version's).
     TableDef pctWaitCs = table("PctWaitCs",
         {{"PcwNo", Int, NN}, {"PcwKind", Int, NN}, {"PcwYear", Int, NN}, {"PcwMon", Int, NN},
             {"PcwDay", Int, NN}, {"PcwChtNo", Int, NN}, {"PcwMark", Int, NN},
             {"PcwId", Chr(32)}, {"PcwSlipId", Chr(32)}, {"PcwPosNo", Int}, {"PcwCstKey", Dec10},
-            {"PcwText", Chr(30)}},
+            {"PcwText", Chr(30)}, {"PcwStamp", Chr(14)}},
         {primaryKey("PK_PctWaitCs", {"PcwNo"})});
     // Receipts of completed sales not printed yet: kept in the sale's own commit, dropped
     // once its print step is over; one left at start belongs to a till stopped between.
@@ -806,7 +807,12 @@ QList<TableDef> buildMainOnlyTables()
         {{"PsiId", Chr(32), NN}, {"PsiKind", Int, NN}, {"PsiPosNo", Int, NN}, {"PsiYear", Int},
             {"PsiMon", Int}, {"PsiDay", Int}, {"PsiNo", Int}},
         {primaryKey("PK_PosSentId", {"PsiId"})});
-    return {barCode, temChit, temGods, posSentId};
+    // When the cash-receipt number stored in a customer's row was approved: a number sent
+    // late leaves one approved after it in place.
+    const TableDef cstBankStamp = table("CstBankStamp",
+        {{"CbsKey", Dec10, NN}, {"CbsStamp", Chr(14), NN}},
+        {primaryKey("PK_CstBankStamp", {"CbsKey"})});
+    return {barCode, temChit, temGods, posSentId, cstBankStamp};
 }
 
 } // namespace

@@ -52,7 +52,8 @@ struct TableDef
 // card work table (TemCardCs), the others are permanent.
 const QList<TableDef> &localTables();
 
-// Tables that exist only in the main database: BarCode, TemChit, TemGods, PosSentId.
+// Tables that exist only in the main database: BarCode, TemChit, TemGods, PosSentId,
+// CstBankStamp.
 const QList<TableDef> &mainOnlyTables();
 
 // The older-format tables that are kept per month on the main database when the

@@ -325,9 +325,13 @@ bool createLocalTables(QSqlDatabase db, QStringList *created, QString *error)
 
 bool createSentRecord(QSqlDatabase db, QString *error)
 {
-    const TableDef *record = findTable(QStringLiteral("PosSentId"));
-    // Standing, it is left as it is: every start of every till comes here.
-    return record && (tableExists(db, record->name) || createTable(db, *record, error));
+    // Standing, each is left as it is: every start of every till comes here.
+    for (const char *name : {"PosSentId", "CstBankStamp"}) {
+        const TableDef *record = findTable(QLatin1String(name));
+        if (!record || !(tableExists(db, record->name) || createTable(db, *record, error)))
+            return false;
+    }
+    return true;
 }
 
 bool provisionMainDatabase(

@@ -57,11 +57,13 @@ QString waitingTest(const char *table);
 bool createLocalTables(QSqlDatabase db, QStringList *created = nullptr, QString *error = nullptr);
 
 // Every table a shop's main database needs: the permanent tables of the local layout,
-// BarCode, TemChit, TemGods and PosSentId, and the monthly copies for each "yymm" suffix given.
+// BarCode, TemChit, TemGods, PosSentId and CstBankStamp, and the monthly copies for each
+// "yymm" suffix given.
 bool provisionMainDatabase(QSqlDatabase db, const QStringList &monthSuffixes,
     QStringList *created = nullptr, QString *error = nullptr);
 
-// The main database's record of the identities it took (PosSentId), made when it lacks it.
+// The main database's record of the identities it took (PosSentId) and of when the
+// customers' cash-receipt numbers were approved (CstBankStamp), each made when it lacks it.
 bool createSentRecord(QSqlDatabase db, QString *error = nullptr);
 
 // The main database a connection text names, opened under name for a tool that makes or

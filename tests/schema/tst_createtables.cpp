@@ -271,9 +271,9 @@ TEST_P(CreateTablesTest, MainDatabaseGetsSharedAndMonthlyTables)
     QString error;
     ASSERT_TRUE(provisionMainDatabase(MainCn, {"2402", "2403"}, &created, &error))
         << error.toStdString();
-    EXPECT_EQ(created.size(), 53 + 4 + 2 * 9);
-    for (const char *name : {"BarCode", "TemChit", "TemGods", "PosSentId", "PanChit2402", "TrsMast2403",
-             "PosLogs2403", "ZemRegistry", "SleDate", "LogOn"}) {
+    EXPECT_EQ(created.size(), 53 + 5 + 2 * 9);
+    for (const char *name : {"BarCode", "TemChit", "TemGods", "PosSentId", "CstBankStamp",
+             "PanChit2402", "TrsMast2403", "PosLogs2403", "ZemRegistry", "SleDate", "LogOn"}) {
         EXPECT_TRUE(hasTable(name)) << name;
     }
     EXPECT_FALSE(hasTable("TemData2403"));

@@ -6,6 +6,8 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "sale/customerdisplay.h"
+#include "sale/outbox.h"
+#include "sale/points.h"
 #include "sale/salesave.h"
 #include "sale/savehooks.h"
 #include "schema/createtables.h"
@@ -798,6 +800,42 @@ TEST_P(Payment, SaveRepeatsWhenTheLineDropsAndStopsOnErrors)
     EXPECT_EQ(tries, 3);
     EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 1);
     EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1 From PanChitCs")), "C1");
+}
+
+// Another program holds the customers' table while the cashier takes the tenders: the
+// payment waits for the main database once (the point-up count finds it busy), then its
+// sale goes to the outbox without waiting again, and reaches the main database once later.
+TEST_P(Payment, BusyCustomerTableHoldsThePaymentOnce)
+{
+    if (GetParam() == savetest::Setup::Offline)
+        GTEST_SKIP() << "needs a main database of its own";
+    const zemtest::TimingsScope shorter({.busyWaitMs = 100});
+    savetest::exec(MainCn,
+        QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdSss2) "
+                       "Values (5, 5, '홍길동', 0)"));
+    // Grade 0 gets 100 points more, twice a day at the most.
+    PosCstPointUpSelt00 = 1;
+    PosCstPointUpAdd00 = 100;
+    PosCstPointUpCnt00 = 2;
+    sale({1}, 9999);
+    gPanChitCs.CstKey = won(5);
+    open();
+    type(PayFocus::Recv, QStringLiteral("10000"));
+    pay->ZemWriteBtn_GotFocus();
+    qint32 busyWaits = 0;
+    {
+        zemtest::MainLockHolder lock(QStringLiteral("CstCode"));
+        ASSERT_TRUE(lock.isHeld());
+        const zemtest::Warnings warnings;
+        pay->ZemWriteBtn_Click();
+        const QString refused = QStringLiteral("statement refused on ") + zem::MainConnectionName;
+        for (const QString &line : std::as_const(zemtest::Warnings::caught()))
+            busyWaits += line.startsWith(refused) ? 1 : 0;
+    }
+    EXPECT_LE(busyWaits, 1);
+    EXPECT_EQ(host.closed, 1) << "the sale is stored";
+    EXPECT_TRUE(zem::sendWaiting());
+    EXPECT_EQ(count(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
 }
 
 TEST_P(Payment, DisplayMirror)

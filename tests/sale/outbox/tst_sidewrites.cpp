@@ -6,11 +6,14 @@
 #include "foundation/settings.h"
 #include "foundation/statements.h"
 #include "foundation/shopsettings.h"
+#include "foundation/dates.h"
 #include "records/sentrecord.h"
+#include "schema/createtables.h"
 #include "sale/outbox.h"
 #include "sale/points.h"
 #include "sale/salesave.h"
 #include "sale/savehooks.h"
+#include "sale/sidewrites.h"
 #include "sale/slipstoring.h"
 #include "store/heldstore.h"
 #include "store/sliprecords.h"
@@ -18,6 +21,11 @@
 #include "van/common/vantranrec.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 using namespace savetest;
 
@@ -91,6 +99,41 @@ void stopMain()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("Killer"));
 }
+
+// Another checkout of the shop while it lives: its own local database (POS 4) beside the
+// same main database. What its saves leave here to drop is dropped before this till is back.
+class OtherTill
+{
+public:
+    OtherTill()
+        : m_local(PosCn)
+        , m_posNo(giSetPosNo)
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        other.setDatabaseName(m_dir.filePath(QStringLiteral("other.db")));
+        EXPECT_TRUE(other.open());
+        EXPECT_TRUE(zem::createLocalTables(other));
+        PosCn = other;
+        giSetPosNo = 4;
+    }
+    ~OtherTill()
+    {
+        (void)zem::dropTakenCopies();
+        zem::forgetStatements(PosCn);
+        PosCn = m_local;
+        giSetPosNo = m_posNo;
+        QSqlDatabase::database(Name, false).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    OtherTill(const OtherTill &) = delete;
+    OtherTill &operator=(const OtherTill &) = delete;
+
+private:
+    const QString Name = QStringLiteral("OtherTillLocal");
+    QTemporaryDir m_dir;
+    QSqlDatabase m_local;
+    qint32 m_posNo;
+};
 
 // What a customer's sale, a cash receipt and the point-up rule leave, and a held slip sold,
 // reach the main database once through the outbox, whatever the main database did meanwhile.
@@ -277,6 +320,145 @@ TEST_P(SideWrites, HeldSlipHeldOnLineLeavesNothingWaiting)
     (void)zem::forgetDroppedCopies(1);
     EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 0);
     EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
+}
+
+// A use of the point-up rule sent late (the main database stopped under its sale) adds to
+// its own day's count as it stands then, and leaves a later day's count as it is: the
+// customer gets no premium past the limit of that later day.
+TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
+{
+    const struct
+    {
+        const char *name;
+        const char *saleDate;
+        qint32 meanwhile; // the count another checkout left on main before the send
+        qint32 after;
+    } cases[] = {
+        {"a later day's count", "20240115", 11603, 11603},
+        {"another use of the same day", "20240115", 11501, 11502},
+        {"none yet", "20240115", 0, 11501},
+        {"an earlier day's count", "20240115", 11402, 11501},
+        {"New Year's Day after a December use", "20231231", 10101, 10101},
+        {"a December day before a January use", "20240102", 123102, 10201},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(MainCn, "Update CstCode Set CcdSss2=0 Where CcdKey=?", {Customer});
+        buildSale({1, 2});
+        gPanChitCs.CstKey = won(Customer);
+        gPanChitCs.WrtDate = QString::fromLatin1(c.saleDate);
+        CstPointCalc();
+        ASSERT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "the bonus is granted";
+        stopMain();
+        EXPECT_TRUE(PanSaleSave());
+        (void)CheckMainDb();
+        ASSERT_EQ(OnOffLineSel, 2);
+        mainBack();
+        exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {c.meanwhile, Customer});
+        sendAll();
+        EXPECT_EQ(useCount(), c.after);
+    }
+}
+
+// Two checkouts count a use of the same customer and day at once: this till's use (a late
+// one being sent) meets the other's, uncommitted, and is added after it. Both count.
+TEST_P(SideWrites, TwoTillsCountingAtOnceBothCount)
+{
+    if (GetParam() != Setup::PostgresMain)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {OneUse, Customer});
+    const QString mainName = QSqlDatabase(MainCn).connectionName();
+    std::promise<int> otherCounted;
+    std::future<int> counted = otherCounted.get_future();
+    std::atomic<bool> waited = false;
+    // The other checkout's save: its use counted, held uncommitted until this till waits.
+    const auto otherTill = [&](QSqlDatabase db) {
+        if (!db.open() || !db.transaction()) {
+            otherCounted.set_value(-1);
+            return;
+        }
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("Update CstCode Set CcdSss2=CcdSss2+1 Where CcdKey=%1")
+                       .arg(Customer));
+        otherCounted.set_value(query.numRowsAffected());
+        waited = zemtest::waitUntilBlockingAnother(db);
+        db.commit();
+    };
+    std::thread other([&] {
+        otherTill(QSqlDatabase::cloneDatabase(mainName, QStringLiteral("OtherTillMain")));
+        QSqlDatabase::removeDatabase(QStringLiteral("OtherTillMain"));
+    });
+    ASSERT_EQ(counted.get(), 1);
+    zem::SideWrite use;
+    use.kind = zem::Rewrite::UseCount;
+    use.year = 2024;
+    use.month = 1;
+    use.day = 15;
+    use.cstKey = won(Customer);
+    use.text = QStringLiteral("0115");
+    zem::BothTransaction both;
+    ASSERT_TRUE(both.begin());
+    EXPECT_TRUE(zem::applySideWrite(use));
+    EXPECT_TRUE(both.commit());
+    other.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(useCount(), OneUse + 2);
+}
+
+// A cash-receipt number sent late (the main database stopped under its sale) does not
+// overwrite the number another checkout approved after it meanwhile; one approved before
+// it gives way.
+TEST_P(SideWrites, LateCashReceiptNumberLeavesALaterOne)
+{
+    const QString otherNumber = QStringLiteral("01011112222");
+    const struct
+    {
+        const char *name;
+        QDate day; // each a day of its own: what a case stored is older than the next
+        QTime otherApproved; // this till's number was approved at 10:00
+        QString after;
+    } cases[] = {
+        {"approved after this till's", QDate(2024, 1, 15), QTime(10, 5), otherNumber},
+        {"approved before this till's", QDate(2024, 1, 16), QTime(9, 55), BankNumber},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDate &day = c.day;
+        exec(MainCn, "Update CstCode Set CcdBank='' Where CcdKey=?", {Customer});
+        // This till: the receipt approved at 10:00, its sale stored while main stopped.
+        zem::setClockForTest(QDateTime(day, QTime(10, 0)));
+        buildSale({1, 2});
+        gPanChitCs.CstKey = won(Customer);
+        PanMoneyCsClear();
+        gPanMoneyCs.Money = gPanChitCs.Hab;
+        gPanMoneyCs.CardNo = BankNumber;
+        gcVanMoneyCstKey = won(Customer);
+        giSetVanMoneyNo = BankNumber;
+        zem::VanMoneyStoreOnCustomer();
+        stopMain();
+        EXPECT_TRUE(PanSaleSave());
+        (void)CheckMainDb();
+        ASSERT_EQ(OnOffLineSel, 2);
+        mainBack();
+        {
+            // The other checkout sells to the same customer with a receipt of its own.
+            const OtherTill otherTill;
+            zem::setClockForTest(QDateTime(day, c.otherApproved));
+            buildSale({3});
+            gPanChitCs.CstKey = won(Customer);
+            PanMoneyCsClear();
+            gPanMoneyCs.Money = gPanChitCs.Hab;
+            gPanMoneyCs.CardNo = otherNumber;
+            giSetVanMoneyNo = otherNumber;
+            zem::VanMoneyStoreOnCustomer();
+            EXPECT_TRUE(PanSaleSave());
+            EXPECT_EQ(bank(), otherNumber);
+        }
+        zem::setClockForTest(QDateTime(day, QTime(10, 10)));
+        sendAll();
+        EXPECT_EQ(bank(), c.after);
+    }
+    zem::resetClockForTest();
 }
 
 INSTANTIATE_TEST_SUITE_P(
