@@ -749,6 +749,12 @@ QList<TableDef> buildLocalTables()
     // from the main database's record once it is forgotten there.
     TableDef psiGoneCs
         = table("PsiGoneCs", {{"PsgId", Chr(32), NN}}, {primaryKey("PK_PsiGoneCs", {"PsgId"})});
+    // Rows and records the main database refuses for good, by their identity: kept here,
+    // no longer sent, named to the cashier.
+    TableDef asideCs = table("AsideCs",
+        {{"AsdId", Chr(32), NN}, {"AsdWhat", Txt}, {"AsdWhy", Txt}, {"AsdDate", Chr(8)},
+            {"AsdTime", Chr(6)}},
+        {primaryKey("PK_AsideCs", {"AsdId"})});
     temCardCs.temporary = true;
     vanAskCs.localOnly = true;
     plgWaitCs.localOnly = true;
@@ -757,6 +763,7 @@ QList<TableDef> buildLocalTables()
     slipIdCs.localOnly = true;
     outIdCs.localOnly = true;
     psiGoneCs.localOnly = true;
+    asideCs.localOnly = true;
 
     // The creation order at start-up.
     return {comCode, gdsCode, gdsAbcd, psnCode, trsCode, extCode, trsPris, trsGods, gdsLmip,
@@ -765,7 +772,7 @@ QList<TableDef> buildLocalTables()
         zemKorea, zemRegistry, colSize, sleDate, panChit, panGods, panList, panCard, panMoney,
         dlvChit, posLogs, temData, panChitCs, panGodsCs, panMoneyCs, watChitCs, watGodsCs,
         bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs,
-        vanAskCs, plgWaitCs, pctWaitCs, rcwWaitCs, slipIdCs, outIdCs, psiGoneCs};
+        vanAskCs, plgWaitCs, pctWaitCs, rcwWaitCs, slipIdCs, outIdCs, psiGoneCs, asideCs};
 }
 
 QList<TableDef> buildMainOnlyTables()

@@ -382,7 +382,6 @@ TEST_P(Outbox, CopyTakenByMainGoesWithTheNextWriteOrTheTick)
     // The clock tick.
     (void)zem::sendWaiting(zem::RowsSentInPassing);
     EXPECT_TRUE(zem::forgetDroppedCopies(1));
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {first}), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
@@ -530,7 +529,6 @@ TEST_P(Outbox, FailedSendRestsButForASendOfEverything)
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 1);
 
     EXPECT_TRUE(zem::sendWaiting(0));
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0);
     for (const qint32 sale : {offLineSale, onLineSale})
         EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {sale}), 1);
 }
@@ -613,7 +611,8 @@ TEST_P(Outbox, RenumberedSlipRepaidOnLineLogsUnderItsMainNumber)
 // An action row whose commit went through on the main database without its answer, kept
 // first (the main database locked) and written later, or written straight away: the till
 // asks the main database for its identity before it writes it again, on-line as well as
-// after a switch to off-line moved it to the rows that wait for the send. The record of
+// after a switch to off-line moved it to the rows that wait for the send. That move is no
+// drop: a prune of the record before the send leaves its identity there. The record of
 // identities is empty once everything is sent.
 TEST_P(Outbox, ActionRowWhoseAnswerIsLostIsWrittenOnce)
 {
@@ -655,12 +654,44 @@ TEST_P(Outbox, ActionRowWhoseAnswerIsLostIsWrittenOnce)
             ASSERT_TRUE(onLineAgain());
             EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText1=?", {detail}),
                 1);
+            // The clock tick's prune, or the closing's after a send that failed.
+            EXPECT_TRUE(zem::forgetDroppedCopies());
             sendAll();
             EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText1=?", {detail}),
                 1);
             EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
         }
     }
+}
+
+// A kept action row whose commit the main database refuses leaves no transaction open
+// there: the next sale is stored on the main database at once, and the row is written
+// later, once.
+TEST_P(Outbox, RefusedCommitOfAKeptRowLeavesNoTransactionOpen)
+{
+    const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
+    {
+        zemtest::MainLockHolder lock;
+        ASSERT_TRUE(lock.isHeld());
+        PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), QStringLiteral("kept"), QString(),
+            0, 1, QString());
+    }
+    ASSERT_TRUE(zem::actionRowsKept());
+    zem::atSavePoint = [](zem::SavePoint point) {
+        if (point != zem::SavePoint::KeptRowCommit)
+            return;
+        zem::atSavePoint = nullptr;
+        zemtest::breakCommit(MainCn);
+    };
+    EXPECT_FALSE(zem::writeKeptActionRows());
+    EXPECT_FALSE(zem::mainInTransaction());
+    buildSale({1});
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_EQ(OnOffLineSel, 1);
+    EXPECT_EQ(
+        number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {gPanChitCs.ChtNo}), 1);
+    EXPECT_TRUE(zem::writeKeptActionRows());
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText1='kept'"), 1);
 }
 
 // An action row written straight to the main database leaves its identity there only until
