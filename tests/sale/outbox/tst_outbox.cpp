@@ -783,6 +783,52 @@ TEST_P(Outbox, SecondProgramOfTheSamePosLeavesThisTillsIdentities)
     EXPECT_EQ(number(PosCn, "Select count(*) From PsiGoneCs"), 0);
 }
 
+// A slip written off-line that the main database refuses for good (here a check of its own
+// on the slip's total) is set aside with the rows that follow it, kept here and named to the
+// cashier; the slip written after it reaches the main database all the same.
+TEST_P(Outbox, SlipRefusedForGoodIsSetAsideAndTheNextGoes)
+{
+    if (GetParam() == Setup::PostgresMain)
+        zemtest::DbFixture::exec(MainCn,
+            {QStringLiteral("Alter Table PanChit Add Constraint NoSuchTotal "
+                            "Check (PctHab <> 1001)")});
+    else
+        exec(MainCn, "Create Trigger NoSuchTotal Before Insert On PanChit When NEW.PctHab = 1001 "
+                     "Begin Select Raise(Abort, 'refused'); End");
+    QList<qint32> slips;
+    {
+        const zem::OffLineWrite offLine;
+        for (const qint32 goods : {1, 2}) {
+            buildSale({goods});
+            ASSERT_TRUE(PanSaleSave());
+            slips << gPanChitCs.ChtNo;
+        }
+    }
+    for (int send = 0; send < 2; ++send) {
+        SCOPED_TRACE(send);
+        QStringList told;
+        {
+            const zemtest::CashierRecorder recorder(&told);
+            EXPECT_TRUE(zem::sendWaiting());
+        }
+        nothingWaits();
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctHab=1001"), 0);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctHab=1002"), 1);
+        EXPECT_EQ(completions(slips[0]), 0);
+        EXPECT_EQ(completions(slips[1]), 1);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctChtNo=?", {slips[0]}), 1)
+            << "kept";
+        EXPECT_EQ(number(PosCn, "Select count(*) From AsideCs"), 2) << "the slip, its completion";
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(
+            QStringLiteral("판매전표 2024-01-15 %1: 주 DB 제약 위반").arg(slips[0])))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(
+            QStringLiteral("작업기록 2024-01-15 %1: 원전표 보류").arg(slips[0])))
+            << told[0].toStdString();
+    }
+}
+
 // A repayment that waits for ever (its slip gone from this till) does not keep the record
 // of identities from being pruned: the sales after it leave nothing there once the clock
 // tick forgot what they dropped, and the send of everything neither.
