@@ -556,6 +556,20 @@ void closeConnections()
     }
 }
 
+bool commitOrRollback(QSqlDatabase db)
+{
+    if (db.commit())
+        return true;
+    {
+        const LogConnectionScope about(db.connectionName());
+        qWarning("commit refused on %s: %s", qUtf8Printable(db.connectionName()),
+            qUtf8Printable(db.lastError().text()));
+    }
+    db.rollback();
+    releaseFailedStatements(db);
+    return false;
+}
+
 BothTransaction::~BothTransaction()
 {
     rollback();

@@ -126,6 +126,11 @@ bool mainSharesLocal();
 // Closes MainCn, then PosCn, and lets go of both handles.
 void closeConnections();
 
+// Commits db's open transaction; a refused commit is rolled back, so no transaction stays
+// open after it (SQLite keeps one whose COMMIT it refused: every later write on it would
+// wait behind it, and a shared database file would stay locked). False when refused.
+[[nodiscard]] bool commitOrRollback(QSqlDatabase db);
+
 // A transaction on both connections: begun on main then local, committed on main then
 // local, rolled back on both on any failure. Off-line (one handle) it is one transaction.
 // Still open when destroyed: rolled back.

@@ -26,6 +26,7 @@ struct ErrorLogState
     // Connections found lost, with the lines repeating it left out since: until
     // zem::connectionWorks() for that connection.
     QHash<QString, qint64> lost;
+    QString lastLost; // the connection found lost last
 };
 
 // Whether any connection is lost, read without the lock on every statement that goes through.
@@ -84,7 +85,7 @@ bool tellsLostConnection(const QString &text)
     static const QRegularExpression lost(
         QStringLiteral("no connection to the server|server closed the connection|"
                        "terminating connection|could not (?:receive|send) data (?:from|to) "
-                       "server|connection to server was lost"),
+                       "server|connection to server was lost|connection pointer is NULL"),
         QRegularExpression::CaseInsensitiveOption);
     return lost.match(text).hasMatch();
 }
@@ -145,14 +146,25 @@ void errorLogHandler(QtMsgType type, const QMessageLogContext &context, const QS
             // One line per change of state: the loss is named, with the first word of it;
             // the words that repeat it are left out.
             bool repeat = false;
-            if (type != QtDebugMsg && scopeConnection && tellsLostConnection(scrubbed)) {
-                const auto found = state.lost.find(*scopeConnection);
+            // Qt frees statements of a dead connection outside our scopes too (a statement
+            // left over from before its close): while a connection is lost, such words repeat
+            // that loss and count for the connection lost last.
+            QString about;
+            if (scopeConnection)
+                about = *scopeConnection;
+            else if (state.lost.contains(state.lastLost))
+                about = state.lastLost;
+            else if (!state.lost.isEmpty())
+                about = state.lost.constBegin().key();
+            if (type != QtDebugMsg && !about.isEmpty() && tellsLostConnection(scrubbed)) {
+                const auto found = state.lost.find(about);
                 repeat = found != state.lost.end();
                 if (repeat) {
                     ++*found;
                 } else {
-                    state.lost.insert(*scopeConnection, 0);
-                    named = lostLine(*scopeConnection);
+                    state.lost.insert(about, 0);
+                    state.lastLost = about;
+                    named = lostLine(about);
                 }
                 anyLost = true;
             }
@@ -234,6 +246,7 @@ void connectionLost(const QString &connection)
         if (state.lost.contains(connection))
             return;
         state.lost.insert(connection, 0);
+        state.lastLost = connection;
         anyLost = true;
     }
     qWarning("%s", qUtf8Printable(lostLine(connection)));

@@ -24,9 +24,10 @@ void removeErrorLog();
 
 // A lost database connection is one state in the file, per connection: a line names the
 // loss, the first words of it are kept, and the lines that repeat it (every statement freed
-// on a dead connection says so) are left out until that connection works again: a statement
-// goes through on it, or it opens again. Then one line names it back and says how many were
-// left out. The main connection that falls back to the local database off-line is not back.
+// on a dead connection says so; Qt's own such lines raised outside any LogConnectionScope
+// count for the connection lost last, and are written only while none is lost) are left
+// out until that connection works again: a statement goes through on it, or it opens
+// again. Then one line names it back and says how many were left out. The main connection that falls back to the local database off-line is not back.
 // Cheap when nothing is lost.
 void connectionWorks(const QString &connection);
 // The connection is found lost (the till gave it up): one line names it, unless the loss is

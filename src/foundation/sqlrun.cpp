@@ -10,12 +10,16 @@ namespace zem {
 namespace {
 
 thread_local int numberRaces = 0;
+thread_local RefusalWatch *watches = nullptr;
 
 // How many characters of the statement the log names it by: enough for its verb and table.
 constexpr qsizetype StatementHead = 60;
 
 void logRefusal(const QSqlDatabase &db, const QString &sql, const QSqlError &error)
 {
+    // Before the quiet races: the watch tells why a write failed, whatever was logged.
+    if (watches)
+        watches->note(db, error);
     // A key another checkout holds is stepped over: no busy main database.
     if (numberRaces > 0 && (isUniqueViolation(error) || isLockTimeout(error)))
         return;
@@ -32,6 +36,26 @@ void logRefusal(const QSqlDatabase &db, const QString &sql, const QSqlError &err
 }
 
 } // namespace
+
+RefusalWatch::RefusalWatch(const QSqlDatabase &db)
+    : m_connection(db.connectionName())
+    , m_outer(watches)
+{
+    watches = this;
+}
+
+RefusalWatch::~RefusalWatch()
+{
+    watches = m_outer;
+}
+
+void RefusalWatch::note(const QSqlDatabase &db, const QSqlError &error)
+{
+    if (db.connectionName() == m_connection)
+        m_last = error;
+    if (m_outer)
+        m_outer->note(db, error);
+}
 
 NumberRaceScope::NumberRaceScope()
 {

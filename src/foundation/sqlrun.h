@@ -88,6 +88,27 @@ public:
     NumberRaceScope &operator=(const NumberRaceScope &) = delete;
 };
 
+// While one lives on this thread, it keeps the last statement that db's connection refused
+// (a read or a write through this runner): a write that failed tells why.
+class RefusalWatch
+{
+public:
+    explicit RefusalWatch(const QSqlDatabase &db);
+    ~RefusalWatch();
+    RefusalWatch(const RefusalWatch &) = delete;
+    RefusalWatch &operator=(const RefusalWatch &) = delete;
+
+    // The last refusal since the watch began or was cleared; no error when none.
+    QSqlError last() const { return m_last; }
+    void clear() { m_last = QSqlError(); }
+    void note(const QSqlDatabase &db, const QSqlError &error);
+
+private:
+    QString m_connection;
+    QSqlError m_last;
+    RefusalWatch *m_outer;
+};
+
 // Runs a statement that returns no rows (insert, update, delete, schema); the rows it
 // changed go to giRecordsAffected as well.
 [[nodiscard]] SqlWritten runWrite(const QSqlDatabase &db, const QString &sql,

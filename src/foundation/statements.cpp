@@ -262,6 +262,19 @@ bool isLockTimeout(const QSqlError &error)
         || code == QLatin1String("6");
 }
 
+bool isRefusedForGood(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    // PostgreSQL's SQLSTATE classes 23 (integrity) and 22 (data); SQLite's constraint,
+    // type and size codes, extended codes by their primary code.
+    if (code.size() == 5)
+        return code.startsWith(QLatin1String("23")) || code.startsWith(QLatin1String("22"));
+    bool number = false;
+    const int sqlite = code.toInt(&number) & 0xff;
+    return number && (sqlite == SQLITE_CONSTRAINT || sqlite == SQLITE_MISMATCH
+        || sqlite == SQLITE_TOOBIG);
+}
+
 KeyRefusal keyRefusal(const QSqlDatabase &db)
 {
     KeyRefusal refusal = KeyRefusal::None;

@@ -60,6 +60,10 @@ private:
 bool isUniqueViolation(const QSqlError &error);
 // The statement gave up waiting for a lock another transaction holds (the lock wait bound).
 bool isLockTimeout(const QSqlError &error);
+// The database refused the statement for what it writes, not for how it stands now: a key
+// taken, another constraint, a value the column cannot hold. The same write is refused
+// again at every try, where a lost connection or a lock goes by.
+bool isRefusedForGood(const QSqlError &error);
 
 // A prepared statement refused inside a PostgreSQL transaction cannot be freed on the
 // server until that transaction is rolled back: freeing it earlier fails and leaves it

@@ -239,18 +239,27 @@ bool namesSaleSlip(const PosLogsRec &row)
     }
 }
 
+void slipDayOfAction(const PosLogsRec &row, qint32 &year, qint32 &month, qint32 &day)
+{
+    const QString date = row.PlgSetDate.trimmed();
+    bool dated = date.size() == 8;
+    year = dated ? date.left(4).toInt(&dated) : 0;
+    month = dated ? date.mid(4, 2).toInt() : 0;
+    day = dated ? date.mid(6, 2).toInt() : 0;
+    if (!dated || !isDated(year, month, day)) {
+        year = row.PlgYear;
+        month = row.PlgMon;
+        day = row.PlgDay;
+    }
+}
+
 bool slipOfActionOnMain(const PosLogsRec &row, qint32 &mainNo)
 {
     mainNo = row.PlgChtNo;
     if (!namesSaleSlip(row))
         return true;
-    const QString date = row.PlgSetDate.trimmed();
-    bool dated = date.size() == 8;
-    const qint32 year = dated ? date.left(4).toInt(&dated) : 0;
-    const qint32 month = dated ? date.mid(4, 2).toInt() : 0;
-    const qint32 day = dated ? date.mid(6, 2).toInt() : 0;
-    if (!dated || !isDated(year, month, day))
-        return slipNumberOnMain(row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo, mainNo);
+    qint32 year = 0, month = 0, day = 0;
+    slipDayOfAction(row, year, month, day);
     return slipNumberOnMain(year, month, day, row.PlgChtNo, mainNo);
 }
 

@@ -136,6 +136,8 @@ enum PlgKind : qint32 {
 // kinds name a held, screen, delivery or money slip, or a closing, or nothing.
 bool namesSaleSlip(const PosLogsRec &row);
 
+// The day of the sale slip a row names: the slip's own date, or the row's when it has none.
+void slipDayOfAction(const PosLogsRec &row, qint32 &year, qint32 &month, qint32 &day);
 // Where the sale slip a row names stands on the main database, by the slip's own date (a
 // repayment is logged on a later day): its number there, 0 while it has not arrived. A row
 // that names no sale slip keeps its number. False when it could not be read.

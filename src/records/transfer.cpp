@@ -12,6 +12,7 @@
 #include "records/poslogs.h"
 #include "records/salestables.h"
 #include "records/sentrecord.h"
+#include "records/setaside.h"
 #include "records/temdatawriter.h"
 #include "schema/catalogue.h"
 #include "schema/createtables.h"
@@ -142,6 +143,29 @@ const Family &temDataFamily()
     return closings;
 }
 
+// The identity of a family's row (t) in the statement of waitingFrom.
+QString identityOf(const Family &family)
+{
+    return family.kind == zem::SentKind::Slip ? QStringLiteral("i.SidId")
+                                              : QStringLiteral("o.OidId");
+}
+
+// " From <head> t ... Where ": the family's waiting rows with their identities, but those
+// set aside.
+QString waitingFrom(const Family &family)
+{
+    const QString head = QLatin1String(family.head());
+    const QString join = family.kind == zem::SentKind::Slip
+        ? QStringLiteral(" Left Join SlipIdCs i On i.SidYear=t.PctYear "
+                         "       And i.SidMon=t.PctMon And i.SidDay=t.PctDay "
+                         "       And i.SidChtNo=t.PctChtNo ")
+        : QStringLiteral(" Left Join OutIdCs o On o.OidTable='%1' "
+                         "       And o.OidRow=t.rowid ")
+              .arg(head);
+    return QStringLiteral(" From %1 t %2 Where %3 And %4")
+        .arg(head, join, family.unsent, zem::notSetAside(identityOf(family)));
+}
+
 // The waiting rows of a family, read into records in the family's order, each with its
 // identity. The walk runs over this copy, so the local deletes never touch a result still
 // being read.
@@ -150,17 +174,8 @@ bool waitingRows(const Family &family, Record &readSet, bool (*readRow)(const QS
     QList<Record> &rows, QStringList &ids, qint32 batchRows)
 {
     const QString head = QLatin1String(family.head());
-    const bool slips = family.kind == zem::SentKind::Slip;
-    const QString identity = slips ? QStringLiteral("i.SidId") : QStringLiteral("o.OidId");
-    const QString join = slips
-        ? QStringLiteral(" Left Join SlipIdCs i On i.SidYear=t.PctYear "
-                         "       And i.SidMon=t.PctMon And i.SidDay=t.PctDay "
-                         "       And i.SidChtNo=t.PctChtNo ")
-        : QStringLiteral(" Left Join OutIdCs o On o.OidTable='%1' "
-                         "       And o.OidRow=t.rowid ")
-              .arg(head);
-    gsDataRecSql = QStringLiteral(" Select  t.*, %1 As SendId From %2 t %3 Where %4 Order By %5")
-                       .arg(identity, head, join, family.unsent, QLatin1String(family.order));
+    gsDataRecSql = QStringLiteral(" Select  t.*, %1 As SendId %2 Order By %3")
+                       .arg(identityOf(family), waitingFrom(family), QLatin1String(family.order));
     if (batchRows > 0)
         gsDataRecSql += QLatin1String(" LIMIT ") + QString::number(batchRows);
     zem::SqlRead read;
@@ -238,7 +253,39 @@ enum class Step {
     Failed,
     Done, // it stands on the main database now (moved, or its copy found): the local one goes
     Held, // it follows a slip that has not arrived yet: it waits for a later send
+    Aside, // it follows a slip set aside: set aside with it
 };
+
+const char *familyText(zem::SentKind kind)
+{
+    switch (kind) {
+    case zem::SentKind::Slip:
+        return "판매전표";
+    case zem::SentKind::Money:
+        return "현금영수증전표";
+    case zem::SentKind::Delivery:
+        return "배달전표";
+    case zem::SentKind::Action:
+        return "작업기록";
+    case zem::SentKind::Closing:
+        return "마감";
+    case zem::SentKind::Rewrite:
+        break;
+    }
+    return "전표";
+}
+
+// The row as the cashier is told it: its kind, day and number here.
+template<class Record> QString rowText(const Family &family, const Record &row)
+{
+    const QVariantList key = valuesOf(row, family.keys);
+    return QStringLiteral("%1 %2-%3-%4 %5")
+        .arg(QString::fromUtf8(familyText(family.kind)))
+        .arg(key.value(0).toInt())
+        .arg(key.value(1).toInt(), 2, 10, QLatin1Char('0'))
+        .arg(key.value(2).toInt(), 2, 10, QLatin1Char('0'))
+        .arg(key.value(3).toInt());
+}
 
 // The waiting rows of one family as read, with their identities and the numbers of those
 // the main database already took (asked a batch at a time).
@@ -260,8 +307,11 @@ constexpr qsizetype RowsPerCommit = 250;
 
 // Moves every waiting row of a family, a batch of rows a transaction on both connections:
 // each row moved (move) and deleted locally, or the batch rolled back on both sides; stops
-// at the first failure. A batch whose main commit went through without the local one is
-// found on the main database by the next send and only deleted here.
+// at the first failure. A row the main database refuses for good is set aside and its
+// batch moved again without it; a number it found taken is no such refusal (the number is
+// the main database's to give, and the writer steps over it). A batch whose main commit went
+// through without the local one is found on the main database by the next send and only
+// deleted here.
 template<class Record>
 bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &),
     const MoveRow<Record> &move, qint32 batchRows)
@@ -272,28 +322,59 @@ bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSq
     if (waiting.rows.isEmpty())
         return true;
     showTable(QLatin1String(family.head()));
-    for (qsizetype first = 0; first < waiting.rows.size(); first += RowsPerCommit) {
+    QSet<qsizetype> setAside; // rows of this send set aside, moved no more
+    for (qsizetype first = 0; first < waiting.rows.size();) {
         const qsizetype end = std::min(waiting.rows.size(), first + RowsPerCommit);
         QStringList batch;
         for (qsizetype index = first; index < end; ++index) {
-            if (!waiting.ids[index].isEmpty())
+            if (!waiting.ids[index].isEmpty() && !setAside.contains(index))
                 batch << waiting.ids[index];
         }
         zem::BothTransaction both;
         QList<zem::SentRow> sent;
+        zem::RefusalWatch refusals(MainCn); // why the row that failed failed
+        qsizetype failedAt = -1;
         bool moved = both.begin() && zem::findSent(batch, waiting.onMain);
         for (qsizetype index = first; moved && index < end; ++index) {
+            if (setAside.contains(index))
+                continue;
             readSet = waiting.rows[index];
+            refusals.clear();
             const Step step = move(index, waiting, sent);
-            moved = step == Step::Held || (step == Step::Done && deleteLocal(family, readSet));
+            moved = step == Step::Held || (step == Step::Done && deleteLocal(family, readSet))
+                || (step == Step::Aside
+                    && zem::setAside(
+                        waiting.ids[index], rowText(family, readSet), zem::setAsideCause()));
+            if (!moved)
+                failedAt = index;
         }
-        if (!moved || !zem::recordSent(sent) || !both.commit()) {
-            LastErrMark = QStringLiteral("?");
-            return false;
+        if (moved && zem::recordSent(sent) && both.commit()) {
+            first = end;
+            yieldToEvents();
+            continue;
         }
-        yieldToEvents();
+        both.rollback();
+        const QSqlError refusal = refusals.last();
+        if (failedAt >= 0 && zem::isRefusedForGood(refusal) && !zem::isUniqueViolation(refusal)
+            && zem::setAside(waiting.ids[failedAt],
+                rowText(family, waiting.rows[failedAt]), zem::setAsideCause(refusal))) {
+            setAside.insert(failedAt);
+            continue; // the same batch again, without it
+        }
+        LastErrMark = QStringLiteral("?");
+        return false;
     }
     return true;
+}
+
+// A row whose slip has not arrived on the main database waits for it, or goes aside with
+// it when it was set aside.
+Step heldBehind(qint32 year, qint32 month, qint32 day, qint32 chtNo)
+{
+    bool aside = false;
+    if (!zem::slipSetAside(year, month, day, chtNo, aside))
+        return Step::Failed;
+    return aside ? Step::Aside : Step::Held;
 }
 
 // The number of the slip a row follows becomes the slip's number on the main database;
@@ -306,7 +387,7 @@ Step followSlip(qint32 year, qint32 month, qint32 day, qint32 &chtNo)
     if (!zem::slipNumberOnMain(year, month, day, chtNo, number))
         return Step::Failed;
     if (number == 0)
-        return Step::Held;
+        return heldBehind(year, month, day, chtNo);
     chtNo = number;
     return Step::Done;
 }
@@ -321,8 +402,11 @@ Step followSlipOfAction(PosLogsRec &row)
     qint32 number = 0;
     if (!zem::slipOfActionOnMain(row, number))
         return Step::Failed;
-    if (number == 0)
-        return Step::Held;
+    if (number == 0) {
+        qint32 year = 0, month = 0, day = 0;
+        zem::slipDayOfAction(row, year, month, day);
+        return heldBehind(year, month, day, row.PlgChtNo);
+    }
     row.PlgChtNo = number;
     return Step::Done;
 }
@@ -555,8 +639,7 @@ bool zem::rowsWaiting(bool &waiting)
     for (const Family *family :
         {&panChitFamily(), &panMoneyFamily(), &dlvChitFamily(), &posLogsFamily(), &temDataFamily()}) {
         zem::SqlRead read;
-        const QString sql = QLatin1String(" Select  Count(*) From ") + QLatin1String(family->head())
-            + QLatin1String(" Where   ") + family->unsent;
+        const QString sql = QLatin1String(" Select  Count(*) ") + waitingFrom(*family);
         if (!zem::marked(read.run(PosCn, sql)) || !read.query().next())
             return false;
         waiting = waiting || read.query().value(0).toInt() > 0;

@@ -21,14 +21,16 @@ inline QString gsDataRecSql;
 // short after the main commit) is only deleted locally, its identity queued to be
 // forgotten there (zem::forgetDropped). A waiting row without its identity stops the send.
 // Money slips and actions follow
-// their slip to its number on the main database, or wait for it. Stops at the first
-// failure, with both transactions of that batch rolled back: false and LastErrMark "?".
+// their slip to its number on the main database, or wait for it. A row the main database
+// refuses for good is set aside (zem::setAside), and so are the rows that follow a slip set
+// aside; the others go on. Stops at the first other failure, with both transactions of that
+// batch rolled back: false and LastErrMark "?".
 // batchRows above 0 sends at most that many rows of each family, the oldest first.
 [[nodiscard]] bool DataSend(qint32 batchRows = 0);
 
 namespace zem {
-// Whether any row written off-line still waits to be sent, in any family; false when the
-// local database could not be read.
+// Whether any row written off-line still waits to be sent, in any family (a row set aside
+// waits no more); false when the local database could not be read.
 [[nodiscard]] bool rowsWaiting(bool &waiting);
 } // namespace zem
 

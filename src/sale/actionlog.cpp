@@ -134,6 +134,17 @@ bool deleteKept(qint32 no)
     return zem::runWrite(PosCn, QStringLiteral(" Delete  From PlgWaitCs Where PlwNo=? "), {no}).ok;
 }
 
+// The kept record of a row moved to the rows that wait for the send: no drop, so its
+// identity is not queued to be forgotten on the main database. The moved row carries it
+// until the send finds the main database holds it and drops it there.
+bool moveOutOfKept(qint32 no)
+{
+    return zem::runWrite(PosCn, QStringLiteral(" Update  PlgWaitCs Set PlwId=Null Where PlwNo=? "),
+               {no})
+               .ok
+        && deleteKept(no);
+}
+
 bool dropKept(qint32 no)
 {
     if (!deleteKept(no))
@@ -185,7 +196,8 @@ KeptWrite insertWithIdentity(const KeptRow &waiting)
         return inserted == zem::LogInsert::Refused ? KeptWrite::Refused : KeptWrite::NotWritten;
     }
     zem::reachSavePoint(zem::SavePoint::KeptRowCommit);
-    if (!main.commit()) {
+    // A commit refused is rolled back: no transaction stays open behind it.
+    if (!zem::commitOrRollback(main)) {
         qWarning("action log: the main database did not answer a kept row's commit; it is "
                  "looked for there before it is written again");
         return KeptWrite::Unknown;
@@ -209,11 +221,11 @@ bool moveKeptHere(const KeptRow &waiting)
             QStringLiteral(" Update  OutIdCs Set OidId=? Where OidTable='PosLogs' And OidRow=? "),
             {waiting.id, zem::lastLocalRowId()})
                .ok
-        && deleteKept(waiting.no) && local.commit();
-    if (!moved) {
+        && moveOutOfKept(waiting.no);
+    if (!moved)
         local.rollback();
+    if (!moved || !zem::commitOrRollback(local))
         return false;
-    }
     zem::noteOutboxWaits();
     countChanged(-1);
     return true;

@@ -15,6 +15,7 @@
 #include "records/recordsql.h"
 #include "records/salestables.h"
 #include "records/sentrecord.h"
+#include "records/setaside.h"
 #include "records/transfer.h"
 #include "sale/actionlog.h"
 #include "sale/oldformatcopy.h"
@@ -60,6 +61,27 @@ const QString HeldRewritesText = QStringLiteral(
     "* 주 DB에 보내지 못한 전표 수정이 있습니다 !\n%1\n"
     "* 이 포스에 원전표가 없어 보낼 수 없습니다 - 관리자에게 알리세요 !");
 
+const QString SetAsideText = QStringLiteral(
+    "* 주 DB가 받지 않아 따로 둔 자료가 있습니다 (%1건) !\n%2\n"
+    "* 나머지 자료는 그대로 보냅니다 - 관리자에게 알리세요 !");
+
+// What the main database refused for good, named to the cashier at a send of all (the
+// start's, the closing's) for as long as it is kept here.
+void tellSetAside()
+{
+    constexpr qsizetype Named = 10;
+    QList<zem::SetAsideRow> rows;
+    if (!zem::readSetAside(rows) || rows.isEmpty())
+        return;
+    QStringList lines;
+    for (const zem::SetAsideRow &row : rows.mid(0, Named))
+        lines << row.what + QStringLiteral(": ") + row.why;
+    if (rows.size() > Named)
+        lines << QStringLiteral("외 %1건").arg(rows.size() - Named);
+    zem::CashierNotifier::inform(
+        SetAsideText.arg(rows.size()).arg(lines.join(u'\n')), zem::CashierMessage::Critical);
+}
+
 // A send that failed is not tried again for this long, but at the start.
 constexpr qint64 RestAfterFailureMs = 15000;
 
@@ -96,6 +118,7 @@ struct RewriteRecord
     Money cstKey;
     QString text;
     QString stamp;
+    bool copyAside = false; // a held slip's mark whose shared copy is set aside
 };
 
 bool isSideWrite(zem::Rewrite kind)
@@ -108,18 +131,27 @@ bool isHeldWrite(zem::Rewrite kind)
     return kind == zem::Rewrite::HeldCopy || kind == zem::Rewrite::HeldMark;
 }
 
-// The held slips' records alone, or every record.
+// The held slips' records alone, or every record; none set aside.
 bool readRewrites(qint32 batchRows, bool heldOnly, QList<RewriteRecord> &records)
 {
-    QString sql = QStringLiteral(" Select  PcwNo, PcwKind, PcwYear, PcwMon, PcwDay, PcwChtNo, "
-                                 "         PcwMark, PcwId, PcwSlipId, PcwPosNo, PcwCstKey, "
-                                 "         PcwText, PcwStamp From PctWaitCs ");
+    QString sql = QStringLiteral(
+        " Select  w.PcwNo, w.PcwKind, w.PcwYear, w.PcwMon, w.PcwDay, w.PcwChtNo, "
+        "         w.PcwMark, w.PcwId, w.PcwSlipId, w.PcwPosNo, w.PcwCstKey, w.PcwText, w.PcwStamp, "
+        "         Case When w.PcwKind=%1 And Exists (Select 1 From PctWaitCs c "
+        "              Inner Join AsideCs a On a.AsdId=c.PcwId "
+        "              Where c.PcwKind=%2 And c.PcwYear=w.PcwYear And c.PcwMon=w.PcwMon "
+        "                And c.PcwDay=w.PcwDay And c.PcwChtNo=w.PcwChtNo "
+        "                And c.PcwPosNo=w.PcwPosNo) Then 1 Else 0 End "
+        " From    PctWaitCs w Where %3 ")
+                      .arg(qint32(zem::Rewrite::HeldMark))
+                      .arg(qint32(zem::Rewrite::HeldCopy))
+                      .arg(zem::notSetAside(QStringLiteral("w.PcwId")));
     QVariantList values;
     if (heldOnly) {
-        sql += QStringLiteral(" Where   PcwKind In (?, ?) ");
+        sql += QStringLiteral(" And w.PcwKind In (?, ?) ");
         values << qint32(zem::Rewrite::HeldCopy) << qint32(zem::Rewrite::HeldMark);
     }
-    sql += QStringLiteral(" Order By PcwNo ");
+    sql += QStringLiteral(" Order By w.PcwNo ");
     if (batchRows > 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(batchRows);
     return zem::forEachRow(PosCn, sql, values, [&records](const QSqlQuery &row) {
@@ -127,7 +159,8 @@ bool readRewrites(qint32 batchRows, bool heldOnly, QList<RewriteRecord> &records
             row.value(2).toInt(), row.value(3).toInt(), row.value(4).toInt(),
             row.value(5).toInt(), row.value(6).toInt(), row.value(7).toString().trimmed(),
             row.value(8).toString().trimmed(), row.value(9).toInt(), VarToCur(row.value(10)),
-            row.value(11).toString().trimmed(), row.value(12).toString().trimmed()});
+            row.value(11).toString().trimmed(), row.value(12).toString().trimmed(),
+            row.value(13).toInt() != 0});
         return true;
     });
 }
@@ -182,16 +215,48 @@ bool rewrittenSlipOnMain(const RewriteRecord &record, qint32 &mainNo)
     return true;
 }
 
-enum class RewriteSent { Failed, Done, Held };
+enum class RewriteSent { Failed, Done, Held, Aside };
+
+QString rewriteKindText(zem::Rewrite kind)
+{
+    switch (kind) {
+    case zem::Rewrite::Repayment:
+        return QStringLiteral("외상입금");
+    case zem::Rewrite::BillMark:
+        return QStringLiteral("현금영수증");
+    case zem::Rewrite::CustomerBank:
+        return QStringLiteral("고객 현금영수증번호");
+    case zem::Rewrite::UseCount:
+        return QStringLiteral("고객 포인트업 횟수");
+    case zem::Rewrite::HeldCopy:
+        return QStringLiteral("보류전표 공유");
+    case zem::Rewrite::HeldMark:
+        return QStringLiteral("보류전표 표시");
+    }
+    return {};
+}
 
 QString rewriteText(const RewriteRecord &record)
 {
-    return QStringLiteral("%1 %2-%3-%4 %5")
-        .arg(record.kind == zem::Rewrite::Repayment ? QStringLiteral("외상입금")
-                                                    : QStringLiteral("현금영수증"))
+    QString text = QStringLiteral("%1 %2-%3-%4 %5")
+                       .arg(rewriteKindText(record.kind))
+                       .arg(record.year)
+                       .arg(record.month, 2, 10, QLatin1Char('0'))
+                       .arg(record.day, 2, 10, QLatin1Char('0'))
+                       .arg(record.chtNo);
+    if (isHeldWrite(record.kind))
+        text += QStringLiteral(" (POS %1)").arg(record.posNo);
+    return text;
+}
+
+// A held slip's shared copy and marks, by the slip's key at its checkout.
+QString heldSlipKey(const RewriteRecord &record)
+{
+    return QStringLiteral("%1-%2-%3-%4-%5")
         .arg(record.year)
-        .arg(record.month, 2, 10, QLatin1Char('0'))
-        .arg(record.day, 2, 10, QLatin1Char('0'))
+        .arg(record.month)
+        .arg(record.day)
+        .arg(record.posNo)
         .arg(record.chtNo);
 }
 
@@ -227,8 +292,13 @@ RewriteSent sendRewrite(const RewriteRecord &record, const QHash<QString, qint32
     qint32 mainNo = 0;
     if (!rewrittenSlipOnMain(record, mainNo))
         return RewriteSent::Failed;
-    if (mainNo == 0)
-        return RewriteSent::Held; // after its slip, in a later send
+    if (mainNo == 0) {
+        // After its slip, in a later send; with it, when its slip is set aside.
+        bool aside = false;
+        if (!record.slipId.isEmpty() && !zem::identitySetAside(record.slipId, aside))
+            return RewriteSent::Failed;
+        return aside ? RewriteSent::Aside : RewriteSent::Held;
+    }
     ChitHead slip;
     qint32 rows = 0;
     if (!zem::readSaleHead(record.year, record.month, record.day, record.chtNo, slip, rows))
@@ -262,7 +332,14 @@ RewriteSent sendRewrite(const RewriteRecord &record, const QHash<QString, qint32
     return RewriteSent::Failed;
 }
 
-// The rewrites in their order; one that has to wait holds the later ones of its slip.
+bool setRecordAside(const RewriteRecord &record, const QSqlError &refusal = {})
+{
+    return zem::setAside(record.id, rewriteText(record), zem::setAsideCause(refusal));
+}
+
+// The rewrites in their order; one that has to wait holds the later ones of its slip. One
+// the main database refuses for good is set aside, and so are the marks of a held slip whose
+// shared copy is: the others go on.
 bool sendRewrites(qint32 batchRows, bool heldOnly = false)
 {
     if (!heldOnly)
@@ -277,6 +354,7 @@ bool sendRewrites(qint32 batchRows, bool heldOnly = false)
     if (!zem::findSent(ids, onMain))
         return false;
     QSet<QString> heldSlips;
+    QSet<QString> copiesAside; // held slips whose shared copy this send set aside
     for (const RewriteRecord &record : std::as_const(records)) {
         const QString slip = QStringLiteral("%1-%2-%3-%4")
                                  .arg(record.year)
@@ -285,9 +363,27 @@ bool sendRewrites(qint32 batchRows, bool heldOnly = false)
                                  .arg(record.chtNo);
         if (heldSlips.contains(slip))
             continue;
+        // Sent ahead of its copy, a mark would fall on another checkout's slip of that key.
+        if (record.kind == zem::Rewrite::HeldMark
+            && (record.copyAside || copiesAside.contains(heldSlipKey(record)))) {
+            if (!setRecordAside(record))
+                return failed();
+            continue;
+        }
+        zem::RefusalWatch refusals(MainCn);
         switch (sendRewrite(record, onMain)) {
         case RewriteSent::Failed:
-            return failed();
+            if (record.id.isEmpty() || !zem::isRefusedForGood(refusals.last()))
+                return failed();
+            if (!setRecordAside(record, refusals.last()))
+                return failed();
+            if (record.kind == zem::Rewrite::HeldCopy)
+                copiesAside.insert(heldSlipKey(record));
+            break;
+        case RewriteSent::Aside:
+            if (!setRecordAside(record))
+                return failed();
+            break;
         case RewriteSent::Held:
             heldSlips.insert(slip);
             break;
@@ -469,7 +565,9 @@ bool anythingLeft(bool &left)
 {
     zem::SqlRead read;
     if (!zem::rowsWaiting(left)
-        || !zem::marked(read.run(PosCn, QStringLiteral(" Select  Count(*) From PctWaitCs ")))
+        || !zem::marked(read.run(PosCn,
+            QStringLiteral(" Select  Count(*) From PctWaitCs Where ")
+                + zem::notSetAside(QStringLiteral("PcwId"))))
         || !read.query().next())
         return false;
     left = left || read.query().value(0).toInt() > 0;
@@ -674,7 +772,9 @@ void noteOutboxWaits()
     state().waits = true;
 }
 
-bool sendWaiting(qint32 batchRows)
+namespace {
+
+bool sendWaitingRows(qint32 batchRows)
 {
     OutboxState &outbox = state();
     // A send of all finds nothing of what saves already delivered.
@@ -721,6 +821,16 @@ bool sendWaiting(qint32 batchRows)
     if (batchRows == 0)
         forgetDroppedNow();
     return !left;
+}
+
+} // namespace
+
+bool sendWaiting(qint32 batchRows)
+{
+    const bool sent = sendWaitingRows(batchRows);
+    if (batchRows == 0)
+        tellSetAside();
+    return sent;
 }
 
 bool forgetDroppedCopies(qint32 batches)

@@ -145,7 +145,9 @@ inline constexpr qint32 RowsSentInPassing = 20;
 // True when nothing is left. A send of all (the start's, the closing's) also forgets on
 // the main database the identities of every copy dropped here (forgetDropped).
 // A rewrite that cannot be applied yet (its slip gone here before it arrived there) waits,
-// told in the technical log; heldRewrites() lists them.
+// told in the technical log; heldRewrites() lists them. A row or record the main database
+// refuses for good is set aside here (records/setaside.h) and holds none behind it; a send
+// of all names to the cashier what is set aside.
 bool sendWaiting(qint32 batchRows = 0);
 
 // Drops the copies saves left (dropTakenCopies), then, on-line and outside any main

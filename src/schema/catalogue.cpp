@@ -759,6 +759,12 @@ QList<TableDef> buildLocalTables()
             {"ZrwDate", Chr(8)}, {"ZrwPosNo", Int, NN}, {"ZrwChtNo", Int, NN},
             {"ZrwMark", Int, NN}},
         {primaryKey("PK_ZroWatCs", {"ZrwKind"})});
+    // Rows and records the main database refuses for good, by their identity: kept here,
+    // no longer sent, named to the cashier.
+    TableDef asideCs = table("AsideCs",
+        {{"AsdId", Chr(32), NN}, {"AsdWhat", Txt}, {"AsdWhy", Txt}, {"AsdDate", Chr(8)},
+            {"AsdTime", Chr(6)}},
+        {primaryKey("PK_AsideCs", {"AsdId"})});
     temCardCs.temporary = true;
     vanAskCs.localOnly = true;
     plgWaitCs.localOnly = true;
@@ -768,6 +774,7 @@ QList<TableDef> buildLocalTables()
     outIdCs.localOnly = true;
     psiGoneCs.localOnly = true;
     zroWatCs.localOnly = true;
+    asideCs.localOnly = true;
 
     // The creation order at start-up.
     return {comCode, gdsCode, gdsAbcd, psnCode, trsCode, extCode, trsPris, trsGods, gdsLmip,
@@ -776,7 +783,8 @@ QList<TableDef> buildLocalTables()
         zemKorea, zemRegistry, colSize, sleDate, panChit, panGods, panList, panCard, panMoney,
         dlvChit, posLogs, temData, panChitCs, panGodsCs, panMoneyCs, watChitCs, watGodsCs,
         bdlChitCs, bdlGodsCs, prtChitCs, prtGodsCs, temDataCs, temDepsCs, temCardCs, kzbCardCs,
-        vanAskCs, plgWaitCs, pctWaitCs, rcwWaitCs, slipIdCs, outIdCs, psiGoneCs, zroWatCs};
+        vanAskCs, plgWaitCs, pctWaitCs, rcwWaitCs, slipIdCs, outIdCs, psiGoneCs, zroWatCs,
+        asideCs};
 }
 
 QList<TableDef> buildMainOnlyTables()

@@ -109,6 +109,12 @@ void StartSendReport::log() const
             text += QStringLiteral(", %1 renumbered").arg(renumbered);
         kinds << text + QStringLiteral(", %1 held").arg(after[kind]);
     }
+    // Set aside: the main database refuses them for good (the cashier is told which).
+    SqlRead aside;
+    if (localHas(PosCn.tables(), "AsideCs")
+        && aside.run(PosCn, QStringLiteral(" Select Count(*) From AsideCs "))
+        && aside.query().next() && aside.query().value(0).toLongLong() > 0)
+        kinds << QStringLiteral("%1 set aside").arg(aside.query().value(0).toLongLong());
     qInfo("start send: %s", qUtf8Printable(kinds.join(QStringLiteral("; "))));
 }
 

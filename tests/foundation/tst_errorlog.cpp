@@ -163,7 +163,8 @@ TEST_F(ErrorLog, LooserRightsAreTakenBackAtTheStartAndAtTheRotation)
 // A server outage makes every statement freed on the dead connection say so: the file names
 // a connection when it is lost (with the first words of it) and once when it works again (a
 // statement goes through on it, or it opens again), each connection for itself; a loss after
-// that is named again.
+// that is named again. Qt's lines of a statement freed after its connection closed, or
+// outside any connection's scope, are repeats too while a connection is lost.
 TEST_F(ErrorLog, ALostConnectionIsOneLineUntilThatConnectionWorksAgain)
 {
     zem::installErrorLog();
@@ -185,12 +186,14 @@ TEST_F(ErrorLog, ALostConnectionIsOneLineUntilThatConnectionWorksAgain)
     };
     const char *freed = "Unable to free statement: no connection to the server";
 
+    qWarning("%s", freed); // no connection named, none lost: written
     lost(main, "CheckMainDb: server closed the connection unexpectedly");
     for (int i = 0; i < 3; ++i)
         lost(main, freed);
+    lost(main, "Unable to free statement: connection pointer is NULL\n"); // freed after the close
     lost(local, freed); // another connection: a line of its own
     lost(local, freed);
-    qWarning("%s", freed); // no connection named: written each time
+    qWarning("%s", freed); // no connection named: the one lost last
     qWarning("%s", freed);
     ASSERT_FALSE(zem::runWrite(db, QStringLiteral("INSERT INTO Missing VALUES (1)")).ok);
     lost(local, freed); // a refused statement is no sign of life
@@ -206,19 +209,18 @@ TEST_F(ErrorLog, ALostConnectionIsOneLineUntilThatConnectionWorksAgain)
     static const QRegularExpression time(
         QStringLiteral(R"(^\S+ \S+ )"), QRegularExpression::MultilineOption);
     EXPECT_EQ(logText().remove(time).toStdString(),
+        "warning: Unable to free statement: no connection to the server\n"
         "warning: the database connection MainCn is lost\n"
         "warning: CheckMainDb: server closed the connection unexpectedly\n"
         "warning: the database connection LogTestCn is lost\n"
         "warning: Unable to free statement: no connection to the server\n"
-        "warning: Unable to free statement: no connection to the server\n"
-        "warning: Unable to free statement: no connection to the server\n"
         "warning: statement refused on LogTestCn (INSERT INTO Missing VALUES (1)...): no such "
         "table: Missing\n"
-        "info: the database connection LogTestCn is back (2 lines of the lost connection left "
+        "info: the database connection LogTestCn is back (4 lines of the lost connection left "
         "out)\n"
         "warning: the database connection LogTestCn is lost\n"
         "warning: Unable to free statement: no connection to the server\n"
-        "info: the database connection MainCn is back (4 lines of the lost connection left out)\n"
+        "info: the database connection MainCn is back (5 lines of the lost connection left out)\n"
         "warning: the database connection MainCn is lost\n"
         "warning: Unable to free statement: no connection to the server\n")
         << logText().toStdString();

@@ -50,7 +50,7 @@ TEST(Catalogue, CreationOrderHasTheSixtyEntries)
         "ColSize SleDate PanChit PanGods PanList PanCard PanMoney DlvChit PosLogs TemData "
         "PanChitCs PanGodsCs PanMoneyCs WatChitCs WatGodsCs BdlChitCs BdlGodsCs PrtChitCs "
         "PrtGodsCs TemDataCs TemDepsCs TemCardCs KzbCardCs VanAskCs PlgWaitCs PctWaitCs "
-        "RcwWaitCs SlipIdCs OutIdCs PsiGoneCs ZroWatCs")
+        "RcwWaitCs SlipIdCs OutIdCs PsiGoneCs ZroWatCs AsideCs")
                                      .split(u' ');
     QStringList names;
     for (const TableDef &def : localTables())

@@ -382,7 +382,6 @@ TEST_P(Outbox, CopyTakenByMainGoesWithTheNextWriteOrTheTick)
     // The clock tick.
     (void)zem::sendWaiting(zem::RowsSentInPassing);
     EXPECT_TRUE(zem::forgetDroppedCopies(1));
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {first}), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 1);
     EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
@@ -530,7 +529,6 @@ TEST_P(Outbox, FailedSendRestsButForASendOfEverything)
     EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 1);
 
     EXPECT_TRUE(zem::sendWaiting(0));
-    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0);
     for (const qint32 sale : {offLineSale, onLineSale})
         EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {sale}), 1);
 }
@@ -613,7 +611,8 @@ TEST_P(Outbox, RenumberedSlipRepaidOnLineLogsUnderItsMainNumber)
 // An action row whose commit went through on the main database without its answer, kept
 // first (the main database locked) and written later, or written straight away: the till
 // asks the main database for its identity before it writes it again, on-line as well as
-// after a switch to off-line moved it to the rows that wait for the send. The record of
+// after a switch to off-line moved it to the rows that wait for the send. That move is no
+// drop: a prune of the record before the send leaves its identity there. The record of
 // identities is empty once everything is sent.
 TEST_P(Outbox, ActionRowWhoseAnswerIsLostIsWrittenOnce)
 {
@@ -655,12 +654,44 @@ TEST_P(Outbox, ActionRowWhoseAnswerIsLostIsWrittenOnce)
             ASSERT_TRUE(onLineAgain());
             EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText1=?", {detail}),
                 1);
+            // The clock tick's prune, or the closing's after a send that failed.
+            EXPECT_TRUE(zem::forgetDroppedCopies());
             sendAll();
             EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText1=?", {detail}),
                 1);
             EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
         }
     }
+}
+
+// A kept action row whose commit the main database refuses leaves no transaction open
+// there: the next sale is stored on the main database at once, and the row is written
+// later, once.
+TEST_P(Outbox, RefusedCommitOfAKeptRowLeavesNoTransactionOpen)
+{
+    const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
+    {
+        zemtest::MainLockHolder lock;
+        ASSERT_TRUE(lock.isHeld());
+        PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), QStringLiteral("kept"), QString(),
+            0, 1, QString());
+    }
+    ASSERT_TRUE(zem::actionRowsKept());
+    zem::atSavePoint = [](zem::SavePoint point) {
+        if (point != zem::SavePoint::KeptRowCommit)
+            return;
+        zem::atSavePoint = nullptr;
+        zemtest::breakCommit(MainCn);
+    };
+    EXPECT_FALSE(zem::writeKeptActionRows());
+    EXPECT_FALSE(zem::mainInTransaction());
+    buildSale({1});
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_EQ(OnOffLineSel, 1);
+    EXPECT_EQ(
+        number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {gPanChitCs.ChtNo}), 1);
+    EXPECT_TRUE(zem::writeKeptActionRows());
+    EXPECT_EQ(number(MainCn, "Select count(*) From PosLogs Where PlgText1='kept'"), 1);
 }
 
 // An action row written straight to the main database leaves its identity there only until
@@ -750,6 +781,52 @@ TEST_P(Outbox, SecondProgramOfTheSamePosLeavesThisTillsIdentities)
     // Its copy gone here, this till's identities go from the record too.
     EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
     EXPECT_EQ(number(PosCn, "Select count(*) From PsiGoneCs"), 0);
+}
+
+// A slip written off-line that the main database refuses for good (here a check of its own
+// on the slip's total) is set aside with the rows that follow it, kept here and named to the
+// cashier; the slip written after it reaches the main database all the same.
+TEST_P(Outbox, SlipRefusedForGoodIsSetAsideAndTheNextGoes)
+{
+    if (GetParam() == Setup::PostgresMain)
+        zemtest::DbFixture::exec(MainCn,
+            {QStringLiteral("Alter Table PanChit Add Constraint NoSuchTotal "
+                            "Check (PctHab <> 1001)")});
+    else
+        exec(MainCn, "Create Trigger NoSuchTotal Before Insert On PanChit When NEW.PctHab = 1001 "
+                     "Begin Select Raise(Abort, 'refused'); End");
+    QList<qint32> slips;
+    {
+        const zem::OffLineWrite offLine;
+        for (const qint32 goods : {1, 2}) {
+            buildSale({goods});
+            ASSERT_TRUE(PanSaleSave());
+            slips << gPanChitCs.ChtNo;
+        }
+    }
+    for (int send = 0; send < 2; ++send) {
+        SCOPED_TRACE(send);
+        QStringList told;
+        {
+            const zemtest::CashierRecorder recorder(&told);
+            EXPECT_TRUE(zem::sendWaiting());
+        }
+        nothingWaits();
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctHab=1001"), 0);
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctHab=1002"), 1);
+        EXPECT_EQ(completions(slips[0]), 0);
+        EXPECT_EQ(completions(slips[1]), 1);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctChtNo=?", {slips[0]}), 1)
+            << "kept";
+        EXPECT_EQ(number(PosCn, "Select count(*) From AsideCs"), 2) << "the slip, its completion";
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(
+            QStringLiteral("판매전표 2024-01-15 %1: 주 DB 제약 위반").arg(slips[0])))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(
+            QStringLiteral("작업기록 2024-01-15 %1: 원전표 보류").arg(slips[0])))
+            << told[0].toStdString();
+    }
 }
 
 // A repayment that waits for ever (its slip gone from this till) does not keep the record

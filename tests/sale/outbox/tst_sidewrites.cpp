@@ -20,6 +20,8 @@
 #include "van/common/vandialogs.h"
 #include "van/common/vantranrec.h"
 
+#include "support/testsupport.h"
+
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -307,6 +309,60 @@ TEST_P(SideWrites, HeldSlipSoldWhileMainRefusesIsTakenEverywhere)
         giSetPosNo = 3;
         exec(MainCn, "Delete From TemChit");
         exec(MainCn, "Delete From TemGods");
+    }
+}
+
+// A held slip's shared copy whose key another program took on the main database meanwhile
+// (a spare PC on a local database of its own) is refused there for good: it is set aside
+// here with the mark of the sale it went into, both kept and named to the cashier, and the
+// sale behind them reaches the main database; the other program's slip is left unmarked.
+TEST_P(SideWrites, HeldCopyRefusedForGoodHoldsNoSaleBack)
+{
+    stopMain();
+    (void)CheckMainDb();
+    ASSERT_EQ(OnOffLineSel, 2);
+    fillSale({1, 2});
+    ASSERT_TRUE(WatChitSave(0));
+    const ChitHead held = gWatChitCs;
+    ASSERT_EQ(zem::takeOwnHeldSlip(held.Year, held.Mon, held.Day, held.ChtNo),
+        zem::HeldTake::Free);
+    zem::takenHeldSlip() = zem::TakenHeldSlip {held.Year, held.Mon, held.Day, 3, held.ChtNo};
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    zem::takenHeldSlip().reset();
+    const QVariantList sale {gPanChitCs.ChtNo};
+    mainBack();
+    // The other program's held slip of the same day, checkout and number.
+    gWatChitCs = held;
+    ASSERT_TRUE(DbTemChitInsert());
+
+    for (int send = 0; send < 2; ++send) {
+        SCOPED_TRACE(send);
+        QStringList told;
+        {
+            const zemtest::CashierRecorder recorder(&told);
+            EXPECT_TRUE(zem::sendWaiting());
+        }
+        EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", sale), 1);
+        EXPECT_EQ(number(MainCn, "Select count(*) From TemChit"), 1);
+        EXPECT_EQ(number(MainCn, "Select WctSss9 From TemChit"), 0);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 2) << "kept";
+        EXPECT_EQ(number(PosCn, "Select count(*) From AsideCs"), 2);
+        bool waiting = true;
+        EXPECT_TRUE(zem::rowsWaiting(waiting));
+        EXPECT_FALSE(waiting);
+        ASSERT_EQ(told.size(), 1);
+        const QString day = QStringLiteral("%1-%2-%3 %4 (POS 3)")
+                                .arg(held.Year)
+                                .arg(held.Mon, 2, 10, QLatin1Char('0'))
+                                .arg(held.Day, 2, 10, QLatin1Char('0'))
+                                .arg(held.ChtNo);
+        EXPECT_TRUE(told[0].contains(QStringLiteral("(2건)"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(
+            QStringLiteral("보류전표 공유 ") + day + QStringLiteral(": 주 DB에 같은 번호 있음")))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("보류전표 표시 ") + day + QStringLiteral(": 원전표 보류")))
+            << told[0].toStdString();
     }
 }
 

@@ -1,0 +1,78 @@
+#include "records/setaside.h"
+
+#include "foundation/connections.h"
+#include "foundation/sqlrun.h"
+#include "foundation/statements.h"
+
+#include <QDateTime>
+
+namespace zem {
+
+QString setAsideCause(const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return QStringLiteral("원전표 보류");
+    if (isUniqueViolation(error))
+        return QStringLiteral("주 DB에 같은 번호 있음");
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(QLatin1String("22")) || code == QLatin1String("18")
+        || code == QLatin1String("20"))
+        return QStringLiteral("주 DB가 받지 않는 값");
+    return QStringLiteral("주 DB 제약 위반");
+}
+
+bool setAside(const QString &id, const QString &what, const QString &why)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const bool kept = runWrite(PosCn,
+        QStringLiteral(" Insert Into AsideCs (AsdId, AsdWhat, AsdWhy, AsdDate, AsdTime) "
+                       " Values  (?, ?, ?, ?, ?) "),
+        {id, what, why, now.toString(QStringLiteral("yyyyMMdd")),
+            now.toString(QStringLiteral("hhmmss"))})
+                          .ok;
+    if (kept)
+        qWarning("outbox: set aside, the main database refuses it: %s (%s)", qUtf8Printable(what),
+            qUtf8Printable(why));
+    return kept;
+}
+
+bool identitySetAside(const QString &id, bool &aside)
+{
+    aside = false;
+    qint32 count = 0;
+    return forEachRow(PosCn, QStringLiteral(" Select  AsdId From AsideCs Where AsdId=? "), {id},
+        count, [&aside](const QSqlQuery &) {
+            aside = true;
+            return true;
+        });
+}
+
+bool slipSetAside(qint32 year, qint32 month, qint32 day, qint32 chtNo, bool &aside)
+{
+    aside = false;
+    return forEachRow(PosCn,
+        QStringLiteral(" Select  a.AsdId From SlipIdCs s Inner Join AsideCs a On a.AsdId=s.SidId "
+                       " Where   s.SidYear=? And s.SidMon=? And s.SidDay=? And s.SidChtNo=? "),
+        {year, month, day, chtNo}, [&aside](const QSqlQuery &) {
+            aside = true;
+            return true;
+        });
+}
+
+QString notSetAside(const QString &identity)
+{
+    return QStringLiteral(" Not Exists (Select 1 From AsideCs Where AsdId=%1) ").arg(identity);
+}
+
+bool readSetAside(QList<SetAsideRow> &rows)
+{
+    rows.clear();
+    return forEachRow(PosCn,
+        QStringLiteral(" Select  AsdWhat, AsdWhy From AsideCs Order By AsdDate, AsdTime, AsdId "),
+        {}, [&rows](const QSqlQuery &row) {
+            rows.append({row.value(0).toString().trimmed(), row.value(1).toString().trimmed()});
+            return true;
+        });
+}
+
+} // namespace zem
