@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QString>
 #include <QTableWidget>
 
@@ -27,8 +28,8 @@ inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
     static const char *const headings[]
         = {"바코드", "상품명", "규격", "수량", "단가", "금액", "할인", "비고", "기타"};
     // The widest text each column must show whole; none for the name.
-    static const char *const widest[] = {"8801234567890", nullptr, "1000ml", "99.99", "999,999",
-        "9,999,999", "할인", "비고", "기타"};
+    static const char *const widest[] = {"8801234567890", nullptr, "1000ml", "999", "9,999,999",
+        "99,999,999", "할인", "NMX", "기타"};
     grid->setColumnCount(int(std::size(headings)));
     QStringList labels;
     for (const char *heading : headings)
@@ -36,13 +37,29 @@ inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
     grid->setHorizontalHeaderLabels(labels);
     grid->setFont(font);
     const QFontMetrics metrics(font);
-    const int padding = metrics.horizontalAdvance(u'0');
+    // As the style draws a cell: its focus frame's margin and a pixel either side, the grid
+    // line, and a pixel to spare.
+    const int padding
+        = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
     for (int column = 0; column < grid->columnCount(); ++column) {
         if (widest[column])
             grid->setColumnWidth(
                 column, metrics.horizontalAdvance(QString::fromUtf8(widest[column])) + padding);
     }
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+}
+
+// The cashier's grid: a goods name as long as the goods table keeps it (36 bytes, 18 Hangul
+// syllables) is shown whole, and the spec takes the rest of the width.
+inline void fitWholeGoodsName(QTableWidget *grid)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    const int padding = grid->columnWidth(0)
+        - QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("8801234567890"));
+    header->setSectionResizeMode(1, QHeaderView::Interactive);
+    grid->setColumnWidth(1,
+        QFontMetrics(grid->font()).horizontalAdvance(QString(18, QChar(u'가'))) + padding);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
 // The caption setting behind key button `index`.
