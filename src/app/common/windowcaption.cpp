@@ -18,8 +18,9 @@ constexpr int CaptionPadding = 6;
 constexpr quint32 EdgeColour = 0x404040; // dark grey, seen on light and dark windows alike
 constexpr int EdgeWidth = 2;
 
-// A window opened over the strip of the window below it moves down under that strip, as
-// far as the screen lets it: the two captions stay readable.
+// A window whose top edge falls on the strip of the window below it moves down under that
+// strip, as far as the screen lets it: the two captions stay readable. One that starts
+// above the strip covers the window below whole and stays where it is.
 void keepOffStripBelow(QWidget *window)
 {
     if (!window->isWindow() || !window->parentWidget())
@@ -31,7 +32,7 @@ void keepOffStripBelow(QWidget *window)
         return;
     const QRect stripAt(strip->mapToGlobal(QPoint(0, 0)), strip->size());
     const QRect frame = window->frameGeometry();
-    if (!frame.intersects(stripAt))
+    if (!frame.intersects(stripAt) || frame.top() < stripAt.top())
         return;
     const int top = stripAt.bottom() + 1;
     const int frameExtra = frame.height() - window->height();

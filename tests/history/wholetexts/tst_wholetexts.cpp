@@ -459,7 +459,8 @@ TEST_P(WholeTexts, EveryWindowShowsItsCaptionAndEdge)
 }
 
 // A window opened over another leaves the caption of the one below readable: the slip's
-// goods list over the sales-slip lookup, and a message over a window at the screen's top.
+// goods list over the sales-slip lookup, and a message over a window at the screen's top;
+// one that covers the window below whole stays as it is.
 TEST_P(WholeTexts, AWindowOverAnotherLeavesItsCaptionReadable)
 {
     const auto leavesStrip = [](QWidget *over) {
@@ -506,6 +507,18 @@ TEST_P(WholeTexts, AWindowOverAnotherLeavesItsCaptionReadable)
         });
         zem::ui::messageBox(&top, QStringLiteral("* 추가완료 !"));
         EXPECT_TRUE(driver.done());
+    }
+    {
+        // One that covers the window below whole, the settings over the log-on, keeps its
+        // place and size.
+        zem::ui::ZemForm below("BelowFrm", QStringLiteral("로그온"));
+        below.setGeometry(260, 200, 480, 300);
+        below.show();
+        zem::ui::ZemForm over("OverFrm", QStringLiteral("포스 설정 작업"), &below);
+        over.setGeometry(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight - 40);
+        over.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(over.geometry(), QRect(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight - 40));
     }
 }
 
