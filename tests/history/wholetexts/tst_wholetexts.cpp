@@ -34,6 +34,7 @@
 #include "history/views/temwaitfrm.h"
 #include "app/prnviewfrm.h"
 #include "cardwindows/dialogs/supyofrm.h"
+#include "cardwindows/exthelpfrm.h"
 #include "masters/csteditfrm.h"
 #include "masters/cstgodsfrm.h"
 #include "masters/cstinstfrm.h"
@@ -317,6 +318,17 @@ const WindowCase windowCases[] = {
         {}, false},
     {"CalendarFrm", [] { openCalendarFrm(nullptr); }, {}, false},
     {"CalculateFrm", [] { openCalculateFrm(nullptr); }, {}, false},
+    {"GdsRepeateFrm",
+        [] {
+            gsGdsNewBarcode = QStringLiteral("2 : 8801000000012");
+            giGdsRepLine = 1;
+            gsGdsRepName = GoodsName;
+            gsGdsRepKyg = QStringLiteral("200g");
+            gcGdsRepDanga = Money::fromInt(1234500);
+            ShowGdsRepeateFrm(nullptr);
+        },
+        {}, false},
+    {"ExtHelpFrm", [] { (void)openExtHelpFrm(nullptr); }, {}, false},
     {"SupyoFrm", opened<SupyoFrm>(), {}, false},
     {"PrnViewFrm", opened<PrnViewFrm>(), {}, false},
     {"MsgBox", [] { zem::ui::messageBox(nullptr, QStringLiteral("* 추가완료 !")); }, {}, false},
