@@ -21,6 +21,13 @@ inline const char *const KeyButtonNames[KeyButtonCount]
         "ZemF08Btn", "ZemF09Btn", "ZemF10Btn", "ZemF11Btn", "ZemF12Btn", "ZemPgUpBtn", "ZemPgDnBtn",
         "ZemInsBtn", "ZemDelBtn", "ZemHomeBtn", "ZemEndBtn"};
 
+// Room a cell needs beside its text, as the style draws it: its focus frame's margin and a
+// pixel either side, the grid line, and a pixel to spare.
+inline int saleCellPadding(const QTableWidget *grid)
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+}
+
 // Headings and column widths of the sale grid: a whole barcode, quantity and amounts are
 // always shown, the goods name takes the rest of the width.
 inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
@@ -37,10 +44,7 @@ inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
     grid->setHorizontalHeaderLabels(labels);
     grid->setFont(font);
     const QFontMetrics metrics(font);
-    // As the style draws a cell: its focus frame's margin and a pixel either side, the grid
-    // line, and a pixel to spare.
-    const int padding
-        = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    const int padding = saleCellPadding(grid);
     for (int column = 0; column < grid->columnCount(); ++column) {
         if (widest[column])
             grid->setColumnWidth(
@@ -54,11 +58,9 @@ inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
 inline void fitWholeGoodsName(QTableWidget *grid)
 {
     QHeaderView *header = grid->horizontalHeader();
-    const int padding = grid->columnWidth(0)
-        - QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("8801234567890"));
     header->setSectionResizeMode(1, QHeaderView::Interactive);
-    grid->setColumnWidth(1,
-        QFontMetrics(grid->font()).horizontalAdvance(QString(18, QChar(u'가'))) + padding);
+    grid->setColumnWidth(1, QFontMetrics(grid->font()).horizontalAdvance(QString(18, QChar(u'가')))
+            + saleCellPadding(grid));
     header->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
