@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QString>
 #include <QTableWidget>
 
@@ -20,6 +21,13 @@ inline const char *const KeyButtonNames[KeyButtonCount]
         "ZemF08Btn", "ZemF09Btn", "ZemF10Btn", "ZemF11Btn", "ZemF12Btn", "ZemPgUpBtn", "ZemPgDnBtn",
         "ZemInsBtn", "ZemDelBtn", "ZemHomeBtn", "ZemEndBtn"};
 
+// Room a cell needs beside its text, as the style draws it: its focus frame's margin and a
+// pixel either side, the grid line, and a pixel to spare.
+inline int saleCellPadding(const QTableWidget *grid)
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+}
+
 // Headings and column widths of the sale grid: a whole barcode, quantity and amounts are
 // always shown, the goods name takes the rest of the width.
 inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
@@ -27,8 +35,8 @@ inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
     static const char *const headings[]
         = {"바코드", "상품명", "규격", "수량", "단가", "금액", "할인", "비고", "기타"};
     // The widest text each column must show whole; none for the name.
-    static const char *const widest[] = {"8801234567890", nullptr, "1000ml", "99.99", "999,999",
-        "9,999,999", "할인", "비고", "기타"};
+    static const char *const widest[] = {"8801234567890", nullptr, "1000ml", "999", "9,999,999",
+        "99,999,999", "할인", "NMX", "기타"};
     grid->setColumnCount(int(std::size(headings)));
     QStringList labels;
     for (const char *heading : headings)
@@ -36,13 +44,24 @@ inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
     grid->setHorizontalHeaderLabels(labels);
     grid->setFont(font);
     const QFontMetrics metrics(font);
-    const int padding = metrics.horizontalAdvance(u'0');
+    const int padding = saleCellPadding(grid);
     for (int column = 0; column < grid->columnCount(); ++column) {
         if (widest[column])
             grid->setColumnWidth(
                 column, metrics.horizontalAdvance(QString::fromUtf8(widest[column])) + padding);
     }
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+}
+
+// The cashier's grid: a goods name as long as the goods table keeps it (36 bytes, 18 Hangul
+// syllables) is shown whole, and the spec takes the rest of the width.
+inline void fitWholeGoodsName(QTableWidget *grid)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    header->setSectionResizeMode(1, QHeaderView::Interactive);
+    grid->setColumnWidth(1, QFontMetrics(grid->font()).horizontalAdvance(QString(18, QChar(u'가')))
+            + saleCellPadding(grid));
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
 // The caption setting behind key button `index`.

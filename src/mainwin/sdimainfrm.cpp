@@ -112,6 +112,7 @@ void SdiMainFrm::buildControls()
 
     vaSpread1 = make<QTableWidget>(ZemMainPnl, "vaSpread1");
     setUpSaleGrid(vaSpread1, tillFont(13));
+    fitWholeGoodsName(vaSpread1);
 
     auto *keys = new QGridLayout;
     for (int i = 0; i < 18; ++i) {
@@ -161,6 +162,8 @@ void SdiMainFrm::buildControls()
     head->addWidget(ZemOnOffLbl);
     head->addWidget(LogOnLbl);
     auto *layout = new QVBoxLayout(ZemMainPnl);
+    // Narrow edges: the grid's width goes to whole goods names.
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(head);
     layout->addWidget(vaSpread1, 1);
     auto *entries = new QHBoxLayout;

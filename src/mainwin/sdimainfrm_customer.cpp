@@ -45,6 +45,13 @@ QLabel *valueLabel(QWidget *parent, const char *name)
     return label;
 }
 
+// A box that shows a name: the start of a long one, as the cashier reads it.
+void showFromStart(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 QLabel *addRow(QFormLayout *form, QWidget *parent, const char *caption, const char *name)
 {
     QLabel *label = valueLabel(parent, name);
@@ -150,35 +157,47 @@ void SdiMainFrm::buildCstControls()
     partyRow->addWidget(p.WdpDateLbl);
     partyRow->addWidget(p.WdpChtNoLbl);
 
-    // Customer panel beside the grid.
+    // Customer panel under the grid, across the window: the grid keeps the width that a
+    // whole goods name needs, and each value has the place of the longest its column holds.
     p.CstInfoGbx = make<QGroupBox>(panel, "CstInfoGbx");
     p.CstInfoGbx->setTitle(QStringLiteral("고객정보"));
-    p.CstInfoGbx->setFixedWidth(250);
-    auto *cstForm = new QFormLayout(p.CstInfoGbx);
-    p.CstInfoNoLbl = addRow(cstForm, p.CstInfoGbx, "번호", "CstInfoNoLbl");
-    p.CstInfoCompLbl = addRow(cstForm, p.CstInfoGbx, "상호", "CstInfoCompLbl");
-    p.CstInfoNameLbl = addRow(cstForm, p.CstInfoGbx, "고객명", "CstInfoNameLbl");
-    p.CstInfoBarcodeLbl = addRow(cstForm, p.CstInfoGbx, "바코드", "CstInfoBarcodeLbl");
-    p.CstInfoTele1Lbl = addRow(cstForm, p.CstInfoGbx, "전화", "CstInfoTele1Lbl");
-    p.CstInfoTele2Lbl = addRow(cstForm, p.CstInfoGbx, "휴대폰", "CstInfoTele2Lbl");
-    p.CstInfoJusoLbl = addRow(cstForm, p.CstInfoGbx, "주소", "CstInfoJusoLbl");
-    p.CstInfoDegreeLbl = addRow(cstForm, p.CstInfoGbx, "등급", "CstInfoDegreeLbl");
-    p.CstInfoBigoLbl = addRow(cstForm, p.CstInfoGbx, "구분", "CstInfoBigoLbl");
-    p.CstInfoPanmeLbl = addRow(cstForm, p.CstInfoGbx, "판매액", "CstInfoPanmeLbl");
-    p.CstInfoJumsuLbl = addRow(cstForm, p.CstInfoGbx, "고객점수", "CstInfoJumsuLbl");
-    p.CstInfoLpDateLbl = addRow(cstForm, p.CstInfoGbx, "최종방문", "CstInfoLpDateLbl");
-    p.CstInfoJusoLbl->setWordWrap(true);
-    // Room for two lines from the start: the form does not grow a row when the text arrives.
-    p.CstInfoJusoLbl->setMinimumHeight(2 * p.CstInfoJusoLbl->fontMetrics().lineSpacing());
+    auto *cstRows = new QVBoxLayout(p.CstInfoGbx);
+    cstRows->setSpacing(2);
+    QHBoxLayout *row = nullptr;
+    const auto field = [&](const char *caption, const char *name, const QString &longest,
+                           int stretch = 0) {
+        QLabel *label = valueLabel(p.CstInfoGbx, name);
+        // A pixel or two to spare: the text is laid out in fractions of a pixel.
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(longest)
+            + 2 * (label->frameWidth() + label->margin()) + 4);
+        row->addWidget(new QLabel(QString::fromUtf8(caption), p.CstInfoGbx));
+        row->addWidget(label, stretch);
+        return label;
+    };
+    const QString syllable(QChar(u'가'));
+    row = new QHBoxLayout;
+    cstRows->addLayout(row);
+    p.CstInfoNoLbl = field("번호", "CstInfoNoLbl", QString(10, u'0'));
+    p.CstInfoNameLbl = field("고객명", "CstInfoNameLbl", syllable.repeated(15), 1);
+    p.CstInfoCompLbl = field("상호", "CstInfoCompLbl", syllable.repeated(15), 1);
+    p.CstInfoDegreeLbl = field("등급", "CstInfoDegreeLbl", QStringLiteral("일반"));
+    p.CstInfoBigoLbl = field("구분", "CstInfoBigoLbl", QStringLiteral("보류 거래처연동"));
+    row = new QHBoxLayout;
+    cstRows->addLayout(row);
+    p.CstInfoBarcodeLbl = field("바코드", "CstInfoBarcodeLbl", QString(13, u'0'));
+    const QString phone = QStringLiteral("0000-0000-0000");
+    p.CstInfoTele1Lbl = field("전화", "CstInfoTele1Lbl", phone, 1);
+    p.CstInfoTele2Lbl = field("휴대폰", "CstInfoTele2Lbl", phone, 1);
+    p.CstInfoPanmeLbl = field("판매액", "CstInfoPanmeLbl", QStringLiteral("999,999,999"));
+    p.CstInfoJumsuLbl = field("고객점수", "CstInfoJumsuLbl", QStringLiteral("9,999,999"));
+    row = new QHBoxLayout;
+    cstRows->addLayout(row);
+    p.CstInfoJusoLbl = field("주소", "CstInfoJusoLbl", syllable.repeated(25), 1);
+    p.CstInfoLpDateLbl = field("최종방문", "CstInfoLpDateLbl", QStringLiteral("0000-00-00"));
 
     auto *layout = static_cast<QVBoxLayout *>(panel->layout());
     layout->insertLayout(1, partyRow);
-    const int gridAt = layout->indexOf(vaSpread1);
-    layout->removeWidget(vaSpread1);
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(vaSpread1, 1);
-    middle->addWidget(p.CstInfoGbx);
-    layout->insertLayout(gridAt, middle, 1);
+    layout->insertWidget(layout->indexOf(vaSpread1) + 1, p.CstInfoGbx);
 
     // Supplier panel and price box, shown over the grid on demand.
     p.TrsInfoGbx = make<QGroupBox>(panel, "TrsInfoGbx");
@@ -401,8 +420,8 @@ void SdiMainFrm::CstInfoShow()
     CstParts &p = *m_cst;
     const zem::CstInfoTexts t = zem::cstInfoTexts();
     p.ZemCstNoTxt->setText(t.no);
-    p.ZemCstNameTxt->setText(t.name);
-    p.ZemCstCompTxt->setText(t.comp);
+    showFromStart(p.ZemCstNameTxt, t.name);
+    showFromStart(p.ZemCstCompTxt, t.comp);
     p.CstInfoNoLbl->setText(t.no);
     p.CstInfoCompLbl->setText(t.comp);
     p.CstInfoNameLbl->setText(t.name);
@@ -423,7 +442,7 @@ void SdiMainFrm::TrsInfoShow()
     zem::TrsStateRefresh();
     const zem::TrsInfoTexts t = zem::trsInfoTexts();
     p.ZemTrsNoTxt->setText(t.no);
-    p.ZemTrsNameTxt->setText(t.name);
+    showFromStart(p.ZemTrsNameTxt, t.name);
     p.TrsInfoNoLbl->setText(t.no);
     p.TrsInfoNameLbl->setText(t.name);
     p.TrsInfoPsnLbl->setText(t.psn);

@@ -238,6 +238,25 @@ void expectCaptionInside(QWidget *window)
     }
 }
 
+void expectEdge(QWidget *window)
+{
+    const QImage picture = window->grab().toImage();
+    const int w = picture.width();
+    const int h = picture.height();
+    const struct
+    {
+        const char *side;
+        QPoint at;
+    } sides[] = {{"left", {0, h / 2}}, {"right", {w - 1, h / 2}}, {"bottom", {w / 2, h - 1}}};
+    const int back = window->palette().color(QPalette::Window).lightness();
+    for (const auto &side : sides) {
+        const QColor edge = picture.pixelColor(side.at);
+        EXPECT_GT(back - edge.lightness(), 100)
+            << window->objectName().toStdString() << " " << side.side << " "
+            << edge.name().toStdString();
+    }
+}
+
 void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers)
 {
     QWidget *target = window->focusWidget() ? window->focusWidget() : window;

@@ -88,6 +88,9 @@ Control *control(QWidget *window, const char *name);
 // The window shows its caption inside too, whole, in a strip at its top that no other
 // control lies under (seen without a window manager's title bar).
 void expectCaptionInside(QWidget *window);
+// The window draws an edge of its own, dark on its left, right and bottom sides, so it
+// stands off the window below it without a window manager's frame.
+void expectEdge(QWidget *window);
 
 // Presses a key on the widget that has the focus in the window.
 void pressKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

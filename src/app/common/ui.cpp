@@ -1,5 +1,7 @@
 #include "app/common/ui.h"
 
+#include "app/common/windowcaption.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QInputDialog>
@@ -208,6 +210,7 @@ void nameButtons(QMessageBox &box)
         if (QAbstractButton *button = box.button(which))
             button->setText(QString::fromUtf16(name));
     }
+    showCaptionInside(&box);
 }
 
 QString inputBox(QWidget *parent, const QString &prompt, const QString &title, bool masked)
@@ -220,6 +223,7 @@ QString inputBox(QWidget *parent, const QString &prompt, const QString &title, b
     box.setOkButtonText(QStringLiteral("확인"));
     box.setCancelButtonText(QStringLiteral("취소"));
     box.setFont(tillFont());
+    showCaptionInside(&box);
     if (box.exec() != QDialog::Accepted)
         return {};
     return box.textValue();

@@ -92,7 +92,8 @@ private:
     CashierNotifier::Handler m_previous;
 };
 
-// The till's captions on a box's standard buttons (확인, 취소, 예, 아니오), translation or not.
+// The till's captions on a box's standard buttons (확인, 취소, 예, 아니오), translation or not,
+// and its caption inside it, as on every till window.
 void nameButtons(QMessageBox &box);
 // A settings window whose values could not be stored: it stays open for another try.
 inline const QString SettingsSaveFailedText

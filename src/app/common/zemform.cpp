@@ -1,6 +1,7 @@
 #include "app/common/zemform.h"
 
 #include "app/common/ui.h"
+#include "app/common/windowcaption.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@ ZemForm::ZemForm(const char *name, const QString &caption, QWidget *parent)
     setWindowTitle(caption);
     setFont(tillFont());
     setModal(true);
+    showCaptionInside(this);
 }
 
 void ZemForm::Unload()

@@ -1,5 +1,6 @@
 // Every window opened with a shop's data shows its texts whole on the till's screen: no grid
-// cell or heading elided, no label clipped, the window inside 1024x768.
+// cell or heading elided, no label clipped, no box showing the end of a name for its start,
+// the window inside 1024x768; and each shows its caption inside itself with an edge around it.
 
 #include "storedb.h"
 
@@ -31,6 +32,9 @@
 #include "history/views/panlistfrm.h"
 #include "history/views/pantimefrm.h"
 #include "history/views/temwaitfrm.h"
+#include "app/prnviewfrm.h"
+#include "cardwindows/dialogs/supyofrm.h"
+#include "cardwindows/exthelpfrm.h"
 #include "masters/csteditfrm.h"
 #include "masters/cstgodsfrm.h"
 #include "masters/cstinstfrm.h"
@@ -38,18 +42,24 @@
 #include "masters/gdseditfrm.h"
 #include "masters/gdsinstfrm.h"
 #include "masters/launchers.h"
+#include "mainwin/sdimainfrm.h"
 #include "payment/cashfrm.h"
 #include "records/customers.h"
+#include "records/traders.h"
+#include "sale/saleslots.h"
 #include "support/windowdriver.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -120,15 +130,17 @@ QStringList cutTexts(QWidget *window, bool gridMayScroll)
         }
     }
     for (QLabel *label : window->findChildren<QLabel *>()) {
-        if (!label->isVisibleTo(window) || label->text().isEmpty() || label->wordWrap()
+        if (!label->isVisibleTo(window) || label->text().isEmpty()
             || Qt::mightBeRichText(label->text()))
             continue;
         const QRect room = label->contentsRect().adjusted(
             label->margin(), label->margin(), -label->margin(), -label->margin());
+        // A wrapped label breaks its lines at its own width and needs their height.
+        const int wrap = label->wordWrap() ? Qt::TextWordWrap : 0;
         const QSize needs
             = label->fontMetrics()
-                  .boundingRect(QRect(0, 0, 10000, 10000),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, label->text())
+                  .boundingRect(QRect(0, 0, label->wordWrap() ? room.width() : 10000, 10000),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | wrap, label->text())
                   .size();
         // Placed as the label places it, and inside what its parents leave visible.
         const QRect text
@@ -142,6 +154,17 @@ QStringList cutTexts(QWidget *window, bool gridMayScroll)
                        .arg(needs.width())
                        .arg(needs.height())
                        .arg(hidden.isEmpty() ? QString() : QStringLiteral(", partly hidden"));
+    }
+    // A box too narrow for its name shows the name's start, as the cashier reads it.
+    for (QLineEdit *box : window->findChildren<QLineEdit *>()) {
+        if (!box->isVisibleTo(window) || !box->isReadOnly() || box->text().isEmpty())
+            continue;
+        const int room = box->contentsRect().width();
+        if (box->fontMetrics().horizontalAdvance(box->text()) > room
+            && box->cursorPosition() != 0)
+            cut << QStringLiteral("box %1 \"%2\" shows its end (cursor at %3)")
+                       .arg(box->objectName(), box->text())
+                       .arg(box->cursorPosition());
     }
     return cut;
 }
@@ -295,6 +318,23 @@ const WindowCase windowCases[] = {
         {}, false},
     {"CalendarFrm", [] { openCalendarFrm(nullptr); }, {}, false},
     {"CalculateFrm", [] { openCalculateFrm(nullptr); }, {}, false},
+    {"GdsRepeateFrm",
+        [] {
+            gsGdsNewBarcode = QStringLiteral("2 : 8801000000012");
+            giGdsRepLine = 1;
+            gsGdsRepName = GoodsName;
+            gsGdsRepKyg = QStringLiteral("200g");
+            gcGdsRepDanga = Money::fromInt(1234500);
+            ShowGdsRepeateFrm(nullptr);
+        },
+        {}, false},
+    {"ExtHelpFrm", [] { (void)openExtHelpFrm(nullptr); }, {}, false},
+    {"SupyoFrm", opened<SupyoFrm>(), {}, false},
+    {"PrnViewFrm", opened<PrnViewFrm>(), {}, false},
+    {"MsgBox", [] { zem::ui::messageBox(nullptr, QStringLiteral("* 추가완료 !")); }, {}, false},
+    {"InputBox",
+        [] { (void)zem::ui::inputBox(nullptr, QStringLiteral("비밀번호"), QStringLiteral("확인"), true); },
+        {}, false},
 };
 
 class WholeTexts : public StoreDbTest
@@ -389,18 +429,14 @@ protected:
     }
 };
 
-TEST_P(WholeTexts, EveryWindowShowsItsTextsWhole)
+// Opens each window of the table in turn, runs the check once it is up and closes it.
+void forEveryWindow(const std::function<void(const WindowCase &, QWidget *)> &check)
 {
     for (const WindowCase &c : windowCases) {
         SCOPED_TRACE(c.window);
-        QStringList cut;
         WindowDriver driver;
-        driver.expect(QString::fromLatin1(c.window), [&c, &cut](QWidget *w) {
-            if (c.fill)
-                c.fill(w);
-            QCoreApplication::processEvents();
-            zemtest::saveShot(w);
-            cut = cutTexts(w, c.gridMayScroll);
+        driver.expect(QString::fromLatin1(c.window), [&c, &check](QWidget *w) {
+            check(c, w);
             if (auto *form = qobject_cast<zem::ui::ZemForm *>(w))
                 form->Unload();
             else
@@ -408,8 +444,170 @@ TEST_P(WholeTexts, EveryWindowShowsItsTextsWhole)
         });
         c.open();
         EXPECT_TRUE(driver.done());
-        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST_P(WholeTexts, EveryWindowShowsItsTextsWhole)
+{
+    forEveryWindow([](const WindowCase &c, QWidget *w) {
+        if (c.fill)
+            c.fill(w);
+        QCoreApplication::processEvents();
+        zemtest::saveShot(w);
+        const QStringList cut = cutTexts(w, c.gridMayScroll);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    });
+}
+
+// Every window shows its caption inside itself and an edge of its own around it: without a
+// window manager nothing else tells what it is, nor where it ends over the window below.
+TEST_P(WholeTexts, EveryWindowShowsItsCaptionAndEdge)
+{
+    forEveryWindow([](const WindowCase &, QWidget *w) {
+        QCoreApplication::processEvents();
+        zemtest::expectCaptionInside(w);
+        zemtest::expectEdge(w);
+    });
+}
+
+// A window opened over another leaves the caption of the one below readable: the slip's
+// goods list over the sales-slip lookup, and a message over a window at the screen's top;
+// one that covers the window below whole stays as it is.
+TEST_P(WholeTexts, AWindowOverAnotherLeavesItsCaptionReadable)
+{
+    const auto leavesStrip = [](QWidget *over) {
+        QWidget *below = over->parentWidget()->window();
+        const auto *strip = below->findChild<QLabel *>(
+            QStringLiteral("FormCaptionLbl"), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(strip, nullptr) << below->objectName().toStdString();
+        const QRect stripAt(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+        EXPECT_FALSE(over->frameGeometry().intersects(stripAt))
+            << over->objectName().toStdString() << " at " << over->y() << " over "
+            << below->objectName().toStdString() << "'s caption down to " << stripAt.bottom();
+        const QRect screen(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight);
+        EXPECT_TRUE(screen.contains(over->frameGeometry()));
+        zemtest::expectCaptionInside(below);
+        zemtest::expectCaptionInside(over);
+    };
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("PanHelpFrm"), [](QWidget *w) {
+            waitForList(w);
+            // From the event loop: the goods list opens modally over the lookup.
+            QTimer::singleShot(0, w, [w] { zemtest::pressKey(w, Qt::Key_F2); });
+        });
+        driver.expect(QStringLiteral("GdsListFrm"), [&leavesStrip](QWidget *w) {
+            QCoreApplication::processEvents();
+            leavesStrip(w);
+            static_cast<zem::ui::ZemForm *>(w)->Unload();
+        });
+        driver.expect(QStringLiteral("PanHelpFrm"), [](QWidget *w) {
+            static_cast<zem::ui::ZemForm *>(w)->Unload();
+        });
+        (void)openPanHelpFrm(nullptr, PanHelpOpening::Reprint);
+        EXPECT_TRUE(driver.done());
+    }
+    {
+        // A short window at the top of the screen, a message over it.
+        zem::ui::ZemForm top("TopFrm", QStringLiteral("고객 점수 추가"));
+        top.setGeometry(0, 0, 400, 60);
+        top.show();
+        WindowDriver driver;
+        driver.expect(QStringLiteral("MsgBox"), [&leavesStrip](QWidget *w) {
+            leavesStrip(w);
+            static_cast<QDialog *>(w)->reject();
+        });
+        zem::ui::messageBox(&top, QStringLiteral("* 추가완료 !"));
+        EXPECT_TRUE(driver.done());
+    }
+    {
+        // One that covers the window below whole, the settings over the log-on, keeps its
+        // place and size.
+        zem::ui::ZemForm below("BelowFrm", QStringLiteral("로그온"));
+        below.setGeometry(260, 200, 480, 300);
+        below.show();
+        zem::ui::ZemForm over("OverFrm", QStringLiteral("포스 설정 작업"), &below);
+        over.setGeometry(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight - 40);
+        over.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(over.geometry(), QRect(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight - 40));
+    }
+}
+
+// The sales window with the longest sale lines and customer its tables hold: goods names of
+// 36 bytes (18 syllables) beside the widest spec (20 bytes), quantity, price, amount and
+// marks the columns are laid out for; a customer whose name, company (30 bytes each) and
+// address (50 bytes) fill their columns, linked to a supplier of the longest name.
+TEST_P(WholeTexts, TheSalesWindowShowsTheLongestSaleAndCustomerWhole)
+{
+    const QString goodsName = QStringLiteral("프리미엄유기농국산콩두부가득한맛김치");
+    const QString spec = QStringLiteral("대용량가족형묶음포장");
+    exec("Insert into TrsCode (TcdKey, TcdIO, TcdNo, TcdName) Values (?, 1, 7, ?)",
+        {qint64(2600000007), QStringLiteral("대한민국농수산물도매유통센터점")});
+    exec("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdEMail, CcdJuso, CcdBarcode, CcdTel, "
+         "CcdHp, CcdDegree, CcdSss5, CcdTrsKey, CcdPanme, CcdJumsu, CcdLpDate) "
+         "Values (?, 9999999999, ?, ?, ?, '2700000000014', '0505-1234-5678', '010-1234-5678', "
+         "0, 3, 2600000007, 999999999, 9999999, '20260314')",
+        {qint64(2500000999), QStringLiteral("남궁가나다라마바사아자차카타파"),
+            QStringLiteral("대한민국행복상회유통주식회사점"),
+            QStringLiteral("서울특별시서대문구충정로가동한국빌딩칠층칠백일호실")});
+    OnOffLineSel = 2; // the one database is the main one too
+    giSetHandScaner = 1;
+    SdiMainFrm window;
+    {
+        WindowDriver driver;
+        driver.allow(QStringLiteral("DataRecSendFrm"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(zemtest::waitUntil([&] {
+            return window.activateState() >= 1 && QApplication::activeModalWidget() == nullptr;
+        }));
+        // The first tick, which starts the sale day, is over before the sale is filled in.
+        window.finishActivation();
+        QApplication::processEvents();
+    }
+    const struct
+    {
+        const char *barcode;
+        qint64 quantity, price, amount, regular;
+        const char *marks;
+    } lines[] = {{"8801234567890", 999, 99999, 99899001, 100000, "NMX"},
+        {"2112345678905", 9, 9999999, 89999991, 9999999, "ZMX"}};
+    for (int i = 0; i < int(std::size(lines)); ++i) {
+        const int slot = i + 1;
+        gcLinGdsKey[slot] = Money::fromInt(2400000012);
+        gsLinBarcode[slot] = QString::fromLatin1(lines[i].barcode);
+        gsLinGdsName[slot] = goodsName;
+        gsLinGdsKyg[slot] = spec;
+        gcLinSu[slot] = Money::fromInt(lines[i].quantity);
+        gcLinDanga[slot] = Money::fromInt(lines[i].price);
+        gcLinHab[slot] = Money::fromInt(lines[i].amount);
+        gcLinGdsMech[slot] = Money::fromInt(lines[i].regular);
+        gsLinBigo[slot] = QString::fromLatin1(lines[i].marks);
+    }
+    window.saleEntry().PanGridShowAll();
+    window.PanGridDraw();
+    window.CstSelect(Money::fromInt(2500000999), Money());
+    QApplication::processEvents();
+    zemtest::saveShot(&window);
+    const QStringList cut = cutTexts(&window, false);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    // What was checked is there: the lines, the customer and the supplier.
+    auto *grid = window.findChild<QTableWidget *>(QStringLiteral("vaSpread1"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->item(1, 7), nullptr);
+    EXPECT_EQ(grid->item(0, 1)->text(), goodsName);
+    EXPECT_EQ(grid->item(1, 7)->text(), u"ZMX");
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("CstInfoJusoLbl"))->text(),
+        u"서울특별시서대문구충정로가동한국빌딩칠층칠백일호실");
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("CstInfoBigoLbl"))->text(),
+        u"보류 거래처연동");
+    EXPECT_EQ(window.findChild<QLineEdit *>(QStringLiteral("ZemTrsNameTxt"))->text(),
+        u"대한민국농수산물도매유통센터점");
+    PanLineClear(0);
+    ClearCstCode();
+    ClearTrsCode();
+    window.FileMenuExit_Click();
 }
 
 ZEM_DB_ENGINES(WholeTexts);
