@@ -261,8 +261,11 @@ void CstGodsFrm::loadCustomer(Money key, Money no)
 void CstGodsFrm::showCustomer()
 {
     ZemCstNoTxt->setText(CurToStr(m_cstNo, 1, 0));
+    // The start of a long name, as the cashier reads it.
     ZemCstNameTxt->setText(m_cstName);
+    ZemCstNameTxt->setCursorPosition(0);
     ZemCstCompTxt->setText(m_cstComp);
+    ZemCstCompTxt->setCursorPosition(0);
 }
 
 void CstGodsFrm::ZemViewBtn_Click()

@@ -356,9 +356,9 @@ protected:
         exec("Insert into LogOn (LogID, LogPsnKey) Values ('kim', 11)");
         exec("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdJuso, CcdTel, CcdHp, CcdEMail) "
              "Values (?, ?, ?, ?, ?, ?, ?)",
-            {CustomerKey, 100123, QStringLiteral("홍길동"),
+            {CustomerKey, 100123, QStringLiteral("남궁가나다라마바사아자차카타파"),
                 QStringLiteral("서울특별시 마포구 월드컵북로 123"), "02-1234-5678", "010-1234-5678",
-                QStringLiteral("행복상회")});
+                QStringLiteral("대한민국행복상회유통주식회사점")});
         exec("Insert into GdsCode (GcdKey, GcdNo, GcdName, GcdKyg, GcdBarcode, GcdMech, GcdMech2) "
              "Values (?, ?, ?, ?, ?, 1234500, 1199000)",
             {qint64(2400000012), 12, GoodsName, QStringLiteral("200g"), Barcode});
