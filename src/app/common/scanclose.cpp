@@ -2,13 +2,22 @@
 
 #include "app/common/formevents.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <utility>
+
+#ifdef ZEM_HAVE_XCB
+#include <QAbstractNativeEventFilter>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
 
 namespace zem::ui {
 
@@ -54,6 +63,7 @@ public:
     ~ScanCloser() override { closers().removeOne(this); }
 
     bool isOpen() const { return !m_closed && m_window && m_window->isVisible(); }
+    QWidget *window() const { return m_window; }
 
     void close()
     {
@@ -62,13 +72,9 @@ public:
         m_cancel();
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    // A key for the window (null: no scan sends it); true when the scan takes it.
+    bool takeKey(QChar character)
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
-            || static_cast<QWidget *>(watched)->window() != m_window)
-            return false;
-        const QChar character = scanCharacter(*static_cast<QKeyEvent *>(event));
         if (!m_closed) {
             if (character.isNull() || character == QChar(13))
                 return false;
@@ -83,27 +89,143 @@ protected:
         return true;
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        // Once the window is closed, a key reaching any window before this one is gone is
+        // the scan's too: the command that opened the window still runs, and its focus
+        // refresh would empty a box that took the key.
+        if (!m_closed && static_cast<QWidget *>(watched)->window() != m_window)
+            return false;
+        return takeKey(scanCharacter(*static_cast<QKeyEvent *>(event)));
+    }
+
 private:
     QPointer<QWidget> m_window;
     std::function<void()> m_cancel;
     bool m_closed = false;
 };
 
+ScanCloser *openCloser()
+{
+    const QList<ScanCloser *> &list = closers();
+    for (auto it = list.crbegin(); it != list.crend(); ++it) {
+        if ((*it)->isOpen())
+            return *it;
+    }
+    return nullptr;
+}
+
+#ifdef ZEM_HAVE_XCB
+// On X the keys typed while the command that opens the window still runs go to the window
+// that had the input focus, and Qt drops them once the modal window blocks that one: the
+// first digits of a scan that follows at once. They are the window's keys as well.
+class BlockedWindowKeys : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind == XCB_MAPPING_NOTIFY) {
+            m_keysyms.clear();
+            return false;
+        }
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        ScanCloser *open = openCloser();
+        QWidget *window = open ? open->window() : nullptr;
+        if (!window || QApplication::activeModalWidget() != window || !window->windowHandle())
+            return false;
+        auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+        if (key->event == xcb_window_t(window->windowHandle()->winId()))
+            return false;
+        if (kind == XCB_KEY_PRESS)
+            open->takeKey(character(key->detail, key->state));
+        return true;
+    }
+
+private:
+    // The character of a key as the keyboard map gives it; null for any other key.
+    QChar character(xcb_keycode_t code, uint16_t state)
+    {
+        if (state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4))
+            return {};
+        if (m_keysyms.isEmpty())
+            loadKeyboardMap();
+        const qsizetype at = qsizetype(code - m_firstCode) * m_perCode;
+        if (m_perCode < 2 || code < m_firstCode || at + 1 >= m_keysyms.size())
+            return {};
+        const xcb_keysym_t plain = m_keysyms[at];
+        const xcb_keysym_t shifted = m_keysyms[at + 1];
+        constexpr xcb_keysym_t KeypadZero = 0xffb0;
+        if ((state & XCB_MOD_MASK_2) && shifted >= KeypadZero && shifted <= KeypadZero + 9)
+            return QChar(char16_t(u'0' + (shifted - KeypadZero)));
+        const xcb_keysym_t symbol = (state & XCB_MOD_MASK_SHIFT) && shifted ? shifted : plain;
+        if (symbol == 0xff0d || symbol == 0xff8d) // Return, keypad Enter
+            return QChar(13);
+        if (symbol >= 0x20 && symbol <= 0x7e)
+            return QChar(char16_t(symbol));
+        return {};
+    }
+
+    void loadKeyboardMap()
+    {
+        const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return;
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        m_firstCode = setup->min_keycode;
+        xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(connection,
+            xcb_get_keyboard_mapping(
+                connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
+            nullptr);
+        if (!reply)
+            return;
+        m_perCode = reply->keysyms_per_keycode;
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(reply);
+        m_keysyms = QList<xcb_keysym_t>(
+            symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply));
+        std::free(reply);
+    }
+
+    QList<xcb_keysym_t> m_keysyms;
+    xcb_keycode_t m_firstCode = 0;
+    uint8_t m_perCode = 0;
+};
+#endif
+
+void watchBlockedWindowKeys()
+{
+#ifdef ZEM_HAVE_XCB
+    static const bool installed = [] {
+        if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            return false;
+        QCoreApplication::instance()->installNativeEventFilter(new BlockedWindowKeys);
+        return true;
+    }();
+    Q_UNUSED(installed);
+#endif
+}
+
 } // namespace
 
 void closeOnScan(QWidget *window, std::function<void()> cancel)
 {
+    watchBlockedWindowKeys();
     new ScanCloser(window, std::move(cancel));
 }
 
 bool closeForScan()
 {
-    const QList<ScanCloser *> open = closers();
-    for (auto it = open.crbegin(); it != open.crend(); ++it) {
-        if ((*it)->isOpen()) {
-            (*it)->close();
-            return true;
-        }
+    if (ScanCloser *open = openCloser()) {
+        open->close();
+        return true;
     }
     return false;
 }
