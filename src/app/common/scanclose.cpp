@@ -63,6 +63,7 @@ public:
     ~ScanCloser() override { closers().removeOne(this); }
 
     bool isOpen() const { return !m_closed && m_window && m_window->isVisible(); }
+    bool isClosed() const { return m_closed; }
     QWidget *window() const { return m_window; }
 
     void close()
@@ -118,6 +119,16 @@ ScanCloser *openCloser()
     return nullptr;
 }
 
+// A window closed for a scan, not yet gone with its opener's return.
+ScanCloser *closedCloser()
+{
+    for (ScanCloser *closer : closers()) {
+        if (closer->isClosed())
+            return closer;
+    }
+    return nullptr;
+}
+
 #ifdef ZEM_HAVE_XCB
 // On X the keys typed while the command that opens the window still runs go to the window
 // that had the input focus, and Qt drops them once the modal window blocks that one: the
@@ -137,15 +148,20 @@ public:
         }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
-        ScanCloser *open = openCloser();
-        QWidget *window = open ? open->window() : nullptr;
-        if (!window || QApplication::activeModalWidget() != window || !window->windowHandle())
-            return false;
         auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
-        if (key->event == xcb_window_t(window->windowHandle()->winId()))
-            return false;
+        // Closed by a key of this read, the window goes before Qt hands on the keys read
+        // with it, and they would go with it.
+        ScanCloser *taker = closedCloser();
+        if (!taker) {
+            taker = openCloser();
+            QWidget *window = taker ? taker->window() : nullptr;
+            if (!window || QApplication::activeModalWidget() != window
+                || !window->windowHandle()
+                || key->event == xcb_window_t(window->windowHandle()->winId()))
+                return false;
+        }
         if (kind == XCB_KEY_PRESS)
-            open->takeKey(character(key->detail, key->state));
+            taker->takeKey(character(key->detail, key->state));
         return true;
     }
 
