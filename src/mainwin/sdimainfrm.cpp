@@ -547,7 +547,8 @@ void SdiMainFrm::MSComm1_OnComm()
     ScanBuffer.append(received);
     // A code arriving while a notice or the merge question is up closes it; the poll then
     // hands the code on once the command that opened the window is over.
-    if (std::any_of(received.cbegin(), received.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (std::any_of(received.cbegin(), received.cend(), digit))
         zem::ui::closeForScan();
 }
 

@@ -989,7 +989,8 @@ void postScan(QWidget *to, const QString &code)
     for (const QChar digit : code)
         QCoreApplication::postEvent(
             to, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), {}, digit));
-    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r")));
+    QCoreApplication::postEvent(
+        to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r")));
 }
 
 const QString Milk = QStringLiteral("8801234567893");
