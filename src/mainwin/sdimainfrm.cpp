@@ -1,5 +1,6 @@
 #include "mainwin/sdimainfrm.h"
 
+#include "app/common/scanclose.h"
 #include "app/common/ui.h"
 #include "app/datarecsendfrm.h"
 #include "foundation/cardnetworks.h"
@@ -41,6 +42,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace zem::ui;
 using namespace mainwin;
@@ -543,13 +546,22 @@ void SdiMainFrm::MSComm1_OnComm()
 {
     if (MSComm1->bytesAvailable() == 0)
         return;
-    ScanBuffer.append(MSComm1->readAll());
+    const QByteArray received = MSComm1->readAll();
+    ScanBuffer.append(received);
+    // A code arriving while a notice or the merge question is up closes it; the poll then
+    // hands the code on once the command that opened the window is over.
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (std::any_of(received.cbegin(), received.cend(), digit))
+        zem::ui::closeForScan();
 }
 
 void SdiMainFrm::ScanBufferPoll()
 {
     if (!ZemMainPnl->isVisible())
         ScanBuffer.clear();
+    // Codes wait while a window closed by a scan is still closing.
+    if (!takeScanBack())
+        return;
     // Every carriage return ends a code, so two scans read together are both taken.
     const QStringList codes = ScanBuffer.takeCodes();
     if (codes.isEmpty())

@@ -3,6 +3,7 @@
 
 #include "app/common/datalabel.h"
 #include "app/common/openers.h"
+#include "app/common/scanclose.h"
 #include "app/common/ui.h"
 #include "entry/keymap.h"
 #include "entry/saleentry.h"
@@ -11,6 +12,8 @@
 #include "foundation/settings.h"
 #include "sale/actionlog.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,8 +53,9 @@ public:
     {
         m_window->PanGridDraw();
         zem::windowOpeners().GdsNewFrm(m_window, title, shownCode, count);
-        // Goods sharing the barcode: the goods lookup offers them.
-        if (count > 1) {
+        // Goods sharing the barcode: the goods lookup offers them, unless the next scan
+        // closed the notice (the lookup would take that scan's keys).
+        if (count > 1 && !zem::ui::scanClosePending()) {
             gcGdsHelpKey = Money();
             gsGdsHelpWhere = {QStringLiteral("(A.GcdBarcode=?)"), {lookupCode}};
             m_window->ShowGdsHelpFrm();
@@ -228,8 +232,38 @@ void SdiMainFrm::EntryBox_Change(int box)
     PanGridDraw();
 }
 
+bool SdiMainFrm::takeScanBack()
+{
+    if (!zem::ui::scanClosePending() || m_scanTakingBack)
+        return true;
+    if (m_commandGuard.running() || QApplication::activeModalWidget())
+        return false;
+    const QString keys = zem::ui::takeScanKeys();
+    if (!ZemMainPnl->isVisible() || giCurBox != 1 || giBoxFocus[1] != 1) {
+        if (!keys.isEmpty())
+            PlaySoundNo(30);
+        return true;
+    }
+    // Typed again into the box, in front of what reached it since: that came after.
+    const QString later = ZemBarcodeTxt->text();
+    ZemBarcodeTxt->clear();
+    m_scanTakingBack = true;
+    for (const QChar character : keys + later) {
+        const bool enter = character == QChar(13);
+        const int key = enter                  ? int(Qt::Key_Return)
+            : character.unicode() < 128 ? int(character.toUpper().unicode())
+                                        : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(ZemBarcodeTxt, &press);
+    }
+    m_scanTakingBack = false;
+    return true;
+}
+
 bool SdiMainFrm::ZemBarcodeTxt_KeyDown(int key)
 {
+    // The keys of a scan that closed a window come before this one.
+    takeScanBack();
     // F10 never reaches the menu bar.
     if (m_entry->ChtLoading == 1 || m_commandGuard.running())
         return key == Qt::Key_F10;

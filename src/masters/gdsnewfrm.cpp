@@ -1,6 +1,7 @@
 #include "masters/gdsnewfrm.h"
 
 #include "app/common/datalabel.h"
+#include "app/common/scanclose.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -52,6 +53,7 @@ GdsNewFrm::GdsNewFrm(QWidget *parent)
 
     connect(ZemExitBtn, &QPushButton::clicked, this, &GdsNewFrm::ZemExitBtn_Click);
     useButtonKeys({ZemExitBtn});
+    closeOnScan(this, [this] { ZemExitBtn_Click(); });
     Form_Load();
 }
 
@@ -123,6 +125,8 @@ GdsRepeateFrm::GdsRepeateFrm(QWidget *parent)
     connect(ZemEnterBtn, &QPushButton::clicked, this, &GdsRepeateFrm::ZemEnterBtn_Click);
     connect(ZemExitBtn, &QPushButton::clicked, this, &GdsRepeateFrm::ZemExitBtn_Click);
     useButtonKeys({ZemEnterBtn, ZemExitBtn});
+    // The next scan closes the question as "취소" does: the new line stays its own.
+    closeOnScan(this, [this] { ZemExitBtn_Click(); });
     Form_Load();
 }
 

@@ -41,6 +41,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -429,6 +430,16 @@ public:
             ::close(m_master);
     }
     const QString &device() const { return m_slave; }
+    // The till's scanner port, opened when the window starts.
+    void useAsScanner()
+    {
+        ASSERT_FALSE(m_slave.isEmpty());
+        ASSERT_TRUE(SaveSetupValue(
+            zem::SetupApplication, zem::SetupSection, QStringLiteral("gsSetScanDevice"), m_slave));
+        giSetHandScaner = 0;
+        giSetScanPort = 1;
+        gsSetScan = QStringLiteral("9600,N,8,1");
+    }
     void send(const QByteArray &bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), bytes.size()); }
 
 private:
@@ -455,12 +466,8 @@ TEST(MainWindowScanner, CodesFromThePortReachTheBarcodeBox)
     ASSERT_TRUE(db.isReady());
     prepareTill(false);
     PseudoTerminal terminal;
-    ASSERT_FALSE(terminal.device().isEmpty());
-    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
-        QStringLiteral("gsSetScanDevice"), terminal.device()));
-    giSetHandScaner = 0;
-    giSetScanPort = 1;
-    gsSetScan = QStringLiteral("9600,N,8,1");
+    terminal.useAsScanner();
+    ASSERT_FALSE(HasFatalFailure());
     // Only the error sound is there to be heard.
     QTemporaryDir waves;
     QFile error(waves.filePath(zem::soundName(30) + QStringLiteral(".wav")));
@@ -933,6 +940,203 @@ TEST_P(SaleEntryWindow, ScanAfterAltAloneIsRungUp)
     window.FileMenuExit_Click();
 }
 
+// A scanner typing on the keyboard: each key of its codes goes where the keyboard is (the
+// window on top, else the sales window), one key a moment apart, while the till runs.
+class KeyboardScanner
+{
+public:
+    explicit KeyboardScanner(QWidget *main)
+        : m_main(main)
+    {
+        m_timer.setInterval(3);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { next(); });
+    }
+    void scan(const QString &code)
+    {
+        m_keys += code + u'\r';
+        m_timer.start();
+    }
+    bool done() const { return m_keys.isEmpty(); }
+
+private:
+    void next()
+    {
+        if (m_keys.isEmpty()) {
+            m_timer.stop();
+            return;
+        }
+        const QChar key = m_keys.front();
+        m_keys.remove(0, 1);
+        QWidget *top = QApplication::activeModalWidget();
+        if (!top)
+            top = m_main;
+        QWidget *to = top->focusWidget() ? top->focusWidget() : top;
+        if (key == u'\r')
+            QTest::keyClick(to, Qt::Key_Return);
+        else
+            QTest::keyClick(to, key.toLatin1());
+    }
+
+    QWidget *m_main;
+    QString m_keys;
+    QTimer m_timer;
+};
+
+// The keys of a code and its Enter, all waiting already for the control (the till was busy
+// while the scanner typed).
+void postScan(QWidget *to, const QString &code)
+{
+    for (const QChar digit : code)
+        QCoreApplication::postEvent(
+            to, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), {}, digit));
+    QCoreApplication::postEvent(
+        to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r")));
+}
+
+const QString Milk = QStringLiteral("8801234567893");
+const QString Bread = QStringLiteral("8801234567890");
+const QString Unknown = QStringLiteral("8801111111110");
+
+// Deletes every line from the window, as the cashier does.
+void deleteLines(SdiMainFrm &window)
+{
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    for (int i = 0; i < 5 && PanLineCount() > 0; ++i)
+        QTest::keyClick(box, Qt::Key_F10);
+    ASSERT_EQ(PanLineCount(), 0);
+}
+
+// The next scan reaching the merge question or a barcode notice that the scan before it
+// opened closes the window as its cancel does (no merge) and is rung up, whether its keys
+// come at the scanner's pace or were all waiting; Enter or Space alone still answers.
+TEST_P(SaleEntryWindow, KeysAtAWindowTheScanBeforeOpened)
+{
+    enum class Keys { ScannerPace, Waiting, EnterAlone, SpaceAlone };
+    struct Line
+    {
+        const QString &code;
+        qint64 quantity;
+    };
+    const struct
+    {
+        const char *what;
+        const QString &second;
+        const char *window;
+        Keys keys;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"merge question, scanner's pace", Milk, "GdsRepeateFrm", Keys::ScannerPace,
+            {{Milk, 1}, {Milk, 1}, {Bread, 1}}},
+        {"merge question, keys waiting", Milk, "GdsRepeateFrm", Keys::Waiting,
+            {{Milk, 1}, {Milk, 1}, {Bread, 1}}},
+        {"unregistered barcode, scanner's pace", Unknown, "GdsNewFrm", Keys::ScannerPace,
+            {{Milk, 1}, {Bread, 1}}},
+        {"unregistered barcode, keys waiting", Unknown, "GdsNewFrm", Keys::Waiting,
+            {{Milk, 1}, {Bread, 1}}},
+        {"Enter alone merges", Milk, "GdsRepeateFrm", Keys::EnterAlone, {{Milk, 2}}},
+        {"Space alone merges", Milk, "GdsRepeateFrm", Keys::SpaceAlone, {{Milk, 2}}},
+        {"Enter alone closes the notice", Unknown, "GdsNewFrm", Keys::EnterAlone, {{Milk, 1}}},
+    };
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        type(window, Milk);
+        ASSERT_EQ(PanLineCount(), 1);
+        KeyboardScanner scanner(&window);
+        WindowDriver driver;
+        driver.expect(QString::fromLatin1(c.window), [&](QWidget *w) {
+            switch (c.keys) {
+            case Keys::ScannerPace:
+                scanner.scan(Bread);
+                break;
+            case Keys::Waiting:
+                postScan(w->focusWidget(), Bread);
+                break;
+            case Keys::EnterAlone:
+                pressKey(w, Qt::Key_Return);
+                break;
+            case Keys::SpaceAlone:
+                pressKey(w, Qt::Key_Space);
+                break;
+            }
+        });
+        type(window, c.second);
+        const qint32 lines = qint32(c.lines.size());
+        EXPECT_TRUE(zemtest::waitUntil(
+            [&] { return scanner.done() && PanLineCount() == lines && box->text().isEmpty(); }));
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(PanLineCount(), lines);
+        for (qint32 line = 1; line <= std::min(lines, PanLineCount()); ++line) {
+            EXPECT_EQ(gsLinBarcode[line], c.lines[line - 1].code) << "line " << line;
+            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity))
+                << "line " << line;
+            EXPECT_EQ(cell(window, line, 1), c.lines[line - 1].code) << "line " << line;
+        }
+        EXPECT_EQ(window.focusWidget(), box);
+        // Nothing of the scan is left over for the next entry: a quantity.
+        type(window, QStringLiteral("3"));
+        EXPECT_EQ(gcLinSu[PanLineCount()], Money::fromInt(3));
+        deleteLines(window);
+    }
+    window.FileMenuExit_Click();
+}
+
 ZEM_DB_ENGINES(SaleEntryWindow);
+
+// The serial scanner's code arriving while the merge question is up closes it as its cancel
+// does and is rung up once the question's scan is over, whichever scanner opened it.
+class SerialScanWindow : public SaleEntryWindow
+{
+protected:
+    void SetUp() override
+    {
+        SaleEntryWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        terminal.useAsScanner();
+    }
+
+    PseudoTerminal terminal;
+};
+
+TEST_P(SerialScanWindow, CodeAtTheMergeQuestionIsRungUp)
+{
+    const struct
+    {
+        const char *what;
+        bool bySerial;
+    } cases[] = {{"question opened by a serial scan", true},
+        {"question opened by a keyboard scan", false}};
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        terminal.send(Milk.toLatin1() + '\r');
+        ASSERT_TRUE(zemtest::waitUntil([] { return PanLineCount() == 1; }));
+        WindowDriver driver;
+        driver.expect(QStringLiteral("GdsRepeateFrm"),
+            [&](QWidget *) { terminal.send(Bread.toLatin1() + '\r'); });
+        if (c.bySerial)
+            terminal.send(Milk.toLatin1() + '\r');
+        else
+            type(window, Milk);
+        EXPECT_TRUE(zemtest::waitUntil([] { return PanLineCount() == 3; }));
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(PanLineCount(), 3);
+        const QString codes[] = {Milk, Milk, Bread};
+        for (qint32 line = 1; line <= std::min(3, PanLineCount()); ++line) {
+            EXPECT_EQ(gsLinBarcode[line], codes[line - 1]) << "line " << line;
+            EXPECT_EQ(gcLinSu[line], Money::fromInt(1)) << "line " << line;
+        }
+        deleteLines(window);
+    }
+    window.FileMenuExit_Click();
+}
+
+ZEM_DB_ENGINES(SerialScanWindow);
 
 } // namespace

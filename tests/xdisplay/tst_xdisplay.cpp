@@ -766,6 +766,44 @@ TEST_F(XDisplayKeys, ScanAfterAltAloneIsRungUp)
     ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000036"), lines));
 }
 
+// A scanner types its next code at once after a duplicate scan, in one stream at a scanner's
+// pace: its first digits come while the duplicate is still being rung up, before the merge
+// question it opens has the keyboard. The question is closed as its cancel does and every
+// goods is rung up and paid, none merged.
+TEST_F(XDisplayKeys, ScanRightAfterADuplicateScanIsRungUp)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const QString repeated = QStringLiteral("8801000000012");
+    ASSERT_NO_FATAL_FAILURE(ringUp(repeated, 0));
+    const QString next[] = {QStringLiteral("8801000000029"), QStringLiteral("8801000000036"),
+        QStringLiteral("8801000000043")};
+    qint64 lines = 1;
+    for (const QString &code : next) {
+        SCOPED_TRACE(code.toStdString());
+        QStringList keys = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("3")};
+        for (const QString &scanned : {repeated, code}) {
+            for (const QChar digit : scanned)
+                keys << QString(digit);
+            keys << QStringLiteral("Return");
+        }
+        xdotool(keys);
+        lines += 2;
+        EXPECT_TRUE(waitLog(LogSale, lines)) << "a scan was lost";
+        EXPECT_TRUE(waitGone(QStringLiteral("^상품 중복 합치기$"))) << "the question stays";
+    }
+    shot(QStringLiteral("scans-after-duplicates"));
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PosLogs Where PlgText2='합체'")),
+        0);
+    ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("50000"), 1));
+    QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
+    ASSERT_TRUE(receipt.open(QIODevice::ReadOnly)) << "no receipt file";
+    const QString printed = QStringDecoder("windows-949").decode(receipt.readAll());
+    EXPECT_EQ(printed.count(repeated + QStringLiteral("     1 ")), 4);
+    for (const QString &code : next)
+        EXPECT_EQ(printed.count(code + QStringLiteral("     1 ")), 1) << code.toStdString();
+}
+
 namespace {
 
 // The windows' place on the screen: long data, and a window manager that frames them.

@@ -52,7 +52,10 @@ protected:
             QWidget *next = QApplication::activeModalWidget();
             if (!next)
                 next = below;
-            if (next && next->isVisible() && !next->isActiveWindow())
+            // Asked even when Qt counts it active already: the display still has to give it
+            // the input focus, or Qt deactivates it a moment later and its box loses what
+            // the cashier typed meanwhile.
+            if (next && next->isVisible())
                 next->activateWindow();
         });
         return false;
