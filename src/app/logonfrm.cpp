@@ -2,7 +2,6 @@
 
 #include "app/common/openers.h"
 #include "app/common/ui.h"
-#include "app/common/windowcaption.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -98,7 +97,6 @@ zem::InstanceLock &instanceLock()
 LogOnFrm::LogOnFrm(QWidget *parent)
     : ZemForm("LogOnFrm", QStringLiteral("로그온"), parent)
 {
-    showCaptionInside(this);
     setModal(false);
     auto *idLabel = new QLabel(QStringLiteral("사용자ID"), this);
     auto *passLabel = new QLabel(QStringLiteral("비밀번호"), this);

@@ -4,7 +4,6 @@
 #include "app/common/listgrid.h"
 #include "app/common/openers.h"
 #include "app/common/ui.h"
-#include "app/common/windowcaption.h"
 #include "app/common/yesnofrm.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
@@ -34,7 +33,6 @@ using namespace zem::ui;
 CstGodsFrm::CstGodsFrm(QWidget *parent)
     : ZemForm("CstGodsFrm", QStringLiteral("고객 상세 조회"), parent)
 {
-    showCaptionInside(this);
     setFont(tillFont(12));
     ZemCstNoTxt = make<QLineEdit>(this, "ZemCstNoTxt");
     ZemCstNameTxt = make<QLineEdit>(this, "ZemCstNameTxt");

@@ -1,7 +1,6 @@
 #include "masters/cstpaddfrm.h"
 
 #include "app/common/ui.h"
-#include "app/common/windowcaption.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -33,7 +32,6 @@ QString amountText(Money value)
 CstPaddFrm::CstPaddFrm(QWidget *parent)
     : ZemForm("CstPaddFrm", QStringLiteral("고객 점수 추가"), parent)
 {
-    showCaptionInside(this);
     setFont(tillFont(14));
     auto *grid = new QGridLayout;
     int row = 0;

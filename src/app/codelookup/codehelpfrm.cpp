@@ -2,7 +2,6 @@
 
 #include "app/common/ui.h"
 #include "app/codelookup/launchers.h"
-#include "app/common/windowcaption.h"
 #include "entry/seeksearch.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -29,7 +28,6 @@ CodeHelpFrm::CodeHelpFrm(const char *name, const QString &caption, LookupKind ki
     : ZemForm(name, caption, parent)
     , m_kind(kind)
 {
-    showCaptionInside(this);
     static const char *const seekNames[] = {"ZemSeek0Txt", "ZemSeek1Txt", "ZemSeek2Txt"};
     static const char *const seekButtons[] = {"ZemSeek0Btn", "ZemSeek1Btn", "ZemSeek2Btn"};
     static const char *const clearButtons[] = {"ZemCls0Btn", "ZemCls1Btn", "ZemCls2Btn"};

@@ -1,7 +1,6 @@
 #include "app/common/displaymsgfrm.h"
 
 #include "app/common/ui.h"
-#include "app/common/windowcaption.h"
 #include "foundation/runstate.h"
 
 #include <QLabel>
@@ -15,7 +14,6 @@ using namespace zem::ui;
 DisplayMsgFrm::DisplayMsgFrm(QWidget *parent)
     : ZemForm("DisplayMsgFrm", QStringLiteral("든든(iii) 정보"), parent)
 {
-    showCaptionInside(this);
     DispMsgLbl = make<QLabel>(this, "DispMsgLbl");
     DispMsgLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DispMsgLbl->setWordWrap(true);

@@ -1,7 +1,6 @@
 #include "app/common/zemlistform.h"
 
 #include "app/common/listgrid.h"
-#include "app/common/windowcaption.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -43,7 +42,6 @@ ZemListForm::ZemListForm(
     , m_kind(kind)
     , m_openFlag(openFlag)
 {
-    showCaptionInside(this);
     if (m_openFlag) {
         *m_openFlag = 1;
         connect(this, &QDialog::finished, this, [this] { *m_openFlag = 0; });

@@ -3,7 +3,6 @@
 #include "app/common/datalabel.h"
 #include "app/common/listgrid.h"
 #include "app/common/ui.h"
-#include "app/common/windowcaption.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "history/sliplookups/logic/slipqueries.h"
@@ -36,7 +35,6 @@ QPushButton *button(QWidget *parent, const char *name, const char *caption)
 DlvSeltFrm::DlvSeltFrm(QWidget *parent)
     : ZemForm("DlvSeltFrm", QStringLiteral("배달 상품 선택"), parent)
 {
-    showCaptionInside(this);
     vaSpread1 = make<QTableWidget>(this, "vaSpread1");
     ZemEnterBtn = button(this, "ZemEnterBtn", "Ent : 배달출력");
     ZemF01Btn = button(this, "ZemF01Btn", "F1 : 선택");

@@ -2,7 +2,6 @@
 
 #include "app/common/listgrid.h"
 #include "app/common/ui.h"
-#include "app/common/windowcaption.h"
 #include "foundation/runstate.h"
 #include "history/sliplookups/logic/slipactions.h"
 
@@ -17,7 +16,6 @@ using namespace zem::ui;
 GdsListFrm::GdsListFrm(QWidget *parent)
     : ZemForm("GdsListFrm", QStringLiteral("상품 목록 조회"), parent)
 {
-    showCaptionInside(this);
     vaSpread1 = make<QTableWidget>(this, "vaSpread1");
     DataLoadLbl = makeLoadingPanel(this, 0);
     // The way out by mouse: the lookup's own buttons wait behind the list.
