@@ -151,8 +151,10 @@ TEST_F(VanRequestTest, SilentNetworkEndsAsADeclineWhenTheWaitRunsOut)
 {
     for (const NetworkCase &network : silentNetworks()) {
         SCOPED_TRACE(network.name);
-        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
+        // The network starts under the till's own wait: opening the FDK link may take
+        // longer than the short one on a busy machine.
         const auto running = network.start();
+        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
         giSetVanCardHab = won(15000);
         QElapsedTimer clock;
         clock.start();
@@ -208,8 +210,10 @@ TEST_F(VanRequestTest, DeadNetworkEndsAsADeclineWithinTheWait)
     };
     for (const NetworkCase &network : networks) {
         SCOPED_TRACE(network.name);
-        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
+        // The network starts under the till's own wait: opening the FDK link may take
+        // longer than the short one on a busy machine.
         const auto running = network.start();
+        const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
         giSetVanCardHab = won(15000);
         QElapsedTimer clock;
         clock.start();
