@@ -519,8 +519,7 @@ void SdiMainFrm::WatMarkDelete()
             this, HeldSlipLeftText.arg(chtNo), QStringLiteral("확인"), QMessageBox::Critical);
         return;
     }
-    PosLogNote(zem::PlgHoldAutoDelete, QStringLiteral("대기삭제"), QStringLiteral("대기삭제(자동)"),
-        date, chtNo, 0, {});
+    zem::noteHeldSlipSold(date, chtNo);
 }
 
 void SdiMainFrm::DisplayCstStart()

@@ -352,6 +352,12 @@ void PosLogNote(qint32 kind, const QString &action, const QString &detail, const
 
 namespace zem {
 
+void noteHeldSlipSold(const QString &date, qint32 chtNo)
+{
+    PosLogNote(PlgHoldAutoDelete, QStringLiteral("대기삭제"), QStringLiteral("대기삭제(자동)"),
+        date, chtNo, 0, {});
+}
+
 bool actionRowsKept()
 {
     return keptCount() > 0;

@@ -23,6 +23,10 @@ void PosLogNote(qint32 kind, const QString &action, const QString &detail, const
 
 namespace zem {
 
+// The till's own held slip that a completed sale was taken from is closed: its
+// "대기삭제(자동)" row.
+void noteHeldSlipSold(const QString &date, qint32 chtNo);
+
 // Action-log rows wait in the local database for a busy main database.
 bool actionRowsKept();
 // Writes the kept rows to the main connection, oldest first, while it takes them without

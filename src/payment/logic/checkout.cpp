@@ -1,6 +1,7 @@
 #include "payment/logic/checkout.h"
 
 #include "foundation/connections.h"
+#include "foundation/dates.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -20,6 +21,8 @@
 #include "store/approvalasks.h"
 #include "store/heldstore.h"
 #include "store/sliprecords.h"
+
+#include <utility>
 
 namespace zem {
 
@@ -235,9 +238,12 @@ void Checkout::PanCalcResume()
     // it could be recalled and paid a second time.
     const bool copyLeft = giCashMode != 1 && !dropRecoveryHeldCopy();
     setPaymentHeldCopy({}, 0);
-    takenHeldSlip().reset();
+    const std::optional<TakenHeldSlip> taken = std::exchange(takenHeldSlip(), std::nullopt);
     if (giCashMode == 1) {
         completed();
+        // The save closed this till's own held slip, as a checkout's does; so is it logged.
+        if (taken && taken->posNo == giSetPosNo)
+            noteHeldSlipSold(MakeYmd(taken->year, taken->month, taken->day), taken->chtNo);
         m_host.saleCompleted(head.Hab, head.RGum, head.CGum);
     } else {
         cancelRow();

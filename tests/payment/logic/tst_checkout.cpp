@@ -5,6 +5,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "records/customers.h"
+#include "records/poslogs.h"
 #include "records/traders.h"
 #include "sale/chitbuild.h"
 #include "sale/cashreceiptslip.h"
@@ -855,6 +856,12 @@ TEST_P(CheckoutTest, ResumedPaymentSettlesItsHeldSlipsAsTheCheckoutWould)
                 1)
                 << "its mark waits for the send";
         }
+        // Closed by the sale, as a checkout's own held slip is, and logged so.
+        EXPECT_EQ(countRows(MainCn,
+                      QStringLiteral("Select Count(*) From PosLogs Where PlgSel=? And "
+                                     "PlgText1='대기삭제(자동)' And PlgChtNo=?"),
+                      {qint32(zem::PlgHoldAutoDelete), heldNo}),
+            c.fromHeldSlip ? 1 : 0);
         EXPECT_FALSE(zem::takenHeldSlip());
         EXPECT_EQ(zem::paymentHeldCopy().no, 0);
     }
