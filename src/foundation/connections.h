@@ -89,7 +89,7 @@ private:
     bool m_shortened = false;
 };
 
-// While one lives (a payment's finish), a statement the main database refused for a lock
+// While one lives (a payment window, its finish nested), a statement the main database refused for a lock
 // that another program or checkout holds is remembered: what follows in it waits for the
 // main database no more (the save goes to the outbox as a save the busy main database
 // refused does), so that a payment waits for a busy main database once at the most.

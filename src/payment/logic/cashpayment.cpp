@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "foundation/text.h"
+#include "foundation/timings.h"
 #include "records/customers.h"
 #include "records/traders.h"
 #include "session/logon.h"
@@ -173,6 +174,8 @@ void CashPayment::Form_Load()
         m_view.moneyChkEnabled = false;
     }
 
+    // A busy main database holds the opening no longer than it may hold the finish.
+    const LockWaitScope bounded(MainCn, timings().busyWaitMs);
     loadCustomer();
     loadTrader();
 }
