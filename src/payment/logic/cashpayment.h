@@ -5,7 +5,6 @@
 // (tendersplit.h), the approvals (paymentapprovals.h) and the completion
 // (paymentcompletion.h). The window shows this state and forwards its events here.
 
-#include "foundation/connections.h"
 #include "foundation/money.h"
 #include "payment/logic/paymentapprovals.h"
 #include "payment/logic/paymentcompletion.h"
@@ -174,11 +173,9 @@ private:
     void cardTakenInto(qint16 which, qint32 unanswered);
     bool cardApproved(qint16 which) const { return m_approvals.cardOk(which) == 1; }
 
-    // From the opening reads of the customer and supplier to the printed receipt, a busy
-    // main database holds the payment up once at the most; the finish's own scope nests.
-    const BusyMainOnce m_busyOnce;
     PaymentHost &m_host;
     qint32 m_mode = 0;
+    bool m_openingMetBusy = false; // its reads met a busy main database
     TenderSplit m_split;
     PaymentView m_view;
     PaymentApprovals m_approvals;
