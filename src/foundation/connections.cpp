@@ -458,11 +458,11 @@ ZEM_MODULE_RESET(forgetBusy);
 
 } // namespace
 
-BusyMainOnce::BusyMainOnce()
+BusyMainOnce::BusyMainOnce(bool metBefore)
 {
     BusyMemory &memory = busyMemory();
     if (memory.scopes++ == 0)
-        memory.met = false;
+        memory.met = metBefore;
 }
 
 BusyMainOnce::~BusyMainOnce()

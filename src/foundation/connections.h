@@ -89,14 +89,15 @@ private:
     bool m_shortened = false;
 };
 
-// While one lives (a payment's finish), a statement the main database refused for a lock
-// that another program or checkout holds is remembered: what follows in it waits for the
-// main database no more (the save goes to the outbox as a save the busy main database
-// refused does), so that a payment waits for a busy main database once at the most.
+// While one lives (a payment's opening reads, its finish), a statement the main database
+// refused for a lock that another program or checkout holds is remembered: what follows in
+// it waits for the main database no more (the save goes to the outbox as a save the busy
+// main database refused does), so that a payment waits for a busy main database once at the
+// most. metBefore carries what the payment's opening met into its finish.
 class BusyMainOnce
 {
 public:
-    BusyMainOnce();
+    explicit BusyMainOnce(bool metBefore = false);
     ~BusyMainOnce();
     BusyMainOnce(const BusyMainOnce &) = delete;
     BusyMainOnce &operator=(const BusyMainOnce &) = delete;

@@ -22,6 +22,8 @@ using namespace zem::ui;
 
 namespace {
 
+const QString NetworkFailureText = QStringLiteral("* 네트워크 오류발생으로 작업취소 !");
+
 QString amountText(Money value)
 {
     return CurFmtInt(value, 1);
@@ -117,13 +119,23 @@ void CstPaddFrm::Form_Activate()
     CstUpPointLbl->setText(amountText(points));
     CstNPointLbl->setText(amountText(c.CcdJumsu + points));
 
-    if (PanChitNoCstExists(slip.Date, slip.ChtNo) == 1) {
+    QString refusal;
+    switch (PanChitNoCstExists(slip.Date, slip.ChtNo)) {
+    case zem::PointsSlip::Open:
         ZemEnterBtn->setEnabled(true);
         ZemEnterBtn->setFocus();
         return;
+    case zem::PointsSlip::NotOnMain:
+        refusal = QStringLiteral("* 메인 DB 미전송 전표 - 점수추가불가 !");
+        break;
+    case zem::PointsSlip::Unread:
+        refusal = NetworkFailureText;
+        break;
+    case zem::PointsSlip::Credited:
+        refusal = QStringLiteral("* 이미 고객점수가 반영 된 전표입니다 !");
+        break;
     }
-    messageBox(this, QStringLiteral("* 이미 고객점수가 반영 된 전표입니다 !"), QString(),
-        QMessageBox::Critical);
+    messageBox(this, refusal, QString(), QMessageBox::Critical);
     ZemExitBtn->setFocus();
 }
 
@@ -174,7 +186,7 @@ void CstPaddFrm::CstPaddApply()
         return;
     }
     setBusyCursor(false);
-    messageBox(this, QStringLiteral("* 네트워크 오류발생으로 작업취소 !"));
+    messageBox(this, NetworkFailureText);
     ZemEnterBtn->setFocus();
     m_busy = false;
 }

@@ -6,17 +6,18 @@
 #include "store/pointsposting.h"
 #include "store/slipwrite.h"
 
-qint32 PanChitNoCstExists(const QString &date, qint32 chtNo)
+zem::PointsSlip PanChitNoCstExists(const QString &date, qint32 chtNo)
 {
+    using zem::PointsSlip;
     zem::SlipKey key = zem::slipKeyOfDate(date, chtNo);
     const QString table = zem::salesTable(QStringLiteral("PanChit"), 0, key.year, key.month);
     qint32 onMain = 0;
     if (table.isEmpty() || !zem::receiptNumberOnMain(key, onMain)) {
         LastErrMark = QStringLiteral("?");
-        return 0;
+        return PointsSlip::Unread;
     }
     if (onMain == 0)
-        return 0;
+        return PointsSlip::NotOnMain;
     key.number = onMain;
     zem::SqlRead read;
     if (!zem::marked(read.run(MainCn,
@@ -24,13 +25,12 @@ qint32 PanChitNoCstExists(const QString &date, qint32 chtNo)
                 + QLatin1String(" Where   PctYear=? And PctMon=? And PctDay=? And PctChtNo=? "
                                 "   And   PctCstKey=0 "),
             {key.year, key.month, key.day, key.number}))) {
-        LastErrMark = QStringLiteral("?");
-        return 0;
+        return PointsSlip::Unread;
     }
     qint32 count = 0;
     while (read.query().next())
         ++count;
-    return count;
+    return count == 1 ? PointsSlip::Open : PointsSlip::Credited;
 }
 
 QString KzbBarsGet(qint32 kind, const QString &approvalDate, const QString &approvalNo)

@@ -3,9 +3,19 @@
 #include <QString>
 #include <QtGlobal>
 
-// Rows of the older-format sale slip of that date ("yyyymmdd") and number without a
-// customer, on the main connection; exactly 1 means points may still be added to it.
-qint32 PanChitNoCstExists(const QString &date, qint32 chtNo);
+namespace zem {
+// Whether points may still be added to a sale slip of this till, by its receipt's number.
+enum class PointsSlip {
+    Open, // on the main database without a customer
+    Credited, // on the main database with its customer already
+    NotOnMain, // not sent to the main database yet
+    Unread, // the databases could not be read (LastErrMark "?")
+};
+} // namespace zem
+
+// The older-format sale slip of that date ("yyyymmdd") and number, found on the main
+// connection at the number the send gave it there.
+zem::PointsSlip PanChitNoCstExists(const QString &date, qint32 chtNo);
 
 // The payment barcode kept for a barcode-payment approval (kind 1 Kakao Pay, 2 Zero Pay),
 // trimmed; "?" when none is kept.

@@ -524,7 +524,7 @@ TEST_P(CustomerWindow, PointsSeekFindsTheSaleByItsReceiptsNumber)
         {date, onMain, giSetPosNo});
     logSale(date, renumbered, 3000, 0, 0, onMain);
 
-    QList<std::pair<qint32, Money>> credited;
+    QList<std::pair<zem::PointsSlip, Money>> credited;
     zem::windowOpeners().CstPaddFrm = [&](QWidget *) {
         credited.append({PanChitNoCstExists(gPanChitCs.Date, gPanChitCs.ChtNo), gPanChitCs.Hab});
     };
@@ -532,7 +532,7 @@ TEST_P(CustomerWindow, PointsSeekFindsTheSaleByItsReceiptsNumber)
     openPanel(zem::SeekPoints);
     search(QStringLiteral("240315-%1").arg(renumbered));
     ASSERT_EQ(credited.size(), 1) << labelText("CdeMsg2Lbl").toStdString();
-    EXPECT_EQ(credited[0].first, 1) << "to be credited";
+    EXPECT_EQ(credited[0].first, zem::PointsSlip::Open) << "to be credited";
     EXPECT_EQ(credited[0].second, won(3000));
 
     openPanel(zem::SeekPoints);

@@ -1,10 +1,13 @@
 #include "masterwindows.h"
 
 #include "masters/cstpaddfrm.h"
+#include "records/sentrecord.h"
 #include "store/sliprecords.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 
 using zemtest::WindowDriver;
@@ -69,6 +72,22 @@ protected:
     {
         return master().scalar(QStringLiteral("Select count(*) From PosLogs")).toInt();
     }
+    // The window opens telling message, 확인 off, and is left by Escape.
+    static void openRefused(const QString &message)
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("MsgBox"), [&message](QWidget *w) {
+            EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), message);
+            EXPECT_EQ(static_cast<QMessageBox *>(w)->icon(), QMessageBox::Critical);
+            pressKey(w, Qt::Key_Return);
+        });
+        driver.expect(QStringLiteral("CstPaddFrm"), [](QWidget *w) {
+            EXPECT_FALSE(control<QPushButton>(w, "ZemEnterBtn")->isEnabled());
+            pressKey(w, Qt::Key_Escape);
+        });
+        ShowCstPaddFrm(nullptr);
+        EXPECT_TRUE(driver.done());
+    }
     static QString whole(const QString &pair)
     {
         QStringList parts = pair.split('/');
@@ -109,18 +128,7 @@ TEST_P(PointsWindow, CreditsOnceAndRefusesTheSecondTime)
                   .toString(),
         u"102:점수추가:고객:1077:김고객 (3000/30):7");
 
-    WindowDriver driver;
-    driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
-        EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 이미 고객점수가 반영 된 전표입니다 !");
-        EXPECT_EQ(static_cast<QMessageBox *>(w)->icon(), QMessageBox::Critical);
-        pressKey(w, Qt::Key_Return);
-    });
-    driver.expect(QStringLiteral("CstPaddFrm"), [](QWidget *w) {
-        EXPECT_FALSE(control<QPushButton>(w, "ZemEnterBtn")->isEnabled());
-        pressKey(w, Qt::Key_Escape);
-    });
-    ShowCstPaddFrm(nullptr);
-    EXPECT_TRUE(driver.done());
+    openRefused(QStringLiteral("* 이미 고객점수가 반영 된 전표입니다 !"));
     EXPECT_EQ(whole(totals()), "4000/80");
     EXPECT_EQ(logRows(), 1);
 }
@@ -160,6 +168,52 @@ TEST_P(PointsWindow, RefusalsWriteNothing)
         EXPECT_EQ(logRows(), 0);
         OnOffLineSel = 1;
         gPanChitCs = slip;
+    }
+}
+
+// Why no points can be added, told as the window opens: the slip already has its customer,
+// this till's slip has not reached the main database yet (the main database's slip 7 is
+// another till's), or what the main database took could not be read. 확인 stays off and
+// nothing is written.
+TEST_P(PointsWindow, OpeningTellsWhyNoPointsCanBeAdded)
+{
+    ASSERT_TRUE(zem::ensureSentRecord());
+    // This till's slip 7 waits here under an identity the main database has not taken.
+    const auto waitingHere = [this] {
+        master().exec(QStringLiteral("Insert Into SlipIdCs (SidYear, SidMon, SidDay, SidChtNo, "
+                                     "SidId, SidMainNo) Values (2024, 3, 15, 7, ?, 0)"),
+            {QStringLiteral("a0000000000000000000000000000007")}, PosCn);
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> arrange;
+        QString message;
+    };
+    // The record of what the main database took goes last: no case after it needs it.
+    const std::vector<Case> cases {
+        {"credited already",
+            [this] { master().exec(QStringLiteral("Update PanChit Set PctCstKey = 5")); },
+            QStringLiteral("* 이미 고객점수가 반영 된 전표입니다 !")},
+        {"not sent yet", waitingHere, QStringLiteral("* 메인 DB 미전송 전표 - 점수추가불가 !")},
+        {"not readable",
+            [&] {
+                waitingHere();
+                // Not prepared: PostgreSQL prepares no table statements.
+                QSqlQuery drop(MainCn);
+                ASSERT_TRUE(drop.exec(QStringLiteral("Drop Table PosSentId")))
+                    << drop.lastError().text().toStdString();
+            },
+            QStringLiteral("* 네트워크 오류발생으로 작업취소 !")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        openRefused(c.message);
+        EXPECT_EQ(whole(totals()), "1000/50");
+        EXPECT_EQ(logRows(), 0);
+        master().exec(QStringLiteral("Update PanChit Set PctCstKey = 0"));
+        master().exec(QStringLiteral("Delete From SlipIdCs"), {}, PosCn);
     }
 }
 

@@ -21,9 +21,10 @@ TEST_P(SlipChecks, SlipWithoutCustomer)
     buildSale({2});
     gPanChitCs.CstKey = won(9);
     ASSERT_TRUE(PanSaleSave());
-    EXPECT_EQ(PanChitNoCstExists(QStringLiteral("20240115"), plain), 1);
-    EXPECT_EQ(PanChitNoCstExists(QStringLiteral("20240115"), gPanChitCs.ChtNo), 0);
-    EXPECT_EQ(PanChitNoCstExists(QStringLiteral("20240116"), plain), 0);
+    EXPECT_EQ(PanChitNoCstExists(QStringLiteral("20240115"), plain), zem::PointsSlip::Open);
+    EXPECT_EQ(PanChitNoCstExists(QStringLiteral("20240115"), gPanChitCs.ChtNo),
+        zem::PointsSlip::Credited);
+    EXPECT_EQ(PanChitNoCstExists(QStringLiteral("20240116"), plain), zem::PointsSlip::Credited);
 }
 
 TEST_P(SlipChecks, BarcodeOfAnApprovalKeptForItsCancellation)

@@ -1,6 +1,7 @@
 #include "payment/logic/cashpayment.h"
 
 #include "entry/saleparties.h"
+#include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/notifier.h"
 #include "foundation/numbers.h"
@@ -8,6 +9,7 @@
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
 #include "foundation/text.h"
+#include "foundation/timings.h"
 #include "records/customers.h"
 #include "records/traders.h"
 #include "session/logon.h"
@@ -173,8 +175,14 @@ void CashPayment::Form_Load()
         m_view.moneyChkEnabled = false;
     }
 
+    // A busy main database holds the opening no longer than it may hold the finish, and
+    // what the opening met counts as the payment's one wait (the clock's sends meanwhile
+    // do not).
+    const BusyMainOnce busyOnce;
+    const LockWaitScope bounded(MainCn, timings().busyWaitMs);
     loadCustomer();
     loadTrader();
+    m_openingMetBusy = mainMetBusy();
 }
 
 void CashPayment::loadCustomer()
@@ -765,7 +773,7 @@ void CashPayment::CashToChit()
 
 bool CashPayment::CashFinish()
 {
-    return m_completion.finish(m_split, m_mode == ReturnMode, {cCstPanme, cCstJumsu, iCstDegree},
+    return m_completion.finish(m_split, m_mode == ReturnMode, {cCstPanme, cCstJumsu, iCstDegree, m_openingMetBusy},
         m_view.ZemPrintNotChk == 1);
 }
 

@@ -175,6 +175,7 @@ private:
 
     PaymentHost &m_host;
     qint32 m_mode = 0;
+    bool m_openingMetBusy = false; // its reads met a busy main database
     TenderSplit m_split;
     PaymentView m_view;
     PaymentApprovals m_approvals;

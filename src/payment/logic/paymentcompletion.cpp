@@ -76,8 +76,9 @@ Money pointsMoney(Money value, qint32 per, qint32 worth)
 bool PaymentCompletion::finish(
     const TenderSplit &split, bool isReturn, const CustomerStanding &standing, bool printNot)
 {
-    // From the points to the printed receipt, a busy main database holds the payment once.
-    const BusyMainOnce busyOnce;
+    // From the points to the printed receipt, a busy main database holds the payment once,
+    // the opening's wait included.
+    const BusyMainOnce busyOnce(standing.mainBusy);
     ChitHead &head = gPanChitCs;
     if (isReturn) {
         head.RGum = split.amount(PayBox::Recv);

@@ -28,6 +28,7 @@ struct CustomerStanding
     Money panme;
     Money jumsu;
     qint32 degree = 0;
+    bool mainBusy = false; // the opening met a busy main database: the finish waits no more
 };
 
 // Points or sales total in whole won of points money: value / per x worth, cut at each step.

@@ -176,6 +176,8 @@ void PayTest::sale(std::initializer_list<qint32> goodsSlots, qint64 price)
 
 zem::CashPayment &PayTest::open()
 {
+    // One payment window at a time, as on the till: the earlier one is gone first.
+    pay.reset();
     pay = std::make_unique<zem::CashPayment>(host);
     pay->Form_Load();
     pay->Form_Activate();

@@ -802,9 +802,11 @@ TEST_P(Payment, SaveRepeatsWhenTheLineDropsAndStopsOnErrors)
     EXPECT_EQ(savetest::text(PosCn, QStringLiteral("Select PctCmitNo1 From PanChitCs")), "C1");
 }
 
-// Another program holds the customers' table while the cashier takes the tenders: the
-// payment waits for the main database once (the point-up count finds it busy), then its
-// sale goes to the outbox without waiting again, and reaches the main database once later.
+// Another program holds the customers' table: from before the payment window opens (its
+// opening reads the customer's standing) or only while the cashier takes the tenders. The
+// payment waits for the main database once (the opening read or the point-up count finds it
+// busy), then its sale goes to the outbox without waiting again, and reaches the main
+// database once later.
 TEST_P(Payment, BusyCustomerTableHoldsThePaymentOnce)
 {
     if (GetParam() == savetest::Setup::Offline)
@@ -817,25 +819,43 @@ TEST_P(Payment, BusyCustomerTableHoldsThePaymentOnce)
     PosCstPointUpSelt00 = 1;
     PosCstPointUpAdd00 = 100;
     PosCstPointUpCnt00 = 2;
-    sale({1}, 9999);
-    gPanChitCs.CstKey = won(5);
-    open();
-    type(PayFocus::Recv, QStringLiteral("10000"));
-    pay->ZemWriteBtn_GotFocus();
-    qint32 busyWaits = 0;
+    const struct
     {
-        zemtest::MainLockHolder lock(QStringLiteral("CstCode"));
-        ASSERT_TRUE(lock.isHeld());
+        const char *what;
+        bool lockedAtOpening;
+    } cases[] = {
+        {"locked from before the window opens through the finish", true},
+        {"locked only at the finish", false},
+    };
+    int stored = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        host.closed = 0;
+        sale({1}, 9999);
+        gPanChitCs.CstKey = won(5);
+        std::optional<zemtest::MainLockHolder> lock;
         const zemtest::Warnings warnings;
+        if (c.lockedAtOpening)
+            lock.emplace(QStringLiteral("CstCode"));
+        open();
+        type(PayFocus::Recv, QStringLiteral("10000"));
+        pay->ZemWriteBtn_GotFocus();
+        if (!c.lockedAtOpening)
+            lock.emplace(QStringLiteral("CstCode"));
+        ASSERT_TRUE(lock->isHeld());
         pay->ZemWriteBtn_Click();
+        lock.reset();
+        qint32 busyWaits = 0;
         const QString refused = QStringLiteral("statement refused on ") + zem::MainConnectionName;
         for (const QString &line : std::as_const(zemtest::Warnings::caught()))
             busyWaits += line.startsWith(refused) ? 1 : 0;
+        EXPECT_LE(busyWaits, 1);
+        EXPECT_EQ(host.closed, 1) << "the sale is stored";
+        ++stored;
+        EXPECT_TRUE(zem::sendWaiting());
+        EXPECT_EQ(count(MainCn, QStringLiteral("Select Count(*) From PanChit")), stored);
+        EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), stored);
     }
-    EXPECT_LE(busyWaits, 1);
-    EXPECT_EQ(host.closed, 1) << "the sale is stored";
-    EXPECT_TRUE(zem::sendWaiting());
-    EXPECT_EQ(count(MainCn, QStringLiteral("Select Count(*) From PanChit")), 1);
 }
 
 TEST_P(Payment, DisplayMirror)

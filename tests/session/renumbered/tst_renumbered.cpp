@@ -105,8 +105,11 @@ TEST_P(Renumbered, PointsCreditedByTheReceiptsNumberReachItsSlip)
     const qint32 onMain = number(MainCn, "Select PctChtNo From PanChit Where PctPosNo=3");
     ASSERT_EQ(onMain != local && onMain > 0, row().otherTill && row().sent);
 
-    const bool credited = PanChitNoCstExists(Day, local) == 1
-        && DbCstJumsuAddOnce(Day, local, won(Customer), 2000, 40);
+    // A slip still waiting here is told as such, not as credited already.
+    const zem::PointsSlip found = PanChitNoCstExists(Day, local);
+    EXPECT_EQ(found, row().sent ? zem::PointsSlip::Open : zem::PointsSlip::NotOnMain);
+    const bool credited
+        = found == zem::PointsSlip::Open && DbCstJumsuAddOnce(Day, local, won(Customer), 2000, 40);
     EXPECT_EQ(credited, row().sent);
     EXPECT_EQ(stampedOnMain(3), row().sent ? 1 : 0) << "this till's slip";
     EXPECT_EQ(stampedOnMain(13), 0) << "the other till's slip";
@@ -120,7 +123,7 @@ TEST_P(Renumbered, PointsCreditedByTheReceiptsNumberReachItsSlip)
         EXPECT_EQ(text(MainCn, "Select CwjGods From CstWnjg"),
             QStringLiteral("고객점수추가(영수증:%1)").arg(onMain));
         // Credited once: the slip has its customer now.
-        EXPECT_EQ(PanChitNoCstExists(Day, local), 0);
+        EXPECT_EQ(PanChitNoCstExists(Day, local), zem::PointsSlip::Credited);
         EXPECT_FALSE(DbCstJumsuAddOnce(Day, local, won(Customer), 2000, 40));
         EXPECT_EQ(money(MainCn, "Select CcdJumsu From CstCode"), won(40));
     }
