@@ -4,6 +4,7 @@
 #include "app/common/listgrid.h"
 #include "app/common/openers.h"
 #include "app/common/ui.h"
+#include "app/common/windowcaption.h"
 #include "app/common/yesnofrm.h"
 #include "foundation/dates.h"
 #include "foundation/numbers.h"
@@ -421,6 +422,9 @@ void CstGodsFrm::PrtDlgCmd_Click()
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDlg"));
+    dialog.setWindowTitle(PrtDlgCmd->text());
+    // Qt's own dialog: without a window manager nothing else shows what it is.
+    showCaptionInside(&dialog);
     dialog.exec();
 }
 

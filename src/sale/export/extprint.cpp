@@ -5,6 +5,7 @@
 #include "foundation/text.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -25,6 +26,8 @@ constexpr double FootY = 278;
 constexpr double StampX = 160;
 constexpr double RuleRight = 195;
 constexpr double LineWidth = 0.3;
+// Kept free between a cell and the next column.
+constexpr double ColumnGap = 1;
 // Room around the drawing on an A4 sheet: 7.5 + 195 + 7.5 across.
 constexpr QMarginsF PageMargins(7.5, 5, 7.5, 5);
 
@@ -54,20 +57,35 @@ QString aligned(const QString &text, qint32 bytes)
     return bytes > 0 ? StrPadLB(text, bytes) : text;
 }
 
+// Up to the next column, the last one up to the right rule.
+double columnRoom(qsizetype column)
+{
+    const qsizetype next = column + 1;
+    if (next >= qsizetype(std::size(ReportColumns)))
+        return RuleRight - ReportColumns[column].x;
+    return ReportColumns[next].x - ColumnGap - ReportColumns[column].x;
+}
+
 zem::ReportPage startPage(qint32 pageNo)
 {
     using zem::ReportText;
     zem::ReportPage page;
-    page.texts.append({TitleX, TitleY, QStringLiteral("고 객  상 세  조 회"), ReportText::Title});
+    page.texts.append({TitleX, TitleY, QStringLiteral("고 객  상 세  조 회"), ReportText::Title,
+        RuleRight - TitleX});
     page.texts.append({0, CustomerY,
         QStringLiteral("[고  객] : ") + CurToStr(gcExtPrtCstNo, 0, 0) + QStringLiteral(" : ")
-            + gsExtPrtCstName});
-    for (const ReportColumn &column : ReportColumns) {
-        page.texts.append(
-            {column.x, HeadingY, aligned(QString::fromUtf16(column.heading), column.headingBytes)});
+            + gsExtPrtCstName,
+        ReportText::Body, RuleRight});
+    for (qsizetype column = 0; column < qsizetype(std::size(ReportColumns)); ++column) {
+        const ReportColumn &place = ReportColumns[column];
+        page.texts.append({place.x, HeadingY,
+            aligned(QString::fromUtf16(place.heading), place.headingBytes), ReportText::Body,
+            columnRoom(column)});
     }
-    page.texts.append({0, FootY, QStringLiteral("* Page : ") + QString::number(pageNo)});
-    page.texts.append({StampX, FootY, TodayYmd2() + u' ' + NowHms2()});
+    page.texts.append({0, FootY, QStringLiteral("* Page : ") + QString::number(pageNo),
+        ReportText::Body, StampX - ColumnGap});
+    page.texts.append(
+        {StampX, FootY, TodayYmd2() + u' ' + NowHms2(), ReportText::Body, RuleRight - StampX});
     for (const double y : {RuleTopY, RuleHeadingY, RuleFootY})
         page.lines.append(QLineF(0, y, RuleRight, y));
     return page;
@@ -110,8 +128,8 @@ QList<ReportPage> cstGodsReportPages(const ExtGrid &grid, bool firstPageOnly)
         }
         for (qsizetype column = 0; column < qsizetype(std::size(ReportColumns)); ++column) {
             const ReportColumn &place = ReportColumns[column];
-            pages.last().texts.append(
-                {place.x, y, aligned(grid.cell(row, column), place.cellBytes)});
+            pages.last().texts.append({place.x, y, aligned(grid.cell(row, column), place.cellBytes),
+                ReportText::Body, columnRoom(column)});
         }
         y += RowStep;
     }
@@ -131,9 +149,24 @@ void drawReportPage(QPainter &painter, const ReportPage &page, double dotsPerMm)
     painter.setPen(QPen(Qt::black, LineWidth * dotsPerMm));
     for (const ReportText &text : page.texts) {
         painter.setFont(text.font == ReportText::Title ? title : body);
+        // Measured on the device drawn on: the preview's screen font is not the printer's.
+        const QFontMetricsF metrics(painter.font(), painter.device());
         // The position is the text's top left corner; drawText takes the baseline.
         const QPointF at(text.x * dotsPerMm, text.y * dotsPerMm + painter.fontMetrics().ascent());
-        painter.drawText(at, text.text);
+        // As far right as it inks or advances, whichever is further.
+        const double needs = qMax(
+            metrics.horizontalAdvance(text.text), metrics.tightBoundingRect(text.text).right());
+        const double room = text.width * dotsPerMm;
+        if (room <= 0 || needs <= room) {
+            painter.drawText(at, text.text);
+            continue;
+        }
+        // Too wide for its column: narrower, whole and readable, rather than over the next.
+        painter.save();
+        painter.translate(at);
+        painter.scale(room / needs, 1);
+        painter.drawText(QPointF(0, 0), text.text);
+        painter.restore();
     }
     for (const QLineF &line : page.lines)
         painter.drawLine(QLineF(line.p1() * dotsPerMm, line.p2() * dotsPerMm));

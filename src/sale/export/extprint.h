@@ -20,7 +20,9 @@ inline QString gsExtPrtCstName;
 namespace zem {
 
 // One text of a report page: its top left corner in millimetres from the top left
-// corner of the page, in the title font or the body font.
+// corner of the page, in the title font or the body font, and the room it has to its
+// right (up to the next column): a text wider than that is drawn narrower, never cut.
+// No room given, it is drawn as it is.
 struct ReportText
 {
     enum Font { Title, Body };
@@ -29,6 +31,7 @@ struct ReportText
     double y = 0.0;
     QString text;
     Font font = Body;
+    double width = 0.0;
 };
 
 // What one A4 page of a report draws; lines in millimetres too.

@@ -137,10 +137,13 @@ QStringList cutTexts(QWidget *window, bool gridMayScroll)
             label->margin(), label->margin(), -label->margin(), -label->margin());
         // A wrapped label breaks its lines at its own width and needs their height.
         const int wrap = label->wordWrap() ? Qt::TextWordWrap : 0;
+        // With a buddy, the '&' marks the shortcut's letter and is not drawn.
+        const int mnemonic = label->buddy() ? Qt::TextShowMnemonic : 0;
         const QSize needs
             = label->fontMetrics()
                   .boundingRect(QRect(0, 0, label->wordWrap() ? room.width() : 10000, 10000),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | wrap, label->text())
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | wrap | mnemonic,
+                      label->text())
                   .size();
         // Placed as the label places it, and inside what its parents leave visible.
         const QRect text
@@ -331,6 +334,14 @@ const WindowCase windowCases[] = {
     {"ExtHelpFrm", [] { (void)openExtHelpFrm(nullptr); }, {}, false},
     {"SupyoFrm", opened<SupyoFrm>(), {}, false},
     {"PrnViewFrm", opened<PrnViewFrm>(), {}, false},
+    // Qt's print dialog, by the customer history's button.
+    {"PrintDlg",
+        [] {
+            CstGodsFrm history;
+            history.show();
+            click(&history, "PrtDlgCmd");
+        },
+        {}, false},
     {"MsgBox", [] { zem::ui::messageBox(nullptr, QStringLiteral("* 추가완료 !")); }, {}, false},
     {"InputBox",
         [] { (void)zem::ui::inputBox(nullptr, QStringLiteral("비밀번호"), QStringLiteral("확인"), true); },

@@ -3,6 +3,8 @@
 #include "foundation/dates.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -145,5 +147,138 @@ TEST_F(CustomerReport, PrintsEveryPageOnA4)
         EXPECT_EQ(QString::fromLatin1(bytes).count(page), sheets) << lines;
         const QRegularExpression a4(u"/MediaBox\\s*\\[0 0 595(\\.0+)? 842(\\.0+)?\\]"_s);
         EXPECT_TRUE(QString::fromLatin1(bytes).contains(a4)) << lines;
+    }
+}
+
+namespace {
+
+// The longest texts the customer history's grid shows in the report's columns: a date, a
+// slip number of ten digits, a line number (a slip row's mark), a supplier's name of 30
+// bytes in the barcode column, a goods name of 36 bytes (18 syllables), a spec of 20 bytes
+// and figures of 10 bytes.
+const QStringList LongestCells = {u"2026-12-01"_s, u"2147483647"_s, u"전표"_s,
+    u"대한민국농수산물도매유통센터점"_s, u"프리미엄유기농국산콩두부가득한맛김치"_s,
+    u"대용량가족형묶음포장"_s, u"99,999,999"_s, u"99,999,999"_s, u"99,999,999"_s,
+    u"99,999,999"_s};
+// Millimetres: each column's X, then the right rule.
+const double ColumnX[] = {0, 16, 30, 40, 70, 110, 125, 140, 155, 175, 195};
+constexpr double FirstRowY = 48;
+constexpr double RowStep = 5;
+
+// A page's rows drawn as the printer (600 dpi) or the preview window draws them (1000 dots
+// for 297 mm on the screen's resolution): the strip of the page from 45 mm down.
+struct Surface
+{
+    const char *name;
+    int dotsPerInch; // of the image, which sets the fonts' size in dots
+    double dotsPerMm; // the page's scale
+};
+const Surface Surfaces[] = {{"print", 600, 600 / 25.4}, {"preview", 96, 1000 / 297.0}};
+constexpr double ImageTop = 45;
+
+QImage drawn(const zem::ReportPage &page, const Surface &surface)
+{
+    QImage image(int(200 * surface.dotsPerMm), int(20 * surface.dotsPerMm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(surface.dotsPerInch / 0.0254));
+    image.setDotsPerMeterY(qRound(surface.dotsPerInch / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, -ImageTop * surface.dotsPerMm);
+    zem::drawReportPage(painter, page, surface.dotsPerMm);
+    return image;
+}
+
+// The dot columns that hold ink between the millimetres from and to, in a row's band: the
+// first and last, or -1 for none.
+std::pair<int, int> inkBetween(
+    const QImage &image, const Surface &surface, int row, double from, double to)
+{
+    const auto dots = [&surface](double mm) { return int(mm * surface.dotsPerMm); };
+    const int top = dots(FirstRowY + row * RowStep - 0.5 - ImageTop);
+    const int bottom = qMin(dots(FirstRowY + (row + 1) * RowStep - 0.2 - ImageTop), image.height());
+    int first = -1;
+    int last = -1;
+    for (int x = qMax(dots(from), 0); x < qMin(dots(to), image.width()); ++x) {
+        for (int y = top; y < bottom; ++y) {
+            if (qGray(image.pixel(x, y)) < 200) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+// A cell too wide for its column is drawn narrower, whole, inside its column: the goods name
+// of 18 syllables stops short of the spec, each other cell short of the next column, and
+// each still reaches across its room. Measured with the font the report really gets.
+TEST_F(CustomerReport, EveryCellStaysInItsColumnWhole)
+{
+    for (const Surface &surface : Surfaces) {
+        SCOPED_TRACE(surface.name);
+        const auto mm = [&surface](int dot) { return dot / surface.dotsPerMm; };
+        for (int column = 0; column < 10; ++column) {
+            SCOPED_TRACE(column);
+            // The cell alone in its row: its ink is its own.
+            zem::ExtGrid grid = goodsGrid(0);
+            QStringList cells(10);
+            cells[column] = LongestCells.at(column);
+            grid.rows.append(cells);
+            zem::ReportPage page = zem::cstGodsReportPages(grid).value(0);
+            const double limit = column == 9 ? ColumnX[10] : ColumnX[column + 1] - 1;
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < page.texts.size(); ++i) {
+                if (page.texts.at(i).y == FirstRowY && page.texts.at(i).x == ColumnX[column])
+                    at = i;
+            }
+            ASSERT_GE(at, 0);
+            EXPECT_DOUBLE_EQ(page.texts.at(at).x + page.texts.at(at).width, limit);
+            const auto [left, right] = inkBetween(drawn(page, surface), surface, 0, 0, 200);
+            // As the text runs without a limit.
+            page.texts[at].width = 0;
+            const auto [wholeLeft, wholeRight] = inkBetween(drawn(page, surface), surface, 0, 0, 200);
+            ASSERT_GE(left, 0) << "nothing drawn";
+            // Narrower, its left side bearing too; a dot of smoothing either way.
+            EXPECT_GE(left, int(ColumnX[column] * surface.dotsPerMm) - 1) << "starts before";
+            EXPECT_LE(left, wholeLeft + 1) << "starts later";
+            EXPECT_LT(mm(right), (limit + ColumnX[column + 1]) / 2)
+                << "runs to " << mm(right) << " mm, the next column starts at "
+                << ColumnX[column + 1];
+            EXPECT_GT(mm(right), qMin(mm(wholeRight), limit) - 1)
+                << "narrower than its room needs: " << mm(right) << " mm";
+        }
+    }
+}
+
+// The whole row of longest cells, once with the spec empty: nothing falls into the gap before
+// a column, and the spec's room stays blank after the goods name.
+TEST_F(CustomerReport, TheLongestRowLeavesEachColumnItsRoom)
+{
+    zem::ExtGrid grid = goodsGrid(0);
+    QStringList noSpec = LongestCells;
+    noSpec[5].clear();
+    grid.rows = {noSpec, LongestCells};
+    const zem::ReportPage page = zem::cstGodsReportPages(grid).value(0);
+    for (const Surface &surface : Surfaces) {
+        SCOPED_TRACE(surface.name);
+        const QImage image = drawn(page, surface);
+        for (int row = 0; row < 2; ++row) {
+            SCOPED_TRACE(row);
+            for (int column = 1; column < 10; ++column) {
+                EXPECT_EQ(inkBetween(image, surface, row, ColumnX[column] - 0.5,
+                              ColumnX[column] - 0.1)
+                              .first,
+                    -1) << "ink just left of " << ColumnX[column] << " mm";
+            }
+            EXPECT_GE(inkBetween(image, surface, row, ColumnX[5] - 3, ColumnX[5] - 1).first, 0)
+                << "the goods name does not reach its room's end";
+        }
+        EXPECT_EQ(inkBetween(image, surface, 0, ColumnX[5] - 0.5, ColumnX[6]).first, -1)
+            << "ink in the empty spec's room";
     }
 }
