@@ -111,8 +111,8 @@ void noteRefusal(const QSqlDatabase &db, const QSqlError &error);
 // "* 포스 DB 오류 (what) [path] !"
 QString localDatabaseMessage(const QString &path, FileFault fault);
 // The message for the local database when the last DbConnectAll failed on something wrong
-// with its file (any fault but CannotOpen); empty otherwise. The open writes to the file once, so a read-only file or a full disk shows
-// here rather than at the first sale.
+// with its file (any fault but CannotOpen); empty otherwise. The open writes to the file
+// once, so a read-only file or a full disk shows here rather than at the first sale.
 QString localDatabaseFailure();
 // A write to the local database was refused: the local database message when its disk is
 // full or its file read-only or damaged, appended to the caller's own message on a line of

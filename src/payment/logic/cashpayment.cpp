@@ -773,8 +773,8 @@ void CashPayment::CashToChit()
 
 bool CashPayment::CashFinish()
 {
-    return m_completion.finish(m_split, m_mode == ReturnMode, {cCstPanme, cCstJumsu, iCstDegree, m_openingMetBusy},
-        m_view.ZemPrintNotChk == 1);
+    return m_completion.finish(m_split, m_mode == ReturnMode,
+        {cCstPanme, cCstJumsu, iCstDegree, m_openingMetBusy}, m_view.ZemPrintNotChk == 1);
 }
 
 void CashPayment::CashClose()
