@@ -8,6 +8,16 @@
 
 namespace zem {
 
+QString setAsideWhat(const QString &kind, qint32 year, qint32 month, qint32 day, qint32 number)
+{
+    return QStringLiteral("%1 %2-%3-%4 %5")
+        .arg(kind)
+        .arg(year)
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'))
+        .arg(number);
+}
+
 QString setAsideCause(const QSqlError &error)
 {
     if (error.type() == QSqlError::NoError)

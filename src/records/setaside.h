@@ -21,6 +21,9 @@ struct SetAsideRow
     QString why;
 };
 
+// A row as the cashier is told it: "<kind> yyyy-mm-dd <number>".
+QString setAsideWhat(const QString &kind, qint32 year, qint32 month, qint32 day, qint32 number);
+
 // The cashier's words for a refusal for good; for a row that follows one set aside, the
 // empty error.
 QString setAsideCause(const QSqlError &error = {});

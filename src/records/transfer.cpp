@@ -279,12 +279,8 @@ const char *familyText(zem::SentKind kind)
 template<class Record> QString rowText(const Family &family, const Record &row)
 {
     const QVariantList key = valuesOf(row, family.keys);
-    return QStringLiteral("%1 %2-%3-%4 %5")
-        .arg(QString::fromUtf8(familyText(family.kind)))
-        .arg(key.value(0).toInt())
-        .arg(key.value(1).toInt(), 2, 10, QLatin1Char('0'))
-        .arg(key.value(2).toInt(), 2, 10, QLatin1Char('0'))
-        .arg(key.value(3).toInt());
+    return zem::setAsideWhat(QString::fromUtf8(familyText(family.kind)), key.value(0).toInt(),
+        key.value(1).toInt(), key.value(2).toInt(), key.value(3).toInt());
 }
 
 // The waiting rows of one family as read, with their identities and the numbers of those

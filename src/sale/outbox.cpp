@@ -238,12 +238,8 @@ QString rewriteKindText(zem::Rewrite kind)
 
 QString rewriteText(const RewriteRecord &record)
 {
-    QString text = QStringLiteral("%1 %2-%3-%4 %5")
-                       .arg(rewriteKindText(record.kind))
-                       .arg(record.year)
-                       .arg(record.month, 2, 10, QLatin1Char('0'))
-                       .arg(record.day, 2, 10, QLatin1Char('0'))
-                       .arg(record.chtNo);
+    QString text = zem::setAsideWhat(
+        rewriteKindText(record.kind), record.year, record.month, record.day, record.chtNo);
     if (isHeldWrite(record.kind))
         text += QStringLiteral(" (POS %1)").arg(record.posNo);
     return text;
