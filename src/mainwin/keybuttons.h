@@ -3,6 +3,7 @@
 // The sale grid's size and the on-screen key buttons, shared by the main window and the
 // customer display that mirrors them.
 
+#include "mainwin/salegrid.h"
 #include "sale/customerdisplay.h"
 
 #include <QFontMetrics>
@@ -29,13 +30,13 @@ inline int saleCellPadding(const QTableWidget *grid)
 }
 
 // Headings and column widths of the sale grid: a whole barcode, quantity and amounts are
-// always shown, the goods name takes the rest of the width.
+// always shown, the goods name and spec share the rest of the width.
 inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
 {
     static const char *const headings[]
         = {"바코드", "상품명", "규격", "수량", "단가", "금액", "할인", "비고", "기타"};
-    // The widest text each column must show whole; none for the name.
-    static const char *const widest[] = {"8801234567890", nullptr, "1000ml", "999", "9,999,999",
+    // The widest text each column must show whole; none for the name and spec.
+    static const char *const widest[] = {"8801234567890", nullptr, nullptr, "999", "9,999,999",
         "99,999,999", "할인", "NMX", "기타"};
     grid->setColumnCount(int(std::size(headings)));
     QStringList labels;
@@ -50,18 +51,7 @@ inline void setUpSaleGrid(QTableWidget *grid, const QFont &font)
             grid->setColumnWidth(
                 column, metrics.horizontalAdvance(QString::fromUtf8(widest[column])) + padding);
     }
-    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-}
-
-// The cashier's grid: a goods name as long as the goods table keeps it (36 bytes, 18 Hangul
-// syllables) is shown whole, and the spec takes the rest of the width.
-inline void fitWholeGoodsName(QTableWidget *grid)
-{
-    QHeaderView *header = grid->horizontalHeader();
-    header->setSectionResizeMode(1, QHeaderView::Interactive);
-    grid->setColumnWidth(1, QFontMetrics(grid->font()).horizontalAdvance(QString(18, QChar(u'가')))
-            + saleCellPadding(grid));
-    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    keepNamesWhole(grid);
 }
 
 // The caption setting behind key button `index`.

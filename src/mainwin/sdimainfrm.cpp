@@ -115,7 +115,6 @@ void SdiMainFrm::buildControls()
 
     vaSpread1 = make<QTableWidget>(ZemMainPnl, "vaSpread1");
     setUpSaleGrid(vaSpread1, tillFont(13));
-    fitWholeGoodsName(vaSpread1);
 
     auto *keys = new QGridLayout;
     for (int i = 0; i < 18; ++i) {

@@ -38,10 +38,13 @@ namespace {
 
 constexpr quint32 NumberFocusColour = 0x80FFFF; // RGB (255, 255, 128)
 
+// Its place comes from the layout; a longer name or address than the place holds (Latin
+// capitals are wider than syllables) is drawn narrower, whole.
 QLabel *valueLabel(QWidget *parent, const char *name)
 {
-    QLabel *label = make<DataLabel>(parent, name);
+    auto *label = make<DataLabel>(parent, name);
     label->setMinimumWidth(120);
+    label->setFitWhole(true);
     return label;
 }
 

@@ -134,8 +134,10 @@ void SdiMainFrm::buildEntryControls()
         m_events->onKeyPress(
             entryBox(box), [this, box](QChar ch) { return EditBox_KeyPress(box, ch); });
 
-    GdsInfoNameLbl = make<DataLabel>(ZemMainPnl, "GdsInfoNameLbl");
-    GdsInfoNameLbl->setFont(tillFont(14, true));
+    auto *goodsName = make<DataLabel>(ZemMainPnl, "GdsInfoNameLbl");
+    goodsName->setFont(tillFont(14, true));
+    goodsName->setFitWhole(true);
+    GdsInfoNameLbl = goodsName;
     GdsInfoJegoLbl = totalLabel(ZemMainPnl, "GdsInfoJegoLbl");
     ZemTotSuLbl = totalLabel(ZemMainPnl, "ZemTotSuLbl");
     ZemTotHabLbl = totalLabel(ZemMainPnl, "ZemTotHabLbl");

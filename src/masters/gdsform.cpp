@@ -76,9 +76,8 @@ GdsForm::GdsForm(const char *name, const QString &caption, QWidget *parent)
     GdsCodeRec &e = gGdsCodeEdit;
     bindText(GdsBarcodeTxt, e.GcdBarcode, goodsBarcodeField);
     limitBytes(GdsBarcodeTxt, BarcodeBytes);
-    // Names and specs are kept shorter than their columns (36 of 50 bytes, 10 of 20).
-    bindText(GdsNameTxt, e.GcdName, 36);
-    bindText(GdsKygTxt, e.GcdKyg, 10);
+    bindText(GdsNameTxt, e.GcdName, zem::masters::GoodsNameBytes);
+    bindText(GdsKygTxt, e.GcdKyg, zem::masters::GoodsSpecBytes);
     bindMoney(GdsBoxTxt, e.GcdBoxSu, dec2Field, CurFmtDec2);
     bindMoney(GdsDangaTxt, e.GcdDanga, dec2Field, CurFmtDec2);
     bindMoney(GdsMechTxt, e.GcdMech, intField, CurFmtInt);

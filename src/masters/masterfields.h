@@ -10,6 +10,9 @@ namespace zem::masters {
 
 // Bytes of a barcode the goods and customer windows keep.
 inline constexpr qint32 BarcodeBytes = 13;
+// Bytes of a goods name and spec the goods windows keep, shorter than their columns.
+inline constexpr qint32 GoodsNameBytes = 36;
+inline constexpr qint32 GoodsSpecBytes = 10;
 
 // Box quantity and purchase price: absolute, two decimals cut.
 Money dec2Field(const QString &text);

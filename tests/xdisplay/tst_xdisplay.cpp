@@ -950,10 +950,86 @@ protected:
         }
     }
 
+    // Whether the window shows the program's own caption strip (navy, across its top) on
+    // the screen: its top right, clear of the caption's text, read back from the display.
+    bool showsCaptionStrip(const QString &id)
+    {
+        const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+        if (import.isEmpty())
+            return false;
+        const QRect place = geometry(id);
+        QProcess picture;
+        picture.setProcessEnvironment(displayEnvironment());
+        picture.start(import,
+            {QStringLiteral("-window"), id, QStringLiteral("-crop"),
+                QStringLiteral("1x1+%1+10").arg(place.width() - 8), QStringLiteral("txt:-")});
+        if (!picture.waitForFinished(20000))
+            return false;
+        return picture.readAllStandardOutput().contains("#000080");
+    }
+
+    // The window with that title shows one caption: the program's strip with no window
+    // manager, the manager's title bar alone under one.
+    void expectOneCaption(const QString &title, bool manager)
+    {
+        SCOPED_TRACE(title.toStdString());
+        QString id;
+        const QRegularExpression pattern(title);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (const XWindow &window : windows()) {
+                    if (pattern.match(window.title).hasMatch())
+                        id = window.id;
+                }
+                return !id.isEmpty();
+            },
+            WindowWaitMs))
+            << "no window";
+        shot(QStringLiteral("caption"));
+        // Until it is drawn; a strip, once drawn, stays.
+        const bool strip = waitFor([&] { return showsCaptionStrip(id); }, manager ? 3000 : 15000);
+        EXPECT_EQ(strip, !manager) << (manager ? "a caption strip under the title bar"
+                                               : "no caption strip without a window manager");
+    }
+
+    // The log-on, payment and held-slip windows each show one caption.
+    void eachWindowShowsOneCaption(bool manager)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+            ZEM_SKIP_OR_FAIL_IN_CI("import missing (Debian: apt-get install imagemagick)");
+        startProgram();
+        ASSERT_NO_FATAL_FAILURE(expectOneCaption(LogOnTitle, manager));
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+        key(QStringLiteral("space"));
+        ASSERT_NO_FATAL_FAILURE(expectOneCaption(PaymentTitle, manager));
+        key(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitGone(PaymentTitle)) << "Esc does not close the payment window";
+        key(QStringLiteral("Next"));
+        ASSERT_TRUE(waitLog(LogHold, 1)) << "the sale was not held";
+        key(QStringLiteral("Next"));
+        ASSERT_NO_FATAL_FAILURE(expectOneCaption(HeldListTitle, manager));
+    }
+
     QProcess m_manager;
 };
 
 } // namespace
+
+// Each window shows its caption once: the program's strip with no window manager, the
+// manager's title bar alone under openbox.
+TEST_F(XDisplayLayout, EachWindowShowsOneCaption)
+{
+    eachWindowShowsOneCaption(false);
+}
+
+TEST_F(XDisplayLayout, EachWindowShowsOneCaptionUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    eachWindowShowsOneCaption(true);
+}
 
 // A goods name far longer than its column: the sales window keeps the screen's width, so
 // the totals, the on-line mark and the keys stay in sight, during the sale and after it.

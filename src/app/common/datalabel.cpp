@@ -1,5 +1,8 @@
 #include "app/common/datalabel.h"
 
+#include "app/common/wholetext.h"
+
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -10,6 +13,20 @@ DataLabel::DataLabel(QWidget *parent)
 {
     // Data is shown as it is stored: a name holding "<b>" is no markup.
     setTextFormat(Qt::PlainText);
+    m_ownFont = font();
+}
+
+void DataLabel::setFitWhole(bool fit)
+{
+    m_fitWhole = fit;
+    update();
+}
+
+void DataLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange && !m_fitting)
+        m_ownFont = font();
+    QLabel::changeEvent(event);
 }
 
 // One line and an ellipsis: more room comes from the layout or a minimum size, never from
@@ -38,10 +55,19 @@ void DataLabel::paintEvent(QPaintEvent *event)
         QLabel::paintEvent(event);
         return;
     }
-    QFrame::paintEvent(event);
-    QPainter painter(this);
     const QRect place = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(),
         margin()));
+    // Before the painter takes the widget's font.
+    if (m_fitWhole && !wordWrap()) {
+        const QFont fitting = fontFitting(m_ownFont, whole, place.width());
+        if (fitting != font()) {
+            m_fitting = true;
+            setFont(fitting);
+            m_fitting = false;
+        }
+    }
+    QFrame::paintEvent(event);
+    QPainter painter(this);
     int flags = int(QStyle::visualAlignment(layoutDirection(), alignment()));
     QString shown = whole;
     if (wordWrap()) {

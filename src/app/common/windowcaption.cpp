@@ -3,44 +3,121 @@
 #include "app/common/ui.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
+#ifdef ZEM_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 namespace zem::ui {
 
 namespace {
+
+#ifdef ZEM_HAVE_XCB
+// The window a window's _NET_SUPPORTING_WM_CHECK names; none when it has none.
+xcb_window_t checkWindowOf(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection,
+        xcb_get_property(connection, 0, window, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t named = XCB_WINDOW_NONE;
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32
+        && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
+        named = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return named;
+}
+
+// A manager that follows the window-manager hints names its check window on the root
+// window, and the check window names itself while the manager runs.
+bool xWindowManagerRuns()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *atomReply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr);
+    const xcb_atom_t atom = atomReply ? atomReply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atomReply);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t check = checkWindowOf(connection, root, atom);
+    return check != XCB_WINDOW_NONE && checkWindowOf(connection, check, atom) == check;
+}
+#endif
 
 constexpr quint32 CaptionBack = 0x800000; // navy, as a title bar
 constexpr int CaptionPadding = 6;
 constexpr quint32 EdgeColour = 0x404040; // dark grey, seen on light and dark windows alike
 constexpr int EdgeWidth = 2;
 
-// A window whose top edge falls on the strip of the window below it moves down under that
-// strip, as far as the screen lets it: the two captions stay readable. One that starts
-// above the strip covers the window below whole and stays where it is.
-void keepOffStripBelow(QWidget *window)
+// What of the window below must stay readable: its caption strip, else the menu bar of a
+// main window, else the title bar a window manager draws over it; in screen coordinates,
+// null when none.
+QRect readableBand(const QWidget *below)
+{
+    const auto *strip = below->findChild<QLabel *>(
+        QStringLiteral("FormCaptionLbl"), Qt::FindDirectChildrenOnly);
+    if (strip && strip->isVisible())
+        return {strip->mapToGlobal(QPoint(0, 0)), strip->size()};
+    const auto *main = qobject_cast<const QMainWindow *>(below);
+    const QWidget *bar = main ? main->menuWidget() : nullptr;
+    if (bar && bar->isVisible())
+        return {bar->mapToGlobal(QPoint(0, 0)), bar->size()};
+    const QRect frame = below->frameGeometry();
+    const int titleBar = below->geometry().top() - frame.top();
+    return titleBar > 0 ? QRect(frame.left(), frame.top(), frame.width(), titleBar) : QRect();
+}
+
+// A window whose top edge falls on the readable band of the window below (its caption
+// strip, menu bar or title bar) moves down under it, as far as the screen lets it. One that
+// starts at or above the band covers it whole and stays where it is.
+void keepOffBandBelow(QWidget *window)
 {
     if (!window->isWindow() || !window->parentWidget())
         return;
-    const QWidget *below = window->parentWidget()->window();
-    const auto *strip = below->findChild<QLabel *>(
-        QStringLiteral("FormCaptionLbl"), Qt::FindDirectChildrenOnly);
-    if (!strip || !strip->isVisible())
-        return;
-    const QRect stripAt(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+    const QRect band = readableBand(window->parentWidget()->window());
     const QRect frame = window->frameGeometry();
-    if (!frame.intersects(stripAt) || frame.top() < stripAt.top())
+    if (band.isNull() || !frame.intersects(band) || frame.top() <= band.top())
         return;
-    const int top = stripAt.bottom() + 1;
+    const int top = band.bottom() + 1;
     const int frameExtra = frame.height() - window->height();
     const int room = window->screen()->availableGeometry().bottom() + 1 - top - frameExtra;
     if (room < window->height())
         window->resize(window->width(), qMax(room, window->minimumHeight()));
     window->move(frame.x(), top);
 }
+
+// Under a window manager: its title bar is the caption; the window is only kept off what
+// the window below must show.
+class BandKeeper : public QObject
+{
+public:
+    explicit BandKeeper(QWidget *window)
+        : QObject(window)
+    {
+        setObjectName(QStringLiteral("FormBandKeeper"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show)
+            keepOffBandBelow(static_cast<QWidget *>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // The strip follows the window's caption and width.
 class CaptionStrip : public QLabel
@@ -77,7 +154,7 @@ protected:
                 setText(window->windowTitle());
                 break;
             case QEvent::Show:
-                keepOffStripBelow(window);
+                keepOffBandBelow(window);
                 raise(); // over controls made after it
                 Q_FALLTHROUGH();
             case QEvent::Resize:
@@ -102,11 +179,28 @@ protected:
 
 } // namespace
 
+bool windowManagerDrawsCaptions()
+{
+    const QString platform = QGuiApplication::platformName();
+#ifdef ZEM_HAVE_XCB
+    if (platform == QLatin1String("xcb"))
+        return xWindowManagerRuns();
+#endif
+    // These always frame a window; offscreen, framebuffer and the like never do.
+    return platform.startsWith(QLatin1String("wayland")) || platform == QLatin1String("windows")
+        || platform == QLatin1String("cocoa");
+}
+
 void showCaptionInside(QWidget *window)
 {
-    if (window->findChild<QLabel *>(QStringLiteral("FormCaptionLbl"), Qt::FindDirectChildrenOnly))
+    if (window->findChild<QLabel *>(QStringLiteral("FormCaptionLbl"), Qt::FindDirectChildrenOnly)
+        || window->findChild<QObject *>(
+            QStringLiteral("FormBandKeeper"), Qt::FindDirectChildrenOnly))
         return;
-    new CaptionStrip(window);
+    if (windowManagerDrawsCaptions())
+        new BandKeeper(window);
+    else
+        new CaptionStrip(window);
 }
 
 } // namespace zem::ui

@@ -2,6 +2,7 @@
 
 #include "app/common/datalabel.h"
 #include "app/common/ui.h"
+#include "app/common/wholetext.h"
 #include "cardwindows/dialogs/tenderdialogs.h"
 #include "cardwindows/vanedtfrm.h"
 #include "cardwindows/cardcontrols.h"
@@ -12,6 +13,7 @@
 #include "foundation/shopsettings.h"
 #include "foundation/text.h"
 #include "records/customers.h"
+#include "schema/catalogue.h"
 #include "sale/customerdisplay.h"
 #include "van/common/vandialogs.h"
 #include "van/common/vantranrec.h"
@@ -29,11 +31,15 @@ using namespace zem::ui;
 
 namespace {
 
-// The customer's number, name and account: data, elided to its place.
-QLabel *infoLabel(QWidget *window, const char *name)
+// The customer's number, name or stored receipt number: as wide as the widest text its
+// column holds, Latin capitals included.
+QLabel *infoLabel(QWidget *window, const char *name, const char *column)
 {
     auto *label = make<DataLabel>(window, name);
     label->setFont(tillFont(13));
+    label->setMinimumWidth(widestTextWidth(label->font(),
+                               zem::columnWidth(QStringLiteral("CstCode"), QLatin1String(column)))
+        + 2 * (label->frameWidth() + label->margin()) + 2);
     return label;
 }
 
@@ -71,9 +77,9 @@ MoneyFrm::MoneyFrm(QWidget *parent)
         reasonGroup->addButton(option, reason++);
     }
     MnySignBtn = vanButton(this, "MnySignBtn", QStringLiteral("사인패드 입력"));
-    CstNoLbl = infoLabel(this, "CstNoLbl");
-    CstNameLbl = infoLabel(this, "CstNameLbl");
-    CstBankLbl = infoLabel(this, "CstBankLbl");
+    CstNoLbl = infoLabel(this, "CstNoLbl", "CcdNo");
+    CstNameLbl = infoLabel(this, "CstNameLbl", "CcdName");
+    CstBankLbl = infoLabel(this, "CstBankLbl", "CcdBank");
     addRow(QStringLiteral("입력번호"), MnyNoTxt, QStringLiteral("F1   F4 : 삭제"));
     addRow(QStringLiteral("기존번호F5"), MnyNoOrgLbl);
     addRow(MnyGumLbl, MnyGumTxt);
@@ -82,10 +88,14 @@ MoneyFrm::MoneyFrm(QWidget *parent)
     addRow(QStringLiteral("구분F2"), MnySaupChk, QStringLiteral("F2 : 사업자 선택, F7 : 취소"));
     addRow(QStringLiteral("취소사유"), reasons);
     addRow(QStringLiteral("사인패드"), MnySignBtn, QStringLiteral("F3"));
+    // The name on a line of its own: its longest does not fit beside the others.
     auto *customer = new QHBoxLayout;
-    for (QLabel *label : {CstNoLbl, CstNameLbl, CstBankLbl})
-        customer->addWidget(label, 1);
+    customer->addWidget(CstNoLbl);
+    customer->addWidget(CstBankLbl, 1);
     addWideRow(customer);
+    auto *customerName = new QHBoxLayout;
+    customerName->addWidget(CstNameLbl, 1);
+    addWideRow(customerName);
     finishLayout(MnyNoTxt);
     resize(640, 700);
 

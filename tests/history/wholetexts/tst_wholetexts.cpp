@@ -34,6 +34,7 @@
 #include "history/views/temwaitfrm.h"
 #include "app/prnviewfrm.h"
 #include "cardwindows/dialogs/supyofrm.h"
+#include "cardwindows/dialogs/tenderdialogs.h"
 #include "cardwindows/exthelpfrm.h"
 #include "masters/csteditfrm.h"
 #include "masters/cstgodsfrm.h"
@@ -47,6 +48,7 @@
 #include "records/customers.h"
 #include "records/traders.h"
 #include "sale/saleslots.h"
+#include "van/common/vantranrec.h"
 #include "support/windowdriver.h"
 
 #include <QApplication>
@@ -54,6 +56,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -216,6 +220,19 @@ template<class Window> std::function<void()> opened()
 const QString Barcode = QStringLiteral("8801000000012");
 const QString GoodsName = QStringLiteral("오뚜기 3분카레 약간매운맛");
 const qint64 CustomerKey = 2500000123;
+// A customer whose name is 30 bytes of Latin capitals, wider than 15 syllables.
+const qint64 LatinCustomerKey = 2500000124;
+
+// The cash-receipt window for a sale of the customer.
+std::function<void()> cashReceiptOf(qint64 customer)
+{
+    return [customer] {
+        giSetVanMoneyHab = Money::fromInt(12345600);
+        gcVanMoneyCstKey = Money::fromInt(customer);
+        (void)openMoneyFrm(nullptr);
+        gcVanMoneyCstKey = Money();
+    };
+}
 
 const WindowCase windowCases[] = {
     {"PanTimeFrm", [] { openPanTimeFrm(nullptr); }, viewDay, false},
@@ -333,6 +350,8 @@ const WindowCase windowCases[] = {
         {}, false},
     {"ExtHelpFrm", [] { (void)openExtHelpFrm(nullptr); }, {}, false},
     {"SupyoFrm", opened<SupyoFrm>(), {}, false},
+    {"MoneyFrm", cashReceiptOf(CustomerKey), {}, false},
+    {"MoneyFrm", cashReceiptOf(LatinCustomerKey), {}, false},
     {"PrnViewFrm", opened<PrnViewFrm>(), {}, false},
     // Qt's print dialog, by the customer history's button.
     {"PrintDlg",
@@ -370,6 +389,9 @@ protected:
             {CustomerKey, 100123, QStringLiteral("남궁가나다라마바사아자차카타파"),
                 QStringLiteral("서울특별시 마포구 월드컵북로 123"), "02-1234-5678", "010-1234-5678",
                 QStringLiteral("대한민국행복상회유통주식회사점")});
+        exec("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdBank) Values (?, ?, ?, ?)",
+            {LatinCustomerKey, 100124, QString(30, QLatin1Char('W')),
+                QStringLiteral("01012345678901234567")});
         exec("Insert into GdsCode (GcdKey, GcdNo, GcdName, GcdKyg, GcdBarcode, GcdMech, GcdMech2) "
              "Values (?, ?, ?, ?, ?, 1234500, 1199000)",
             {qint64(2400000012), 12, GoodsName, QStringLiteral("200g"), Barcode});
@@ -543,16 +565,39 @@ TEST_P(WholeTexts, AWindowOverAnotherLeavesItsCaptionReadable)
         QCoreApplication::processEvents();
         EXPECT_EQ(over.geometry(), QRect(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight - 40));
     }
+    {
+        // One opened over the sales window with its top on the menu bar moves under the bar:
+        // the menu's text stays whole.
+        QMainWindow below;
+        below.setObjectName(QStringLiteral("SalesFrm"));
+        below.menuBar()->addMenu(QStringLiteral("파일(&F)"));
+        below.setGeometry(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight);
+        below.show();
+        QCoreApplication::processEvents();
+        const QMenuBar *bar = below.menuBar();
+        const QRect barAt(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        zem::ui::ZemForm over("OverFrm", QStringLiteral("고객 상세 조회"), &below);
+        over.setGeometry(100, barAt.center().y(), 600, 500);
+        over.show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(over.frameGeometry().intersects(barAt))
+            << "window at " << over.y() << " over the menu bar down to " << barAt.bottom();
+        EXPECT_TRUE(QRect(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight)
+                        .contains(over.frameGeometry()));
+    }
 }
 
 // The sales window with the longest sale lines and customer its tables hold: goods names of
-// 36 bytes (18 syllables) beside the widest spec (20 bytes), quantity, price, amount and
-// marks the columns are laid out for; a customer whose name, company (30 bytes each) and
+// 36 bytes (18 syllables, or 36 Latin capitals "W", wider still) beside the widest spec (20
+// bytes, or 10 of "W"), quantity, price, amount and marks the columns are laid out for, the
+// Latin name also above the entry boxes; a customer whose name, company (30 bytes each) and
 // address (50 bytes) fill their columns, linked to a supplier of the longest name.
 TEST_P(WholeTexts, TheSalesWindowShowsTheLongestSaleAndCustomerWhole)
 {
     const QString goodsName = QStringLiteral("프리미엄유기농국산콩두부가득한맛김치");
     const QString spec = QStringLiteral("대용량가족형묶음포장");
+    const QString latinName(36, QLatin1Char('W'));
+    const QString latinSpec(10, QLatin1Char('W'));
     exec("Insert into TrsCode (TcdKey, TcdIO, TcdNo, TcdName) Values (?, 1, 7, ?)",
         {qint64(2600000007), QStringLiteral("대한민국농수산물도매유통센터점")});
     exec("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdEMail, CcdJuso, CcdBarcode, CcdTel, "
@@ -580,16 +625,18 @@ TEST_P(WholeTexts, TheSalesWindowShowsTheLongestSaleAndCustomerWhole)
     const struct
     {
         const char *barcode;
+        const QString &name, &spec;
         qint64 quantity, price, amount, regular;
         const char *marks;
-    } lines[] = {{"8801234567890", 999, 99999, 99899001, 100000, "NMX"},
-        {"2112345678905", 9, 9999999, 89999991, 9999999, "ZMX"}};
+    } lines[] = {{"8801234567890", goodsName, spec, 999, 99999, 99899001, 100000, "NMX"},
+        {"2112345678905", goodsName, spec, 9, 9999999, 89999991, 9999999, "ZMX"},
+        {"8801234567906", latinName, latinSpec, 999, 9999999, 99999999, 9999999, "NMX"}};
     for (int i = 0; i < int(std::size(lines)); ++i) {
         const int slot = i + 1;
         gcLinGdsKey[slot] = Money::fromInt(2400000012);
         gsLinBarcode[slot] = QString::fromLatin1(lines[i].barcode);
-        gsLinGdsName[slot] = goodsName;
-        gsLinGdsKyg[slot] = spec;
+        gsLinGdsName[slot] = lines[i].name;
+        gsLinGdsKyg[slot] = lines[i].spec;
         gcLinSu[slot] = Money::fromInt(lines[i].quantity);
         gcLinDanga[slot] = Money::fromInt(lines[i].price);
         gcLinHab[slot] = Money::fromInt(lines[i].amount);
@@ -599,6 +646,10 @@ TEST_P(WholeTexts, TheSalesWindowShowsTheLongestSaleAndCustomerWhole)
     window.saleEntry().PanGridShowAll();
     window.PanGridDraw();
     window.CstSelect(Money::fromInt(2500000999), Money());
+    // As ringing the goods up shows it above the entry boxes.
+    auto *shownName = window.findChild<QLabel *>(QStringLiteral("GdsInfoNameLbl"));
+    ASSERT_NE(shownName, nullptr);
+    shownName->setText(latinName);
     QApplication::processEvents();
     zemtest::saveShot(&window);
     const QStringList cut = cutTexts(&window, false);
@@ -609,6 +660,10 @@ TEST_P(WholeTexts, TheSalesWindowShowsTheLongestSaleAndCustomerWhole)
     ASSERT_NE(grid->item(1, 7), nullptr);
     EXPECT_EQ(grid->item(0, 1)->text(), goodsName);
     EXPECT_EQ(grid->item(1, 7)->text(), u"ZMX");
+    ASSERT_NE(grid->item(2, 2), nullptr);
+    EXPECT_EQ(grid->item(2, 1)->text(), latinName);
+    EXPECT_EQ(grid->item(2, 2)->text(), latinSpec);
+    EXPECT_EQ(shownName->text(), latinName);
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("CstInfoJusoLbl"))->text(),
         u"서울특별시서대문구충정로가동한국빌딩칠층칠백일호실");
     EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("CstInfoBigoLbl"))->text(),

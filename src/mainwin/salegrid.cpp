@@ -1,0 +1,105 @@
+#include "mainwin/salegrid.h"
+
+#include "app/common/wholetext.h"
+#include "mainwin/keybuttons.h"
+#include "masters/masterfields.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace mainwin {
+
+namespace {
+
+constexpr int NameColumn = 1;
+constexpr int SpecColumn = 2;
+
+class NameFit : public QObject
+{
+public:
+    explicit NameFit(QTableWidget *grid)
+        : QObject(grid)
+        , m_grid(grid)
+    {
+        QHeaderView *header = grid->horizontalHeader();
+        for (int column = 0; column < grid->columnCount(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::Fixed);
+        grid->viewport()->installEventFilter(this);
+        connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+            if (column == NameColumn || column == SpecColumn)
+                fitColumn(column);
+        });
+        connect(grid->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole))
+                    return;
+                for (int row = from.row(); row <= to.row(); ++row) {
+                    for (int column : {NameColumn, SpecColumn}) {
+                        if (column >= from.column() && column <= to.column())
+                            fitCell(row, column);
+                    }
+                }
+            });
+        share();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            share();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void share()
+    {
+        const QFont &font = m_grid->font();
+        const int padding = saleCellPadding(m_grid);
+        const int name = zem::ui::widestTextWidth(font, zem::masters::GoodsNameBytes) + padding;
+        const int spec = zem::ui::widestTextWidth(font, zem::masters::GoodsSpecBytes) + padding;
+        int rest = m_grid->viewport()->width();
+        for (int column = 0; column < m_grid->columnCount(); ++column) {
+            if (column != NameColumn && column != SpecColumn)
+                rest -= m_grid->columnWidth(column);
+        }
+        int specWidth = spec;
+        if (rest < name + spec) {
+            const QHeaderView *header = m_grid->horizontalHeader();
+            specWidth = qMax(int(qint64(rest) * spec / (name + spec)),
+                header->sectionSizeFromContents(SpecColumn).width());
+        }
+        m_grid->setColumnWidth(SpecColumn, specWidth);
+        m_grid->setColumnWidth(NameColumn, qMax(0, rest - specWidth));
+    }
+
+    void fitColumn(int column)
+    {
+        for (int row = 0; row < m_grid->rowCount(); ++row)
+            fitCell(row, column);
+    }
+
+    void fitCell(int row, int column)
+    {
+        QTableWidgetItem *item = m_grid->item(row, column);
+        if (!item)
+            return;
+        const int room = m_grid->columnWidth(column) - saleCellPadding(m_grid);
+        const QFont fitting = zem::ui::fontFitting(m_grid->font(), item->text(), room);
+        const QVariant font = fitting == m_grid->font() ? QVariant() : QVariant(fitting);
+        if (item->data(Qt::FontRole) != font)
+            item->setData(Qt::FontRole, font);
+    }
+
+    QTableWidget *m_grid;
+};
+
+} // namespace
+
+void keepNamesWhole(QTableWidget *grid)
+{
+    new NameFit(grid);
+}
+
+} // namespace mainwin
