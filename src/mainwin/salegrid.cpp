@@ -68,7 +68,7 @@ private:
         if (rest < name + spec) {
             const QHeaderView *header = m_grid->horizontalHeader();
             specWidth = qMax(int(qint64(rest) * spec / (name + spec)),
-                header->sectionSizeFromContents(SpecColumn).width());
+                header->sectionSizeHint(SpecColumn));
         }
         m_grid->setColumnWidth(SpecColumn, specWidth);
         m_grid->setColumnWidth(NameColumn, qMax(0, rest - specWidth));

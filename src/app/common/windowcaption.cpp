@@ -64,11 +64,12 @@ constexpr int EdgeWidth = 2;
 // What of the window below must stay readable: its caption strip, else the menu bar of a
 // main window, else the title bar a window manager draws over it; in screen coordinates,
 // null when none.
-QRect readableBand(const QWidget *below)
+QRect readableBand(const QWidget *below, bool *isStrip)
 {
     const auto *strip = below->findChild<QLabel *>(
         QStringLiteral("FormCaptionLbl"), Qt::FindDirectChildrenOnly);
-    if (strip && strip->isVisible())
+    *isStrip = strip && strip->isVisible();
+    if (*isStrip)
         return {strip->mapToGlobal(QPoint(0, 0)), strip->size()};
     const auto *main = qobject_cast<const QMainWindow *>(below);
     const QWidget *bar = main ? main->menuWidget() : nullptr;
@@ -81,14 +82,16 @@ QRect readableBand(const QWidget *below)
 
 // A window whose top edge falls on the readable band of the window below (its caption
 // strip, menu bar or title bar) moves down under it, as far as the screen lets it. One that
-// starts at or above the band covers it whole and stays where it is.
+// starts above the band stays where it is, and so does one over a menu or title bar whole.
 void keepOffBandBelow(QWidget *window)
 {
     if (!window->isWindow() || !window->parentWidget())
         return;
-    const QRect band = readableBand(window->parentWidget()->window());
+    bool isStrip = false;
+    const QRect band = readableBand(window->parentWidget()->window(), &isStrip);
     const QRect frame = window->frameGeometry();
-    if (band.isNull() || !frame.intersects(band) || frame.top() <= band.top())
+    if (band.isNull() || !frame.intersects(band) || frame.top() < band.top()
+        || (!isStrip && frame.contains(band)))
         return;
     const int top = band.bottom() + 1;
     const int frameExtra = frame.height() - window->height();
