@@ -962,7 +962,8 @@ protected:
         picture.setProcessEnvironment(displayEnvironment());
         picture.start(import,
             {QStringLiteral("-window"), id, QStringLiteral("-crop"),
-                QStringLiteral("1x1+%1+10").arg(place.width() - 8), QStringLiteral("txt:-")});
+                QStringLiteral("1x1+%1+10").arg(place.width() - 8), QStringLiteral("-depth"),
+                QStringLiteral("8"), QStringLiteral("txt:-")});
         if (!picture.waitForFinished(20000))
             return false;
         return picture.readAllStandardOutput().contains("#000080");
@@ -1003,8 +1004,15 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
         key(QStringLiteral("space"));
         ASSERT_NO_FATAL_FAILURE(expectOneCaption(PaymentTitle, manager));
-        key(QStringLiteral("Escape"));
-        ASSERT_TRUE(waitGone(PaymentTitle)) << "Esc does not close the payment window";
+        type(QStringLiteral("1000"));
+        key(QStringLiteral("Return"));
+        key(QStringLiteral("Return"));
+        // By the titles: under a manager xdotool tells framed windows' places wrongly.
+        ASSERT_TRUE(waitShown(PrintChoiceTitle)) << "no receipt choice";
+        key(QStringLiteral("Prior"));
+        ASSERT_TRUE(waitSales(1)) << "the sale was not stored";
+        ASSERT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
+        ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000029"), 1));
         key(QStringLiteral("Next"));
         ASSERT_TRUE(waitLog(LogHold, 1)) << "the sale was not held";
         key(QStringLiteral("Next"));
