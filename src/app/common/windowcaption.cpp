@@ -102,7 +102,8 @@ void keepOffBandBelow(QWidget *window)
 }
 
 // Under a window manager: its title bar is the caption; the window is only kept off what
-// the window below must show.
+// the window below must show, also once the manager has framed and placed it (the frame is
+// not known at the show).
 class BandKeeper : public QObject
 {
 public:
@@ -116,7 +117,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parent() && event->type() == QEvent::Show)
+        if (watched == parent()
+            && (event->type() == QEvent::Show || event->type() == QEvent::Move))
             keepOffBandBelow(static_cast<QWidget *>(watched));
         return QObject::eventFilter(watched, event);
     }
