@@ -8,7 +8,7 @@ ZEM_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     libicu-dev libxlsxwriter-dev libxcb1-dev
     unzip
-    xvfb xdotool openbox
+    xvfb xdotool openbox imagemagick
     postgresql-15
 )
 
