@@ -1117,13 +1117,13 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
         QString atSecond; // keys waiting at the second question
         std::vector<Line> lines;
     } cases[] = {
-        {"the fourth scan's keys waiting at both questions", Milk + QStringLiteral("\r880"),
-            {}, QStringLiteral("1234567890\r"), {{Milk, 1}, {Milk, 1}, {Milk, 1}, {Bread, 1}}},
+        {"the fourth scan's keys waiting at both questions", Milk + QStringLiteral("\r880"), {},
+            QStringLiteral("1234567890\r"), {{Milk, 1}, {Milk, 1}, {Milk, 1}, {Bread, 1}}},
         {"a key of it reaching the box between them", Milk + QStringLiteral("\r88"),
             QStringLiteral("0"), QStringLiteral("1234567890\r"),
             {{Milk, 1}, {Milk, 1}, {Milk, 1}, {Bread, 1}}},
-        {"Space alone at the second question", Milk + QStringLiteral("\r"), {},
-            QStringLiteral(" "), {{Milk, 1}, {Milk, 2}}},
+        {"Space alone at the second question", Milk + QStringLiteral("\r"), {}, QStringLiteral(" "),
+            {{Milk, 1}, {Milk, 2}}},
     };
     SdiMainFrm window;
     start(window);
@@ -1141,16 +1141,14 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
         type(window, Milk);
         QTest::keyClicks(box, c.atBox);
         const qint32 lines = qint32(c.lines.size());
-        EXPECT_TRUE(zemtest::waitUntil([&] {
-            return driver.done() && PanLineCount() == lines && box->text().isEmpty();
-        }));
+        EXPECT_TRUE(zemtest::waitUntil(
+            [&] { return driver.done() && PanLineCount() == lines && box->text().isEmpty(); }));
         EXPECT_TRUE(driver.done());
         EXPECT_EQ(box->text(), QString());
         EXPECT_EQ(PanLineCount(), lines);
         for (qint32 line = 1; line <= std::min(lines, PanLineCount()); ++line) {
             EXPECT_EQ(gsLinBarcode[line], c.lines[line - 1].code) << "line " << line;
-            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity))
-                << "line " << line;
+            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity)) << "line " << line;
         }
         box->clear();
         deleteLines(window);

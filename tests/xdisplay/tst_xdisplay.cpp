@@ -840,7 +840,13 @@ TEST_F(XDisplayKeys, ScansAcrossTwoQuestionsThenSpaceAtAnOpeningOne)
         << "Space at the opening question did not merge";
     EXPECT_TRUE(waitGone(question)) << "the question stays";
     shot(QStringLiteral("space-at-an-opening-question"));
-    EXPECT_EQ(logCount(LogSale), 4);
+    ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("50000"), 1));
+    QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
+    ASSERT_TRUE(receipt.open(QIODevice::ReadOnly)) << "no receipt file";
+    const QString printed = QStringDecoder("windows-949").decode(receipt.readAll());
+    EXPECT_EQ(printed.count(repeated + QStringLiteral("     1 ")), 2);
+    EXPECT_EQ(printed.count(repeated + QStringLiteral("     2 ")), 1);
+    EXPECT_EQ(printed.count(other + QStringLiteral("     1 ")), 1);
 }
 
 namespace {

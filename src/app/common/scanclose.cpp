@@ -171,8 +171,8 @@ public:
             // had the window the keyboard already.
             const QChar typed = character(key->detail, key->state);
             if (typed == Enter || typed == QChar(u' ')) {
-                answer(window, kind == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease,
-                    typed);
+                answer(
+                    window, kind == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, typed);
                 return true;
             }
         }
@@ -186,10 +186,9 @@ private:
     // finds the window answered.
     static void answer(QWidget *window, QEvent::Type type, QChar typed)
     {
-        QKeyEvent key(type, typed == Enter ? Qt::Key_Return : Qt::Key_Space, Qt::NoModifier,
-            QString(typed));
-        QCoreApplication::sendEvent(
-            window->focusWidget() ? window->focusWidget() : window, &key);
+        QKeyEvent key(
+            type, typed == Enter ? Qt::Key_Return : Qt::Key_Space, Qt::NoModifier, QString(typed));
+        QCoreApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &key);
     }
 
     // The character of a key as the keyboard map gives it; null for any other key.
