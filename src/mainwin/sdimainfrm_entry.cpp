@@ -240,23 +240,28 @@ bool SdiMainFrm::takeScanBack()
         return true;
     if (m_commandGuard.running() || QApplication::activeModalWidget())
         return false;
-    const QString keys = zem::ui::takeScanKeys();
+    QString keys = zem::ui::takeScanKeys();
     if (!ZemMainPnl->isVisible() || giCurBox != 1 || giBoxFocus[1] != 1) {
         if (!keys.isEmpty())
             PlaySoundNo(30);
         return true;
     }
     // Typed again into the box, in front of what reached it since: that came after.
-    const QString later = ZemBarcodeTxt->text();
+    keys += ZemBarcodeTxt->text();
     ZemBarcodeTxt->clear();
     m_scanTakingBack = true;
-    for (const QChar character : keys + later) {
+    for (qsizetype at = 0; at < keys.size(); ++at) {
+        const QChar character = keys.at(at);
         const bool enter = character == QChar(13);
         const int key = enter                  ? int(Qt::Key_Return)
             : character.unicode() < 128 ? int(character.toUpper().unicode())
                                         : int(Qt::Key_unknown);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
         QCoreApplication::sendEvent(ZemBarcodeTxt, &press);
+        // A window this key opened was closed by the next scan: its keys came after all
+        // of these.
+        if (zem::ui::scanClosePending())
+            keys += zem::ui::takeScanKeys();
     }
     m_scanTakingBack = false;
     return true;
@@ -264,12 +269,17 @@ bool SdiMainFrm::takeScanBack()
 
 bool SdiMainFrm::ZemBarcodeTxt_KeyDown(int key)
 {
-    // The keys of a scan that closed a window come before this one.
-    takeScanBack();
+    const zem::EntryCommand command = zem::barcodeKeyCommand(key);
+    // The keys of a scan that closed a window come before this one. A key a scan sends
+    // (Enter too) joins them in the key press instead.
+    if (zem::ui::scanClosePending() && !m_scanTakingBack) {
+        if (command == zem::EntryCommand::None || command == zem::EntryCommand::BarcodeEnter)
+            return false;
+        takeScanBack();
+    }
     // F10 never reaches the menu bar.
     if (m_entry->ChtLoading == 1 || m_commandGuard.running())
         return key == Qt::Key_F10;
-    const zem::EntryCommand command = zem::barcodeKeyCommand(key);
     if (command == zem::EntryCommand::None)
         return key == Qt::Key_F10;
     const auto entry = m_commandGuard.enter();
@@ -296,6 +306,14 @@ bool SdiMainFrm::ZemBarcodeTxt_KeyDown(int key)
 
 bool SdiMainFrm::ZemBarcodeTxt_KeyPress(QChar character)
 {
+    if (zem::ui::scanClosePending() && !m_scanTakingBack) {
+        // Kept behind the waiting keys, so that a window their typing opens and the next
+        // scan closes keeps its keys behind this one.
+        const bool kept = zem::ui::keepScanKey(character);
+        takeScanBack();
+        if (kept)
+            return true;
+    }
     const zem::KeyPressResult result
         = zem::BarcodeKeyPress(character, ZemBarcodeTxt->text(), giSetKey);
     if (result.shortcut != 0) {

@@ -982,15 +982,29 @@ private:
     QTimer m_timer;
 };
 
-// The keys of a code and its Enter, all waiting already for the control (the till was busy
-// while the scanner typed).
+// Keys all waiting already for the control (the till was busy while they were typed):
+// digits, "\r" for an Enter, " " for a Space.
+void postKeys(QWidget *to, const QString &keys)
+{
+    for (const QChar key : keys) {
+        if (key == u'\r') {
+            QCoreApplication::postEvent(
+                to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, QString(key)));
+        } else if (key == u' ') {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(
+                    to, new QKeyEvent(type, Qt::Key_Space, {}, QString(key)));
+        } else {
+            QCoreApplication::postEvent(
+                to, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + key.digitValue(), {}, key));
+        }
+    }
+}
+
+// The keys of a code and its Enter, all waiting already for the control.
 void postScan(QWidget *to, const QString &code)
 {
-    for (const QChar digit : code)
-        QCoreApplication::postEvent(
-            to, new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), {}, digit));
-    QCoreApplication::postEvent(
-        to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, QStringLiteral("\r")));
+    postKeys(to, code + u'\r');
 }
 
 const QString Milk = QStringLiteral("8801234567893");
@@ -1079,6 +1093,64 @@ TEST_P(SaleEntryWindow, KeysAtAWindowTheScanBeforeOpened)
         // Nothing of the scan is left over for the next entry: a quantity.
         type(window, QStringLiteral("3"));
         EXPECT_EQ(gcLinSu[PanLineCount()], Money::fromInt(3));
+        deleteLines(window);
+    }
+    window.FileMenuExit_Click();
+}
+
+// Three of the same goods then another, at the scanner's pace with the till busy: the third
+// scan closes the merge question of the second and opens its own, and the fourth begins at
+// the first question and ends at the second. Every scan is rung up in its order, none
+// merged; Space alone at the second question still merges.
+TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
+{
+    struct Line
+    {
+        const QString &code;
+        qint64 quantity;
+    };
+    const struct
+    {
+        const char *what;
+        QString atFirst; // keys waiting at the first question
+        QString atBox; // keys reaching the barcode box once that question is gone
+        QString atSecond; // keys waiting at the second question
+        std::vector<Line> lines;
+    } cases[] = {
+        {"the fourth scan's keys waiting at both questions", Milk + QStringLiteral("\r880"), {},
+            QStringLiteral("1234567890\r"), {{Milk, 1}, {Milk, 1}, {Milk, 1}, {Bread, 1}}},
+        {"a key of it reaching the box between them", Milk + QStringLiteral("\r88"),
+            QStringLiteral("0"), QStringLiteral("1234567890\r"),
+            {{Milk, 1}, {Milk, 1}, {Milk, 1}, {Bread, 1}}},
+        {"Space alone at the second question", Milk + QStringLiteral("\r"), {}, QStringLiteral(" "),
+            {{Milk, 1}, {Milk, 2}}},
+    };
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        type(window, Milk);
+        ASSERT_EQ(PanLineCount(), 1);
+        WindowDriver driver;
+        driver.expect(QStringLiteral("GdsRepeateFrm"),
+            [&](QWidget *w) { postKeys(w->focusWidget(), c.atFirst); });
+        driver.expect(QStringLiteral("GdsRepeateFrm"),
+            [&](QWidget *w) { postKeys(w->focusWidget(), c.atSecond); });
+        type(window, Milk);
+        QTest::keyClicks(box, c.atBox);
+        const qint32 lines = qint32(c.lines.size());
+        EXPECT_TRUE(zemtest::waitUntil(
+            [&] { return driver.done() && PanLineCount() == lines && box->text().isEmpty(); }));
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(box->text(), QString());
+        EXPECT_EQ(PanLineCount(), lines);
+        for (qint32 line = 1; line <= std::min(lines, PanLineCount()); ++line) {
+            EXPECT_EQ(gsLinBarcode[line], c.lines[line - 1].code) << "line " << line;
+            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity)) << "line " << line;
+        }
+        box->clear();
         deleteLines(window);
     }
     window.FileMenuExit_Click();

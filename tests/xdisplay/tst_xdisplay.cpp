@@ -804,6 +804,51 @@ TEST_F(XDisplayKeys, ScanRightAfterADuplicateScanIsRungUp)
         EXPECT_EQ(printed.count(code + QStringLiteral("     1 ")), 1) << code.toStdString();
 }
 
+// Three of the same goods then another in one stream at a scanner's pace: the fourth scan's
+// keys may meet the question the second opened and the one the third opened. Every scan is
+// rung up in its order, none merged. Then a duplicate scan and Space at once: the Space
+// reaches the question while it is still opening and answers it (merged).
+TEST_F(XDisplayKeys, ScansAcrossTwoQuestionsThenSpaceAtAnOpeningOne)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const QString repeated = QStringLiteral("8801000000012");
+    const QString other = QStringLiteral("8801000000029");
+    ASSERT_NO_FATAL_FAILURE(ringUp(repeated, 0));
+    const auto stream = [&](const QStringList &scans, const QStringList &after) {
+        QStringList keys = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("3")};
+        for (const QString &scanned : scans) {
+            for (const QChar digit : scanned)
+                keys << QString(digit);
+            keys << QStringLiteral("Return");
+        }
+        xdotool(keys + after);
+    };
+    const QString question = QStringLiteral("^상품 중복 합치기$");
+    stream({repeated, repeated, other}, {});
+    EXPECT_TRUE(waitLog(LogSale, 4)) << "a scan was lost";
+    EXPECT_TRUE(waitGone(question)) << "a question stays";
+    shot(QStringLiteral("scans-across-two-questions"));
+    const QString lineOf
+        = QStringLiteral("Select Max(PlgNo) From PosLogs Where PlgSel=1 And PlgText1 Like '%%1%'");
+    EXPECT_EQ(number("main.db", lineOf.arg(repeated)), 3);
+    EXPECT_EQ(number("main.db", lineOf.arg(other)), 4) << "the scans were rung up out of order";
+    const QString merged = QStringLiteral("Select Count(*) From PosLogs Where PlgText2='합체'");
+    EXPECT_EQ(number("main.db", merged), 0);
+
+    stream({repeated}, {QStringLiteral("space")});
+    EXPECT_TRUE(waitFor([&] { return number("main.db", merged) == 1; }, StepWaitMs))
+        << "Space at the opening question did not merge";
+    EXPECT_TRUE(waitGone(question)) << "the question stays";
+    shot(QStringLiteral("space-at-an-opening-question"));
+    ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("50000"), 1));
+    QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
+    ASSERT_TRUE(receipt.open(QIODevice::ReadOnly)) << "no receipt file";
+    const QString printed = QStringDecoder("windows-949").decode(receipt.readAll());
+    EXPECT_EQ(printed.count(repeated + QStringLiteral("     1 ")), 2);
+    EXPECT_EQ(printed.count(repeated + QStringLiteral("     2 ")), 1);
+    EXPECT_EQ(printed.count(other + QStringLiteral("     1 ")), 1);
+}
+
 namespace {
 
 // The windows' place on the screen: long data, and a window manager that frames them.

@@ -26,15 +26,23 @@ namespace {
 QString keptKeys;
 bool pending = false;
 
+constexpr QChar Enter(13);
+
+// A scan sends printable characters other than a space and ends with "\r".
+bool sentByScan(QChar character)
+{
+    return character == Enter || (character.isPrint() && !character.isSpace());
+}
+
 // The character a key adds to a scan: "\r" for Enter; null for a key no scan sends.
 QChar scanCharacter(const QKeyEvent &key)
 {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return {};
     if (isEnterKey(key.key()))
-        return QChar(13);
+        return Enter;
     const QString text = key.text();
-    if (text.size() != 1 || !text.at(0).isPrint() || text.at(0).isSpace())
+    if (text.size() != 1 || !sentByScan(text.at(0)))
         return {};
     return text.at(0);
 }
@@ -77,7 +85,7 @@ public:
     bool takeKey(QChar character)
     {
         if (!m_closed) {
-            if (character.isNull() || character == QChar(13))
+            if (character.isNull() || character == Enter)
                 return false;
             keptKeys += character;
             close();
@@ -159,6 +167,14 @@ public:
                 || !window->windowHandle()
                 || key->event == xcb_window_t(window->windowHandle()->winId()))
                 return false;
+            // Enter or Space with no character before it answers the window, as it would
+            // had the window the keyboard already.
+            const QChar typed = character(key->detail, key->state);
+            if (typed == Enter || typed == QChar(u' ')) {
+                answer(
+                    window, kind == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, typed);
+                return true;
+            }
         }
         if (kind == XCB_KEY_PRESS)
             taker->takeKey(character(key->detail, key->state));
@@ -166,6 +182,15 @@ public:
     }
 
 private:
+    // Handed on at once, in its place among the keys read with it: one that comes after it
+    // finds the window answered.
+    static void answer(QWidget *window, QEvent::Type type, QChar typed)
+    {
+        QKeyEvent key(
+            type, typed == Enter ? Qt::Key_Return : Qt::Key_Space, Qt::NoModifier, QString(typed));
+        QCoreApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &key);
+    }
+
     // The character of a key as the keyboard map gives it; null for any other key.
     QChar character(xcb_keycode_t code, uint16_t state)
     {
@@ -183,7 +208,7 @@ private:
             return QChar(char16_t(u'0' + (shifted - KeypadZero)));
         const xcb_keysym_t symbol = (state & XCB_MOD_MASK_SHIFT) && shifted ? shifted : plain;
         if (symbol == 0xff0d || symbol == 0xff8d) // Return, keypad Enter
-            return QChar(13);
+            return Enter;
         if (symbol >= 0x20 && symbol <= 0x7e)
             return QChar(char16_t(symbol));
         return {};
@@ -249,6 +274,14 @@ bool closeForScan()
 bool scanClosePending()
 {
     return pending;
+}
+
+bool keepScanKey(QChar character)
+{
+    if (!pending || !sentByScan(character))
+        return false;
+    keptKeys += character;
+    return true;
 }
 
 QString takeScanKeys()

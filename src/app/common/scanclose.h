@@ -14,7 +14,7 @@ class QWidget;
 namespace zem::ui {
 
 // Makes window one that a scan closes; cancel is its cancel path. Enter or Space with no
-// character before it still answers the window.
+// character before it still answers the window, on X also while the window is opening.
 void closeOnScan(QWidget *window, std::function<void()> cancel);
 
 // Closes the open window that a scan closes, for a code that comes another way (the serial
@@ -24,6 +24,9 @@ bool closeForScan();
 // True from a window's close for a scan until the sales entry takes the scan back; the
 // scan's keys and codes wait meanwhile.
 bool scanClosePending();
+// A key that reaches the sales entry while the keys of a scan wait came after them: a
+// character a scan sends joins them (true); any other is the caller's to handle after them.
+bool keepScanKey(QChar character);
 // The keys kept since, in order ("\r" for an Enter); ends the wait.
 QString takeScanKeys();
 
