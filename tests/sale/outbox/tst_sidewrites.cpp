@@ -396,7 +396,10 @@ TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
         {"an earlier day's count", "20240115", 11402, 11501},
         {"New Year's Day after a December use", "20231231", 10101, 10101},
         {"a December day before a January use", "20240102", 123102, 10201},
+        {"a day seven months before", "20240115", 61502, 11501},
     };
+    // Sent days later: a count of a day up to today may have been written meanwhile.
+    zem::setClockForTest(QDateTime(QDate(2024, 1, 20), QTime(9, 0)));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exec(MainCn, "Update CstCode Set CcdSss2=0 Where CcdKey=?", {Customer});
@@ -414,6 +417,167 @@ TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
         sendAll();
         EXPECT_EQ(useCount(), c.after);
     }
+    zem::resetClockForTest();
+}
+
+// The customer's last uses of the point-up rule, the day's limit reached then, lie a day to
+// ten months back: today's count starts again at 1, so two sales get the premium and the
+// third none.
+TEST_P(SideWrites, UseCountStartsAgainAfterAnOldUse)
+{
+    const struct
+    {
+        const char *name;
+        qint32 stored; // the day's "mmdd" and its count, at the limit of 2
+    } cases[] = {
+        {"a day back", 11402},
+        {"three months back", 101502},
+        {"seven months back", 61502},
+        {"ten months back", 31502},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {c.stored, Customer});
+        QList<Money> premiums;
+        for (int sale = 0; sale < 3; ++sale) {
+            buildSale({1, 2});
+            gPanChitCs.CstKey = won(Customer);
+            CstPointCalc();
+            EXPECT_TRUE(PanSaleSave());
+            premiums << gPanChitCs.CstPntUpCnt;
+        }
+        EXPECT_EQ(premiums, QList<Money>({won(100), won(100), Money()}));
+        EXPECT_EQ(useCount(), 11502);
+    }
+}
+
+// Two checkouts sell to the customer at once with one use of the day left: the other's
+// grant holds the customer's row uncommitted when this till's save asks. This till waits,
+// finds the day's limit reached and its sale goes without the premium, on its receipt and
+// in the customer's points alike.
+TEST_P(SideWrites, TwoTillsAtTheLastUseOfTheDayOneGrants)
+{
+    if (GetParam() != Setup::PostgresMain)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    exec(MainCn, "Update CstCode Set CcdSss2=?, CcdJumsu=0 Where CcdKey=?", {OneUse, Customer});
+    buildSale({1, 2});
+    gPanChitCs.CstKey = won(Customer);
+    CstPointCalc();
+    ASSERT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "offered: one use of the day is left";
+    const Money withoutPremium = gPanChitCs.CstAddPnt - won(100);
+    const QString mainName = QSqlDatabase(MainCn).connectionName();
+    std::promise<int> otherGranted;
+    std::future<int> granted = otherGranted.get_future();
+    std::atomic<bool> waited = false;
+    const auto otherTill = [&](QSqlDatabase db) {
+        if (!db.open() || !db.transaction()) {
+            otherGranted.set_value(-1);
+            return;
+        }
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("Update CstCode Set CcdSss2=CcdSss2+1 "
+                                  "Where CcdKey=%1 And CcdSss2 % 100 < 2")
+                       .arg(Customer));
+        otherGranted.set_value(query.numRowsAffected());
+        waited = zemtest::waitUntilBlockingAnother(db);
+        db.commit();
+    };
+    std::thread other([&] {
+        otherTill(QSqlDatabase::cloneDatabase(mainName, QStringLiteral("OtherTillMain")));
+        QSqlDatabase::removeDatabase(QStringLiteral("OtherTillMain"));
+    });
+    ASSERT_EQ(granted.get(), 1);
+    EXPECT_TRUE(PanSaleSave());
+    other.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(useCount(), OneUse + 1) << "the other till's use alone";
+    EXPECT_TRUE(gPanChitCs.CstPntUpCnt.isZero());
+    EXPECT_EQ(gPanChitCs.CstAddPnt, withoutPremium);
+    EXPECT_EQ(gPanChitCs.Chk, withoutPremium.toInt());
+    EXPECT_EQ(
+        number(MainCn, "Select Cast(CcdJumsu As Integer) From CstCode Where CcdKey=?", {Customer}),
+        withoutPremium.toInt());
+    EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 0) << "no use waits to be sent";
+}
+
+// A sale sent late (the main database stopped under it) adds to the customer's totals, and
+// its day becomes the last visit's only when it is later than the one there.
+TEST_P(SideWrites, LateSaleLeavesALaterVisitDate)
+{
+    const struct
+    {
+        const char *name;
+        QVariant meanwhile; // the last visit another checkout left on main before the send
+        const char *after;
+    } cases[] = {
+        {"a later visit", QStringLiteral("20240116"), "20240116"},
+        {"an earlier visit", QStringLiteral("20240110"), "20240115"},
+        {"none yet", QVariant(QMetaType::fromType<QString>()), "20240115"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(MainCn, "Update CstCode Set CcdLpDate=?, CcdCnt=0 Where CcdKey=?",
+            {c.meanwhile, Customer});
+        buildSale({1, 2});
+        gPanChitCs.CstKey = won(Customer);
+        stopMain();
+        EXPECT_TRUE(PanSaleSave());
+        (void)CheckMainDb();
+        ASSERT_EQ(OnOffLineSel, 2);
+        mainBack();
+        sendAll();
+        EXPECT_EQ(text(MainCn, "Select CcdLpDate From CstCode Where CcdKey=?", {Customer}),
+            QString::fromLatin1(c.after));
+        EXPECT_EQ(number(MainCn, "Select CcdCnt From CstCode Where CcdKey=?", {Customer}), 1);
+    }
+}
+
+// Two checkouts store the customer's cash-receipt number, the other first (approved at 10:00
+// by the card network and its own clock alike). This till's clock is wrong: the number the
+// network approved later stays, by the time the network answered; an answer that tells
+// the day alone leaves the till's clock to tell the time.
+TEST_P(SideWrites, CashReceiptNumberGoesByTheNetworksApprovalTime)
+{
+    const QString otherNumber = QStringLiteral("01011112222");
+    const struct
+    {
+        const char *name;
+        QTime clock; // this till's
+        const char *approved; // the network's answer for this till's number
+        QString after;
+    } cases[] = {
+        {"clock behind, approved after", QTime(9, 0), "20240115100500", BankNumber},
+        {"clock ahead, approved before", QTime(11, 0), "20240115095500", otherNumber},
+        {"clock ahead, approved before (yymmddhhmmss)", QTime(11, 0), "240115095500", otherNumber},
+        {"the day alone", QTime(10, 10), "240115", BankNumber},
+    };
+    const QDate day(2024, 1, 15);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(MainCn, "Update CstCode Set CcdBank='' Where CcdKey=?", {Customer});
+        exec(MainCn, "Delete From CstBankStamp");
+        const auto sellWithReceipt = [](const QString &number, const QString &approved) {
+            buildSale({3});
+            gPanChitCs.CstKey = won(Customer);
+            PanMoneyCsClear();
+            gPanMoneyCs.Money = gPanChitCs.Hab;
+            gPanMoneyCs.CardNo = number;
+            gcVanMoneyCstKey = won(Customer);
+            giSetVanMoneyNo = number;
+            giSetVanMoneyCmitDate = approved;
+            zem::VanMoneyStoreOnCustomer();
+            EXPECT_TRUE(PanSaleSave());
+        };
+        {
+            const OtherTill otherTill;
+            zem::setClockForTest(QDateTime(day, QTime(10, 0)));
+            sellWithReceipt(otherNumber, QStringLiteral("20240115100000"));
+        }
+        zem::setClockForTest(QDateTime(day, c.clock));
+        sellWithReceipt(BankNumber, QString::fromLatin1(c.approved));
+        EXPECT_EQ(bank(), c.after);
+    }
+    zem::resetClockForTest();
 }
 
 // Two checkouts count a use of the same customer and day at once: this till's use (a late
