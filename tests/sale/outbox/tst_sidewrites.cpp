@@ -137,6 +137,53 @@ private:
     qint32 m_posNo;
 };
 
+// Another checkout's write of the customer's count on the main database, in a transaction
+// of its own held uncommitted until this till waits for the row, then committed.
+class OtherTillWrite
+{
+public:
+    explicit OtherTillWrite(const QString &sql)
+        : m_thread([this, sql] {
+            run(QSqlDatabase::cloneDatabase(m_main, Name), sql);
+            QSqlDatabase::removeDatabase(Name);
+        })
+    {
+    }
+    ~OtherTillWrite() { waitedFor(); }
+    OtherTillWrite(const OtherTillWrite &) = delete;
+    OtherTillWrite &operator=(const OtherTillWrite &) = delete;
+
+    // The rows its write changed (-1: none written), once it is written.
+    int rowsChanged() { return m_changed.get(); }
+    // Committed: whether this till waited for it before.
+    bool waitedFor()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_waited;
+    }
+
+private:
+    void run(QSqlDatabase db, const QString &sql)
+    {
+        if (!db.open() || !db.transaction()) {
+            m_written.set_value(-1);
+            return;
+        }
+        QSqlQuery query(db);
+        m_written.set_value(query.exec(sql) ? query.numRowsAffected() : -1);
+        m_waited = zemtest::waitUntilBlockingAnother(db);
+        db.commit();
+    }
+
+    const QString Name = QStringLiteral("OtherTillMain");
+    const QString m_main = QSqlDatabase(MainCn).connectionName();
+    std::promise<int> m_written;
+    std::future<int> m_changed = m_written.get_future();
+    std::atomic<bool> m_waited = false;
+    std::thread m_thread;
+};
+
 // What a customer's sale, a cash receipt and the point-up rule leave, and a held slip sold,
 // reach the main database once through the outbox, whatever the main database did meanwhile.
 class SideWrites : public SaveTest
@@ -465,31 +512,12 @@ TEST_P(SideWrites, TwoTillsAtTheLastUseOfTheDayOneGrants)
     CstPointCalc();
     ASSERT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "offered: one use of the day is left";
     const Money withoutPremium = gPanChitCs.CstAddPnt - won(100);
-    const QString mainName = QSqlDatabase(MainCn).connectionName();
-    std::promise<int> otherGranted;
-    std::future<int> granted = otherGranted.get_future();
-    std::atomic<bool> waited = false;
-    const auto otherTill = [&](QSqlDatabase db) {
-        if (!db.open() || !db.transaction()) {
-            otherGranted.set_value(-1);
-            return;
-        }
-        QSqlQuery query(db);
-        query.exec(QStringLiteral("Update CstCode Set CcdSss2=CcdSss2+1 "
-                                  "Where CcdKey=%1 And CcdSss2 % 100 < 2")
-                       .arg(Customer));
-        otherGranted.set_value(query.numRowsAffected());
-        waited = zemtest::waitUntilBlockingAnother(db);
-        db.commit();
-    };
-    std::thread other([&] {
-        otherTill(QSqlDatabase::cloneDatabase(mainName, QStringLiteral("OtherTillMain")));
-        QSqlDatabase::removeDatabase(QStringLiteral("OtherTillMain"));
-    });
-    ASSERT_EQ(granted.get(), 1);
+    OtherTillWrite other(QStringLiteral("Update CstCode Set CcdSss2=CcdSss2+1 "
+                                        "Where CcdKey=%1 And CcdSss2 % 100 < 2")
+                             .arg(Customer));
+    ASSERT_EQ(other.rowsChanged(), 1);
     EXPECT_TRUE(PanSaleSave());
-    other.join();
-    EXPECT_TRUE(waited);
+    EXPECT_TRUE(other.waitedFor());
     EXPECT_EQ(useCount(), OneUse + 1) << "the other till's use alone";
     EXPECT_TRUE(gPanChitCs.CstPntUpCnt.isZero());
     EXPECT_EQ(gPanChitCs.CstAddPnt, withoutPremium);
@@ -587,28 +615,10 @@ TEST_P(SideWrites, TwoTillsCountingAtOnceBothCount)
     if (GetParam() != Setup::PostgresMain)
         GTEST_SKIP() << "one writer at a time on SQLite";
     exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {OneUse, Customer});
-    const QString mainName = QSqlDatabase(MainCn).connectionName();
-    std::promise<int> otherCounted;
-    std::future<int> counted = otherCounted.get_future();
-    std::atomic<bool> waited = false;
-    // The other checkout's save: its use counted, held uncommitted until this till waits.
-    const auto otherTill = [&](QSqlDatabase db) {
-        if (!db.open() || !db.transaction()) {
-            otherCounted.set_value(-1);
-            return;
-        }
-        QSqlQuery query(db);
-        query.exec(QStringLiteral("Update CstCode Set CcdSss2=CcdSss2+1 Where CcdKey=%1")
-                       .arg(Customer));
-        otherCounted.set_value(query.numRowsAffected());
-        waited = zemtest::waitUntilBlockingAnother(db);
-        db.commit();
-    };
-    std::thread other([&] {
-        otherTill(QSqlDatabase::cloneDatabase(mainName, QStringLiteral("OtherTillMain")));
-        QSqlDatabase::removeDatabase(QStringLiteral("OtherTillMain"));
-    });
-    ASSERT_EQ(counted.get(), 1);
+    // The other checkout's save: its use counted.
+    OtherTillWrite other(
+        QStringLiteral("Update CstCode Set CcdSss2=CcdSss2+1 Where CcdKey=%1").arg(Customer));
+    ASSERT_EQ(other.rowsChanged(), 1);
     zem::SideWrite use;
     use.kind = zem::Rewrite::UseCount;
     use.year = 2024;
@@ -620,8 +630,7 @@ TEST_P(SideWrites, TwoTillsCountingAtOnceBothCount)
     ASSERT_TRUE(both.begin());
     EXPECT_TRUE(zem::applySideWrite(use));
     EXPECT_TRUE(both.commit());
-    other.join();
-    EXPECT_TRUE(waited);
+    EXPECT_TRUE(other.waitedFor());
     EXPECT_EQ(useCount(), OneUse + 2);
 }
 
