@@ -234,6 +234,21 @@ protected:
     {
         return number(MainCn, "Select CcdSss2 From CstCode Where CcdKey=?", {Customer});
     }
+    // A sale of goods to the customer with a cash receipt for number, which the card network
+    // approved as approved tells ("": the answer gave no date), kept for the sale's save.
+    static void receiptSale(std::initializer_list<qint32> goods, const QString &number,
+        const QString &approved = QString())
+    {
+        buildSale(goods);
+        gPanChitCs.CstKey = won(Customer);
+        PanMoneyCsClear();
+        gPanMoneyCs.Money = gPanChitCs.Hab;
+        gPanMoneyCs.CardNo = number;
+        gcVanMoneyCstKey = won(Customer);
+        giSetVanMoneyNo = number;
+        giSetVanMoneyCmitDate = approved;
+        zem::VanMoneyStoreOnCustomer();
+    }
     static QString bank()
     {
         return text(MainCn, "Select CcdBank From CstCode Where CcdKey=?", {Customer});
@@ -584,25 +599,15 @@ TEST_P(SideWrites, CashReceiptNumberGoesByTheNetworksApprovalTime)
         SCOPED_TRACE(c.name);
         exec(MainCn, "Update CstCode Set CcdBank='' Where CcdKey=?", {Customer});
         exec(MainCn, "Delete From CstBankStamp");
-        const auto sellWithReceipt = [](const QString &number, const QString &approved) {
-            buildSale({3});
-            gPanChitCs.CstKey = won(Customer);
-            PanMoneyCsClear();
-            gPanMoneyCs.Money = gPanChitCs.Hab;
-            gPanMoneyCs.CardNo = number;
-            gcVanMoneyCstKey = won(Customer);
-            giSetVanMoneyNo = number;
-            giSetVanMoneyCmitDate = approved;
-            zem::VanMoneyStoreOnCustomer();
-            EXPECT_TRUE(PanSaleSave());
-        };
         {
             const OtherTill otherTill;
             zem::setClockForTest(QDateTime(day, QTime(10, 0)));
-            sellWithReceipt(otherNumber, QStringLiteral("20240115100000"));
+            receiptSale({3}, otherNumber, QStringLiteral("20240115100000"));
+            EXPECT_TRUE(PanSaleSave());
         }
         zem::setClockForTest(QDateTime(day, c.clock));
-        sellWithReceipt(BankNumber, QString::fromLatin1(c.approved));
+        receiptSale({1, 2}, BankNumber, QString::fromLatin1(c.approved));
+        EXPECT_TRUE(PanSaleSave());
         EXPECT_EQ(bank(), c.after);
     }
     zem::resetClockForTest();
@@ -656,14 +661,7 @@ TEST_P(SideWrites, LateCashReceiptNumberLeavesALaterOne)
         exec(MainCn, "Update CstCode Set CcdBank='' Where CcdKey=?", {Customer});
         // This till: the receipt approved at 10:00, its sale stored while main stopped.
         zem::setClockForTest(QDateTime(day, QTime(10, 0)));
-        buildSale({1, 2});
-        gPanChitCs.CstKey = won(Customer);
-        PanMoneyCsClear();
-        gPanMoneyCs.Money = gPanChitCs.Hab;
-        gPanMoneyCs.CardNo = BankNumber;
-        gcVanMoneyCstKey = won(Customer);
-        giSetVanMoneyNo = BankNumber;
-        zem::VanMoneyStoreOnCustomer();
+        receiptSale({1, 2}, BankNumber);
         stopMain();
         EXPECT_TRUE(PanSaleSave());
         (void)CheckMainDb();
@@ -673,13 +671,7 @@ TEST_P(SideWrites, LateCashReceiptNumberLeavesALaterOne)
             // The other checkout sells to the same customer with a receipt of its own.
             const OtherTill otherTill;
             zem::setClockForTest(QDateTime(day, c.otherApproved));
-            buildSale({3});
-            gPanChitCs.CstKey = won(Customer);
-            PanMoneyCsClear();
-            gPanMoneyCs.Money = gPanChitCs.Hab;
-            gPanMoneyCs.CardNo = otherNumber;
-            giSetVanMoneyNo = otherNumber;
-            zem::VanMoneyStoreOnCustomer();
+            receiptSale({3}, otherNumber);
             EXPECT_TRUE(PanSaleSave());
             EXPECT_EQ(bank(), otherNumber);
         }
