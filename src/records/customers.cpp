@@ -6,6 +6,8 @@
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 
+#include <algorithm>
+
 ZEM_MASTER_LAYOUT(CstCodeRec, "CstCode", ZEM_CST_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 
 namespace {
@@ -76,30 +78,66 @@ bool zem::cstUseCountBelow(Money key, const QString &period, qint32 limit)
     return readUseCounter(key, stored) && countIn(stored, period) < limit;
 }
 
-bool zem::countCstUse(Money key, const QString &period)
+namespace {
+
+// The count's day "mmdd" as a place on a circle of 12 months of 31 days: the days of any
+// stretch shorter than a year keep their order on it, across the turn of the year too.
+constexpr qint32 DayCircle = 12 * 31;
+
+qint32 dayPlace(qint32 month, qint32 day)
 {
-    // The stored number is the period "mmdd" times 100 plus the count. A period is compared
-    // on the circle of the year (31 days to a month), so that December counts before January.
+    return month * 31 + day;
+}
+
+// One use of the point-up rule on the day mmdd, in one statement on the count as it stands:
+// that day's count grows by 1 (never past 99) while it is below limit; a count of a day up to
+// laterDays after it stays as it is; any other day's count starts again at 1. One row
+// changed: the use was counted.
+zem::SqlWritten addCstUse(Money key, qint32 month, qint32 day, qint32 laterDays, qint32 limit)
+{
     static const QString sql = QStringLiteral(
         "Update CstCode Set CcdSss2 = Case "
         " When Coalesce(CcdSss2, 0) / 100 = ? Then Case "
         "  When Coalesce(CcdSss2, 0) % 100 < 99 Then Coalesce(CcdSss2, 0) + 1 "
         "  Else CcdSss2 End "
-        " When Coalesce(CcdSss2, 0) / 100 > 0 "
-        "  And ((Coalesce(CcdSss2, 0) / 10000) * 31 + (Coalesce(CcdSss2, 0) / 100) % 100 "
-        "       - ? + 372) % 372 Between 1 And 185 Then CcdSss2 "
         " Else ? End "
-        "Where CcdKey=?");
+        "Where CcdKey = ? "
+        " And Not (Coalesce(CcdSss2, 0) / 100 = ? And Coalesce(CcdSss2, 0) % 100 >= ?) "
+        " And Not (Coalesce(CcdSss2, 0) / 100 > 0 "
+        "  And ((Coalesce(CcdSss2, 0) / 10000) * 31 + (Coalesce(CcdSss2, 0) / 100) % 100 "
+        "       - ? + 372) % 372 Between 1 And ?)");
+    const qint32 mmdd = month * 100 + day;
+    return zem::runWrite(MainCn, sql,
+        {mmdd, mmdd * 100 + 1, zem::sqlParam(key), mmdd, limit, dayPlace(month, day), laterDays});
+}
+
+} // namespace
+
+bool zem::grantCstUse(Money key, const QString &period, qint32 limit, bool &granted)
+{
     const qint32 mmdd = StrToLng(period);
-    const qint32 dayOfYear = (mmdd / 100) * 31 + mmdd % 100;
-    return zem::runWrite(MainCn, sql, {mmdd, dayOfYear, mmdd * 100 + 1, zem::sqlParam(key)}).ok;
+    const zem::SqlWritten written = addCstUse(key, mmdd / 100, mmdd % 100, 0, limit);
+    granted = written.ok && written.affected == 1;
+    return written.ok;
+}
+
+bool zem::countCstUse(Money key, const QDate &day, const QDate &today)
+{
+    // Only a day up to today can have been counted since; a year back reads as the same day.
+    const QDate last = std::min(today, day.addDays(364));
+    const qint32 laterDays = last > day
+        ? (dayPlace(last.month(), last.day()) - dayPlace(day.month(), day.day()) + DayCircle)
+            % DayCircle
+        : 0;
+    // Its premium was given: the use counts whatever the limit.
+    return addCstUse(key, day.month(), day.day(), laterDays, 100).ok;
 }
 
 bool StepCstUseCount(Money key, const QString &period, qint32 limit)
 {
     // A key without a row counts nothing, so it grants nothing either.
-    return zem::cstUseCountBelow(key, period, limit) && zem::countCstUse(key, period)
-        && giRecordsAffected == 1;
+    bool granted = false;
+    return zem::grantCstUse(key, period, limit, granted) && granted;
 }
 
 void LoadCstPrintInfo(Money key)

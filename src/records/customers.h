@@ -4,6 +4,7 @@
 #include "records/masterrow.h"
 #include "records/recordfields.h"
 
+#include <QDate>
 #include <QString>
 
 // One row of CstCode (the table's CcdEMail is the field CcdEmail).
@@ -88,14 +89,19 @@ namespace zem {
 // gDlvChitW's customer columns as the main database holds its customer now; left as they
 // are when the customer cannot be read there.
 void refreshDlvCustomer();
-// The two halves of StepCstUseCount, for a save that counts the use with its own rows: whether
-// the customer's count of the period is still below limit (false also when it cannot be
-// read), and one use more in it, up to 99 (a key without a row counts nothing). The use is
-// added in one statement, on the count as it stands then: another checkout's use of the
-// same period is added to, not overwritten; a count of a later period (a use sent late, up
-// to half a year back) stays as it is; an earlier period's count starts again at 1.
+// Whether the customer's count of the period ("mmdd") is still below limit (false also when
+// it cannot be read): the payment's look before it offers the grade premium.
 [[nodiscard]] bool cstUseCountBelow(Money key, const QString &period, qint32 limit);
-[[nodiscard]] bool countCstUse(Money key, const QString &period);
+// One use of the point-up rule in the period ("mmdd", the day of the sale saved now),
+// granted and counted in one statement only while that day's count is below limit: of two
+// checkouts at the last use, the one that waits for the other's commit is refused. A count
+// of any other day starts again at 1 (the count keeps no year: a day that is not today's is
+// an earlier one). granted is false also for a key without a row.
+[[nodiscard]] bool grantCstUse(Money key, const QString &period, qint32 limit, bool &granted);
+// A use of day sent late, its premium given: added to that day's count as it stands, up to
+// 99; a count of a day after it and not after today stays as it is (the customer gets no
+// premium past that day's limit); any other day's count starts again at 1.
+[[nodiscard]] bool countCstUse(Money key, const QDate &day, const QDate &today);
 // UpdateCstBank's write, true also when no row has that key (nothing to store).
 [[nodiscard]] bool writeCstBank(Money key, const QString &text);
 // The cash-receipt number approved at stamp ("yyyymmddhhmmss") for the customer, stored

@@ -165,11 +165,14 @@ bool AddCstTotals(qint32 useLocal)
     const QString sql = QStringLiteral(" Update  CstCode Set "
                                        "CcdTCnt=CcdTCnt+1, CcdTPanme=CcdTPanme+?, "
                                        "CcdTJumsu=CcdTJumsu+?, CcdCnt=CcdCnt+1, "
-                                       "CcdPanme=CcdPanme+?, CcdJumsu=CcdJumsu+?, CcdLpDate=? "
+                                       "CcdPanme=CcdPanme+?, CcdJumsu=CcdJumsu+?, "
+                                       // A sale sent late leaves a later visit's date.
+                                       "CcdLpDate=Case When Coalesce(CcdLpDate, '') < ? "
+                                       "Then ? Else CcdLpDate End "
                                        " Where   CcdKey=? ");
+    const QVariant date = zem::textParameter(gPanListW.PclDate);
     return zem::marked(zem::runWrite(salesConnection(useLocal), sql,
-        {sales, points, sales, points, zem::textParameter(gPanListW.PclDate),
-            zem::moneyParameter(gPanChitW.PctCstKey)})
+        {sales, points, sales, points, date, date, zem::moneyParameter(gPanChitW.PctCstKey)})
                            .ok);
 }
 

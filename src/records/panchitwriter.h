@@ -22,7 +22,7 @@ qint32 PanChitExists(qint32 useLocal, const QString &date, qint32 slipNo);
 [[nodiscard]] bool InsertPanList(qint32 useLocal);
 [[nodiscard]] bool InsertPanCard(qint32 useLocal); // every slot 0..4 that is dated
 // Adds the sale of gPanListW to the customer of gPanChitW (counts, sales, points, last
-// purchase date); CstCode is never monthly.
+// purchase date: moved forward only); CstCode is never monthly.
 [[nodiscard]] bool AddCstTotals(qint32 useLocal);
 
 // Rewrites on the main connection, keyed by the head of gPanChitW.

@@ -551,6 +551,18 @@ bool fillTable(const zem::TableDef &def, const QStringList &fetched, QSqlQuery &
     return zem::reported(rows.lastError());
 }
 
+// Ends a table's copy in local: committed when filled, else rolled back. A commit the
+// database refused (or a transaction it rolled back itself, a full disk) is rolled back and
+// fails the copy: the old rows stay and nothing is left open.
+bool committedCopy(QSqlDatabase &local, bool filled)
+{
+    if (!filled) {
+        local.rollback();
+        return false;
+    }
+    return zem::marked(zem::commitOrRollback(local));
+}
+
 // Replaces the local table by the rows of mainTable (condition with its values appended),
 // in one local transaction: a copy that fails at any row leaves the old rows. The columns
 // named in zeroed are not read and arrive as 0.
@@ -576,21 +588,14 @@ bool copyTable(const QString &table, const QString &mainTable, const QString &co
             return zem::reported(local.lastError());
         const bool filled
             = zem::bulkFill(local, MainCn, *def, fetched, mainTable, condition, values, yieldToEvents);
-        if (filled && (local.commit() || !zem::reported(local.lastError())))
-            return true;
-        local.rollback();
-        return false;
+        return committedCopy(local, filled);
     }
     zem::SqlRead rows;
     if (!zem::marked(rows.run(MainCn, gsDataRecSql, values)))
         return false;
     if (!local.transaction())
         return zem::reported(local.lastError());
-    if (fillTable(*def, fetched, rows.query())
-        && (local.commit() || !zem::reported(local.lastError())))
-        return true;
-    local.rollback();
-    return false;
+    return committedCopy(local, fillTable(*def, fetched, rows.query()));
 }
 
 // Off-line the main connection is the local database itself: a row would be found "on the

@@ -607,7 +607,7 @@ bool keepRewrite(Rewrite kind, const ChitHead &head, qint32 mark, OutboxCopy &co
     return true;
 }
 
-bool keepSideWrite(const SideWrite &write, OutboxCopy &copy)
+bool keepSideWrite(const SideWrite &write, OutboxCopy &copy, bool madeOnMain)
 {
     SqlRead read;
     if (!marked(read.run(PosCn, QStringLiteral(" Select  Coalesce(Max(PcwNo), 0) + 1 From PctWaitCs ")))
@@ -626,7 +626,7 @@ bool keepSideWrite(const SideWrite &write, OutboxCopy &copy)
         // The shared copy of held slips is on the main database alone.
         return isHeldWrite(write.kind) || applySideWrite(write);
     }
-    if (!applySideWrite(write)
+    if (!(madeOnMain || applySideWrite(write))
         || !recordSent(id, SentKind::Rewrite, write.year, write.month, write.day, write.number))
         return false;
     copy.sideNos.append(no);

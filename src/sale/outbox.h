@@ -97,7 +97,8 @@ struct OutboxCopy
 // of its own. With the main database on the main connection it is applied there too, in the
 // caller's main transaction with its identity; its record goes with the save's copy. Off-line
 // a customer's write is made in the local copy as well; a held slip's waits for the send.
-[[nodiscard]] bool keepSideWrite(const SideWrite &write, OutboxCopy &copy);
+// madeOnMain: the caller made the write on the main database already, in that transaction.
+[[nodiscard]] bool keepSideWrite(const SideWrite &write, OutboxCopy &copy, bool madeOnMain = false);
 
 // The rewrite of the stored slip in gPanChitCs (rewrite: the older-format writer) on the
 // main connection, at the number the slip has there; when its copy has not arrived yet the

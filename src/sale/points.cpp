@@ -223,6 +223,29 @@ bool zem::pointUpUseCounted(const ChitHead &head, QString &period)
     return !head.CstPntUpCnt.isZero() && !head.CstKey.isZero() && gradeRule().dailyLimit != 0;
 }
 
+qint32 zem::pointUpDailyLimit()
+{
+    return gradeRule().dailyLimit;
+}
+
+void zem::withdrawPointUp(ChitHead &head)
+{
+    const Money premium = head.CstPntUpCnt;
+    head.CstPntUpCnt = Money();
+    head.CstAddPnt -= premium;
+    head.Chk = wholeHalfEven(head.CstAddPnt);
+    head.CstNPnt -= premium;
+    head.CstUseAblePntWon = pointsMoney(head.CstNPnt, PosBnsJumsu, PosBnsMoney);
+}
+
+Money zem::pointsMoney(Money value, qint32 per, qint32 worth)
+{
+    if (per == 0 || worth == 0)
+        return Money();
+    const Money units = CurDiv(value, Money::fromInt(per), 1);
+    return CurMul(units, Money::fromInt(worth), 1);
+}
+
 void CstPointDegreeAdd()
 {
     ChitHead &head = gPanChitCs;

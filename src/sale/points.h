@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/money.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -13,8 +15,8 @@ inline qint32 giCstDegree = 0;
 void CstPointCalc();
 // The date, weekday, amount and time-of-day premium (CstPntUpMulti).
 void CstPointDayMulti();
-// The customer-grade premium (CstPntUpCnt), granted while the customer's daily use count
-// on the main database is below the rule's limit; the save counts the use.
+// The customer-grade premium (CstPntUpCnt), offered while the customer's daily use count
+// on the main database is below the rule's limit; the save grants and counts the use.
 void CstPointDegreeAdd();
 
 struct ChitHead;
@@ -22,4 +24,12 @@ namespace zem {
 // Whether the save of head counts one use of the grade premium (granted under a limit), and
 // in which period of the count.
 [[nodiscard]] bool pointUpUseCounted(const ChitHead &head, QString &period);
+// The daily limit of the grade premium's rule for giCstDegree (0: none).
+[[nodiscard]] qint32 pointUpDailyLimit();
+// The sale in head goes without its grade premium (the main database refused its use): the
+// points figures as the payment would have made them without it.
+void withdrawPointUp(ChitHead &head);
+// What value (points, or a sales total) is worth in won at per of it for worth won; 0 when
+// either setting is 0.
+[[nodiscard]] Money pointsMoney(Money value, qint32 per, qint32 worth);
 } // namespace zem

@@ -316,7 +316,9 @@ bool PanSaleSave(const SaveCompletionRow &completion)
         const bool outbox = !zem::mainSharesLocal();
         const auto write = [&] {
             copy = copyOfDay(sale.head);
-            return writeLocalSale(sale, mode) && writeMainSale(mode, hasMoney, outbox, copy)
+            // Its grade premium settled before the rows that carry its points.
+            return zem::keepPointUpUse(copy) && writeLocalSale(sale, mode)
+                && writeMainSale(mode, hasMoney, outbox, copy)
                 && writeCompletionRow(completion, mode, outbox, copy)
                 && zem::keepSaleSideWrites(hasMoney, true, copy);
         };

@@ -14,6 +14,9 @@
 #include "store/sliprecords.h"
 #include "store/slipwrite.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -82,6 +85,34 @@ bool saveBeside(const std::function<bool(zem::OutboxCopy &copy)> &write)
     return false;
 }
 
+// When a cash receipt was approved, "yyyymmddhhmmss": as the card network's answer gives it
+// ((yy)yymmdd, with hhmmss after it where it tells the time), so a till whose clock is wrong
+// does not put its number behind or ahead of another till's. The till's clock fills what
+// the answer leaves out, kept within the day the network named.
+QString approvalStamp(const QString &approvalDate)
+{
+    static const QString stampForm = QStringLiteral("yyyyMMddHHmmss");
+    const QString now = zem::currentDateTime().toString(stampForm);
+    QString given = approvalDate.trimmed();
+    if (given.size() == 6 || given.size() == 12)
+        given.prepend(now.left(2));
+    if (given.size() == 14 && QDateTime::fromString(given, stampForm).isValid())
+        return given;
+    if (given.size() == 8 && QDate::fromString(given, QStringLiteral("yyyyMMdd")).isValid())
+        return std::clamp(now, given + QStringLiteral("000000"), given + QStringLiteral("235959"));
+    return now;
+}
+
+// The day of a use of the point-up rule: its sale's write date ("yyyymmdd"); a record of an
+// earlier version keeps "mmdd" only, of its slip's year.
+QDate useDay(const zem::SideWrite &write)
+{
+    const QString text = write.text.size() == 4
+        ? QString::number(write.year).rightJustified(4, u'0') + write.text
+        : write.text;
+    return QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+}
+
 } // namespace
 
 namespace zem {
@@ -91,8 +122,15 @@ bool applySideWrite(const SideWrite &write)
     switch (write.kind) {
     case Rewrite::CustomerBank:
         return storeCstBank(write.cstKey, write.text, write.stamp);
-    case Rewrite::UseCount:
-        return countCstUse(write.cstKey, write.text);
+    case Rewrite::UseCount: {
+        const QDate day = useDay(write);
+        if (!day.isValid()) {
+            qWarning("a use of the point-up rule names no day (%s): nothing counted",
+                qUtf8Printable(write.text));
+            return true;
+        }
+        return countCstUse(write.cstKey, day, currentDateTime().date());
+    }
     case Rewrite::HeldCopy:
         return shareHeldSlip(write);
     case Rewrite::HeldMark:
@@ -105,10 +143,9 @@ bool applySideWrite(const SideWrite &write)
     return false;
 }
 
-void keepCstBankForSave(Money key, const QString &number)
+void keepCstBankForSave(Money key, const QString &number, const QString &approvalDate)
 {
-    bankForSave()
-        = {key, number, currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))};
+    bankForSave() = {key, number, approvalStamp(approvalDate)};
 }
 
 void forgetCstBankForSave()
@@ -149,10 +186,6 @@ bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
         write.text = text;
         return write;
     };
-    QString period;
-    if (ofSale && giCashMode != ReturnMode && pointUpUseCounted(head, period)
-        && !keepSideWrite(beside(Rewrite::UseCount, period), copy))
-        return false;
     const QString number = cstBankForSave(head.CstKey);
     if (hasMoney && !number.isEmpty()) {
         SideWrite bank = beside(Rewrite::CustomerBank, number);
@@ -172,6 +205,30 @@ bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
         Rewrite::HeldMark, taken->year, taken->month, taken->day, taken->chtNo, taken->posNo);
     mark.mark = 1;
     return keepSideWrite(mark, copy);
+}
+
+bool keepPointUpUse(OutboxCopy &copy)
+{
+    ChitHead &head = gPanChitCs;
+    QString period;
+    if (giCashMode == ReturnMode || !pointUpUseCounted(head, period))
+        return true;
+    SideWrite use = sideWrite(Rewrite::UseCount, head.Year, head.Mon, head.Day, head.ChtNo);
+    use.cstKey = head.CstKey;
+    use.text = head.WrtDate;
+    // Off-line, or after the main database did not take the attempt, the payment's look at
+    // the count granted it: the use is added when it arrives.
+    if (mainSharesLocal())
+        return keepSideWrite(use, copy);
+    bool granted = false;
+    if (!grantCstUse(head.CstKey, period, pointUpDailyLimit(), granted))
+        return false;
+    if (!granted) {
+        // Another checkout took the day's last use since the payment looked.
+        withdrawPointUp(head);
+        return true;
+    }
+    return keepSideWrite(use, copy, true);
 }
 
 void savedSideWrites(bool ofSale)

@@ -20,16 +20,23 @@ struct TakenHeldSlip;
 // Makes write on the main connection, inside the caller's transaction.
 [[nodiscard]] bool applySideWrite(const SideWrite &write);
 
-// The cash-receipt number approved for the customer key: stored with the next save of that
-// customer's receipt.
-void keepCstBankForSave(Money key, const QString &number);
+// The cash-receipt number approved for the customer key on approvalDate (the card network's
+// answer: (yy)yymmdd, with the time hhmmss after it where the network tells it): stored with
+// the next save of that customer's receipt, unless one approved later stands.
+void keepCstBankForSave(Money key, const QString &number, const QString &approvalDate);
 void forgetCstBankForSave();
 // The number kept for that customer's next save; empty when none.
 [[nodiscard]] QString cstBankForSave(Money key);
 
+// The use of the point-up rule the sale in gPanChitCs (payment mode giCashMode) takes, ahead
+// of its rows. On-line it is granted on the main database in the save's attempt, in one
+// statement under the day's limit; refused there, the sale goes without its grade premium
+// (its points figures without it). Otherwise it is kept for the send.
+[[nodiscard]] bool keepPointUpUse(OutboxCopy &copy);
+
 // What the save of the sale in gPanChitCs (payment mode giCashMode) writes beside it: the
-// customer's cash-receipt number when it has a money slip, the use of the point-up rule, the
-// taken mark of the held slip it was recalled from. savedSideWrites() once it is stored.
+// customer's cash-receipt number when it has a money slip, the taken mark of the held slip
+// it was recalled from. savedSideWrites() once it is stored.
 [[nodiscard]] bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy);
 void savedSideWrites(bool ofSale);
 

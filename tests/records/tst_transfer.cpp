@@ -572,6 +572,49 @@ TEST_P(TransferTest, FailedCopyKeepsTheOldRowsAndTheDayOfTheLastCopy)
     }
 }
 
+// The local database refuses the commit of one table's copy (here a deferred check): the
+// copy fails, is rolled back with nothing left open (the next local write goes through), the
+// table keeps its old rows and the day of the last copy stays.
+TEST_P(TransferTest, RefusedCommitOfTheDailyCopyFailsAndLeavesNothingOpen)
+{
+    zemtest::armCommitRefusal(PosCn);
+    const struct
+    {
+        const char *table;
+        const char *oldRows; // the local rows before, all of them after
+    } cases[] = {
+        {"GdsCode", "Select GcdName From GdsCode"},
+        {"CstCode", "Select CcdName From CstCode"},
+    };
+    putGoods(MainCn, 1, "라면", "1000");
+    DbFixture::exec(
+        MainCn, {"Insert Into CstCode (CcdKey, CcdNo, CcdName) Values (9, 19, '김고객')"});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        ASSERT_TRUE(SaveSetupValue("ZemPanme", "ZemPosSet", "gsCodeDate", "20240304"));
+        DbFixture::exec(PosCn,
+            {"Delete From GdsCode", "Delete From CstCode",
+                "Insert Into CstCode (CcdKey, CcdNo, CcdName) "
+                "Values (8, 18, '어제 고객')"});
+        putGoods(PosCn, 99, "어제 상품", "1");
+        const QStringList before = column(PosCn, c.oldRows);
+        DbFixture::exec(PosCn,
+            {QStringLiteral("Create Trigger CommitFault After Insert On %1 "
+                            "Begin Insert Into FaultChild Values (1); End")
+                    .arg(QLatin1String(c.table))});
+        LastErrMark.clear();
+
+        EXPECT_FALSE(zem::runTransfer());
+        EXPECT_EQ(LastErrMark, "?");
+        EXPECT_EQ(GetSetupValue("ZemPanme", "ZemPosSet", "gsCodeDate"), "20240304");
+        QSqlDatabase local = PosCn;
+        EXPECT_TRUE(local.transaction()) << "a transaction left open";
+        EXPECT_TRUE(local.rollback());
+        DbFixture::exec(PosCn, {"Drop Trigger CommitFault"});
+        EXPECT_EQ(column(PosCn, c.oldRows), before);
+    }
+}
+
 TEST_P(TransferTest, StartupRunReceivesOnTheFirstStartOfTheDayOnly)
 {
     QStringList steps;

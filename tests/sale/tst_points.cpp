@@ -523,11 +523,14 @@ TEST_P(PointsOnMainDbTest, LimitedGradePremiumIsGivenOncePerDay)
         const qint32 before = storedCount();
         CstPointCalc();
         EXPECT_EQ(gPanChitCs.CstPntUpCnt, won(s.extra));
-        // The calculation only reads the count; the sale's save counts the use.
+        // The calculation only reads the count; the sale's save grants and counts the use.
         EXPECT_EQ(storedCount(), before);
         QString period;
         if (zem::pointUpUseCounted(gPanChitCs, period)) {
-            EXPECT_TRUE(zem::countCstUse(gPanChitCs.CstKey, period));
+            bool granted = false;
+            EXPECT_TRUE(
+                zem::grantCstUse(gPanChitCs.CstKey, period, zem::pointUpDailyLimit(), granted));
+            EXPECT_TRUE(granted);
         }
         EXPECT_EQ(storedCount(), s.stored);
     }

@@ -65,14 +65,6 @@ void owedReceiptsAtStart(const std::function<void(const QString &text)> &tell,
     }
 }
 
-Money pointsMoney(Money value, qint32 per, qint32 worth)
-{
-    if (per == 0 || worth == 0)
-        return Money();
-    const Money units = CurDiv(value, Money::fromInt(per), 1);
-    return CurMul(units, Money::fromInt(worth), 1);
-}
-
 bool PaymentCompletion::finish(
     const TenderSplit &split, bool isReturn, const CustomerStanding &standing, bool printNot)
 {

@@ -144,7 +144,7 @@ void zem::VanMoneyStoreOnCustomer()
     if (StrLen(number) == 13 && JuminCheck(number))
         return;
     // Stored with the save of the receipt, as its other rows.
-    zem::keepCstBankForSave(gcVanMoneyCstKey, number);
+    zem::keepCstBankForSave(gcVanMoneyCstKey, number, giSetVanMoneyCmitDate);
 }
 
 void zem::VanSupyoDialogLoad()

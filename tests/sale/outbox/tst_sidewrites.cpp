@@ -137,6 +137,53 @@ private:
     qint32 m_posNo;
 };
 
+// Another checkout's write of the customer's count on the main database, in a transaction
+// of its own held uncommitted until this till waits for the row, then committed.
+class OtherTillWrite
+{
+public:
+    explicit OtherTillWrite(const QString &sql)
+        : m_thread([this, sql] {
+            run(QSqlDatabase::cloneDatabase(m_main, Name), sql);
+            QSqlDatabase::removeDatabase(Name);
+        })
+    {
+    }
+    ~OtherTillWrite() { waitedFor(); }
+    OtherTillWrite(const OtherTillWrite &) = delete;
+    OtherTillWrite &operator=(const OtherTillWrite &) = delete;
+
+    // The rows its write changed (-1: none written), once it is written.
+    int rowsChanged() { return m_changed.get(); }
+    // Committed: whether this till waited for it before.
+    bool waitedFor()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_waited;
+    }
+
+private:
+    void run(QSqlDatabase db, const QString &sql)
+    {
+        if (!db.open() || !db.transaction()) {
+            m_written.set_value(-1);
+            return;
+        }
+        QSqlQuery query(db);
+        m_written.set_value(query.exec(sql) ? query.numRowsAffected() : -1);
+        m_waited = zemtest::waitUntilBlockingAnother(db);
+        db.commit();
+    }
+
+    const QString Name = QStringLiteral("OtherTillMain");
+    const QString m_main = QSqlDatabase(MainCn).connectionName();
+    std::promise<int> m_written;
+    std::future<int> m_changed = m_written.get_future();
+    std::atomic<bool> m_waited = false;
+    std::thread m_thread;
+};
+
 // What a customer's sale, a cash receipt and the point-up rule leave, and a held slip sold,
 // reach the main database once through the outbox, whatever the main database did meanwhile.
 class SideWrites : public SaveTest
@@ -186,6 +233,21 @@ protected:
     static qint32 useCount()
     {
         return number(MainCn, "Select CcdSss2 From CstCode Where CcdKey=?", {Customer});
+    }
+    // A sale of goods to the customer with a cash receipt for number, which the card network
+    // approved as approved tells ("": the answer gave no date), kept for the sale's save.
+    static void receiptSale(std::initializer_list<qint32> goods, const QString &number,
+        const QString &approved = QString())
+    {
+        buildSale(goods);
+        gPanChitCs.CstKey = won(Customer);
+        PanMoneyCsClear();
+        gPanMoneyCs.Money = gPanChitCs.Hab;
+        gPanMoneyCs.CardNo = number;
+        gcVanMoneyCstKey = won(Customer);
+        giSetVanMoneyNo = number;
+        giSetVanMoneyCmitDate = approved;
+        zem::VanMoneyStoreOnCustomer();
     }
     static QString bank()
     {
@@ -396,7 +458,10 @@ TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
         {"an earlier day's count", "20240115", 11402, 11501},
         {"New Year's Day after a December use", "20231231", 10101, 10101},
         {"a December day before a January use", "20240102", 123102, 10201},
+        {"a day seven months before", "20240115", 61502, 11501},
     };
+    // Sent days later: a count of a day up to today may have been written meanwhile.
+    zem::setClockForTest(QDateTime(QDate(2024, 1, 20), QTime(9, 0)));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exec(MainCn, "Update CstCode Set CcdSss2=0 Where CcdKey=?", {Customer});
@@ -414,6 +479,138 @@ TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
         sendAll();
         EXPECT_EQ(useCount(), c.after);
     }
+    zem::resetClockForTest();
+}
+
+// The customer's last uses of the point-up rule, the day's limit reached then, lie a day to
+// ten months back: today's count starts again at 1, so two sales get the premium and the
+// third none.
+TEST_P(SideWrites, UseCountStartsAgainAfterAnOldUse)
+{
+    const struct
+    {
+        const char *name;
+        qint32 stored; // the day's "mmdd" and its count, at the limit of 2
+    } cases[] = {
+        {"a day back", 11402},
+        {"three months back", 101502},
+        {"seven months back", 61502},
+        {"ten months back", 31502},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {c.stored, Customer});
+        QList<Money> premiums;
+        for (int sale = 0; sale < 3; ++sale) {
+            buildSale({1, 2});
+            gPanChitCs.CstKey = won(Customer);
+            CstPointCalc();
+            EXPECT_TRUE(PanSaleSave());
+            premiums << gPanChitCs.CstPntUpCnt;
+        }
+        EXPECT_EQ(premiums, QList<Money>({won(100), won(100), Money()}));
+        EXPECT_EQ(useCount(), 11502);
+    }
+}
+
+// Two checkouts sell to the customer at once with one use of the day left: the other's
+// grant holds the customer's row uncommitted when this till's save asks. This till waits,
+// finds the day's limit reached and its sale goes without the premium, on its receipt and
+// in the customer's points alike.
+TEST_P(SideWrites, TwoTillsAtTheLastUseOfTheDayOneGrants)
+{
+    if (GetParam() != Setup::PostgresMain)
+        GTEST_SKIP() << "one writer at a time on SQLite";
+    exec(MainCn, "Update CstCode Set CcdSss2=?, CcdJumsu=0 Where CcdKey=?", {OneUse, Customer});
+    buildSale({1, 2});
+    gPanChitCs.CstKey = won(Customer);
+    CstPointCalc();
+    ASSERT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "offered: one use of the day is left";
+    const Money withoutPremium = gPanChitCs.CstAddPnt - won(100);
+    OtherTillWrite other(QStringLiteral("Update CstCode Set CcdSss2=CcdSss2+1 "
+                                        "Where CcdKey=%1 And CcdSss2 % 100 < 2")
+                             .arg(Customer));
+    ASSERT_EQ(other.rowsChanged(), 1);
+    EXPECT_TRUE(PanSaleSave());
+    EXPECT_TRUE(other.waitedFor());
+    EXPECT_EQ(useCount(), OneUse + 1) << "the other till's use alone";
+    EXPECT_TRUE(gPanChitCs.CstPntUpCnt.isZero());
+    EXPECT_EQ(gPanChitCs.CstAddPnt, withoutPremium);
+    EXPECT_EQ(gPanChitCs.Chk, withoutPremium.toInt());
+    EXPECT_EQ(
+        number(MainCn, "Select Cast(CcdJumsu As Integer) From CstCode Where CcdKey=?", {Customer}),
+        withoutPremium.toInt());
+    EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 0) << "no use waits to be sent";
+}
+
+// A sale sent late (the main database stopped under it) adds to the customer's totals, and
+// its day becomes the last visit's only when it is later than the one there.
+TEST_P(SideWrites, LateSaleLeavesALaterVisitDate)
+{
+    const struct
+    {
+        const char *name;
+        QVariant meanwhile; // the last visit another checkout left on main before the send
+        const char *after;
+    } cases[] = {
+        {"a later visit", QStringLiteral("20240116"), "20240116"},
+        {"an earlier visit", QStringLiteral("20240110"), "20240115"},
+        {"none yet", QVariant(QMetaType::fromType<QString>()), "20240115"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(MainCn, "Update CstCode Set CcdLpDate=?, CcdCnt=0 Where CcdKey=?",
+            {c.meanwhile, Customer});
+        buildSale({1, 2});
+        gPanChitCs.CstKey = won(Customer);
+        stopMain();
+        EXPECT_TRUE(PanSaleSave());
+        (void)CheckMainDb();
+        ASSERT_EQ(OnOffLineSel, 2);
+        mainBack();
+        sendAll();
+        EXPECT_EQ(text(MainCn, "Select CcdLpDate From CstCode Where CcdKey=?", {Customer}),
+            QString::fromLatin1(c.after));
+        EXPECT_EQ(number(MainCn, "Select CcdCnt From CstCode Where CcdKey=?", {Customer}), 1);
+    }
+}
+
+// Two checkouts store the customer's cash-receipt number, the other first (approved at 10:00
+// by the card network and its own clock alike). This till's clock is wrong: the number the
+// network approved later stays, by the time the network answered; an answer that tells
+// the day alone leaves the till's clock to tell the time.
+TEST_P(SideWrites, CashReceiptNumberGoesByTheNetworksApprovalTime)
+{
+    const QString otherNumber = QStringLiteral("01011112222");
+    const struct
+    {
+        const char *name;
+        QTime clock; // this till's
+        const char *approved; // the network's answer for this till's number
+        QString after;
+    } cases[] = {
+        {"clock behind, approved after", QTime(9, 0), "20240115100500", BankNumber},
+        {"clock ahead, approved before", QTime(11, 0), "20240115095500", otherNumber},
+        {"clock ahead, approved before (yymmddhhmmss)", QTime(11, 0), "240115095500", otherNumber},
+        {"the day alone", QTime(10, 10), "240115", BankNumber},
+    };
+    const QDate day(2024, 1, 15);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(MainCn, "Update CstCode Set CcdBank='' Where CcdKey=?", {Customer});
+        exec(MainCn, "Delete From CstBankStamp");
+        {
+            const OtherTill otherTill;
+            zem::setClockForTest(QDateTime(day, QTime(10, 0)));
+            receiptSale({3}, otherNumber, QStringLiteral("20240115100000"));
+            EXPECT_TRUE(PanSaleSave());
+        }
+        zem::setClockForTest(QDateTime(day, c.clock));
+        receiptSale({1, 2}, BankNumber, QString::fromLatin1(c.approved));
+        EXPECT_TRUE(PanSaleSave());
+        EXPECT_EQ(bank(), c.after);
+    }
+    zem::resetClockForTest();
 }
 
 // Two checkouts count a use of the same customer and day at once: this till's use (a late
@@ -423,28 +620,10 @@ TEST_P(SideWrites, TwoTillsCountingAtOnceBothCount)
     if (GetParam() != Setup::PostgresMain)
         GTEST_SKIP() << "one writer at a time on SQLite";
     exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {OneUse, Customer});
-    const QString mainName = QSqlDatabase(MainCn).connectionName();
-    std::promise<int> otherCounted;
-    std::future<int> counted = otherCounted.get_future();
-    std::atomic<bool> waited = false;
-    // The other checkout's save: its use counted, held uncommitted until this till waits.
-    const auto otherTill = [&](QSqlDatabase db) {
-        if (!db.open() || !db.transaction()) {
-            otherCounted.set_value(-1);
-            return;
-        }
-        QSqlQuery query(db);
-        query.exec(QStringLiteral("Update CstCode Set CcdSss2=CcdSss2+1 Where CcdKey=%1")
-                       .arg(Customer));
-        otherCounted.set_value(query.numRowsAffected());
-        waited = zemtest::waitUntilBlockingAnother(db);
-        db.commit();
-    };
-    std::thread other([&] {
-        otherTill(QSqlDatabase::cloneDatabase(mainName, QStringLiteral("OtherTillMain")));
-        QSqlDatabase::removeDatabase(QStringLiteral("OtherTillMain"));
-    });
-    ASSERT_EQ(counted.get(), 1);
+    // The other checkout's save: its use counted.
+    OtherTillWrite other(
+        QStringLiteral("Update CstCode Set CcdSss2=CcdSss2+1 Where CcdKey=%1").arg(Customer));
+    ASSERT_EQ(other.rowsChanged(), 1);
     zem::SideWrite use;
     use.kind = zem::Rewrite::UseCount;
     use.year = 2024;
@@ -456,8 +635,7 @@ TEST_P(SideWrites, TwoTillsCountingAtOnceBothCount)
     ASSERT_TRUE(both.begin());
     EXPECT_TRUE(zem::applySideWrite(use));
     EXPECT_TRUE(both.commit());
-    other.join();
-    EXPECT_TRUE(waited);
+    EXPECT_TRUE(other.waitedFor());
     EXPECT_EQ(useCount(), OneUse + 2);
 }
 
@@ -483,14 +661,7 @@ TEST_P(SideWrites, LateCashReceiptNumberLeavesALaterOne)
         exec(MainCn, "Update CstCode Set CcdBank='' Where CcdKey=?", {Customer});
         // This till: the receipt approved at 10:00, its sale stored while main stopped.
         zem::setClockForTest(QDateTime(day, QTime(10, 0)));
-        buildSale({1, 2});
-        gPanChitCs.CstKey = won(Customer);
-        PanMoneyCsClear();
-        gPanMoneyCs.Money = gPanChitCs.Hab;
-        gPanMoneyCs.CardNo = BankNumber;
-        gcVanMoneyCstKey = won(Customer);
-        giSetVanMoneyNo = BankNumber;
-        zem::VanMoneyStoreOnCustomer();
+        receiptSale({1, 2}, BankNumber);
         stopMain();
         EXPECT_TRUE(PanSaleSave());
         (void)CheckMainDb();
@@ -500,13 +671,7 @@ TEST_P(SideWrites, LateCashReceiptNumberLeavesALaterOne)
             // The other checkout sells to the same customer with a receipt of its own.
             const OtherTill otherTill;
             zem::setClockForTest(QDateTime(day, c.otherApproved));
-            buildSale({3});
-            gPanChitCs.CstKey = won(Customer);
-            PanMoneyCsClear();
-            gPanMoneyCs.Money = gPanChitCs.Hab;
-            gPanMoneyCs.CardNo = otherNumber;
-            giSetVanMoneyNo = otherNumber;
-            zem::VanMoneyStoreOnCustomer();
+            receiptSale({3}, otherNumber);
             EXPECT_TRUE(PanSaleSave());
             EXPECT_EQ(bank(), otherNumber);
         }
