@@ -190,6 +190,15 @@ const char *entryCommandName(EntryCommand command)
     return "";
 }
 
+int entryCommandKey(EntryCommand command)
+{
+    for (const EntryKey &key : keyMap) {
+        if (key.command == command)
+            return key.qtKey;
+    }
+    return 0;
+}
+
 qint32 ShortcutNumber(QChar ch, qint32 setKey)
 {
     if (setKey == 0)

@@ -45,6 +45,8 @@ struct EntryKey
 const EntryKey *entryKeyMap(qsizetype *count);
 EntryCommand barcodeKeyCommand(int qtKey);
 const char *entryCommandName(EntryCommand command);
+// The key of a command in the barcode box (Qt::Key); 0 for none.
+int entryCommandKey(EntryCommand command);
 
 // The shortcut-key number of a character typed into an empty barcode box under
 // keyboard model setKey (0 ordinary, 2 the 98-key POS keyboard); 0 for none.

@@ -295,10 +295,15 @@ qint32 DbConnectAll()
 
 qint32 LogOnCheck(const QString &id, const QString &password)
 {
+    return zem::readLogOn(id, password) == zem::LogOnRead::Found ? 0 : 1;
+}
+
+zem::LogOnRead zem::readLogOn(const QString &id, const QString &password)
+{
     // Both columns are 10 wide: a longer id or password can never match.
     constexpr qint32 Width = 10;
     if (StrLen(StrTrim(id)) > Width || StrLen(StrTrim(password)) > Width)
-        return 1;
+        return LogOnRead::NoMatch;
     zem::SqlRead read;
     const bool ran = read.run(MainCn,
         QStringLiteral("SELECT A.LogID, A.LogPsnKey, B.PcdNo, B.PcdName"
@@ -310,17 +315,17 @@ qint32 LogOnCheck(const QString &id, const QString &password)
         {id, password});
     if (!ran) {
         LastErrMark = QStringLiteral("?");
-        return 1;
+        return LogOnRead::Failed;
     }
     QSqlQuery &query = read.query();
-    qint32 result = 1;
+    LogOnRead result = LogOnRead::NoMatch;
     const zem::SqlRow row(query);
     while (query.next()) {
         LogID = row.text(QStringLiteral("LogID"));
         PcdNo = row.number(QStringLiteral("PcdNo"));
         LogPsnKey = row.money(QStringLiteral("LogPsnKey"));
         PcdName = row.text(QStringLiteral("PcdName"));
-        result = 0;
+        result = LogOnRead::Found;
     }
     return result;
 }

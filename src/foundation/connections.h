@@ -122,6 +122,11 @@ QString withLocalWriteFault(const QString &message);
 // when its file shows nothing wrong).
 QString localWriteCause();
 
+// The log-on's look-up of the user in LogOn through MainCn; the user's fields are set when
+// found. Failed (LastErrMark "?") when the table cannot be read.
+enum class LogOnRead { Found, NoMatch, Failed };
+[[nodiscard]] LogOnRead readLogOn(const QString &id, const QString &password);
+
 // MainCn and PosCn are the one local handle (off-line).
 bool mainSharesLocal();
 // Closes MainCn, then PosCn, and lets go of both handles.

@@ -239,8 +239,10 @@ void SdiMainFrm::Form_Load()
     toolStripStatusLabel->setText(DspBanner);
     DspDateInit = QStringLiteral("0000-00-00");
     DspTimeInit = QStringLiteral("00:00:00");
-    toolStripStatusLabel1->setText(DspDateInit);
-    toolStripStatusLabel2->setText(DspTimeInit);
+    // The date and time of the opening, not the blanks, while the start's windows are up.
+    SetToday();
+    SetNowTime();
+    showClock();
     ZemPosNoTxt->setText(QString::number(giSetPosNo));
     vaSpread1->setRowCount(SaleRows + 1);
     checkoutInit();
@@ -516,10 +518,7 @@ void SdiMainFrm::Timer1_Timer()
         entryFocus = entryFocus || giBoxFocus[box] == 1;
     setBackColor(ZemOnOffLbl, entryFocus ? 0xC0E0FF : 0xC0C0C0);
     const zem::ClockTick tick = zem::clockTick();
-    DspNowDate = gsNowDate;
-    toolStripStatusLabel1->setText(DspNowDate);
-    DspNowTime = zem::clockText(giNowHour, giNowMin, giNowSec);
-    toolStripStatusLabel2->setText(DspNowTime);
+    showClock();
     if (tick.dateChanged) {
         ZemDateTxt->setText(gsPanDate);
         ZemYoilTxt->setText(gsPanYoil);
@@ -534,6 +533,14 @@ void SdiMainFrm::Timer1_Timer()
         TickCount = 0;
     cstPartsTick();
     ActivateState = 2;
+}
+
+void SdiMainFrm::showClock()
+{
+    DspNowDate = gsNowDate;
+    toolStripStatusLabel1->setText(DspNowDate);
+    DspNowTime = zem::clockText(giNowHour, giNowMin, giNowSec);
+    toolStripStatusLabel2->setText(DspNowTime);
 }
 
 void SdiMainFrm::Timer2_Timer()

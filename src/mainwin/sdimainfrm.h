@@ -53,6 +53,8 @@ public:
     void ZemCoinOnBtn_Click();
     void ZemSignOnBtn_Click();
     void Timer1_Timer();
+    // The status bar's date and time from the clock as last read.
+    void showClock();
     // The clock's check of the main database, now: true when it switched to off-line.
     bool checkMainNow();
     void Timer2_Timer();
@@ -150,7 +152,8 @@ public:
 
     // Function and page keys of the barcode box and their on-screen buttons
     // (sdimainfrm_keys.cpp).
-    void runKeyCommand(zem::EntryCommand command);
+    // A click on an on-screen key button: the command of its key, as the barcode box runs it.
+    void keyButtonClick(int key);
     void KeyF01GdsSeek();
     void KeyF02CstSeek();
     void KeyF03TrsSeek();

@@ -330,18 +330,6 @@ void SdiMainFrm::buildCstControls()
         [this] { seekPanelLookup(&SdiMainFrm::SeekPanelF1); });
     connect(p.CdeCloseBtn, &QPushButton::clicked, this, &SdiMainFrm::SeekPanelClose);
 
-    // The on-screen key row runs the command of its key.
-    static const int buttonKeys[18]
-        = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7,
-            Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12, Qt::Key_PageUp,
-            Qt::Key_PageDown, Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Home, Qt::Key_End};
-    for (int i = 0; i < 18; ++i) {
-        const int key = buttonKeys[i];
-        connect(m_keyButtons[i], &QPushButton::clicked, this, [this, key] {
-            focusGrid();
-            ZemBarcodeTxt_KeyDown(key);
-        });
-    }
     connect(CstInsBtn, &QPushButton::clicked, this, &SdiMainFrm::CstInsBtn_Click);
     connect(CstEdtBtn, &QPushButton::clicked, this, &SdiMainFrm::CstEdtBtn_Click);
     connect(GdsInsBtn, &QPushButton::clicked, this, &SdiMainFrm::GdsInsBtn_Click);

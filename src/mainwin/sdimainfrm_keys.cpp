@@ -6,6 +6,7 @@
 #include "app/common/ui.h"
 #include "cardwindows/nice/nicewaitform.h"
 #include "cardwindows/vanwaitfrm.h"
+#include "entry/keymap.h"
 #include "entry/salegrid.h"
 #include "entry/seeksearch.h"
 #include "foundation/cardnetworks.h"
@@ -57,12 +58,10 @@ QString partiesTitle(const QString &title)
 
 void SdiMainFrm::connectKeyButtons()
 {
+    // The one handler of each button: a click runs the command once.
     for (int i = 0; i < int(m_keyButtons.size()); ++i) {
-        const auto command = zem::EntryCommand(FirstKeyCommand + i);
-        connect(m_keyButtons[i], &QPushButton::clicked, this, [this, command] {
-            if (ChtLoading() != 1)
-                runKeyCommand(command);
-        });
+        const int key = zem::entryCommandKey(zem::EntryCommand(FirstKeyCommand + i));
+        connect(m_keyButtons[i], &QPushButton::clicked, this, [this, key] { keyButtonClick(key); });
     }
     connect(m_cst->MnySignBtn, &QPushButton::clicked, this, [this] {
         if (const auto entry = m_commandGuard.enter())
@@ -70,10 +69,15 @@ void SdiMainFrm::connectKeyButtons()
     });
 }
 
-void SdiMainFrm::runKeyCommand(zem::EntryCommand command)
+void SdiMainFrm::keyButtonClick(int key)
 {
-    if (const auto entry = m_commandGuard.enter())
-        keyCommand(command);
+    // Nothing while a command runs or a slip loads, as for the key.
+    if (ChtLoading() == 1 || m_commandGuard.running())
+        return;
+    // The key belongs to the barcode box: from another box or the lookup panel, back there.
+    if (focusWidget() != ZemBarcodeTxt)
+        focusGrid();
+    (void)ZemBarcodeTxt_KeyDown(key);
 }
 
 void SdiMainFrm::keyCommand(zem::EntryCommand command)

@@ -64,12 +64,28 @@ QString withSettingsFileFault(const QString &message)
     return fault.isEmpty() ? message : message + u'\n' + fault;
 }
 
-bool holdsLogOnRows(const QSqlDatabase &db)
+// No copy of the log-on table: none made yet, or one without a row. A table that cannot be
+// read is no missing copy.
+bool noLogOnCopy(const QSqlDatabase &db)
 {
     if (!tableExists(db, QStringLiteral("LogOn")))
-        return false;
+        return true;
     SqlRead read;
-    return read.run(db, QStringLiteral("SELECT 1 FROM LogOn LIMIT 1")) && read.query().next();
+    return read.run(db, QStringLiteral("SELECT 1 FROM LogOn LIMIT 1")) && !read.query().next();
+}
+
+// Why no user was found; read is what the look-up met.
+LogOnStep logOnRefusal(bool online, LogOnRead read)
+{
+    // Off-line the users are the local copy, filled by a start on-line.
+    if (OnOffLineSel == 2 && noLogOnCopy(MainCn)) {
+        qWarning(online ? "log-on: the main database cannot be reached and the local database "
+                          "holds no copy of LogOn to log on with"
+                        : "log-on: the local database holds no copy of LogOn yet: it is filled "
+                          "by a start on-line");
+        return online ? LogOnStep::NoLocalCopy : LogOnStep::LocalNotFilled;
+    }
+    return read == LogOnRead::Failed ? LogOnStep::UsersUnreadable : LogOnStep::UnknownUser;
 }
 
 } // namespace
@@ -91,6 +107,10 @@ QString logOnMessage(LogOnStep step)
         return QStringLiteral("* 사용자ID 또는 비밀번호를 확인하세요 !");
     case LogOnStep::NoLocalCopy:
         return QStringLiteral("* 메인 DB에 연결할 수 없고, 로그온할 로컬 사본이 없습니다 !");
+    case LogOnStep::LocalNotFilled:
+        return QStringLiteral("* 로컬 DB에 메인 DB 자료가 아직 없습니다, 온라인으로 먼저 시작하세요 !");
+    case LogOnStep::UsersUnreadable:
+        return QStringLiteral("* 사용자 정보 읽기 오류 발생, DB를 확인하세요 !");
     case LogOnStep::Passed:
         break;
     }
@@ -129,14 +149,11 @@ LogOnStep connectAndLogOn(bool online, const QString &id, const QString &passwor
     if (DbConnectAll() != 0)
         return localDatabaseFailure().isEmpty() ? LogOnStep::ConnectFailed
                                                 : LogOnStep::LocalDbFailed;
-    if (LogOnCheck(id, password) != 0) {
-        // After the fallback an empty local copy knows no user at all: that is what to say.
-        const bool noCopy = online && OnOffLineSel == 2 && !holdsLogOnRows(MainCn);
-        if (noCopy)
-            qWarning("log-on: the main database cannot be reached and the local database "
-                     "holds no copy of LogOn to log on with");
+    const LogOnRead read = readLogOn(id, password);
+    if (read != LogOnRead::Found) {
+        const LogOnStep refusal = logOnRefusal(online, read);
         closeConnections();
-        return noCopy ? LogOnStep::NoLocalCopy : LogOnStep::UnknownUser;
+        return refusal;
     }
     return LogOnStep::Passed;
 }

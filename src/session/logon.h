@@ -16,6 +16,8 @@ enum class LogOnStep {
     LocalDbFailed, // the local database file, named with what is wrong with it
     UnknownUser, // "* 사용자ID 또는 비밀번호를 확인하세요 !"
     NoLocalCopy, // on-line asked, the main database out of reach, no local LogOn rows
+    LocalNotFilled, // off-line asked, the local database never filled from the main one
+    UsersUnreadable, // the LogOn table could not be read
     Passed,
 };
 // The message shown for a step that stops the log-on; empty for Passed.
@@ -33,8 +35,9 @@ bool storedPosNumberRefused();
 LogOnStep checkConnectionSettings(const QString &mainText, const QString &posText);
 
 // Opens both connections (on-line when asked; an unreachable main database turns the run
-// off-line, OnOffLineSel 2) and checks the user. An unknown user closes both connections,
-// as does a fallback that finds no copy of the log-on table in the local database.
+// off-line, OnOffLineSel 2) and checks the user. A user not found closes both connections
+// and says why: a local database without a copy of the log-on table, a table that cannot be
+// read, or an unknown ID and password.
 LogOnStep connectAndLogOn(bool online, const QString &id, const QString &password);
 
 // The outside programs of the log-on. Their paths are settings ("gsSetTtsProgram",

@@ -401,6 +401,77 @@ TEST_F(LogOnTest, MainUnreachableWithoutALocalCopyIsSaid)
     }
 }
 
+// A log-on that cannot read the users says why, never that the password is wrong: a till
+// whose local database was never filled from the main one (a new till off-line), or a LogOn
+// table that cannot be read.
+TEST_F(LogOnTest, UsersThatCannotBeReadAreNoWrongPassword)
+{
+    const auto onLocal = [this](const QStringList &statements) {
+        {
+            QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "setup");
+            local.setDatabaseName(home.file("pos.db"));
+            ASSERT_TRUE(local.open());
+            ASSERT_TRUE(zem::createLocalTables(local));
+            for (const QString &statement : statements)
+                zemtest::runSql(local, statement);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    };
+    const QString notFilled
+        = QStringLiteral("* 로컬 DB에 메인 DB 자료가 아직 없습니다, 온라인으로 먼저 시작하세요 !");
+    const QString unreadable = QStringLiteral("* 사용자 정보 읽기 오류 발생, DB를 확인하세요 !");
+    const struct
+    {
+        const char *name;
+        bool online;
+        std::function<void()> arrange;
+        QString message;
+    } cases[] = {
+        {"off-line, a new local database", false, [] {}, notFilled},
+        {"off-line, local tables never filled", false, [&] { onLocal({}); }, notFilled},
+        {"off-line, a local LogOn that cannot be read", false,
+            [&] {
+                onLocal({QStringLiteral("Drop Table LogOn"),
+                    QStringLiteral("Create Table LogOn (Other Integer)"),
+                    QStringLiteral("Insert Into LogOn Values (1)")});
+            },
+            unreadable},
+        {"on-line, the main LogOn cannot be read", true,
+            [this] {
+                {
+                    QSqlDatabase main
+                        = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "setup");
+                    main.setDatabaseName(home.file("main.db"));
+                    ASSERT_TRUE(main.open());
+                    zemtest::runSql(main, QStringLiteral("Drop Table LogOn"));
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+            },
+            unreadable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(home.file("pos.db"));
+        c.arrange();
+        LogOnFrm window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!c.online)
+            QTest::mouseClick(control<QRadioButton>(&window, "ZemOffOpt"), Qt::LeftButton);
+        QSignalSpy loggedOn(&window, &LogOnFrm::loggedOn);
+        {
+            WindowDriver driver;
+            expectMessage(driver, c.message);
+            logOn(window, QStringLiteral("demo"), QStringLiteral("1234"));
+        }
+        EXPECT_EQ(loggedOn.count(), 0);
+        EXPECT_EQ(OnOffLineSel, c.online ? 1 : 2);
+        EXPECT_FALSE(MainCn.isOpen());
+        EXPECT_FALSE(PosCn.isOpen());
+        EXPECT_EQ(window.focusWidget(), control<QPushButton>(&window, "ZemExitBtn"));
+    }
+}
+
 TEST_F(LogOnTest, KeysOfTheBoxes)
 {
     LogOnFrm window;

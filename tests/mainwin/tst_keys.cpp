@@ -3,6 +3,7 @@
 
 #include "app/common/openers.h"
 #include "entry/keymap.h"
+#include "entry/saleentry.h"
 #include "entry/seeksearch.h"
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -318,6 +320,159 @@ TEST_P(KeyCommands, ScreenSlipPrintsAndKeepsTheSale)
     EXPECT_EQ(PanLineCount(), 1);
     ASSERT_EQ(logs(201).size(), 1);
     EXPECT_TRUE(logs(201).first().startsWith(u"화면출력(,)|"_qs));
+}
+
+// Every action-log row as "kind|title|text", in the order written.
+QStringList actionRows()
+{
+    QStringList rows;
+    QSqlQuery query = zemtest::runSql(MainCn,
+        QStringLiteral("Select PlgSel, PlgText2, PlgText1 From PosLogs Order By PlgTime, PlgSeq"));
+    while (query.next())
+        rows << query.value(0).toString() + u'|' + query.value(1).toString() + u'|'
+                + query.value(2).toString();
+    return rows;
+}
+
+// One click on an on-screen key button does what one press of its key in the barcode box
+// does, once: the windows it opens, its message, the action rows it writes, the lines it
+// deletes and where it leaves the sale.
+TEST_P(KeyCommands, EachKeyButtonRunsItsCommandOnceAsItsKey)
+{
+    const struct
+    {
+        const char *button;
+        int key;
+        std::function<void()> arrange;
+        const char *message; // the one message the command shows, if any
+        const char *once; // an effect the command has exactly once
+    } cases[] = {
+        {"ZemF01Btn", Qt::Key_F1, {}, nullptr, "mode 1"},
+        {"ZemF02Btn", Qt::Key_F2, [this] { attachCustomer(); }, nullptr,
+            "row 101|고객거래삭제|F02"},
+        {"ZemF03Btn", Qt::Key_F3,
+            [] {
+                gTrsCode.TcdKey = won(601);
+                gTrsCode.TcdNo = 5;
+                gTrsCode.TcdName = QStringLiteral("거래처5");
+            },
+            nullptr, "row 103|거래삭제|F03"},
+        {"ZemF04Btn", Qt::Key_F4, [] { putLine(1, "8801", 1000); }, nullptr, "window YesNoFrm"},
+        {"ZemF05Btn", Qt::Key_F5, {}, "* 영수증 고객점수 추가시 고객을 먼저 선택하세요 !",
+            "message * 영수증 고객점수 추가시 고객을 먼저 선택하세요 !"},
+        {"ZemF06Btn", Qt::Key_F6,
+            [] {
+                putLine(1, "8801", 1000);
+                giCurLine = 2;
+            },
+            nullptr, "focus ZemDangaTxt"},
+        {"ZemF07Btn", Qt::Key_F7, {}, nullptr, "mode 6"},
+        {"ZemF08Btn", Qt::Key_F8, {}, nullptr, "row 6|돈통열기|"},
+        {"ZemF09Btn", Qt::Key_F9,
+            [] {
+                for (qint32 slot = 1; slot <= 3; ++slot)
+                    putLine(slot, QByteArray::number(8800 + slot).constData(), 1000);
+                giCurLine = 1;
+            },
+            nullptr, "lines 2"},
+        {"ZemF10Btn", Qt::Key_F10,
+            [] {
+                for (qint32 slot = 1; slot <= 3; ++slot)
+                    putLine(slot, QByteArray::number(8800 + slot).constData(), 1000);
+                giCurLine = 3;
+            },
+            nullptr, "lines 2"},
+        {"ZemF11Btn", Qt::Key_F11, {}, nullptr, "window SupyoFrm"},
+        {"ZemF12Btn", Qt::Key_F12, [] { putLine(1, "8801", 1000); },
+            "* 계산중에는 반품 작업이 불가능합니다 !",
+            "message * 계산중에는 반품 작업이 불가능합니다 !"},
+        {"ZemPgUpBtn", Qt::Key_PageUp, {}, nullptr, "window PanHelpFrm"},
+        {"ZemPgDnBtn", Qt::Key_PageDown, {}, nullptr, "window WatHelpFrm"},
+        {"ZemInsBtn", Qt::Key_Insert, [] { putLine(1, "8801", 1000); },
+            "* 외상판매시 거래처 선택 필수 !", "message * 외상판매시 거래처 선택 필수 !"},
+        {"ZemDelBtn", Qt::Key_Delete, {}, nullptr, "window DepositFrm"},
+        {"ZemHomeBtn", Qt::Key_Home, [] { putLine(1, "8801", 1000); }, nullptr,
+            "window PrintSuFrm"},
+        {"ZemEndBtn", Qt::Key_End, [] { putLine(1, "8801", 1000); },
+            "* 계산중에는 전표불러오기 작업이 불가능합니다 !",
+            "message * 계산중에는 전표불러오기 작업이 불가능합니다 !"},
+    };
+    OnOffLineSel = 1;
+    QStringList effects;
+    auto &openers = zem::windowOpeners();
+    const auto counted = [&](const char *name) {
+        return [&effects, name](QWidget *) { effects << u"window "_qs + QLatin1String(name); };
+    };
+    openers.YesNoFrm = [&](QWidget *w) {
+        counted("YesNoFrm")(w);
+        giYesNoAns = 0;
+    };
+    openers.PrintSuFrm = counted("PrintSuFrm");
+    openers.SupyoFrm = [&](QWidget *w) {
+        counted("SupyoFrm")(w);
+        return false;
+    };
+    openers.DepositFrm = counted("DepositFrm");
+    openers.PanHelpFrm = counted("PanHelpFrm");
+    openers.WatHelpFrm = counted("WatHelpFrm");
+    auto *barcode = control<QLineEdit>(window.get(), "ZemBarcodeTxt");
+    auto *panel = window->findChild<QWidget *>(QStringLiteral("CdeSeekFme"));
+    ASSERT_NE(panel, nullptr);
+
+    // The effects of one run of the case's command, by the button or by the key.
+    const auto run = [&](const auto &c, bool byButton) {
+        PanLineClear(0);
+        ClearCstCode();
+        ClearTrsCode();
+        window->SeekPanelClose();
+        giCurLine = 1;
+        if (c.arrange)
+            c.arrange();
+        // The grid shows the lines as ringing them up would have.
+        window->saleEntry().PanGridShowAll();
+        window->focusRefresh();
+        EXPECT_EQ(window->focusWidget(), barcode) << c.button;
+        giLookupMode = -1;
+        effects.clear();
+        const QStringList rowsBefore = actionRows();
+        {
+            WindowDriver driver;
+            if (c.message) {
+                driver.expect(QStringLiteral("MsgBox"), [&](QWidget *w) {
+                    effects << u"message "_qs + static_cast<QMessageBox *>(w)->text();
+                    zemtest::pressKey(w, Qt::Key_Return);
+                });
+            }
+            if (byButton)
+                QTest::mouseClick(control<QPushButton>(window.get(), c.button), Qt::LeftButton);
+            else
+                QTest::keyClick(barcode, Qt::Key(c.key));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(driver.done()) << c.button;
+        }
+        QStringList written = actionRows();
+        for (const QString &row : rowsBefore)
+            written.removeOne(row);
+        written.sort();
+        for (const QString &row : std::as_const(written))
+            effects << u"row "_qs + row;
+        effects << u"lines "_qs + QString::number(PanLineCount())
+                << u"line "_qs + QString::number(giCurLine)
+                << u"mode "_qs + QString::number(panel->isVisible() ? giLookupMode : 0)
+                << u"customer "_qs + QString::number(gCstCode.CcdNo.toInt())
+                << u"supplier "_qs + QString::number(gTrsCode.TcdNo)
+                << u"focus "_qs
+                + (window->focusWidget() ? window->focusWidget()->objectName() : QString());
+        return effects;
+    };
+    for (const auto &c : cases) {
+        const QStringList byKey = run(c, false);
+        const QStringList byButton = run(c, true);
+        EXPECT_EQ(byButton, byKey) << c.button;
+        EXPECT_EQ(byButton.count(QString::fromUtf8(c.once)), 1)
+            << c.button << "\n"
+            << byButton.join(u'\n').toStdString();
+    }
 }
 
 ZEM_DB_ENGINES(KeyCommands);

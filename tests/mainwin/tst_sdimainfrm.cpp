@@ -1,4 +1,5 @@
 #include "foundation/connections.h"
+#include "foundation/dates.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/utilities.h"
@@ -128,6 +129,29 @@ TEST_P(MainWindow, StartUpShowsAnApprovalLeftUnanswered)
     QSqlQuery left = zemtest::runSql(PosCn, QStringLiteral("Select Count(*) From VanAskCs"));
     ASSERT_TRUE(left.next());
     EXPECT_EQ(left.value(0).toInt(), 0);
+}
+
+// While the start's message is up the status bar shows the date and time of the window's
+// opening, not blanks waiting for the clock's first tick.
+TEST_P(MainWindow, StatusBarShowsTheOpeningTimeUnderTheStartMessage)
+{
+    // A scanner port that does not open: its message comes before the clock's first tick.
+    ASSERT_TRUE(SaveSetupValue(zem::SetupApplication, zem::SetupSection,
+        QStringLiteral("gsSetScanDevice"), QStringLiteral("/nonexistent/scanner")));
+    giSetHandScaner = 0;
+    giSetScanPort = 1;
+    zem::setClockForTest(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)));
+    const auto clockBack = qScopeGuard([] { zem::resetClockForTest(); });
+    SdiMainFrm window;
+    WindowDriver driver;
+    driver.expect(QStringLiteral("MsgBox"), [&window](QWidget *w) {
+        EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 스캐너 포트 오픈에러 발생 (COM1) !");
+        EXPECT_EQ(control<QLabel>(&window, "toolStripStatusLabel1")->text(), u"2024-03-15");
+        EXPECT_EQ(control<QLabel>(&window, "toolStripStatusLabel2")->text(), u"오후 2:05:09");
+        pressKey(w, Qt::Key_Return);
+    });
+    start(window, &driver);
+    EXPECT_TRUE(driver.done());
 }
 
 TEST_P(MainWindow, CloseIsRefusedExitWithLinesToo)
