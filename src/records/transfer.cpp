@@ -21,7 +21,7 @@
 #include <QSet>
 
 #include <algorithm>
-#include <memory>
+#include <functional>
 
 namespace {
 
@@ -307,10 +307,11 @@ constexpr qsizetype RowsPerCommit = 250;
 // batch moved again without it; a number it found taken is no such refusal (the number is
 // the main database's to give, and the writer steps over it). A batch whose main commit went
 // through without the local one is found on the main database by the next send and only
-// deleted here.
+// deleted here. A batch rolled back calls rolledBack: what its moves learned of the main
+// database goes with it.
 template<class Record>
 bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &),
-    const MoveRow<Record> &move, qint32 batchRows)
+    const MoveRow<Record> &move, qint32 batchRows, const std::function<void()> &rolledBack = {})
 {
     Waiting<Record> waiting;
     if (!waitingRows(family, readSet, readRow, waiting.rows, waiting.ids, batchRows))
@@ -350,6 +351,8 @@ bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSq
             continue;
         }
         both.rollback();
+        if (rolledBack)
+            rolledBack();
         const QSqlError refusal = refusals.last();
         if (failedAt >= 0 && zem::isRefusedForGood(refusal) && !zem::isUniqueViolation(refusal)
             && zem::setAside(waiting.ids[failedAt],
@@ -441,6 +444,10 @@ class SlipSend
 {
 public:
     Step move(qsizetype index, const Waiting<PanChitRec> &waiting, QList<zem::SentRow> &sent);
+    // The batch was rolled back: the numbers its slips took there are free again. The batch
+    // sent again reads the main database's numbers as it holds them, so no slip steps over
+    // a number that only the rolled-back attempt took.
+    void forget() { *this = SlipSend(); }
 
 private:
     static QString dayOf(const PanChitRec &slip)
@@ -604,13 +611,13 @@ bool reachesMainDatabase()
 
 bool DataSend(qint32 batchRows)
 {
+    SlipSend slips;
     return reachesMainDatabase() && zem::ensureSentRecord()
         && sendFamily<PanChitRec>(
             panChitFamily(), gPanChitR, ReadPanChit,
-            [send = std::make_shared<SlipSend>()](qsizetype index,
-                const Waiting<PanChitRec> &waiting,
-                QList<zem::SentRow> &sent) { return send->move(index, waiting, sent); },
-            batchRows)
+            [&slips](qsizetype index, const Waiting<PanChitRec> &waiting,
+                QList<zem::SentRow> &sent) { return slips.move(index, waiting, sent); },
+            batchRows, [&slips] { slips.forget(); })
         && sendRows<PanMoneyRec>(panMoneyFamily(), gPanMoneyR, gPanMoneyW, ReadPanMoney,
             [] { return InsertPanMoney(0); }, batchRows,
             [](PanMoneyRec &row) {

@@ -8,6 +8,7 @@
 #include "records/panchitwriter.h"
 #include "records/poslogs.h"
 #include "records/sentrecord.h"
+#include "records/setaside.h"
 #include "records/transfer.h"
 #include "schema/createtables.h"
 #include "sale/actionlog.h"
@@ -17,6 +18,8 @@
 #include "sale/slipreload.h"
 #include "store/sliprecords.h"
 #include "support/tcpproxy.h"
+
+#include <algorithm>
 
 using namespace savetest;
 
@@ -827,6 +830,47 @@ TEST_P(Outbox, SlipRefusedForGoodIsSetAsideAndTheNextGoes)
             QStringLiteral("작업기록 2024-01-15 %1: 원전표 보류").arg(slips[0])))
             << told[0].toStdString();
     }
+}
+
+// Three slips written off-line, the middle one refused for good: the batch sent again
+// without it starts from the numbers the main database holds, so the slips before and after
+// it keep their own numbers there (none moves up to the one set aside).
+TEST_P(Outbox, SlipSetAsideLeavesTheOthersTheirNumbers)
+{
+    if (GetParam() == Setup::PostgresMain)
+        zemtest::DbFixture::exec(MainCn,
+            {QStringLiteral("Alter Table PanChit Add Constraint NoSuchTotal "
+                            "Check (PctHab <> 1002)")});
+    else
+        exec(MainCn, "Create Trigger NoSuchTotal Before Insert On PanChit When NEW.PctHab = 1002 "
+                     "Begin Select Raise(Abort, 'refused'); End");
+    QList<qint32> slips;
+    {
+        const zem::OffLineWrite offLine;
+        for (const qint32 goods : {1, 2, 3}) {
+            buildSale({goods});
+            ASSERT_TRUE(PanSaleSave());
+            slips << gPanChitCs.ChtNo;
+        }
+    }
+    EXPECT_TRUE(zem::sendWaiting());
+    nothingWaits();
+    const auto totalAt = [](qint32 chtNo) {
+        return money(MainCn, "Select PctHab From PanChit Where PctChtNo=?", {chtNo});
+    };
+    EXPECT_EQ(totalAt(slips[0]), won(1001));
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {slips[1]}), 0);
+    EXPECT_EQ(totalAt(slips[2]), won(1003));
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 2);
+    EXPECT_EQ(completions(slips[0]), 1);
+    EXPECT_EQ(completions(slips[2]), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctChtNo=?", {slips[1]}), 1)
+        << "kept";
+    QList<zem::SetAsideRow> aside;
+    ASSERT_TRUE(zem::readSetAside(aside));
+    const QString slip = QStringLiteral("판매전표 2024-01-15 %1").arg(slips[1]);
+    EXPECT_TRUE(std::any_of(aside.cbegin(), aside.cend(),
+        [&slip](const zem::SetAsideRow &row) { return row.what == slip; }));
 }
 
 // A repayment that waits for ever (its slip gone from this till) does not keep the record
