@@ -279,8 +279,8 @@ const char *familyText(zem::SentKind kind)
 template<class Record> QString rowText(const Family &family, const Record &row)
 {
     const QVariantList key = valuesOf(row, family.keys);
-    return zem::setAsideWhat(QString::fromUtf8(familyText(family.kind)), key.value(0).toInt(),
-        key.value(1).toInt(), key.value(2).toInt(), key.value(3).toInt());
+    return zem::sentRowText(family.kind, key.value(0).toInt(), key.value(1).toInt(),
+        key.value(2).toInt(), key.value(3).toInt());
 }
 
 // The waiting rows of one family as read, with their identities and the numbers of those
@@ -634,6 +634,11 @@ bool DataSend(qint32 batchRows)
             [] { return InsertPosLogs(0); }, batchRows,
             [](PosLogsRec &row) { return followSlipOfAction(row); })
         && sendRows(temDataFamily(), gTemDataR, gTemDataW, ReadTemData, InsertTemData, batchRows);
+}
+
+QString zem::sentRowText(SentKind kind, qint32 year, qint32 month, qint32 day, qint32 number)
+{
+    return setAsideWhat(QString::fromUtf8(familyText(kind)), year, month, day, number);
 }
 
 bool zem::rowsWaiting(bool &waiting)

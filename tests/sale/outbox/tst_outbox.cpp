@@ -720,7 +720,7 @@ TEST_P(Outbox, ActionRowWrittenOnLineLeavesNoIdentity)
 }
 
 // An action row the main database refuses for another cause than a lock (its connection
-// gone, a write refused) is kept, and written later, once.
+// gone, a write refused while it is read-only) is kept, and written later, once.
 TEST_P(Outbox, ActionRowRefusedIsKeptAndWrittenLater)
 {
     const bool postgres = GetParam() == Setup::PostgresMain;
@@ -728,8 +728,7 @@ TEST_P(Outbox, ActionRowRefusedIsKeptAndWrittenLater)
         ASSERT_TRUE(throughLine());
         line->cut();
     } else {
-        exec(MainCn, "Create Trigger Refuse Before Insert On PosLogs "
-                     "Begin Select Raise(Abort, 'refused'); End");
+        exec(MainCn, "Pragma query_only = 1");
     }
     PosLogNote(zem::PlgCashReceipt, QStringLiteral("현금영수"),
         QStringLiteral("판매전표:20240115-9 금액:1000"), QStringLiteral("20240115"), 4, 0,
@@ -740,11 +739,71 @@ TEST_P(Outbox, ActionRowRefusedIsKeptAndWrittenLater)
         ASSERT_TRUE(line->restore());
         ASSERT_TRUE(onLineAgain());
     } else {
-        exec(MainCn, "Drop Trigger Refuse");
+        exec(MainCn, "Pragma query_only = 0");
     }
     sendAll();
     EXPECT_EQ(actions(zem::PlgCashReceipt, 4), 1);
     EXPECT_EQ(actions(zem::PlgDrawer, 0), 1);
+}
+
+// An action row the main database refuses for good (a check of its own), when it is written
+// or when it was kept first for a busy main database, is set aside: kept here, named to the
+// cashier at a send of all, not tried again; the row after it is written to the main
+// database at once.
+TEST_P(Outbox, ActionRowRefusedForGoodIsSetAsideAndTheNextGoes)
+{
+    if (GetParam() == Setup::PostgresMain)
+        zemtest::DbFixture::exec(MainCn,
+            {QStringLiteral("Alter Table PosLogs Add Constraint NoSuchAction "
+                            "Check (PlgText1 Not Like 'refused%')")});
+    else
+        exec(MainCn, "Create Trigger NoSuchAction Before Insert On PosLogs "
+                     "When NEW.PlgText1 Like 'refused%' Begin Select Raise(Abort, 'refused'); End");
+    const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
+    const auto note = [](const QString &detail) {
+        PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), detail, QString(), 0, 1, QString());
+    };
+    const auto onMain = [](const QString &detail) {
+        return number(MainCn, "Select count(*) From PosLogs Where PlgText1=?", {detail});
+    };
+    for (const bool keptFirst : {false, true}) {
+        SCOPED_TRACE(keptFirst ? "kept first" : "written at once");
+        const QString refused = QStringLiteral("refused-%1").arg(keptFirst);
+        const QString next = QStringLiteral("next-%1").arg(keptFirst);
+        if (keptFirst) {
+            zemtest::MainLockHolder lock;
+            ASSERT_TRUE(lock.isHeld());
+            note(refused);
+            ASSERT_TRUE(zem::actionRowsKept());
+            lock.release();
+            EXPECT_TRUE(zem::writeKeptActionRows()) << "nothing left to write";
+        } else {
+            note(refused);
+        }
+        EXPECT_FALSE(zem::actionRowsKept());
+        note(next);
+        EXPECT_EQ(onMain(next), 1) << "written at once";
+        EXPECT_TRUE(zem::writeKeptActionRows());
+        EXPECT_EQ(onMain(refused), 0);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PlgWaitCs Where PlgText1=?", {refused}), 1)
+            << "kept";
+    }
+    QList<zem::SetAsideRow> aside;
+    ASSERT_TRUE(zem::readSetAside(aside));
+    ASSERT_EQ(aside.size(), 2);
+    for (const zem::SetAsideRow &row : std::as_const(aside)) {
+        EXPECT_EQ(row.what, QStringLiteral("작업기록 2024-01-15 0"));
+        EXPECT_EQ(row.why, QStringLiteral("주 DB 제약 위반"));
+    }
+    QStringList told;
+    {
+        const zemtest::CashierRecorder recorder(&told);
+        EXPECT_TRUE(zem::sendWaiting());
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("(2건)"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("작업기록 2024-01-15 0: 주 DB 제약 위반")))
+        << told[0].toStdString();
 }
 
 // The spare PC put in after a crash, set to the same POS number, starts on a local database
