@@ -141,12 +141,14 @@ bool refusedForGood(const QSqlError &refusal)
     return zem::isRefusedForGood(refusal) && !zem::isUniqueViolation(refusal);
 }
 
-// The row (as it names its slip here) of that identity, kept here, is set aside as the send sets aside what the main
-// database refuses for good: not tried again, named to the cashier.
+// The row kept here under that identity (row: as it names its slip here) is set aside, as
+// the send sets aside what the main database refuses for good: not tried again, named to
+// the cashier.
 bool setRowAside(const PosLogsRec &row, const QString &id, const QSqlError &refusal)
 {
     return zem::setAside(id,
-        zem::sentRowText(zem::SentKind::Action, row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo),
+        zem::sentRowText(
+            zem::SentKind::Action, row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo),
         zem::setAsideCause(refusal));
 }
 
@@ -308,8 +310,8 @@ bool writeKept(const KeptRow &row)
             countChanged(-1);
             return true;
         }
-        // Behind the others from now: a row the main database refuses for ever keeps its
-        // place here, but holds none of those kept after it.
+        // Refused for another cause, behind the others from now: it keeps its place here,
+        // but holds none of those kept after it.
         (void)zem::runWrite(PosCn,
             QStringLiteral(" Update  PlgWaitCs Set PlwNo=(Select Max(PlwNo) + 1 From PlgWaitCs) "
                            " Where   PlwNo=? "),

@@ -758,7 +758,8 @@ TEST_P(Outbox, ActionRowRefusedForGoodIsSetAsideAndTheNextGoes)
                             "Check (PlgText1 Not Like 'refused%')")});
     else
         exec(MainCn, "Create Trigger NoSuchAction Before Insert On PosLogs "
-                     "When NEW.PlgText1 Like 'refused%' Begin Select Raise(Abort, 'refused'); End");
+                     "When NEW.PlgText1 Like 'refused%' "
+                     "Begin Select Raise(Abort, 'refused'); End");
     const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
     const auto note = [](const QString &detail) {
         PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), detail, QString(), 0, 1, QString());
