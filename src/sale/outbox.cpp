@@ -628,15 +628,9 @@ bool keepSideWrite(const SideWrite &write, OutboxCopy &copy)
                 aside))
             return false;
         if (aside) {
-            RewriteRecord record;
-            record.kind = write.kind;
-            record.year = write.year;
-            record.month = write.month;
-            record.day = write.day;
-            record.chtNo = write.number;
-            record.posNo = write.posNo;
-            record.id = id;
-            return setRecordAside(record);
+            return setRecordAside({no, write.kind, write.year, write.month, write.day,
+                write.number, write.mark, id, {}, write.posNo, write.cstKey, write.text,
+                write.stamp, true});
         }
     }
     if (mainSharesLocal()) {

@@ -91,6 +91,22 @@ protected:
             "Select count(*) From PosLogs Where PlgSel=? And PlgChtNo=? And PlgText2=?",
             {kind, chtNo, title});
     }
+    // The main database refuses for good the rows of table that meet when (a condition on
+    // one column, named first): a check of its own on PostgreSQL, a trigger on SQLite.
+    void refuseForGood(const char *table, const char *when) const
+    {
+        const QString name = QLatin1String(table);
+        const QString condition = QString::fromLatin1(when);
+        if (GetParam() == Setup::PostgresMain)
+            zemtest::DbFixture::exec(MainCn,
+                {QStringLiteral("Alter Table %1 Add Constraint NoSuch%1 Check (Not (%2))")
+                        .arg(name, condition)});
+        else
+            exec(MainCn,
+                QStringLiteral("Create Trigger NoSuch%1 Before Insert On %1 When NEW.%2 "
+                               "Begin Select Raise(Abort, 'refused'); End")
+                    .arg(name, condition));
+    }
     static qint32 completions(qint32 chtNo)
     {
         return actions(zem::PlgCheckout, chtNo, QStringLiteral("계산완결"));
@@ -752,14 +768,7 @@ TEST_P(Outbox, ActionRowRefusedIsKeptAndWrittenLater)
 // database at once.
 TEST_P(Outbox, ActionRowRefusedForGoodIsSetAsideAndTheNextGoes)
 {
-    if (GetParam() == Setup::PostgresMain)
-        zemtest::DbFixture::exec(MainCn,
-            {QStringLiteral("Alter Table PosLogs Add Constraint NoSuchAction "
-                            "Check (PlgText1 Not Like 'refused%')")});
-    else
-        exec(MainCn, "Create Trigger NoSuchAction Before Insert On PosLogs "
-                     "When NEW.PlgText1 Like 'refused%' "
-                     "Begin Select Raise(Abort, 'refused'); End");
+    refuseForGood("PosLogs", "PlgText1 Like 'refused%'");
     const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
     const auto note = [](const QString &detail) {
         PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), detail, QString(), 0, 1, QString());
@@ -851,13 +860,7 @@ TEST_P(Outbox, SecondProgramOfTheSamePosLeavesThisTillsIdentities)
 // cashier; the slip written after it reaches the main database all the same.
 TEST_P(Outbox, SlipRefusedForGoodIsSetAsideAndTheNextGoes)
 {
-    if (GetParam() == Setup::PostgresMain)
-        zemtest::DbFixture::exec(MainCn,
-            {QStringLiteral("Alter Table PanChit Add Constraint NoSuchTotal "
-                            "Check (PctHab <> 1001)")});
-    else
-        exec(MainCn, "Create Trigger NoSuchTotal Before Insert On PanChit When NEW.PctHab = 1001 "
-                     "Begin Select Raise(Abort, 'refused'); End");
+    refuseForGood("PanChit", "PctHab = 1001");
     QList<qint32> slips;
     {
         const zem::OffLineWrite offLine;
@@ -897,13 +900,7 @@ TEST_P(Outbox, SlipRefusedForGoodIsSetAsideAndTheNextGoes)
 // it keep their own numbers there (none moves up to the one set aside).
 TEST_P(Outbox, SlipSetAsideLeavesTheOthersTheirNumbers)
 {
-    if (GetParam() == Setup::PostgresMain)
-        zemtest::DbFixture::exec(MainCn,
-            {QStringLiteral("Alter Table PanChit Add Constraint NoSuchTotal "
-                            "Check (PctHab <> 1002)")});
-    else
-        exec(MainCn, "Create Trigger NoSuchTotal Before Insert On PanChit When NEW.PctHab = 1002 "
-                     "Begin Select Raise(Abort, 'refused'); End");
+    refuseForGood("PanChit", "PctHab = 1002");
     QList<qint32> slips;
     {
         const zem::OffLineWrite offLine;

@@ -185,6 +185,16 @@ protected:
         EXPECT_TRUE(zem::rowsWaiting(waiting));
         EXPECT_FALSE(waiting);
     }
+    // A slip held while the main database is stopped: its shared copy waits for the send.
+    static void holdOffLine(ChitHead &held)
+    {
+        stopMain();
+        (void)CheckMainDb();
+        ASSERT_EQ(OnOffLineSel, 2);
+        fillSale({1, 2});
+        ASSERT_TRUE(WatChitSave(0));
+        held = gWatChitCs;
+    }
     static qint32 useCount()
     {
         return number(MainCn, "Select CcdSss2 From CstCode Where CcdKey=?", {Customer});
@@ -320,12 +330,8 @@ TEST_P(SideWrites, HeldSlipSoldWhileMainRefusesIsTakenEverywhere)
 // sale behind them reaches the main database; the other program's slip is left unmarked.
 TEST_P(SideWrites, HeldCopyRefusedForGoodHoldsNoSaleBack)
 {
-    stopMain();
-    (void)CheckMainDb();
-    ASSERT_EQ(OnOffLineSel, 2);
-    fillSale({1, 2});
-    ASSERT_TRUE(WatChitSave(0));
-    const ChitHead held = gWatChitCs;
+    ChitHead held;
+    ASSERT_NO_FATAL_FAILURE(holdOffLine(held));
     ASSERT_EQ(zem::takeOwnHeldSlip(held.Year, held.Mon, held.Day, held.ChtNo),
         zem::HeldTake::Free);
     zem::takenHeldSlip() = zem::TakenHeldSlip {held.Year, held.Mon, held.Day, 3, held.ChtNo};
@@ -374,12 +380,8 @@ TEST_P(SideWrites, HeldCopyRefusedForGoodHoldsNoSaleBack)
 // the copy, and the sale reaches the main database.
 TEST_P(SideWrites, HeldSlipWhoseCopyIsSetAsideMarksNothingOnLine)
 {
-    stopMain();
-    (void)CheckMainDb();
-    ASSERT_EQ(OnOffLineSel, 2);
-    fillSale({1, 2});
-    ASSERT_TRUE(WatChitSave(0));
-    const ChitHead held = gWatChitCs;
+    ChitHead held;
+    ASSERT_NO_FATAL_FAILURE(holdOffLine(held));
     mainBack();
     // The other program's held slip of the same day, checkout and number.
     ASSERT_TRUE(DbTemChitInsert());
