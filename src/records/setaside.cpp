@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/sqlrun.h"
 #include "foundation/statements.h"
+#include "records/rewritekind.h"
 
 #include <QDateTime>
 
@@ -72,6 +73,29 @@ bool slipSetAside(qint32 year, qint32 month, qint32 day, qint32 chtNo, bool &asi
 QString notSetAside(const QString &identity)
 {
     return QStringLiteral(" Not Exists (Select 1 From AsideCs Where AsdId=%1) ").arg(identity);
+}
+
+QString heldCopyAside(const QStringList &key)
+{
+    Q_ASSERT(key.size() == 5);
+    return QStringLiteral(" Exists (Select 1 From PctWaitCs c Inner Join AsideCs a "
+                          "  On a.AsdId=c.PcwId Where c.PcwKind=%1 And c.PcwYear=%2 "
+                          "  And c.PcwMon=%3 And c.PcwDay=%4 And c.PcwPosNo=%5 "
+                          "  And c.PcwChtNo=%6) ")
+        .arg(qint32(Rewrite::HeldCopy))
+        .arg(key.value(0), key.value(1), key.value(2), key.value(3), key.value(4));
+}
+
+bool heldCopySetAside(
+    qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo, bool &aside)
+{
+    aside = false;
+    const QStringList bound(5, QStringLiteral("?"));
+    return forEachRow(PosCn, QStringLiteral(" Select 1 Where ") + heldCopyAside(bound),
+        {year, month, day, posNo, chtNo}, [&aside](const QSqlQuery &) {
+            aside = true;
+            return true;
+        });
 }
 
 bool readSetAside(QList<SetAsideRow> &rows)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace zem {
@@ -38,6 +39,14 @@ QString setAsideCause(const QSqlError &error = {});
 
 // A condition on the identity column (a name or an expression) of a row: not set aside.
 QString notSetAside(const QString &identity);
+
+// A condition: the shared copy of the held slip of that key (expressions, in the order of
+// its year, month, day, checkout and number) is set aside.
+QString heldCopyAside(const QStringList &key);
+// Whether the shared copy of that held slip is set aside: the slip of its key on the main
+// database is then another program's.
+[[nodiscard]] bool heldCopySetAside(
+    qint32 year, qint32 month, qint32 day, qint32 posNo, qint32 chtNo, bool &aside);
 
 // Everything set aside, in its order.
 [[nodiscard]] bool readSetAside(QList<SetAsideRow> &rows);

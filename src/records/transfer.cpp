@@ -21,7 +21,7 @@
 #include <QSet>
 
 #include <algorithm>
-#include <memory>
+#include <functional>
 
 namespace {
 
@@ -279,8 +279,8 @@ const char *familyText(zem::SentKind kind)
 template<class Record> QString rowText(const Family &family, const Record &row)
 {
     const QVariantList key = valuesOf(row, family.keys);
-    return zem::setAsideWhat(QString::fromUtf8(familyText(family.kind)), key.value(0).toInt(),
-        key.value(1).toInt(), key.value(2).toInt(), key.value(3).toInt());
+    return zem::sentRowText(family.kind, key.value(0).toInt(), key.value(1).toInt(),
+        key.value(2).toInt(), key.value(3).toInt());
 }
 
 // The waiting rows of one family as read, with their identities and the numbers of those
@@ -307,10 +307,11 @@ constexpr qsizetype RowsPerCommit = 250;
 // batch moved again without it; a number it found taken is no such refusal (the number is
 // the main database's to give, and the writer steps over it). A batch whose main commit went
 // through without the local one is found on the main database by the next send and only
-// deleted here.
+// deleted here. A batch rolled back calls rolledBack: what its moves learned of the main
+// database goes with it.
 template<class Record>
 bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSqlQuery &),
-    const MoveRow<Record> &move, qint32 batchRows)
+    const MoveRow<Record> &move, qint32 batchRows, const std::function<void()> &rolledBack = {})
 {
     Waiting<Record> waiting;
     if (!waitingRows(family, readSet, readRow, waiting.rows, waiting.ids, batchRows))
@@ -350,6 +351,8 @@ bool sendFamily(const Family &family, Record &readSet, bool (*readRow)(const QSq
             continue;
         }
         both.rollback();
+        if (rolledBack)
+            rolledBack();
         const QSqlError refusal = refusals.last();
         if (failedAt >= 0 && zem::isRefusedForGood(refusal) && !zem::isUniqueViolation(refusal)
             && zem::setAside(waiting.ids[failedAt],
@@ -441,6 +444,10 @@ class SlipSend
 {
 public:
     Step move(qsizetype index, const Waiting<PanChitRec> &waiting, QList<zem::SentRow> &sent);
+    // The batch was rolled back: the numbers its slips took there are free again. The batch
+    // sent again reads the main database's numbers as it holds them, so no slip steps over
+    // a number that only the rolled-back attempt took.
+    void forget() { *this = SlipSend(); }
 
 private:
     static QString dayOf(const PanChitRec &slip)
@@ -609,13 +616,13 @@ bool reachesMainDatabase()
 
 bool DataSend(qint32 batchRows)
 {
+    SlipSend slips;
     return reachesMainDatabase() && zem::ensureSentRecord()
         && sendFamily<PanChitRec>(
             panChitFamily(), gPanChitR, ReadPanChit,
-            [send = std::make_shared<SlipSend>()](qsizetype index,
-                const Waiting<PanChitRec> &waiting,
-                QList<zem::SentRow> &sent) { return send->move(index, waiting, sent); },
-            batchRows)
+            [&slips](qsizetype index, const Waiting<PanChitRec> &waiting,
+                QList<zem::SentRow> &sent) { return slips.move(index, waiting, sent); },
+            batchRows, [&slips] { slips.forget(); })
         && sendRows<PanMoneyRec>(panMoneyFamily(), gPanMoneyR, gPanMoneyW, ReadPanMoney,
             [] { return InsertPanMoney(0); }, batchRows,
             [](PanMoneyRec &row) {
@@ -632,6 +639,11 @@ bool DataSend(qint32 batchRows)
             [] { return InsertPosLogs(0); }, batchRows,
             [](PosLogsRec &row) { return followSlipOfAction(row); })
         && sendRows(temDataFamily(), gTemDataR, gTemDataW, ReadTemData, InsertTemData, batchRows);
+}
+
+QString zem::sentRowText(SentKind kind, qint32 year, qint32 month, qint32 day, qint32 number)
+{
+    return setAsideWhat(QString::fromUtf8(familyText(kind)), year, month, day, number);
 }
 
 bool zem::rowsWaiting(bool &waiting)

@@ -3,6 +3,8 @@
 // Keeping the local database and the shop's main database in step at an on-line start:
 // the rows written off-line go up (DataSend), the master tables come down (DataReceive).
 
+#include "records/sentrecord.h"
+
 #include <QString>
 #include <QVariantList>
 #include <QtGlobal>
@@ -32,6 +34,9 @@ namespace zem {
 // Whether any row written off-line still waits to be sent, in any family (a row set aside
 // waits no more); false when the local database could not be read.
 [[nodiscard]] bool rowsWaiting(bool &waiting);
+// A row of that family as the cashier is told it when it is set aside: its kind, day and
+// number here.
+QString sentRowText(SentKind kind, qint32 year, qint32 month, qint32 day, qint32 number);
 } // namespace zem
 
 // Replaces the local master tables and shop-wide settings by the main database's rows,

@@ -7,11 +7,14 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/sqlrun.h"
+#include "foundation/statements.h"
 #include "foundation/timings.h"
 #include "records/poslogs.h"
 #include "records/recordsql.h"
 #include "records/salestables.h"
 #include "records/sentrecord.h"
+#include "records/setaside.h"
+#include "records/transfer.h"
 #include "sale/outbox.h"
 #include "sale/savehooks.h"
 
@@ -69,8 +72,11 @@ qint32 keptCount()
         return *state.count;
     qint32 rows = 0;
     zem::SqlRead read;
+    // A row set aside waits for nothing: the rows after it go as they would without it.
     if (PosCn.isOpen() && zem::tableExists(PosCn, KeptTable)
-        && read.run(PosCn, QStringLiteral(" Select  Count(*) From PlgWaitCs "))
+        && read.run(PosCn,
+            QStringLiteral(" Select  Count(*) From PlgWaitCs Where ")
+                + zem::notSetAside(QStringLiteral("PlwId")))
         && read.query().next())
         rows = read.query().value(0).toInt();
     state.count = rows;
@@ -86,22 +92,28 @@ void countChanged(qint32 delta)
         state.handler();
 }
 
-// gPosLogsW after the rows kept before it, in the local database. A row tried on the main
-// database under an identity keeps it, marked as possibly there.
-bool keepRow(const QString &triedAs = {})
+// gPosLogsW after the rows kept before it, in the local database, under its identity id.
+// tried: the row was tried on the main database under that identity, possibly there.
+bool insertKept(const QString &id, bool tried)
 {
     static const QStringList columns = zem::recordColumns<PosLogsRec>();
     QStringList marks;
     marks.fill(QStringLiteral("?"), columns.size());
     // Its identity tells whether a write cut short reached the main database.
-    const bool kept = zem::runWrite(PosCn,
+    return zem::runWrite(PosCn,
         QStringLiteral(" Insert Into PlgWaitCs (PlwNo, PlwSent, PlwId, %1) "
                        " Select  Coalesce(Max(PlwNo), 0) + 1, ?, ?, %2 From PlgWaitCs ")
             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        QVariantList {triedAs.isEmpty() ? 0 : 1,
-            triedAs.isEmpty() ? zem::newIdentity() : triedAs}
-            + zem::recordValues(gPosLogsW))
-                          .ok;
+        QVariantList {tried ? 1 : 0, id} + zem::recordValues(gPosLogsW))
+        .ok;
+}
+
+// gPosLogsW kept to be written later. A row tried on the main database under an identity
+// keeps it, marked as possibly there.
+bool keepRow(const QString &triedAs = {})
+{
+    const bool kept
+        = insertKept(triedAs.isEmpty() ? zem::newIdentity() : triedAs, !triedAs.isEmpty());
     if (kept) {
         if (keptCount() == 0)
             qWarning("action log: the main database did not take a row; rows are kept to be "
@@ -120,6 +132,39 @@ int mainTookRow(const QString &id)
     if (!zem::findSent({id}, found))
         return -1;
     return found.contains(id) ? 1 : 0;
+}
+
+// Whether the main database refused the row for good (a constraint, a value it cannot
+// hold): it is refused again at every try. A number taken is the writer's to step over.
+bool refusedForGood(const QSqlError &refusal)
+{
+    return zem::isRefusedForGood(refusal) && !zem::isUniqueViolation(refusal);
+}
+
+// The row kept here under that identity (row: as it names its slip here) is set aside, as
+// the send sets aside what the main database refuses for good: not tried again, named to
+// the cashier.
+bool setRowAside(const PosLogsRec &row, const QString &id, const QSqlError &refusal)
+{
+    return zem::setAside(id,
+        zem::sentRowText(
+            zem::SentKind::Action, row.PlgYear, row.PlgMon, row.PlgDay, row.PlgChtNo),
+        zem::setAsideCause(refusal));
+}
+
+// gPosLogsW, refused for good when written, kept here and set aside, in one local
+// transaction.
+bool keepAside(const QSqlError &refusal)
+{
+    QSqlDatabase local = PosCn;
+    if (!local.transaction())
+        return false;
+    const QString id = zem::newIdentity();
+    if (!insertKept(id, false) || !setRowAside(gPosLogsW, id, refusal)) {
+        local.rollback();
+        return false;
+    }
+    return zem::commitOrRollback(local);
 }
 
 bool markSent(qint32 no)
@@ -254,12 +299,19 @@ bool writeKept(const KeptRow &row)
             return moveKeptHere(row);
         gPosLogsW.PlgChtNo = slipOnMain;
     }
+    const zem::RefusalWatch refusals(MainCn);
     switch (insertWithIdentity(row)) {
     case KeptWrite::Written:
         return dropKept(row.no);
     case KeptWrite::Refused:
-        // Behind the others from now: a row the main database refuses for ever keeps its
-        // place here, but holds none of those kept after it.
+        if (refusedForGood(refusals.last())) {
+            if (!setRowAside(row.row, row.id, refusals.last()))
+                return false;
+            countChanged(-1);
+            return true;
+        }
+        // Refused for another cause, behind the others from now: it keeps its place here,
+        // but holds none of those kept after it.
         (void)zem::runWrite(PosCn,
             QStringLiteral(" Update  PlgWaitCs Set PlwNo=(Select Max(PlwNo) + 1 From PlgWaitCs) "
                            " Where   PlwNo=? "),
@@ -316,6 +368,7 @@ bool storeRow()
             return keepRow();
         identity = zem::newIdentity();
     }
+    const zem::RefusalWatch refusals(MainCn);
     // An action row is no sale: its commit need not wait for the server's disk.
     const zem::LogInsert result = zem::insertPosLogsWithin(
         zem::timings().busyWaitMs, zem::LogCommit::Unflushed, identity);
@@ -326,6 +379,10 @@ bool storeRow()
     }
     // Kept under the number it names here: its write later looks the slip up again.
     gPosLogsW.PlgChtNo = localNo;
+    // Refused for good, it is refused at every try: set aside, it holds none behind it.
+    if (!inTransaction && !zem::mainSharesLocal() && result == zem::LogInsert::Refused
+        && refusedForGood(refusals.last()))
+        return keepAside(refusals.last());
     // Refused, whatever the cause (busy, the connection gone, its disk), the row is kept to
     // be written later. Off-line the main connection is the local database: keeping the
     // row there would meet the same refusal again. A busy server undid the statement.
@@ -372,7 +429,9 @@ bool writeKeptActionRows()
         return false;
     QList<KeptRow> rows;
     const bool read = forEachRow(PosCn,
-        QStringLiteral(" Select  * From PlgWaitCs Order By PlwNo LIMIT 100 "), {},
+        QStringLiteral(" Select  * From PlgWaitCs Where %1 Order By PlwNo LIMIT 100 ")
+            .arg(notSetAside(QStringLiteral("PlwId"))),
+        {},
         [&rows](const QSqlQuery &query) {
             KeptRow row;
             row.no = query.value(QStringLiteral("PlwNo")).toInt();

@@ -137,14 +137,12 @@ bool readRewrites(qint32 batchRows, bool heldOnly, QList<RewriteRecord> &records
     QString sql = QStringLiteral(
         " Select  w.PcwNo, w.PcwKind, w.PcwYear, w.PcwMon, w.PcwDay, w.PcwChtNo, "
         "         w.PcwMark, w.PcwId, w.PcwSlipId, w.PcwPosNo, w.PcwCstKey, w.PcwText, w.PcwStamp, "
-        "         Case When w.PcwKind=%1 And Exists (Select 1 From PctWaitCs c "
-        "              Inner Join AsideCs a On a.AsdId=c.PcwId "
-        "              Where c.PcwKind=%2 And c.PcwYear=w.PcwYear And c.PcwMon=w.PcwMon "
-        "                And c.PcwDay=w.PcwDay And c.PcwChtNo=w.PcwChtNo "
-        "                And c.PcwPosNo=w.PcwPosNo) Then 1 Else 0 End "
+        "         Case When w.PcwKind=%1 And %2 Then 1 Else 0 End "
         " From    PctWaitCs w Where %3 ")
                       .arg(qint32(zem::Rewrite::HeldMark))
-                      .arg(qint32(zem::Rewrite::HeldCopy))
+                      .arg(zem::heldCopyAside({QStringLiteral("w.PcwYear"),
+                          QStringLiteral("w.PcwMon"), QStringLiteral("w.PcwDay"),
+                          QStringLiteral("w.PcwPosNo"), QStringLiteral("w.PcwChtNo")}))
                       .arg(zem::notSetAside(QStringLiteral("w.PcwId")));
     QVariantList values;
     if (heldOnly) {
@@ -622,6 +620,19 @@ bool keepSideWrite(const SideWrite &write, OutboxCopy &copy, bool madeOnMain)
             {no, qint32(write.kind), write.year, write.month, write.day, write.number, write.mark,
                 id, write.posNo, sqlParam(write.cstKey), write.text, write.stamp}))
         return false;
+    if (write.kind == Rewrite::HeldMark) {
+        // Its shared copy set aside, the slip of that key on the main database is another
+        // program's: the mark goes aside with the copy, as the send sets it aside.
+        bool aside = false;
+        if (!heldCopySetAside(write.year, write.month, write.day, write.posNo, write.number,
+                aside))
+            return false;
+        if (aside) {
+            return setRecordAside({no, write.kind, write.year, write.month, write.day,
+                write.number, write.mark, id, {}, write.posNo, write.cstKey, write.text,
+                write.stamp, true});
+        }
+    }
     if (mainSharesLocal()) {
         // The shared copy of held slips is on the main database alone.
         return isHeldWrite(write.kind) || applySideWrite(write);

@@ -8,6 +8,7 @@
 
 #include "foundation/connections.h"
 #include "foundation/money.h"
+#include "records/rewritekind.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -33,17 +34,6 @@ public:
 private:
     QSqlDatabase m_main;
     qint32 m_line;
-};
-
-// A rewrite of a stored slip, or a write beside a save, that the main database still has
-// to receive.
-enum class Rewrite {
-    Repayment = 1, // a credit slip paid later: head, summary and cards, customer totals
-    BillMark = 2, // the slip's cash-receipt mark
-    CustomerBank = 3, // the customer's cash-receipt number
-    UseCount = 4, // one use of the point-up rule in the customer's count of the day
-    HeldCopy = 5, // a held slip's copy shared with the other checkouts
-    HeldMark = 6, // a held slip taken (mark 1) or open again (mark 0) at every checkout
 };
 
 // A write beside a save's slips, by what it writes: the slip it goes with (or the held slip

@@ -8,6 +8,7 @@
 #include "foundation/sqlrow.h"
 #include "foundation/sqlrun.h"
 #include "foundation/timings.h"
+#include "records/setaside.h"
 #include "store/slipwrite.h"
 
 namespace {
@@ -122,6 +123,13 @@ zem::HeldTake zem::takeOwnHeldSlip(qint32 year, qint32 month, qint32 day, qint32
         return HeldTake::Free; // the read finds nothing either
     if (*local == 1)
         return HeldTake::Refused;
+    // Its shared copy set aside, the slip of that key on the main database is another
+    // program's: it is left as it is.
+    bool aside = false;
+    if (!heldCopySetAside(year, month, day, giSetPosNo, chtNo, aside))
+        return HeldTake::Failed;
+    if (aside)
+        return HeldTake::Free;
     return takeSharedHeldSlip(year, month, day, giSetPosNo, chtNo);
 }
 

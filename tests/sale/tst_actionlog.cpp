@@ -110,8 +110,9 @@ TEST_P(ActionLog, RowsNotedWhileTheMainDatabaseIsBusyAreWrittenLaterInOrder)
     EXPECT_EQ(written, QStringList({"첫째/1", "둘째/2", "셋째/3"}));
 }
 
-// A kept row the main database refuses for ever stays kept, and the rows kept after it are
-// written all the same at the next ticks.
+// A kept row the main database refuses at every try, but not for good (an error its own
+// trigger raises, no constraint), stays kept, and the rows kept after it are written all the
+// same at the next ticks.
 TEST_P(ActionLog, KeptRowRefusedForEverHoldsNoneBehindIt)
 {
     if (!online())
@@ -125,9 +126,10 @@ TEST_P(ActionLog, KeptRowRefusedForEverHoldsNoneBehindIt)
                                             "For Each Row When (NEW.PlgText1 = '거부') "
                                             "Execute Function refuse_row()")));
     } else {
+        // An integer overflow: a plain error, as PostgreSQL's raised exception.
         ASSERT_TRUE(ddl.exec(QStringLiteral("Create Trigger RefuseRow Before Insert On PosLogs "
                                             "When NEW.PlgText1 = '거부' Begin "
-                                            "Select Raise(Abort, 'refused'); End")));
+                                            "Select abs(-9223372036854775807 - 1); End")));
     }
     {
         const zemtest::TimingsScope shorter({.busyWaitMs = 100, .keptRowWaitMs = 50});

@@ -8,6 +8,7 @@
 #include "records/panchitwriter.h"
 #include "records/poslogs.h"
 #include "records/sentrecord.h"
+#include "records/setaside.h"
 #include "records/transfer.h"
 #include "schema/createtables.h"
 #include "sale/actionlog.h"
@@ -17,6 +18,8 @@
 #include "sale/slipreload.h"
 #include "store/sliprecords.h"
 #include "support/tcpproxy.h"
+
+#include <algorithm>
 
 using namespace savetest;
 
@@ -87,6 +90,22 @@ protected:
         return number(MainCn,
             "Select count(*) From PosLogs Where PlgSel=? And PlgChtNo=? And PlgText2=?",
             {kind, chtNo, title});
+    }
+    // The main database refuses for good the rows of table that meet when (a condition on
+    // one column, named first): a check of its own on PostgreSQL, a trigger on SQLite.
+    void refuseForGood(const char *table, const char *when) const
+    {
+        const QString name = QLatin1String(table);
+        const QString condition = QString::fromLatin1(when);
+        if (GetParam() == Setup::PostgresMain)
+            zemtest::DbFixture::exec(MainCn,
+                {QStringLiteral("Alter Table %1 Add Constraint NoSuch%1 Check (Not (%2))")
+                        .arg(name, condition)});
+        else
+            exec(MainCn,
+                QStringLiteral("Create Trigger NoSuch%1 Before Insert On %1 When NEW.%2 "
+                               "Begin Select Raise(Abort, 'refused'); End")
+                    .arg(name, condition));
     }
     static qint32 completions(qint32 chtNo)
     {
@@ -717,7 +736,7 @@ TEST_P(Outbox, ActionRowWrittenOnLineLeavesNoIdentity)
 }
 
 // An action row the main database refuses for another cause than a lock (its connection
-// gone, a write refused) is kept, and written later, once.
+// gone, a write refused while it is read-only) is kept, and written later, once.
 TEST_P(Outbox, ActionRowRefusedIsKeptAndWrittenLater)
 {
     const bool postgres = GetParam() == Setup::PostgresMain;
@@ -725,8 +744,7 @@ TEST_P(Outbox, ActionRowRefusedIsKeptAndWrittenLater)
         ASSERT_TRUE(throughLine());
         line->cut();
     } else {
-        exec(MainCn, "Create Trigger Refuse Before Insert On PosLogs "
-                     "Begin Select Raise(Abort, 'refused'); End");
+        exec(MainCn, "Pragma query_only = 1");
     }
     PosLogNote(zem::PlgCashReceipt, QStringLiteral("현금영수"),
         QStringLiteral("판매전표:20240115-9 금액:1000"), QStringLiteral("20240115"), 4, 0,
@@ -737,11 +755,65 @@ TEST_P(Outbox, ActionRowRefusedIsKeptAndWrittenLater)
         ASSERT_TRUE(line->restore());
         ASSERT_TRUE(onLineAgain());
     } else {
-        exec(MainCn, "Drop Trigger Refuse");
+        exec(MainCn, "Pragma query_only = 0");
     }
     sendAll();
     EXPECT_EQ(actions(zem::PlgCashReceipt, 4), 1);
     EXPECT_EQ(actions(zem::PlgDrawer, 0), 1);
+}
+
+// An action row the main database refuses for good (a check of its own), when it is written
+// or when it was kept first for a busy main database, is set aside: kept here, named to the
+// cashier at a send of all, not tried again; the row after it is written to the main
+// database at once.
+TEST_P(Outbox, ActionRowRefusedForGoodIsSetAsideAndTheNextGoes)
+{
+    refuseForGood("PosLogs", "PlgText1 Like 'refused%'");
+    const zemtest::TimingsScope shorter({.busyWaitMs = 200, .keptRowWaitMs = 50});
+    const auto note = [](const QString &detail) {
+        PosLogNote(zem::PlgDrawer, QStringLiteral("돈통열기"), detail, QString(), 0, 1, QString());
+    };
+    const auto onMain = [](const QString &detail) {
+        return number(MainCn, "Select count(*) From PosLogs Where PlgText1=?", {detail});
+    };
+    for (const bool keptFirst : {false, true}) {
+        SCOPED_TRACE(keptFirst ? "kept first" : "written at once");
+        const QString refused = QStringLiteral("refused-%1").arg(keptFirst);
+        const QString next = QStringLiteral("next-%1").arg(keptFirst);
+        if (keptFirst) {
+            zemtest::MainLockHolder lock;
+            ASSERT_TRUE(lock.isHeld());
+            note(refused);
+            ASSERT_TRUE(zem::actionRowsKept());
+            lock.release();
+            EXPECT_TRUE(zem::writeKeptActionRows()) << "nothing left to write";
+        } else {
+            note(refused);
+        }
+        EXPECT_FALSE(zem::actionRowsKept());
+        note(next);
+        EXPECT_EQ(onMain(next), 1) << "written at once";
+        EXPECT_TRUE(zem::writeKeptActionRows());
+        EXPECT_EQ(onMain(refused), 0);
+        EXPECT_EQ(number(PosCn, "Select count(*) From PlgWaitCs Where PlgText1=?", {refused}), 1)
+            << "kept";
+    }
+    QList<zem::SetAsideRow> aside;
+    ASSERT_TRUE(zem::readSetAside(aside));
+    ASSERT_EQ(aside.size(), 2);
+    for (const zem::SetAsideRow &row : std::as_const(aside)) {
+        EXPECT_EQ(row.what, QStringLiteral("작업기록 2024-01-15 0"));
+        EXPECT_EQ(row.why, QStringLiteral("주 DB 제약 위반"));
+    }
+    QStringList told;
+    {
+        const zemtest::CashierRecorder recorder(&told);
+        EXPECT_TRUE(zem::sendWaiting());
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("(2건)"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("작업기록 2024-01-15 0: 주 DB 제약 위반")))
+        << told[0].toStdString();
 }
 
 // The spare PC put in after a crash, set to the same POS number, starts on a local database
@@ -788,13 +860,7 @@ TEST_P(Outbox, SecondProgramOfTheSamePosLeavesThisTillsIdentities)
 // cashier; the slip written after it reaches the main database all the same.
 TEST_P(Outbox, SlipRefusedForGoodIsSetAsideAndTheNextGoes)
 {
-    if (GetParam() == Setup::PostgresMain)
-        zemtest::DbFixture::exec(MainCn,
-            {QStringLiteral("Alter Table PanChit Add Constraint NoSuchTotal "
-                            "Check (PctHab <> 1001)")});
-    else
-        exec(MainCn, "Create Trigger NoSuchTotal Before Insert On PanChit When NEW.PctHab = 1001 "
-                     "Begin Select Raise(Abort, 'refused'); End");
+    refuseForGood("PanChit", "PctHab = 1001");
     QList<qint32> slips;
     {
         const zem::OffLineWrite offLine;
@@ -827,6 +893,41 @@ TEST_P(Outbox, SlipRefusedForGoodIsSetAsideAndTheNextGoes)
             QStringLiteral("작업기록 2024-01-15 %1: 원전표 보류").arg(slips[0])))
             << told[0].toStdString();
     }
+}
+
+// Three slips written off-line, the middle one refused for good: the batch sent again
+// without it starts from the numbers the main database holds, so the slips before and after
+// it keep their own numbers there (none moves up to the one set aside).
+TEST_P(Outbox, SlipSetAsideLeavesTheOthersTheirNumbers)
+{
+    refuseForGood("PanChit", "PctHab = 1002");
+    QList<qint32> slips;
+    {
+        const zem::OffLineWrite offLine;
+        for (const qint32 goods : {1, 2, 3}) {
+            buildSale({goods});
+            ASSERT_TRUE(PanSaleSave());
+            slips << gPanChitCs.ChtNo;
+        }
+    }
+    EXPECT_TRUE(zem::sendWaiting());
+    nothingWaits();
+    const auto totalAt = [](qint32 chtNo) {
+        return money(MainCn, "Select PctHab From PanChit Where PctChtNo=?", {chtNo});
+    };
+    EXPECT_EQ(totalAt(slips[0]), won(1001));
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {slips[1]}), 0);
+    EXPECT_EQ(totalAt(slips[2]), won(1003));
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 2);
+    EXPECT_EQ(completions(slips[0]), 1);
+    EXPECT_EQ(completions(slips[2]), 1);
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit Where PctChtNo=?", {slips[1]}), 1)
+        << "kept";
+    QList<zem::SetAsideRow> aside;
+    ASSERT_TRUE(zem::readSetAside(aside));
+    const QString slip = QStringLiteral("판매전표 2024-01-15 %1").arg(slips[1]);
+    EXPECT_TRUE(std::any_of(aside.cbegin(), aside.cend(),
+        [&slip](const zem::SetAsideRow &row) { return row.what == slip; }));
 }
 
 // A repayment that waits for ever (its slip gone from this till) does not keep the record

@@ -8,6 +8,7 @@
 #include "foundation/shopsettings.h"
 #include "foundation/dates.h"
 #include "records/sentrecord.h"
+#include "records/setaside.h"
 #include "schema/createtables.h"
 #include "sale/outbox.h"
 #include "sale/points.h"
@@ -25,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -230,6 +232,16 @@ protected:
         EXPECT_TRUE(zem::rowsWaiting(waiting));
         EXPECT_FALSE(waiting);
     }
+    // A slip held while the main database is stopped: its shared copy waits for the send.
+    static void holdOffLine(ChitHead &held)
+    {
+        stopMain();
+        (void)CheckMainDb();
+        ASSERT_EQ(OnOffLineSel, 2);
+        fillSale({1, 2});
+        ASSERT_TRUE(WatChitSave(0));
+        held = gWatChitCs;
+    }
     static qint32 useCount()
     {
         return number(MainCn, "Select CcdSss2 From CstCode Where CcdKey=?", {Customer});
@@ -380,12 +392,8 @@ TEST_P(SideWrites, HeldSlipSoldWhileMainRefusesIsTakenEverywhere)
 // sale behind them reaches the main database; the other program's slip is left unmarked.
 TEST_P(SideWrites, HeldCopyRefusedForGoodHoldsNoSaleBack)
 {
-    stopMain();
-    (void)CheckMainDb();
-    ASSERT_EQ(OnOffLineSel, 2);
-    fillSale({1, 2});
-    ASSERT_TRUE(WatChitSave(0));
-    const ChitHead held = gWatChitCs;
+    ChitHead held;
+    ASSERT_NO_FATAL_FAILURE(holdOffLine(held));
     ASSERT_EQ(zem::takeOwnHeldSlip(held.Year, held.Mon, held.Day, held.ChtNo),
         zem::HeldTake::Free);
     zem::takenHeldSlip() = zem::TakenHeldSlip {held.Year, held.Mon, held.Day, 3, held.ChtNo};
@@ -426,6 +434,46 @@ TEST_P(SideWrites, HeldCopyRefusedForGoodHoldsNoSaleBack)
         EXPECT_TRUE(told[0].contains(QStringLiteral("보류전표 표시 ") + day + QStringLiteral(": 원전표 보류")))
             << told[0].toStdString();
     }
+}
+
+// A held slip whose shared copy was set aside (another program holds that key on the main
+// database), recalled on-line and sold there: it takes and marks nothing on the main
+// database, at the recall, at the sale's save nor at the send; its mark is set aside with
+// the copy, and the sale reaches the main database.
+TEST_P(SideWrites, HeldSlipWhoseCopyIsSetAsideMarksNothingOnLine)
+{
+    ChitHead held;
+    ASSERT_NO_FATAL_FAILURE(holdOffLine(held));
+    mainBack();
+    // The other program's held slip of the same day, checkout and number.
+    ASSERT_TRUE(DbTemChitInsert());
+    EXPECT_TRUE(zem::sendWaiting());
+    ASSERT_EQ(number(PosCn, "Select count(*) From AsideCs"), 1) << "the shared copy";
+    const QString otherMark = QStringLiteral("Select WctSss9 From TemChit");
+
+    const zem::HeldTake take = zem::takeOwnHeldSlip(held.Year, held.Mon, held.Day, held.ChtNo);
+    EXPECT_EQ(take, zem::HeldTake::Free);
+    EXPECT_EQ(number(MainCn, otherMark), 0) << "at the recall";
+    zem::takenHeldSlip() = zem::TakenHeldSlip {
+        held.Year, held.Mon, held.Day, 3, held.ChtNo, take == zem::HeldTake::Marked};
+    buildSale({1, 2});
+    ASSERT_TRUE(PanSaleSave());
+    zem::takenHeldSlip().reset();
+    EXPECT_EQ(number(MainCn, otherMark), 0) << "at the sale's save";
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit Where PctChtNo=?", {gPanChitCs.ChtNo}),
+        1);
+    EXPECT_EQ(number(PosCn, "Select WctSss9 From WatChitCs Where WctChtNo=?", {held.ChtNo}), 1)
+        << "closed here";
+    EXPECT_TRUE(zem::sendWaiting());
+    EXPECT_EQ(number(MainCn, otherMark), 0) << "at the send";
+    EXPECT_EQ(number(PosCn, "Select count(*) From AsideCs"), 2) << "the copy and its mark";
+    QList<zem::SetAsideRow> aside;
+    ASSERT_TRUE(zem::readSetAside(aside));
+    ASSERT_EQ(aside.size(), 2);
+    EXPECT_TRUE(std::any_of(aside.cbegin(), aside.cend(), [](const zem::SetAsideRow &row) {
+        return row.what.startsWith(QStringLiteral("보류전표 표시 "))
+            && row.why == QStringLiteral("원전표 보류");
+    }));
 }
 
 // A slip held on-line: its shared copy is taken in the same attempt, and the clock tick
