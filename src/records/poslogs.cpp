@@ -101,8 +101,10 @@ QSqlError insertNumberedRow(const QSqlDatabase &db, qint32 useLocal, qint32 floo
     const QString group = groupFromWhere(useLocal, values);
     values << floor - 1;
     zem::SqlRead insert;
-    QString condition = commit == zem::LogCommit::Unflushed ? zem::commitUnflushedCondition(db)
-                                                            : QStringLiteral("1=1");
+    // Unflushed only as its own transaction: inside the caller's one the setting would hold
+    // for the caller's whole commit (a sale's, which the till then drops).
+    const bool unflushed = commit == zem::LogCommit::Unflushed && !inPostgresTransaction(db);
+    QString condition = unflushed ? zem::commitUnflushedCondition(db) : QStringLiteral("1=1");
     // Under a snapshot older than the statement a conflict would be an error that aborts the
     // transaction: there the road under a savepoint numbers the row.
     if (!claimScope.isEmpty()) {

@@ -56,7 +56,8 @@ qint32 PlgSeqCount(qint32 useLocal);
 namespace zem {
 // How the row's own commit, outside any transaction, waits: Durable for the server's disk;
 // Unflushed not, for the rows of the till's actions (a later durable commit, or the
-// server's log writer within a fraction of a second, flushes them, in their order).
+// server's log writer within a fraction of a second, flushes them, in their order). Inside
+// the caller's transaction the row never changes how that commits: it waits for the disk.
 enum class LogCommit { Durable, Unflushed };
 } // namespace zem
 

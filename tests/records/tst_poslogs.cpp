@@ -168,6 +168,38 @@ TEST_P(PosLogsTest, UnflushedRowLeavesLaterCommitsDurable)
     EXPECT_EQ(rowCount(MainCn, "PosLogs2403"), 1);
 }
 
+// Inside a transaction of the caller the row asked to commit unflushed leaves that
+// transaction's commit waiting for the server's disk: the commit is the caller's (a sale's).
+TEST_P(PosLogsTest, UnflushedRowInsideATransactionLeavesItsCommitDurable)
+{
+    if (GetParam() != MainEngine::PostgreSQL)
+        GTEST_SKIP() << "PostgreSQL's commit setting";
+    const struct
+    {
+        const char *road;
+        std::function<bool()> write;
+    } roads[] {
+        {"InsertPosLogs", [] { return InsertPosLogs(0, zem::LogCommit::Unflushed); }},
+        {"insertPosLogsWithin",
+            [] {
+                return zem::insertPosLogsWithin(1000, zem::LogCommit::Unflushed)
+                    == zem::LogInsert::Written;
+            }},
+    };
+    qint32 plgNo = 0;
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.road);
+        ASSERT_TRUE(MainCn.transaction());
+        fillLog(0, "101500", ++plgNo, 1, 11);
+        const bool written = road.write();
+        const QStringList setting = column(MainCn, "Show synchronous_commit");
+        EXPECT_TRUE(MainCn.commit());
+        EXPECT_TRUE(written);
+        EXPECT_EQ(setting, QStringList({"on"}));
+    }
+    EXPECT_EQ(rowCount(MainCn, "PosLogs2403"), 2);
+}
+
 // A row the database refuses is reported to the caller, and nothing is written.
 TEST_P(PosLogsTest, RefusedRowIsReported)
 {

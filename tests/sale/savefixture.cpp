@@ -30,12 +30,13 @@ void clearRecords()
 
 } // namespace
 
-std::unique_ptr<zemtest::DbFixture> openSetup(Setup setup)
+std::unique_ptr<zemtest::DbFixture> openSetup(
+    Setup setup, const std::optional<zemtest::PgServer> &server)
 {
     const auto engine = setup == Setup::PostgresMain ? zemtest::MainEngine::PostgreSQL
                                                      : zemtest::MainEngine::SQLite;
     const auto line = setup == Setup::Offline ? zemtest::Line::Offline : zemtest::Line::Online;
-    auto db = std::make_unique<zemtest::DbFixture>(engine, line);
+    auto db = std::make_unique<zemtest::DbFixture>(engine, line, server);
     QString error;
     const bool ready = db->isReady() && zem::createLocalTables(PosCn, nullptr, &error)
         && (line == zemtest::Line::Offline

@@ -24,10 +24,11 @@ namespace savetest {
 
 enum class Setup { SqliteMain, PostgresMain, Offline };
 
-// Opens both connections as the setup says, creates their tables and sets the run state:
-// business day 2024-01-15 10:15:00, POS 3, cashier key 77. Null (and a failed test) when
-// any of it fails; a PostgreSQL setup without a server skips.
-std::unique_ptr<zemtest::DbFixture> openSetup(Setup setup);
+// Opens both connections as the setup says (PostgreSQL: on the server given, else that of
+// ZEMPOS_PG_DSN), creates their tables and sets the run state: business day 2024-01-15
+// 10:15:00, POS 3, cashier key 77. Null (and a failed test) when any of it fails.
+std::unique_ptr<zemtest::DbFixture> openSetup(
+    Setup setup, const std::optional<zemtest::PgServer> &server = std::nullopt);
 
 // Every test of a suite once per setup: TEST_P with `db` ready, SAVE_SETUPS(Suite) once.
 class SaveTest : public ::testing::TestWithParam<Setup>

@@ -7,6 +7,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "records/panchit.h"
+#include "records/poslogs.h"
 #include "sale/chitbuild.h"
 #include "sale/oldjournals.h"
 #include "sale/outbox.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 using namespace savetest;
 
@@ -321,6 +323,51 @@ TEST_P(SaleSave, CashReceiptIssuedAndCancelledForAStoredSlip)
     }
     // Off-line both marks wait as records of their own, in their order.
     EXPECT_EQ(number(PosCn, Rewrites), online() ? 0 : 2) << "both marks reached the main database";
+}
+
+// Every main commit that makes a sale or a money slip waits for the main database's disk
+// (the till drops its copy after it), whatever action rows its transaction holds. Read in
+// the open main transaction, the local database committed already.
+TEST_P(SaleSave, SaleAndMoneySlipCommitsWaitForTheMainDisk)
+{
+    if (!online())
+        GTEST_SKIP() << "off-line the main connection is the local database";
+    const QString durable = zem::isPostgres(MainCn) ? QStringLiteral("on") : QStringLiteral("2");
+    const struct
+    {
+        const char *save;
+        std::function<bool()> run;
+    } saves[] {
+        {"sale with a cash receipt",
+            [] {
+                cashSaleWithReceipt();
+                return PanSaleSave();
+            }},
+        {"cash receipt of a stored slip",
+            [] {
+                PanMoneyCsClear();
+                gPanMoneyCs.Money = gPanChitCs.Hab;
+                gPanMoneyCs.CardNo = QStringLiteral("01099998888");
+                return PanMoneySave(QString(), 0);
+            }},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.save);
+        QStringList seen;
+        zem::atSavePoint = [&seen](zem::SavePoint point) {
+            if (point != zem::SavePoint::BetweenCommits)
+                return;
+            EXPECT_TRUE(zem::mainInTransaction());
+            seen << text(MainCn,
+                zem::isPostgres(MainCn) ? "Select current_setting('synchronous_commit')"
+                                        : "PRAGMA synchronous");
+        };
+        ASSERT_TRUE(save.run());
+        zem::atSavePoint = nullptr;
+        EXPECT_EQ(seen, QStringList({durable}));
+    }
+    EXPECT_EQ(number(MainCn, MainSlips), 1);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanMoney"), 2);
 }
 
 TEST_P(SaleSave, ClosingCopyNumberedOnTheMainDatabase)

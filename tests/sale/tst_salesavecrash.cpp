@@ -5,11 +5,14 @@
 #include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "store/sliprecords.h"
+#include "support/throwawaypg.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QThread>
 
 using namespace savetest;
 
@@ -177,6 +180,118 @@ TEST_P(SaleSaveCrash, KilledBetweenCommitsThenOffLineKeepsTheTillSaving)
         EXPECT_EQ(number(MainCn, "Select count(*) From PanGods Where PcgChtNo=?", {held}), 20);
         EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0);
     }
+}
+
+// Server stops per run: a few in an ordinary run, ZEMPOS_SERVER_CRASHES for a long one.
+int serverCrashCount()
+{
+    const int asked = qEnvironmentVariableIntValue("ZEMPOS_SERVER_CRASHES");
+    return asked > 0 ? asked : 5;
+}
+
+// Where the sales a checkout reported saved are: once on the main database, more often, or
+// not there with their copy waiting in the outbox, or nowhere.
+struct SaleWhereabouts
+{
+    int onMain = 0;
+    int waiting = 0;
+    int doubled = 0;
+    int lost = 0;
+};
+
+SaleWhereabouts whereabouts(const QSet<qint64> &saved)
+{
+    const QList<qint64> onMain = totals(MainCn, QStringLiteral("PanChit"), QStringLiteral("Pct"));
+    const QList<qint64> waiting = totals(PosCn, QStringLiteral("PanChit"), QStringLiteral("Pct"));
+    SaleWhereabouts where;
+    for (qint64 total : saved) {
+        const qsizetype times = onMain.count(total);
+        if (times > 1)
+            ++where.doubled;
+        else if (times == 1)
+            ++where.onMain;
+        else if (waiting.contains(total))
+            ++where.waiting;
+        else
+            ++where.lost;
+        EXPECT_LE(times, 1) << "on the main database twice: " << total;
+        EXPECT_TRUE(times > 0 || waiting.contains(total)) << "reported saved, then lost: " << total;
+    }
+    return where;
+}
+
+// Both connections open again on-line, the main one on the restarted server.
+bool reconnectOnLine()
+{
+    zem::closeConnections();
+    OnOffLineSel = 1;
+    return DbConnectAll() == 0 && OnOffLineSel == 1;
+}
+
+// The main server, of the test's own, stopped "immediate" at random moments while a checkout
+// saves sales, and started again: every sale the checkout reported saved is on the main
+// database once or waits in its outbox, never twice; once sent, each is there once.
+TEST(SaleSaveServerCrash, SaleReportedSavedIsOnMainOnceOrWaits)
+{
+    zemtest::ThrowAwayPgServer server;
+    if (!server.missing().isEmpty())
+        ZEM_SKIP_OR_FAIL_IN_CI(server.missing().toStdString());
+    ASSERT_TRUE(server.isRunning()) << server.failure().toStdString();
+    const auto db = openSetup(Setup::PostgresMain, server.server());
+    ASSERT_TRUE(db);
+    QRandomGenerator *random = QRandomGenerator::global();
+    QSet<qint64> reportedSaved;
+    int round = 0;
+    const int crashes = serverCrashCount();
+    for (int crash = 0; crash < crashes; ++crash) {
+        QProcess child;
+        child.setProcessEnvironment(zemtest::childEnvironment(db->mainText(), db->localText(),
+            {{QStringLiteral("ZEM_CHILD_FIRST"), QString::number(round)}}));
+        child.start(QStringLiteral(ZEM_SALESAVE_CRASHCHILD));
+        ASSERT_TRUE(child.waitForStarted());
+        // Saving once its start (and its send of what waits) is done.
+        QByteArray said;
+        QDeadlineTimer started(30000);
+        while (!said.contains("sent ") && !started.hasExpired()
+            && child.state() == QProcess::Running) {
+            child.waitForReadyRead(100);
+            said += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains("sent ")) << "crash " << crash << ": the child did not start\n"
+                                            << child.readAllStandardError().toStdString();
+        QThread::msleep(random->bounded(20, 400));
+        ASSERT_TRUE(server.stopImmediately()) << server.failure().toStdString();
+        // Its saves meet the stopped server a moment before it is stopped too.
+        QThread::msleep(random->bounded(0, 150));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished());
+        said += child.readAllStandardOutput();
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+            << "crash " << crash << ": the child stopped on its own with exit code "
+            << child.exitCode() << "\n"
+            << said.toStdString() << child.readAllStandardError().toStdString();
+        for (const QByteArray &line : said.split('\n')) {
+            if (line.startsWith("saving "))
+                ++round;
+            if (line.startsWith("saved "))
+                reportedSaved.insert(line.mid(6).toLongLong());
+        }
+        ASSERT_TRUE(server.start()) << server.failure().toStdString();
+    }
+    ASSERT_TRUE(reconnectOnLine());
+    const SaleWhereabouts before = whereabouts(reportedSaved);
+
+    // The start's send: everything waiting reaches the main database, once.
+    EXPECT_TRUE(zem::sendWaiting());
+    EXPECT_EQ(number(PosCn, "Select count(*) From PanChit"), 0) << "nothing left in the outbox";
+    const QList<qint64> local = totals(PosCn, QStringLiteral("PanChitCs"), QStringLiteral("Pct"));
+    EXPECT_EQ(local, totals(MainCn, QStringLiteral("PanChit"), QStringLiteral("Pct")));
+    const SaleWhereabouts after = whereabouts(reportedSaved);
+    EXPECT_EQ(after.onMain, reportedSaved.size());
+    std::printf("%d server stops, %lld sales reported saved: %d on main once, %d waiting, "
+                "%d doubled, %d lost; after the send %d on main once\n",
+        crashes, static_cast<long long>(reportedSaved.size()), before.onMain, before.waiting,
+        before.doubled, before.lost, after.onMain);
 }
 
 } // namespace

@@ -11,14 +11,14 @@
 
 namespace zemtest {
 
-DbFixture::DbFixture(MainEngine engine, Line line)
+DbFixture::DbFixture(MainEngine engine, Line line, const std::optional<PgServer> &server)
     : m_engine(engine)
 {
     ResetRunState();
     zem::resetSetupPos();
     m_localText = zem::joinConnectionText({}, zem::SqliteDriver, {}, {}, m_home.file("pos.db"));
     if (engine == MainEngine::PostgreSQL) {
-        m_scratch = std::make_unique<PgScratchDatabase>();
+        m_scratch = std::make_unique<PgScratchDatabase>(server ? server : pgServer());
         if (!m_scratch->isValid())
             return;
         m_mainText = m_scratch->connectionText();

@@ -17,12 +17,14 @@ enum class MainEngine { SQLite, PostgreSQL };
 enum class Line { Online, Offline };
 
 // A fresh home folder with the local SQLite database opened as PosCn and the main
-// database (a SQLite file, or a PostgreSQL scratch database) as MainCn, through
-// DbConnectAll as the log-on does it. Closes both and restores the run state at the end.
+// database (a SQLite file, or a PostgreSQL scratch database, on the server given or that of
+// ZEMPOS_PG_DSN) as MainCn, through DbConnectAll as the log-on does it. Closes both and
+// restores the run state at the end.
 class DbFixture
 {
 public:
-    explicit DbFixture(MainEngine engine = MainEngine::SQLite, Line line = Line::Online);
+    explicit DbFixture(MainEngine engine = MainEngine::SQLite, Line line = Line::Online,
+        const std::optional<PgServer> &server = std::nullopt);
     ~DbFixture();
     DbFixture(const DbFixture &) = delete;
     DbFixture &operator=(const DbFixture &) = delete;

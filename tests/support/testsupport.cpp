@@ -81,9 +81,8 @@ static QSqlDatabase openPg(
     return db;
 }
 
-PgScratchDatabase::PgScratchDatabase()
+PgScratchDatabase::PgScratchDatabase(const std::optional<PgServer> &server)
 {
-    const auto server = pgServer();
     if (!server)
         return;
     m_server = *server;

@@ -41,11 +41,12 @@ struct PgServer
 };
 std::optional<PgServer> pgServer();
 
-// A database of its own for one test on the throw-away server, dropped at the end.
+// A database of its own for one test on the throw-away server (or the one given), dropped
+// at the end.
 class PgScratchDatabase
 {
 public:
-    PgScratchDatabase();
+    explicit PgScratchDatabase(const std::optional<PgServer> &server = pgServer());
     ~PgScratchDatabase();
     bool isValid() const { return !m_name.isEmpty(); }
     const QString &name() const { return m_name; }
