@@ -1140,6 +1140,7 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
         QString atBox; // keys reaching the barcode box once that question is gone
         QString atSecond; // keys waiting at the second question
         std::vector<Line> lines;
+        QString withEnter = {}; // keys waiting with the second scan's Enter, before any question
     } cases[] = {
         {"the fourth scan's keys waiting at both questions", Milk + QStringLiteral("\r880"), {},
             QStringLiteral("1234567890\r"), {{Milk, 1}, {Milk, 1}, {Milk, 1}, {Bread, 1}}},
@@ -1148,6 +1149,9 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
             {{Milk, 1}, {Milk, 1}, {Milk, 1}, {Bread, 1}}},
         {"Space alone at the second question", Milk + QStringLiteral("\r"), {}, QStringLiteral(" "),
             {{Milk, 1}, {Milk, 2}}},
+        {"the third scan's keys waiting with the second's Enter", {}, {},
+            QStringLiteral("1234567890\r"), {{Milk, 1}, {Milk, 1}, {Milk, 1}, {Bread, 1}},
+            Milk + QStringLiteral("\r880")},
     };
     SdiMainFrm window;
     start(window);
@@ -1158,11 +1162,19 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
         type(window, Milk);
         ASSERT_EQ(PanLineCount(), 1);
         WindowDriver driver;
-        driver.expect(QStringLiteral("GdsRepeateFrm"),
-            [&](QWidget *w) { postKeys(w->focusWidget(), c.atFirst); });
+        // Keys waiting with the Enter close the first question before it is up.
+        if (c.withEnter.isEmpty()) {
+            driver.expect(QStringLiteral("GdsRepeateFrm"),
+                [&](QWidget *w) { postKeys(w->focusWidget(), c.atFirst); });
+        }
         driver.expect(QStringLiteral("GdsRepeateFrm"),
             [&](QWidget *w) { postKeys(w->focusWidget(), c.atSecond); });
-        type(window, Milk);
+        if (c.withEnter.isEmpty()) {
+            type(window, Milk);
+        } else {
+            QTest::keyClicks(box, Milk);
+            postKeys(box, u'\r' + c.withEnter);
+        }
         QTest::keyClicks(box, c.atBox);
         const qint32 lines = qint32(c.lines.size());
         EXPECT_TRUE(zemtest::waitUntil(

@@ -47,6 +47,14 @@ QChar scanCharacter(const QKeyEvent &key)
     return text.at(0);
 }
 
+// Enter or Space handed to the window as if it had the keyboard.
+void answerWindow(QWidget *window, QChar typed, QEvent::Type type = QEvent::KeyPress)
+{
+    QKeyEvent key(
+        type, typed == Enter ? Qt::Key_Return : Qt::Key_Space, Qt::NoModifier, QString(typed));
+    QCoreApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &key);
+}
+
 class ScanCloser;
 
 QList<ScanCloser *> &closers()
@@ -67,6 +75,9 @@ public:
     {
         QCoreApplication::instance()->installEventFilter(this);
         closers().append(this);
+        // Keys read with the one that opens the window wait for the window that had the
+        // input focus, and Qt drops them once the window blocks that one: take them now.
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     }
     ~ScanCloser() override { closers().removeOne(this); }
 
@@ -78,7 +89,8 @@ public:
     {
         m_closed = true;
         pending = true;
-        m_cancel();
+        if (!m_opening)
+            m_cancel();
     }
 
     // A key for the window (null: no scan sends it); true when the scan takes it.
@@ -101,12 +113,59 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        if (m_opening && watched == m_window && event->type() == QEvent::Show) {
+            m_opening = false;
+            // Closed or answered while opening: once its dialog loop runs.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_closed)
+                        m_cancel();
+                    else if (!m_answer.isNull() && m_window) {
+                        // Space presses a button on its release.
+                        answerWindow(m_window, m_answer, QEvent::KeyPress);
+                        if (m_window)
+                            answerWindow(m_window, m_answer, QEvent::KeyRelease);
+                    }
+                },
+                Qt::QueuedConnection);
             return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        const bool elsewhere = static_cast<QWidget *>(watched)->window() != m_window;
+        // Input for the blocked window while this one opens goes nowhere, as once it is up.
+        if (m_opening && elsewhere) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyRelease:
+                return true;
+            default:
+                break;
+            }
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        if (m_opening && !m_closed) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (!m_answer.isNull())
+                return true;
+            const QChar typed = scanCharacter(*key);
+            if (typed == Enter || (key->key() == Qt::Key_Space && !key->modifiers())) {
+                m_answer = typed == Enter ? Enter : QChar(u' ');
+                return true;
+            }
+            // Any other key is dropped, as the blocked window would drop it.
+            takeKey(typed);
+            return true;
+        }
         // Once the window is closed, a key reaching any window before this one is gone is
         // the scan's too: the command that opened the window still runs, and its focus
         // refresh would empty a box that took the key.
-        if (!m_closed && static_cast<QWidget *>(watched)->window() != m_window)
+        if (!m_closed && elsewhere)
             return false;
         return takeKey(scanCharacter(*static_cast<QKeyEvent *>(event)));
     }
@@ -115,6 +174,8 @@ private:
     QPointer<QWidget> m_window;
     std::function<void()> m_cancel;
     bool m_closed = false;
+    bool m_opening = true;
+    QChar m_answer;
 };
 
 ScanCloser *openCloser()
@@ -163,16 +224,15 @@ public:
         if (!taker) {
             taker = openCloser();
             QWidget *window = taker ? taker->window() : nullptr;
-            if (!window || QApplication::activeModalWidget() != window
-                || !window->windowHandle()
+            if (!window || QApplication::activeModalWidget() != window || !window->windowHandle()
                 || key->event == xcb_window_t(window->windowHandle()->winId()))
                 return false;
             // Enter or Space with no character before it answers the window, as it would
             // had the window the keyboard already.
             const QChar typed = character(key->detail, key->state);
             if (typed == Enter || typed == QChar(u' ')) {
-                answer(
-                    window, kind == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, typed);
+                answerWindow(
+                    window, typed, kind == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease);
                 return true;
             }
         }
@@ -182,15 +242,6 @@ public:
     }
 
 private:
-    // Handed on at once, in its place among the keys read with it: one that comes after it
-    // finds the window answered.
-    static void answer(QWidget *window, QEvent::Type type, QChar typed)
-    {
-        QKeyEvent key(
-            type, typed == Enter ? Qt::Key_Return : Qt::Key_Space, Qt::NoModifier, QString(typed));
-        QCoreApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &key);
-    }
-
     // The character of a key as the keyboard map gives it; null for any other key.
     QChar character(xcb_keycode_t code, uint16_t state)
     {

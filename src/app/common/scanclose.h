@@ -14,7 +14,7 @@ class QWidget;
 namespace zem::ui {
 
 // Makes window one that a scan closes; cancel is its cancel path. Enter or Space with no
-// character before it still answers the window, on X also while the window is opening.
+// character before it still answers the window, also while the window is opening.
 void closeOnScan(QWidget *window, std::function<void()> cancel);
 
 // Closes the open window that a scan closes, for a code that comes another way (the serial
