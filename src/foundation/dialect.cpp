@@ -1,10 +1,27 @@
 #include "foundation/dialect.h"
 
+#include "foundation/resets.h"
 #include "foundation/sqlrun.h"
 
 #include <QSqlQuery>
 
 namespace zem {
+
+namespace {
+
+QDate &serverDateForTest()
+{
+    static QDate day;
+    return day;
+}
+
+void forgetServerDateForTest()
+{
+    serverDateForTest() = QDate();
+}
+ZEM_MODULE_RESET(forgetServerDateForTest);
+
+} // namespace
 
 Engine engineOf(const QSqlDatabase &db)
 {
@@ -105,6 +122,21 @@ QString commitUnflushedCondition(const QSqlDatabase &db)
     return isPostgres(db)
         ? QStringLiteral("set_config('synchronous_commit', 'off', true) Is Not Null")
         : QStringLiteral("1=1");
+}
+
+QString serverDateSql(const QSqlDatabase &db)
+{
+    const QDate &day = serverDateForTest();
+    if (day.isValid())
+        return day.toString(QStringLiteral("yyyyMMdd"));
+    return isPostgres(db)
+        ? QStringLiteral("Cast(to_char(localtimestamp, 'YYYYMMDD') As Integer)")
+        : QStringLiteral("Cast(strftime('%Y%m%d', 'now', 'localtime') As Integer)");
+}
+
+void setServerDateForTest(const QDate &day)
+{
+    serverDateForTest() = day;
 }
 
 } // namespace zem

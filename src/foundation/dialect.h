@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -43,5 +44,11 @@ QString upsertSql(const QString &table, const QStringList &columns, const QStrin
 // that holds it commit without waiting for the server's disk. Only for a statement run
 // outside any transaction: inside one it would hold for the caller's whole transaction.
 QString commitUnflushedCondition(const QSqlDatabase &db);
+
+// The database server's own date as a number yyyymmdd, for a statement that must not take
+// "today" from one checkout's clock (SQLite: the clock of the machine that has its file).
+QString serverDateSql(const QSqlDatabase &db);
+// Tests: the server's date taken as day instead; an invalid date puts the server's back.
+void setServerDateForTest(const QDate &day);
 
 } // namespace zem

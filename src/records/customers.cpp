@@ -2,11 +2,10 @@
 #include "records/panmoney.h"
 
 #include "foundation/connections.h"
+#include "foundation/dialect.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/text.h"
-
-#include <algorithm>
 
 ZEM_MASTER_LAYOUT(CstCodeRec, "CstCode", ZEM_CST_CODE_COLUMNS(ZEM_DESCRIBE_COLUMN))
 
@@ -49,6 +48,19 @@ void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &
     }
 }
 
+bool zem::readCstTotals(Money key, std::optional<CstTotals> &totals)
+{
+    totals.reset();
+    zem::SqlRead read;
+    if (!read.run(MainCn, QStringLiteral("Select CcdPanme, CcdJumsu From CstCode Where CcdKey=?"),
+            {zem::sqlParam(key)}))
+        return false;
+    QSqlQuery &query = read.query();
+    if (query.next())
+        totals = CstTotals {zem::readMoney(query, 0), zem::readMoney(query, 1)};
+    return true;
+}
+
 namespace {
 
 // The six-digit use counter: period, then the count (a missing row counts as none).
@@ -84,60 +96,83 @@ namespace {
 // stretch shorter than a year keep their order on it, across the turn of the year too.
 constexpr qint32 DayCircle = 12 * 31;
 
-qint32 dayPlace(qint32 month, qint32 day)
+qint32 dayPlace(qint32 mmdd)
 {
-    return month * 31 + day;
+    return mmdd / 100 * 31 + mmdd % 100;
+}
+
+// How many places after the use's day (place ?, date ? as yyyymmdd) the main database's
+// date lies: the days that can have been counted since. A year or more: every other day.
+QString daysCountedSinceSql()
+{
+    const QString today = zem::serverDateSql(MainCn);
+    return QStringLiteral("Case When ") + today + QStringLiteral(" <= ? Then 0 When ") + today
+        + QStringLiteral(" - ? >= 10000 Then ") + QString::number(DayCircle - 1)
+        + QStringLiteral(" Else ((") + today + QStringLiteral(" % 10000) / 100 * 31 + ") + today
+        + QStringLiteral(" % 100 - ? + ") + QString::number(DayCircle) + QStringLiteral(") % ")
+        + QString::number(DayCircle) + QStringLiteral(" End");
 }
 
 // One use of the point-up rule on the day mmdd, in one statement on the count as it stands:
-// that day's count grows by 1 (never past 99) while it is below limit; a count of a day up to
-// laterDays after it stays as it is; any other day's count starts again at 1. One row
-// changed: the use was counted.
-zem::SqlWritten addCstUse(Money key, qint32 month, qint32 day, qint32 laterDays, qint32 limit)
+// that day's count grows by 1 (never past 99) while it is below limit; a count of a later
+// day stays as it is, and the use is not counted; any other day's count starts again at 1.
+// The count keeps no year: with date (yyyymmdd) a later day is one after it and not after
+// the main database's date, whatever the clock of the till that sends it; without (0),
+// none is. One row changed: the use was counted.
+zem::SqlWritten addCstUse(Money key, qint32 mmdd, qint32 date, qint32 limit)
 {
-    static const QString sql = QStringLiteral(
-        "Update CstCode Set CcdSss2 = Case "
-        " When Coalesce(CcdSss2, 0) / 100 = ? Then Case "
-        "  When Coalesce(CcdSss2, 0) % 100 < 99 Then Coalesce(CcdSss2, 0) + 1 "
-        "  Else CcdSss2 End "
-        " Else ? End "
-        "Where CcdKey = ? "
-        " And Not (Coalesce(CcdSss2, 0) / 100 = ? And Coalesce(CcdSss2, 0) % 100 >= ?) "
-        " And Not (Coalesce(CcdSss2, 0) / 100 > 0 "
-        "  And ((Coalesce(CcdSss2, 0) / 10000) * 31 + (Coalesce(CcdSss2, 0) / 100) % 100 "
-        "       - ? + 372) % 372 Between 1 And ?)");
-    const qint32 mmdd = month * 100 + day;
-    return zem::runWrite(MainCn, sql,
-        {mmdd, mmdd * 100 + 1, zem::sqlParam(key), mmdd, limit, dayPlace(month, day), laterDays});
+    const QString later = date == 0 ? QStringLiteral("0") : daysCountedSinceSql();
+    const QString sql
+        = QStringLiteral(
+              "Update CstCode Set CcdSss2 = Case "
+              " When Coalesce(CcdSss2, 0) / 100 = ? Then Case "
+              "  When Coalesce(CcdSss2, 0) % 100 < 99 Then Coalesce(CcdSss2, 0) + 1 "
+              "  Else CcdSss2 End "
+              " Else ? End "
+              "Where CcdKey = ? "
+              " And Not (Coalesce(CcdSss2, 0) / 100 = ? And Coalesce(CcdSss2, 0) % 100 >= ?) "
+              " And Not (Coalesce(CcdSss2, 0) / 100 > 0 "
+              "  And ((Coalesce(CcdSss2, 0) / 10000) * 31 + (Coalesce(CcdSss2, 0) / 100) % 100 "
+              "       - ? + 372) % 372 Between 1 And (")
+        + later + QStringLiteral("))");
+    const qint32 place = dayPlace(mmdd);
+    QVariantList values {mmdd, mmdd * 100 + 1, zem::sqlParam(key), mmdd, limit, place};
+    if (date != 0)
+        values << date << date << place;
+    return zem::runWrite(MainCn, sql, values);
+}
+
+qint32 dateNumber(const QDate &day)
+{
+    return day.year() * 10000 + day.month() * 100 + day.day();
+}
+
+bool granted(const zem::SqlWritten &written, bool &counted)
+{
+    counted = written.ok && written.affected == 1;
+    return written.ok;
 }
 
 } // namespace
 
-bool zem::grantCstUse(Money key, const QString &period, qint32 limit, bool &granted)
+bool zem::grantCstUse(Money key, const QDate &day, qint32 limit, bool &counted)
 {
-    const qint32 mmdd = StrToLng(period);
-    const zem::SqlWritten written = addCstUse(key, mmdd / 100, mmdd % 100, 0, limit);
-    granted = written.ok && written.affected == 1;
-    return written.ok;
+    const qint32 date = dateNumber(day);
+    return granted(addCstUse(key, date % 10000, date, limit), counted);
 }
 
-bool zem::countCstUse(Money key, const QDate &day, const QDate &today)
+bool zem::countCstUse(Money key, const QDate &day)
 {
-    // Only a day up to today can have been counted since; a year back reads as the same day.
-    const QDate last = std::min(today, day.addDays(364));
-    const qint32 laterDays = last > day
-        ? (dayPlace(last.month(), last.day()) - dayPlace(day.month(), day.day()) + DayCircle)
-            % DayCircle
-        : 0;
     // Its premium was given: the use counts whatever the limit.
-    return addCstUse(key, day.month(), day.day(), laterDays, 100).ok;
+    const qint32 date = dateNumber(day);
+    return addCstUse(key, date % 10000, date, 100).ok;
 }
 
 bool StepCstUseCount(Money key, const QString &period, qint32 limit)
 {
     // A key without a row counts nothing, so it grants nothing either.
-    bool granted = false;
-    return zem::grantCstUse(key, period, limit, granted) && granted;
+    bool counted = false;
+    return granted(addCstUse(key, StrToLng(period), 0, limit), counted) && counted;
 }
 
 void LoadCstPrintInfo(Money key)

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // One row of CstCode (the table's CcdEMail is the field CcdEmail).
 #define ZEM_CST_CODE_COLUMNS(X)                                                                    \
     X(Cur, CcdKey)                                                                                 \
@@ -92,16 +94,26 @@ void refreshDlvCustomer();
 // Whether the customer's count of the period ("mmdd") is still below limit (false also when
 // it cannot be read): the payment's look before it offers the grade premium.
 [[nodiscard]] bool cstUseCountBelow(Money key, const QString &period, qint32 limit);
-// One use of the point-up rule in the period ("mmdd", the day of the sale saved now),
-// granted and counted in one statement only while that day's count is below limit: of two
-// checkouts at the last use, the one that waits for the other's commit is refused. A count
-// of any other day starts again at 1 (the count keeps no year: a day that is not today's is
-// an earlier one). granted is false also for a key without a row.
-[[nodiscard]] bool grantCstUse(Money key, const QString &period, qint32 limit, bool &granted);
+// One use of the point-up rule on day (the sale saved now), granted and counted in one
+// statement only while that day's count is below limit: of two checkouts at the last use,
+// the one that waits for the other's commit is refused. A use of a day whose count a later
+// day's replaced (a day after it and not after the main database's date) is refused too:
+// how many that day had is not known any more. A count of any other day starts again at 1.
+// granted is false also for a key without a row.
+[[nodiscard]] bool grantCstUse(Money key, const QDate &day, qint32 limit, bool &granted);
 // A use of day sent late, its premium given: added to that day's count as it stands, up to
-// 99; a count of a day after it and not after today stays as it is (the customer gets no
-// premium past that day's limit); any other day's count starts again at 1.
-[[nodiscard]] bool countCstUse(Money key, const QDate &day, const QDate &today);
+// 99; a count of a later day (as for grantCstUse) stays as it is and the use is not
+// counted, so the customer gets no premium past that day's limit; any other day's count
+// starts again at 1.
+[[nodiscard]] bool countCstUse(Money key, const QDate &day);
+// The customer's sales total and points as the main connection holds them now; totals stays
+// empty when no row has key. False when they could not be read.
+struct CstTotals
+{
+    Money panme;
+    Money jumsu;
+};
+[[nodiscard]] bool readCstTotals(Money key, std::optional<CstTotals> &totals);
 // UpdateCstBank's write, true also when no row has that key (nothing to store).
 [[nodiscard]] bool writeCstBank(Money key, const QString &text);
 // The cash-receipt number approved at stamp ("yyyymmddhhmmss") for the customer, stored

@@ -238,6 +238,37 @@ void zem::withdrawPointUp(ChitHead &head)
     head.CstUseAblePntWon = pointsMoney(head.CstNPnt, PosBnsJumsu, PosBnsMoney);
 }
 
+void zem::setCstStanding(ChitHead &head, Money panme, Money jumsu)
+{
+    // As the payment makes them from the standing it read at opening.
+    head.CstNGum = panme;
+    head.CstNPnt = jumsu;
+    head.CstUseAbleGumWon = pointsMoney(head.CstNGum, PosBnsGum, PosBnsMoney);
+    head.CstUseAblePntWon = pointsMoney(head.CstNPnt, PosBnsJumsu, PosBnsMoney);
+}
+
+zem::SalePointFigures::SalePointFigures(const ChitHead &head)
+    : m_pntUpCnt(head.CstPntUpCnt)
+    , m_addPnt(head.CstAddPnt)
+    , m_nGum(head.CstNGum)
+    , m_nPnt(head.CstNPnt)
+    , m_useAbleGumWon(head.CstUseAbleGumWon)
+    , m_useAblePntWon(head.CstUseAblePntWon)
+    , m_chk(head.Chk)
+{
+}
+
+void zem::SalePointFigures::restore(ChitHead &head) const
+{
+    head.CstPntUpCnt = m_pntUpCnt;
+    head.CstAddPnt = m_addPnt;
+    head.CstNGum = m_nGum;
+    head.CstNPnt = m_nPnt;
+    head.CstUseAbleGumWon = m_useAbleGumWon;
+    head.CstUseAblePntWon = m_useAblePntWon;
+    head.Chk = m_chk;
+}
+
 Money zem::pointsMoney(Money value, qint32 per, qint32 worth)
 {
     if (per == 0 || worth == 0)

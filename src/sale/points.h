@@ -29,6 +29,21 @@ namespace zem {
 // The sale in head goes without its grade premium (the main database refused its use): the
 // points figures as the payment would have made them without it.
 void withdrawPointUp(ChitHead &head);
+// The customer's running figures of head as the main database holds them with its sale
+// (sales total panme, points jumsu), with what they are worth in won.
+void setCstStanding(ChitHead &head, Money panme, Money jumsu);
+// The figures of a sale head that its save may change (its grade premium withdrawn, the
+// customer's standing read back): each attempt of the save starts from the payment's.
+class SalePointFigures
+{
+public:
+    explicit SalePointFigures(const ChitHead &head);
+    void restore(ChitHead &head) const;
+
+private:
+    Money m_pntUpCnt, m_addPnt, m_nGum, m_nPnt, m_useAbleGumWon, m_useAblePntWon;
+    qint32 m_chk = 0;
+};
 // What value (points, or a sales total) is worth in won at per of it for worth won; 0 when
 // either setting is 0.
 [[nodiscard]] Money pointsMoney(Money value, qint32 per, qint32 worth);

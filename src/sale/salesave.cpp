@@ -6,6 +6,7 @@
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
+#include "records/customers.h"
 #include "sale/actionlog.h"
 #include "records/panmoney.h"
 #include "records/poslogs.h"
@@ -15,6 +16,7 @@
 #include "sale/chitbuild.h"
 #include "sale/oldformatcopy.h"
 #include "sale/outbox.h"
+#include "sale/points.h"
 #include "sale/receipt.h"
 #include "sale/salenumbering.h"
 #include "sale/saleslots.h"
@@ -29,6 +31,7 @@
 #include "store/storequery.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -208,6 +211,20 @@ bool writeRewrite(
         && (zem::mainSharesLocal() || zem::rewriteOnMain(copy, rewrite));
 }
 
+// On the main database the customer's sales total and points as it holds them with this
+// sale, others' sales that came between included: its receipt prints them. Read under
+// the row's lock this save's write took, so no other sale moves them before the commit.
+bool readBackStanding()
+{
+    ChitHead &head = gPanChitCs;
+    std::optional<zem::CstTotals> totals;
+    if (head.CstKey.isZero() || !zem::readCstTotals(head.CstKey, totals))
+        return head.CstKey.isZero();
+    if (totals)
+        zem::setCstStanding(head, totals->panme, totals->jumsu);
+    return true;
+}
+
 // The older-format rows of the sale: with the outbox, first their copy waiting in the local
 // database (a rewrite's record), then the main database's own.
 bool writeMainSale(qint32 mode, bool hasMoney, bool outbox, zem::OutboxCopy &copy)
@@ -215,16 +232,20 @@ bool writeMainSale(qint32 mode, bool hasMoney, bool outbox, zem::OutboxCopy &cop
     if (hasMoney && !writeOldMoney(outbox, copy))
         return false;
     if (mode == CreditRepayment) {
-        return writeRewrite(zem::Rewrite::Repayment, hasMoney ? 1 : 0, copy,
+        const bool written = writeRewrite(zem::Rewrite::Repayment, hasMoney ? 1 : 0, copy,
             [hasMoney] { return PanOldCopyUpdate(hasMoney); });
+        // Only a slip rewritten there moved the customer's figures on the main database.
+        return written && (copy.rewriteMainNo == 0 || readBackStanding());
     }
-    if (outbox) {
+    if (!outbox)
+        return PanOldCopyInsert(hasMoney);
+    {
         const zem::OffLineWrite offLine;
         if (!PanOldCopyInsert(hasMoney))
             return false;
         copy.slipNo = gPanChitCs.ChtNo;
     }
-    return PanOldCopyInsert(hasMoney);
+    return PanOldCopyInsert(hasMoney) && readBackStanding();
 }
 
 // The checkout's completion row goes with the sale as its older-format rows do (the outbox
@@ -312,10 +333,12 @@ bool PanSaleSave(const SaveCompletionRow &completion)
     gPanChitCs.MoneyBillNo = 0;
     gPanMoneyCs.OnLineChk = OnOffLineSel;
     SaleRecords sale = saleInProgress();
+    const zem::SalePointFigures payment(sale.head);
     const bool saved = zem::saveToOutbox(giSaveOnOffLine, [&](zem::OutboxCopy &copy) {
         const bool outbox = !zem::mainSharesLocal();
         const auto write = [&] {
             copy = copyOfDay(sale.head);
+            payment.restore(sale.head);
             // Its grade premium settled before the rows that carry its points.
             return zem::keepPointUpUse(copy) && writeLocalSale(sale, mode)
                 && writeMainSale(mode, hasMoney, outbox, copy)

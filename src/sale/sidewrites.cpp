@@ -42,6 +42,19 @@ void forgetBank()
 }
 ZEM_MODULE_RESET(forgetBank);
 
+// The grade premium the last sale's save withdrew.
+Money &withdrawnPremium()
+{
+    static Money premium;
+    return premium;
+}
+
+void forgetWithdrawnPremium()
+{
+    withdrawnPremium() = Money();
+}
+ZEM_MODULE_RESET(forgetWithdrawnPremium);
+
 // The held slip as this till holds it now, shared; gone here, there is nothing to share.
 // The held-slip records are the slip store's scratch records: put back afterwards.
 bool shareHeldSlip(const zem::SideWrite &write)
@@ -129,7 +142,7 @@ bool applySideWrite(const SideWrite &write)
                 qUtf8Printable(write.text));
             return true;
         }
-        return countCstUse(write.cstKey, day, currentDateTime().date());
+        return countCstUse(write.cstKey, day);
     }
     case Rewrite::HeldCopy:
         return shareHeldSlip(write);
@@ -210,6 +223,7 @@ bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
 bool keepPointUpUse(OutboxCopy &copy)
 {
     ChitHead &head = gPanChitCs;
+    withdrawnPremium() = Money();
     QString period;
     if (giCashMode == ReturnMode || !pointUpUseCounted(head, period))
         return true;
@@ -221,14 +235,23 @@ bool keepPointUpUse(OutboxCopy &copy)
     if (mainSharesLocal())
         return keepSideWrite(use, copy);
     bool granted = false;
-    if (!grantCstUse(head.CstKey, period, pointUpDailyLimit(), granted))
+    // A sale without a day of its own has no count to go under: no premium.
+    const QDate day = QDate::fromString(head.WrtDate, QStringLiteral("yyyyMMdd"));
+    if (day.isValid() && !grantCstUse(head.CstKey, day, pointUpDailyLimit(), granted))
         return false;
     if (!granted) {
-        // Another checkout took the day's last use since the payment looked.
+        // Another checkout took the day's last use since the payment looked, or a later
+        // day's count replaced this day's.
+        withdrawnPremium() = head.CstPntUpCnt;
         withdrawPointUp(head);
         return true;
     }
     return keepSideWrite(use, copy, true);
+}
+
+Money pointUpWithdrawn()
+{
+    return withdrawnPremium();
 }
 
 void savedSideWrites(bool ofSale)

@@ -33,6 +33,9 @@ void forgetCstBankForSave();
 // statement under the day's limit; refused there, the sale goes without its grade premium
 // (its points figures without it). Otherwise it is kept for the send.
 [[nodiscard]] bool keepPointUpUse(OutboxCopy &copy);
+// The grade premium the main database refused in the last attempt of a sale's save (0:
+// none), for the cashier to be told.
+[[nodiscard]] Money pointUpWithdrawn();
 
 // What the save of the sale in gPanChitCs (payment mode giCashMode) writes beside it: the
 // customer's cash-receipt number when it has a money slip, the taken mark of the held slip

@@ -1,6 +1,7 @@
 #include "sale/points.h"
 
 #include "foundation/connections.h"
+#include "foundation/dialect.h"
 #include "foundation/runstate.h"
 #include "foundation/shopsettings.h"
 #include "records/customers.h"
@@ -527,9 +528,12 @@ TEST_P(PointsOnMainDbTest, LimitedGradePremiumIsGivenOncePerDay)
         EXPECT_EQ(storedCount(), before);
         QString period;
         if (zem::pointUpUseCounted(gPanChitCs, period)) {
+            // Saved on its day by the main database's clock.
+            const QDate day = QDate::fromString(gPanChitCs.WrtDate, QStringLiteral("yyyyMMdd"));
+            zem::setServerDateForTest(day);
             bool granted = false;
             EXPECT_TRUE(
-                zem::grantCstUse(gPanChitCs.CstKey, period, zem::pointUpDailyLimit(), granted));
+                zem::grantCstUse(gPanChitCs.CstKey, day, zem::pointUpDailyLimit(), granted));
             EXPECT_TRUE(granted);
         }
         EXPECT_EQ(storedCount(), s.stored);

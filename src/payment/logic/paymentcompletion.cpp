@@ -14,6 +14,7 @@
 #include "sale/points.h"
 #include "sale/receipt.h"
 #include "sale/salesave.h"
+#include "sale/sidewrites.h"
 #include "sale/slipreload.h"
 #include "store/owedreceipts.h"
 #include "store/sliprecords.h"
@@ -80,21 +81,17 @@ bool PaymentCompletion::finish(
         CstPointCalc();
     }
     // From the standing taken at opening, so a repeated finish adds this sale once.
-    head.CstNGum = standing.panme + head.CstAddGum;
-    head.CstNPnt = standing.jumsu + head.CstAddPnt;
+    setCstStanding(head, standing.panme + head.CstAddGum, standing.jumsu + head.CstAddPnt);
     head.TrsNMisu = head.TrsCMisu + head.Oisang;
-    head.CstUseAbleGumWon = Money();
-    head.CstUseAblePntWon = Money();
-    if (PosBnsMoney != 0) {
-        head.CstUseAbleGumWon = pointsMoney(head.CstNGum, PosBnsGum, PosBnsMoney);
-        head.CstUseAblePntWon = pointsMoney(head.CstNPnt, PosBnsJumsu, PosBnsMoney);
-    }
     giCstDegree = standing.degree;
     // Known before the save: its completion row tells it. Read at each write, so a write
     // the local database refused leaves the choice free for the next one.
     giReceiptSkip = printNot ? 1 : 0;
     if (!saveSale())
         return false;
+    // The receipt goes without it: the cashier tells the customer before handing it over.
+    if (const Money withdrawn = pointUpWithdrawn(); !withdrawn.isZero())
+        CashierNotifier::inform(PointUpWithdrawnText.arg(CurFmtInt(withdrawn, 0)));
     // The save already removed the recovery slip in its own commit; this repeat can only
     // find nothing left, so its failure changes nothing.
     (void)ZeroChitSave(0, 0, 0);

@@ -1,13 +1,16 @@
 #include "paytest.h"
 
 #include "foundation/connections.h"
+#include "foundation/dialect.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
+#include "foundation/text.h"
 #include "sale/customerdisplay.h"
 #include "sale/outbox.h"
 #include "sale/points.h"
+#include "sale/printer.h"
 #include "sale/salesave.h"
 #include "sale/savehooks.h"
 #include "schema/createtables.h"
@@ -856,6 +859,42 @@ TEST_P(Payment, BusyCustomerTableHoldsThePaymentOnce)
         EXPECT_EQ(count(MainCn, QStringLiteral("Select Count(*) From PanChit")), stored);
         EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), stored);
     }
+}
+
+// The payment offered the grade premium, but the main database refuses its use at the save:
+// the sale's day has no count left there (the next day's replaced it, another checkout's
+// sale after midnight). The cashier is told; the receipt and the customer's points go
+// without it.
+TEST_P(Payment, PremiumWithdrawnAtTheSaveIsTold)
+{
+    if (GetParam() == savetest::Setup::Offline)
+        GTEST_SKIP() << "off-line the payment's look grants it";
+    sale({1}, 9999);
+    const QDate day = QDate::fromString(gPanChitCs.WrtDate, QStringLiteral("yyyyMMdd"));
+    ASSERT_TRUE(day.isValid());
+    const QDate next = day.addDays(1);
+    zem::setServerDateForTest(next);
+    savetest::exec(MainCn,
+        QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdJumsu, CcdSss2) "
+                       "Values (5, 5, '홍길동', 0, ?)"),
+        {(next.month() * 100 + next.day()) * 100 + 1});
+    gPanChitCs.CstKey = won(5);
+    // Grade 0 gets 100 points more, once a day.
+    PosCstPointUpSelt00 = 1;
+    PosCstPointUpAdd00 = 100;
+    PosCstPointUpCnt00 = 1;
+    open();
+    payCash(QStringLiteral("10000"));
+    EXPECT_EQ(host.closed, 1);
+    EXPECT_TRUE(host.messages.contains(zem::PointUpWithdrawnText.arg(QStringLiteral("100"))))
+        << host.messages.join(u'|').toStdString();
+    EXPECT_TRUE(gPanChitCs.CstPntUpCnt.isZero());
+    const QByteArray receipt = printed();
+    EXPECT_FALSE(receipt.contains(zem::toKoreanBytes(QStringLiteral("추가점수{+}"))));
+    EXPECT_TRUE(receipt.contains(zem::toKoreanBytes(zem::prtLabelLine(
+        QStringLiteral("현 재 점 수 : "), zem::prtAmount(gPanChitCs.CstAddPnt)))));
+    EXPECT_EQ(count(MainCn, QStringLiteral("Select Cast(CcdJumsu As Integer) From CstCode")),
+        gPanChitCs.CstAddPnt.toInt());
 }
 
 TEST_P(Payment, DisplayMirror)

@@ -12,6 +12,8 @@
 #include "schema/createtables.h"
 #include "sale/outbox.h"
 #include "sale/points.h"
+#include "sale/printer.h"
+#include "sale/receipt.h"
 #include "sale/salesave.h"
 #include "sale/savehooks.h"
 #include "sale/sidewrites.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 
 using namespace savetest;
@@ -508,8 +511,9 @@ TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
         {"a December day before a January use", "20240102", 123102, 10201},
         {"a day seven months before", "20240115", 61502, 11501},
     };
-    // Sent days later: a count of a day up to today may have been written meanwhile.
-    zem::setClockForTest(QDateTime(QDate(2024, 1, 20), QTime(9, 0)));
+    // Sent days later: a count of a day up to the main database's date may have been
+    // written meanwhile.
+    zem::setServerDateForTest(QDate(2024, 1, 20));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exec(MainCn, "Update CstCode Set CcdSss2=0 Where CcdKey=?", {Customer});
@@ -527,7 +531,6 @@ TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
         sendAll();
         EXPECT_EQ(useCount(), c.after);
     }
-    zem::resetClockForTest();
 }
 
 // The customer's last uses of the point-up rule, the day's limit reached then, lie a day to
@@ -545,6 +548,8 @@ TEST_P(SideWrites, UseCountStartsAgainAfterAnOldUse)
         {"seven months back", 61502},
         {"ten months back", 31502},
     };
+    // The sales' day is the main database's.
+    zem::setServerDateForTest(QDate(2024, 1, 15));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {c.stored, Customer});
@@ -589,6 +594,125 @@ TEST_P(SideWrites, TwoTillsAtTheLastUseOfTheDayOneGrants)
         number(MainCn, "Select Cast(CcdJumsu As Integer) From CstCode Where CcdKey=?", {Customer}),
         withoutPremium.toInt());
     EXPECT_EQ(number(PosCn, "Select count(*) From PctWaitCs"), 0) << "no use waits to be sent";
+}
+
+// The main database's date by its own clock, and the use count of a day with count uses.
+QDate mainDate()
+{
+    return QDate::fromString(text(MainCn,
+                                 QStringLiteral("Select Cast(") + zem::serverDateSql(MainCn)
+                                     + QStringLiteral(" As Varchar(8))")),
+        QStringLiteral("yyyyMMdd"));
+}
+
+qint32 countOf(const QDate &day, qint32 count)
+{
+    return (day.month() * 100 + day.day()) * 100 + count;
+}
+
+// Just after midnight, with one premium a day: another checkout gave today's already when
+// this till's sale of yesterday arrives, on-line or by the send, from a till whose clock
+// is right or a day behind. Today's count stays, so today's next sale gets none; on-line
+// the late sale goes without its own, its day's count being gone.
+TEST_P(SideWrites, UseOfADayArrivingAfterTheNextDaysLeavesTheLaterCount)
+{
+    PosCstPointUpCnt00 = 1;
+    const QDate today = mainDate();
+    ASSERT_TRUE(today.isValid());
+    const QDate yesterday = today.addDays(-1);
+    const QString dayForm = QStringLiteral("yyyyMMdd");
+    const struct
+    {
+        const char *name;
+        bool online;
+        QDate clock; // the till's
+        bool premium; // the late sale's, as saved
+    } cases[] = {
+        {"on-line", true, today, false},
+        {"by the send", false, today, true},
+        {"by the send from a till a day behind", false, yesterday, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zem::setClockForTest(QDateTime(c.clock, QTime(0, 0, 20)));
+        exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {countOf(today, 1), Customer});
+        buildSale({1, 2});
+        gPanChitCs.CstKey = won(Customer);
+        gPanChitCs.WrtDate = yesterday.toString(dayForm);
+        CstPointCalc();
+        ASSERT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "offered: none yesterday";
+        if (!c.online)
+            stopMain();
+        EXPECT_TRUE(PanSaleSave());
+        EXPECT_EQ(gPanChitCs.CstPntUpCnt, c.premium ? won(100) : Money());
+        if (!c.online) {
+            (void)CheckMainDb();
+            ASSERT_EQ(OnOffLineSel, 2);
+            sendAll();
+        }
+        EXPECT_EQ(useCount(), countOf(today, 1)) << "the late use";
+        buildSale({1, 2});
+        gPanChitCs.CstKey = won(Customer);
+        gPanChitCs.WrtDate = today.toString(dayForm);
+        CstPointCalc();
+        EXPECT_TRUE(PanSaleSave());
+        EXPECT_TRUE(gPanChitCs.CstPntUpCnt.isZero()) << "today's second";
+        EXPECT_EQ(useCount(), countOf(today, 1)) << "today's second";
+    }
+    zem::resetClockForTest();
+}
+
+// Two checkouts sell to the customer at once: this till's payment read 289 points when it
+// opened, the other's sale adds 108, committed before this sale's write or (PostgreSQL)
+// still open while this one waits for the customer's row. The receipt prints the points
+// main holds after this sale's write, and before it main's without this sale.
+TEST_P(SideWrites, ReceiptShowsThePointsMainHoldsAfterTheSale)
+{
+    const struct
+    {
+        const char *name;
+        bool open;
+    } cases[] = {
+        {"the other's sale committed", false},
+        {"the other's sale open", true},
+    };
+    QTemporaryDir printer;
+    PrtCodesInit();
+    gsSetPrnPort = printer.filePath(QStringLiteral("printer.bin"));
+    giSetPrint = 5;
+    const QString otherSale
+        = QStringLiteral("Update CstCode Set CcdJumsu=CcdJumsu+108 Where CcdKey=%1").arg(Customer);
+    for (const auto &c : cases) {
+        if (c.open && GetParam() != Setup::PostgresMain)
+            continue;
+        SCOPED_TRACE(c.name);
+        exec(MainCn, "Update CstCode Set CcdJumsu=289, CcdPanme=0, CcdSss2=0 Where CcdKey=?",
+            {Customer});
+        buildSale({1, 2});
+        gPanChitCs.CstKey = won(Customer);
+        CstPointCalc();
+        // As the payment completes the figures from the standing it read.
+        zem::setCstStanding(gPanChitCs, gPanChitCs.CstAddGum, won(289) + gPanChitCs.CstAddPnt);
+        std::optional<OtherTillWrite> other;
+        if (c.open) {
+            other.emplace(otherSale);
+            ASSERT_EQ(other->rowsChanged(), 1);
+        } else {
+            exec(MainCn, otherSale);
+        }
+        ASSERT_TRUE(PanSaleSave());
+        if (other)
+            EXPECT_TRUE(other->waitedFor());
+        const Money onMain = won(number(
+            MainCn, "Select Cast(CcdJumsu As Integer) From CstCode Where CcdKey=?", {Customer}));
+        EXPECT_EQ(onMain, won(289 + 108) + gPanChitCs.CstAddPnt);
+        EXPECT_EQ(gPanChitCs.CstNPnt, onMain);
+        PrtReceipt(gPanChitCs.Date, gPanChitCs.ChtNo, 0);
+        EXPECT_TRUE(PrtDoc.contains(
+            zem::prtLabelLine(QStringLiteral("이 전 점 수 : "), zem::prtAmount(won(289 + 108)))));
+        EXPECT_TRUE(PrtDoc.contains(
+            zem::prtLabelLine(QStringLiteral("현 재 점 수 : "), zem::prtAmount(onMain))));
+    }
 }
 
 // A sale sent late (the main database stopped under it) adds to the customer's totals, and
