@@ -101,8 +101,9 @@ qint32 dayPlace(qint32 mmdd)
     return mmdd / 100 * 31 + mmdd % 100;
 }
 
-// How many places after the use's day (place ?, date ? as yyyymmdd) the main database's
-// date lies: the days that can have been counted since. A year or more: every other day.
+// How many places after the use's day the main database's date lies: the days that can
+// have been counted since (a year or more: every other day). Its parameters: the use's
+// date (yyyymmdd) twice, then its place.
 QString daysCountedSinceSql()
 {
     const QString today = zem::serverDateSql(MainCn);
@@ -118,7 +119,7 @@ QString daysCountedSinceSql()
 // day stays as it is, and the use is not counted; any other day's count starts again at 1.
 // The count keeps no year: with date (yyyymmdd) a later day is one after it and not after
 // the main database's date, whatever the clock of the till that sends it; without (0),
-// none is. One row changed: the use was counted.
+// none is.
 zem::SqlWritten addCstUse(Money key, qint32 mmdd, qint32 date, qint32 limit)
 {
     const QString later = date == 0 ? QStringLiteral("0") : daysCountedSinceSql();
@@ -147,7 +148,8 @@ qint32 dateNumber(const QDate &day)
     return day.year() * 10000 + day.month() * 100 + day.day();
 }
 
-bool granted(const zem::SqlWritten &written, bool &counted)
+// One row changed: the use was counted.
+bool countedOnce(const zem::SqlWritten &written, bool &counted)
 {
     counted = written.ok && written.affected == 1;
     return written.ok;
@@ -155,10 +157,10 @@ bool granted(const zem::SqlWritten &written, bool &counted)
 
 } // namespace
 
-bool zem::grantCstUse(Money key, const QDate &day, qint32 limit, bool &counted)
+bool zem::grantCstUse(Money key, const QDate &day, qint32 limit, bool &granted)
 {
     const qint32 date = dateNumber(day);
-    return granted(addCstUse(key, date % 10000, date, limit), counted);
+    return countedOnce(addCstUse(key, date % 10000, date, limit), granted);
 }
 
 bool zem::countCstUse(Money key, const QDate &day)
@@ -171,8 +173,8 @@ bool zem::countCstUse(Money key, const QDate &day)
 bool StepCstUseCount(Money key, const QString &period, qint32 limit)
 {
     // A key without a row counts nothing, so it grants nothing either.
-    bool counted = false;
-    return granted(addCstUse(key, StrToLng(period), 0, limit), counted) && counted;
+    bool granted = false;
+    return countedOnce(addCstUse(key, StrToLng(period), 0, limit), granted) && granted;
 }
 
 void LoadCstPrintInfo(Money key)
