@@ -7,6 +7,7 @@
 #include "foundation/settings.h"
 #include "foundation/text.h"
 #include "records/customers.h"
+#include "records/panchitwriter.h"
 #include "sale/actionlog.h"
 #include "records/panmoney.h"
 #include "records/poslogs.h"
@@ -214,15 +215,25 @@ bool writeRewrite(
 // On the main database the customer's sales total and points as it holds them with this
 // sale, others' sales that came between included: its receipt prints them. Read under
 // the row's lock this save's write took, so no other sale moves them before the commit.
-bool readBackStanding()
+// When another checkout's sale did come between, the slip's stored copies (here, and the
+// older-format summary there when oldList) are rewritten to say the same.
+bool readBackStanding(bool oldList)
 {
     ChitHead &head = gPanChitCs;
     std::optional<zem::CstTotals> totals;
-    if (head.CstKey.isZero() || !zem::readCstTotals(head.CstKey, totals))
-        return head.CstKey.isZero();
-    if (totals)
-        zem::setCstStanding(head, totals->panme, totals->jumsu);
-    return true;
+    if (head.CstKey.isZero())
+        return true;
+    if (!zem::readCstTotals(head.CstKey, totals))
+        return false;
+    if (!totals || (totals->panme == head.CstNGum && totals->jumsu == head.CstNPnt))
+        return true;
+    zem::setCstStanding(head, totals->panme, totals->jumsu);
+    if (!zem::rewriteSaleHead(head))
+        return false;
+    if (!oldList)
+        return true;
+    PanOldListFill();
+    return ReplacePanList();
 }
 
 // The older-format rows of the sale: with the outbox, first their copy waiting in the local
@@ -235,7 +246,7 @@ bool writeMainSale(qint32 mode, bool hasMoney, bool outbox, zem::OutboxCopy &cop
         const bool written = writeRewrite(zem::Rewrite::Repayment, hasMoney ? 1 : 0, copy,
             [hasMoney] { return PanOldCopyUpdate(hasMoney); });
         // Only a slip rewritten there moved the customer's figures on the main database.
-        return written && (copy.rewriteMainNo == 0 || readBackStanding());
+        return written && (copy.rewriteMainNo == 0 || readBackStanding(false));
     }
     if (!outbox)
         return PanOldCopyInsert(hasMoney);
@@ -245,7 +256,7 @@ bool writeMainSale(qint32 mode, bool hasMoney, bool outbox, zem::OutboxCopy &cop
             return false;
         copy.slipNo = gPanChitCs.ChtNo;
     }
-    return PanOldCopyInsert(hasMoney) && readBackStanding();
+    return PanOldCopyInsert(hasMoney) && readBackStanding(true);
 }
 
 // The checkout's completion row goes with the sale as its older-format rows do (the outbox

@@ -707,6 +707,15 @@ TEST_P(SideWrites, ReceiptShowsThePointsMainHoldsAfterTheSale)
             MainCn, "Select Cast(CcdJumsu As Integer) From CstCode Where CcdKey=?", {Customer}));
         EXPECT_EQ(onMain, won(289 + 108) + gPanChitCs.CstAddPnt);
         EXPECT_EQ(gPanChitCs.CstNPnt, onMain);
+        const QVariantList slip {gPanChitCs.ChtNo};
+        EXPECT_EQ(won(number(PosCn,
+                      "Select Cast(PctCstNPnt As Integer) From PanChitCs Where PctChtNo=?", slip)),
+            onMain)
+            << "this till's slip, as a reprint reads it";
+        EXPECT_EQ(won(number(MainCn,
+                      "Select Cast(PclGum04 As Integer) From PanList Where PclChtNo=?", slip)),
+            onMain)
+            << "the older-format summary";
         PrtReceipt(gPanChitCs.Date, gPanChitCs.ChtNo, 0);
         EXPECT_TRUE(PrtDoc.contains(
             zem::prtLabelLine(QStringLiteral("이 전 점 수 : "), zem::prtAmount(won(289 + 108)))));
