@@ -30,8 +30,9 @@ void forgetCstBankForSave();
 
 // The use of the point-up rule the sale in gPanChitCs (payment mode giCashMode) takes, ahead
 // of its rows. On-line it is granted on the main database in the save's attempt, in one
-// statement under the day's limit; refused there, the sale goes without its grade premium
-// (its points figures without it). Otherwise it is kept for the send.
+// statement under the day's limit; refused there (the limit reached, or a later day's count
+// replaced that day's), the sale goes without its grade premium (its points figures
+// without it). Otherwise it is kept for the send.
 [[nodiscard]] bool keepPointUpUse(OutboxCopy &copy);
 // The grade premium the main database refused in the last attempt of a sale's save (0:
 // none), for the cashier to be told.

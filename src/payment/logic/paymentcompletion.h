@@ -24,7 +24,7 @@ inline const QString SaveFailedText = QStringLiteral("* 판매저장 오류발�
 // The sale was stored without its grade premium: the day's uses were taken at another
 // checkout meanwhile (or a later day's count stands).
 inline const QString PointUpWithdrawnText
-    = QStringLiteral("* 고객 추가점수(%1)는 오늘 횟수가 다 되어 빼고 기록했습니다 !");
+    = QStringLiteral("* 고객 추가점수(%1)는 하루 횟수가 다 되어 빼고 기록했습니다 !");
 
 // The customer's standing as the payment read it on opening.
 struct CustomerStanding
