@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -363,6 +364,36 @@ TEST_P(KeyCommands, ScreenSlipPrintsAndKeepsTheSale)
     EXPECT_EQ(PanLineCount(), 1);
     ASSERT_EQ(logs(201).size(), 1);
     EXPECT_TRUE(logs(201).first().startsWith(u"화면출력(,)|"_qs));
+}
+
+// Without a window manager the caption strip's close box leaves a window as Esc would: the
+// copies window closed prints no screen slip, the key list closed rings nothing up.
+TEST_P(KeyCommands, CloseBoxesLeaveTheCopiesWindowAndTheKeyList)
+{
+    putLine(1, "8801", 1000);
+    const auto closeByBox = [](QWidget *w) {
+        QTest::mouseClick(control<QToolButton>(w, "FormCloseBtn"), Qt::LeftButton);
+    };
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("PrintSuFrm"), closeByBox);
+        press(Qt::Key_Home);
+        EXPECT_TRUE(driver.done());
+    }
+    EXPECT_EQ(giPrtPrintSu, 0);
+    EXPECT_TRUE(logs(201).isEmpty());
+    QSqlQuery slips = zemtest::runSql(PosCn, QStringLiteral("Select Count(*) From PrtChitCs"));
+    ASSERT_TRUE(slips.next());
+    EXPECT_EQ(slips.value(0).toInt(), 0);
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("KeyListFrm"), closeByBox);
+        window->ShowKeyListFrm();
+        EXPECT_TRUE(driver.done());
+    }
+    EXPECT_TRUE(gcKeyListKey.isZero());
+    EXPECT_EQ(PanLineCount(), 1);
+    EXPECT_EQ(window->focusWidget(), control<QLineEdit>(window.get(), "ZemBarcodeTxt"));
 }
 
 // Every action-log row as "kind|title|text", in the order written.

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPalette>
+#include <QToolButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -124,12 +125,14 @@ protected:
     }
 };
 
-// The strip follows the window's caption and width.
+// The strip follows the window's caption and width. Its close box at the right end does
+// what a title bar's does: the window is closed as by its frame, which is what Esc does.
 class CaptionStrip : public QLabel
 {
 public:
     explicit CaptionStrip(QWidget *window)
         : QLabel(window)
+        , m_close(new QToolButton(this))
     {
         setObjectName(QStringLiteral("FormCaptionLbl"));
         setFont(tillFont(13, true));
@@ -142,6 +145,17 @@ public:
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setText(window->windowTitle());
         const int height = fontMetrics().height() + CaptionPadding;
+        m_close->setObjectName(QStringLiteral("FormCloseBtn"));
+        m_close->setText(QString(QChar(0x2715)));
+        m_close->setFocusPolicy(Qt::NoFocus); // a mouse's way out; the keys stay where they are
+        m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; color: white;"
+                                              " background: %1; } QToolButton:pressed {"
+                                              " background: #C00000; }")
+                                   .arg(bgrColor(CaptionBack).name()));
+        m_close->setFont(font());
+        m_close->setFixedSize(2 * height, height);
+        setContentsMargins(0, 0, m_close->width(), 0);
+        connect(m_close, &QToolButton::clicked, window, &QWidget::close);
         window->setContentsMargins(window->contentsMargins()
             + QMargins(EdgeWidth, height, EdgeWidth, EdgeWidth));
         setGeometry(0, 0, window->width(), height);
@@ -157,13 +171,17 @@ protected:
             switch (event->type()) {
             case QEvent::WindowTitleChange:
                 setText(window->windowTitle());
+                if (window->isVisible())
+                    widenForCaption(window);
                 break;
             case QEvent::Show:
+                widenForCaption(window);
                 keepOffBandBelow(window);
                 raise(); // over controls made after it
                 Q_FALLTHROUGH();
             case QEvent::Resize:
                 setGeometry(0, 0, window->width(), height());
+                m_close->move(width() - m_close->width(), 0);
                 break;
             case QEvent::Paint: {
                 // Under the controls, in the margin kept free for it.
@@ -180,6 +198,18 @@ protected:
         }
         return QLabel::eventFilter(watched, event);
     }
+
+private:
+    // As a title bar would be: the caption whole beside the close box.
+    void widenForCaption(QWidget *window)
+    {
+        const int needs
+            = fontMetrics().horizontalAdvance(text()) + indent() + m_close->width() + 1;
+        if (window->width() < needs)
+            window->resize(needs, window->height());
+    }
+
+    QToolButton *m_close;
 };
 
 } // namespace
