@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRect>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -85,15 +86,7 @@ protected:
         if (!m_shots.isEmpty())
             QDir().mkpath(m_shots);
 
-        // The server picks a free display and tells its number.
-        m_server.setProgram(m_xvfb);
-        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        m_server.start();
-        ASSERT_TRUE(m_server.waitForStarted(10000)) << "Xvfb does not start";
-        ASSERT_TRUE(waitForLine(m_server)) << "Xvfb names no display";
-        m_display = u':' + QString::fromLatin1(m_server.readLine().trimmed());
+        ASSERT_TRUE(startServer()) << "no display of its own accepts a connection";
 
         QProcess demo;
         demo.start(QStringLiteral(ZEM_DEMOSHOP_PROGRAM), {});
@@ -151,6 +144,49 @@ protected:
         for (int i = 0; i < 6; ++i)
             key(QStringLiteral("Down"));
         key(QStringLiteral("Return"));
+    }
+
+    // Xvfb on a display of its own, once it accepts connections: a number far above those
+    // started by hand, with no lock file, no socket and nobody answering there; another one
+    // when a server started meanwhile takes it, or when this one never answers.
+    bool startServer()
+    {
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            const int number = QRandomGenerator::global()->bounded(200, 2000);
+            m_display = u':' + QString::number(number);
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+                || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+                || !displayAnswers().isNull())
+                continue;
+            m_server.setProgram(m_xvfb);
+            m_server.setArguments({m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_server.start();
+            if (!m_server.waitForStarted(10000))
+                continue;
+            // Its answer counts only while it runs: one that lost the number has ended.
+            const bool ready = waitFor(
+                [&] {
+                    return m_server.state() != QProcess::Running
+                        || (displayAnswers() == "1024 768"
+                            && m_server.state() == QProcess::Running);
+                },
+                StepWaitMs);
+            if (ready && m_server.state() == QProcess::Running)
+                return true;
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+        return false;
+    }
+
+    // The size of the display's screen when a client can connect to it now; null when not.
+    QByteArray displayAnswers()
+    {
+        bool ok = false;
+        const QByteArray size = xdotool({QStringLiteral("getdisplaygeometry")}, 5000, &ok);
+        return ok ? size.trimmed() : QByteArray();
     }
 
     static bool waitForLine(QProcess &process)
