@@ -119,7 +119,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == parent()
-            && (event->type() == QEvent::Show || event->type() == QEvent::Move))
+            && (event->type() == QEvent::ShowToParent || event->type() == QEvent::Move))
             keepOffBandBelow(static_cast<QWidget *>(watched));
         return QObject::eventFilter(watched, event);
     }
@@ -174,9 +174,12 @@ protected:
                 if (window->isVisible())
                     widenForCaption(window);
                 break;
+            // Once shown: a dialog centres itself only after the show's filters ran.
+            case QEvent::ShowToParent:
+                keepOffBandBelow(window);
+                break;
             case QEvent::Show:
                 widenForCaption(window);
-                keepOffBandBelow(window);
                 raise(); // over controls made after it
                 Q_FALLTHROUGH();
             case QEvent::Resize:

@@ -588,14 +588,28 @@ TEST_P(WholeTexts, AWindowOverAnotherLeavesItsCaptionReadable)
         QCoreApplication::processEvents();
         const QMenuBar *bar = below.menuBar();
         const QRect barAt(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-        zem::ui::ZemForm over("OverFrm", QStringLiteral("고객 상세 조회"), &below);
-        over.setGeometry(100, barAt.center().y(), 600, 500);
-        over.show();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(over.frameGeometry().intersects(barAt))
-            << "window at " << over.y() << " over the menu bar down to " << barAt.bottom();
-        EXPECT_TRUE(QRect(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight)
-                        .contains(over.frameGeometry()));
+        // Placed by the opener, or centred by the dialog itself as the code lookups are (the
+        // screen's width, not its height: the bar is not covered whole).
+        const struct
+        {
+            const char *what;
+            QRect placed; // null: the dialog's own place
+        } cases[] = {{"placed on the bar", QRect(100, barAt.center().y(), 600, 500)},
+            {"centred over the window", QRect()}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            zem::ui::ZemForm over("OverFrm", QStringLiteral("상품 코드 조회"), &below);
+            if (c.placed.isNull())
+                over.resize(zem::ui::ScreenWidth, zem::ui::ScreenHeight - 100);
+            else
+                over.setGeometry(c.placed);
+            over.show();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(over.frameGeometry().intersects(barAt))
+                << "window at " << over.y() << " over the menu bar down to " << barAt.bottom();
+            EXPECT_TRUE(QRect(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight)
+                            .contains(over.frameGeometry()));
+        }
     }
 }
 
