@@ -1191,6 +1191,92 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     checkFrames();
 }
 
+// With no window manager a lookup that centres itself over the sales window opens under
+// its menu bar (taller than 20 pixels in the till's font), and its close box leaves it.
+TEST_F(XDisplayLayout, CodeLookupOpensUnderTheMenuBarAndItsCloseBoxLeavesIt)
+{
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    key(QStringLiteral("F1")); // the lookup panel
+    key(QStringLiteral("F1")); // its goods lookup
+    const QString id = waitWindow(QStringLiteral("^상품 코드 조회$"));
+    ASSERT_FALSE(id.isEmpty()) << "no goods lookup";
+    shot(QStringLiteral("code-lookup"));
+    const QRect place = geometry(id);
+    EXPECT_GE(place.top(), 20) << "over the menu bar at " << text(place);
+    EXPECT_TRUE(TillScreen.contains(place)) << text(place);
+    // The close box at the right end of its caption strip.
+    xdotool({QStringLiteral("mousemove"), QString::number(place.right() - 10),
+        QString::number(place.top() + 10), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitGone(QStringLiteral("^상품 코드 조회$"))) << "the close box leaves nothing";
+    shot(QStringLiteral("code-lookup-closed"));
+    key(QStringLiteral("Escape")); // the lookup panel, back to the barcode box
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+}
+
+// Under a window manager the cash-receipt window, opened over the payment window, leaves
+// the payment window's title bar readable: its frame starts below it.
+TEST_F(XDisplayLayout, UnderAWindowManagerTheCashReceiptLeavesThePaymentTitleReadable)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+    // By the titles: under a manager xdotool tells framed windows' places wrongly.
+    const auto idOf = [this](const QString &title) {
+        const QRegularExpression pattern(title);
+        for (const XWindow &window : windows()) {
+            if (pattern.match(window.title).hasMatch())
+                return window.id;
+        }
+        return QString();
+    };
+    key(QStringLiteral("space"));
+    ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
+    const QString payment = idOf(PaymentTitle);
+    key(QStringLiteral("F11")); // a cash receipt for the cash
+    type(QStringLiteral("5000"));
+    key(QStringLiteral("Return"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitShown(QStringLiteral("^현금영수증승인"))) << "no cash-receipt window";
+    const QString receipt = idOf(QStringLiteral("^현금영수증승인"));
+    // The frames are the root window's children; xdotool counts a client's offset in its
+    // frame twice, which gives the title bar's height.
+    const auto frameOf = [this](const QRect &client) {
+        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
+            QStringLiteral("1"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QString()});
+        for (const QByteArray &id : ids.split('\n')) {
+            // A title bar and borders around the client; the sales window has no frame.
+            const QRect frame = geometry(QString::fromLatin1(id.trimmed()));
+            const int around = frame.height() - client.height();
+            if (frame != TillScreen && frame.width() >= client.width()
+                && frame.width() - client.width() <= 4 && around > 0 && around <= 48)
+                return frame;
+        }
+        return QRect();
+    };
+    QRect paymentFrame, receiptFrame;
+    int title = 0;
+    // Until the manager has framed and placed both.
+    const bool placed = waitFor(
+        [&] {
+            const QRect paymentClient = geometry(payment);
+            paymentFrame = frameOf(paymentClient);
+            receiptFrame = frameOf(geometry(receipt));
+            title = (paymentClient.top() - paymentFrame.top()) / 2;
+            return !paymentFrame.isNull() && !receiptFrame.isNull() && title > 0
+                && receiptFrame.top() >= paymentFrame.top() + title;
+        },
+        StepWaitMs);
+    shot(QStringLiteral("wm-cash-receipt"));
+    EXPECT_TRUE(placed) << "cash receipt at " << text(receiptFrame) << " over the payment's title "
+                        << text(paymentFrame) << " (title bar " << title << ")";
+    EXPECT_TRUE(TillScreen.contains(receiptFrame)) << text(receiptFrame);
+}
+
 // A menu closed by Esc gives the keys back to the barcode box, with no window manager and
 // under one.
 TEST_F(XDisplayLayout, EscLeavesEveryMenuToTheScan)

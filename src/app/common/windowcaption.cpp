@@ -82,16 +82,21 @@ QRect readableBand(const QWidget *below, bool *isStrip)
 }
 
 // A window whose top edge falls on the readable band of the window below (its caption
-// strip, menu bar or title bar) moves down under it, as far as the screen lets it. One that
-// starts above the band stays where it is, and so does one over a menu or title bar whole.
+// strip, menu bar or title bar) moves down under it, as far as the screen lets it; so does
+// one over part of a menu or title bar. One that starts above a strip stays where it is,
+// and so does one over a menu or title bar whole.
 void keepOffBandBelow(QWidget *window)
 {
     if (!window->isWindow() || !window->parentWidget())
         return;
     bool isStrip = false;
-    const QRect band = readableBand(window->parentWidget()->window(), &isStrip);
-    const QRect frame = window->frameGeometry();
-    if (band.isNull() || !frame.intersects(band) || frame.top() < band.top()
+    const QWidget *below = window->parentWidget()->window();
+    const QRect band = readableBand(below, &isStrip);
+    QRect frame = window->frameGeometry();
+    // Not framed yet: the manager will give it a title bar as high as the one below has.
+    if (frame == window->geometry())
+        frame.setTop(frame.top() - (below->geometry().top() - below->frameGeometry().top()));
+    if (band.isNull() || !frame.intersects(band) || (isStrip && frame.top() < band.top())
         || (!isStrip && frame.contains(band)))
         return;
     const int top = band.bottom() + 1;
