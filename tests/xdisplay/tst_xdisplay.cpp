@@ -48,6 +48,7 @@ const QString HeldListTitle = QStringLiteral("^대기 전표 조회$");
 // Action-log kinds (PosLogs.PlgSel) the steps wait on.
 constexpr int LogSale = 1;
 constexpr int LogChange = 2;
+constexpr int LogDelete = 3;
 constexpr int LogHold = 4;
 constexpr int LogHoldRestore = 5;
 constexpr int LogStart = 91;
@@ -1100,10 +1101,46 @@ protected:
         ASSERT_NO_FATAL_FAILURE(expectOneCaption(HeldListTitle, manager));
     }
 
+    // Three lines rung up, the first clicked in the grid (its row at the till's layout) and
+    // F9: the clicked line is the one deleted, whoever handles the window's focus.
+    void gridClickThenF9DeletesTheClickedLine()
+    {
+        startProgram();
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        const char *const codes[] = {"8801000000012", "8801000000029", "8801000000036"};
+        for (qint64 line = 0; line < 3; ++line)
+            ASSERT_NO_FATAL_FAILURE(ringUp(QString::fromLatin1(codes[line]), line));
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("132"),
+            QStringLiteral("click"), QStringLiteral("1")});
+        shot(QStringLiteral("grid-clicked"));
+        key(QStringLiteral("F9"));
+        ASSERT_TRUE(waitLog(LogDelete, 1)) << "F9 deleted nothing";
+        shot(QStringLiteral("grid-clicked-deleted"));
+        EXPECT_EQ(number("main.db",
+                      QStringLiteral("Select PlgNo From PosLogs Where PlgSel=%1 And PlgText1 "
+                                     "Like '%8801000000012%'")
+                          .arg(LogDelete)),
+            1);
+    }
+
     QProcess m_manager;
 };
 
 } // namespace
+
+// A click on a grid row makes it the line F9 deletes, with no window manager and under one.
+TEST_F(XDisplayLayout, GridClickThenF9DeletesTheClickedLine)
+{
+    gridClickThenF9DeletesTheClickedLine();
+}
+
+TEST_F(XDisplayLayout, GridClickThenF9DeletesTheClickedLineUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    gridClickThenF9DeletesTheClickedLine();
+}
 
 // Each window shows its caption once: the program's strip with no window manager, the
 // manager's title bar alone under openbox.
