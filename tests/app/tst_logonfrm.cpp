@@ -434,8 +434,7 @@ TEST_F(LogOnTest, UsersThatCannotBeReadAreNoWrongPassword)
         const char *focus; // after the message
     } cases[] = {
         {"off-line, a new local database", false, [] {}, notFilled, "ZemIdTxt"},
-        {"off-line, local tables never filled", false, [&] { onLocal({}); }, notFilled,
-            "ZemIdTxt"},
+        {"off-line, local tables never filled", false, [&] { onLocal({}); }, notFilled, "ZemIdTxt"},
         {"off-line, a local LogOn that cannot be read", false,
             [&] {
                 onLocal({QStringLiteral("Drop Table LogOn"),

@@ -952,23 +952,30 @@ protected:
         return waitFor([&] { return visible(title); }, WindowWaitMs);
     }
 
-    // Each frame on the screen, and the window it holds, lies wholly on it.
-    void checkFrames()
+    // The places of the frames on the screen, the root window's children.
+    QList<QRect> frames()
     {
         const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
             QStringLiteral("1"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
             QString()});
-        int frames = 0;
+        QList<QRect> found;
         for (const QByteArray &id : ids.split('\n')) {
             const QRect frame = geometry(QString::fromLatin1(id.trimmed()));
             // The manager's own 1x1 check window stands off the screen.
-            if (frame.width() <= 1 || frame.height() <= 1)
-                continue;
-            ++frames;
+            if (frame.width() > 1 && frame.height() > 1)
+                found << frame;
+        }
+        return found;
+    }
+
+    // Each frame on the screen, and the window it holds, lies wholly on it.
+    void checkFrames()
+    {
+        const QList<QRect> shown = frames();
+        for (const QRect &frame : shown)
             EXPECT_TRUE(TillScreen.contains(frame))
                 << "frame at " << text(frame) << " does not fit 1024x768";
-        }
-        EXPECT_GE(frames, 1);
+        EXPECT_GE(shown.size(), 1);
     }
 
     void logOn()
@@ -1282,12 +1289,8 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheCashReceiptLeavesThePaymentTitleRea
     // The frames are the root window's children; xdotool counts a client's offset in its
     // frame twice, which gives the title bar's height.
     const auto frameOf = [this](const QRect &client) {
-        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
-            QStringLiteral("1"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-            QString()});
-        for (const QByteArray &id : ids.split('\n')) {
+        for (const QRect &frame : frames()) {
             // A title bar and borders around the client; the sales window has no frame.
-            const QRect frame = geometry(QString::fromLatin1(id.trimmed()));
             const int around = frame.height() - client.height();
             if (frame != TillScreen && frame.width() >= client.width()
                 && frame.width() - client.width() <= 4 && around > 0 && around <= 48)

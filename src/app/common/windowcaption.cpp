@@ -8,8 +8,8 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPalette>
-#include <QToolButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWidget>
 
 #ifdef ZEM_HAVE_XCB
@@ -211,8 +211,7 @@ private:
     // As a title bar would be: the caption whole beside the close box.
     void widenForCaption(QWidget *window)
     {
-        const int needs
-            = fontMetrics().horizontalAdvance(text()) + indent() + m_close->width() + 1;
+        const int needs = fontMetrics().horizontalAdvance(text()) + indent() + m_close->width() + 1;
         if (window->width() < needs)
             window->resize(needs, window->height());
     }
