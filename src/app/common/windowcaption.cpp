@@ -93,9 +93,12 @@ void keepOffBandBelow(QWidget *window)
     const QWidget *below = window->parentWidget()->window();
     const QRect band = readableBand(below, &isStrip);
     QRect frame = window->frameGeometry();
-    // Not framed yet: the manager will give it a title bar as high as the one below has.
-    if (frame == window->geometry())
-        frame.setTop(frame.top() - (below->geometry().top() - below->frameGeometry().top()));
+    // Not framed yet: the manager will give it a title bar as high as the one below has,
+    // above the place the window itself is given.
+    const bool framed = frame != window->geometry();
+    const int titleBar = framed ? 0 : below->geometry().top() - below->frameGeometry().top();
+    if (!framed)
+        frame.adjust(0, -titleBar, 0, below->frameGeometry().height() - below->height() - titleBar);
     if (band.isNull() || !frame.intersects(band) || (isStrip && frame.top() < band.top())
         || (!isStrip && frame.contains(band)))
         return;
@@ -104,7 +107,8 @@ void keepOffBandBelow(QWidget *window)
     const int room = window->screen()->availableGeometry().bottom() + 1 - top - frameExtra;
     if (room < window->height())
         window->resize(window->width(), qMax(room, window->minimumHeight()));
-    window->move(frame.x(), top);
+    // Unframed, the place given is the window's own, its title bar to come above it.
+    window->move(frame.x(), top + titleBar);
 }
 
 // Under a window manager: its title bar is the caption; the window is only kept off what
@@ -123,11 +127,21 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parent()
-            && (event->type() == QEvent::ShowToParent || event->type() == QEvent::Move))
-            keepOffBandBelow(static_cast<QWidget *>(watched));
+        // Placed once shown, where a dialog has centred itself, and at each move after: a
+        // move before the show would keep it from centring.
+        if (watched == parent()) {
+            if (event->type() == QEvent::HideToParent)
+                m_shown = false;
+            else if (event->type() == QEvent::ShowToParent)
+                m_shown = true;
+            if (m_shown && (event->type() == QEvent::ShowToParent || event->type() == QEvent::Move))
+                keepOffBandBelow(static_cast<QWidget *>(watched));
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool m_shown = false;
 };
 
 // The strip follows the window's caption and width. Its close box at the right end does
