@@ -166,20 +166,28 @@ protected:
             m_server.start();
             if (!m_server.waitForStarted(10000))
                 continue;
-            // Its answer counts only while it runs: one that lost the number has ended.
+            // Its answer counts only while it runs and holds the display's lock: one that
+            // lost the number to another server has ended or is ending.
             const bool ready = waitFor(
                 [&] {
                     return m_server.state() != QProcess::Running
-                        || (displayAnswers() == "1024 768"
-                            && m_server.state() == QProcess::Running);
+                        || (displayAnswers() == "1024 768" && ownsDisplay(number));
                 },
                 StepWaitMs);
-            if (ready && m_server.state() == QProcess::Running)
+            if (ready && m_server.state() == QProcess::Running && ownsDisplay(number))
                 return true;
             m_server.kill();
             m_server.waitForFinished(5000);
         }
         return false;
+    }
+
+    // The display's lock file names this test's server.
+    bool ownsDisplay(int number)
+    {
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+        return m_server.state() == QProcess::Running && lock.open(QIODevice::ReadOnly)
+            && lock.readAll().trimmed().toLongLong() == m_server.processId();
     }
 
     // The size of the display's screen when a client can connect to it now; null when not.
@@ -931,6 +939,8 @@ protected:
         if (openbox.isEmpty())
             return false;
         m_manager.setProcessEnvironment(displayEnvironment());
+        // Why it would not manage the display is its own to say.
+        m_manager.setProcessChannelMode(QProcess::ForwardedChannels);
         m_manager.start(openbox, {QStringLiteral("--sm-disable")});
         EXPECT_TRUE(m_manager.waitForStarted(10000)) << "openbox does not start";
         // The desktops are announced once it manages the screen.
