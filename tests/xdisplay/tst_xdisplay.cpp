@@ -160,8 +160,11 @@ protected:
                 || !displayAnswers().isNull())
                 continue;
             m_server.setProgram(m_xvfb);
+            // No reset when the last client leaves: a program connecting meanwhile (after
+            // a probe here) would find no display.
             m_server.setArguments({m_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-noreset")});
             m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             m_server.start();
             if (!m_server.waitForStarted(10000))
