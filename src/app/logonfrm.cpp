@@ -343,8 +343,7 @@ void LogOnFrm::ZemEnterBtn_Click()
         setBusyCursor(false);
         messageBox(this, zem::logOnMessage(step));
         ZemEnterBtn->setEnabled(true);
-        (step == zem::LogOnStep::UnknownUser ? static_cast<QWidget *>(ZemIdTxt) : ZemExitBtn)
-            ->setFocus();
+        afterRefusal(step)->setFocus();
         return;
     }
     hide();
@@ -356,6 +355,20 @@ void LogOnFrm::ZemEnterBtn_Click()
         messageBox(this, fdkFailure);
     ZemEnterBtn->setEnabled(true);
     setBusyCursor(false);
+}
+
+// Where the cashier can do what the message asks: a new till's messages want the on-line
+// choice (F1 in the boxes) and the log-on again, never the exit that Return would press.
+QWidget *LogOnFrm::afterRefusal(zem::LogOnStep step) const
+{
+    switch (step) {
+    case zem::LogOnStep::UnknownUser:
+    case zem::LogOnStep::NoLocalCopy:
+    case zem::LogOnStep::LocalNotFilled:
+        return ZemIdTxt;
+    default:
+        return ZemExitBtn;
+    }
 }
 
 void LogOnFrm::finish(int code)

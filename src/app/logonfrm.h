@@ -3,6 +3,10 @@
 #include "app/common/commandguard.h"
 #include "app/common/zemform.h"
 
+namespace zem {
+enum class LogOnStep;
+}
+
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -51,6 +55,7 @@ private:
     void boxLostFocus(QLineEdit *box);
     bool boxKeyDown(QLineEdit *box, int key);
     void finish(int code);
+    QWidget *afterRefusal(zem::LogOnStep step) const;
 
     QLineEdit *ZemIdTxt;
     QLineEdit *ZemPassTxt;

@@ -8,6 +8,7 @@
 #include "van/kis/kissignpad.h"
 #include "van/smartro/smartrodriver.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -79,6 +80,19 @@ bool VanWaitForm::ZemExitBtn_KeyDown(int key)
         return false;
     CloseWait();
     return true;
+}
+
+// A close box (the caption strip's or a manager's) does what Esc on the exit does: no way
+// out while a driver waits for the network's answer, which could not be taken back.
+void VanWaitForm::closeEvent(QCloseEvent *event)
+{
+    if (m_request.isRunning() && !ZemExitBtn->isVisible()) {
+        event->ignore();
+        return;
+    }
+    if (m_request.isRunning())
+        m_request.giveUp();
+    ZemForm::closeEvent(event);
 }
 
 void VanWaitForm::plainLayout()

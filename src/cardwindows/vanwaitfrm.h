@@ -31,6 +31,7 @@ protected:
     // driver serves the network.
     virtual bool exitButtonShown(bool served) const { return !served; }
     void Form_Activate() override;
+    void closeEvent(QCloseEvent *event) override;
     // The layout of a window with nothing but the wait and its exit button.
     void plainLayout();
 

@@ -87,6 +87,15 @@ void SaleEntry::KeyDownLine()
     m_host.focusRefresh();
 }
 
+void SaleEntry::KeyGoLine(qint32 line)
+{
+    if (!validLine(line))
+        return;
+    m_host.focusSink();
+    giCurLine = line;
+    m_host.focusRefresh();
+}
+
 void SaleEntry::KeyEscEntry(const QString &boxText)
 {
     if (boxText.isEmpty())

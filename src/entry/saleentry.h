@@ -37,6 +37,8 @@ public:
     void BoxTextChanged(qint32 box, const QString &text);
     void KeyUpLine();
     void KeyDownLine();
+    // A click on a grid row: that line becomes the current one as Up and Down make it.
+    void KeyGoLine(qint32 line);
     void KeyEscEntry(const QString &boxText);
     void KeySpaceEntry(const QString &boxText);
     void SuTxtEnter(const QString &boxText, bool down);

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTableWidget>
 
 namespace mainwin {
@@ -95,11 +96,55 @@ private:
     QTableWidget *m_grid;
 };
 
+class RowClick : public QObject
+{
+public:
+    RowClick(QTableWidget *grid, int rows, std::function<void(int)> clicked)
+        : QObject(grid)
+        , m_grid(grid)
+        , m_rows(rows)
+        , m_clicked(std::move(clicked))
+    {
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const int row = m_grid->rowAt(mouse->position().toPoint().y());
+            if (mouse->button() == Qt::LeftButton && row >= 0 && row < m_rows)
+                m_clicked(row);
+            return true;
+        }
+        // Nor does a drag or a double click select a row the commands do not act on.
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    QTableWidget *m_grid;
+    int m_rows;
+    std::function<void(int)> m_clicked;
+};
+
 } // namespace
 
 void keepNamesWhole(QTableWidget *grid)
 {
     new NameFit(grid);
+}
+
+void onRowClicked(QTableWidget *grid, int rows, std::function<void(int row)> clicked)
+{
+    new RowClick(grid, rows, std::move(clicked));
 }
 
 } // namespace mainwin

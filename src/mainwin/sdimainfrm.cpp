@@ -213,6 +213,7 @@ void SdiMainFrm::buildControls()
     connect(ZemCoinOnBtn, &QPushButton::clicked, this, &SdiMainFrm::ZemCoinOnBtn_Click);
     connect(ZemSignOnBtn, &QPushButton::clicked, this, &SdiMainFrm::ZemSignOnBtn_Click);
     m_events->onGotFocus(vaSpread1, [this] { vaSpread1_GotFocus(); });
+    onRowClicked(vaSpread1, SaleRows, [this](int row) { vaSpread1_Click(row + 1); });
     // Keys reaching the focus sink are swallowed.
     m_events->onKeyDown(SetFocusBtn, [](int, auto) { return true; });
     m_events->onKeyPress(SetFocusBtn, [](QChar) { return true; });
@@ -380,6 +381,18 @@ void SdiMainFrm::vaSpread1_GotFocus()
 {
     cstPartsGridFocus();
     giveFocus(ZemBarcodeTxt);
+}
+
+// The line clicked becomes the current one, so the highlight is where F6 and F9 act.
+void SdiMainFrm::vaSpread1_Click(int line)
+{
+    if (ChtLoading() == 1)
+        return;
+    const auto entry = m_commandGuard.enter();
+    if (!entry)
+        return;
+    m_entry->KeyGoLine(line);
+    PanGridDraw();
 }
 
 void SdiMainFrm::ShowOnOffLine()

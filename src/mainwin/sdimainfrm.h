@@ -46,6 +46,7 @@ public:
     void FileMenuExit_Click();
     void LogOnLbl_Click();
     void vaSpread1_GotFocus();
+    void vaSpread1_Click(int line);
     void ShowOnOffLine();
     void PaintDeviceToggles();
     void ZemPrintOnBtn_Click();

@@ -4,6 +4,7 @@
 
 #include "app/common/datalabel.h"
 #include "app/common/ui.h"
+#include "app/common/wholetext.h"
 #include "entry/saleparties.h"
 #include "entry/seeksearch.h"
 #include "foundation/numbers.h"
@@ -145,6 +146,7 @@ void SdiMainFrm::buildCstControls()
     for (QLineEdit *box : {p.ZemCstNameTxt, p.ZemCstCompTxt, p.ZemTrsNameTxt}) {
         box->setReadOnly(true);
         box->setFocusPolicy(Qt::NoFocus); // display only: the focus stays with the grid
+        keepBoxTextWhole(box);
     }
     for (QPushButton *button : {p.ZemCstHelpBtn, p.ZemTrsHelpBtn})
         button->setFocusPolicy(Qt::NoFocus);

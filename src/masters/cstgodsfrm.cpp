@@ -4,6 +4,7 @@
 #include "app/common/listgrid.h"
 #include "app/common/openers.h"
 #include "app/common/ui.h"
+#include "app/common/wholetext.h"
 #include "app/common/windowcaption.h"
 #include "app/common/yesnofrm.h"
 #include "foundation/dates.h"
@@ -41,6 +42,7 @@ CstGodsFrm::CstGodsFrm(QWidget *parent)
     for (QLineEdit *display : {ZemCstNameTxt, ZemCstCompTxt}) {
         display->setReadOnly(true);
         display->setFocusPolicy(Qt::NoFocus);
+        keepBoxTextWhole(display);
     }
     ZemCstHelpBtn = make<QPushButton>(this, "ZemCstHelpBtn");
     ZemCstHelpBtn->setText(QStringLiteral("고객"));

@@ -76,11 +76,13 @@ QLabel *label(QWidget *parent, const char *name, const QString &text = QString()
     return l;
 }
 
-// A customer's or supplier's name: elided to its place, never widening the window.
+// A customer's or supplier's name: never widening the window, the longest drawn narrower,
+// whole.
 QLabel *dataLabel(QWidget *parent, const char *name)
 {
     auto *l = make<DataLabel>(parent, name);
     l->setFont(tillFont(13, true));
+    l->setFitWhole(true);
     return l;
 }
 

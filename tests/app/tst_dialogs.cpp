@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -354,15 +355,37 @@ TEST_F(DialogTest, PrintSuDeliveryCopiesSurviveRestartHeldCopiesAreNotStored)
         QStringLiteral("giWatPrintSu")).isEmpty());
 }
 
-TEST_F(DialogTest, PrintSuFrameCloseKeepsLoadValue)
+// Closed by its close box (the caption strip's, or a window manager's) after a number was
+// typed: no copies of a held or screen slip, and the delivery copies stay as they were.
+TEST_F(DialogTest, PrintSuCloseBoxStoresNoCopies)
 {
-    giPrintSuKind = 3;
-    giWatPrintSu = 0;
-    WindowDriver driver;
-    driver.expect("PrintSuFrm", [](QWidget *w) { w->close(); });
-    PrintSuFrm window;
-    window.exec();
-    EXPECT_EQ(giWatPrintSu, 1);
+    for (const qint32 kind : {1, 3, 4}) {
+        for (const bool strip : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (strip ? " strip" : " frame"));
+            giPrintSuKind = kind;
+            giBadalPrintSu = 2;
+            giWatPrintSu = giPrtPrintSu = 5;
+            const QString saved = GetSetupValue(
+                zem::SetupApplication, zem::SetupSection, QStringLiteral("giBadalPrintSu"));
+            WindowDriver driver;
+            driver.expect("PrintSuFrm", [strip](QWidget *w) {
+                typeText(w, QStringLiteral("3"));
+                if (strip)
+                    QTest::mouseClick(control<QToolButton>(w, "FormCloseBtn"), Qt::LeftButton);
+                else
+                    w->close();
+            });
+            PrintSuFrm window;
+            window.exec();
+            EXPECT_TRUE(driver.done());
+            EXPECT_FALSE(window.isVisible());
+            EXPECT_EQ(giBadalPrintSu, 2);
+            EXPECT_EQ(kind == 3 ? giWatPrintSu : giPrtPrintSu, kind == 1 ? 5 : 0);
+            EXPECT_EQ(GetSetupValue(zem::SetupApplication, zem::SetupSection,
+                          QStringLiteral("giBadalPrintSu")),
+                saved);
+        }
+    }
 }
 
 TEST_F(DialogTest, PrintSuUnknownKindStoresNothing)

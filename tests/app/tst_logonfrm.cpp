@@ -397,7 +397,12 @@ TEST_F(LogOnTest, MainUnreachableWithoutALocalCopyIsSaid)
         EXPECT_EQ(loggedOn.count(), 0);
         EXPECT_FALSE(MainCn.isOpen());
         EXPECT_FALSE(PosCn.isOpen());
-        EXPECT_EQ(window.focusWidget(), control<QPushButton>(&window, "ZemExitBtn"));
+        // The log-on again from the ID box; Return there does not end the program.
+        EXPECT_EQ(window.focusWidget(), control<QLineEdit>(&window, "ZemIdTxt"));
+        QSignalSpy ended(&window, &LogOnFrm::endProgram);
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(ended.count(), 0);
+        EXPECT_EQ(window.focusWidget(), control<QLineEdit>(&window, "ZemPassTxt"));
     }
 }
 
@@ -426,16 +431,17 @@ TEST_F(LogOnTest, UsersThatCannotBeReadAreNoWrongPassword)
         bool online;
         std::function<void()> arrange;
         QString message;
+        const char *focus; // after the message
     } cases[] = {
-        {"off-line, a new local database", false, [] {}, notFilled},
-        {"off-line, local tables never filled", false, [&] { onLocal({}); }, notFilled},
+        {"off-line, a new local database", false, [] {}, notFilled, "ZemIdTxt"},
+        {"off-line, local tables never filled", false, [&] { onLocal({}); }, notFilled, "ZemIdTxt"},
         {"off-line, a local LogOn that cannot be read", false,
             [&] {
                 onLocal({QStringLiteral("Drop Table LogOn"),
                     QStringLiteral("Create Table LogOn (Other Integer)"),
                     QStringLiteral("Insert Into LogOn Values (1)")});
             },
-            unreadable},
+            unreadable, "ZemExitBtn"},
         {"on-line, the main LogOn cannot be read", true,
             [this] {
                 {
@@ -447,7 +453,7 @@ TEST_F(LogOnTest, UsersThatCannotBeReadAreNoWrongPassword)
                 }
                 QSqlDatabase::removeDatabase(QStringLiteral("setup"));
             },
-            unreadable},
+            unreadable, "ZemExitBtn"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -468,7 +474,16 @@ TEST_F(LogOnTest, UsersThatCannotBeReadAreNoWrongPassword)
         EXPECT_EQ(OnOffLineSel, c.online ? 1 : 2);
         EXPECT_FALSE(MainCn.isOpen());
         EXPECT_FALSE(PosCn.isOpen());
-        EXPECT_EQ(window.focusWidget(), control<QPushButton>(&window, "ZemExitBtn"));
+        ASSERT_NE(window.focusWidget(), nullptr);
+        EXPECT_EQ(window.focusWidget()->objectName(), QLatin1String(c.focus));
+        if (c.message != notFilled)
+            continue;
+        // What the message asks, from where the focus is: the on-line choice, by F1.
+        QSignalSpy ended(&window, &LogOnFrm::endProgram);
+        QTest::keyClick(window.focusWidget(), Qt::Key_F1);
+        EXPECT_TRUE(control<QRadioButton>(&window, "ZemOnOpt")->isChecked());
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(ended.count(), 0);
     }
 }
 

@@ -11,12 +11,14 @@
 #include "van/kis/kissignpad.h"
 #include "van/smartro/smartrodriver.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,37 @@ TEST_F(VanWait, DeclineAndSilenceEndWithTheLinesCut)
         EXPECT_EQ(showVanWaitWindow(nullptr, VanKind::Supyo), 2);
         EXPECT_EQ(giSetVanSupyoMsg1, QStringLiteral("-9"));
     }
+}
+
+// The close box of the caption strip does what Esc does there: nothing while the network's
+// answer is awaited, which could not be taken back; the wait ends as it would.
+TEST_F(VanWait, CloseBoxLeavesNoWaitForAnAnswer)
+{
+    giSetVan = 1;
+    const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
+    const auto agent = vantest::startAgent({QStringLiteral("--mode"), QStringLiteral("silent")});
+    giSetVanSupyoKwn = 2;
+    giSetVanSupyoDate = QStringLiteral("240115");
+    giSetVanSupyoNo = QStringLiteral("12345678901234");
+    bool clicked = false;
+    bool openAfter = false;
+    QTimer click;
+    click.setInterval(20);
+    QObject::connect(&click, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (clicked || !w || w->objectName() != QLatin1String("VanSupyoFrm"))
+            return;
+        clicked = true;
+        QTest::mouseClick(zemtest::control<QToolButton>(w, "FormCloseBtn"), Qt::LeftButton);
+        openAfter = w->isVisible();
+    });
+    click.start();
+    zemtest::WindowDriver driver;
+    driver.allow(QStringLiteral("VanSupyoFrm"));
+    EXPECT_EQ(showVanWaitWindow(nullptr, VanKind::Supyo), 2);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(giSetVanSupyoMsg1, QStringLiteral("-9"));
 }
 
 TEST_F(VanWait, SignPadNumberEntry)

@@ -26,7 +26,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,48 @@ TEST_P(KeyCommands, LineDeletionsCloseTheGap)
     EXPECT_EQ(gCstCode.CcdNo, won(77));
 }
 
+// A click on a row makes that line the one the line commands act on, as Up and Down would:
+// the highlighted row is the line F9 deletes and F6 edits the price of.
+TEST_P(KeyCommands, AClickedRowIsTheLineTheCommandsActOn)
+{
+    for (qint32 slot = 1; slot <= 3; ++slot)
+        putLine(slot, QByteArray::number(8800 + slot).constData(), 1000 * slot);
+    window->saleEntry().PanGridShowAll();
+    giCurLine = 3;
+    window->focusRefresh();
+    auto *grid = control<QTableWidget>(window.get(), "vaSpread1");
+    QLineEdit *barcode = control<QLineEdit>(window.get(), "ZemBarcodeTxt");
+    const auto clickRow = [grid](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+            grid->visualRect(grid->model()->index(row, 1)).center());
+    };
+    const auto typeKey = [this](Qt::Key key) { QTest::keyClick(window->focusWidget(), key); };
+
+    clickRow(0);
+    EXPECT_EQ(giCurLine, 1);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(window->focusWidget(), barcode);
+    typeKey(Qt::Key_F9);
+    EXPECT_EQ((QStringList {gsLinBarcode[1], gsLinBarcode[2], gsLinBarcode[3]}),
+        (QStringList {u"8802"_qs, u"8803"_qs, QString()}));
+
+    clickRow(1);
+    EXPECT_EQ(grid->currentRow(), 1);
+    typeKey(Qt::Key_F6);
+    EXPECT_EQ(window->focusWidget(), control<QLineEdit>(window.get(), "ZemDangaTxt"));
+    EXPECT_EQ(giCurLine, 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+    typeKey(Qt::Key_Escape);
+
+    // The totals row is no line: the current line stays, and the grid shows it.
+    const qint32 line = giCurLine;
+    grid->scrollToBottom();
+    clickRow(grid->rowCount() - 1);
+    EXPECT_EQ(giCurLine, line);
+    EXPECT_EQ(grid->currentRow(), line - 1);
+    EXPECT_EQ(PanLineCount(), 2);
+}
+
 TEST_P(KeyCommands, ReleasesOfCustomerAndSupplierAreLogged)
 {
     attachCustomer();
@@ -320,6 +364,36 @@ TEST_P(KeyCommands, ScreenSlipPrintsAndKeepsTheSale)
     EXPECT_EQ(PanLineCount(), 1);
     ASSERT_EQ(logs(201).size(), 1);
     EXPECT_TRUE(logs(201).first().startsWith(u"화면출력(,)|"_qs));
+}
+
+// Without a window manager the caption strip's close box leaves a window as Esc would: the
+// copies window closed prints no screen slip, the key list closed rings nothing up.
+TEST_P(KeyCommands, CloseBoxesLeaveTheCopiesWindowAndTheKeyList)
+{
+    putLine(1, "8801", 1000);
+    const auto closeByBox = [](QWidget *w) {
+        QTest::mouseClick(control<QToolButton>(w, "FormCloseBtn"), Qt::LeftButton);
+    };
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("PrintSuFrm"), closeByBox);
+        press(Qt::Key_Home);
+        EXPECT_TRUE(driver.done());
+    }
+    EXPECT_EQ(giPrtPrintSu, 0);
+    EXPECT_TRUE(logs(201).isEmpty());
+    QSqlQuery slips = zemtest::runSql(PosCn, QStringLiteral("Select Count(*) From PrtChitCs"));
+    ASSERT_TRUE(slips.next());
+    EXPECT_EQ(slips.value(0).toInt(), 0);
+    {
+        WindowDriver driver;
+        driver.expect(QStringLiteral("KeyListFrm"), closeByBox);
+        window->ShowKeyListFrm();
+        EXPECT_TRUE(driver.done());
+    }
+    EXPECT_TRUE(gcKeyListKey.isZero());
+    EXPECT_EQ(PanLineCount(), 1);
+    EXPECT_EQ(window->focusWidget(), control<QLineEdit>(window.get(), "ZemBarcodeTxt"));
 }
 
 // Every action-log row as "kind|title|text", in the order written.

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRect>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -47,6 +48,7 @@ const QString HeldListTitle = QStringLiteral("^대기 전표 조회$");
 // Action-log kinds (PosLogs.PlgSel) the steps wait on.
 constexpr int LogSale = 1;
 constexpr int LogChange = 2;
+constexpr int LogDelete = 3;
 constexpr int LogHold = 4;
 constexpr int LogHoldRestore = 5;
 constexpr int LogStart = 91;
@@ -85,15 +87,7 @@ protected:
         if (!m_shots.isEmpty())
             QDir().mkpath(m_shots);
 
-        // The server picks a free display and tells its number.
-        m_server.setProgram(m_xvfb);
-        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        m_server.start();
-        ASSERT_TRUE(m_server.waitForStarted(10000)) << "Xvfb does not start";
-        ASSERT_TRUE(waitForLine(m_server)) << "Xvfb names no display";
-        m_display = u':' + QString::fromLatin1(m_server.readLine().trimmed());
+        ASSERT_TRUE(startServer()) << "no display of its own accepts a connection";
 
         QProcess demo;
         demo.start(QStringLiteral(ZEM_DEMOSHOP_PROGRAM), {});
@@ -151,6 +145,60 @@ protected:
         for (int i = 0; i < 6; ++i)
             key(QStringLiteral("Down"));
         key(QStringLiteral("Return"));
+    }
+
+    // Xvfb on a display of its own, once it accepts connections: a number far above those
+    // started by hand, with no lock file, no socket and nobody answering there; another one
+    // when a server started meanwhile takes it, or when this one never answers.
+    bool startServer()
+    {
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            const int number = QRandomGenerator::global()->bounded(200, 2000);
+            m_display = u':' + QString::number(number);
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+                || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+                || !displayAnswers().isNull())
+                continue;
+            m_server.setProgram(m_xvfb);
+            // No reset when the last client leaves: a program connecting meanwhile (after
+            // a probe here) would find no display.
+            m_server.setArguments({m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-noreset")});
+            m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_server.start();
+            if (!m_server.waitForStarted(10000))
+                continue;
+            // Its answer counts only while it runs and holds the display's lock: one that
+            // lost the number to another server has ended or is ending.
+            const bool ready = waitFor(
+                [&] {
+                    return m_server.state() != QProcess::Running
+                        || (displayAnswers() == "1024 768" && ownsDisplay(number));
+                },
+                StepWaitMs);
+            if (ready && m_server.state() == QProcess::Running && ownsDisplay(number))
+                return true;
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+        return false;
+    }
+
+    // The display's lock file names this test's server.
+    bool ownsDisplay(int number)
+    {
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+        return m_server.state() == QProcess::Running && lock.open(QIODevice::ReadOnly)
+            && lock.readAll().trimmed().toLongLong() == m_server.processId();
+    }
+
+    // The size of the display's screen when a client can connect to it now; null when not.
+    QByteArray displayAnswers()
+    {
+        bool ok = false;
+        const QByteArray size = xdotool({QStringLiteral("getdisplaygeometry")}, 5000, &ok);
+        return ok ? size.trimmed() : QByteArray();
     }
 
     static bool waitForLine(QProcess &process)
@@ -894,6 +942,8 @@ protected:
         if (openbox.isEmpty())
             return false;
         m_manager.setProcessEnvironment(displayEnvironment());
+        // Why it would not manage the display is its own to say.
+        m_manager.setProcessChannelMode(QProcess::ForwardedChannels);
         m_manager.start(openbox, {QStringLiteral("--sm-disable")});
         EXPECT_TRUE(m_manager.waitForStarted(10000)) << "openbox does not start";
         // The desktops are announced once it manages the screen.
@@ -915,23 +965,30 @@ protected:
         return waitFor([&] { return visible(title); }, WindowWaitMs);
     }
 
-    // Each frame on the screen, and the window it holds, lies wholly on it.
-    void checkFrames()
+    // The places of the frames on the screen, the root window's children.
+    QList<QRect> frames()
     {
         const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
             QStringLiteral("1"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
             QString()});
-        int frames = 0;
+        QList<QRect> found;
         for (const QByteArray &id : ids.split('\n')) {
             const QRect frame = geometry(QString::fromLatin1(id.trimmed()));
             // The manager's own 1x1 check window stands off the screen.
-            if (frame.width() <= 1 || frame.height() <= 1)
-                continue;
-            ++frames;
+            if (frame.width() > 1 && frame.height() > 1)
+                found << frame;
+        }
+        return found;
+    }
+
+    // Each frame on the screen, and the window it holds, lies wholly on it.
+    void checkFrames()
+    {
+        const QList<QRect> shown = frames();
+        for (const QRect &frame : shown)
             EXPECT_TRUE(TillScreen.contains(frame))
                 << "frame at " << text(frame) << " does not fit 1024x768";
-        }
-        EXPECT_GE(frames, 1);
+        EXPECT_GE(shown.size(), 1);
     }
 
     void logOn()
@@ -1064,10 +1121,46 @@ protected:
         ASSERT_NO_FATAL_FAILURE(expectOneCaption(HeldListTitle, manager));
     }
 
+    // Three lines rung up, the first clicked in the grid (its row at the till's layout) and
+    // F9: the clicked line is the one deleted, whoever handles the window's focus.
+    void gridClickThenF9DeletesTheClickedLine()
+    {
+        startProgram();
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        const char *const codes[] = {"8801000000012", "8801000000029", "8801000000036"};
+        for (qint64 line = 0; line < 3; ++line)
+            ASSERT_NO_FATAL_FAILURE(ringUp(QString::fromLatin1(codes[line]), line));
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("132"),
+            QStringLiteral("click"), QStringLiteral("1")});
+        shot(QStringLiteral("grid-clicked"));
+        key(QStringLiteral("F9"));
+        ASSERT_TRUE(waitLog(LogDelete, 1)) << "F9 deleted nothing";
+        shot(QStringLiteral("grid-clicked-deleted"));
+        EXPECT_EQ(number("main.db",
+                      QStringLiteral("Select PlgNo From PosLogs Where PlgSel=%1 And PlgText1 "
+                                     "Like '%8801000000012%'")
+                          .arg(LogDelete)),
+            1);
+    }
+
     QProcess m_manager;
 };
 
 } // namespace
+
+// A click on a grid row makes it the line F9 deletes, with no window manager and under one.
+TEST_F(XDisplayLayout, GridClickThenF9DeletesTheClickedLine)
+{
+    gridClickThenF9DeletesTheClickedLine();
+}
+
+TEST_F(XDisplayLayout, GridClickThenF9DeletesTheClickedLineUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    gridClickThenF9DeletesTheClickedLine();
+}
 
 // Each window shows its caption once: the program's strip with no window manager, the
 // manager's title bar alone under openbox.
@@ -1153,6 +1246,88 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     ASSERT_TRUE(waitShown(CustomerHistoryTitle)) << "no customer history window";
     shot(QStringLiteral("wm-customer-history"));
     checkFrames();
+}
+
+// With no window manager a lookup that centres itself over the sales window opens under
+// its menu bar (taller than 20 pixels in the till's font), and its close box leaves it.
+TEST_F(XDisplayLayout, CodeLookupOpensUnderTheMenuBarAndItsCloseBoxLeavesIt)
+{
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    key(QStringLiteral("F1")); // the lookup panel
+    key(QStringLiteral("F1")); // its goods lookup
+    const QString id = waitWindow(QStringLiteral("^상품 코드 조회$"));
+    ASSERT_FALSE(id.isEmpty()) << "no goods lookup";
+    shot(QStringLiteral("code-lookup"));
+    const QRect place = geometry(id);
+    EXPECT_GE(place.top(), 20) << "over the menu bar at " << text(place);
+    EXPECT_TRUE(TillScreen.contains(place)) << text(place);
+    // The close box at the right end of its caption strip.
+    xdotool({QStringLiteral("mousemove"), QString::number(place.right() - 10),
+        QString::number(place.top() + 10), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitGone(QStringLiteral("^상품 코드 조회$"))) << "the close box leaves nothing";
+    shot(QStringLiteral("code-lookup-closed"));
+    key(QStringLiteral("Escape")); // the lookup panel, back to the barcode box
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+}
+
+// Under a window manager the cash-receipt window, opened over the payment window, leaves
+// the payment window's title bar readable: its frame starts below it.
+TEST_F(XDisplayLayout, UnderAWindowManagerTheCashReceiptLeavesThePaymentTitleReadable)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+    // By the titles: under a manager xdotool tells framed windows' places wrongly.
+    const auto idOf = [this](const QString &title) {
+        const QRegularExpression pattern(title);
+        for (const XWindow &window : windows()) {
+            if (pattern.match(window.title).hasMatch())
+                return window.id;
+        }
+        return QString();
+    };
+    key(QStringLiteral("space"));
+    ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
+    const QString payment = idOf(PaymentTitle);
+    key(QStringLiteral("F11")); // a cash receipt for the cash
+    type(QStringLiteral("5000"));
+    key(QStringLiteral("Return"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitShown(QStringLiteral("^현금영수증승인"))) << "no cash-receipt window";
+    const QString receipt = idOf(QStringLiteral("^현금영수증승인"));
+    // The frames are the root window's children; xdotool counts a client's offset in its
+    // frame twice, which gives the title bar's height.
+    const auto frameOf = [this](const QRect &client) {
+        for (const QRect &frame : frames()) {
+            // A title bar and borders around the client; the sales window has no frame.
+            const int around = frame.height() - client.height();
+            if (frame != TillScreen && frame.width() >= client.width()
+                && frame.width() - client.width() <= 4 && around > 0 && around <= 48)
+                return frame;
+        }
+        return QRect();
+    };
+    QRect paymentFrame, receiptFrame;
+    int title = 0;
+    // Until the manager has framed and placed both.
+    const bool placed = waitFor(
+        [&] {
+            const QRect paymentClient = geometry(payment);
+            paymentFrame = frameOf(paymentClient);
+            receiptFrame = frameOf(geometry(receipt));
+            title = (paymentClient.top() - paymentFrame.top()) / 2;
+            return !paymentFrame.isNull() && !receiptFrame.isNull() && title > 0
+                && receiptFrame.top() >= paymentFrame.top() + title;
+        },
+        StepWaitMs);
+    shot(QStringLiteral("wm-cash-receipt"));
+    EXPECT_TRUE(placed) << "cash receipt at " << text(receiptFrame) << " over the payment's title "
+                        << text(paymentFrame) << " (title bar " << title << ")";
+    EXPECT_TRUE(TillScreen.contains(receiptFrame)) << text(receiptFrame);
 }
 
 // A menu closed by Esc gives the keys back to the barcode box, with no window manager and

@@ -157,8 +157,20 @@ void PrintSuFrm::storeAndClose(bool cancelled)
         giPrtPrintSu = cancelled ? 0 : n;
         break;
     }
+    m_stored = true;
     // The count holds for this run all the same; the cashier learns it is not kept.
     if (!saved)
         messageBox(this, SettingsSaveFailedText, QStringLiteral("오류발생"));
     Unload();
+}
+
+// Closed by its close box, neither "확인" nor Esc: nothing is stored and no slip printed.
+void PrintSuFrm::Form_Unload()
+{
+    if (m_stored)
+        return;
+    if (giPrintSuKind == 3)
+        giWatPrintSu = 0;
+    else if (giPrintSuKind == 4)
+        giPrtPrintSu = 0;
 }

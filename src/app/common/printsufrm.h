@@ -21,8 +21,13 @@ public:
     void ZemExitBtn_Click();
     bool ZemExitBtn_KeyDown(int key);
 
+protected:
+    void Form_Unload() override;
+
 private:
     void storeAndClose(bool cancelled);
+
+    bool m_stored = false;
 
     QLabel *ZemTitleLbl;
     QLineEdit *ZemSuTxt;

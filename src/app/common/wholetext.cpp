@@ -1,8 +1,12 @@
 #include "app/common/wholetext.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QLineEdit>
 #include <QRect>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace zem::ui {
 
@@ -47,7 +51,73 @@ WidestCharacters widestCharacters(const QFont &font)
     return widest;
 }
 
+class BoxFit : public QObject
+{
+public:
+    explicit BoxFit(QLineEdit *box)
+        : QObject(box)
+        , m_box(box)
+        , m_font(box->font())
+    {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, &BoxFit::fit);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange && !m_fitting) {
+            m_font = m_box->font();
+            fit();
+        } else if (event->type() == QEvent::Resize) {
+            fit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        const QFont fitting = fontFitting(m_font, m_box->text(), lineBoxRoom(m_box, m_font));
+        if (fitting == m_box->font())
+            return;
+        m_fitting = true;
+        m_box->setFont(fitting);
+        m_fitting = false;
+    }
+
+    QLineEdit *m_box;
+    QFont m_font; // the box's own, before any narrowing
+    bool m_fitting = false;
+};
+
 } // namespace
+
+int lineBoxRoom(const QLineEdit *box, const QFont &font)
+{
+    // As the box lays its text out: the style's contents, its text margins, two pixels
+    // either side, and the font's overhang and a pixel for the cursor.
+    QStyleOptionFrame panel;
+    panel.initFrom(box);
+    panel.rect = box->contentsRect();
+    panel.lineWidth = box->hasFrame()
+        ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, box)
+        : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    const QRect contents = box->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, box)
+                               .marginsRemoved(box->textMargins());
+    const QFontMetrics metrics(font);
+    return contents.width() - 2 * 2 - 1 - qMax(0, -metrics.minLeftBearing())
+        - qMax(0, -metrics.minRightBearing());
+}
+
+void keepBoxTextWhole(QLineEdit *box)
+{
+    new BoxFit(box);
+}
 
 int textWidth(const QFont &font, const QString &text)
 {

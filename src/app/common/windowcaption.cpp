@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <QToolButton>
 #include <QWidget>
 
 #ifdef ZEM_HAVE_XCB
@@ -81,16 +82,24 @@ QRect readableBand(const QWidget *below, bool *isStrip)
 }
 
 // A window whose top edge falls on the readable band of the window below (its caption
-// strip, menu bar or title bar) moves down under it, as far as the screen lets it. One that
-// starts above the band stays where it is, and so does one over a menu or title bar whole.
+// strip, menu bar or title bar) moves down under it, as far as the screen lets it; so does
+// one over part of a menu or title bar. One that starts above a strip stays where it is,
+// and so does one over a menu or title bar whole.
 void keepOffBandBelow(QWidget *window)
 {
     if (!window->isWindow() || !window->parentWidget())
         return;
     bool isStrip = false;
-    const QRect band = readableBand(window->parentWidget()->window(), &isStrip);
-    const QRect frame = window->frameGeometry();
-    if (band.isNull() || !frame.intersects(band) || frame.top() < band.top()
+    const QWidget *below = window->parentWidget()->window();
+    const QRect band = readableBand(below, &isStrip);
+    QRect frame = window->frameGeometry();
+    // Not framed yet: the manager will give it a title bar as high as the one below has,
+    // above the place the window itself is given.
+    const bool framed = frame != window->geometry();
+    const int titleBar = framed ? 0 : below->geometry().top() - below->frameGeometry().top();
+    if (!framed)
+        frame.adjust(0, -titleBar, 0, below->frameGeometry().height() - below->height() - titleBar);
+    if (band.isNull() || !frame.intersects(band) || (isStrip && frame.top() < band.top())
         || (!isStrip && frame.contains(band)))
         return;
     const int top = band.bottom() + 1;
@@ -98,7 +107,8 @@ void keepOffBandBelow(QWidget *window)
     const int room = window->screen()->availableGeometry().bottom() + 1 - top - frameExtra;
     if (room < window->height())
         window->resize(window->width(), qMax(room, window->minimumHeight()));
-    window->move(frame.x(), top);
+    // Unframed, the place given is the window's own, its title bar to come above it.
+    window->move(frame.x(), top + titleBar);
 }
 
 // Under a window manager: its title bar is the caption; the window is only kept off what
@@ -117,19 +127,31 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parent()
-            && (event->type() == QEvent::Show || event->type() == QEvent::Move))
-            keepOffBandBelow(static_cast<QWidget *>(watched));
+        // Placed once shown, where a dialog has centred itself, and at each move after: a
+        // move before the show would keep it from centring.
+        if (watched == parent()) {
+            if (event->type() == QEvent::HideToParent)
+                m_shown = false;
+            else if (event->type() == QEvent::ShowToParent)
+                m_shown = true;
+            if (m_shown && (event->type() == QEvent::ShowToParent || event->type() == QEvent::Move))
+                keepOffBandBelow(static_cast<QWidget *>(watched));
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool m_shown = false;
 };
 
-// The strip follows the window's caption and width.
+// The strip follows the window's caption and width. Its close box at the right end does
+// what a title bar's does: the window is closed as by its frame, which is what Esc does.
 class CaptionStrip : public QLabel
 {
 public:
     explicit CaptionStrip(QWidget *window)
         : QLabel(window)
+        , m_close(new QToolButton(this))
     {
         setObjectName(QStringLiteral("FormCaptionLbl"));
         setFont(tillFont(13, true));
@@ -142,6 +164,17 @@ public:
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setText(window->windowTitle());
         const int height = fontMetrics().height() + CaptionPadding;
+        m_close->setObjectName(QStringLiteral("FormCloseBtn"));
+        m_close->setText(QString(QChar(0x2715)));
+        m_close->setFocusPolicy(Qt::NoFocus); // a mouse's way out; the keys stay where they are
+        m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; color: white;"
+                                              " background: %1; } QToolButton:pressed {"
+                                              " background: #C00000; }")
+                                   .arg(bgrColor(CaptionBack).name()));
+        m_close->setFont(font());
+        m_close->setFixedSize(2 * height, height);
+        setContentsMargins(0, 0, m_close->width(), 0);
+        connect(m_close, &QToolButton::clicked, window, &QWidget::close);
         window->setContentsMargins(window->contentsMargins()
             + QMargins(EdgeWidth, height, EdgeWidth, EdgeWidth));
         setGeometry(0, 0, window->width(), height);
@@ -157,13 +190,20 @@ protected:
             switch (event->type()) {
             case QEvent::WindowTitleChange:
                 setText(window->windowTitle());
+                if (window->isVisible())
+                    widenForCaption(window);
+                break;
+            // Once shown: a dialog centres itself only after the show's filters ran.
+            case QEvent::ShowToParent:
+                keepOffBandBelow(window);
                 break;
             case QEvent::Show:
-                keepOffBandBelow(window);
+                widenForCaption(window);
                 raise(); // over controls made after it
                 Q_FALLTHROUGH();
             case QEvent::Resize:
                 setGeometry(0, 0, window->width(), height());
+                m_close->move(width() - m_close->width(), 0);
                 break;
             case QEvent::Paint: {
                 // Under the controls, in the margin kept free for it.
@@ -180,6 +220,17 @@ protected:
         }
         return QLabel::eventFilter(watched, event);
     }
+
+private:
+    // As a title bar would be: the caption whole beside the close box.
+    void widenForCaption(QWidget *window)
+    {
+        const int needs = fontMetrics().horizontalAdvance(text()) + indent() + m_close->width() + 1;
+        if (window->width() < needs)
+            window->resize(needs, window->height());
+    }
+
+    QToolButton *m_close;
 };
 
 } // namespace

@@ -29,8 +29,11 @@ namespace {
 QStringList buttonTexts(QWidget *box)
 {
     QStringList texts;
-    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
-        texts << button->text();
+    for (QAbstractButton *button : box->findChildren<QAbstractButton *>()) {
+        // The caption strip's close box is drawn, not named.
+        if (button->objectName() != QLatin1String("FormCloseBtn"))
+            texts << button->text();
+    }
     texts.sort();
     return texts;
 }

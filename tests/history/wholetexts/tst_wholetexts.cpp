@@ -11,6 +11,7 @@
 #include "app/common/printonofffrm.h"
 #include "app/common/printsufrm.h"
 #include "app/common/ui.h"
+#include "app/common/wholetext.h"
 #include "app/common/yesnofrm.h"
 #include "app/common/zemlistform.h"
 #include "app/logonfrm.h"
@@ -162,15 +163,17 @@ QStringList cutTexts(QWidget *window, bool gridMayScroll)
                        .arg(needs.height())
                        .arg(hidden.isEmpty() ? QString() : QStringLiteral(", partly hidden"));
     }
-    // A box too narrow for its name shows the name's start, as the cashier reads it.
+    // A box that shows a name shows it whole, in the font it is drawn with.
     for (QLineEdit *box : window->findChildren<QLineEdit *>()) {
         if (!box->isVisibleTo(window) || !box->isReadOnly() || box->text().isEmpty())
             continue;
-        const int room = box->contentsRect().width();
-        if (box->fontMetrics().horizontalAdvance(box->text()) > room
-            && box->cursorPosition() != 0)
-            cut << QStringLiteral("box %1 \"%2\" shows its end (cursor at %3)")
+        const int room = zem::ui::lineBoxRoom(box, box->font());
+        const int needs = box->fontMetrics().horizontalAdvance(box->text());
+        if (needs > room)
+            cut << QStringLiteral("box %1 \"%2\": %3 of %4 (cursor at %5)")
                        .arg(box->objectName(), box->text())
+                       .arg(room)
+                       .arg(needs)
                        .arg(box->cursorPosition());
     }
     return cut;
@@ -231,6 +234,19 @@ std::function<void()> cashReceiptOf(qint64 customer)
         gcVanMoneyCstKey = Money::fromInt(customer);
         (void)openMoneyFrm(nullptr);
         gcVanMoneyCstKey = Money();
+    };
+}
+
+// The payment window for a sale of the customer (0: none).
+std::function<void()> paymentOf(qint64 customer)
+{
+    return [customer] {
+        gPanChitCs.Hab = Money::fromInt(12345600);
+        gPanChitCs.Money = Money::fromInt(12345600);
+        gPanChitCs.CstKey = Money::fromInt(customer);
+        CashFrm window;
+        window.exec();
+        gPanChitCs.CstKey = Money();
     };
 }
 
@@ -298,13 +314,9 @@ const WindowCase windowCases[] = {
     {"TerminateFrm", [] { openTerminateFrm(nullptr); }, viewDay, false},
     {"DepositFrm", [] { openDeposit(nullptr); }, {}, false},
     {"CalcCoinFrm", [] { openCalcCoin(nullptr); }, {}, false},
-    {"CashFrm",
-        [] {
-            gPanChitCs.Hab = Money::fromInt(12345600);
-            gPanChitCs.Money = Money::fromInt(12345600);
-            opened<CashFrm>()();
-        },
-        {}, false},
+    {"CashFrm", paymentOf(0), {}, false},
+    {"CashFrm", paymentOf(CustomerKey), {}, false},
+    {"CashFrm", paymentOf(LatinCustomerKey), {}, false},
     {"GdsEditFrm", [] { ShowGdsEditFrm(nullptr); }, {}, false},
     {"GdsInstFrm", [] { ShowGdsInstFrm(nullptr); }, {}, false},
     {"CstEditFrm", [] { ShowCstEditFrm(nullptr); }, {}, false},
@@ -576,14 +588,28 @@ TEST_P(WholeTexts, AWindowOverAnotherLeavesItsCaptionReadable)
         QCoreApplication::processEvents();
         const QMenuBar *bar = below.menuBar();
         const QRect barAt(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-        zem::ui::ZemForm over("OverFrm", QStringLiteral("고객 상세 조회"), &below);
-        over.setGeometry(100, barAt.center().y(), 600, 500);
-        over.show();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(over.frameGeometry().intersects(barAt))
-            << "window at " << over.y() << " over the menu bar down to " << barAt.bottom();
-        EXPECT_TRUE(QRect(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight)
-                        .contains(over.frameGeometry()));
+        // Placed by the opener, or centred by the dialog itself as the code lookups are (the
+        // screen's width, not its height: the bar is not covered whole).
+        const struct
+        {
+            const char *what;
+            QRect placed; // null: the dialog's own place
+        } cases[] = {{"placed on the bar", QRect(100, barAt.center().y(), 600, 500)},
+            {"centred over the window", QRect()}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            zem::ui::ZemForm over("OverFrm", QStringLiteral("상품 코드 조회"), &below);
+            if (c.placed.isNull())
+                over.resize(zem::ui::ScreenWidth, zem::ui::ScreenHeight - 100);
+            else
+                over.setGeometry(c.placed);
+            over.show();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(over.frameGeometry().intersects(barAt))
+                << "window at " << over.y() << " over the menu bar down to " << barAt.bottom();
+            EXPECT_TRUE(QRect(0, 0, zem::ui::ScreenWidth, zem::ui::ScreenHeight)
+                            .contains(over.frameGeometry()));
+        }
     }
 }
 
@@ -670,6 +696,18 @@ TEST_P(WholeTexts, TheSalesWindowShowsTheLongestSaleAndCustomerWhole)
         u"보류 거래처연동");
     EXPECT_EQ(window.findChild<QLineEdit *>(QStringLiteral("ZemTrsNameTxt"))->text(),
         u"대한민국농수산물도매유통센터점");
+
+    // A customer whose name and company are 30 Latin capitals, wider than 15 syllables.
+    const QString latin(30, QLatin1Char('W'));
+    exec("Insert into CstCode (CcdKey, CcdNo, CcdName, CcdEMail) Values (?, 9999999998, ?, ?)",
+        {qint64(2500000998), latin, latin});
+    window.CstSelect(Money::fromInt(2500000998), Money());
+    QApplication::processEvents();
+    zemtest::saveShot(&window);
+    const QStringList latinCut = cutTexts(&window, false);
+    EXPECT_TRUE(latinCut.isEmpty()) << latinCut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window.findChild<QLineEdit *>(QStringLiteral("ZemCstNameTxt"))->text(), latin);
+    EXPECT_EQ(window.findChild<QLineEdit *>(QStringLiteral("ZemCstCompTxt"))->text(), latin);
     PanLineClear(0);
     ClearCstCode();
     ClearTrsCode();
