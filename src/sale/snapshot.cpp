@@ -80,7 +80,6 @@ template<class Record> void zem::recordFromPieces(Record &record, const QStringL
 
 template QString zem::recordText(const PanMoneyCsRec &);
 template QString zem::recordText(const ChitHead &);
-template QString zem::recordText(const ChitLine &);
 template void zem::recordFromPieces(PanMoneyCsRec &, const QStringList &);
 
 QString SaleTextEscape(const QString &text)
