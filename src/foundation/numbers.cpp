@@ -7,7 +7,9 @@
 #include <QMetaType>
 #include <QtNumeric>
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -35,16 +37,8 @@ quint64 magnitudeOf(qint64 value)
 // without trailing zeros; -0.5 keeps its minus.
 QString plainText(Money value)
 {
-    const quint64 magnitude = magnitudeOf(value.raw());
-    QString text = QString::number(magnitude / kScale);
-    if (const quint64 fraction = magnitude % kScale) {
-        QString digits = QString::number(fraction).rightJustified(4, u'0');
-        while (digits.endsWith(u'0'))
-            digits.chop(1);
-        text += u'.' + digits;
-    }
-    if (value.raw() < 0)
-        text.prepend(u'-');
+    QString text;
+    zem::appendPlainNumber(text, value);
     return text;
 }
 
@@ -280,6 +274,32 @@ QString doubleText(double value)
 }
 
 } // namespace
+
+// Built in a buffer of characters: a snapshot writes thousands of these per sale.
+void zem::appendPlainNumber(QString &text, Money value)
+{
+    char digits[32];
+    char *end = digits;
+    if (value.raw() < 0)
+        *end++ = '-';
+    const quint64 magnitude = magnitudeOf(value.raw());
+    end = std::to_chars(end, std::end(digits), magnitude / kScale).ptr;
+    if (quint64 fraction = magnitude % kScale) {
+        *end++ = '.';
+        for (quint64 place = kScale / 10; fraction != 0; place /= 10) {
+            *end++ = char('0' + fraction / place);
+            fraction %= place;
+        }
+    }
+    text += QLatin1StringView(digits, end - digits);
+}
+
+void zem::appendPlainNumber(QString &text, qint32 value)
+{
+    char digits[16];
+    const char *end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    text += QLatin1StringView(digits, end - digits);
+}
 
 // Number to text.
 

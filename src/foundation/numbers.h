@@ -19,6 +19,13 @@ QString LngToStr(qint32 value, qint32 blankZero, qint32 width);
 QString LngToStr2(qint32 value, qint32 blankZero, qint32 width);
 QString CurToStr(Money value, qint32 blankZero, qint32 width);
 
+namespace zem {
+// The plain number text appended to text, as CurToStr(value, 0, 0) and LngToStr(value, 0, 0)
+// give it, without a string of its own and leaving LastErrMark alone.
+void appendPlainNumber(QString &text, Money value);
+void appendPlainNumber(QString &text, qint32 value);
+} // namespace zem
+
 // Fixed widths with leading zeros; blankZeros 1 gives "" whenever the result is
 // all zeros (100 at width 2 too).
 QString LngFmt2(qint32 value, qint32 blankZeros);

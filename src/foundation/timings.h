@@ -22,6 +22,9 @@ struct Timings
     qint32 busyWaitMs = 1500;
     // How long a kept row waits, tried again on each clock tick.
     qint32 keptRowWaitMs = 100;
+    // How often the main window's clock tick drops the copies saves left and forgets them on
+    // the main database: each time is a commit on both that a scan under way would wait for.
+    qint32 tickUpkeepMs = 30000;
     // How long the desktop's opener of an exported file may take to say whether a program
     // took it; one that has not answered by then leaves it unknown.
     qint32 openerWaitMs = 3000;

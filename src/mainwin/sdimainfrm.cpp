@@ -524,7 +524,7 @@ void SdiMainFrm::Timer1_Timer()
     if (!zem::mainInTransaction()) {
         (void)zem::sendWaiting(zem::RowsSentInPassing);
         // The record of what reached the main database loses what this till dropped.
-        (void)zem::forgetDroppedCopies(1);
+        (void)zem::forgetDroppedCopiesAtTick();
     }
     bool entryFocus = false;
     for (int box = 1; box <= 4; ++box)

@@ -43,6 +43,7 @@ struct OutboxState
     // the clock tick, a send of all, the closing) rather than with a commit of their own.
     QList<zem::OutboxCopy> taken;
     bool saving = false; // a save's transaction is open: its drop is its own
+    QDeadlineTimer upkeep; // the clock tick's next drop and forgetting
 };
 
 OutboxState &state()
@@ -853,6 +854,15 @@ bool forgetDroppedCopies(qint32 batches)
         return true;
     state().rest.setRemainingTime(RestAfterFailureMs);
     return false;
+}
+
+bool forgetDroppedCopiesAtTick()
+{
+    OutboxState &outbox = state();
+    if (!outbox.upkeep.hasExpired())
+        return false;
+    outbox.upkeep.setRemainingTime(timings().tickUpkeepMs);
+    return forgetDroppedCopies(1);
 }
 
 bool sendHeldWaiting()

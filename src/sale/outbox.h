@@ -147,6 +147,11 @@ bool sendWaiting(qint32 batchRows = 0);
 // send does). True when it went through.
 bool forgetDroppedCopies(qint32 batches = 0);
 
+// The clock tick's forgetDroppedCopies(1), at most once every timings().tickUpkeepMs:
+// meanwhile a busy till's next save drops the copies in its own transaction. True when it
+// went through.
+bool forgetDroppedCopiesAtTick();
+
 // Sends the held slips' shared copies and marks that wait, when on-line, ahead of
 // everything else: a slip sold here is taken at every checkout as soon as possible. True
 // when none of them is left.

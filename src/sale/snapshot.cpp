@@ -10,28 +10,53 @@
 
 namespace {
 
-const QString FieldJoint = QStringLiteral("}");
-const QString LineMark = QStringLiteral("{");
+constexpr char16_t FieldJoint = u'}';
+constexpr char16_t LineMark = u'{';
+
+// "{" and "}" in text from `from` on become "(" and ")".
+void escapeJoints(QString &text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(LineMark, from); at >= 0; at = text.indexOf(LineMark, at))
+        text[at] = u'(';
+    for (qsizetype at = text.indexOf(FieldJoint, from); at >= 0; at = text.indexOf(FieldJoint, at))
+        text[at] = u')';
+}
+
+// Appended in place: a sale's snapshot is written with every save.
+template<class Record> void appendRecordText(QString &text, const Record &record)
+{
+    bool first = true;
+    bool money = false;
+    for (const zem::RecordField<Record> &field : zem::recordLayout<Record>().fields) {
+        if (!first)
+            text += FieldJoint;
+        first = false;
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<Value, QString>) {
+                    const qsizetype from = text.size();
+                    text += zem::keptFieldText(field.name, record.*member);
+                    escapeJoints(text, from);
+                } else {
+                    zem::appendPlainNumber(text, record.*member);
+                    money = money || std::is_same_v<Value, Money>;
+                }
+            },
+            field.member);
+    }
+    // As the number texts of money always left it.
+    if (money)
+        LastErrMark.clear();
+}
 
 } // namespace
 
 template<class Record> QString zem::recordText(const Record &record)
 {
-    QStringList texts;
-    for (const RecordField<Record> &field : recordLayout<Record>().fields) {
-        std::visit(
-            [&](auto member) {
-                using Value = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<Value, QString>)
-                    texts << SaleTextEscape(keptFieldText(field.name, record.*member));
-                else if constexpr (std::is_same_v<Value, qint32>)
-                    texts << QString::number(record.*member);
-                else
-                    texts << CurToStr(record.*member, 0, 0);
-            },
-            field.member);
-    }
-    return texts.join(FieldJoint);
+    QString text;
+    appendRecordText(text, record);
+    return text;
 }
 
 template<class Record> void zem::recordFromPieces(Record &record, const QStringList &pieces)
@@ -54,31 +79,37 @@ template<class Record> void zem::recordFromPieces(Record &record, const QStringL
 }
 
 template QString zem::recordText(const PanMoneyCsRec &);
+template QString zem::recordText(const ChitHead &);
 template void zem::recordFromPieces(PanMoneyCsRec &, const QStringList &);
 
 QString SaleTextEscape(const QString &text)
 {
     QString escaped = text;
-    return escaped.replace(u'{', u'(').replace(u'}', u')');
+    escapeJoints(escaped, 0);
+    return escaped;
 }
 
 QString zem::saleText(const ChitHead &head, const ChitLines &lines)
 {
-    QString text = recordText(head);
+    QString text;
+    text.reserve(2048);
+    appendRecordText(text, head);
     for (qint32 slot = 1; slot <= ChitLineSlots; ++slot) {
-        if (!lines[size_t(slot)].GdsKey.isZero())
-            text += LineMark + recordText(lines[size_t(slot)]);
+        if (!lines[size_t(slot)].GdsKey.isZero()) {
+            text += LineMark;
+            appendRecordText(text, lines[size_t(slot)]);
+        }
     }
     return text;
 }
 
 bool zem::saleFromText(const QString &text, ChitHead &head, ChitLines &lines)
 {
-    const QStringList parts = text.split(LineMark);
-    recordFromPieces(head, parts.value(0).split(FieldJoint));
+    const QStringList parts = text.split(QChar(LineMark));
+    recordFromPieces(head, parts.value(0).split(QChar(FieldJoint)));
     // The slot is the line's place in the text; its SeqNo comes back as a field.
     for (qsizetype part = 1; part < parts.size() && part <= ChitLineSlots; ++part)
-        recordFromPieces(lines[size_t(part)], parts[part].split(FieldJoint));
+        recordFromPieces(lines[size_t(part)], parts[part].split(QChar(FieldJoint)));
     return parts.size() >= 2;
 }
 

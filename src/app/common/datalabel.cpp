@@ -24,8 +24,12 @@ void DataLabel::setFitWhole(bool fit)
 
 void DataLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange && !m_fitting)
+    if (event->type() == QEvent::FontChange) {
+        // The narrower font is the paint's own: it asks for no new layout and no other paint.
+        if (m_fitting)
+            return;
         m_ownFont = font();
+    }
     QLabel::changeEvent(event);
 }
 
@@ -59,10 +63,16 @@ void DataLabel::paintEvent(QPaintEvent *event)
         margin()));
     // Before the painter takes the widget's font.
     if (m_fitWhole && !wordWrap()) {
-        const QFont fitting = fontFitting(m_ownFont, whole, place.width());
-        if (fitting != font()) {
+        // Measured once per text and width, not at every paint.
+        if (whole != m_fitText || place.width() != m_fitRoom || m_ownFont != m_fitFrom) {
+            m_fitText = whole;
+            m_fitRoom = place.width();
+            m_fitFrom = m_ownFont;
+            m_fitted = fontFitting(m_ownFont, whole, place.width());
+        }
+        if (m_fitted != font()) {
             m_fitting = true;
-            setFont(fitting);
+            setFont(m_fitted);
             m_fitting = false;
         }
     }

@@ -29,6 +29,11 @@ private:
     bool m_fitWhole = false;
     bool m_fitting = false;
     QFont m_ownFont; // the font set from outside, before any narrowing
+    // The last fitting measured: of that text, in that width, from that font.
+    QString m_fitText;
+    int m_fitRoom = -1;
+    QFont m_fitFrom;
+    QFont m_fitted;
 };
 
 } // namespace zem::ui

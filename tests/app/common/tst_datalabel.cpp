@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -37,6 +38,65 @@ TEST(DataLabel, LongTextNeitherWidensTheWindowNorMovesItsNeighbour)
         EXPECT_LT(window.minimumSizeHint().width(), 400);
         EXPECT_EQ(total->geometry(), totalBefore);
         EXPECT_EQ(data->sizeHint().width(), data->minimumSizeHint().width());
+    }
+}
+
+// Counts the paints of one widget and the new layouts of another.
+class Counter : public QObject
+{
+public:
+    Counter(QWidget *painted, QWidget *laidOut)
+        : m_painted(painted)
+        , m_laidOut(laidOut)
+    {
+        painted->installEventFilter(this);
+        laidOut->installEventFilter(this);
+    }
+    int paints = 0;
+    int layouts = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_painted && event->type() == QEvent::Paint)
+            ++paints;
+        if (watched == m_laidOut && event->type() == QEvent::LayoutRequest)
+            ++layouts;
+        return false;
+    }
+
+private:
+    QWidget *m_painted;
+    QWidget *m_laidOut;
+};
+
+// A text too long for its place is drawn narrower, whole, by the paint that shows it: the
+// narrower font asks for no other paint and no new layout of the window, and a text that
+// fits again is drawn in the label's own font.
+TEST(DataLabel, TextFittedWholeInOnePaint)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *data = new DataLabel(&window);
+    data->setFitWhole(true);
+    layout->addWidget(data, 1);
+    layout->addWidget(new QLabel(QStringLiteral("12,345"), &window));
+    window.resize(300, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QFont own = data->font();
+    const Counter counter(data, &window);
+    for (const QString &text : {QStringLiteral("WWWWWWWWWW WWWWWWWWWW WWWWWWWWWW WWWWWWWWWW"),
+             QStringLiteral("우유"), QStringLiteral("MMMMMMMMMM MMMMMMMMMM MMMMMMMMMM MMMMM")}) {
+        SCOPED_TRACE(text.toStdString());
+        const int paints = counter.paints, layouts = counter.layouts;
+        data->setText(text);
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        EXPECT_EQ(counter.paints - paints, 1);
+        EXPECT_EQ(counter.layouts - layouts, 1) << "the new text's own";
+        EXPECT_LE(data->fontMetrics().horizontalAdvance(text), data->contentsRect().width());
+        EXPECT_EQ(data->font() == own, text == u"우유");
     }
 }
 

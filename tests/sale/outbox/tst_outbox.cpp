@@ -19,6 +19,8 @@
 #include "store/sliprecords.h"
 #include "support/tcpproxy.h"
 
+#include <QThread>
+
 #include <algorithm>
 
 using namespace savetest;
@@ -417,6 +419,38 @@ TEST_P(Outbox, CopyTakenByMainGoesWithTheNextWriteOrTheTick)
     EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 3);
     EXPECT_EQ(number(MainCn, "Select count(*) From PanGods"), 4);
     EXPECT_EQ(number(MainCn, "Select count(*) From PosSentId"), 0);
+}
+
+// The main window's clock tick drops the copies saves left and forgets them on the main
+// database only every so often: a busy till's next save drops them in its own transaction
+// meanwhile, and the tick once due catches up.
+TEST_P(Outbox, ClockTickDropsAndForgetsOnlyEverySoOften)
+{
+    zem::Timings shorter = zem::timings();
+    shorter.tickUpkeepMs = 300;
+    const zemtest::TimingsScope scope(shorter);
+    const auto copies = [] { return number(PosCn, "Select count(*) From PanChit"); };
+    const auto recorded = [] { return number(MainCn, "Select count(*) From PosSentId"); };
+    buildSale({1});
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_TRUE(zem::forgetDroppedCopiesAtTick());
+    EXPECT_EQ(copies(), 0);
+    EXPECT_EQ(recorded(), 0);
+
+    buildSale({2});
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_FALSE(zem::forgetDroppedCopiesAtTick()) << "the next tick at once";
+    EXPECT_EQ(copies(), 1);
+    buildSale({3});
+    ASSERT_TRUE(PanSaleSave());
+    EXPECT_EQ(copies(), 1) << "the save dropped the copy before it";
+    EXPECT_GT(recorded(), 0);
+
+    QThread::msleep(350);
+    EXPECT_TRUE(zem::forgetDroppedCopiesAtTick());
+    EXPECT_EQ(copies(), 0);
+    EXPECT_EQ(recorded(), 0);
+    EXPECT_EQ(number(MainCn, "Select count(*) From PanChit"), 3);
 }
 
 // A rewrite whose slip is gone from this till before the rewrite reached the main database:
