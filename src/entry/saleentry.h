@@ -1,7 +1,7 @@
 #pragma once
 
 #include "entry/entryhost.h"
-#include "entry/salegrid.h"
+#include "entry/salegridmodel.h"
 
 #include <QString>
 

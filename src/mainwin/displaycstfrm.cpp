@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "foundation/timings.h"
 #include "mainwin/keybuttons.h"
+#include "mainwin/salegridwidget.h"
 #include "payment/cashfrm.h"
 #include "sale/customerdisplay.h"
 #include "sale/saleslots.h"

@@ -12,6 +12,7 @@
 #include "foundation/timings.h"
 #include "foundation/utilities.h"
 #include "mainwin/keybuttons.h"
+#include "mainwin/salegridwidget.h"
 #include "payment/logic/paymentcompletion.h"
 #include "records/companies.h"
 #include "records/poslogs.h"

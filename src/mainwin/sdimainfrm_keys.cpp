@@ -7,7 +7,7 @@
 #include "cardwindows/nice/nicewaitform.h"
 #include "cardwindows/vanwaitfrm.h"
 #include "entry/keymap.h"
-#include "entry/salegrid.h"
+#include "entry/salegridmodel.h"
 #include "entry/seeksearch.h"
 #include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"

@@ -1,13 +1,16 @@
-#include "mainwin/salegrid.h"
+#include "mainwin/salegridwidget.h"
 
 #include "app/common/wholetext.h"
-#include "mainwin/keybuttons.h"
 #include "masters/masterfields.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableWidget>
+
+#include <iterator>
 
 namespace mainwin {
 
@@ -145,6 +148,34 @@ void keepNamesWhole(QTableWidget *grid)
 void onRowClicked(QTableWidget *grid, int rows, std::function<void(int row)> clicked)
 {
     new RowClick(grid, rows, std::move(clicked));
+}
+
+int saleCellPadding(const QTableWidget *grid)
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+}
+
+void setUpSaleGrid(QTableWidget *grid, const QFont &font)
+{
+    static const char *const headings[]
+        = {"바코드", "상품명", "규격", "수량", "단가", "금액", "할인", "비고", "기타"};
+    // The widest text each column must show whole; none for the name and spec.
+    static const char *const widest[] = {"8801234567890", nullptr, nullptr, "999", "9,999,999",
+        "99,999,999", "할인", "NMX", "기타"};
+    grid->setColumnCount(int(std::size(headings)));
+    QStringList labels;
+    for (const char *heading : headings)
+        labels.append(QString::fromUtf8(heading));
+    grid->setHorizontalHeaderLabels(labels);
+    grid->setFont(font);
+    const QFontMetrics metrics(font);
+    const int padding = saleCellPadding(grid);
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        if (widest[column])
+            grid->setColumnWidth(
+                column, metrics.horizontalAdvance(QString::fromUtf8(widest[column])) + padding);
+    }
+    keepNamesWhole(grid);
 }
 
 } // namespace mainwin

@@ -1,4 +1,4 @@
-#include "entry/salegrid.h"
+#include "entry/salegridmodel.h"
 
 #include "entry/saleentry.h"
 
