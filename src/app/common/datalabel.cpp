@@ -2,7 +2,7 @@
 
 #include "app/common/wholetext.h"
 
-#include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 
@@ -13,24 +13,12 @@ DataLabel::DataLabel(QWidget *parent)
 {
     // Data is shown as it is stored: a name holding "<b>" is no markup.
     setTextFormat(Qt::PlainText);
-    m_ownFont = font();
 }
 
 void DataLabel::setFitWhole(bool fit)
 {
     m_fitWhole = fit;
     update();
-}
-
-void DataLabel::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange) {
-        // The narrower font is the paint's own: it asks for no new layout and no other paint.
-        if (m_fitting)
-            return;
-        m_ownFont = font();
-    }
-    QLabel::changeEvent(event);
 }
 
 // One line and an ellipsis: more room comes from the layout or a minimum size, never from
@@ -52,6 +40,28 @@ bool DataLabel::hasHeightForWidth() const
     return false;
 }
 
+QRect DataLabel::textPlace() const
+{
+    return contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+}
+
+QFont DataLabel::drawnFont() const
+{
+    if (!m_fitWhole || wordWrap())
+        return font();
+    // Measured once per text, width and font, not at every paint; the narrower font is the
+    // painter's alone, so it asks for no new layout and no other paint.
+    const QString whole = text();
+    const int room = textPlace().width();
+    if (whole != m_fitText || room != m_fitRoom || font() != m_fitFrom) {
+        m_fitText = whole;
+        m_fitRoom = room;
+        m_fitFrom = font();
+        m_fitted = fontFitting(font(), whole, room);
+    }
+    return m_fitted;
+}
+
 void DataLabel::paintEvent(QPaintEvent *event)
 {
     const QString whole = text();
@@ -59,32 +69,18 @@ void DataLabel::paintEvent(QPaintEvent *event)
         QLabel::paintEvent(event);
         return;
     }
-    const QRect place = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(),
-        margin()));
-    // Before the painter takes the widget's font.
-    if (m_fitWhole && !wordWrap()) {
-        // Measured once per text and width, not at every paint.
-        if (whole != m_fitText || place.width() != m_fitRoom || m_ownFont != m_fitFrom) {
-            m_fitText = whole;
-            m_fitRoom = place.width();
-            m_fitFrom = m_ownFont;
-            m_fitted = fontFitting(m_ownFont, whole, place.width());
-        }
-        if (m_fitted != font()) {
-            m_fitting = true;
-            setFont(m_fitted);
-            m_fitting = false;
-        }
-    }
+    const QRect place = textPlace();
+    const QFont drawn = drawnFont();
     QFrame::paintEvent(event);
     QPainter painter(this);
+    painter.setFont(drawn);
     int flags = int(QStyle::visualAlignment(layoutDirection(), alignment()));
     QString shown = whole;
     if (wordWrap()) {
         // From the first line down, as many as the place holds.
         flags = (flags & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
     } else {
-        shown = fontMetrics().elidedText(whole, Qt::ElideRight, place.width());
+        shown = QFontMetrics(drawn).elidedText(whole, Qt::ElideRight, place.width());
     }
     style()->drawItemText(&painter, place, flags, palette(), isEnabled(), shown,
         foregroundRole());

@@ -13,27 +13,28 @@ class DataLabel : public QLabel
 public:
     explicit DataLabel(QWidget *parent = nullptr);
 
-    // A line too long for the place is drawn in a narrower font, whole; font() is the font
-    // drawn with.
+    // A line too long for the place is drawn in a narrower font, whole; font() stays the
+    // label's own.
     void setFitWhole(bool fit);
+    // The font the text is drawn in.
+    QFont drawnFont() const;
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override;
 
 protected:
-    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QRect textPlace() const;
+
     bool m_fitWhole = false;
-    bool m_fitting = false;
-    QFont m_ownFont; // the font set from outside, before any narrowing
     // The last fitting measured: of that text, in that width, from that font.
-    QString m_fitText;
-    int m_fitRoom = -1;
-    QFont m_fitFrom;
-    QFont m_fitted;
+    mutable QString m_fitText;
+    mutable int m_fitRoom = -1;
+    mutable QFont m_fitFrom;
+    mutable QFont m_fitted;
 };
 
 } // namespace zem::ui

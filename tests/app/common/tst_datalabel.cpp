@@ -71,8 +71,8 @@ private:
 };
 
 // A text too long for its place is drawn narrower, whole, by the paint that shows it: the
-// narrower font asks for no other paint and no new layout of the window, and a text that
-// fits again is drawn in the label's own font.
+// narrower font asks for no other paint and no new layout of the window and leaves the
+// label's own font, and a text that fits again is drawn in that.
 TEST(DataLabel, TextFittedWholeInOnePaint)
 {
     QWidget window;
@@ -95,8 +95,10 @@ TEST(DataLabel, TextFittedWholeInOnePaint)
             QApplication::processEvents();
         EXPECT_EQ(counter.paints - paints, 1);
         EXPECT_EQ(counter.layouts - layouts, 1) << "the new text's own";
-        EXPECT_LE(data->fontMetrics().horizontalAdvance(text), data->contentsRect().width());
-        EXPECT_EQ(data->font() == own, text == u"우유");
+        EXPECT_LE(QFontMetrics(data->drawnFont()).horizontalAdvance(text),
+            data->contentsRect().width());
+        EXPECT_EQ(data->font(), own);
+        EXPECT_EQ(data->drawnFont() == own, text == u"우유");
     }
 }
 

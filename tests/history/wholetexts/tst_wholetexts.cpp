@@ -6,6 +6,7 @@
 
 #include "app/codelookup/launchers.h"
 #include "app/common/choicefrm.h"
+#include "app/common/datalabel.h"
 #include "app/common/displaymsgfrm.h"
 #include "app/common/passwordfrm.h"
 #include "app/common/printonofffrm.h"
@@ -144,8 +145,10 @@ QStringList cutTexts(QWidget *window, bool gridMayScroll)
         const int wrap = label->wordWrap() ? Qt::TextWordWrap : 0;
         // With a buddy, the '&' marks the shortcut's letter and is not drawn.
         const int mnemonic = label->buddy() ? Qt::TextShowMnemonic : 0;
+        // A data label may draw its text narrower than its own font.
+        const auto *data = dynamic_cast<const zem::ui::DataLabel *>(label);
         const QSize needs
-            = label->fontMetrics()
+            = QFontMetrics(data ? data->drawnFont() : label->font())
                   .boundingRect(QRect(0, 0, label->wordWrap() ? room.width() : 10000, 10000),
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | wrap | mnemonic,
                       label->text())

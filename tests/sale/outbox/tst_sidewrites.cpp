@@ -701,8 +701,9 @@ TEST_P(SideWrites, ReceiptShowsThePointsMainHoldsAfterTheSale)
             exec(MainCn, otherSale);
         }
         ASSERT_TRUE(PanSaleSave());
-        if (other)
+        if (other) {
             EXPECT_TRUE(other->waitedFor());
+        }
         const Money onMain = won(number(
             MainCn, "Select Cast(CcdJumsu As Integer) From CstCode Where CcdKey=?", {Customer}));
         EXPECT_EQ(onMain, won(289 + 108) + gPanChitCs.CstAddPnt);
