@@ -245,8 +245,12 @@ void expectGoldenBytes(const QByteArray &bytes, const QString &path)
 QStringList fullCardNumbers(const QString &text)
 {
     static const QRegularExpression run(QStringLiteral("(?<![0-9])[0-9]{15,19}(?![0-9])"));
+    // A row's identity is 32 random hex digits: a run of decimal ones in it is no card.
+    static const QRegularExpression identity(
+        QStringLiteral("(?<![0-9A-Fa-f])[0-9a-f]{32}(?![0-9A-Fa-f])"));
+    const QString scanned = QString(text).replace(identity, QStringLiteral("-"));
     QStringList found;
-    for (auto it = run.globalMatch(text); it.hasNext();) {
+    for (auto it = run.globalMatch(scanned); it.hasNext();) {
         const QString digits = it.next().captured(0);
         int sum = 0;
         for (qsizetype i = 0; i < digits.size(); ++i) {
