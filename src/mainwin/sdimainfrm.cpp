@@ -1,6 +1,6 @@
 #include "mainwin/sdimainfrm.h"
 
-#include "app/common/scanclose.h"
+#include "app/common/keystream.h"
 #include "app/common/ui.h"
 #include "app/datarecsendfrm.h"
 #include "foundation/cardnetworks.h"
@@ -77,6 +77,7 @@ SdiMainFrm::SdiMainFrm(QWidget *parent)
     buildControls();
     Form_Load();
     zem::setKeptActionRowsHandler([this] { ShowOnOffLine(); });
+    zem::ui::setKeyEntry(this, &m_commandGuard);
 }
 
 void SdiMainFrm::buildControls()
@@ -563,41 +564,41 @@ void SdiMainFrm::MSComm1_OnComm()
 
 void SdiMainFrm::ScanBufferPoll()
 {
-    if (!ZemMainPnl->isVisible())
+    if (!ZemMainPnl->isVisible()) {
         ScanBuffer.clear();
-    // Codes wait while a window closed by a scan is still closing.
-    if (!takeScanBack())
-        return;
+        m_scanCodes.clear();
+    }
     // Every carriage return ends a code, so two scans read together are both taken.
-    const QStringList codes = ScanBuffer.takeCodes();
-    if (codes.isEmpty())
+    m_scanCodes += ScanBuffer.takeCodes();
+    // A code reaching a window that a scan opened closes it; codes wait while keys wait, a
+    // window is over the entry or a command runs.
+    while (!m_scanCodes.isEmpty() && !zem::ui::closeForScan() && zem::ui::keyEntryFree()) {
+        const auto entry = m_commandGuard.enter();
+        scanCodeEnter(m_scanCodes.takeFirst());
+    }
+}
+
+void SdiMainFrm::scanCodeEnter(const QString &code)
+{
+    const qsizetype n = code.size();
+    if (n < 6) {
+        PlaySoundNo(30);
         return;
-    Timer2->stop();
-    for (const QString &code : codes) {
-        const qsizetype n = code.size();
-        if (n < 6) {
-            PlaySoundNo(30);
-            continue;
+    }
+    gsScanCode = code;
+    if (zem::scanLengthAccepted(n)) {
+        if (giCurBox == 1 && giBoxFocus[1] == 1) {
+            ZemBarcodeTxt->setText(code);
+            BarcodeEnter();
+            return;
         }
-        gsScanCode = code;
-        bool handled = false;
-        if (zem::scanLengthAccepted(n)) {
-            if (giCurBox == 1 && giBoxFocus[1] == 1) {
-                ZemBarcodeTxt->setText(code);
-                BarcodeEnter();
-                handled = true;
-            } else if (giSeekFocus == 1 && giLookupMode >= 4 && giLookupMode <= 9
-                && (n == 13 || n == 14)) {
-                CdeSeekTxt->setText(code);
-                SeekPanelSearch();
-                handled = true;
-            }
-        }
-        if (!handled) {
-            PlaySoundNo(30);
+        if (giSeekFocus == 1 && giLookupMode >= 4 && giLookupMode <= 9 && (n == 13 || n == 14)) {
+            CdeSeekTxt->setText(code);
+            SeekPanelSearch();
+            return;
         }
     }
-    Timer2->start();
+    PlaySoundNo(30);
 }
 
 void SdiMainFrm::BarcodeEnter()

@@ -1122,10 +1122,34 @@ TEST_P(SaleEntryWindow, KeysAtAWindowTheScanBeforeOpened)
     window.FileMenuExit_Click();
 }
 
+// Counts the windows of a name shown, those closed before anyone could answer them too.
+class ShownWindows : public QObject
+{
+public:
+    explicit ShownWindows(const char *name)
+        : m_name(QString::fromLatin1(name))
+    {
+        qApp->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == m_name)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QString m_name;
+    int m_count = 0;
+};
+
 // Three of the same goods then another, at the scanner's pace with the till busy: the third
 // scan closes the merge question of the second and opens its own, and the fourth begins at
-// the first question and ends at the second. Every scan is rung up in its order, none
-// merged; Space alone at the second question still merges.
+// the first question and closes the second as soon as that one is up. Every scan is rung up
+// in its order, none merged; Space alone at the second question still merges.
 TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
 {
     struct Line
@@ -1138,7 +1162,7 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
         const char *what;
         QString atFirst; // keys waiting at the first question
         QString atBox; // keys reaching the barcode box once that question is gone
-        QString atSecond; // keys waiting at the second question
+        QString atSecond; // keys at the second question, after those before
         std::vector<Line> lines;
         QString withEnter = {}; // keys waiting with the second scan's Enter, before any question
     } cases[] = {
@@ -1161,14 +1185,19 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
         SCOPED_TRACE(c.what);
         type(window, Milk);
         ASSERT_EQ(PanLineCount(), 1);
+        ShownWindows questions("GdsRepeateFrm");
         WindowDriver driver;
         // Keys waiting with the Enter close the first question before it is up.
         if (c.withEnter.isEmpty()) {
             driver.expect(QStringLiteral("GdsRepeateFrm"),
                 [&](QWidget *w) { postKeys(w->focusWidget(), c.atFirst); });
         }
-        driver.expect(QStringLiteral("GdsRepeateFrm"),
-            [&](QWidget *w) { postKeys(w->focusWidget(), c.atSecond); });
+        // A scan waiting already closes the second question once it is up: nobody sees it.
+        const bool secondAnswered = !c.atSecond.front().isDigit();
+        if (secondAnswered) {
+            driver.expect(QStringLiteral("GdsRepeateFrm"),
+                [&](QWidget *w) { postKeys(w->focusWidget(), c.atSecond); });
+        }
         if (c.withEnter.isEmpty()) {
             type(window, Milk);
         } else {
@@ -1176,10 +1205,13 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
             postKeys(box, u'\r' + c.withEnter);
         }
         QTest::keyClicks(box, c.atBox);
+        if (!secondAnswered)
+            postKeys(box, c.atSecond);
         const qint32 lines = qint32(c.lines.size());
         EXPECT_TRUE(zemtest::waitUntil(
             [&] { return driver.done() && PanLineCount() == lines && box->text().isEmpty(); }));
         EXPECT_TRUE(driver.done());
+        EXPECT_EQ(questions.count(), 2);
         EXPECT_EQ(box->text(), QString());
         EXPECT_EQ(PanLineCount(), lines);
         for (qint32 line = 1; line <= std::min(lines, PanLineCount()); ++line) {
