@@ -43,6 +43,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -1220,6 +1225,253 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
         }
         box->clear();
         deleteLines(window);
+    }
+    window.FileMenuExit_Click();
+}
+
+// A cashier and a scanner on the till's keyboard, for the key stream model below: each key goes
+// where the keyboard is when it is typed (the window on top, else the sales window) and waits
+// there until the till takes it, as on the display. The keys are typed by a thread of their
+// own, so that they keep coming while the till is busy; the main database is held from here.
+class TillKeyboard : public QObject
+{
+public:
+    // One step of the stream: a key (with its pause before) or a hold of the main database.
+    struct Step
+    {
+        QChar key; // "\r" Enter, " " Space, "\x1b" Esc, or a digit; null for a hold
+        int delayMs = 0;
+        int holdMs = 0;
+    };
+
+    explicit TillKeyboard(QWidget *main)
+        : m_main(main)
+    {
+    }
+    ~TillKeyboard() override
+    {
+        if (m_typist.joinable())
+            m_typist.join();
+    }
+
+    void type(std::vector<Step> steps)
+    {
+        m_done = false;
+        m_typist = std::thread([this, steps = std::move(steps)] {
+            for (const Step &step : steps) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(step.delayMs));
+                QCoreApplication::postEvent(this, new StepEvent(step));
+            }
+            m_done = true;
+        });
+    }
+    // Typed to the end and every hold of the main database released.
+    bool done() const { return m_done && !m_lock; }
+    void finish()
+    {
+        if (m_typist.joinable())
+            m_typist.join();
+        m_lock.reset();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != StepEvent::Kind)
+            return QObject::event(event);
+        const Step step = static_cast<StepEvent *>(event)->step;
+        if (step.key.isNull()) {
+            m_lock = std::make_unique<zemtest::MainLockHolder>();
+            QTimer::singleShot(step.holdMs, this, [this] { m_lock.reset(); });
+            return true;
+        }
+        QWidget *top = QApplication::activeModalWidget();
+        if (!top || !top->isVisible())
+            top = m_main;
+        QWidget *to = top->focusWidget() ? top->focusWidget() : top;
+        int key = Qt::Key_0 + step.key.digitValue();
+        if (step.key == u'\r')
+            key = Qt::Key_Return;
+        else if (step.key == u' ')
+            key = Qt::Key_Space;
+        else if (step.key == QChar(27))
+            key = Qt::Key_Escape;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(to, new QKeyEvent(type, key, {}, QString(step.key)));
+        return true;
+    }
+
+private:
+    struct StepEvent : QEvent
+    {
+        static constexpr QEvent::Type Kind = QEvent::Type(QEvent::User + 78);
+        explicit StepEvent(const Step &typed)
+            : QEvent(Kind)
+            , step(typed)
+        {
+        }
+        Step step;
+    };
+
+    QWidget *m_main;
+    std::thread m_typist;
+    std::atomic_bool m_done {true};
+    std::unique_ptr<zemtest::MainLockHolder> m_lock;
+};
+
+// What the sale must hold after a stream of scans and answers, taken in the order typed: each
+// scan is rung up once; a scan of goods already in the sale opens the merge question, an
+// unknown barcode the notice; the next scan closes either as its cancel does; Enter or Space
+// alone answers the one open then (a merge), Esc cancels it.
+struct KeyModel
+{
+    struct Line
+    {
+        QString code;
+        qint64 quantity;
+        bool operator==(const Line &) const = default;
+    };
+    enum class Open { Nothing, Merge, Notice };
+
+    std::vector<Line> lines;
+    Open open = Open::Nothing;
+    QString typed; // the stream, for the failure message
+
+    void scan(const QString &code, bool known)
+    {
+        typed += code + QStringLiteral("⏎ ");
+        open = Open::Nothing;
+        if (!known) {
+            open = Open::Notice;
+            return;
+        }
+        const bool repeated = std::any_of(
+            lines.cbegin(), lines.cend(), [&](const Line &line) { return line.code == code; });
+        lines.push_back({code, 1});
+        if (repeated)
+            open = Open::Merge;
+    }
+    void answer(QChar key)
+    {
+        typed += key == u'\r' ? QStringLiteral("[Enter] ")
+            : key == u' '     ? QStringLiteral("[Space] ")
+                              : QStringLiteral("[Esc] ");
+        if (open == Open::Merge && key != QChar(27)) {
+            const Line added = lines.back();
+            lines.pop_back();
+            for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+                if (line->code == added.code) {
+                    line->quantity += added.quantity;
+                    break;
+                }
+            }
+        }
+        open = Open::Nothing;
+    }
+};
+
+void PrintTo(const KeyModel::Line &line, std::ostream *out)
+{
+    *out << line.code.toStdString() << " x" << line.quantity;
+}
+
+// One random stream: scans of known goods (a goods already in the sale opens the merge
+// question), an unknown barcode now and then, Enter, Space or Esc alone at an open question,
+// 0-5 ms a key in bursts, pauses, and the main database held for up to 1.5 s.
+std::vector<TillKeyboard::Step> keyStream(std::mt19937 &random, KeyModel &model)
+{
+    const auto chance = [&](int percent) {
+        return std::uniform_int_distribution<int>(1, 100)(random) <= percent;
+    };
+    const auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<TillKeyboard::Step> steps;
+    const auto keys = [&](const QString &text) {
+        // A pause before a burst now and then: the till may have caught up.
+        int delay = chance(25) ? between(20, 300) : between(0, 5);
+        for (const QChar key : text) {
+            steps.push_back({key, delay});
+            delay = between(0, 5);
+        }
+    };
+    const int scans = between(3, 8);
+    const int holdAt = chance(35) ? between(0, scans - 1) : -1;
+    for (int scan = 0; scan < scans; ++scan) {
+        if (scan == holdAt)
+            steps.push_back({QChar(), between(0, 5), between(200, 1500)});
+        if (chance(15)) {
+            keys(Unknown + u'\r');
+            model.scan(Unknown, false);
+        } else {
+            const QString &code = chance(50) ? Milk : Bread;
+            keys(code + u'\r');
+            model.scan(code, true);
+        }
+        if (model.open != KeyModel::Open::Nothing && (chance(50) || scan == scans - 1)) {
+            const QChar answers[] = {u'\r', u' ', QChar(27)};
+            const QChar answer = answers[between(0, 2)];
+            keys(QString(answer));
+            model.answer(answer);
+        }
+    }
+    return steps;
+}
+
+int keyStreamCount()
+{
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("ZEMPOS_KEY_STREAMS", &ok);
+    return ok && count > 0 ? count : 24;
+}
+
+// Random streams of the till's keys against the model: every scan rung up once and in order,
+// every answer given to the question open at that moment, whatever the pace and however
+// long the main database keeps the till waiting. ZEMPOS_KEY_STREAMS=N runs N of them.
+TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
+{
+    const zemtest::TimingsScope shorter({.tickMs = 100});
+    constexpr unsigned Seed = 7801;
+    const int streams = keyStreamCount();
+    std::cout << "key streams: " << streams << ", seed " << Seed << std::endl;
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    for (int stream = 0; stream < streams; ++stream) {
+        std::mt19937 random(Seed + unsigned(stream));
+        KeyModel model;
+        TillKeyboard keyboard(&window);
+        keyboard.type(keyStream(random, model));
+        SCOPED_TRACE(("stream " + QString::number(stream) + ": " + model.typed).toStdString());
+        // Settled: everything typed, no window up, the box empty, the sale still a moment.
+        qint32 lines = -1;
+        QElapsedTimer still;
+        const bool settled = zemtest::waitUntil(
+            [&] {
+                if (!keyboard.done() || QApplication::activeModalWidget() || !box->text().isEmpty()
+                    || PanLineCount() != lines) {
+                    lines = PanLineCount();
+                    still.start();
+                    return false;
+                }
+                return still.elapsed() > 300;
+            },
+            30000);
+        keyboard.finish();
+        EXPECT_TRUE(settled) << "a window is still up or keys wait";
+        if (QWidget *left = QApplication::activeModalWidget())
+            static_cast<QDialog *>(left)->reject();
+        std::vector<KeyModel::Line> rungUp;
+        for (qint32 line = 1; line <= PanLineCount(); ++line)
+            rungUp.push_back({gsLinBarcode[line], gcLinSu[line].toInt()});
+        EXPECT_EQ(rungUp, model.lines);
+        if (::testing::Test::HasFailure())
+            break;
+        box->clear();
+        for (int i = 0; i < zem::SaleLineMax && PanLineCount() > 0; ++i)
+            QTest::keyClick(box, Qt::Key_F10);
+        ASSERT_EQ(PanLineCount(), 0);
     }
     window.FileMenuExit_Click();
 }

@@ -4,7 +4,6 @@
 #include "app/common/formevents.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
@@ -179,7 +178,6 @@ protected:
                 && (menu || taker.to->window() == widget->window())) {
                 if (!taker.scanWindow && taker.to->window() == m_entry)
                     m_scanOwed = false;
-                if (qEnvironmentVariableIsSet("ZEM_KEYDEBUG")) qDebug() << "pass" << key->text() << widget;
                 pass(event, widget);
                 return false;
             }
@@ -262,7 +260,6 @@ private:
 
     void close(ScanWindow &scanWindow)
     {
-        if (qEnvironmentVariableIsSet("ZEM_KEYDEBUG")) qDebug() << "close" << scanWindow.window;
         scanWindow.state = ScanWindow::Closed;
         m_scanOwed = true;
         if (scanWindow.cancel)
@@ -272,7 +269,6 @@ private:
 
     void enqueue(Key key)
     {
-        if (qEnvironmentVariableIsSet("ZEM_KEYDEBUG")) qDebug() << "enqueue" << key.text << key.window;
         m_queue.push_back(std::move(key));
         schedulePump();
     }
@@ -302,7 +298,6 @@ private:
                 m_scanOwed = false;
             const Key key = std::move(m_queue.front());
             m_queue.pop_front();
-            if (qEnvironmentVariableIsSet("ZEM_KEYDEBUG")) qDebug() << "deliver" << key.text << taker.to;
             deliver(taker.to, key);
         }
     }
