@@ -11,6 +11,7 @@
 #include "schema/createtables.h"
 #include "store/approvalasks.h"
 #include "support/dbfixture.h"
+#include "support/keymodel.h"
 #include "support/tcpproxy.h"
 #include "support/windowdriver.h"
 #include "mainwintest.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -1229,6 +1231,94 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
     window.FileMenuExit_Click();
 }
 
+// A window left up for good (nobody answers it and no key ever reaches it) is a failure and
+// is closed, so that the case goes on and tells what it found.
+class WindowLeftUp : public QObject
+{
+public:
+    WindowLeftUp()
+    {
+        m_timer.setInterval(500);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *up = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (up != m_up) {
+                m_up = up;
+                m_since.start();
+            } else if (up && m_since.elapsed() > 8000) {
+                ADD_FAILURE() << "window left up: " << up->objectName().toStdString();
+                up->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QDialog> m_up;
+    QElapsedTimer m_since;
+};
+
+// Keys all waiting behind the Enter of a scan that opens a window, typed before the window is
+// up: an Enter or Space alone there answers it once it is up and the scan behind is rung up;
+// a scan there closes it, and a second question that scan's keys open is closed by the scan
+// behind them in the same way.
+TEST_P(SaleEntryWindow, KeysWaitingWhileAQuestionOpensReachItThenTheBox)
+{
+    struct Line
+    {
+        const QString &code;
+        qint64 quantity;
+    };
+    const struct
+    {
+        const char *what;
+        QString keys;
+        int questions;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"Enter at the opening question, then another scan", Milk + u'\r' + u'\r' + Bread + u'\r',
+            1, {{Milk, 2}, {Bread, 1}}},
+        {"Space at the opening question, then another scan", Milk + u'\r' + u' ' + Bread + u'\r',
+            1, {{Milk, 2}, {Bread, 1}}},
+        {"Enter at the opening notice, then another scan", Unknown + u'\r' + u'\r' + Bread + u'\r',
+            0, {{Milk, 1}, {Bread, 1}}},
+        {"a second question opened by the scan that closed the first",
+            Milk + u'\r' + Milk + u'\r' + Bread + u'\r', 2,
+            {{Milk, 1}, {Milk, 1}, {Milk, 1}, {Bread, 1}}},
+        {"the second question answered by Enter behind it",
+            Milk + u'\r' + Milk + u'\r' + u'\r' + Bread + u'\r', 2,
+            {{Milk, 1}, {Milk, 2}, {Bread, 1}}},
+    };
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    const WindowLeftUp leftUp;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        type(window, Milk);
+        ASSERT_EQ(PanLineCount(), 1);
+        ShownWindows questions("GdsRepeateFrm");
+        postKeys(box, c.keys);
+        const qint32 lines = qint32(c.lines.size());
+        EXPECT_TRUE(zemtest::waitUntil([&] {
+            return !QApplication::activeModalWidget() && PanLineCount() == lines
+                && box->text().isEmpty();
+        }));
+        if (QWidget *left = QApplication::activeModalWidget())
+            static_cast<QDialog *>(left)->reject();
+        EXPECT_EQ(questions.count(), c.questions);
+        EXPECT_EQ(PanLineCount(), lines);
+        for (qint32 line = 1; line <= std::min(lines, PanLineCount()); ++line) {
+            EXPECT_EQ(gsLinBarcode[line], c.lines[line - 1].code) << "line " << line;
+            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity)) << "line " << line;
+        }
+        box->clear();
+        deleteLines(window);
+    }
+    window.FileMenuExit_Click();
+}
+
 // A cashier and a scanner on the till's keyboard, for the key stream model below: each key goes
 // where the keyboard is when it is typed (the window on top, else the sales window) and waits
 // there until the till takes it, as on the display. The keys are typed by a thread of their
@@ -1236,13 +1326,7 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
 class TillKeyboard : public QObject
 {
 public:
-    // One step of the stream: a key (with its pause before) or a hold of the main database.
-    struct Step
-    {
-        QChar key; // "\r" Enter, " " Space, "\x1b" Esc, or a digit; null for a hold
-        int delayMs = 0;
-        int holdMs = 0;
-    };
+    using Step = zemtest::KeyStep;
 
     explicit TillKeyboard(QWidget *main)
         : m_main(main)
@@ -1319,112 +1403,6 @@ private:
     std::unique_ptr<zemtest::MainLockHolder> m_lock;
 };
 
-// What the sale must hold after a stream of scans and answers, taken in the order typed: each
-// scan is rung up once; a scan of goods already in the sale opens the merge question, an
-// unknown barcode the notice; the next scan closes either as its cancel does; Enter or Space
-// alone answers the one open then (a merge), Esc cancels it.
-struct KeyModel
-{
-    struct Line
-    {
-        QString code;
-        qint64 quantity;
-        bool operator==(const Line &) const = default;
-    };
-    enum class Open { Nothing, Merge, Notice };
-
-    std::vector<Line> lines;
-    Open open = Open::Nothing;
-    QString typed; // the stream, for the failure message
-
-    void scan(const QString &code, bool known)
-    {
-        typed += code + QStringLiteral("⏎ ");
-        open = Open::Nothing;
-        if (!known) {
-            open = Open::Notice;
-            return;
-        }
-        const bool repeated = std::any_of(
-            lines.cbegin(), lines.cend(), [&](const Line &line) { return line.code == code; });
-        lines.push_back({code, 1});
-        if (repeated)
-            open = Open::Merge;
-    }
-    void answer(QChar key)
-    {
-        typed += key == u'\r' ? QStringLiteral("[Enter] ")
-            : key == u' '     ? QStringLiteral("[Space] ")
-                              : QStringLiteral("[Esc] ");
-        if (open == Open::Merge && key != QChar(27)) {
-            const Line added = lines.back();
-            lines.pop_back();
-            for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-                if (line->code == added.code) {
-                    line->quantity += added.quantity;
-                    break;
-                }
-            }
-        }
-        open = Open::Nothing;
-    }
-};
-
-void PrintTo(const KeyModel::Line &line, std::ostream *out)
-{
-    *out << line.code.toStdString() << " x" << line.quantity;
-}
-
-// One random stream: scans of known goods (a goods already in the sale opens the merge
-// question), an unknown barcode now and then, Enter, Space or Esc alone at an open question,
-// 0-5 ms a key in bursts, pauses, and the main database held for up to 1.5 s.
-std::vector<TillKeyboard::Step> keyStream(std::mt19937 &random, KeyModel &model)
-{
-    const auto chance = [&](int percent) {
-        return std::uniform_int_distribution<int>(1, 100)(random) <= percent;
-    };
-    const auto between = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
-    std::vector<TillKeyboard::Step> steps;
-    const auto keys = [&](const QString &text) {
-        // A pause before a burst now and then: the till may have caught up.
-        int delay = chance(25) ? between(20, 300) : between(0, 5);
-        for (const QChar key : text) {
-            steps.push_back({key, delay});
-            delay = between(0, 5);
-        }
-    };
-    const int scans = between(3, 8);
-    const int holdAt = chance(35) ? between(0, scans - 1) : -1;
-    for (int scan = 0; scan < scans; ++scan) {
-        if (scan == holdAt)
-            steps.push_back({QChar(), between(0, 5), between(200, 1500)});
-        if (chance(15)) {
-            keys(Unknown + u'\r');
-            model.scan(Unknown, false);
-        } else {
-            const QString &code = chance(50) ? Milk : Bread;
-            keys(code + u'\r');
-            model.scan(code, true);
-        }
-        if (model.open != KeyModel::Open::Nothing && (chance(50) || scan == scans - 1)) {
-            const QChar answers[] = {u'\r', u' ', QChar(27)};
-            const QChar answer = answers[between(0, 2)];
-            keys(QString(answer));
-            model.answer(answer);
-        }
-    }
-    return steps;
-}
-
-int keyStreamCount()
-{
-    bool ok = false;
-    const int count = qEnvironmentVariableIntValue("ZEMPOS_KEY_STREAMS", &ok);
-    return ok && count > 0 ? count : 24;
-}
-
 // Random streams of the till's keys against the model: every scan rung up once and in order,
 // every answer given to the question open at that moment, whatever the pace and however
 // long the main database keeps the till waiting. ZEMPOS_KEY_STREAMS=N runs N of them.
@@ -1432,17 +1410,18 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
 {
     const zemtest::TimingsScope shorter({.tickMs = 100});
     constexpr unsigned Seed = 7801;
-    const int streams = keyStreamCount();
+    const int streams = zemtest::keyStreamCount(24);
     std::cout << "key streams: " << streams << ", seed " << Seed << std::endl;
     SdiMainFrm window;
     start(window);
     window.Timer1_Timer();
     auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    const WindowLeftUp leftUp;
     for (int stream = 0; stream < streams; ++stream) {
         std::mt19937 random(Seed + unsigned(stream));
-        KeyModel model;
+        zemtest::KeyModel model;
         TillKeyboard keyboard(&window);
-        keyboard.type(keyStream(random, model));
+        keyboard.type(zemtest::randomKeyStream(random, {Milk, Bread, Unknown}, model));
         SCOPED_TRACE(("stream " + QString::number(stream) + ": " + model.typed).toStdString());
         // Settled: everything typed, no window up, the box empty, the sale still a moment.
         qint32 lines = -1;
@@ -1462,7 +1441,7 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
         EXPECT_TRUE(settled) << "a window is still up or keys wait";
         if (QWidget *left = QApplication::activeModalWidget())
             static_cast<QDialog *>(left)->reject();
-        std::vector<KeyModel::Line> rungUp;
+        std::vector<zemtest::KeyModel::Line> rungUp;
         for (qint32 line = 1; line <= PanLineCount(); ++line)
             rungUp.push_back({gsLinBarcode[line], gcLinSu[line].toInt()});
         EXPECT_EQ(rungUp, model.lines);
