@@ -142,8 +142,8 @@ void SdiMainFrm::buildControls()
     GdsEdtBtn = make<QPushButton>(ZemMainPnl, "GdsEdtBtn");
     GdsEdtBtn->setText(QStringLiteral("GE"));
     auto *tools = new QHBoxLayout;
-    for (QPushButton *button : {ZemPrintOnBtn, ZemDrawOnBtn, ZemCoinOnBtn, ZemSignOnBtn,
-             CstInsBtn, CstEdtBtn, GdsInsBtn, GdsEdtBtn}) {
+    for (QPushButton *button : {ZemPrintOnBtn, ZemDrawOnBtn, ZemCoinOnBtn, ZemSignOnBtn, CstInsBtn,
+             CstEdtBtn, GdsInsBtn, GdsEdtBtn}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoFillBackground(true);
         button->hide(); // shown by the operator label
@@ -175,8 +175,8 @@ void SdiMainFrm::buildControls()
     entries->addWidget(ZemDangaTxt, 1);
     entries->addWidget(ZemHabTxt, 1);
     auto *totals = new QHBoxLayout;
-    for (QLabel *label : {GdsInfoNameLbl, GdsInfoJegoLbl, ZemTotSuLbl, ZemTotHabLbl, ZemRecvLbl,
-             ZemSendLbl})
+    for (QLabel *label :
+        {GdsInfoNameLbl, GdsInfoJegoLbl, ZemTotSuLbl, ZemTotHabLbl, ZemRecvLbl, ZemSendLbl})
         totals->addWidget(label, label == GdsInfoNameLbl ? 3 : 1);
     layout->addLayout(totals);
     layout->addLayout(entries);
@@ -434,8 +434,8 @@ void SdiMainFrm::FileMenuExit_Click()
 void SdiMainFrm::LogOnLbl_Click()
 {
     const bool show = ZemPrintOnBtn->isHidden();
-    for (QPushButton *button : {ZemPrintOnBtn, ZemDrawOnBtn, ZemCoinOnBtn, ZemSignOnBtn,
-             CstInsBtn, CstEdtBtn, GdsInsBtn, GdsEdtBtn})
+    for (QPushButton *button : {ZemPrintOnBtn, ZemDrawOnBtn, ZemCoinOnBtn, ZemSignOnBtn, CstInsBtn,
+             CstEdtBtn, GdsInsBtn, GdsEdtBtn})
         button->setVisible(show);
 }
 
@@ -606,4 +606,3 @@ void SdiMainFrm::BarcodeEnter()
     m_entry->BarcodeEnter(ZemBarcodeTxt->text());
     PanGridDraw();
 }
-

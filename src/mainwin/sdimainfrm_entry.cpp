@@ -2,8 +2,8 @@
 #include "mainwin/sdimainfrm.h"
 
 #include "app/common/datalabel.h"
-#include "app/common/openers.h"
 #include "app/common/keystream.h"
+#include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "entry/keymap.h"
 #include "entry/saleentry.h"

@@ -4,6 +4,7 @@
 #include "foundation/settings.h"
 #include "foundation/utilities.h"
 #include "mainwin/sdimainfrm.h"
+#include "mainwintest.h"
 #include "records/poslogs.h"
 #include "records/salestables.h"
 #include "sale/printer.h"
@@ -14,7 +15,6 @@
 #include "support/keymodel.h"
 #include "support/tcpproxy.h"
 #include "support/windowdriver.h"
-#include "mainwintest.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -48,25 +48,25 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <thread>
-#include <optional>
 #include <vector>
 
-using zemtest::DbFixture;
-using zemtest::WindowDriver;
-using zemtest::control;
-using zemtest::pressKey;
 using mainwintest::prepareTill;
 using mainwintest::start;
+using zemtest::control;
+using zemtest::DbFixture;
+using zemtest::pressKey;
+using zemtest::WindowDriver;
 
 namespace {
 
 QStringList logTitles()
 {
     QStringList titles;
-    QSqlQuery query = zemtest::runSql(MainCn,
-        QStringLiteral("Select PlgSel, PlgText2 From PosLogs Order By PlgTime, PlgSeq"));
+    QSqlQuery query = zemtest::runSql(
+        MainCn, QStringLiteral("Select PlgSel, PlgText2 From PosLogs Order By PlgTime, PlgSeq"));
     while (query.next())
         titles << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString();
     return titles;
@@ -109,8 +109,9 @@ TEST_P(MainWindow, StartUpShowsTheCashierAndLogsTheStart)
     const QString status = control<QLabel>(&window, "toolStripStatusLabel")->text();
     for (const auto &word : QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).globalMatch(status))
         latin << word.captured();
-    EXPECT_EQ(latin, (QStringList {QStringLiteral("III"), QStringLiteral("for"),
-                         QStringLiteral("POS"), QStringLiteral("Ver")}));
+    EXPECT_EQ(latin,
+        (QStringList {QStringLiteral("III"), QStringLiteral("for"), QStringLiteral("POS"),
+            QStringLiteral("Ver")}));
 }
 
 // A card request whose answer a stopped run never stored: the start shows it and logs it.
@@ -180,7 +181,8 @@ TEST_P(MainWindow, CloseIsRefusedExitWithLinesToo)
     {
         WindowDriver driver;
         driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
-            EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 계산중에는 종료작업이 불가능합니다 !");
+            EXPECT_EQ(
+                static_cast<QMessageBox *>(w)->text(), u"* 계산중에는 종료작업이 불가능합니다 !");
             pressKey(w, Qt::Key_Return);
         });
         window.FileMenuExit_Click();
@@ -418,8 +420,8 @@ TEST(MainWindowHeartbeat, ScanTheMainDatabaseCannotAnswerIsNoUnregisteredCode)
                 QStringLiteral("Alter Table BarCode Rename To BarCodeGone")));
             WindowDriver driver;
             driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
-                EXPECT_EQ(static_cast<QMessageBox *>(w)->text(),
-                    u"* 네트워크 오류발생으로 작업취소 !");
+                EXPECT_EQ(
+                    static_cast<QMessageBox *>(w)->text(), u"* 네트워크 오류발생으로 작업취소 !");
                 pressKey(w, Qt::Key_Return);
             });
             scan();
@@ -471,7 +473,10 @@ public:
         giSetScanPort = 1;
         gsSetScan = QStringLiteral("9600,N,8,1");
     }
-    void send(const QByteArray &bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), bytes.size()); }
+    void send(const QByteArray &bytes)
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), bytes.size());
+    }
 
 private:
     int m_master = -1;
@@ -519,11 +524,13 @@ TEST(MainWindowScanner, CodesFromThePortReachTheBarcodeBox)
     // The shop has no goods: each code that reaches the box ends in the notice.
     WindowDriver notices;
     for (int i = 0; i < 3; ++i)
-        notices.expect(QStringLiteral("GdsNewFrm"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
+        notices.expect(
+            QStringLiteral("GdsNewFrm"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
 
     terminal.send("8801234567893\r12345678\r");
     ASSERT_TRUE(zemtest::waitUntil([&] { return delivered.size() == 2; }));
-    EXPECT_EQ(delivered, QStringList({QStringLiteral("8801234567893"), QStringLiteral("12345678")}));
+    EXPECT_EQ(
+        delivered, QStringList({QStringLiteral("8801234567893"), QStringLiteral("12345678")}));
     EXPECT_TRUE(sounds.isEmpty());
 
     terminal.send("880123456789\r\n");
@@ -645,7 +652,8 @@ TEST_P(SaleEntryWindow, ScannedGoodsAndQuantityReachTheGridAndTotals)
     }
     {
         WindowDriver driver;
-        driver.expect(QStringLiteral("GdsRepeateFrm"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
+        driver.expect(
+            QStringLiteral("GdsRepeateFrm"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
         type(window, QStringLiteral("8801234567893"));
         EXPECT_TRUE(driver.done());
         EXPECT_EQ(cell(window, 1, 4), u"4");
@@ -756,8 +764,8 @@ TEST_P(SaleEntryWindow, EveryColumnOfALineShowsWhole)
     int total = 0;
     for (int column = 0; column < grid->columnCount(); ++column) {
         total += grid->columnWidth(column);
-        const QString text = column == 1 ? QStringLiteral("크리넥스 화장지")
-                                         : cell(window, 1, column + 1);
+        const QString text
+            = column == 1 ? QStringLiteral("크리넥스 화장지") : cell(window, 1, column + 1);
         EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(text))
             << column << " " << text.toStdString();
     }
@@ -1051,6 +1059,26 @@ void deleteLines(SdiMainFrm &window)
     ASSERT_EQ(PanLineCount(), 0);
 }
 
+struct ExpectedLine
+{
+    const QString &code;
+    qint64 quantity;
+};
+
+// The sale holds these lines in this order; then the box and the sale are emptied for the next
+// case.
+void expectLinesThenClear(SdiMainFrm &window, const std::vector<ExpectedLine> &lines)
+{
+    const qint32 count = qint32(lines.size());
+    EXPECT_EQ(PanLineCount(), count);
+    for (qint32 line = 1; line <= std::min(count, PanLineCount()); ++line) {
+        EXPECT_EQ(gsLinBarcode[line], lines[line - 1].code) << "line " << line;
+        EXPECT_EQ(gcLinSu[line], Money::fromInt(lines[line - 1].quantity)) << "line " << line;
+    }
+    control<QLineEdit>(&window, "ZemBarcodeTxt")->clear();
+    deleteLines(window);
+}
+
 // The next scan reaching the merge question or a barcode notice that the scan before it
 // opened closes the window as its cancel does (no merge) and is rung up, whether its keys
 // come at the scanner's pace or were all waiting; Enter or Space alone still answers.
@@ -1116,8 +1144,7 @@ TEST_P(SaleEntryWindow, KeysAtAWindowTheScanBeforeOpened)
         EXPECT_EQ(PanLineCount(), lines);
         for (qint32 line = 1; line <= std::min(lines, PanLineCount()); ++line) {
             EXPECT_EQ(gsLinBarcode[line], c.lines[line - 1].code) << "line " << line;
-            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity))
-                << "line " << line;
+            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity)) << "line " << line;
             EXPECT_EQ(cell(window, line, 1), c.lines[line - 1].code) << "line " << line;
         }
         EXPECT_EQ(window.focusWidget(), box);
@@ -1159,11 +1186,7 @@ private:
 // in its order, none merged; Space alone at the second question still merges.
 TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
 {
-    struct Line
-    {
-        const QString &code;
-        qint64 quantity;
-    };
+    using Line = ExpectedLine;
     const struct
     {
         const char *what;
@@ -1220,13 +1243,7 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
         EXPECT_TRUE(driver.done());
         EXPECT_EQ(questions.count(), 2);
         EXPECT_EQ(box->text(), QString());
-        EXPECT_EQ(PanLineCount(), lines);
-        for (qint32 line = 1; line <= std::min(lines, PanLineCount()); ++line) {
-            EXPECT_EQ(gsLinBarcode[line], c.lines[line - 1].code) << "line " << line;
-            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity)) << "line " << line;
-        }
-        box->clear();
-        deleteLines(window);
+        expectLinesThenClear(window, c.lines);
     }
     window.FileMenuExit_Click();
 }
@@ -1245,7 +1262,9 @@ public:
                 m_up = up;
                 m_since.start();
             } else if (up && m_since.elapsed() > 8000) {
-                ADD_FAILURE() << "window left up: " << up->objectName().toStdString();
+                const auto *box = qobject_cast<QMessageBox *>(up);
+                ADD_FAILURE() << "window left up: " << up->objectName().toStdString()
+                              << (box ? " \"" + box->text().toStdString() + '"' : std::string());
                 up->reject();
             }
         });
@@ -1264,11 +1283,7 @@ private:
 // behind them in the same way.
 TEST_P(SaleEntryWindow, KeysWaitingWhileAQuestionOpensReachItThenTheBox)
 {
-    struct Line
-    {
-        const QString &code;
-        qint64 quantity;
-    };
+    using Line = ExpectedLine;
     const struct
     {
         const char *what;
@@ -1278,8 +1293,8 @@ TEST_P(SaleEntryWindow, KeysWaitingWhileAQuestionOpensReachItThenTheBox)
     } cases[] = {
         {"Enter at the opening question, then another scan", Milk + u'\r' + u'\r' + Bread + u'\r',
             1, {{Milk, 2}, {Bread, 1}}},
-        {"Space at the opening question, then another scan", Milk + u'\r' + u' ' + Bread + u'\r',
-            1, {{Milk, 2}, {Bread, 1}}},
+        {"Space at the opening question, then another scan", Milk + u'\r' + u' ' + Bread + u'\r', 1,
+            {{Milk, 2}, {Bread, 1}}},
         {"Enter at the opening notice, then another scan", Unknown + u'\r' + u'\r' + Bread + u'\r',
             0, {{Milk, 1}, {Bread, 1}}},
         {"a second question opened by the scan that closed the first",
@@ -1308,13 +1323,7 @@ TEST_P(SaleEntryWindow, KeysWaitingWhileAQuestionOpensReachItThenTheBox)
         if (QWidget *left = QApplication::activeModalWidget())
             static_cast<QDialog *>(left)->reject();
         EXPECT_EQ(questions.count(), c.questions);
-        EXPECT_EQ(PanLineCount(), lines);
-        for (qint32 line = 1; line <= std::min(lines, PanLineCount()); ++line) {
-            EXPECT_EQ(gsLinBarcode[line], c.lines[line - 1].code) << "line " << line;
-            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity)) << "line " << line;
-        }
-        box->clear();
-        deleteLines(window);
+        expectLinesThenClear(window, c.lines);
     }
     window.FileMenuExit_Click();
 }
@@ -1361,18 +1370,24 @@ public:
 protected:
     bool event(QEvent *event) override
     {
-        if (event->type() != StepEvent::Kind)
+        if (event->type() != StepEvent::Kind && event->type() != Addressed::Kind)
             return QObject::event(event);
+        if (event->type() == Addressed::Kind) {
+            // Addressed to a window gone meanwhile: to the one that has the keyboard now.
+            const auto *addressed = static_cast<Addressed *>(event);
+            QWidget *to = addressed->to ? addressed->to.data() : keyboardHolder();
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent key(type, addressed->key, {}, addressed->text);
+                QCoreApplication::sendEvent(to, &key);
+            }
+            return true;
+        }
         const Step step = static_cast<StepEvent *>(event)->step;
         if (step.key.isNull()) {
             m_lock = std::make_unique<zemtest::MainLockHolder>();
             QTimer::singleShot(step.holdMs, this, [this] { m_lock.reset(); });
             return true;
         }
-        QWidget *top = QApplication::activeModalWidget();
-        if (!top || !top->isVisible())
-            top = m_main;
-        QWidget *to = top->focusWidget() ? top->focusWidget() : top;
         int key = Qt::Key_0 + step.key.digitValue();
         if (step.key == u'\r')
             key = Qt::Key_Return;
@@ -1380,12 +1395,34 @@ protected:
             key = Qt::Key_Space;
         else if (step.key == QChar(27))
             key = Qt::Key_Escape;
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-            QCoreApplication::postEvent(to, new QKeyEvent(type, key, {}, QString(step.key)));
+        QCoreApplication::postEvent(this, new Addressed(keyboardHolder(), key, step.key));
         return true;
     }
 
 private:
+    QWidget *keyboardHolder() const
+    {
+        QWidget *top = QApplication::activeModalWidget();
+        if (!top || !top->isVisible())
+            top = m_main;
+        return top->focusWidget() ? top->focusWidget() : top;
+    }
+
+    struct Addressed : QEvent
+    {
+        static constexpr QEvent::Type Kind = QEvent::Type(QEvent::User + 79);
+        Addressed(QWidget *window, int typed, QChar character)
+            : QEvent(Kind)
+            , to(window)
+            , key(typed)
+            , text(character)
+        {
+        }
+        QPointer<QWidget> to;
+        int key;
+        QString text;
+    };
+
     struct StepEvent : QEvent
     {
         static constexpr QEvent::Type Kind = QEvent::Type(QEvent::User + 78);
@@ -1445,12 +1482,12 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
         for (qint32 line = 1; line <= PanLineCount(); ++line)
             rungUp.push_back({gsLinBarcode[line], gcLinSu[line].toInt()});
         EXPECT_EQ(rungUp, model.lines);
-        if (::testing::Test::HasFailure())
-            break;
         box->clear();
         for (int i = 0; i < zem::SaleLineMax && PanLineCount() > 0; ++i)
             QTest::keyClick(box, Qt::Key_F10);
         ASSERT_EQ(PanLineCount(), 0);
+        if (::testing::Test::HasFailure())
+            break;
     }
     window.FileMenuExit_Click();
 }
@@ -1479,8 +1516,8 @@ TEST_P(SerialScanWindow, CodeAtTheMergeQuestionIsRungUp)
     {
         const char *what;
         bool bySerial;
-    } cases[] = {{"question opened by a serial scan", true},
-        {"question opened by a keyboard scan", false}};
+    } cases[] = {
+        {"question opened by a serial scan", true}, {"question opened by a keyboard scan", false}};
     SdiMainFrm window;
     start(window);
     window.Timer1_Timer();

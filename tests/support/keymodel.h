@@ -99,9 +99,8 @@ inline std::vector<KeyStep> randomKeyStream(
     const auto chance = [&](int percent) {
         return std::uniform_int_distribution<int>(1, 100)(random) <= percent;
     };
-    const auto between = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
+    const auto between
+        = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<KeyStep> steps;
     const auto keys = [&](const QString &text) {
         // A pause before a burst now and then: the till may have caught up.

@@ -109,8 +109,8 @@ protected:
         // The card network's stand-in on a free port, and the settings pointed at it.
         if (!m_ownAgent)
             return;
-        m_agent.start(QStringLiteral(ZEM_KICCAGENT_PROGRAM), {QStringLiteral("--port"),
-            QStringLiteral("0")});
+        m_agent.start(
+            QStringLiteral(ZEM_KICCAGENT_PROGRAM), {QStringLiteral("--port"), QStringLiteral("0")});
         ASSERT_TRUE(m_agent.waitForStarted(10000));
         ASSERT_TRUE(waitForLine(m_agent)) << "the KICC stand-in names no port";
         const QByteArray port = m_agent.readLine().trimmed().split(' ').value(1);
@@ -319,9 +319,9 @@ protected:
         picture.setProcessEnvironment(displayEnvironment());
         picture.start(import,
             {QStringLiteral("-window"), QStringLiteral("root"),
-                QDir(m_shots).filePath(
-                    QStringLiteral("XDisplay-%1-%2.png").arg(++m_shot, 2, 10, QLatin1Char('0'))
-                        .arg(step))});
+                QDir(m_shots).filePath(QStringLiteral("XDisplay-%1-%2.png")
+                                           .arg(++m_shot, 2, 10, QLatin1Char('0'))
+                                           .arg(step))});
         picture.waitForFinished(20000);
     }
 
@@ -365,8 +365,8 @@ protected:
     // On-line the action log is kept on the main database.
     qint64 logCount(int kind)
     {
-        return number("main.db",
-            QStringLiteral("Select Count(*) From PosLogs Where PlgSel=%1").arg(kind));
+        return number(
+            "main.db", QStringLiteral("Select Count(*) From PosLogs Where PlgSel=%1").arg(kind));
     }
 
     // The action log of the till holds that many rows of the kind: the step was taken.
@@ -375,10 +375,7 @@ protected:
         return waitFor([&] { return logCount(kind) >= count; }, timeoutMs);
     }
 
-    qint64 mainSales()
-    {
-        return number("main.db", QStringLiteral("Select Count(*) From PanChit"));
-    }
+    qint64 mainSales() { return number("main.db", QStringLiteral("Select Count(*) From PanChit")); }
 
     bool waitSales(qint64 count, int timeoutMs = StepWaitMs)
     {
@@ -525,20 +522,23 @@ TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
     // The main database: three sales, the first of 3 lines with 5 pieces paid 50,000 with
     // the change that is left, the second by card.
     EXPECT_EQ(mainSales(), 3);
-    EXPECT_EQ(number("main.db", QStringLiteral("Select Count(*) From PanGods Where PcgChtNo="
-                                               "(Select Min(PctChtNo) From PanChit)")),
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PanGods Where PcgChtNo="
+                                 "(Select Min(PctChtNo) From PanChit)")),
         3);
-    EXPECT_EQ(number("main.db", QStringLiteral("Select Sum(PcgSu) From PanGods Where PcgChtNo="
-                                               "(Select Min(PctChtNo) From PanChit)")),
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Sum(PcgSu) From PanGods Where PcgChtNo="
+                                 "(Select Min(PctChtNo) From PanChit)")),
         5);
-    EXPECT_EQ(number("main.db", QStringLiteral("Select PctRGum From PanChit Order By PctChtNo")),
-        50000);
+    EXPECT_EQ(
+        number("main.db", QStringLiteral("Select PctRGum From PanChit Order By PctChtNo")), 50000);
     EXPECT_EQ(number("main.db",
                   QStringLiteral("Select PctRGum - PctHab - PctCGum From PanChit "
                                  "Order By PctChtNo")),
         0);
-    EXPECT_EQ(number("main.db", QStringLiteral("Select Count(*) From PanChit Where PctCard<>0 "
-                                               "And PctCard=PctHab")),
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PanChit Where PctCard<>0 "
+                                 "And PctCard=PctHab")),
         1);
 
     // The receipts: one per sale (the card sale's card slip besides), each opening with the
@@ -548,8 +548,8 @@ TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
     const QString printed = QStringDecoder("windows-949").decode(receipt.readAll());
     EXPECT_GE(printed.count(QStringLiteral("\x1bi")), 3);
     EXPECT_EQ(printed.count(QStringLiteral("환영합니다! 행복마트\r\n")), 3);
-    const qint64 change = number("main.db",
-        QStringLiteral("Select PctCGum From PanChit Order By PctChtNo"));
+    const qint64 change
+        = number("main.db", QStringLiteral("Select PctCGum From PanChit Order By PctChtNo"));
     EXPECT_GT(change, 0);
     EXPECT_TRUE(printed.contains(QRegularExpression(QStringLiteral("거 스 름 돈 : +")
         + QLocale(QLocale::English).toString(change) + QStringLiteral("\r\n"))))
@@ -572,8 +572,8 @@ TEST_F(XDisplay, BusyMainDatabaseLosesNoTypedKeyNorActionRow)
     ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
     ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
 
-    QSqlDatabase holder = QSqlDatabase::addDatabase(
-        QStringLiteral("QSQLITE"), connectionName("holder"));
+    QSqlDatabase holder
+        = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName("holder"));
     holder.setDatabaseName(m_home.filePath(QStringLiteral("main.db")));
     ASSERT_TRUE(holder.open());
     QSqlQuery lock(holder);
@@ -798,9 +798,8 @@ TEST_F(XDisplayKeys, ScanRightAfterADuplicateScanIsRungUp)
         EXPECT_TRUE(waitGone(QStringLiteral("^상품 중복 합치기$"))) << "the question stays";
     }
     shot(QStringLiteral("scans-after-duplicates"));
-    EXPECT_EQ(number("main.db",
-                  QStringLiteral("Select Count(*) From PosLogs Where PlgText2='합체'")),
-        0);
+    EXPECT_EQ(
+        number("main.db", QStringLiteral("Select Count(*) From PosLogs Where PlgText2='합체'")), 0);
     ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("50000"), 1));
     QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
     ASSERT_TRUE(receipt.open(QIODevice::ReadOnly)) << "no receipt file";
@@ -867,16 +866,16 @@ class XDisplayScans : public XDisplayKeys
 protected:
     void typeFast(const QString &keys, int holdMs = 0)
     {
-        QStringList arguments = {QStringLiteral("key"), QStringLiteral("--delay"),
-            QStringLiteral("1")};
+        QStringList arguments
+            = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("1")};
         for (const QChar key : keys) {
-            arguments << (key == u'\r'    ? QStringLiteral("Return")
-                    : key == u' '         ? QStringLiteral("space")
-                    : key == QChar(27)    ? QStringLiteral("Escape")
-                                          : QString(key));
+            arguments << (key == u'\r' ? QStringLiteral("Return")
+                    : key == u' '      ? QStringLiteral("space")
+                    : key == QChar(27) ? QStringLiteral("Escape")
+                                       : QString(key));
         }
-        QSqlDatabase holder = QSqlDatabase::addDatabase(
-            QStringLiteral("QSQLITE"), connectionName("holder"));
+        QSqlDatabase holder
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName("holder"));
         holder.setDatabaseName(m_home.filePath(QStringLiteral("main.db")));
         QSqlQuery lock(holder);
         QElapsedTimer held;
@@ -898,8 +897,8 @@ protected:
 
     qint64 merges()
     {
-        return number("main.db",
-            QStringLiteral("Select Count(*) From PosLogs Where PlgText2='합체'"));
+        return number(
+            "main.db", QStringLiteral("Select Count(*) From PosLogs Where PlgText2='합체'"));
     }
 
     // The sale's lines as the receipt of its cash payment prints them: how many lines of each
@@ -933,8 +932,7 @@ protected:
         return code.toStdString() + " x" + std::to_string(quantity);
     }
 
-    static std::map<std::string, int> linesOf(
-        const std::vector<zemtest::KeyModel::Line> &lines)
+    static std::map<std::string, int> linesOf(const std::vector<zemtest::KeyModel::Line> &lines)
     {
         std::map<std::string, int> counted;
         for (const zemtest::KeyModel::Line &line : lines)
@@ -1087,9 +1085,9 @@ protected:
     // Each frame on the screen, and the window it holds, lies wholly on it.
     void checkFrames()
     {
-        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
-            QStringLiteral("1"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-            QString()});
+        const QByteArray ids
+            = xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("1"),
+                QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString()});
         int frames = 0;
         for (const QByteArray &id : ids.split('\n')) {
             const QRect frame = geometry(QString::fromLatin1(id.trimmed()));
@@ -1277,8 +1275,9 @@ TEST_F(XDisplayLayout, LongGoodsNameKeepsTheMainWindowOnTheScreen)
     shot(QStringLiteral("long-name-paid"));
     EXPECT_EQ(place(MainTitle), text(TillScreen));
     checkWindows();
-    EXPECT_EQ(number("main.db", QStringLiteral("Select Count(*) From PanGods Where PcgGdsKey="
-                                               "(Select GcdKey From GdsCode Where GcdNo=99990001)")),
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PanGods Where PcgGdsKey="
+                                 "(Select GcdKey From GdsCode Where GcdNo=99990001)")),
         1);
 }
 

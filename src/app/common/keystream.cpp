@@ -92,7 +92,7 @@ public:
                 continue;
             scanWindow.state = ScanWindow::Ready;
             if (scanWindow.closeWhenReady)
-                close(scanWindow);
+                closeByScan(scanWindow);
         }
         schedulePump();
     }
@@ -102,7 +102,7 @@ public:
         prune();
         for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
             if (it->state == ScanWindow::Ready) {
-                close(*it);
+                closeByScan(*it);
                 return true;
             }
             if (it->state == ScanWindow::Opening) {
@@ -116,13 +116,7 @@ public:
 
     bool scanWaiting() const { return m_scanOwed; }
 
-    bool entryFree()
-    {
-        if (!m_queue.empty())
-            return false;
-        const Taker taker = takerOf(nullptr);
-        return taker.to && !taker.scanWindow && m_entry && taker.to->window() == m_entry;
-    }
+    bool entryFree() { return m_queue.empty() && toEntry(takerOf(nullptr)); }
 
     // A key read from the display (X): taken here unless it is for a window the stream
     // leaves alone. True when taken. A modifier alone (Shift, Control) is taken without a
@@ -176,8 +170,7 @@ protected:
             const bool menu = QApplication::activePopupWidget() != nullptr;
             if (taker.to && !(taker.scanWindow && sentByScanner(typed))
                 && (menu || taker.to->window() == widget->window())) {
-                if (!taker.scanWindow && taker.to->window() == m_entry)
-                    m_scanOwed = false;
+                toEntry(taker);
                 pass(event, widget);
                 return false;
             }
@@ -258,7 +251,16 @@ private:
         return {focusIn(m_entry)};
     }
 
-    void close(ScanWindow &scanWindow)
+    // True when the taker is the sales entry: what a scan owed it is being handed on.
+    bool toEntry(const Taker &taker)
+    {
+        if (!taker.to || taker.scanWindow || !m_entry || taker.to->window() != m_entry)
+            return false;
+        m_scanOwed = false;
+        return true;
+    }
+
+    void closeByScan(ScanWindow &scanWindow)
     {
         scanWindow.state = ScanWindow::Closed;
         m_scanOwed = true;
@@ -278,7 +280,8 @@ private:
         if (m_pumpScheduled)
             return;
         m_pumpScheduled = true;
-        QMetaObject::invokeMethod(this, [this] { pump(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { pump(); }, Qt::QueuedConnection);
     }
 
     // Hands the waiting keys on while their taker is ready. A key may open a window whose
@@ -291,11 +294,10 @@ private:
             if (!taker.to)
                 return;
             if (taker.scanWindow && sentByScanner(m_queue.front())) {
-                close(*taker.scanWindow);
+                closeByScan(*taker.scanWindow);
                 continue;
             }
-            if (m_entry && taker.to->window() == m_entry)
-                m_scanOwed = false;
+            toEntry(taker);
             const Key key = std::move(m_queue.front());
             m_queue.pop_front();
             deliver(taker.to, key);
@@ -316,10 +318,10 @@ private:
         QCoreApplication::sendEvent(target, &release);
     }
 
-    // A key event let through goes up to the parents of its control when the control
-    // ignores it: each of them passes it too.
-    // An event the stream sends itself (fresh) passes where it is sent as well. Another
-    // event may later lie at the same address: only a parent of the control is its way up.
+    // A key event let through goes up to the parents of its control when the control ignores
+    // it, and each of them passes it too; one the stream sends itself (fresh) passes where it
+    // is sent as well. Another event may later lie at the same address: only a parent of the
+    // control is the way up.
     void pass(const QEvent *event, QWidget *to, bool fresh = false)
     {
         m_passing[m_nextPassing] = {event, to, fresh};
@@ -440,14 +442,13 @@ private:
             {0xfe20, Qt::Key_Backtab, 0}, {0xff50, Qt::Key_Home, 0}, {0xff51, Qt::Key_Left, 0},
             {0xff52, Qt::Key_Up, 0}, {0xff53, Qt::Key_Right, 0}, {0xff54, Qt::Key_Down, 0},
             {0xff55, Qt::Key_PageUp, 0}, {0xff56, Qt::Key_PageDown, 0}, {0xff57, Qt::Key_End, 0},
-            {0xff63, Qt::Key_Insert, 0}, {0xffff, Qt::Key_Delete, 127},
-            {0xff95, Qt::Key_Home, 0}, {0xff96, Qt::Key_Left, 0}, {0xff97, Qt::Key_Up, 0},
-            {0xff98, Qt::Key_Right, 0}, {0xff99, Qt::Key_Down, 0}, {0xff9a, Qt::Key_PageUp, 0},
-            {0xff9b, Qt::Key_PageDown, 0}, {0xff9c, Qt::Key_End, 0}, {0xff9e, Qt::Key_Insert, 0},
-            {0xff9f, Qt::Key_Delete, 127}, {0xffab, Qt::Key_Plus, u'+'},
-            {0xffad, Qt::Key_Minus, u'-'}, {0xffaa, Qt::Key_Asterisk, u'*'},
-            {0xffaf, Qt::Key_Slash, u'/'}, {0xffae, Qt::Key_Period, u'.'},
-            {0xffe9, Qt::Key_Alt, 0}, {0xffea, Qt::Key_Alt, 0}};
+            {0xff63, Qt::Key_Insert, 0}, {0xffff, Qt::Key_Delete, 127}, {0xff95, Qt::Key_Home, 0},
+            {0xff96, Qt::Key_Left, 0}, {0xff97, Qt::Key_Up, 0}, {0xff98, Qt::Key_Right, 0},
+            {0xff99, Qt::Key_Down, 0}, {0xff9a, Qt::Key_PageUp, 0}, {0xff9b, Qt::Key_PageDown, 0},
+            {0xff9c, Qt::Key_End, 0}, {0xff9e, Qt::Key_Insert, 0}, {0xff9f, Qt::Key_Delete, 127},
+            {0xffab, Qt::Key_Plus, u'+'}, {0xffad, Qt::Key_Minus, u'-'},
+            {0xffaa, Qt::Key_Asterisk, u'*'}, {0xffaf, Qt::Key_Slash, u'/'},
+            {0xffae, Qt::Key_Period, u'.'}, {0xffe9, Qt::Key_Alt, 0}, {0xffea, Qt::Key_Alt, 0}};
         for (const auto &special : specials) {
             if (special.symbol != symbol)
                 continue;
