@@ -36,7 +36,7 @@ bool closeForScan();
 bool scanKeysWaiting();
 
 // True when a code may go to the sales entry now: no key waits, no window is over it and no
-// command of it runs.
+// command of it runs. The code then takes the place of a scan that a window's close owed it.
 bool keyEntryFree();
 
 } // namespace zem::ui
