@@ -1353,13 +1353,15 @@ public:
         m_typist = std::thread([this, steps = std::move(steps)] {
             for (const Step &step : steps) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(step.delayMs));
+                ++m_inHand;
                 QCoreApplication::postEvent(this, new StepEvent(step));
             }
             m_done = true;
         });
     }
-    // Typed to the end and every hold of the main database released.
-    bool done() const { return m_done && !m_lock; }
+    // Typed to the end, every key handed to the till and every hold of the main database
+    // released.
+    bool done() const { return m_done && m_inHand == 0 && !m_lock; }
     void finish()
     {
         if (m_typist.joinable())
@@ -1380,12 +1382,14 @@ protected:
                 QKeyEvent key(type, addressed->key, {}, addressed->text);
                 QCoreApplication::sendEvent(to, &key);
             }
+            --m_inHand;
             return true;
         }
         const Step step = static_cast<StepEvent *>(event)->step;
         if (step.key.isNull()) {
             m_lock = std::make_unique<zemtest::MainLockHolder>();
             QTimer::singleShot(step.holdMs, this, [this] { m_lock.reset(); });
+            --m_inHand;
             return true;
         }
         int key = Qt::Key_0 + step.key.digitValue();
@@ -1437,6 +1441,9 @@ private:
     QWidget *m_main;
     std::thread m_typist;
     std::atomic_bool m_done {true};
+    // Steps typed and keys not yet handed to the till: a key may wait in the keyboard while
+    // the till is busy.
+    std::atomic_int m_inHand {0};
     std::unique_ptr<zemtest::MainLockHolder> m_lock;
 };
 
@@ -1460,7 +1467,8 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
         TillKeyboard keyboard(&window);
         keyboard.type(zemtest::randomKeyStream(random, {Milk, Bread, Unknown}, model));
         SCOPED_TRACE(("stream " + QString::number(stream) + ": " + model.typed).toStdString());
-        // Settled: everything typed, no window up, the box empty, the sale still a moment.
+        // Settled: everything typed, no window up, the box empty, the sale still a moment from
+        // the first look that found it so (the till may have been busy long since the last).
         qint32 lines = -1;
         QElapsedTimer still;
         const bool settled = zemtest::waitUntil(
@@ -1468,9 +1476,11 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
                 if (!keyboard.done() || QApplication::activeModalWidget() || !box->text().isEmpty()
                     || PanLineCount() != lines) {
                     lines = PanLineCount();
-                    still.start();
+                    still.invalidate();
                     return false;
                 }
+                if (!still.isValid())
+                    still.start();
                 return still.elapsed() > 300;
             },
             30000);
