@@ -1,6 +1,6 @@
 #include "mainwin/sdimainfrm.h"
 
-#include "app/common/scanclose.h"
+#include "app/common/keystream.h"
 #include "app/common/ui.h"
 #include "app/datarecsendfrm.h"
 #include "foundation/cardnetworks.h"
@@ -78,6 +78,7 @@ SdiMainFrm::SdiMainFrm(QWidget *parent)
     buildControls();
     Form_Load();
     zem::setKeptActionRowsHandler([this] { ShowOnOffLine(); });
+    zem::ui::setKeyEntry(this, &m_commandGuard);
 }
 
 void SdiMainFrm::buildControls()
@@ -142,8 +143,8 @@ void SdiMainFrm::buildControls()
     GdsEdtBtn = make<QPushButton>(ZemMainPnl, "GdsEdtBtn");
     GdsEdtBtn->setText(QStringLiteral("GE"));
     auto *tools = new QHBoxLayout;
-    for (QPushButton *button : {ZemPrintOnBtn, ZemDrawOnBtn, ZemCoinOnBtn, ZemSignOnBtn,
-             CstInsBtn, CstEdtBtn, GdsInsBtn, GdsEdtBtn}) {
+    for (QPushButton *button : {ZemPrintOnBtn, ZemDrawOnBtn, ZemCoinOnBtn, ZemSignOnBtn, CstInsBtn,
+             CstEdtBtn, GdsInsBtn, GdsEdtBtn}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoFillBackground(true);
         button->hide(); // shown by the operator label
@@ -175,8 +176,8 @@ void SdiMainFrm::buildControls()
     entries->addWidget(ZemDangaTxt, 1);
     entries->addWidget(ZemHabTxt, 1);
     auto *totals = new QHBoxLayout;
-    for (QLabel *label : {GdsInfoNameLbl, GdsInfoJegoLbl, ZemTotSuLbl, ZemTotHabLbl, ZemRecvLbl,
-             ZemSendLbl})
+    for (QLabel *label :
+        {GdsInfoNameLbl, GdsInfoJegoLbl, ZemTotSuLbl, ZemTotHabLbl, ZemRecvLbl, ZemSendLbl})
         totals->addWidget(label, label == GdsInfoNameLbl ? 3 : 1);
     layout->addLayout(totals);
     layout->addLayout(entries);
@@ -447,8 +448,8 @@ void SdiMainFrm::FileMenuExit_Click()
 void SdiMainFrm::LogOnLbl_Click()
 {
     const bool show = ZemPrintOnBtn->isHidden();
-    for (QPushButton *button : {ZemPrintOnBtn, ZemDrawOnBtn, ZemCoinOnBtn, ZemSignOnBtn,
-             CstInsBtn, CstEdtBtn, GdsInsBtn, GdsEdtBtn})
+    for (QPushButton *button : {ZemPrintOnBtn, ZemDrawOnBtn, ZemCoinOnBtn, ZemSignOnBtn, CstInsBtn,
+             CstEdtBtn, GdsInsBtn, GdsEdtBtn})
         button->setVisible(show);
 }
 
@@ -577,41 +578,41 @@ void SdiMainFrm::MSComm1_OnComm()
 
 void SdiMainFrm::ScanBufferPoll()
 {
-    if (!ZemMainPnl->isVisible())
+    if (!ZemMainPnl->isVisible()) {
         ScanBuffer.clear();
-    // Codes wait while a window closed by a scan is still closing.
-    if (!takeScanBack())
-        return;
+        m_scanCodes.clear();
+    }
     // Every carriage return ends a code, so two scans read together are both taken.
-    const QStringList codes = ScanBuffer.takeCodes();
-    if (codes.isEmpty())
+    m_scanCodes += ScanBuffer.takeCodes();
+    // A code reaching a window that a scan opened closes it; codes wait while keys wait, a
+    // window is over the entry or a command runs.
+    while (!m_scanCodes.isEmpty() && !zem::ui::closeForScan() && zem::ui::keyEntryFree()) {
+        const auto entry = m_commandGuard.enter();
+        scanCodeEnter(m_scanCodes.takeFirst());
+    }
+}
+
+void SdiMainFrm::scanCodeEnter(const QString &code)
+{
+    const qsizetype n = code.size();
+    if (n < 6) {
+        PlaySoundNo(30);
         return;
-    Timer2->stop();
-    for (const QString &code : codes) {
-        const qsizetype n = code.size();
-        if (n < 6) {
-            PlaySoundNo(30);
-            continue;
+    }
+    gsScanCode = code;
+    if (zem::scanLengthAccepted(n)) {
+        if (giCurBox == 1 && giBoxFocus[1] == 1) {
+            ZemBarcodeTxt->setText(code);
+            BarcodeEnter();
+            return;
         }
-        gsScanCode = code;
-        bool handled = false;
-        if (zem::scanLengthAccepted(n)) {
-            if (giCurBox == 1 && giBoxFocus[1] == 1) {
-                ZemBarcodeTxt->setText(code);
-                BarcodeEnter();
-                handled = true;
-            } else if (giSeekFocus == 1 && giLookupMode >= 4 && giLookupMode <= 9
-                && (n == 13 || n == 14)) {
-                CdeSeekTxt->setText(code);
-                SeekPanelSearch();
-                handled = true;
-            }
-        }
-        if (!handled) {
-            PlaySoundNo(30);
+        if (giSeekFocus == 1 && giLookupMode >= 4 && giLookupMode <= 9 && (n == 13 || n == 14)) {
+            CdeSeekTxt->setText(code);
+            SeekPanelSearch();
+            return;
         }
     }
-    Timer2->start();
+    PlaySoundNo(30);
 }
 
 void SdiMainFrm::BarcodeEnter()
@@ -619,4 +620,3 @@ void SdiMainFrm::BarcodeEnter()
     m_entry->BarcodeEnter(ZemBarcodeTxt->text());
     PanGridDraw();
 }
-

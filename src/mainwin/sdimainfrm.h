@@ -61,9 +61,6 @@ public:
     void Timer2_Timer();
     void MSComm1_OnComm();
     void ScanBufferPoll();
-    // The scan that closed a notice or the merge question, into the barcode box once the
-    // command that opened the window is over. False while that command still runs.
-    bool takeScanBack();
     // The barcode box's Enter processing and the lookup panel's search; the sales entry
     // fills them in.
     void BarcodeEnter();
@@ -280,6 +277,9 @@ private:
     int DataRecSendBusy = 0;
     int TickCount = 0;
     zem::ScanBuffer ScanBuffer;
+    // Codes read whole, waiting for the barcode box.
+    QStringList m_scanCodes;
+    void scanCodeEnter(const QString &code);
     QString gsScanCode;
 
     void checkoutInit();
@@ -321,8 +321,6 @@ private:
 
     // One command of the window's keys and buttons at a time.
     zem::ui::CommandGuard m_commandGuard;
-    // Keys of a scan taken back are being handed to the barcode box.
-    bool m_scanTakingBack = false;
     // The function-key commands and the on-screen key buttons.
     void connectKeyButtons();
     void keyCommand(zem::EntryCommand command);

@@ -2,8 +2,8 @@
 #include "mainwin/sdimainfrm.h"
 
 #include "app/common/datalabel.h"
+#include "app/common/keystream.h"
 #include "app/common/openers.h"
-#include "app/common/scanclose.h"
 #include "app/common/ui.h"
 #include "entry/keymap.h"
 #include "entry/saleentry.h"
@@ -55,7 +55,7 @@ public:
         zem::windowOpeners().GdsNewFrm(m_window, title, shownCode, count);
         // Goods sharing the barcode: the goods lookup offers them, unless the next scan
         // closed the notice (the lookup would take that scan's keys).
-        if (count > 1 && !zem::ui::scanClosePending()) {
+        if (count > 1 && !zem::ui::scanKeysWaiting()) {
             gcGdsHelpKey = Money();
             gsGdsHelpWhere = {QStringLiteral("(A.GcdBarcode=?)"), {lookupCode}};
             m_window->ShowGdsHelpFrm();
@@ -97,6 +97,7 @@ QLabel *totalLabel(QWidget *parent, const char *name)
 
 SdiMainFrm::~SdiMainFrm()
 {
+    zem::ui::setKeyEntry(nullptr, nullptr);
     zem::setKeptActionRowsHandler({});
     // The boxes lose the focus while the window goes: no handler may run on the sale then.
     delete m_events;
@@ -234,49 +235,9 @@ void SdiMainFrm::EntryBox_Change(int box)
     PanGridDraw();
 }
 
-bool SdiMainFrm::takeScanBack()
-{
-    if (!zem::ui::scanClosePending() || m_scanTakingBack)
-        return true;
-    if (m_commandGuard.running() || QApplication::activeModalWidget())
-        return false;
-    QString keys = zem::ui::takeScanKeys();
-    if (!ZemMainPnl->isVisible() || giCurBox != 1 || giBoxFocus[1] != 1) {
-        if (!keys.isEmpty())
-            PlaySoundNo(30);
-        return true;
-    }
-    // Typed again into the box, in front of what reached it since: that came after.
-    keys += ZemBarcodeTxt->text();
-    ZemBarcodeTxt->clear();
-    m_scanTakingBack = true;
-    for (qsizetype at = 0; at < keys.size(); ++at) {
-        const QChar character = keys.at(at);
-        const bool enter = character == QChar(13);
-        const int key = enter                  ? int(Qt::Key_Return)
-            : character.unicode() < 128 ? int(character.toUpper().unicode())
-                                        : int(Qt::Key_unknown);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
-        QCoreApplication::sendEvent(ZemBarcodeTxt, &press);
-        // A window this key opened was closed by the next scan: its keys came after all
-        // of these.
-        if (zem::ui::scanClosePending())
-            keys += zem::ui::takeScanKeys();
-    }
-    m_scanTakingBack = false;
-    return true;
-}
-
 bool SdiMainFrm::ZemBarcodeTxt_KeyDown(int key)
 {
     const zem::EntryCommand command = zem::barcodeKeyCommand(key);
-    // The keys of a scan that closed a window come before this one. A key a scan sends
-    // (Enter too) joins them in the key press instead.
-    if (zem::ui::scanClosePending() && !m_scanTakingBack) {
-        if (command == zem::EntryCommand::None || command == zem::EntryCommand::BarcodeEnter)
-            return false;
-        takeScanBack();
-    }
     // F10 never reaches the menu bar.
     if (m_entry->ChtLoading == 1 || m_commandGuard.running())
         return key == Qt::Key_F10;
@@ -306,18 +267,11 @@ bool SdiMainFrm::ZemBarcodeTxt_KeyDown(int key)
 
 bool SdiMainFrm::ZemBarcodeTxt_KeyPress(QChar character)
 {
-    if (zem::ui::scanClosePending() && !m_scanTakingBack) {
-        // Kept behind the waiting keys, so that a window their typing opens and the next
-        // scan closes keeps its keys behind this one.
-        const bool kept = zem::ui::keepScanKey(character);
-        takeScanBack();
-        if (kept)
-            return true;
-    }
     const zem::KeyPressResult result
         = zem::BarcodeKeyPress(character, ZemBarcodeTxt->text(), giSetKey);
     if (result.shortcut != 0) {
-        m_entry->ShortcutKeyRun(result.shortcut);
+        if (const auto entry = m_commandGuard.enter())
+            m_entry->ShortcutKeyRun(result.shortcut);
         PanGridDraw();
         return true;
     }
@@ -327,7 +281,8 @@ bool SdiMainFrm::ZemBarcodeTxt_KeyPress(QChar character)
         return true;
     }
     if (result.space) {
-        m_entry->KeySpaceEntry(ZemBarcodeTxt->text());
+        if (const auto entry = m_commandGuard.enter())
+            m_entry->KeySpaceEntry(ZemBarcodeTxt->text());
         return true;
     }
     return !result.accept;

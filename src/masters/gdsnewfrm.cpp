@@ -1,7 +1,7 @@
 #include "masters/gdsnewfrm.h"
 
 #include "app/common/datalabel.h"
-#include "app/common/scanclose.h"
+#include "app/common/keystream.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -76,6 +76,7 @@ void GdsNewFrm::Form_Activate()
     if (QFileInfo(path).isFile()) {
         PlayWaveFile(path);
     }
+    keysWindowReady(this);
 }
 
 void GdsNewFrm::ZemExitBtn_Click()
@@ -144,6 +145,7 @@ void GdsRepeateFrm::Form_Activate()
 {
     ZemEnterBtn->setFocus();
     PlaySoundNo(4);
+    keysWindowReady(this);
 }
 
 void GdsRepeateFrm::ZemEnterBtn_Click()

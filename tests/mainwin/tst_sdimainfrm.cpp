@@ -4,6 +4,7 @@
 #include "foundation/settings.h"
 #include "foundation/utilities.h"
 #include "mainwin/sdimainfrm.h"
+#include "mainwintest.h"
 #include "records/poslogs.h"
 #include "records/salestables.h"
 #include "sale/printer.h"
@@ -11,9 +12,9 @@
 #include "schema/createtables.h"
 #include "store/approvalasks.h"
 #include "support/dbfixture.h"
+#include "support/keymodel.h"
 #include "support/tcpproxy.h"
 #include "support/windowdriver.h"
-#include "mainwintest.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -43,23 +45,28 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <iostream>
 #include <optional>
+#include <random>
+#include <thread>
 #include <vector>
 
-using zemtest::DbFixture;
-using zemtest::WindowDriver;
-using zemtest::control;
-using zemtest::pressKey;
 using mainwintest::prepareTill;
 using mainwintest::start;
+using zemtest::control;
+using zemtest::DbFixture;
+using zemtest::pressKey;
+using zemtest::WindowDriver;
 
 namespace {
 
 QStringList logTitles()
 {
     QStringList titles;
-    QSqlQuery query = zemtest::runSql(MainCn,
-        QStringLiteral("Select PlgSel, PlgText2 From PosLogs Order By PlgTime, PlgSeq"));
+    QSqlQuery query = zemtest::runSql(
+        MainCn, QStringLiteral("Select PlgSel, PlgText2 From PosLogs Order By PlgTime, PlgSeq"));
     while (query.next())
         titles << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString();
     return titles;
@@ -102,8 +109,9 @@ TEST_P(MainWindow, StartUpShowsTheCashierAndLogsTheStart)
     const QString status = control<QLabel>(&window, "toolStripStatusLabel")->text();
     for (const auto &word : QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).globalMatch(status))
         latin << word.captured();
-    EXPECT_EQ(latin, (QStringList {QStringLiteral("III"), QStringLiteral("for"),
-                         QStringLiteral("POS"), QStringLiteral("Ver")}));
+    EXPECT_EQ(latin,
+        (QStringList {QStringLiteral("III"), QStringLiteral("for"), QStringLiteral("POS"),
+            QStringLiteral("Ver")}));
 }
 
 // A card request whose answer a stopped run never stored: the start shows it and logs it.
@@ -173,7 +181,8 @@ TEST_P(MainWindow, CloseIsRefusedExitWithLinesToo)
     {
         WindowDriver driver;
         driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
-            EXPECT_EQ(static_cast<QMessageBox *>(w)->text(), u"* 계산중에는 종료작업이 불가능합니다 !");
+            EXPECT_EQ(
+                static_cast<QMessageBox *>(w)->text(), u"* 계산중에는 종료작업이 불가능합니다 !");
             pressKey(w, Qt::Key_Return);
         });
         window.FileMenuExit_Click();
@@ -411,8 +420,8 @@ TEST(MainWindowHeartbeat, ScanTheMainDatabaseCannotAnswerIsNoUnregisteredCode)
                 QStringLiteral("Alter Table BarCode Rename To BarCodeGone")));
             WindowDriver driver;
             driver.expect(QStringLiteral("MsgBox"), [](QWidget *w) {
-                EXPECT_EQ(static_cast<QMessageBox *>(w)->text(),
-                    u"* 네트워크 오류발생으로 작업취소 !");
+                EXPECT_EQ(
+                    static_cast<QMessageBox *>(w)->text(), u"* 네트워크 오류발생으로 작업취소 !");
                 pressKey(w, Qt::Key_Return);
             });
             scan();
@@ -464,7 +473,10 @@ public:
         giSetScanPort = 1;
         gsSetScan = QStringLiteral("9600,N,8,1");
     }
-    void send(const QByteArray &bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), bytes.size()); }
+    void send(const QByteArray &bytes)
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), bytes.size());
+    }
 
 private:
     int m_master = -1;
@@ -512,11 +524,13 @@ TEST(MainWindowScanner, CodesFromThePortReachTheBarcodeBox)
     // The shop has no goods: each code that reaches the box ends in the notice.
     WindowDriver notices;
     for (int i = 0; i < 3; ++i)
-        notices.expect(QStringLiteral("GdsNewFrm"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
+        notices.expect(
+            QStringLiteral("GdsNewFrm"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
 
     terminal.send("8801234567893\r12345678\r");
     ASSERT_TRUE(zemtest::waitUntil([&] { return delivered.size() == 2; }));
-    EXPECT_EQ(delivered, QStringList({QStringLiteral("8801234567893"), QStringLiteral("12345678")}));
+    EXPECT_EQ(
+        delivered, QStringList({QStringLiteral("8801234567893"), QStringLiteral("12345678")}));
     EXPECT_TRUE(sounds.isEmpty());
 
     terminal.send("880123456789\r\n");
@@ -638,7 +652,8 @@ TEST_P(SaleEntryWindow, ScannedGoodsAndQuantityReachTheGridAndTotals)
     }
     {
         WindowDriver driver;
-        driver.expect(QStringLiteral("GdsRepeateFrm"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
+        driver.expect(
+            QStringLiteral("GdsRepeateFrm"), [](QWidget *w) { pressKey(w, Qt::Key_Return); });
         type(window, QStringLiteral("8801234567893"));
         EXPECT_TRUE(driver.done());
         EXPECT_EQ(cell(window, 1, 4), u"4");
@@ -749,8 +764,8 @@ TEST_P(SaleEntryWindow, EveryColumnOfALineShowsWhole)
     int total = 0;
     for (int column = 0; column < grid->columnCount(); ++column) {
         total += grid->columnWidth(column);
-        const QString text = column == 1 ? QStringLiteral("크리넥스 화장지")
-                                         : cell(window, 1, column + 1);
+        const QString text
+            = column == 1 ? QStringLiteral("크리넥스 화장지") : cell(window, 1, column + 1);
         EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(text))
             << column << " " << text.toStdString();
     }
@@ -1044,6 +1059,26 @@ void deleteLines(SdiMainFrm &window)
     ASSERT_EQ(PanLineCount(), 0);
 }
 
+struct ExpectedLine
+{
+    const QString &code;
+    qint64 quantity;
+};
+
+// The sale holds these lines in this order; then the box and the sale are emptied for the next
+// case.
+void expectLinesThenClear(SdiMainFrm &window, const std::vector<ExpectedLine> &lines)
+{
+    const qint32 count = qint32(lines.size());
+    EXPECT_EQ(PanLineCount(), count);
+    for (qint32 line = 1; line <= std::min(count, PanLineCount()); ++line) {
+        EXPECT_EQ(gsLinBarcode[line], lines[line - 1].code) << "line " << line;
+        EXPECT_EQ(gcLinSu[line], Money::fromInt(lines[line - 1].quantity)) << "line " << line;
+    }
+    control<QLineEdit>(&window, "ZemBarcodeTxt")->clear();
+    deleteLines(window);
+}
+
 // The next scan reaching the merge question or a barcode notice that the scan before it
 // opened closes the window as its cancel does (no merge) and is rung up, whether its keys
 // come at the scanner's pace or were all waiting; Enter or Space alone still answers.
@@ -1109,8 +1144,7 @@ TEST_P(SaleEntryWindow, KeysAtAWindowTheScanBeforeOpened)
         EXPECT_EQ(PanLineCount(), lines);
         for (qint32 line = 1; line <= std::min(lines, PanLineCount()); ++line) {
             EXPECT_EQ(gsLinBarcode[line], c.lines[line - 1].code) << "line " << line;
-            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity))
-                << "line " << line;
+            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity)) << "line " << line;
             EXPECT_EQ(cell(window, line, 1), c.lines[line - 1].code) << "line " << line;
         }
         EXPECT_EQ(window.focusWidget(), box);
@@ -1122,23 +1156,43 @@ TEST_P(SaleEntryWindow, KeysAtAWindowTheScanBeforeOpened)
     window.FileMenuExit_Click();
 }
 
+// Counts the windows of a name shown, those closed before anyone could answer them too.
+class ShownWindows : public QObject
+{
+public:
+    explicit ShownWindows(const char *name)
+        : m_name(QString::fromLatin1(name))
+    {
+        qApp->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == m_name)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QString m_name;
+    int m_count = 0;
+};
+
 // Three of the same goods then another, at the scanner's pace with the till busy: the third
 // scan closes the merge question of the second and opens its own, and the fourth begins at
-// the first question and ends at the second. Every scan is rung up in its order, none
-// merged; Space alone at the second question still merges.
+// the first question and closes the second as soon as that one is up. Every scan is rung up
+// in its order, none merged; Space alone at the second question still merges.
 TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
 {
-    struct Line
-    {
-        const QString &code;
-        qint64 quantity;
-    };
+    using Line = ExpectedLine;
     const struct
     {
         const char *what;
         QString atFirst; // keys waiting at the first question
         QString atBox; // keys reaching the barcode box once that question is gone
-        QString atSecond; // keys waiting at the second question
+        QString atSecond; // keys at the second question, after those before
         std::vector<Line> lines;
         QString withEnter = {}; // keys waiting with the second scan's Enter, before any question
     } cases[] = {
@@ -1161,14 +1215,19 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
         SCOPED_TRACE(c.what);
         type(window, Milk);
         ASSERT_EQ(PanLineCount(), 1);
+        ShownWindows questions("GdsRepeateFrm");
         WindowDriver driver;
         // Keys waiting with the Enter close the first question before it is up.
         if (c.withEnter.isEmpty()) {
             driver.expect(QStringLiteral("GdsRepeateFrm"),
                 [&](QWidget *w) { postKeys(w->focusWidget(), c.atFirst); });
         }
-        driver.expect(QStringLiteral("GdsRepeateFrm"),
-            [&](QWidget *w) { postKeys(w->focusWidget(), c.atSecond); });
+        // A scan waiting already closes the second question once it is up: nobody sees it.
+        const bool secondAnswered = !c.atSecond.front().isDigit();
+        if (secondAnswered) {
+            driver.expect(QStringLiteral("GdsRepeateFrm"),
+                [&](QWidget *w) { postKeys(w->focusWidget(), c.atSecond); });
+        }
         if (c.withEnter.isEmpty()) {
             type(window, Milk);
         } else {
@@ -1176,18 +1235,269 @@ TEST_P(SaleEntryWindow, ScanAcrossTwoMergeQuestionsIsRungUpInOrder)
             postKeys(box, u'\r' + c.withEnter);
         }
         QTest::keyClicks(box, c.atBox);
+        if (!secondAnswered)
+            postKeys(box, c.atSecond);
         const qint32 lines = qint32(c.lines.size());
         EXPECT_TRUE(zemtest::waitUntil(
             [&] { return driver.done() && PanLineCount() == lines && box->text().isEmpty(); }));
         EXPECT_TRUE(driver.done());
+        EXPECT_EQ(questions.count(), 2);
         EXPECT_EQ(box->text(), QString());
-        EXPECT_EQ(PanLineCount(), lines);
-        for (qint32 line = 1; line <= std::min(lines, PanLineCount()); ++line) {
-            EXPECT_EQ(gsLinBarcode[line], c.lines[line - 1].code) << "line " << line;
-            EXPECT_EQ(gcLinSu[line], Money::fromInt(c.lines[line - 1].quantity)) << "line " << line;
+        expectLinesThenClear(window, c.lines);
+    }
+    window.FileMenuExit_Click();
+}
+
+// A window left up for good (nobody answers it and no key ever reaches it) is a failure and
+// is closed, so that the case goes on and tells what it found.
+class WindowLeftUp : public QObject
+{
+public:
+    WindowLeftUp()
+    {
+        m_timer.setInterval(500);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *up = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (up != m_up) {
+                m_up = up;
+                m_since.start();
+            } else if (up && m_since.elapsed() > 8000) {
+                const auto *box = qobject_cast<QMessageBox *>(up);
+                ADD_FAILURE() << "window left up: " << up->objectName().toStdString()
+                              << (box ? " \"" + box->text().toStdString() + '"' : std::string());
+                up->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QDialog> m_up;
+    QElapsedTimer m_since;
+};
+
+// Keys all waiting behind the Enter of a scan that opens a window, typed before the window is
+// up: an Enter or Space alone there answers it once it is up and the scan behind is rung up;
+// a scan there closes it, and a second question that scan's keys open is closed by the scan
+// behind them in the same way.
+TEST_P(SaleEntryWindow, KeysWaitingWhileAQuestionOpensReachItThenTheBox)
+{
+    using Line = ExpectedLine;
+    const struct
+    {
+        const char *what;
+        QString keys;
+        int questions;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"Enter at the opening question, then another scan", Milk + u'\r' + u'\r' + Bread + u'\r',
+            1, {{Milk, 2}, {Bread, 1}}},
+        {"Space at the opening question, then another scan", Milk + u'\r' + u' ' + Bread + u'\r', 1,
+            {{Milk, 2}, {Bread, 1}}},
+        {"Enter at the opening notice, then another scan", Unknown + u'\r' + u'\r' + Bread + u'\r',
+            0, {{Milk, 1}, {Bread, 1}}},
+        {"a second question opened by the scan that closed the first",
+            Milk + u'\r' + Milk + u'\r' + Bread + u'\r', 2,
+            {{Milk, 1}, {Milk, 1}, {Milk, 1}, {Bread, 1}}},
+        {"the second question answered by Enter behind it",
+            Milk + u'\r' + Milk + u'\r' + u'\r' + Bread + u'\r', 2,
+            {{Milk, 1}, {Milk, 2}, {Bread, 1}}},
+    };
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    const WindowLeftUp leftUp;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        type(window, Milk);
+        ASSERT_EQ(PanLineCount(), 1);
+        ShownWindows questions("GdsRepeateFrm");
+        postKeys(box, c.keys);
+        const qint32 lines = qint32(c.lines.size());
+        EXPECT_TRUE(zemtest::waitUntil([&] {
+            return !QApplication::activeModalWidget() && PanLineCount() == lines
+                && box->text().isEmpty();
+        }));
+        if (QWidget *left = QApplication::activeModalWidget())
+            static_cast<QDialog *>(left)->reject();
+        EXPECT_EQ(questions.count(), c.questions);
+        expectLinesThenClear(window, c.lines);
+    }
+    window.FileMenuExit_Click();
+}
+
+// A cashier and a scanner on the till's keyboard, for the key stream model below: each key goes
+// where the keyboard is when it is typed (the window on top, else the sales window) and waits
+// there until the till takes it, as on the display. The keys are typed by a thread of their
+// own, so that they keep coming while the till is busy; the main database is held from here.
+class TillKeyboard : public QObject
+{
+public:
+    using Step = zemtest::KeyStep;
+
+    explicit TillKeyboard(QWidget *main)
+        : m_main(main)
+    {
+    }
+    ~TillKeyboard() override
+    {
+        if (m_typist.joinable())
+            m_typist.join();
+    }
+
+    void type(std::vector<Step> steps)
+    {
+        m_done = false;
+        m_typist = std::thread([this, steps = std::move(steps)] {
+            for (const Step &step : steps) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(step.delayMs));
+                ++m_inHand;
+                QCoreApplication::postEvent(this, new StepEvent(step));
+            }
+            m_done = true;
+        });
+    }
+    // Typed to the end, every key handed to the till and every hold of the main database
+    // released.
+    bool done() const { return m_done && m_inHand == 0 && !m_lock; }
+    void finish()
+    {
+        if (m_typist.joinable())
+            m_typist.join();
+        m_lock.reset();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != StepEvent::Kind && event->type() != Addressed::Kind)
+            return QObject::event(event);
+        if (event->type() == Addressed::Kind) {
+            // Addressed to a window gone meanwhile: to the one that has the keyboard now.
+            const auto *addressed = static_cast<Addressed *>(event);
+            QWidget *to = addressed->to ? addressed->to.data() : keyboardHolder();
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent key(type, addressed->key, {}, addressed->text);
+                QCoreApplication::sendEvent(to, &key);
+            }
+            --m_inHand;
+            return true;
         }
+        const Step step = static_cast<StepEvent *>(event)->step;
+        if (step.key.isNull()) {
+            m_lock = std::make_unique<zemtest::MainLockHolder>();
+            QTimer::singleShot(step.holdMs, this, [this] { m_lock.reset(); });
+            --m_inHand;
+            return true;
+        }
+        int key = Qt::Key_0 + step.key.digitValue();
+        if (step.key == u'\r')
+            key = Qt::Key_Return;
+        else if (step.key == u' ')
+            key = Qt::Key_Space;
+        else if (step.key == QChar(27))
+            key = Qt::Key_Escape;
+        QCoreApplication::postEvent(this, new Addressed(keyboardHolder(), key, step.key));
+        return true;
+    }
+
+private:
+    QWidget *keyboardHolder() const
+    {
+        QWidget *top = QApplication::activeModalWidget();
+        if (!top || !top->isVisible())
+            top = m_main;
+        return top->focusWidget() ? top->focusWidget() : top;
+    }
+
+    struct Addressed : QEvent
+    {
+        static constexpr QEvent::Type Kind = QEvent::Type(QEvent::User + 79);
+        Addressed(QWidget *window, int typed, QChar character)
+            : QEvent(Kind)
+            , to(window)
+            , key(typed)
+            , text(character)
+        {
+        }
+        QPointer<QWidget> to;
+        int key;
+        QString text;
+    };
+
+    struct StepEvent : QEvent
+    {
+        static constexpr QEvent::Type Kind = QEvent::Type(QEvent::User + 78);
+        explicit StepEvent(const Step &typed)
+            : QEvent(Kind)
+            , step(typed)
+        {
+        }
+        Step step;
+    };
+
+    QWidget *m_main;
+    std::thread m_typist;
+    std::atomic_bool m_done {true};
+    // Steps typed and keys not yet handed to the till: a key may wait in the keyboard while
+    // the till is busy.
+    std::atomic_int m_inHand {0};
+    std::unique_ptr<zemtest::MainLockHolder> m_lock;
+};
+
+// Random streams of the till's keys against the model: every scan rung up once and in order,
+// every answer given to the question open at that moment, whatever the pace and however
+// long the main database keeps the till waiting. ZEMPOS_KEY_STREAMS=N runs N of them.
+TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
+{
+    const zemtest::TimingsScope shorter({.tickMs = 100});
+    constexpr unsigned Seed = 7801;
+    const int streams = zemtest::keyStreamCount(24);
+    std::cout << "key streams: " << streams << ", seed " << Seed << std::endl;
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    const WindowLeftUp leftUp;
+    for (int stream = 0; stream < streams; ++stream) {
+        std::mt19937 random(Seed + unsigned(stream));
+        zemtest::KeyModel model;
+        TillKeyboard keyboard(&window);
+        keyboard.type(zemtest::randomKeyStream(random, {Milk, Bread, Unknown}, model));
+        SCOPED_TRACE(("stream " + QString::number(stream) + ": " + model.typed).toStdString());
+        // Settled: everything typed, no window up, the box empty, the sale still a moment from
+        // the first look that found it so (the till may have been busy long since the last).
+        qint32 lines = -1;
+        QElapsedTimer still;
+        const bool settled = zemtest::waitUntil(
+            [&] {
+                if (!keyboard.done() || QApplication::activeModalWidget() || !box->text().isEmpty()
+                    || PanLineCount() != lines) {
+                    lines = PanLineCount();
+                    still.invalidate();
+                    return false;
+                }
+                if (!still.isValid())
+                    still.start();
+                return still.elapsed() > 300;
+            },
+            30000);
+        keyboard.finish();
+        EXPECT_TRUE(settled) << "a window is still up or keys wait";
+        if (QWidget *left = QApplication::activeModalWidget())
+            static_cast<QDialog *>(left)->reject();
+        std::vector<zemtest::KeyModel::Line> rungUp;
+        for (qint32 line = 1; line <= PanLineCount(); ++line)
+            rungUp.push_back({gsLinBarcode[line], gcLinSu[line].toInt()});
+        EXPECT_EQ(rungUp, model.lines);
         box->clear();
-        deleteLines(window);
+        for (int i = 0; i < zem::SaleLineMax && PanLineCount() > 0; ++i)
+            QTest::keyClick(box, Qt::Key_F10);
+        ASSERT_EQ(PanLineCount(), 0);
+        if (::testing::Test::HasFailure())
+            break;
     }
     window.FileMenuExit_Click();
 }
@@ -1216,8 +1526,8 @@ TEST_P(SerialScanWindow, CodeAtTheMergeQuestionIsRungUp)
     {
         const char *what;
         bool bySerial;
-    } cases[] = {{"question opened by a serial scan", true},
-        {"question opened by a keyboard scan", false}};
+    } cases[] = {
+        {"question opened by a serial scan", true}, {"question opened by a keyboard scan", false}};
     SdiMainFrm window;
     start(window);
     window.Timer1_Timer();

@@ -1,8 +1,10 @@
 #include "foundation/settings.h"
+#include "support/keymodel.h"
 #include "support/testsupport.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QLockFile>
@@ -24,7 +26,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <map>
+#include <random>
 #include <set>
+#include <string>
 
 // A cashier at the built program on a real X display: Xvfb at the till's 1024x768 with no
 // window manager (a till often runs the program alone on X), every key typed with xdotool.
@@ -97,8 +103,8 @@ protected:
         // The card network's stand-in on a free port, and the settings pointed at it.
         if (!m_ownAgent)
             return;
-        m_agent.start(QStringLiteral(ZEM_KICCAGENT_PROGRAM), {QStringLiteral("--port"),
-            QStringLiteral("0")});
+        m_agent.start(
+            QStringLiteral(ZEM_KICCAGENT_PROGRAM), {QStringLiteral("--port"), QStringLiteral("0")});
         ASSERT_TRUE(m_agent.waitForStarted(10000));
         ASSERT_TRUE(waitForLine(m_agent)) << "the KICC stand-in names no port";
         const QByteArray port = m_agent.readLine().trimmed().split(' ').value(1);
@@ -361,9 +367,9 @@ protected:
         picture.setProcessEnvironment(displayEnvironment());
         picture.start(import,
             {QStringLiteral("-window"), QStringLiteral("root"),
-                QDir(m_shots).filePath(
-                    QStringLiteral("XDisplay-%1-%2.png").arg(++m_shot, 2, 10, QLatin1Char('0'))
-                        .arg(step))});
+                QDir(m_shots).filePath(QStringLiteral("XDisplay-%1-%2.png")
+                                           .arg(++m_shot, 2, 10, QLatin1Char('0'))
+                                           .arg(step))});
         picture.waitForFinished(20000);
     }
 
@@ -407,8 +413,8 @@ protected:
     // On-line the action log is kept on the main database.
     qint64 logCount(int kind)
     {
-        return number("main.db",
-            QStringLiteral("Select Count(*) From PosLogs Where PlgSel=%1").arg(kind));
+        return number(
+            "main.db", QStringLiteral("Select Count(*) From PosLogs Where PlgSel=%1").arg(kind));
     }
 
     // The action log of the till holds that many rows of the kind: the step was taken.
@@ -417,10 +423,7 @@ protected:
         return waitFor([&] { return logCount(kind) >= count; }, timeoutMs);
     }
 
-    qint64 mainSales()
-    {
-        return number("main.db", QStringLiteral("Select Count(*) From PanChit"));
-    }
+    qint64 mainSales() { return number("main.db", QStringLiteral("Select Count(*) From PanChit")); }
 
     bool waitSales(qint64 count, int timeoutMs = StepWaitMs)
     {
@@ -567,20 +570,23 @@ TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
     // The main database: three sales, the first of 3 lines with 5 pieces paid 50,000 with
     // the change that is left, the second by card.
     EXPECT_EQ(mainSales(), 3);
-    EXPECT_EQ(number("main.db", QStringLiteral("Select Count(*) From PanGods Where PcgChtNo="
-                                               "(Select Min(PctChtNo) From PanChit)")),
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PanGods Where PcgChtNo="
+                                 "(Select Min(PctChtNo) From PanChit)")),
         3);
-    EXPECT_EQ(number("main.db", QStringLiteral("Select Sum(PcgSu) From PanGods Where PcgChtNo="
-                                               "(Select Min(PctChtNo) From PanChit)")),
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Sum(PcgSu) From PanGods Where PcgChtNo="
+                                 "(Select Min(PctChtNo) From PanChit)")),
         5);
-    EXPECT_EQ(number("main.db", QStringLiteral("Select PctRGum From PanChit Order By PctChtNo")),
-        50000);
+    EXPECT_EQ(
+        number("main.db", QStringLiteral("Select PctRGum From PanChit Order By PctChtNo")), 50000);
     EXPECT_EQ(number("main.db",
                   QStringLiteral("Select PctRGum - PctHab - PctCGum From PanChit "
                                  "Order By PctChtNo")),
         0);
-    EXPECT_EQ(number("main.db", QStringLiteral("Select Count(*) From PanChit Where PctCard<>0 "
-                                               "And PctCard=PctHab")),
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PanChit Where PctCard<>0 "
+                                 "And PctCard=PctHab")),
         1);
 
     // The receipts: one per sale (the card sale's card slip besides), each opening with the
@@ -590,8 +596,8 @@ TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
     const QString printed = QStringDecoder("windows-949").decode(receipt.readAll());
     EXPECT_GE(printed.count(QStringLiteral("\x1bi")), 3);
     EXPECT_EQ(printed.count(QStringLiteral("환영합니다! 행복마트\r\n")), 3);
-    const qint64 change = number("main.db",
-        QStringLiteral("Select PctCGum From PanChit Order By PctChtNo"));
+    const qint64 change
+        = number("main.db", QStringLiteral("Select PctCGum From PanChit Order By PctChtNo"));
     EXPECT_GT(change, 0);
     EXPECT_TRUE(printed.contains(QRegularExpression(QStringLiteral("거 스 름 돈 : +")
         + QLocale(QLocale::English).toString(change) + QStringLiteral("\r\n"))))
@@ -614,8 +620,8 @@ TEST_F(XDisplay, BusyMainDatabaseLosesNoTypedKeyNorActionRow)
     ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
     ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
 
-    QSqlDatabase holder = QSqlDatabase::addDatabase(
-        QStringLiteral("QSQLITE"), connectionName("holder"));
+    QSqlDatabase holder
+        = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName("holder"));
     holder.setDatabaseName(m_home.filePath(QStringLiteral("main.db")));
     ASSERT_TRUE(holder.open());
     QSqlQuery lock(holder);
@@ -840,9 +846,8 @@ TEST_F(XDisplayKeys, ScanRightAfterADuplicateScanIsRungUp)
         EXPECT_TRUE(waitGone(QStringLiteral("^상품 중복 합치기$"))) << "the question stays";
     }
     shot(QStringLiteral("scans-after-duplicates"));
-    EXPECT_EQ(number("main.db",
-                  QStringLiteral("Select Count(*) From PosLogs Where PlgText2='합체'")),
-        0);
+    EXPECT_EQ(
+        number("main.db", QStringLiteral("Select Count(*) From PosLogs Where PlgText2='합체'")), 0);
     ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("50000"), 1));
     QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
     ASSERT_TRUE(receipt.open(QIODevice::ReadOnly)) << "no receipt file";
@@ -895,6 +900,168 @@ TEST_F(XDisplayKeys, ScansAcrossTwoQuestionsThenSpaceAtAnOpeningOne)
     EXPECT_EQ(printed.count(repeated + QStringLiteral("     1 ")), 2);
     EXPECT_EQ(printed.count(repeated + QStringLiteral("     2 ")), 1);
     EXPECT_EQ(printed.count(other + QStringLiteral("     1 ")), 1);
+}
+
+namespace {
+
+const QString QuestionTitle = QStringLiteral("^상품 중복 합치기$");
+const QString NoticeTitle = QStringLiteral("^바코드 오류 확인$");
+
+// The keys of a stream at a fast scanner's pace, 1 ms a key, to whatever holds the focus, while
+// another program holds the main database for holdMs from the first key on (none for 0).
+class XDisplayScans : public XDisplayKeys
+{
+protected:
+    void typeFast(const QString &keys, int holdMs = 0)
+    {
+        QStringList arguments
+            = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("1")};
+        for (const QChar key : keys) {
+            arguments << (key == u'\r' ? QStringLiteral("Return")
+                    : key == u' '      ? QStringLiteral("space")
+                    : key == QChar(27) ? QStringLiteral("Escape")
+                                       : QString(key));
+        }
+        QSqlDatabase holder
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName("holder"));
+        holder.setDatabaseName(m_home.filePath(QStringLiteral("main.db")));
+        QSqlQuery lock(holder);
+        QElapsedTimer held;
+        held.start();
+        if (holdMs > 0) {
+            ASSERT_TRUE(holder.open());
+            ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        xdotool(arguments);
+        if (holdMs > 0) {
+            QThread::msleep(ulong(std::max<qint64>(0, holdMs - held.elapsed())));
+            EXPECT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        lock = QSqlQuery();
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName("holder"));
+    }
+
+    qint64 merges()
+    {
+        return number(
+            "main.db", QStringLiteral("Select Count(*) From PosLogs Where PlgText2='합체'"));
+    }
+
+    // The sale's lines as the receipt of its cash payment prints them: how many lines of each
+    // code and quantity.
+    std::map<std::string, int> paidLines(
+        const std::vector<zemtest::KeyModel::Line> &expected, qint64 sales)
+    {
+        QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
+        const qint64 before = receipt.exists() ? receipt.size() : 0;
+        payCash(QStringLiteral("500000"), sales);
+        std::map<std::string, int> printed;
+        if (!receipt.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no receipt file";
+            return printed;
+        }
+        receipt.seek(before);
+        const QString text = QStringDecoder("windows-949").decode(receipt.readAll());
+        for (const zemtest::KeyModel::Line &line : expected) {
+            for (qint64 quantity = 1; quantity < 10; ++quantity) {
+                const qsizetype count
+                    = text.count(line.code + QStringLiteral("     %1 ").arg(quantity));
+                if (count > 0)
+                    printed[lineName(line.code, quantity)] = int(count);
+            }
+        }
+        return printed;
+    }
+
+    static std::string lineName(const QString &code, qint64 quantity)
+    {
+        return code.toStdString() + " x" + std::to_string(quantity);
+    }
+
+    static std::map<std::string, int> linesOf(const std::vector<zemtest::KeyModel::Line> &lines)
+    {
+        std::map<std::string, int> counted;
+        for (const zemtest::KeyModel::Line &line : lines)
+            ++counted[lineName(line.code, line.quantity)];
+        return counted;
+    }
+
+    const QString repeated = QStringLiteral("8801000000012");
+    const QString other = QStringLiteral("8801000000029");
+};
+
+} // namespace
+
+// The same goods scanned again, the cashier's Enter and another scan at once, before the merge
+// question is up: the Enter waits for the question and answers it (merged), and the other
+// scan is rung up whole.
+TEST_F(XDisplayScans, EnterAtAnOpeningQuestionThenAScanAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    ASSERT_NO_FATAL_FAILURE(ringUp(repeated, 0));
+    typeFast(repeated + u'\r' + u'\r' + other + u'\r');
+    EXPECT_TRUE(waitLog(LogSale, 3)) << "a scan was lost";
+    EXPECT_TRUE(waitFor([&] { return merges() == 1; }, StepWaitMs)) << "the Enter did not merge";
+    EXPECT_TRUE(waitGone(QuestionTitle)) << "the question stays";
+    EXPECT_TRUE(waitGone(NoticeTitle)) << "a scan was split";
+    shot(QStringLiteral("enter-at-an-opening-question"));
+    EXPECT_EQ(paidLines({{repeated, 2}, {other, 1}}, 1), linesOf({{repeated, 2}, {other, 1}}));
+}
+
+// Three of the same goods and another while another program holds the main database: the
+// keys of the last two scans wait behind the first question; the third scan closes it and
+// opens the second, which the fourth scan closes. Every scan is rung up, none merged.
+TEST_F(XDisplayScans, SecondQuestionIsClosedByTheScanBehindItWhileMainIsHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    typeFast(repeated + u'\r' + repeated + u'\r' + repeated + u'\r' + other + u'\r', 700);
+    EXPECT_TRUE(waitLog(LogSale, 4)) << "a scan was lost";
+    EXPECT_TRUE(waitGone(QuestionTitle)) << "a question stays";
+    shot(QStringLiteral("second-question-closed-by-a-scan"));
+    EXPECT_EQ(merges(), 0);
+    const std::vector<zemtest::KeyModel::Line> lines
+        = {{repeated, 1}, {repeated, 1}, {repeated, 1}, {other, 1}};
+    EXPECT_EQ(paidLines(lines, 1), linesOf(lines));
+}
+
+// A few random streams of scans and answers at 1 ms a key, some with the main database held,
+// each paid: the receipt and the merges are the model's.
+TEST_F(XDisplayScans, RandomKeyStreamsRingUpWhatTheModelSays)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    constexpr unsigned Seed = 7811;
+    constexpr int Streams = 4;
+    std::cout << "key streams on X: " << Streams << ", seed " << Seed << std::endl;
+    qint64 rungUp = 0;
+    qint64 merged = 0;
+    for (int stream = 0; stream < Streams; ++stream) {
+        std::mt19937 random(Seed + unsigned(stream));
+        zemtest::KeyModel model;
+        const std::vector<zemtest::KeyStep> steps = zemtest::randomKeyStream(
+            random, {repeated, other, QStringLiteral("8809999999990")}, model);
+        SCOPED_TRACE(("stream " + QString::number(stream) + ": " + model.typed).toStdString());
+        QString keys;
+        int holdMs = 0;
+        for (const zemtest::KeyStep &step : steps) {
+            if (step.key.isNull())
+                holdMs = step.holdMs;
+            else
+                keys += step.key;
+        }
+        typeFast(keys, holdMs);
+        rungUp += model.rungUp;
+        merged += model.merges;
+        EXPECT_TRUE(waitLog(LogSale, rungUp)) << "a scan was lost";
+        EXPECT_TRUE(waitGone(QuestionTitle)) << "a question stays";
+        EXPECT_TRUE(waitGone(NoticeTitle)) << "a notice stays";
+        EXPECT_TRUE(waitFor([&] { return merges() == merged; }, 3000));
+        EXPECT_EQ(logCount(LogSale), rungUp);
+        EXPECT_EQ(paidLines(model.lines, stream + 1), linesOf(model.lines));
+        if (HasFailure())
+            break;
+    }
 }
 
 namespace {
@@ -1201,8 +1368,9 @@ TEST_F(XDisplayLayout, LongGoodsNameKeepsTheMainWindowOnTheScreen)
     shot(QStringLiteral("long-name-paid"));
     EXPECT_EQ(place(MainTitle), text(TillScreen));
     checkWindows();
-    EXPECT_EQ(number("main.db", QStringLiteral("Select Count(*) From PanGods Where PcgGdsKey="
-                                               "(Select GcdKey From GdsCode Where GcdNo=99990001)")),
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PanGods Where PcgGdsKey="
+                                 "(Select GcdKey From GdsCode Where GcdNo=99990001)")),
         1);
 }
 

@@ -1,0 +1,562 @@
+#include "app/common/keystream.h"
+
+#include "app/common/commandguard.h"
+#include "app/common/formevents.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <array>
+#include <deque>
+#include <utility>
+#include <vector>
+
+#ifdef ZEM_HAVE_XCB
+#include <QAbstractNativeEventFilter>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
+namespace zem::ui {
+
+namespace {
+
+struct Key
+{
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    // The window the key was typed into; the taker decides where it goes.
+    QPointer<QWidget> window;
+};
+
+// A scanner sends printable characters other than a space, and Enter at the end.
+bool sentByScanner(const Key &key)
+{
+    if (key.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (key.text.size() != 1)
+        return false;
+    const QChar character = key.text.at(0);
+    return character.isPrint() && !character.isSpace();
+}
+
+QWidget *focusIn(QWidget *window)
+{
+    QWidget *focus = window->focusWidget();
+    return focus ? focus : window;
+}
+
+class KeyStream : public QObject
+{
+public:
+    static KeyStream &instance()
+    {
+        static KeyStream *stream = new KeyStream(QCoreApplication::instance());
+        return *stream;
+    }
+
+    void setEntry(QWidget *window, CommandGuard *commands)
+    {
+        m_entry = window;
+        m_commands = commands;
+        if (!window) {
+            // The sales window goes with the program: what waits for it goes too.
+            m_queue.clear();
+            m_releaseTaken.clear();
+            m_scanOwed = false;
+            return;
+        }
+        if (commands)
+            commands->setOnIdle([this] { schedulePump(); });
+        watchNativeKeys();
+    }
+
+    void closeOnScan(QWidget *window, std::function<void()> cancel)
+    {
+        m_windows.push_back({window, std::move(cancel)});
+        connect(window, &QObject::destroyed, this, [this] { schedulePump(); });
+    }
+
+    void windowReady(QWidget *window)
+    {
+        for (ScanWindow &scanWindow : m_windows) {
+            if (scanWindow.window != window || scanWindow.state != ScanWindow::Opening)
+                continue;
+            scanWindow.state = ScanWindow::Ready;
+            if (scanWindow.closeWhenReady)
+                closeByScan(scanWindow);
+        }
+        schedulePump();
+    }
+
+    bool closeForScan()
+    {
+        prune();
+        for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+            if (it->state == ScanWindow::Ready) {
+                closeByScan(*it);
+                return true;
+            }
+            if (it->state == ScanWindow::Opening) {
+                it->closeWhenReady = true;
+                m_scanOwed = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool scanWaiting() const { return m_scanOwed; }
+
+    bool entryFree() { return m_queue.empty() && toEntry(takerOf(nullptr)); }
+
+    // A key read from the display (X): taken here unless it is for a window the stream
+    // leaves alone. True when taken. A modifier alone (Shift, Control) is taken without a
+    // key: its effect is in the state of the key it goes with.
+    bool nativeKey(Key key, bool menuKey, bool modifierOnly)
+    {
+        if (!m_entry)
+            return false;
+        if (m_queue.empty()) {
+            if (menuKey)
+                return false;
+            QWidget *modal = QApplication::activeModalWidget();
+            const bool ours = key.window == m_entry || isScanWindow(key.window)
+                || (modal && key.window && key.window != modal);
+            if (!ours && takerOf(key.window).to)
+                return false;
+        }
+        if (!modifierOnly)
+            enqueue(std::move(key));
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
+            if (type == QEvent::Hide && isScanWindow(watched))
+                schedulePump();
+            return false;
+        }
+        if (!watched->isWidgetType() || !active())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (isPassing(event, widget))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (type == QEvent::KeyRelease) {
+            // The stream hands on a release with each press it delivers.
+            if (m_releaseTaken.remove(key->key()))
+                return true;
+            if (!m_queue.empty())
+                return true;
+            pass(event, widget);
+            return false;
+        }
+        Key typed {key->key(), key->modifiers(), key->text(), widget->window()};
+        if (m_queue.empty()) {
+            const Taker taker = takerOf(widget->window());
+            // An open menu hands its keys on to the bar itself.
+            const bool menu = QApplication::activePopupWidget() != nullptr;
+            if (taker.to && !(taker.scanWindow && sentByScanner(typed))
+                && (menu || taker.to->window() == widget->window())) {
+                toEntry(taker);
+                pass(event, widget);
+                return false;
+            }
+        }
+        if (!key->isAutoRepeat())
+            m_releaseTaken.insert(key->key());
+        enqueue(std::move(typed));
+        return true;
+    }
+
+private:
+    struct ScanWindow
+    {
+        QPointer<QWidget> window;
+        std::function<void()> cancel;
+        enum State { Opening, Ready, Closed } state = Opening;
+        bool closeWhenReady = false;
+    };
+
+    // Where the next key goes: to null while keys wait.
+    struct Taker
+    {
+        QWidget *to = nullptr;
+        ScanWindow *scanWindow = nullptr;
+    };
+
+    explicit KeyStream(QObject *parent)
+        : QObject(parent)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool active() const { return m_entry || !m_windows.empty() || !m_queue.empty(); }
+
+    bool isScanWindow(const QObject *object) const
+    {
+        for (const ScanWindow &scanWindow : m_windows) {
+            if (scanWindow.window == object)
+                return true;
+        }
+        return false;
+    }
+
+    // A window closed or answered is gone once hidden.
+    void prune()
+    {
+        std::erase_if(m_windows, [](const ScanWindow &scanWindow) {
+            return !scanWindow.window
+                || (scanWindow.state != ScanWindow::Opening && !scanWindow.window->isVisible());
+        });
+    }
+
+    Taker takerOf(QWidget *typedInto)
+    {
+        prune();
+        for (const ScanWindow &scanWindow : m_windows) {
+            if (scanWindow.state != ScanWindow::Ready)
+                return {};
+        }
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return {focusIn(popup)};
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            for (ScanWindow &scanWindow : m_windows) {
+                if (scanWindow.window == modal)
+                    return {focusIn(modal), &scanWindow};
+            }
+            // The keys of a scan that closed a window are the sales entry's.
+            if (m_scanOwed)
+                return {};
+            return {focusIn(modal)};
+        }
+        if (typedInto && typedInto != m_entry && typedInto->isVisible())
+            return m_scanOwed ? Taker() : Taker {focusIn(typedInto)};
+        if (!m_entry)
+            return {QApplication::focusWidget()};
+        if (m_commands && m_commands->running())
+            return {};
+        return {focusIn(m_entry)};
+    }
+
+    // True when the taker is the sales entry: what a scan owed it is being handed on.
+    bool toEntry(const Taker &taker)
+    {
+        if (!taker.to || taker.scanWindow || !m_entry || taker.to->window() != m_entry)
+            return false;
+        m_scanOwed = false;
+        return true;
+    }
+
+    void closeByScan(ScanWindow &scanWindow)
+    {
+        scanWindow.state = ScanWindow::Closed;
+        m_scanOwed = true;
+        if (scanWindow.cancel)
+            scanWindow.cancel();
+        schedulePump();
+    }
+
+    void enqueue(Key key)
+    {
+        m_queue.push_back(std::move(key));
+        schedulePump();
+    }
+
+    void schedulePump()
+    {
+        if (m_pumpScheduled)
+            return;
+        m_pumpScheduled = true;
+        QMetaObject::invokeMethod(
+            this, [this] { pump(); }, Qt::QueuedConnection);
+    }
+
+    // Hands the waiting keys on while their taker is ready. A key may open a window whose
+    // event loop pumps the keys behind it; this one goes on with what is left then.
+    void pump()
+    {
+        m_pumpScheduled = false;
+        while (!m_queue.empty()) {
+            const Taker taker = takerOf(m_queue.front().window);
+            if (!taker.to)
+                return;
+            if (taker.scanWindow && sentByScanner(m_queue.front())) {
+                closeByScan(*taker.scanWindow);
+                continue;
+            }
+            toEntry(taker);
+            const Key key = std::move(m_queue.front());
+            m_queue.pop_front();
+            deliver(taker.to, key);
+        }
+    }
+
+    void deliver(QWidget *to, const Key &key)
+    {
+        QPointer<QWidget> target(to);
+        QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
+        pass(&press, to, true);
+        QCoreApplication::sendEvent(to, &press);
+        if (!target)
+            return;
+        // Space presses a button on its release.
+        QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
+        pass(&release, target, true);
+        QCoreApplication::sendEvent(target, &release);
+    }
+
+    // A key event let through goes up to the parents of its control when the control ignores
+    // it, and each of them passes it too; one the stream sends itself (fresh) passes where it
+    // is sent as well. Another event may later lie at the same address: only a parent of the
+    // control is the way up.
+    void pass(const QEvent *event, QWidget *to, bool fresh = false)
+    {
+        m_passing[m_nextPassing] = {event, to, fresh};
+        m_nextPassing = (m_nextPassing + 1) % m_passing.size();
+    }
+    bool isPassing(const QEvent *event, QWidget *watched)
+    {
+        for (Passing &passing : m_passing) {
+            if (passing.event != event || !passing.to)
+                continue;
+            const bool up = passing.to != watched && watched->isAncestorOf(passing.to);
+            if ((passing.fresh && passing.to == watched) || up) {
+                passing.to = watched;
+                passing.fresh = false;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void watchNativeKeys();
+
+    struct Passing
+    {
+        const QEvent *event = nullptr;
+        QPointer<QWidget> to;
+        bool fresh = false;
+    };
+
+    QPointer<QWidget> m_entry;
+    CommandGuard *m_commands = nullptr;
+    std::vector<ScanWindow> m_windows;
+    std::deque<Key> m_queue;
+    QSet<int> m_releaseTaken;
+    std::array<Passing, 8> m_passing;
+    size_t m_nextPassing = 0;
+    bool m_pumpScheduled = false;
+    bool m_scanOwed = false;
+};
+
+#ifdef ZEM_HAVE_XCB
+// On X the keys are read in batches and handed on later, after keys read before them may have
+// opened a modal window: Qt drops a key whose window that one blocks before any filter sees
+// it. The keys for the sales window and for the windows over it are taken as they are read.
+class NativeKeys : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind == XCB_MAPPING_NOTIFY) {
+            m_keysyms.clear();
+            return false;
+        }
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        auto *xkey = reinterpret_cast<xcb_key_press_event_t *>(event);
+        if (kind == XCB_KEY_RELEASE) {
+            // A release goes with its press: Qt's when Qt had the press.
+            if (m_passedCodes.remove(xkey->detail))
+                return false;
+            return m_takenCodes.remove(xkey->detail);
+        }
+        if (m_keysyms.isEmpty())
+            loadKeyboardMap();
+        Key key;
+        bool modifierOnly = false;
+        if (!convert(xkey->detail, xkey->state, key, modifierOnly))
+            return false;
+        QWidget *window = QWidget::find(WId(xkey->event));
+        key.window = window ? window->window() : nullptr;
+        // The menu bar keeps its own keys: Alt and what is typed with it, and an open menu.
+        const bool menuKey = key.key == Qt::Key_Alt || (key.modifiers & Qt::AltModifier)
+            || QApplication::activePopupWidget()
+            || qobject_cast<QMenuBar *>(QApplication::focusWidget());
+        if (!KeyStream::instance().nativeKey(key, menuKey, modifierOnly)) {
+            m_passedCodes.insert(xkey->detail);
+            return false;
+        }
+        m_takenCodes.insert(xkey->detail);
+        return true;
+    }
+
+private:
+    // The key of an X key code as the keyboard map gives it. False for a code without one.
+    bool convert(xcb_keycode_t code, uint16_t state, Key &key, bool &modifierOnly) const
+    {
+        const qsizetype at = qsizetype(code - m_firstCode) * m_perCode;
+        if (m_perCode < 2 || code < m_firstCode || at + 1 >= m_keysyms.size())
+            return false;
+        const xcb_keysym_t plain = m_keysyms[at];
+        const xcb_keysym_t shifted = m_keysyms[at + 1];
+        if (state & XCB_MOD_MASK_SHIFT)
+            key.modifiers |= Qt::ShiftModifier;
+        if (state & XCB_MOD_MASK_CONTROL)
+            key.modifiers |= Qt::ControlModifier;
+        if (state & XCB_MOD_MASK_1)
+            key.modifiers |= Qt::AltModifier;
+        if (state & XCB_MOD_MASK_4)
+            key.modifiers |= Qt::MetaModifier;
+        constexpr xcb_keysym_t KeypadFirst = 0xff80, KeypadLast = 0xffbd;
+        const bool keypad = shifted >= KeypadFirst && shifted <= KeypadLast;
+        xcb_keysym_t symbol = plain;
+        if (keypad ? bool(state & XCB_MOD_MASK_2) : bool(state & XCB_MOD_MASK_SHIFT))
+            symbol = shifted ? shifted : plain;
+        if (plain >= KeypadFirst && plain <= KeypadLast)
+            key.modifiers |= Qt::KeypadModifier;
+        static const struct
+        {
+            xcb_keysym_t symbol;
+            int key;
+            char16_t text;
+        } specials[] = {{0xff0d, Qt::Key_Return, 13}, {0xff8d, Qt::Key_Enter, 13},
+            {0xff1b, Qt::Key_Escape, 27}, {0xff08, Qt::Key_Backspace, 8}, {0xff09, Qt::Key_Tab, 9},
+            {0xfe20, Qt::Key_Backtab, 0}, {0xff50, Qt::Key_Home, 0}, {0xff51, Qt::Key_Left, 0},
+            {0xff52, Qt::Key_Up, 0}, {0xff53, Qt::Key_Right, 0}, {0xff54, Qt::Key_Down, 0},
+            {0xff55, Qt::Key_PageUp, 0}, {0xff56, Qt::Key_PageDown, 0}, {0xff57, Qt::Key_End, 0},
+            {0xff63, Qt::Key_Insert, 0}, {0xffff, Qt::Key_Delete, 127}, {0xff95, Qt::Key_Home, 0},
+            {0xff96, Qt::Key_Left, 0}, {0xff97, Qt::Key_Up, 0}, {0xff98, Qt::Key_Right, 0},
+            {0xff99, Qt::Key_Down, 0}, {0xff9a, Qt::Key_PageUp, 0}, {0xff9b, Qt::Key_PageDown, 0},
+            {0xff9c, Qt::Key_End, 0}, {0xff9e, Qt::Key_Insert, 0}, {0xff9f, Qt::Key_Delete, 127},
+            {0xffab, Qt::Key_Plus, u'+'}, {0xffad, Qt::Key_Minus, u'-'},
+            {0xffaa, Qt::Key_Asterisk, u'*'}, {0xffaf, Qt::Key_Slash, u'/'},
+            {0xffae, Qt::Key_Period, u'.'}, {0xffe9, Qt::Key_Alt, 0}, {0xffea, Qt::Key_Alt, 0}};
+        for (const auto &special : specials) {
+            if (special.symbol != symbol)
+                continue;
+            key.key = special.key;
+            if (special.text && !(key.modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+                key.text = QString(QChar(special.text));
+            return true;
+        }
+        if (symbol >= 0xffbe && symbol <= 0xffc9) { // F1 to F12
+            key.key = Qt::Key_F1 + int(symbol - 0xffbe);
+            return true;
+        }
+        if (symbol >= 0xffb0 && symbol <= 0xffb9) { // keypad digits
+            key.key = Qt::Key_0 + int(symbol - 0xffb0);
+            key.text = QString(QChar(char16_t(u'0' + (symbol - 0xffb0))));
+            return true;
+        }
+        char32_t character = 0;
+        if ((symbol >= 0x20 && symbol <= 0x7e) || (symbol >= 0xa0 && symbol <= 0xff))
+            character = symbol;
+        else if ((symbol & 0xff000000) == 0x01000000)
+            character = symbol & 0x00ffffff;
+        if (!character) {
+            // Shift, Control, Caps Lock and the like: their effect is in the next key's state.
+            modifierOnly = symbol >= 0xfe00;
+            return modifierOnly;
+        }
+        QString text = QString::fromUcs4(&character, 1);
+        if ((state & XCB_MOD_MASK_LOCK) && !(state & XCB_MOD_MASK_SHIFT))
+            text = text.toUpper();
+        key.key = text.toUpper().at(0).unicode();
+        if (!(key.modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+            key.text = text;
+        return true;
+    }
+
+    void loadKeyboardMap()
+    {
+        const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return;
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        m_firstCode = setup->min_keycode;
+        xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(connection,
+            xcb_get_keyboard_mapping(
+                connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
+            nullptr);
+        if (!reply)
+            return;
+        m_perCode = reply->keysyms_per_keycode;
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(reply);
+        m_keysyms = QList<xcb_keysym_t>(
+            symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply));
+        std::free(reply);
+    }
+
+    QList<xcb_keysym_t> m_keysyms;
+    xcb_keycode_t m_firstCode = 0;
+    uint8_t m_perCode = 0;
+    QSet<xcb_keycode_t> m_passedCodes;
+    QSet<xcb_keycode_t> m_takenCodes;
+};
+#endif
+
+void KeyStream::watchNativeKeys()
+{
+#ifdef ZEM_HAVE_XCB
+    static const bool installed = [] {
+        if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            return false;
+        QCoreApplication::instance()->installNativeEventFilter(new NativeKeys);
+        return true;
+    }();
+    Q_UNUSED(installed);
+#endif
+}
+
+} // namespace
+
+void setKeyEntry(QWidget *window, CommandGuard *commands)
+{
+    KeyStream::instance().setEntry(window, commands);
+}
+
+void closeOnScan(QWidget *window, std::function<void()> cancel)
+{
+    KeyStream::instance().closeOnScan(window, std::move(cancel));
+}
+
+void keysWindowReady(QWidget *window)
+{
+    KeyStream::instance().windowReady(window);
+}
+
+bool closeForScan()
+{
+    return KeyStream::instance().closeForScan();
+}
+
+bool scanKeysWaiting()
+{
+    return KeyStream::instance().scanWaiting();
+}
+
+bool keyEntryFree()
+{
+    return KeyStream::instance().entryFree();
+}
+
+} // namespace zem::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Every key the till receives goes into one queue, in the order it came, and is handed to one
+// taker at a time: the window that is up and ready, or the sales entry (the focus control of
+// the sales window). While a window opens or a command of the sales window runs, keys wait;
+// they are never dropped, sent elsewhere or typed again. A key passes at once when nothing
+// waits and its taker is ready.
+//
+// A window that a scan opened (a barcode notice, the merge question) is closed by the next
+// scan, never answered by it: the first character a scanner sends (printable, no space) that
+// reaches it closes it by its cancel path, and that scan and every key behind it wait for the
+// sales entry. Enter or Space alone answers it, also when typed while it opens; any other key
+// goes to it as by the keyboard.
+namespace zem::ui {
+
+class CommandGuard;
+
+// The sales window and the guard of its commands: keys for it wait while a command runs.
+void setKeyEntry(QWidget *window, CommandGuard *commands);
+
+// Makes window one that a scan closes; cancel is its cancel path. Keys wait until the window
+// says it is ready (keysWindowReady); it is gone once hidden.
+void closeOnScan(QWidget *window, std::function<void()> cancel);
+void keysWindowReady(QWidget *window);
+
+// Closes the window that a scan closes, for a code that comes another way (the serial
+// scanner hands its code on by itself); one still opening closes once ready. False when
+// none is open.
+bool closeForScan();
+
+// True from a window's close by a scan until the sales entry takes that scan's keys.
+bool scanKeysWaiting();
+
+// True when a code may go to the sales entry now: no key waits, no window is over it and no
+// command of it runs. The code then takes the place of a scan that a window's close owed it.
+bool keyEntryFree();
+
+} // namespace zem::ui
