@@ -1493,8 +1493,12 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheCashReceiptLeavesThePaymentTitleRea
         },
         StepWaitMs);
     shot(QStringLiteral("wm-cash-receipt"));
-    EXPECT_TRUE(placed) << "cash receipt at " << text(receiptFrame) << " over the payment's title "
-                        << text(paymentFrame) << " (title bar " << title << ")";
+    std::string shown;
+    for (const QRect &frame : frames())
+        shown += (shown.empty() ? "" : ", ") + text(frame);
+    EXPECT_TRUE(placed) << "cash receipt at " << text(receiptFrame) << " (client "
+                        << text(geometry(receipt)) << ") over the payment's title "
+                        << text(paymentFrame) << " (title bar " << title << "); frames " << shown;
     EXPECT_TRUE(TillScreen.contains(receiptFrame)) << text(receiptFrame);
 }
 

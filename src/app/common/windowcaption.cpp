@@ -128,13 +128,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // Placed once shown, where a dialog has centred itself, and at each move after: a
-        // move before the show would keep it from centring.
+        // move before the show would keep it from centring. Again once the manager has
+        // activated it: a busy manager can place it after the moves Qt reported.
         if (watched == parent()) {
-            if (event->type() == QEvent::HideToParent)
+            const QEvent::Type type = event->type();
+            if (type == QEvent::HideToParent)
                 m_shown = false;
-            else if (event->type() == QEvent::ShowToParent)
+            else if (type == QEvent::ShowToParent)
                 m_shown = true;
-            if (m_shown && (event->type() == QEvent::ShowToParent || event->type() == QEvent::Move))
+            if (m_shown
+                && (type == QEvent::ShowToParent || type == QEvent::Move
+                    || type == QEvent::WindowActivate))
                 keepOffBandBelow(static_cast<QWidget *>(watched));
         }
         return QObject::eventFilter(watched, event);
