@@ -10,7 +10,6 @@
 
 #include <libpq-fe.h>
 
-
 namespace zem {
 
 namespace {
@@ -49,15 +48,20 @@ QString dayScope(const QString &table, qint32 year, qint32 month, qint32 day)
     return QStringLiteral("%1 %2 %3 %4").arg(table).arg(year).arg(month).arg(day);
 }
 
-Claim claimNumber(const QSqlDatabase &db, const QString &scope, qint32 number)
+Claim claimNumber(
+    const QSqlDatabase &db, const QString &scope, qint32 number, const QString &savepoint)
 {
+    const QString setSavepoint
+        = savepoint.isEmpty() ? QString() : QStringLiteral("SAVEPOINT ") + savepoint;
     if (scope.isEmpty() || !db.driver() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL)
-        return Claim::Claimed;
+        return setSavepoint.isEmpty() || run(db, setSavepoint) ? Claim::Claimed : Claim::Failed;
     // Two whole numbers of our own, no text of the caller: one round trip, nothing prepared.
+    // Sent as one text, the claim first: its answer is the one a query sees.
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, %2)")
-                .arg(scopeKey(scope))
-                .arg(number))
+    const QString claim = QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, %2)")
+                              .arg(scopeKey(scope))
+                              .arg(number);
+    if (!query.exec(setSavepoint.isEmpty() ? claim : claim + QStringLiteral("; ") + setSavepoint)
         || !query.next()) {
         const LogConnectionScope about(db.connectionName());
         qWarning("claimNumber: %s", qPrintable(query.lastError().text()));

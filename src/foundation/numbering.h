@@ -33,9 +33,11 @@ QString dayScope(const QString &table, qint32 year, qint32 month, qint32 day);
 // another checkout about to write the same number passes over it instead of waiting for
 // the key until its lock bound fails. Held: another transaction claimed it; Failed: the
 // statement was refused (the caller's transaction, or savepoint, must be rolled back).
-// Always Claimed off PostgreSQL, where the database has one writer at a time.
+// Always Claimed off PostgreSQL, where the database has one writer at a time. With
+// savepoint, that savepoint is set first, in the same round trip, whatever the claim.
 enum class Claim { Claimed, Held, Failed };
-Claim claimNumber(const QSqlDatabase &db, const QString &scope, qint32 number);
+Claim claimNumber(
+    const QSqlDatabase &db, const QString &scope, qint32 number, const QString &savepoint = {});
 
 // The same claim as a condition of the statement that writes the number (number: an
 // expression of it there), so the claim costs no round trip of its own; "1=1" off

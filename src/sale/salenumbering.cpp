@@ -63,21 +63,22 @@ bool zem::writeUnderFreeSaleNumber(const std::function<bool()> &write)
             return false;
         }
         // Claimed, the number is ours to write; claimed by another checkout's save, it is
-        // passed over at once rather than waited on.
-        const Claim claim = claimNumber(main,
-            slipNumberScope(gPanChitCs.Year, gPanChitCs.Mon, gPanChitCs.Day), gPanChitCs.ChtNo);
-        if (claim == Claim::Held && attempt < MaxAttempts) {
+        // passed over at once rather than waited on. The main savepoint comes with the claim.
+        const Claim claim
+            = claimNumber(main, slipNumberScope(gPanChitCs.Year, gPanChitCs.Mon, gPanChitCs.Day),
+                gPanChitCs.ChtNo, Savepoint);
+        if (claim == Claim::Held && attempt < MaxAttempts
+            && run(main, QLatin1String("RELEASE SAVEPOINT ") + Savepoint)) {
             ++gPanChitCs.ChtNo;
             continue;
         }
-        if (claim != Claim::Claimed || !run(main, QLatin1String("SAVEPOINT ") + Savepoint)
-            || !run(local, QLatin1String("SAVEPOINT ") + Savepoint)) {
+        if (claim != Claim::Claimed || !run(local, QLatin1String("SAVEPOINT ") + Savepoint)) {
             LastErrMark = QStringLiteral("?");
             return false;
         }
+        // The main savepoint is let go by the commit: a round trip less per sale.
         if (write()) {
-            if (run(main, QLatin1String("RELEASE SAVEPOINT ") + Savepoint)
-                && run(local, QLatin1String("RELEASE SAVEPOINT ") + Savepoint))
+            if (run(local, QLatin1String("RELEASE SAVEPOINT ") + Savepoint))
                 return true;
             LastErrMark = QStringLiteral("?");
             return false;
