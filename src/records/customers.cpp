@@ -149,8 +149,8 @@ const QString yearKnownSql = QStringLiteral(
 // that day's count grows by 1 (never past 99) while it is below limit; a count of a later
 // day stays as it is, and the use is not counted; any other day's count starts again at 1.
 // With date (yyyymmdd) the count keeps it, and where the row's date tells the year, "that
-// day" and "later" go by it; where not, by the day mmdd, a later day being one after it
-// and not after the main database's date, whatever the clock of the till that sends it.
+// day" and "later" go by it; where not, by the day mmdd. Either way a later day is not
+// after the main database's date, whatever the clock of the till that wrote or sends it.
 // Without (0) none is later and the count keeps no date, so no stale year is believed.
 zem::SqlWritten addCstUse(Money key, qint32 mmdd, qint32 date, qint32 limit)
 {
@@ -174,7 +174,8 @@ zem::SqlWritten addCstUse(Money key, qint32 mmdd, qint32 date, qint32 limit)
     values << limit;
     if (date != 0) {
         sql += QStringLiteral(" And Not ((") + yearKnownSql
-            + QStringLiteral(" And CcdSss3 > ?) Or (Not ") + yearKnownSql
+            + QStringLiteral(" And CcdSss3 > ? And CcdSss3 <= ") + zem::serverDateSql(MainCn)
+            + QStringLiteral(") Or (Not ") + yearKnownSql
             + QStringLiteral(
                 " And Coalesce(CcdSss2, 0) / 100 > 0 "
                 " And ((Coalesce(CcdSss2, 0) / 10000) * 31 + (Coalesce(CcdSss2, 0) / 100) % 100 "

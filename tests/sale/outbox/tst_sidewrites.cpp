@@ -665,8 +665,8 @@ TEST_P(SideWrites, UseOfADayArrivingAfterTheNextDaysLeavesTheLaterCount)
 
 // The count keeps its date beside it, which tells its year where it names the count's day;
 // once a day, on the main database's 2026-12-17. A count of the same day a year back is
-// not today's; a later day's stays as the count without a year does; a date another
-// program left behind when it stepped the count is not believed.
+// not today's; a later day's stays as the count without a year does, but not one after
+// main's date; a date another program left behind when it stepped the count is not believed.
 TEST_P(SideWrites, UseCountGoesByTheYearItsDateTells)
 {
     PosCstPointUpCnt00 = 1;
@@ -695,6 +695,8 @@ TEST_P(SideWrites, UseCountGoesByTheYearItsDateTells)
             121601, 20261216},
         {"stepped today by another program", 121701, 20261216, "20261217", true, false, false,
             121701, 20261216},
+        {"dated tomorrow by a till ahead", 121801, 20261218, "20261217", true, true, true, 121701,
+            20261217},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
