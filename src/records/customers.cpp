@@ -63,17 +63,24 @@ bool zem::readCstTotals(Money key, std::optional<CstTotals> &totals)
 
 namespace {
 
-// The six-digit use counter: period, then the count (a missing row counts as none).
-bool readUseCounter(Money key, QString &stored)
+// The use counter as stored: CcdSss2 (the day "mmdd", then the count) and CcdSss3, the
+// date ("yyyymmdd") of that count where this program wrote it (a missing row counts none).
+struct UseCounter
+{
+    qint32 counter = 0;
+    qint32 date = 0;
+};
+
+bool readUseCounter(Money key, UseCounter &stored)
 {
     zem::SqlRead read;
-    if (!read.run(MainCn, QStringLiteral("Select CcdSss2 From CstCode Where CcdKey=?"),
+    if (!read.run(MainCn, QStringLiteral("Select CcdSss2, CcdSss3 From CstCode Where CcdKey=?"),
             {zem::sqlParam(key)}))
         return false;
     QSqlQuery &query = read.query();
-    stored = QStringLiteral("000000");
+    stored = {};
     while (query.next())
-        stored = LngFmt6(zem::readLong(query, 0), 0);
+        stored = {zem::readLong(query, 0), zem::readLong(query, 1)};
     return true;
 }
 
@@ -82,12 +89,32 @@ qint32 countIn(const QString &stored, const QString &period)
     return StrLeft(stored, 4) == period ? StrToLng(StrRight(stored, 2)) : 0;
 }
 
+qint32 dateNumber(const QDate &day)
+{
+    return day.year() * 10000 + day.month() * 100 + day.day();
+}
+
+// The date tells the count's year only while it names the counter's day: another program
+// may have stepped the counter without it.
+bool yearKnown(const UseCounter &stored)
+{
+    return stored.date > 0 && stored.date % 10000 == stored.counter / 100;
+}
+
+// The count of day (the same day of any year when the counter keeps no year).
+qint32 countOn(const UseCounter &stored, const QDate &day)
+{
+    if (day.isValid() && yearKnown(stored))
+        return stored.date == dateNumber(day) ? stored.counter % 100 : 0;
+    return countIn(LngFmt6(stored.counter, 0), day.toString(QStringLiteral("MMdd")));
+}
+
 } // namespace
 
-bool zem::cstUseCountBelow(Money key, const QString &period, qint32 limit)
+bool zem::cstUseCountBelow(Money key, const QDate &day, qint32 limit)
 {
-    QString stored;
-    return readUseCounter(key, stored) && countIn(stored, period) < limit;
+    UseCounter stored;
+    return readUseCounter(key, stored) && countOn(stored, day) < limit;
 }
 
 namespace {
@@ -114,38 +141,50 @@ QString daysCountedSinceSql()
         + QString::number(DayCircle) + QStringLiteral(" End");
 }
 
+// Whether the row's date of its count tells the count's year (as yearKnown).
+const QString yearKnownSql = QStringLiteral(
+    "(Coalesce(CcdSss3, 0) > 0 And Coalesce(CcdSss3, 0) % 10000 = Coalesce(CcdSss2, 0) / 100)");
+
 // One use of the point-up rule on the day mmdd, in one statement on the count as it stands:
 // that day's count grows by 1 (never past 99) while it is below limit; a count of a later
 // day stays as it is, and the use is not counted; any other day's count starts again at 1.
-// The count keeps no year: with date (yyyymmdd) a later day is one after it and not after
-// the main database's date, whatever the clock of the till that sends it; without (0),
-// none is.
+// With date (yyyymmdd) the count keeps it, and where the row's date tells the year, "that
+// day" and "later" go by it; where not, by the day mmdd. Either way a later day is not
+// after the main database's date, whatever the clock of the till that wrote or sends it.
+// Without (0) none is later and the count keeps no date, so no stale year is believed.
 zem::SqlWritten addCstUse(Money key, qint32 mmdd, qint32 date, qint32 limit)
 {
-    const QString later = date == 0 ? QStringLiteral("0") : daysCountedSinceSql();
-    const QString sql
-        = QStringLiteral(
-              "Update CstCode Set CcdSss2 = Case "
-              " When Coalesce(CcdSss2, 0) / 100 = ? Then Case "
-              "  When Coalesce(CcdSss2, 0) % 100 < 99 Then Coalesce(CcdSss2, 0) + 1 "
-              "  Else CcdSss2 End "
-              " Else ? End "
-              "Where CcdKey = ? "
-              " And Not (Coalesce(CcdSss2, 0) / 100 = ? And Coalesce(CcdSss2, 0) % 100 >= ?) "
-              " And Not (Coalesce(CcdSss2, 0) / 100 > 0 "
-              "  And ((Coalesce(CcdSss2, 0) / 10000) * 31 + (Coalesce(CcdSss2, 0) / 100) % 100 "
-              "       - ? + 372) % 372 Between 1 And (")
-        + later + QStringLiteral("))");
-    const qint32 place = dayPlace(mmdd);
-    QVariantList values {mmdd, mmdd * 100 + 1, zem::sqlParam(key), mmdd, limit, place};
-    if (date != 0)
-        values << date << date << place;
+    QString sameDay = QStringLiteral("Coalesce(CcdSss2, 0) / 100 = ?");
+    QVariantList sameDayValues {mmdd};
+    if (date != 0) {
+        sameDay = QStringLiteral("((") + yearKnownSql + QStringLiteral(" And CcdSss3 = ?) Or (Not ")
+            + yearKnownSql + QStringLiteral(" And ") + sameDay + QStringLiteral("))");
+        sameDayValues.prepend(date);
+    }
+    QString sql = QStringLiteral("Update CstCode Set CcdSss2 = Case When ") + sameDay
+        + QStringLiteral(" Then Case "
+                         "  When Coalesce(CcdSss2, 0) % 100 < 99 Then Coalesce(CcdSss2, 0) + 1 "
+                         "  Else CcdSss2 End "
+                         " Else ? End, CcdSss3 = ? "
+                         "Where CcdKey = ? And Not (")
+        + sameDay + QStringLiteral(" And Coalesce(CcdSss2, 0) % 100 >= ?)");
+    QVariantList values = sameDayValues;
+    values << mmdd * 100 + 1 << date << zem::sqlParam(key);
+    values += sameDayValues;
+    values << limit;
+    if (date != 0) {
+        sql += QStringLiteral(" And Not ((") + yearKnownSql
+            + QStringLiteral(" And CcdSss3 > ? And CcdSss3 <= ") + zem::serverDateSql(MainCn)
+            + QStringLiteral(") Or (Not ") + yearKnownSql
+            + QStringLiteral(
+                " And Coalesce(CcdSss2, 0) / 100 > 0 "
+                " And ((Coalesce(CcdSss2, 0) / 10000) * 31 + (Coalesce(CcdSss2, 0) / 100) % 100 "
+                "      - ? + 372) % 372 Between 1 And (")
+            + daysCountedSinceSql() + QStringLiteral(")))");
+        const qint32 place = dayPlace(mmdd);
+        values << date << place << date << date << place;
+    }
     return zem::runWrite(MainCn, sql, values);
-}
-
-qint32 dateNumber(const QDate &day)
-{
-    return day.year() * 10000 + day.month() * 100 + day.day();
 }
 
 // One row changed: the use was counted.

@@ -54,6 +54,7 @@
     X(Long, CcdSss5)
 
 // CcdSss2: use counter: period (4 digits) and count (2 digits)
+// CcdSss3: the date (yyyymmdd) of that count, which tells its year (0: not known)
 // CcdSss5: status: 0 normal, 1 deleted, 2 stopped, 3 on hold
 struct CstCodeRec
 {
@@ -84,22 +85,25 @@ zem::Loaded LoadCstCode(Money key, Money no);
 void GetCstPoint(Money key, Money no, Money &custNo, QString &custName, qint32 &grade,
     Money &salesTotal, Money &points);
 // True when the use is granted and counted; false when the limit was reached in
-// this period or the count could not be stored.
+// this period or the count could not be stored. The period names no year: the count
+// keeps no date (CcdSss3 0).
 [[nodiscard]] bool StepCstUseCount(Money key, const QString &period, qint32 limit);
 void LoadCstPrintInfo(Money key);
 namespace zem {
 // gDlvChitW's customer columns as the main database holds its customer now; left as they
 // are when the customer cannot be read there.
 void refreshDlvCustomer();
-// Whether the customer's count of the period ("mmdd") is still below limit (false also when
-// it cannot be read): the payment's look before it offers the grade premium.
-[[nodiscard]] bool cstUseCountBelow(Money key, const QString &period, qint32 limit);
+// Whether the customer's count of day (the sale's) is still below limit (false also when it
+// cannot be read): the payment's look before it offers the grade premium. A count whose
+// date (CcdSss3) tells it is of another day, of another year too, counts none.
+[[nodiscard]] bool cstUseCountBelow(Money key, const QDate &day, qint32 limit);
 // One use of the point-up rule on day (the sale saved now), granted and counted in one
 // statement only while that day's count is below limit: of two checkouts at the last use,
 // the one that waits for the other's commit is refused. A use of a day whose count a later
-// day's replaced (a day after it and not after the main database's date) is refused too:
-// how many that day had is not known any more. A count of any other day starts again at 1.
-// granted is false also for a key without a row.
+// day's replaced (a later date where the row tells the count's year, else a day after it
+// and not after the main database's date) is refused too: how many that day had is not
+// known any more. A count of any other day, a year-old one too, starts again at 1. The
+// count keeps day's date (CcdSss3). granted is false also for a key without a row.
 [[nodiscard]] bool grantCstUse(Money key, const QDate &day, qint32 limit, bool &granted);
 // A use of day sent late, its premium given: added to that day's count as it stands, up to
 // 99; a count of a later day (as for grantCstUse) stays as it is and the use is not

@@ -297,7 +297,8 @@ void CstPointDegreeAdd()
         if (zem::mainMetBusy())
             return;
         const zem::LockWaitScope bounded(MainCn, zem::timings().busyWaitMs);
-        if (!zem::cstUseCountBelow(head.CstKey, useCountPeriod(head), rule.dailyLimit))
+        const QDate day = QDate::fromString(head.WrtDate, QStringLiteral("yyyyMMdd"));
+        if (!zem::cstUseCountBelow(head.CstKey, day, rule.dailyLimit))
             return;
     }
     head.CstPntUpCnt = bonus;

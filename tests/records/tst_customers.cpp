@@ -87,10 +87,14 @@ TEST_F(Customers, UseCounterPerPeriod)
     for (const auto &c : cases) {
         master().exec(QStringLiteral("Delete From CstCode"));
         addCustomer(customer(11, 7));
-        master().exec(QStringLiteral("Update CstCode Set CcdSss2=?"), {c.stored});
+        // A date of the count's day, as a sale's use leaves it: the period tells no year,
+        // so a step keeps none.
+        const qint32 date = 20240000 + c.stored.toInt() / 100;
+        master().exec(QStringLiteral("Update CstCode Set CcdSss2=?, CcdSss3=?"), {c.stored, date});
         EXPECT_EQ(StepCstUseCount(won(11), QString::fromLatin1(c.period), c.limit), c.granted)
             << c.stored.toInt();
         EXPECT_EQ(column("CcdSss2", 11).toInt(), c.after) << c.stored.toInt();
+        EXPECT_EQ(column("CcdSss3", 11).toInt(), c.granted ? 0 : date) << c.stored.toInt();
     }
     // The counter keeps its leading zero when read back as six digits.
     ClearCstCode();

@@ -7,6 +7,7 @@
 #include "foundation/statements.h"
 #include "foundation/shopsettings.h"
 #include "foundation/dates.h"
+#include "records/customers.h"
 #include "records/sentrecord.h"
 #include "records/setaside.h"
 #include "schema/createtables.h"
@@ -660,6 +661,72 @@ TEST_P(SideWrites, UseOfADayArrivingAfterTheNextDaysLeavesTheLaterCount)
         EXPECT_EQ(useCount(), countOf(today, 1)) << "today's second";
     }
     zem::resetClockForTest();
+}
+
+// The count keeps its date beside it, which tells its year where it names the count's day;
+// once a day, on the main database's 2026-12-17. A count of the same day a year back is
+// not today's; a later day's stays as the count without a year does, but not one after
+// main's date; a date another program left behind when it stepped the count is not believed.
+TEST_P(SideWrites, UseCountGoesByTheYearItsDateTells)
+{
+    PosCstPointUpCnt00 = 1;
+    zem::setServerDateForTest(QDate(2026, 12, 17));
+    const struct
+    {
+        const char *name;
+        qint32 counter; // CcdSss2 before
+        qint32 date; // CcdSss3 before
+        const char *saleDate;
+        bool online;
+        bool offered; // by the payment's look
+        bool given; // as saved
+        qint32 counterAfter;
+        qint32 dateAfter;
+    } cases[] = {
+        {"the same day a year back", 121701, 20251217, "20261217", true, true, true, 121701,
+            20261217},
+        {"today's, at the limit", 121701, 20261217, "20261217", true, false, false, 121701,
+            20261217},
+        {"a later day's, on-line", 121701, 20261217, "20261216", true, true, false, 121701,
+            20261217},
+        {"a later day's, by the send", 121701, 20261217, "20261216", false, true, true, 121701,
+            20261217},
+        {"the next day a year back, by the send", 121701, 20251217, "20261216", false, true, true,
+            121601, 20261216},
+        {"stepped today by another program", 121701, 20261216, "20261217", true, false, false,
+            121701, 20261216},
+        {"dated tomorrow by a till ahead", 121801, 20261218, "20261217", true, true, true, 121701,
+            20261217},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(MainCn, "Update CstCode Set CcdSss2=?, CcdSss3=? Where CcdKey=?",
+            {c.counter, c.date, Customer});
+        buildSale({1, 2});
+        gPanChitCs.CstKey = won(Customer);
+        gPanChitCs.WrtDate = QString::fromLatin1(c.saleDate);
+        CstPointCalc();
+        EXPECT_EQ(gPanChitCs.CstPntUpCnt, c.offered ? won(100) : Money()) << "offered";
+        if (c.offered) {
+            if (!c.online)
+                stopMain();
+            EXPECT_TRUE(PanSaleSave());
+            EXPECT_EQ(gPanChitCs.CstPntUpCnt, c.given ? won(100) : Money()) << "given";
+            if (!c.online) {
+                (void)CheckMainDb();
+                ASSERT_EQ(OnOffLineSel, 2);
+                sendAll();
+            }
+        } else {
+            bool granted = true;
+            const QDate day = QDate::fromString(gPanChitCs.WrtDate, QStringLiteral("yyyyMMdd"));
+            EXPECT_TRUE(zem::grantCstUse(won(Customer), day, 1, granted));
+            EXPECT_FALSE(granted) << "by the save";
+        }
+        EXPECT_EQ(useCount(), c.counterAfter);
+        EXPECT_EQ(
+            number(MainCn, "Select CcdSss3 From CstCode Where CcdKey=?", {Customer}), c.dateAfter);
+    }
 }
 
 // Two checkouts sell to the customer at once: this till's payment read 289 points when it
