@@ -66,6 +66,8 @@ zem::VanRequest::VanRequest(VanKind kind, QObject *parent)
 {
     m_poll.setInterval(timings().mailboxPollMs);
     m_deadline.setSingleShot(true);
+    // The wait set is the wait: a coarse timer may end it a twentieth early.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_poll, &QTimer::timeout, this, &VanRequest::pollHelper);
     connect(&m_deadline, &QTimer::timeout, this, &VanRequest::timedOut);
 }

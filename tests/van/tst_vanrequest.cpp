@@ -163,7 +163,7 @@ TEST_F(VanRequestTest, SilentNetworkEndsAsADeclineWhenTheWaitRunsOut)
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-9"));
         EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("TimerOut"));
         EXPECT_EQ(giSetVanCardMsg3, QStringLiteral("응답시간 초과"));
-        // Ended by the wait: not before it (a coarse timer may end 5% early), and long before
+        // Ended by the wait: not before it (5% for the timer's grain), and long before
         // any other bound.
         EXPECT_GE(took, zemtest::ShortCardWaitMs * 95 / 100);
         EXPECT_LT(took, 15000);

@@ -44,6 +44,8 @@ zem::AgentExchange::AgentExchange(QObject *parent)
     : QObject(parent)
 {
     m_deadline.setSingleShot(true);
+    // The wait set is the wait: a coarse timer may end it a twentieth early.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     connect(&m_deadline, &QTimer::timeout, this, [this] { fail(-9); });
 }
 
