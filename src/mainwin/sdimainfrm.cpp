@@ -78,7 +78,7 @@ SdiMainFrm::SdiMainFrm(QWidget *parent)
     buildControls();
     Form_Load();
     zem::setKeptActionRowsHandler([this] { ShowOnOffLine(); });
-    zem::ui::setKeyEntry(this, &m_commandGuard);
+    zem::ui::setKeyEntry(this, &m_commandGuard, [this] { menuBarLetGo(); });
 }
 
 void SdiMainFrm::buildControls()

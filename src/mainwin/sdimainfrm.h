@@ -293,8 +293,6 @@ private:
     void buildCstControls();
     void menusGiveKeysBack();
     void menuClosed();
-    // A digit or Enter reaching the bar while no menu is open: for the barcode box.
-    bool menuBarKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Out of the bar's keyboard mode, the keys back to the barcode box.
     void menuBarLetGo();
     bool partyNoKeyDown(int key, int &entered, void (SdiMainFrm::*helpAll)());

@@ -374,36 +374,17 @@ void SdiMainFrm::menusGiveKeysBack()
                 [this] { QTimer::singleShot(0, this, [this] { menuClosed(); }); });
         }
     }
-    m_events->onKeyDown(menuBar(), [this](int key, Qt::KeyboardModifiers modifiers) {
-        return menuBarKeyDown(key, modifiers);
-    });
 }
 
 void SdiMainFrm::menuClosed()
 {
-    // Esc in a menu leaves the bar holding the keyboard: a scan's digits would go nowhere and
-    // its Enter would open the menu again. A chosen item or another menu has moved on.
+    // Esc in a menu leaves the bar holding the keyboard, its title lit: the key stream hands
+    // only a scan's digits and Enter on past it, and the cashier's other keys are the sales
+    // window's again. A chosen item or another menu has moved on.
     if (focusWidget() != menuBar() || QApplication::activePopupWidget()
         || QApplication::activeModalWidget())
         return;
     menuBarLetGo();
-}
-
-bool SdiMainFrm::menuBarKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    // Alt pressed alone leaves the bar holding the keyboard with no menu open: a scan's
-    // digits would be lost and its Enter would open 파일, the next Enter 끝내기. Letters
-    // still pick a menu there.
-    const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
-    if ((!digit && !isEnterKey(key)) || focusWidget() != menuBar()
-        || QApplication::activePopupWidget()
-        || (modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)))
-        return false;
-    menuBarLetGo();
-    const QString text = digit ? QString(QChar(u'0' + (key - Qt::Key_0))) : QStringLiteral("\r");
-    QKeyEvent scanned(QEvent::KeyPress, key, modifiers, text);
-    QCoreApplication::sendEvent(ZemBarcodeTxt, &scanned);
-    return true;
 }
 
 void SdiMainFrm::menuBarLetGo()

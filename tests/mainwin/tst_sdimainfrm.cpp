@@ -1079,6 +1079,37 @@ void expectLinesThenClear(SdiMainFrm &window, const std::vector<ExpectedLine> &l
     deleteLines(window);
 }
 
+// Alt pressed alone, then two scans back to back at the scanner's pace: the menu bar holding
+// the keyboard lets go at the first digit and both are rung up in order; no Enter opens a
+// menu, where the next Enter would pick 끝내기.
+TEST_P(SaleEntryWindow, ScansAtScannerPaceAfterAltAloneAreRungUpInOrder)
+{
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
+    QSignalSpy ended(&window, &SdiMainFrm::endProgram);
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    ASSERT_EQ(QApplication::focusWidget(), window.menuBar()) << "the bar has not the keys";
+    KeyboardScanner scanner(&window);
+    scanner.scan(Milk);
+    scanner.scan(Bread);
+    bool menuOpened = false;
+    EXPECT_TRUE(zemtest::waitUntil([&] {
+        if (QWidget *menu = QApplication::activePopupWidget()) {
+            menuOpened = true;
+            menu->close();
+        }
+        return scanner.done() && PanLineCount() == 2;
+    }));
+    EXPECT_FALSE(menuOpened) << "Enter opened a menu";
+    EXPECT_EQ(ended.count(), 0) << "the program was ended";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(&window, "ZemBarcodeTxt"));
+    expectLinesThenClear(window, {{Milk, 1}, {Bread, 1}});
+    window.FileMenuExit_Click();
+}
+
 // The next scan reaching the merge question or a barcode notice that the scan before it
 // opened closes the window as its cancel does (no merge) and is rung up, whether its keys
 // come at the scanner's pace or were all waiting; Enter or Space alone still answers.

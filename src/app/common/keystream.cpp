@@ -63,10 +63,11 @@ public:
         return *stream;
     }
 
-    void setEntry(QWidget *window, CommandGuard *commands)
+    void setEntry(QWidget *window, CommandGuard *commands, std::function<void()> letGoMenuBar)
     {
         m_entry = window;
         m_commands = commands;
+        m_letGoMenuBar = std::move(letGoMenuBar);
         if (!window) {
             // The sales window goes with the program: what waits for it goes too.
             m_queue.clear();
@@ -148,7 +149,8 @@ protected:
                 schedulePump();
             return false;
         }
-        if (!watched->isWidgetType() || !active())
+        // The bar's own way out (an Esc sent to it) passes.
+        if (!watched->isWidgetType() || !active() || m_lettingGoBar)
             return false;
         auto *widget = static_cast<QWidget *>(watched);
         if (isPassing(event, widget))
@@ -164,11 +166,13 @@ protected:
             return false;
         }
         Key typed {key->key(), key->modifiers(), key->text(), widget->window()};
+        bool forEntry = false;
         if (m_queue.empty()) {
             const Taker taker = takerOf(widget->window());
+            forEntry = heldByMenuBar(typed, taker);
             // An open menu hands its keys on to the bar itself.
             const bool menu = QApplication::activePopupWidget() != nullptr;
-            if (taker.to && !(taker.scanWindow && sentByScanner(typed))
+            if (taker.to && !forEntry && !(taker.scanWindow && sentByScanner(typed))
                 && (menu || taker.to->window() == widget->window())) {
                 toEntry(taker);
                 pass(event, widget);
@@ -178,6 +182,9 @@ protected:
         if (!key->isAutoRepeat())
             m_releaseTaken.insert(key->key());
         enqueue(std::move(typed));
+        // The bar lets go at once: the keys typed behind this one reach the sales entry.
+        if (forEntry)
+            pump();
         return true;
     }
 
@@ -251,6 +258,16 @@ private:
         return {focusIn(m_entry)};
     }
 
+    // True for a digit or Enter the sales window's menu bar would take while it holds the
+    // keyboard with no menu open (an open menu is the taker then): the sales entry's.
+    bool heldByMenuBar(const Key &key, const Taker &taker) const
+    {
+        const bool digit = key.key >= Qt::Key_0 && key.key <= Qt::Key_9;
+        return m_letGoMenuBar && qobject_cast<QMenuBar *>(taker.to) && taker.to->window() == m_entry
+            && (digit || isEnterKey(key.key))
+            && !(key.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+
     // True when the taker is the sales entry: what a scan owed it is being handed on.
     bool toEntry(const Taker &taker)
     {
@@ -290,7 +307,13 @@ private:
     {
         m_pumpScheduled = false;
         while (!m_queue.empty()) {
-            const Taker taker = takerOf(m_queue.front().window);
+            Taker taker = takerOf(m_queue.front().window);
+            if (heldByMenuBar(m_queue.front(), taker)) {
+                m_lettingGoBar = true;
+                m_letGoMenuBar();
+                m_lettingGoBar = false;
+                taker = takerOf(m_queue.front().window);
+            }
             if (!taker.to)
                 return;
             if (taker.scanWindow && sentByScanner(m_queue.front())) {
@@ -353,6 +376,7 @@ private:
 
     QPointer<QWidget> m_entry;
     CommandGuard *m_commands = nullptr;
+    std::function<void()> m_letGoMenuBar;
     std::vector<ScanWindow> m_windows;
     std::deque<Key> m_queue;
     QSet<int> m_releaseTaken;
@@ -360,6 +384,7 @@ private:
     size_t m_nextPassing = 0;
     bool m_pumpScheduled = false;
     bool m_scanOwed = false;
+    bool m_lettingGoBar = false;
 };
 
 #ifdef ZEM_HAVE_XCB
@@ -529,9 +554,9 @@ void KeyStream::watchNativeKeys()
 
 } // namespace
 
-void setKeyEntry(QWidget *window, CommandGuard *commands)
+void setKeyEntry(QWidget *window, CommandGuard *commands, std::function<void()> letGoMenuBar)
 {
-    KeyStream::instance().setEntry(window, commands);
+    KeyStream::instance().setEntry(window, commands, std::move(letGoMenuBar));
 }
 
 void closeOnScan(QWidget *window, std::function<void()> cancel)

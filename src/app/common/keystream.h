@@ -15,12 +15,17 @@ class QWidget;
 // reaches it closes it by its cancel path, and that scan and every key behind it wait for the
 // sales entry. Enter or Space alone answers it, also when typed while it opens; any other key
 // goes to it as by the keyboard.
+//
+// Alt pressed alone leaves the sales window's menu bar holding the keyboard with no menu open:
+// a digit or Enter (no Alt, Control or Meta) then lets the bar go and goes on to the sales
+// entry in its place, so no scan is lost there nor opens a menu. Letters still pick a menu.
 namespace zem::ui {
 
 class CommandGuard;
 
 // The sales window and the guard of its commands: keys for it wait while a command runs.
-void setKeyEntry(QWidget *window, CommandGuard *commands);
+// letGoMenuBar takes the keyboard from its menu bar back to the sales entry.
+void setKeyEntry(QWidget *window, CommandGuard *commands, std::function<void()> letGoMenuBar = {});
 
 // Makes window one that a scan closes; cancel is its cancel path. Keys wait until the window
 // says it is ready (keysWindowReady); it is gone once hidden.
