@@ -1081,32 +1081,78 @@ void expectLinesThenClear(SdiMainFrm &window, const std::vector<ExpectedLine> &l
 
 // Alt pressed alone, then two scans back to back at the scanner's pace: the menu bar holding
 // the keyboard lets go at the first digit and both are rung up in order; no Enter opens a
-// menu, where the next Enter would pick 끝내기.
+// menu, where the next Enter would pick 끝내기. The same with a menu of the bar left open
+// (Down or a letter opened it): the scan's first digit closes it.
 TEST_P(SaleEntryWindow, ScansAtScannerPaceAfterAltAloneAreRungUpInOrder)
 {
+    const struct
+    {
+        const char *what;
+        int opener; // after Alt; 0: the bar holds the keyboard, no menu open
+    } cases[] = {
+        {"the bar holding the keyboard", 0},
+        {"a menu Down opened", Qt::Key_Down},
+        {"a menu its letter opened", 'f'},
+    };
     SdiMainFrm window;
     start(window);
     window.Timer1_Timer();
     QSignalSpy ended(&window, &SdiMainFrm::endProgram);
-    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
-    ASSERT_EQ(QApplication::focusWidget(), window.menuBar()) << "the bar has not the keys";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+        ASSERT_EQ(QApplication::focusWidget(), window.menuBar()) << "the bar has not the keys";
+        if (c.opener == Qt::Key_Down)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        else if (c.opener != 0)
+            QTest::keyClick(QApplication::focusWidget(), char(c.opener));
+        if (c.opener != 0) {
+            ASSERT_TRUE(zemtest::waitUntil([] { return QApplication::activePopupWidget(); }))
+                << "no menu opened";
+        }
+        KeyboardScanner scanner(&window);
+        scanner.scan(Milk);
+        scanner.scan(Bread);
+        bool menuOpened = false;
+        EXPECT_TRUE(zemtest::waitUntil([&] {
+            if (c.opener == 0) {
+                if (QWidget *menu = QApplication::activePopupWidget()) {
+                    menuOpened = true;
+                    menu->close();
+                }
+            }
+            return scanner.done() && PanLineCount() == 2;
+        }));
+        EXPECT_FALSE(menuOpened) << "Enter opened a menu";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu stays open";
+        EXPECT_EQ(ended.count(), 0) << "the program was ended";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(&window, "ZemBarcodeTxt"));
+        expectLinesThenClear(window, {{Milk, 1}, {Bread, 1}});
+    }
+    window.FileMenuExit_Click();
+}
+
+// A command key after Alt pressed alone is the sales window's, not lost at the bar: F9
+// deletes the current line.
+TEST_P(SaleEntryWindow, CommandKeyAfterAltAloneRunsItsCommand)
+{
+    SdiMainFrm window;
+    start(window);
+    window.Timer1_Timer();
     KeyboardScanner scanner(&window);
     scanner.scan(Milk);
     scanner.scan(Bread);
-    bool menuOpened = false;
-    EXPECT_TRUE(zemtest::waitUntil([&] {
-        if (QWidget *menu = QApplication::activePopupWidget()) {
-            menuOpened = true;
-            menu->close();
-        }
-        return scanner.done() && PanLineCount() == 2;
-    }));
-    EXPECT_FALSE(menuOpened) << "Enter opened a menu";
-    EXPECT_EQ(ended.count(), 0) << "the program was ended";
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(&window, "ZemBarcodeTxt"));
-    expectLinesThenClear(window, {{Milk, 1}, {Bread, 1}});
+    ASSERT_TRUE(zemtest::waitUntil([&] { return scanner.done() && PanLineCount() == 2; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); // onto the bread's line
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    ASSERT_EQ(QApplication::focusWidget(), window.menuBar()) << "the bar has not the keys";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    EXPECT_TRUE(zemtest::waitUntil([] { return PanLineCount() == 1; })) << "F9 was lost";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    expectLinesThenClear(window, {{Milk, 1}});
     window.FileMenuExit_Click();
 }
 

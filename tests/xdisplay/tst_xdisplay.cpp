@@ -795,7 +795,7 @@ TEST_F(XDisplayKeys, KeyGuideWindowFits)
 
 // A thumb on Alt before each scan: Alt alone leaves the menu bar holding the keyboard with
 // no menu open, yet each scan is rung up and its Enter opens no menu. Alt+M still opens the
-// work menu.
+// work menu; a scan then closes it and is rung up, its Enter picking no item.
 TEST_F(XDisplayKeys, ScanAfterAltAloneIsRungUp)
 {
     ASSERT_NO_FATAL_FAILURE(logOn());
@@ -815,9 +815,9 @@ TEST_F(XDisplayKeys, ScanAfterAltAloneIsRungUp)
     ASSERT_TRUE(waitFor([&] { return programWindows() == shown + 1; }, StepWaitMs))
         << "Alt+M opens no menu";
     shot(QStringLiteral("alt-m"));
-    key(QStringLiteral("Escape"));
-    ASSERT_TRUE(waitFor([&] { return programWindows() == shown; }, StepWaitMs));
     ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000036"), lines));
+    shot(QStringLiteral("alt-m-scanned"));
+    EXPECT_EQ(programWindows(), shown) << "the menu stays open";
 }
 
 // A scanner types its next code at once after a duplicate scan, in one stream at a scanner's

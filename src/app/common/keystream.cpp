@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
@@ -258,14 +259,62 @@ private:
         return {focusIn(m_entry)};
     }
 
-    // True for a digit or Enter the sales window's menu bar would take while it holds the
-    // keyboard with no menu open (an open menu is the taker then): the sales entry's.
+    // True for a key of the sales entry's that the sales window's menus would take: at the
+    // bar holding the keyboard with no menu open (Alt pressed alone), any key but a letter
+    // that picks a menu, the arrows, Esc and the modifiers; at one of its menus open, a
+    // digit, the first of a scan. The menus are let go and the key goes to the entry.
     bool heldByMenuBar(const Key &key, const Taker &taker) const
     {
+        if (!m_letGoMenuBar || !taker.to
+            || (key.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
         const bool digit = key.key >= Qt::Key_0 && key.key <= Qt::Key_9;
-        return m_letGoMenuBar && qobject_cast<QMenuBar *>(taker.to) && taker.to->window() == m_entry
-            && (digit || isEnterKey(key.key))
-            && !(key.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (qobject_cast<QMenu *>(taker.to))
+            return digit && sentByScanner(key) && menuOfEntry(taker.to);
+        if (!qobject_cast<QMenuBar *>(taker.to) || taker.to->window() != m_entry)
+            return false;
+        switch (key.key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Escape:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            return false;
+        default:
+            return !(key.text.size() == 1 && key.text.at(0).isLetter());
+        }
+    }
+
+    // A menu of the sales window's bar, or one opened from such a menu.
+    bool menuOfEntry(const QWidget *menu) const
+    {
+        for (const QWidget *parent = menu->parentWidget(); parent;
+             parent = parent->parentWidget()) {
+            if (qobject_cast<const QMenuBar *>(parent))
+                return parent->window() == m_entry;
+            if (!qobject_cast<const QMenu *>(parent))
+                return false;
+        }
+        return false;
+    }
+
+    // Closes the sales window's open menus and takes the keyboard from its bar.
+    void letGoMenus()
+    {
+        m_lettingGoBar = true;
+        while (QWidget *popup = QApplication::activePopupWidget()) {
+            if (!qobject_cast<QMenu *>(popup) || !menuOfEntry(popup) || !popup->close())
+                break;
+        }
+        m_letGoMenuBar();
+        m_lettingGoBar = false;
     }
 
     // True when the taker is the sales entry: what a scan owed it is being handed on.
@@ -309,9 +358,7 @@ private:
         while (!m_queue.empty()) {
             Taker taker = takerOf(m_queue.front().window);
             if (heldByMenuBar(m_queue.front(), taker)) {
-                m_lettingGoBar = true;
-                m_letGoMenuBar();
-                m_lettingGoBar = false;
+                letGoMenus();
                 taker = takerOf(m_queue.front().window);
             }
             if (!taker.to)
