@@ -2,6 +2,7 @@
 // held-slip marker and the customer display.
 #include "mainwin/sdimainfrm_controls.h"
 
+#include "app/common/keystream.h"
 #include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "entry/saleparties.h"
@@ -391,7 +392,7 @@ void SdiMainFrm::menuBarLetGo()
 {
     // The bar's own way out of its keyboard mode, so that the next Alt starts afresh.
     QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(menuBar(), &leave);
+    zem::ui::sendPastKeyStream(menuBar(), &leave);
     focusGrid();
 }
 

@@ -81,6 +81,8 @@ public:
         watchNativeKeys();
     }
 
+    void sendPastKeyStream(QWidget *to, QKeyEvent *key) { KeyStream::instance().sendPast(to, key); }
+
     void closeOnScan(QWidget *window, std::function<void()> cancel)
     {
         m_windows.push_back({window, std::move(cancel)});
@@ -118,6 +120,13 @@ public:
 
     bool scanWaiting() const { return m_scanOwed; }
 
+    // A key of the program's own, not the cashier's: it reaches to at once, past the queue.
+    void sendPast(QWidget *to, QKeyEvent *key)
+    {
+        pass(key, to, true);
+        QCoreApplication::sendEvent(to, key);
+    }
+
     bool entryFree() { return m_queue.empty() && toEntry(takerOf(nullptr)); }
 
     // A key read from the display (X): taken here unless it is for a window the stream
@@ -150,8 +159,7 @@ protected:
                 schedulePump();
             return false;
         }
-        // The bar's own way out (an Esc sent to it) passes.
-        if (!watched->isWidgetType() || !active() || m_lettingGoBar)
+        if (!watched->isWidgetType() || !active())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
         if (isPassing(event, widget))
@@ -308,13 +316,11 @@ private:
     // Closes the sales window's open menus and takes the keyboard from its bar.
     void letGoMenus()
     {
-        m_lettingGoBar = true;
         while (QWidget *popup = QApplication::activePopupWidget()) {
             if (!qobject_cast<QMenu *>(popup) || !menuOfEntry(popup) || !popup->close())
                 break;
         }
         m_letGoMenuBar();
-        m_lettingGoBar = false;
     }
 
     // True when the taker is the sales entry: what a scan owed it is being handed on.
@@ -431,7 +437,6 @@ private:
     size_t m_nextPassing = 0;
     bool m_pumpScheduled = false;
     bool m_scanOwed = false;
-    bool m_lettingGoBar = false;
 };
 
 #ifdef ZEM_HAVE_XCB
@@ -604,6 +609,11 @@ void KeyStream::watchNativeKeys()
 void setKeyEntry(QWidget *window, CommandGuard *commands, std::function<void()> letGoMenuBar)
 {
     KeyStream::instance().setEntry(window, commands, std::move(letGoMenuBar));
+}
+
+void sendPastKeyStream(QWidget *to, QKeyEvent *key)
+{
+    KeyStream::instance().sendPast(to, key);
 }
 
 void closeOnScan(QWidget *window, std::function<void()> cancel)

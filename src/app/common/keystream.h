@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 
 // Every key the till receives goes into one queue, in the order it came, and is handed to one
@@ -26,6 +27,10 @@ class CommandGuard;
 // The sales window and the guard of its commands: keys for it wait while a command runs.
 // letGoMenuBar takes the keyboard from its menu bar back to the sales entry.
 void setKeyEntry(QWidget *window, CommandGuard *commands, std::function<void()> letGoMenuBar = {});
+
+// A key of the program's own (not the cashier's), such as the menu bar's way out: it reaches
+// to at once, past the keys that wait.
+void sendPastKeyStream(QWidget *to, QKeyEvent *key);
 
 // Makes window one that a scan closes; cancel is its cancel path. Keys wait until the window
 // says it is ready (keysWindowReady); it is gone once hidden.
