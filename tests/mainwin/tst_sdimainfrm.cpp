@@ -1110,6 +1110,12 @@ TEST_P(SaleEntryWindow, ScansAtScannerPaceAfterAltAloneAreRungUpInOrder)
         if (c.opener != 0) {
             ASSERT_TRUE(zemtest::waitUntil([] { return QApplication::activePopupWidget(); }))
                 << "no menu opened";
+            // Offscreen, the menu's activation arrives later; once the menu has closed it
+            // would take the sales window's activation, and its box's text with it.
+            ASSERT_TRUE(zemtest::waitUntil([] {
+                const QWidget *menu = QApplication::activePopupWidget();
+                return menu && QGuiApplication::focusWindow() == menu->windowHandle();
+            }));
         }
         KeyboardScanner scanner(&window);
         scanner.scan(Milk);
