@@ -857,6 +857,36 @@ TEST_F(XDisplayKeys, ScanRightAfterADuplicateScanIsRungUp)
         EXPECT_EQ(printed.count(code + QStringLiteral("     1 ")), 1) << code.toStdString();
 }
 
+// The display takes the keyboard from the till for a moment in the middle of a scan (a window
+// under a closed one handed it back late, another program's window): the digits typed before
+// stay in the barcode box, and the scan is rung up whole once the till has the keyboard again.
+TEST_F(XDisplayKeys, ScanIsRungUpWholeWhenTheKeyboardIsTakenAwayAMoment)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const QString main = waitWindow(MainTitle);
+    const QString root
+        = QString::fromLatin1(xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
+            QStringLiteral("0"), QStringLiteral("--name"), QString()})
+                .trimmed());
+    ASSERT_FALSE(root.isEmpty());
+    const QString code = QStringLiteral("8801000000029");
+    type(code.left(6));
+    QThread::msleep(300);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), root});
+    // Longer than the toolkit waits for the focus to come back before it deactivates the till.
+    QThread::msleep(500);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), main});
+    type(code.mid(6));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitLog(LogSale, 1)) << "the scan was lost";
+    EXPECT_FALSE(visible(QStringLiteral("^바코드 오류 확인$"))) << "the scan was split";
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 "
+                                 "Like '%%1%'")
+                      .arg(code)),
+        1);
+}
+
 // Three of the same goods then another in one stream at a scanner's pace: the fourth scan's
 // keys may meet the question the second opened and the one the third opened. Every scan is
 // rung up in its order, none merged. Then a duplicate scan and Space at once: the Space

@@ -95,10 +95,18 @@ bool FormEvents::eventFilter(QObject *watched, QEvent *event)
         // A handler that sent the focus on: the control's own focus-in would come after its
         // focus-out and leave a caret blinking in a box without the focus.
         return QApplication::focusWidget() != watched;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+        // The display took the keyboard from the whole program (another program's window, a
+        // window under a closed one given it back late): no control was left, and what was
+        // typed into this one stays for the keys that follow.
+        const QWidget *active = QApplication::activeWindow();
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
+            && !(active && active->isVisible()))
+            return false;
         if (m_focused == watched)
             focusMoved(nullptr);
         return false;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         if (!handlers.click)

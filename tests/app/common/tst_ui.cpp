@@ -139,7 +139,7 @@ TEST(TillScreen, FocusHandlersRunWithoutFocusEvents)
                        QStringLiteral("got2")}));
     EXPECT_TRUE(first->text().isEmpty());
 
-    // Typed into while inactive, after the handlers had seen the window lose the focus.
+    // Typed into while inactive, after the window had lost the keyboard.
     ran.clear();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
@@ -150,8 +150,23 @@ TEST(TillScreen, FocusHandlersRunWithoutFocusEvents)
     second->setFocus();
     events.settle(&window, first);
     EXPECT_EQ(ran, (QStringList {QStringLiteral("got1"), QStringLiteral("lost1"),
-                       QStringLiteral("lost1"), QStringLiteral("got2")}));
+                       QStringLiteral("got2")}));
     EXPECT_TRUE(first->text().isEmpty());
+
+    // The keyboard taken from the program and given back: no control was left, and the
+    // half of a scan typed before stays.
+    ran.clear();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    first->setFocus();
+    first->setText(QStringLiteral("880300"));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(window.isActiveWindow());
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(ran, QStringList {QStringLiteral("got1")});
+    EXPECT_EQ(first->text(), u"880300");
 }
 
 // Without a window manager nobody gives the keyboard back to the window under a modal one
