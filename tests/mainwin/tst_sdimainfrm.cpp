@@ -1110,8 +1110,8 @@ TEST_P(SaleEntryWindow, ScansAtScannerPaceAfterAltAloneAreRungUpInOrder)
         if (c.opener != 0) {
             ASSERT_TRUE(zemtest::waitUntil([] { return QApplication::activePopupWidget(); }))
                 << "no menu opened";
-            // Offscreen, the menu's activation arrives later; once the menu has closed it
-            // would take the sales window's activation, and its box's text with it.
+            // Offscreen, the menu's activation arrives late: after the menu has closed it
+            // would still take the activation from the sales window under the scan.
             ASSERT_TRUE(zemtest::waitUntil([] {
                 const QWidget *menu = QApplication::activePopupWidget();
                 return menu && QGuiApplication::focusWindow() == menu->windowHandle();
