@@ -379,9 +379,9 @@ void SdiMainFrm::menusGiveKeysBack()
 
 void SdiMainFrm::menuClosed()
 {
-    // Esc in a menu leaves the bar holding the keyboard, its title lit: the key stream hands
-    // only a scan's digits and Enter on past it, and the cashier's other keys are the sales
-    // window's again. A chosen item or another menu has moved on.
+    // Esc in a menu leaves the bar holding the keyboard, its title lit, where letters, arrows
+    // and Esc are still the bar's: it is let go, so every key is the sales window's again. A
+    // chosen item or another menu has moved on.
     if (focusWidget() != menuBar() || QApplication::activePopupWidget()
         || QApplication::activeModalWidget())
         return;

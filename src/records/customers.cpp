@@ -84,11 +84,6 @@ bool readUseCounter(Money key, UseCounter &stored)
     return true;
 }
 
-qint32 countIn(const QString &stored, const QString &period)
-{
-    return StrLeft(stored, 4) == period ? StrToLng(StrRight(stored, 2)) : 0;
-}
-
 qint32 dateNumber(const QDate &day)
 {
     return day.year() * 10000 + day.month() * 100 + day.day();
@@ -104,9 +99,11 @@ bool yearKnown(const UseCounter &stored)
 // The count of day (the same day of any year when the counter keeps no year).
 qint32 countOn(const UseCounter &stored, const QDate &day)
 {
-    if (day.isValid() && yearKnown(stored))
-        return stored.date == dateNumber(day) ? stored.counter % 100 : 0;
-    return countIn(LngFmt6(stored.counter, 0), day.toString(QStringLiteral("MMdd")));
+    if (!day.isValid())
+        return 0;
+    const bool sameDay = yearKnown(stored) ? stored.date == dateNumber(day)
+                                           : stored.counter / 100 == dateNumber(day) % 10000;
+    return sameDay ? stored.counter % 100 : 0;
 }
 
 } // namespace

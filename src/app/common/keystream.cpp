@@ -81,8 +81,6 @@ public:
         watchNativeKeys();
     }
 
-    void sendPastKeyStream(QWidget *to, QKeyEvent *key) { KeyStream::instance().sendPast(to, key); }
-
     void closeOnScan(QWidget *window, std::function<void()> cancel)
     {
         m_windows.push_back({window, std::move(cancel)});

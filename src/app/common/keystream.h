@@ -18,8 +18,10 @@ class QWidget;
 // goes to it as by the keyboard.
 //
 // Alt pressed alone leaves the sales window's menu bar holding the keyboard with no menu open:
-// a digit or Enter (no Alt, Control or Meta) then lets the bar go and goes on to the sales
-// entry in its place, so no scan is lost there nor opens a menu. Letters still pick a menu.
+// any key without Alt, Control or Meta but a letter, an arrow or Esc then lets the bar go and
+// goes on to the sales entry in its place, so no scan or command key is lost there nor opens
+// a menu. Letters still pick a menu. At an open menu of the sales window, a scan's first digit
+// closes the menus and goes on to the sales entry.
 namespace zem::ui {
 
 class CommandGuard;
