@@ -20,6 +20,15 @@ bool isTabKey(const QKeyEvent &key)
 FormEvents::FormEvents(QObject *parent)
     : QObject(parent)
 {
+    // The keyboard that was away comes to another window of the program: the control it left
+    // is left now. Back in this window, the focus events tell where it went.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!m_keyboardAway || !now || !now->isVisible())
+            return;
+        m_keyboardAway = false;
+        if (m_focused && now->window() != m_focused->window())
+            focusMoved(nullptr);
+    });
 }
 
 FormEvents::Handlers &FormEvents::handlersOf(QWidget *control)
@@ -96,15 +105,18 @@ bool FormEvents::eventFilter(QObject *watched, QEvent *event)
         // focus-out and leave a caret blinking in a box without the focus.
         return QApplication::focusWidget() != watched;
     case QEvent::FocusOut: {
+        if (m_focused != watched)
+            return false;
         // The display took the keyboard from the whole program (another program's window, a
-        // window under a closed one given it back late): no control was left, and what was
-        // typed into this one stays for the keys that follow.
+        // window under a closed one given it back late): no control is left yet, and what
+        // was typed into this one stays for the keys that follow when it comes back.
         const QWidget *active = QApplication::activeWindow();
         if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
-            && !(active && active->isVisible()))
+            && !(active && active->isVisible())) {
+            m_keyboardAway = true;
             return false;
-        if (m_focused == watched)
-            focusMoved(nullptr);
+        }
+        focusMoved(nullptr);
         return false;
     }
     case QEvent::MouseButtonPress:
@@ -155,6 +167,7 @@ void FormEvents::focusMoved(QWidget *control)
     // Set first: a handler may move the focus on and settle again.
     QPointer<QWidget> before = m_focused;
     m_focused = control;
+    m_keyboardAway = false;
     if (before) {
         const auto found = m_handlers.constFind(before.data());
         if (found != m_handlers.constEnd() && found->lostFocus) {

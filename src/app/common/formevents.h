@@ -67,6 +67,8 @@ private:
     QPointer<QWidget> m_focused;
     // The control a left button went down on, until it comes up.
     QPointer<QWidget> m_pressed;
+    // The display took the keyboard from the program while m_focused had it.
+    bool m_keyboardAway = false;
 };
 
 } // namespace zem::ui

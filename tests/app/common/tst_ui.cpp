@@ -167,6 +167,19 @@ TEST(TillScreen, FocusHandlersRunWithoutFocusEvents)
     EXPECT_TRUE(first->hasFocus());
     EXPECT_EQ(ran, QStringList {QStringLiteral("got1")});
     EXPECT_EQ(first->text(), u"880300");
+
+    // Taken away, then given to another window of the program (a dialog whose activation
+    // came late): the control is left then, as when that window takes the keyboard at once.
+    ran.clear();
+    QApplication::setActiveWindow(nullptr);
+    QWidget dialog;
+    auto *answer = new QLineEdit(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    answer->setFocus();
+    ASSERT_TRUE(zemtest::waitUntil([&] { return answer->hasFocus(); }));
+    EXPECT_EQ(ran, QStringList {QStringLiteral("lost1")});
+    EXPECT_TRUE(first->text().isEmpty());
 }
 
 // Without a window manager nobody gives the keyboard back to the window under a modal one
