@@ -126,9 +126,16 @@ TEST(TillScreen, FocusHandlersRunWithoutFocusEvents)
         first->clear();
     });
     events.onGotFocus(second, [&] { ran << QStringLiteral("got2"); });
+    const auto activate = [&] {
+        QApplication::setActiveWindow(&window);
+        return zemtest::waitUntil([&] { return window.isActiveWindow(); });
+    };
+    const auto deactivate = [&] {
+        QApplication::setActiveWindow(nullptr);
+        return !window.isActiveWindow();
+    };
     window.show();
-    QApplication::setActiveWindow(nullptr);
-    ASSERT_FALSE(window.isActiveWindow());
+    ASSERT_TRUE(deactivate());
 
     first->setFocus();
     events.settle(&window, nullptr);
@@ -141,11 +148,9 @@ TEST(TillScreen, FocusHandlersRunWithoutFocusEvents)
 
     // Typed into while inactive, after the window had lost the keyboard.
     ran.clear();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    ASSERT_TRUE(activate());
     first->setFocus();
-    QApplication::setActiveWindow(nullptr);
-    ASSERT_FALSE(window.isActiveWindow());
+    ASSERT_TRUE(deactivate());
     first->setText(QStringLiteral("8802"));
     second->setFocus();
     events.settle(&window, first);
@@ -156,14 +161,11 @@ TEST(TillScreen, FocusHandlersRunWithoutFocusEvents)
     // The keyboard taken from the program and given back: no control was left, and the
     // half of a scan typed before stays.
     ran.clear();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    ASSERT_TRUE(activate());
     first->setFocus();
     first->setText(QStringLiteral("880300"));
-    QApplication::setActiveWindow(nullptr);
-    ASSERT_FALSE(window.isActiveWindow());
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(zemtest::waitUntil([&] { return window.isActiveWindow(); }));
+    ASSERT_TRUE(deactivate());
+    ASSERT_TRUE(activate());
     EXPECT_TRUE(first->hasFocus());
     EXPECT_EQ(ran, QStringList {QStringLiteral("got1")});
     EXPECT_EQ(first->text(), u"880300");
@@ -171,7 +173,7 @@ TEST(TillScreen, FocusHandlersRunWithoutFocusEvents)
     // Taken away, then given to another window of the program (a dialog whose activation
     // came late): the control is left then, as when that window takes the keyboard at once.
     ran.clear();
-    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(deactivate());
     QWidget dialog;
     auto *answer = new QLineEdit(&dialog);
     dialog.show();
