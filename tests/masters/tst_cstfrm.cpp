@@ -142,6 +142,24 @@ TEST_P(CustomerWindows, RegistersThroughTheKeys)
     EXPECT_EQ(gCstCode.CcdInDate, u"20240315");
 }
 
+// The address typed, the display takes the keyboard a moment, then a click on "확인": the
+// address box stores its text before the save looks at it.
+TEST_P(CustomerWindows, ClickAfterTheKeyboardWasTakenAwaySavesTheLastBox)
+{
+    CstInstFrm window;
+    zemtest::showActive(window);
+    enterText(&window, "CstNameTxt", QStringLiteral("이름"));
+    enterText(&window, "CstHpTxt", QStringLiteral("010"));
+    control<QLineEdit>(&window, "CstJusoTxt")->setFocus();
+    zemtest::typeInto(&window, QStringLiteral("수원시"));
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(window.isActiveWindow());
+    QTest::mouseClick(control<QPushButton>(&window, "ZemEnterBtn"), Qt::LeftButton);
+    EXPECT_EQ(customerCount(), 1);
+    EXPECT_EQ(master().scalar(QStringLiteral("Select CcdJuso From CstCode")).toString(), u"수원시");
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_P(CustomerWindows, OfflineRegistrationIsRefusedWithAMessage)
 {
     OnOffLineSel = 2;

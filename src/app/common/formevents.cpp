@@ -15,20 +15,87 @@ bool isTabKey(const QKeyEvent &key)
         && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
+// The program's clicks and keys, before any control sees them.
+class ActionTap : public QObject
+{
+public:
+    using Tap = std::function<bool(QWidget *receiver, QEvent *event)>;
+    ActionTap(QObject *parent, Tap tap)
+        : QObject(parent)
+        , m_tap(std::move(tap))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            return watched->isWidgetType() && m_tap(static_cast<QWidget *>(watched), event);
+        default:
+            return false;
+        }
+    }
+
+private:
+    Tap m_tap;
+};
+
 } // namespace
 
 FormEvents::FormEvents(QObject *parent)
     : QObject(parent)
 {
-    // The keyboard that was away comes to another window of the program: the control it left
-    // is left now. Back in this window, the focus events tell where it went.
+    // The keyboard that was away comes back: on the control it left, what was typed there
+    // stays for the keys that follow; anywhere else (another window, a control without
+    // handlers) that control is left now. A watched control's focus event left it already.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!m_keyboardAway || !now || !now->isVisible())
             return;
-        m_keyboardAway = false;
-        if (m_focused && now->window() != m_focused->window())
+        if (m_focused && (now == m_focused || m_focused->isAncestorOf(now)))
+            setKeyboardAway(false);
+        else
             focusMoved(nullptr);
     });
+}
+
+void FormEvents::setKeyboardAway(bool away)
+{
+    if (away == m_keyboardAway)
+        return;
+    m_keyboardAway = away;
+    if (!m_awayFilter) {
+        m_awayFilter = new ActionTap(this, [this](QWidget *receiver, QEvent *event) {
+            return leaveBeforeActing(receiver, event);
+        });
+    }
+    if (away)
+        qApp->installEventFilter(m_awayFilter);
+    else
+        qApp->removeEventFilter(m_awayFilter);
+}
+
+bool FormEvents::leaveBeforeActing(QWidget *receiver, QEvent *event)
+{
+    if (!m_focused) {
+        setKeyboardAway(false);
+        return false;
+    }
+    QWidget *window = m_focused->window();
+    if (receiver->window() != window)
+        return false;
+    // A click has moved the window's focus by now, before the control it hit sees it, though
+    // no focus event told of it; a control that takes no focus leaves the focus where it
+    // was, as in an active window. A key acts on the control it is sent to.
+    const QWidget *target = event->type() == QEvent::KeyPress ? receiver : window->focusWidget();
+    if (target == m_focused || (target && m_focused->isAncestorOf(target)))
+        return false;
+    const QPointer<QWidget> alive = receiver;
+    focusMoved(nullptr);
+    // Closed by the handler: nothing is left to act.
+    return alive.isNull();
 }
 
 FormEvents::Handlers &FormEvents::handlersOf(QWidget *control)
@@ -113,7 +180,7 @@ bool FormEvents::eventFilter(QObject *watched, QEvent *event)
         const QWidget *active = QApplication::activeWindow();
         if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
             && !(active && active->isVisible())) {
-            m_keyboardAway = true;
+            setKeyboardAway(true);
             return false;
         }
         focusMoved(nullptr);
@@ -167,7 +234,7 @@ void FormEvents::focusMoved(QWidget *control)
     // Set first: a handler may move the focus on and settle again.
     QPointer<QWidget> before = m_focused;
     m_focused = control;
-    m_keyboardAway = false;
+    setKeyboardAway(false);
     if (before) {
         const auto found = m_handlers.constFind(before.data());
         if (found != m_handlers.constEnd() && found->lostFocus) {

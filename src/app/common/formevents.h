@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QEvent;
 class QWidget;
 
 namespace zem::ui {
@@ -61,6 +62,13 @@ private:
     // Makes the control the one whose got-focus handler ran last, running the lost-focus
     // handler of the one before it; null when the focus left the watched controls.
     void focusMoved(QWidget *control);
+    // While the display has the keyboard the whole program's clicks and keys are watched:
+    // only then, so the keys of a scan pass nothing more.
+    void setKeyboardAway(bool away);
+    // A click or key in the window of the control the keyboard left: that control is left
+    // first when the click took the focus from it or the key goes to another control.
+    // True when the handler closed the receiver and the event is to be dropped.
+    bool leaveBeforeActing(QWidget *receiver, QEvent *event);
 
     QHash<QObject *, Handlers> m_handlers;
     // The watched control that has the focus as far as the handlers know.
@@ -69,6 +77,8 @@ private:
     QPointer<QWidget> m_pressed;
     // The display took the keyboard from the program while m_focused had it.
     bool m_keyboardAway = false;
+    // The program-wide filter of clicks and keys while the keyboard is away.
+    QObject *m_awayFilter = nullptr;
 };
 
 } // namespace zem::ui

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,99 @@ TEST(TillScreen, FocusHandlersRunWithoutFocusEvents)
     ASSERT_TRUE(zemtest::waitUntil([&] { return answer->hasFocus(); }));
     EXPECT_EQ(ran, QStringList {QStringLiteral("lost1")});
     EXPECT_TRUE(first->text().isEmpty());
+}
+
+// A box the display took the keyboard from stores what was typed before anything else acts
+// in its window: a click on a button, a key to another control, the keyboard coming back to
+// a control without handlers. The keyboard given back to the box itself leaves it be, and so
+// does a click that takes no focus, as in an active window (the sale window's key buttons).
+TEST(TillScreen, ABoxLeftWhileTheKeyboardWasAwayStoresBeforeAnythingElseActs)
+{
+    struct Parts
+    {
+        QWidget *window;
+        QLineEdit *other;
+        QLineEdit *plain;
+        QPushButton *save;
+        QPushButton *key;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(const Parts &)> act;
+        QStringList ran;
+    };
+    const auto activate = [](QWidget *window) {
+        QApplication::setActiveWindow(window);
+        return zemtest::waitUntil([window] { return window->isActiveWindow(); });
+    };
+    const QStringList lostThenSave {QStringLiteral("lost 서울시 중구"), QStringLiteral("save")};
+    const std::vector<Case> cases {
+        {"a click on the save button",
+            [](const Parts &p) { QTest::mouseClick(p.save, Qt::LeftButton); }, lostThenSave},
+        {"a key to another box", [](const Parts &p) { QTest::keyClick(p.other, Qt::Key_A); },
+            {QStringLiteral("lost 서울시 중구"), QStringLiteral("key other")}},
+        {"the keyboard back on a control without handlers",
+            [&](const Parts &p) {
+                p.plain->setFocus();
+                ASSERT_TRUE(activate(p.window));
+            },
+            {QStringLiteral("lost 서울시 중구")}},
+        {"the keyboard back on the box, then the click",
+            [&](const Parts &p) {
+                ASSERT_TRUE(activate(p.window));
+                QTest::mouseClick(p.save, Qt::LeftButton);
+            },
+            lostThenSave},
+        {"a click into the box itself",
+            [](const Parts &p) {
+                QTest::mouseClick(
+                    p.window->findChild<QLineEdit *>(QStringLiteral("box")), Qt::LeftButton);
+            },
+            {}},
+        {"a click on a button that takes no focus",
+            [](const Parts &p) { QTest::mouseClick(p.key, Qt::LeftButton); },
+            {QStringLiteral("key button")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *box = new QLineEdit;
+        box->setObjectName(QStringLiteral("box"));
+        Parts parts {&window, new QLineEdit, new QLineEdit, new QPushButton(QStringLiteral("확인")),
+            new QPushButton(QStringLiteral("합계"))};
+        parts.key->setFocusPolicy(Qt::NoFocus);
+        for (QWidget *control :
+            std::initializer_list<QWidget *> {box, parts.other, parts.plain, parts.save, parts.key})
+            layout->addWidget(control);
+        zem::ui::FormEvents events(&window);
+        QString stored;
+        QStringList ran;
+        events.onLostFocus(box, [&] {
+            stored = box->text();
+            ran << QStringLiteral("lost ") + stored;
+        });
+        events.onKeyDown(parts.other, [&](int, auto) {
+            ran << QStringLiteral("key other");
+            return false;
+        });
+        QObject::connect(parts.save, &QPushButton::clicked, [&] {
+            ran << QStringLiteral("save");
+            EXPECT_EQ(stored, u"서울시 중구");
+        });
+        QObject::connect(
+            parts.key, &QPushButton::clicked, [&] { ran << QStringLiteral("key button"); });
+        window.show();
+        ASSERT_TRUE(activate(&window));
+        box->setFocus();
+        box->setText(QStringLiteral("서울시 중구"));
+        QApplication::setActiveWindow(nullptr);
+        ASSERT_FALSE(window.isActiveWindow());
+        c.act(parts);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(box->text(), u"서울시 중구");
+    }
 }
 
 // Without a window manager nobody gives the keyboard back to the window under a modal one
