@@ -887,6 +887,50 @@ TEST_F(XDisplayKeys, ScanIsRungUpWholeWhenTheKeyboardIsTakenAwayAMoment)
         1);
 }
 
+// The customer registration filled in to its address, the display takes the keyboard away a
+// moment, then the cashier clicks "확인" while the window still lacks it: the address is
+// stored with the customer, not refused as missing.
+TEST_F(XDisplayKeys, ClickOnRegisterAfterTheKeyboardWasTakenAwayStoresTheLastBox)
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const auto click = [&](int x, int y) {
+        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+            QStringLiteral("click"), QStringLiteral("1")});
+    };
+    // The operator label at the right of the head row shows the tool buttons, "CI" opens
+    // the registration (the till's layout).
+    click(997, 41);
+    QThread::msleep(300);
+    click(388, 726);
+    const QString form = waitWindow(QStringLiteral("^고객신규등록$"));
+    ASSERT_FALSE(form.isEmpty()) << "no customer registration";
+    type(QStringLiteral("Kim"));
+    for (int i = 0; i < 4; ++i) // to the mobile number
+        key(QStringLiteral("Return"));
+    type(QStringLiteral("010-1234-0000"));
+    key(QStringLiteral("Return"));
+    type(QStringLiteral("Suwon 12"));
+    QThread::msleep(300);
+    const QString root
+        = QString::fromLatin1(xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
+            QStringLiteral("0"), QStringLiteral("--name"), QString()})
+                .trimmed());
+    ASSERT_FALSE(root.isEmpty());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), root});
+    QThread::msleep(800);
+    shot(QStringLiteral("registration-keyboard-away"));
+    // "확인" left of "취소" at the window's bottom right.
+    const QRect place = geometry(form);
+    click(place.right() - 228, place.bottom() - 42);
+    EXPECT_TRUE(waitGone(QStringLiteral("^고객신규등록$")))
+        << "the registration stays (the address was taken for missing)";
+    shot(QStringLiteral("registration-clicked"));
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From CstCode Where CcdName='Kim' And "
+                                 "CcdHp='010-1234-0000' And CcdJuso='Suwon 12'")),
+        1);
+}
+
 // Three of the same goods then another in one stream at a scanner's pace: the fourth scan's
 // keys may meet the question the second opened and the one the third opened. Every scan is
 // rung up in its order, none merged. Then a duplicate scan and Space at once: the Space
