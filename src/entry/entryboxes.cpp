@@ -1,9 +1,9 @@
 #include "entry/saleentry.h"
 
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/shopsettings.h"
-#include "foundation/notifier.h"
 #include "foundation/text.h"
 
 #include <optional>
