@@ -601,6 +601,14 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
     }
+    // The window started at the till's screen size with a line of milk (1,500 won).
+    static void startWithMilk(SdiMainFrm &window)
+    {
+        start(window);
+        window.resize(1024, 768);
+        window.Timer1_Timer();
+        type(window, QStringLiteral("8801234567893"));
+    }
 };
 
 TEST_P(SaleEntryWindow, ScannedGoodsAndQuantityReachTheGridAndTotals)
@@ -753,10 +761,7 @@ TEST_P(SaleEntryWindow, BusyMainDatabaseHoldsAScanAMomentAndLosesNoRowNorKey)
 TEST_P(SaleEntryWindow, EveryColumnOfALineShowsWhole)
 {
     SdiMainFrm window;
-    start(window);
-    window.resize(1024, 768);
-    window.Timer1_Timer();
-    type(window, QStringLiteral("8801234567893"));
+    startWithMilk(window);
     type(window, QStringLiteral("999"));
     QApplication::processEvents();
     auto *grid = control<QTableWidget>(&window, "vaSpread1");
@@ -782,10 +787,7 @@ TEST_P(SaleEntryWindow, EveryColumnOfALineShowsWhole)
 TEST_P(SaleEntryWindow, QuantityBeyondTheMoneyOrTheGridIsRefusedAndTypedAgain)
 {
     SdiMainFrm window;
-    start(window);
-    window.resize(1024, 768);
-    window.Timer1_Timer();
-    type(window, QStringLiteral("8801234567893"));
+    startWithMilk(window);
     auto *barcode = control<QLineEdit>(&window, "ZemBarcodeTxt");
     auto *quantity = control<QLineEdit>(&window, "ZemSuTxt");
     QTest::keyClick(barcode, Qt::Key_Up);

@@ -932,19 +932,7 @@ TEST_P(WaitingSaleReceipt, MainRefusedTheCommit)
 
 TEST_P(WaitingSaleReceipt, MainRefusedTheRows)
 {
-    payTheCustomersSale([] {
-        if (zem::isPostgres(MainCn)) {
-            zemtest::DbFixture::exec(MainCn,
-                {"Create Or Replace Function RefuseSaleRow() Returns Trigger Language plpgsql As "
-                 "$$ Begin Raise Exception 'sale refused'; End $$",
-                    "Create Trigger MainSaleRowFault Before Insert On PanChit For Each Row "
-                    "Execute Function RefuseSaleRow()"});
-            return;
-        }
-        zemtest::DbFixture::exec(MainCn,
-            {"Create Trigger MainSaleRowFault Before Insert On PanChit "
-             "Begin Select Raise(Abort, 'sale refused'); End"});
-    });
+    payTheCustomersSale([] { savetest::refuseMainSaleRows(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, WaitingSaleReceipt,
