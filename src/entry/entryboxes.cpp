@@ -143,7 +143,7 @@ void SaleEntry::KeySpaceEntry(const QString &boxText)
 }
 
 // Whether the line may take these figures: the money type holds each of them and the sale's
-// totals with them, and the grid shows each whole.
+// totals with them, and the grid shows each one the edit changes whole.
 bool SaleEntry::lineTakes(qint32 line, Money su, Money danga, Money hab) const
 {
     Money totalSu = su;
@@ -158,9 +158,12 @@ bool SaleEntry::lineTakes(qint32 line, Money su, Money danga, Money hab) const
         if (!moneyHolds(value))
             return false;
     }
-    return m_host.cellShowsWhole(ColSu, CurFmtInt(su, 1))
-        && m_host.cellShowsWhole(ColDanga, CurFmtInt(danga, 1))
-        && m_host.cellShowsWhole(ColHab, CurFmtInt(hab, 1));
+    // A figure the edit leaves as it was never stops it.
+    const auto shows = [&](qint32 column, Money value, Money before) {
+        return value == before || m_host.cellShowsWhole(column, CurFmtInt(value, 1));
+    };
+    return shows(ColSu, su, gcLinSu[line]) && shows(ColDanga, danga, gcLinDanga[line])
+        && shows(ColHab, hab, gcLinHab[line]);
 }
 
 // An edit the line cannot take: told, the line and its cells as they were, and the box

@@ -505,6 +505,16 @@ TEST_P(EntryEdits, FigureBeyondTheMoneyOrTheGridIsRefused)
                       .toInt(),
             0);
     }
+    // A unit price the grid cannot show, from the goods master, does not stop a quantity.
+    resetEntryState();
+    enter(u"8801234567893"_qs);
+    gcLinDanga[1] = won(12000000);
+    gcLinHab[1] = won(12000000);
+    giCurLine = 1;
+    host.events.clear();
+    entry->SuTxtEnter(u"2"_qs, false);
+    EXPECT_EQ(gcLinHab[1], won(24000000));
+    EXPECT_TRUE(host.only(u"message"_qs).isEmpty());
 }
 
 TEST_P(EntryEdits, QuantityPriceAndAmountEditsOfTheCurrentLine)
