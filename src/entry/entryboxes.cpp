@@ -1,13 +1,46 @@
 #include "entry/saleentry.h"
 
+#include "foundation/notifier.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/shopsettings.h"
 #include "foundation/text.h"
 
+#include <optional>
+
 namespace zem {
 
 namespace {
+
+// The payment window's word for a number beyond what it takes.
+const QString EntryLimitText = QStringLiteral("* 입력금액 한도초과 !");
+
+// The money arithmetic keeps 12 integer digits; a figure or total beyond them wraps.
+constexpr Money MoneyBound = Money::fromInt(1'000'000'000'000);
+
+bool moneyHolds(Money value)
+{
+    return value < MoneyBound && -value < MoneyBound;
+}
+
+// A number typed or scanned into an edit box, when the money type holds it.
+std::optional<Money> typedFigure(const QString &text)
+{
+    const Money value = StrToCur(text);
+    if (!LastErrMark.isEmpty() || !moneyHolds(value))
+        return std::nullopt;
+    return value;
+}
+
+// A price or amount typed into an edit box, cut to tens, when the money type holds it.
+std::optional<Money> typedPrice(const QString &text)
+{
+    const std::optional<Money> typed = typedFigure(text);
+    // The rounding adds up to 4 before it cuts.
+    if (!typed || !moneyHolds(*typed + Money::fromInt(4)))
+        return std::nullopt;
+    return PanPriceRound(*typed);
+}
 
 qint32 boxColumn(qint32 box)
 {
@@ -109,12 +142,52 @@ void SaleEntry::KeySpaceEntry(const QString &boxText)
         m_host.panCalcCheck();
 }
 
+// Whether the line may take these figures: the money type holds each of them and the sale's
+// totals with them, and the grid shows each one the edit changes whole.
+bool SaleEntry::lineTakes(qint32 line, Money su, Money danga, Money hab) const
+{
+    Money totalSu = su;
+    Money totalHab = hab;
+    for (qint32 other = 1; other <= SaleLineMax; ++other) {
+        if (other != line) {
+            totalSu += gcLinSu[other];
+            totalHab += gcLinHab[other];
+        }
+    }
+    for (const Money value : {su, danga, hab, totalSu, totalHab}) {
+        if (!moneyHolds(value))
+            return false;
+    }
+    // A figure the edit leaves as it was never stops it.
+    const auto shows = [&](qint32 column, Money value, Money before) {
+        return value == before || m_host.cellShowsWhole(column, CurFmtInt(value, 1));
+    };
+    return shows(ColSu, su, gcLinSu[line]) && shows(ColDanga, danga, gcLinDanga[line])
+        && shows(ColHab, hab, gcLinHab[line]);
+}
+
+// An edit the line cannot take: told, the line and its cells as they were, and the box
+// emptied and focused again for the right number.
+void SaleEntry::editRefused(qint32 box)
+{
+    CashierNotifier::inform(EntryLimitText);
+    BoxTextChanged(box, QString());
+    m_host.focusSink();
+    m_host.focusBox(box);
+}
+
 void SaleEntry::SuTxtEnter(const QString &boxText, bool down)
 {
     const qint32 line = giCurLine;
     if (!boxText.isEmpty() && lineHoldsGoods(line)) {
-        gcLinSu[line] = StrToCur(boxText);
-        gcLinHab[line] = CurMul(gcLinSu[line], gcLinDanga[line], 1);
+        const std::optional<Money> su = typedFigure(boxText);
+        const Money hab = su ? CurMul(*su, gcLinDanga[line], 1) : Money();
+        if (!su || !LastErrMark.isEmpty() || !lineTakes(line, *su, gcLinDanga[line], hab)) {
+            editRefused(2);
+            return;
+        }
+        gcLinSu[line] = *su;
+        gcLinHab[line] = hab;
         PanLineShow(line, false);
         m_host.focusRefresh();
         KeyDownLine();
@@ -144,8 +217,15 @@ void SaleEntry::DangaTxtEnter(const QString &boxText, bool down)
     const bool changed
         = !lock && validLine(line) && !gsLinBarcode[line].isEmpty() && !boxText.isEmpty();
     if (changed) {
-        gcLinDanga[line] = PanPriceRound(StrToCur(boxText));
-        gcLinHab[line] = CurMul(gcLinSu[line], gcLinDanga[line], 1);
+        const std::optional<Money> typed = typedPrice(boxText);
+        const Money danga = typed.value_or(Money());
+        const Money hab = typed ? CurMul(gcLinSu[line], danga, 1) : Money();
+        if (!typed || !LastErrMark.isEmpty() || !lineTakes(line, gcLinSu[line], danga, hab)) {
+            editRefused(3);
+            return;
+        }
+        gcLinDanga[line] = danga;
+        gcLinHab[line] = hab;
     }
     lineEdited(line, changed, down);
 }
@@ -173,13 +253,19 @@ void SaleEntry::HabTxtEnter(const QString &boxText, bool down)
     const bool changed = !lock && allowed && validLine(line) && !gsLinBarcode[line].isEmpty()
         && !boxText.isEmpty();
     if (changed) {
-        Money amount = PanPriceRound(StrToCur(boxText));
+        const std::optional<Money> typed = typedPrice(boxText);
+        Money amount = typed.value_or(Money());
         if (gcLinSu[line].isZero())
             amount = Money();
         if (gcLinSu[line] < Money() && amount > Money())
             amount = -amount;
+        const Money danga = CurDiv(amount, gcLinSu[line], 1);
+        if (!typed || !lineTakes(line, gcLinSu[line], danga, amount)) {
+            editRefused(4);
+            return;
+        }
         gcLinHab[line] = amount;
-        gcLinDanga[line] = CurDiv(amount, gcLinSu[line], 1);
+        gcLinDanga[line] = danga;
     }
     lineEdited(line, changed, down);
 }

@@ -19,6 +19,8 @@ public:
     // Focus to entry box 2 (quantity), 3 (unit price) or 4 (amount).
     virtual void focusBox(qint32 box) = 0;
     virtual void clearBarcodeBox() { }
+    // Whether the grid shows text whole in that column (ColSu, ColDanga, ColHab).
+    virtual bool cellShowsWhole(qint32 column, const QString &text) const { return true; }
     virtual void setBusyCursor(bool busy) { }
     // Unregistered or duplicate code; lookupCode is the code the goods lookup offers
     // duplicates for (the shown text may carry a "?").

@@ -83,6 +83,8 @@ private:
     void editUnlocked(bool &lock, bool &allowed) const;
     void redrawPriceCells(qint32 line);
     void lineEdited(qint32 line, bool changed, bool down);
+    bool lineTakes(qint32 line, Money su, Money danga, Money hab) const;
+    void editRefused(qint32 box);
 
     EntryHost &m_host;
     SaleGridModel m_grid;

@@ -586,7 +586,7 @@ void SdiMainFrm::ScanBufferPoll()
     m_scanCodes += ScanBuffer.takeCodes();
     // A code reaching a window that a scan opened closes it; codes wait while keys wait, a
     // window is over the entry or a command runs.
-    while (!m_scanCodes.isEmpty() && !zem::ui::closeForScan() && zem::ui::keyEntryFree()) {
+    while (!m_scanCodes.isEmpty() && !zem::ui::closeForScan() && zem::ui::takeKeyEntryForCode()) {
         const auto entry = m_commandGuard.enter();
         scanCodeEnter(m_scanCodes.takeFirst());
     }

@@ -193,6 +193,8 @@ public:
     // Moves the focus and runs the focus handlers the move owes, events or not.
     void giveFocus(QWidget *control);
     void focusEntryBox(int box);
+    // Whether the sales grid shows text whole in that column (1: the code).
+    bool saleCellShowsWhole(int column, const QString &text) const;
     zem::SaleEntry &saleEntry() { return *m_entry; }
     int ChtLoading() const;
     void setChtLoading(int loading);

@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -27,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -368,6 +370,25 @@ void SdiMainFrm::buildCstControls()
     QMenu *help = menuBar()->addMenu(QStringLiteral("도움말(&H)"));
     addItem(
         help, "HelpMenuAbout", QStringLiteral("정보(&A)..."), [this] { HelpMenuAbout_Click(); });
+    // Qt sizes a menu by its items' texts without their mnemonic marks but cuts a text that
+    // is wider with its mark: each menu is widened by the mark, so every item shows whole.
+    for (QAction *title : menuBar()->actions()) {
+        QMenu *menu = title->menu();
+        if (!menu)
+            continue;
+        connect(menu, &QMenu::aboutToShow, menu, [menu] {
+            const QFontMetrics metrics(menu->font());
+            int mark = 0;
+            for (const QAction *item : menu->actions()) {
+                const QString text = item->text();
+                mark = qMax(mark,
+                    metrics.horizontalAdvance(text)
+                        - metrics.horizontalAdvance(QString(text).remove(u'&')));
+            }
+            menu->setMinimumWidth(0);
+            menu->setMinimumWidth(menu->sizeHint().width() + mark);
+        });
+    }
 
     p.recall = std::make_unique<zem::SlipRecall>(*m_entry, *m_entryHost, p);
 }

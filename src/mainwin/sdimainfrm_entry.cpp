@@ -10,9 +10,11 @@
 #include "entry/seeksearch.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "mainwin/salegridwidget.h"
 #include "sale/actionlog.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +50,10 @@ public:
             box->clear();
     }
     void setBusyCursor(bool busy) override { zem::ui::setBusyCursor(busy); }
+    bool cellShowsWhole(qint32 column, const QString &text) const override
+    {
+        return m_window->saleCellShowsWhole(column, text);
+    }
     void showGdsNew(const QString &title, const QString &shownCode, qint32 count,
         const QString &lookupCode) override
     {
@@ -176,6 +182,13 @@ void SdiMainFrm::focusRefresh()
 {
     PanGridDraw();
     focusGrid();
+}
+
+bool SdiMainFrm::saleCellShowsWhole(int column, const QString &text) const
+{
+    // The grid counts its columns from 0.
+    const int room = vaSpread1->columnWidth(column - 1) - mainwin::saleCellPadding(vaSpread1);
+    return QFontMetrics(vaSpread1->font()).horizontalAdvance(text) <= room;
 }
 
 void SdiMainFrm::focusEntryBox(int box)

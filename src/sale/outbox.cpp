@@ -43,6 +43,7 @@ struct OutboxState
     // the clock tick, a send of all, the closing) rather than with a commit of their own.
     QList<zem::OutboxCopy> taken;
     bool saving = false; // a save's transaction is open: its drop is its own
+    bool lastSaveWaits = false; // the main database did not take the last save
     QDeadlineTimer upkeep; // the clock tick's next drop and forgetting
 };
 
@@ -692,6 +693,7 @@ bool commitToOutbox(BothTransaction &both, qint32 onLine, const OutboxCopy &copy
     case BothTransaction::LocalFirst::LocalRefused:
         return failed();
     case BothTransaction::LocalFirst::MainFailed:
+        state().lastSaveWaits = true;
         noteOutboxWaits();
         qWarning("outbox: the main database did not take a save; it is sent later");
         // Cut off, the till goes off-line as the heartbeat would; refused, it stays on-line.
@@ -712,6 +714,7 @@ bool commitToOutbox(BothTransaction &both, qint32 onLine, const OutboxCopy &copy
 bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &write,
     const std::function<void()> &beforeCheck, const std::function<void()> &beforeBegin)
 {
+    state().lastSaveWaits = false;
     // The copies earlier saves left go in this save's local transaction.
     SaveDrops drops;
     {
@@ -750,6 +753,7 @@ bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &wr
         }
     }
     qWarning("outbox: the main database did not take a save's rows; they wait for the send");
+    state().lastSaveWaits = true;
     noteOutboxWaits();
     // Nothing of it stands on the main database: no copy to drop.
     if (!commitToOutbox(local, onLine, OutboxCopy(), beforeCheck))
@@ -773,6 +777,11 @@ bool dropTakenCopies()
     local.rollback();
     leaveToSend(outbox.taken);
     return false;
+}
+
+bool lastSaveWaits()
+{
+    return state().lastSaveWaits;
 }
 
 void noteOutboxWaits()

@@ -123,6 +123,10 @@ bool dropTakenCopies();
 [[nodiscard]] bool saveToOutbox(qint32 onLine, const std::function<bool(OutboxCopy &copy)> &write,
     const std::function<void()> &beforeCheck = {}, const std::function<void()> &beforeBegin = {});
 
+// True when the main database did not take the last save (refused, busy or cut, before or
+// at its commit): the save stands here alone and waits for the send.
+bool lastSaveWaits();
+
 // Something may wait in the outbox: the next send looks.
 void noteOutboxWaits();
 

@@ -350,6 +350,9 @@ bool PanSaleSave(const SaveCompletionRow &completion)
         const auto write = [&] {
             copy = copyOfDay(sale.head);
             payment.restore(sale.head);
+            // Written again as off-line when the main database did not take it.
+            sale.head.OnLineChk = OnOffLineSel;
+            sale.money.OnLineChk = OnOffLineSel;
             // Its grade premium settled before the rows that carry its points.
             return zem::keepPointUpUse(copy) && writeLocalSale(sale, mode)
                 && writeMainSale(mode, hasMoney, outbox, copy)
@@ -366,6 +369,12 @@ bool PanSaleSave(const SaveCompletionRow &completion)
     });
     if (saved)
         zem::savedSideWrites(true);
+    // Its receipt prints as an off-line sale's: the figures read from the main database
+    // with it (the customer's points, the supplier's balance) were never committed there.
+    if (saved && zem::lastSaveWaits()) {
+        gPanChitCs.OnLineChk = 2; // as OnOffLineSel off-line
+        gPanMoneyCs.OnLineChk = 2;
+    }
     // Its receipt prints them as the save read them, at the number the slip was stored under.
     if (saved && completion.snapshot)
         zem::salePartiesRead(gPanChitCs);

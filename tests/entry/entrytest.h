@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 
 // Readable texts in failure messages.
@@ -36,6 +37,13 @@ public:
 
     void focusRefresh() override { events << QStringLiteral("refresh"); }
     void focusBox(qint32 box) override { events << QStringLiteral("box %1").arg(box); }
+    // Characters the grid's cells show whole, by column; a column not named shows any.
+    std::map<qint32, qsizetype> cellRoom;
+    bool cellShowsWhole(qint32 column, const QString &text) const override
+    {
+        const auto room = cellRoom.find(column);
+        return room == cellRoom.end() || text.size() <= room->second;
+    }
     void showGdsNew(
         const QString &title, const QString &shown, qint32 count, const QString &lookup) override
     {

@@ -438,6 +438,85 @@ class EntryEdits : public EntryParser
 {
 };
 
+// A quantity, unit price or amount the money type cannot hold, or whose line the grid
+// cannot show whole, is refused: the line stays as it was, the cashier is told, and the box
+// is emptied and focused again. A scan into the quantity box is the first case.
+TEST_P(EntryEdits, FigureBeyondTheMoneyOrTheGridIsRefused)
+{
+    // As the sales window's columns: "999", "9,999,999" and "99,999,999".
+    host.cellRoom = {{zem::ColSu, 3}, {zem::ColDanga, 9}, {zem::ColHab, 10}};
+    const struct
+    {
+        qint32 box; // 2 quantity, 3 unit price, 4 amount
+        const char *typed;
+        bool taken;
+        qint64 su, danga, hab; // the line afterwards
+    } cases[] = {
+        {2, "8801000000050", false, 1, 1500, 1500}, // a scan: beyond 12 digits
+        {2, "880100000005", false, 1, 1500, 1500}, // the amount beyond 12 digits
+        {2, "88010000000501234567", false, 1, 1500, 1500}, // beyond any number
+        {2, "1000", false, 1, 1500, 1500}, // "1,000" wider than the column
+        {2, "999", true, 999, 1500, 1498500},
+        {2, "-999", false, 1, 1500, 1500},
+        {2, "70000", false, 1, 1500, 1500},
+        {3, "999999999999", false, 1, 1500, 1500},
+        {3, "8801000000050", false, 1, 1500, 1500},
+        {3, "10000000", false, 1, 1500, 1500},
+        {3, "9999999", true, 1, 9999990, 9999990},
+        {4, "8801000000050", false, 1, 1500, 1500},
+        {4, "100000000", false, 1, 1500, 1500},
+        {4, "99999999", false, 1, 1500, 1500}, // its unit price is too wide
+        {4, "9999999", true, 1, 9999990, 9999990},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.typed);
+        resetEntryState();
+        PosHabMove = 1;
+        enter(u"8801234567893"_qs);
+        master().exec(u"Delete From PosLogs Where PlgText2=?"_qs, {u"변경"_qs});
+        giCurLine = 1;
+        host.events.clear();
+        const QString typed = QString::fromLatin1(c.typed);
+        entry->BoxTextChanged(c.box, typed);
+        if (c.box == 2)
+            entry->SuTxtEnter(typed, false);
+        else if (c.box == 3)
+            entry->DangaTxtEnter(typed, false);
+        else
+            entry->HabTxtEnter(typed, false);
+        EXPECT_EQ(gcLinSu[1], won(c.su));
+        EXPECT_EQ(gcLinDanga[1], won(c.danga));
+        EXPECT_EQ(gcLinHab[1], won(c.hab));
+        EXPECT_EQ(gcPanHab, won(c.hab));
+        EXPECT_EQ(entry->grid().text(1, zem::ColSu), CurFmtInt(won(c.su), 1));
+        EXPECT_EQ(entry->grid().text(1, zem::ColDanga), CurFmtInt(won(c.danga), 1));
+        EXPECT_EQ(entry->grid().text(1, zem::ColHab), CurFmtInt(won(c.hab), 1));
+        if (c.taken) {
+            EXPECT_TRUE(host.only(u"message"_qs).isEmpty());
+            EXPECT_EQ(host.events.last(), u"refresh"_qs);
+            continue;
+        }
+        EXPECT_EQ(host.events,
+            QStringList({u"message * 입력금액 한도초과 !"_qs, u"box %1"_qs.arg(c.box)}));
+        EXPECT_EQ(giCurLine, 1);
+        EXPECT_EQ(master()
+                      .scalar(QStringLiteral("Select count(*) From PosLogs Where PlgText2=?"),
+                          {u"변경"_qs})
+                      .toInt(),
+            0);
+    }
+    // A unit price the grid cannot show, from the goods master, does not stop a quantity.
+    resetEntryState();
+    enter(u"8801234567893"_qs);
+    gcLinDanga[1] = won(12000000);
+    gcLinHab[1] = won(12000000);
+    giCurLine = 1;
+    host.events.clear();
+    entry->SuTxtEnter(u"2"_qs, false);
+    EXPECT_EQ(gcLinHab[1], won(24000000));
+    EXPECT_TRUE(host.only(u"message"_qs).isEmpty());
+}
+
 TEST_P(EntryEdits, QuantityPriceAndAmountEditsOfTheCurrentLine)
 {
     enter(u"8801234567893"_qs);

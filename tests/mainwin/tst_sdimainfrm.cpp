@@ -601,6 +601,14 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
     }
+    // The window started at the till's screen size with a line of milk (1,500 won).
+    static void startWithMilk(SdiMainFrm &window)
+    {
+        start(window);
+        window.resize(1024, 768);
+        window.Timer1_Timer();
+        type(window, QStringLiteral("8801234567893"));
+    }
 };
 
 TEST_P(SaleEntryWindow, ScannedGoodsAndQuantityReachTheGridAndTotals)
@@ -753,10 +761,7 @@ TEST_P(SaleEntryWindow, BusyMainDatabaseHoldsAScanAMomentAndLosesNoRowNorKey)
 TEST_P(SaleEntryWindow, EveryColumnOfALineShowsWhole)
 {
     SdiMainFrm window;
-    start(window);
-    window.resize(1024, 768);
-    window.Timer1_Timer();
-    type(window, QStringLiteral("8801234567893"));
+    startWithMilk(window);
     type(window, QStringLiteral("999"));
     QApplication::processEvents();
     auto *grid = control<QTableWidget>(&window, "vaSpread1");
@@ -771,6 +776,51 @@ TEST_P(SaleEntryWindow, EveryColumnOfALineShowsWhole)
     }
     EXPECT_EQ(cell(window, 1, 6), u"1,498,500");
     EXPECT_LE(total, grid->viewport()->width());
+    PanLineClear(0);
+    window.FileMenuExit_Click();
+}
+
+// A scan into the quantity box (Enter in the empty barcode box on a goods line takes the
+// focus there) is refused: the line and the totals stay, the cashier is told, and the
+// quantity box has the focus again, empty, for the right number. So is a quantity the grid
+// cannot show whole; one it can show is taken.
+TEST_P(SaleEntryWindow, QuantityBeyondTheMoneyOrTheGridIsRefusedAndTypedAgain)
+{
+    SdiMainFrm window;
+    startWithMilk(window);
+    auto *barcode = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    auto *quantity = control<QLineEdit>(&window, "ZemSuTxt");
+    QTest::keyClick(barcode, Qt::Key_Up);
+    QTest::keyClick(barcode, Qt::Key_Return);
+    ASSERT_EQ(window.focusWidget(), quantity);
+    for (const char *typed : {"8801000000050", "10000"}) {
+        SCOPED_TRACE(typed);
+        QStringList shown;
+        {
+            WindowDriver driver;
+            driver.expect(QStringLiteral("MsgBox"), [&](QWidget *w) {
+                shown << static_cast<QMessageBox *>(w)->text();
+                pressKey(w, Qt::Key_Return);
+            });
+            QTest::keyClicks(quantity, QString::fromLatin1(typed));
+            QTest::keyClick(quantity, Qt::Key_Return);
+            EXPECT_TRUE(driver.done());
+        }
+        EXPECT_EQ(shown, QStringList {QStringLiteral("* 입력금액 한도초과 !")});
+        EXPECT_EQ(gcLinSu[1], Money::fromInt(1));
+        EXPECT_EQ(cell(window, 1, 4), u"1");
+        EXPECT_EQ(cell(window, 1, 6), u"1,500");
+        EXPECT_EQ(control<QLabel>(&window, "ZemTotHabLbl")->text(), u"1,500");
+        EXPECT_EQ(control<QLabel>(&window, "ZemTotSuLbl")->text(), u"1");
+        EXPECT_EQ(window.focusWidget(), quantity);
+        EXPECT_TRUE(quantity->text().isEmpty());
+        EXPECT_EQ(giCurLine, 1);
+    }
+    QTest::keyClicks(quantity, QStringLiteral("12"));
+    QTest::keyClick(quantity, Qt::Key_Return);
+    EXPECT_EQ(cell(window, 1, 4), u"12");
+    EXPECT_EQ(control<QLabel>(&window, "ZemTotHabLbl")->text(), u"18,000");
+    EXPECT_EQ(window.focusWidget(), barcode);
     PanLineClear(0);
     window.FileMenuExit_Click();
 }

@@ -171,6 +171,21 @@ void holdMainSaleFault()
             "Begin Insert Into FaultChild Values (1); End"});
 }
 
+void refuseMainSaleRows()
+{
+    const bool postgres = zem::isPostgres(MainCn);
+    // PostgreSQL raises in a function; SQLite in the trigger itself.
+    const QStringList statements = postgres
+        ? QStringList {QStringLiteral("Create Or Replace Function RefuseSaleRow() Returns Trigger "
+                                      "Language plpgsql As $$ Begin Raise Exception 'refused'; "
+                                      "End $$"),
+              QStringLiteral("Create Trigger MainSaleRowFault Before Insert On PanChit For Each "
+                             "Row Execute Function RefuseSaleRow()")}
+        : QStringList {QStringLiteral("Create Trigger MainSaleRowFault Before Insert On PanChit "
+                                      "Begin Select Raise(Abort, 'refused'); End")};
+    zemtest::DbFixture::exec(MainCn, statements);
+}
+
 void dropMainSaleFault()
 {
     if (zem::isPostgres(MainCn)) {

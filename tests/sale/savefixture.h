@@ -66,6 +66,8 @@ void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values
 // the commit; lifted by dropMainSaleFault.
 void holdMainSaleFault();
 void dropMainSaleFault();
+// The main database refuses the older-format slip head itself, at its insert.
+void refuseMainSaleRows();
 
 using zemtest::won;
 

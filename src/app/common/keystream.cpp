@@ -125,7 +125,7 @@ public:
         QCoreApplication::sendEvent(to, key);
     }
 
-    bool entryFree() { return m_queue.empty() && toEntry(takerOf(nullptr)); }
+    bool takeEntryForCode() { return m_queue.empty() && toEntry(takerOf(nullptr)); }
 
     // A key read from the display (X): taken here unless it is for a window the stream
     // leaves alone. True when taken. A modifier alone (Shift, Control) is taken without a
@@ -634,9 +634,9 @@ bool scanKeysWaiting()
     return KeyStream::instance().scanWaiting();
 }
 
-bool keyEntryFree()
+bool takeKeyEntryForCode()
 {
-    return KeyStream::instance().entryFree();
+    return KeyStream::instance().takeEntryForCode();
 }
 
 } // namespace zem::ui

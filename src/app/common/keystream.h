@@ -47,8 +47,9 @@ bool closeForScan();
 // True from a window's close by a scan until the sales entry takes that scan's keys.
 bool scanKeysWaiting();
 
-// True when a code may go to the sales entry now: no key waits, no window is over it and no
-// command of it runs. The code then takes the place of a scan that a window's close owed it.
-bool keyEntryFree();
+// Takes the sales entry for a code that came another way (the serial scanner), when it is
+// free: no key waits, no window is over it and no command of it runs. True when taken; the
+// code then takes the place of a scan that a window's close owed it (no longer owed).
+bool takeKeyEntryForCode();
 
 } // namespace zem::ui

@@ -111,9 +111,29 @@ void keepOffBandBelow(QWidget *window)
     window->move(frame.x(), top + titleBar);
 }
 
-// Under a window manager: its title bar is the caption; the window is only kept off what
-// the window below must show, also once the manager has framed and placed it (the frame is
-// not known at the show).
+// The frame a window manager draws adds its edges and title bar around the window: a window
+// as wide or as tall as the screen is made smaller by them, and its frame moved onto the
+// screen. Nothing before the window is framed.
+void fitFrameOnScreen(QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    if (!window->isWindow() || frame == window->geometry())
+        return;
+    const QRect screen = window->screen()->availableGeometry();
+    const QSize edges = frame.size() - window->size();
+    const QSize fits = window->size().boundedTo(screen.size() - edges);
+    if (fits != window->size())
+        window->resize(fits);
+    const QSize framed = window->size() + edges;
+    const QPoint onScreen(qBound(screen.left(), frame.left(), screen.right() + 1 - framed.width()),
+        qBound(screen.top(), frame.top(), screen.bottom() + 1 - framed.height()));
+    if (onScreen != frame.topLeft())
+        window->move(onScreen);
+}
+
+// Under a window manager: its title bar is the caption; the window is only kept on the
+// screen and off what the window below must show, also once the manager has framed and
+// placed it (the frame is not known at the show).
 class BandKeeper : public QObject
 {
 public:
@@ -138,8 +158,10 @@ protected:
                 m_shown = true;
             if (m_shown
                 && (type == QEvent::ShowToParent || type == QEvent::Move
-                    || type == QEvent::WindowActivate))
+                    || type == QEvent::WindowActivate)) {
+                fitFrameOnScreen(static_cast<QWidget *>(watched));
                 keepOffBandBelow(static_cast<QWidget *>(watched));
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -149,7 +171,8 @@ private:
 };
 
 // The strip follows the window's caption and width. Its close box at the right end does
-// what a title bar's does: the window is closed as by its frame, which is what Esc does.
+// what a title bar's does: the window is closed as by its frame (in most windows what Esc
+// does; the receipt choice so closed keeps its opener's answer and prints).
 class CaptionStrip : public QLabel
 {
 public:

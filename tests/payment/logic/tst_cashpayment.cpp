@@ -897,6 +897,49 @@ TEST_P(Payment, PremiumWithdrawnAtTheSaveIsTold)
         gPanChitCs.CstAddPnt.toInt());
 }
 
+// The main database does not take the save of a customer's sale (it refuses the commit, or
+// the rows themselves): the sale waits in the outbox, and its receipt is an off-line sale's,
+// byte for byte, without the points the main database may never hold. Off-line the same sale
+// makes the receipt compared with.
+class WaitingSaleReceipt : public PayTest
+{
+protected:
+    void payTheCustomersSale(const std::function<void()> &breakMain)
+    {
+        gsPanTimeNo = QStringLiteral("101000"); // the golden receipt's time
+        savetest::exec(MainCn,
+            QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdJumsu, CcdPanme) "
+                           "Values (5, 5, '홍길동', 279, 0)"));
+        sale({1}, 9999);
+        gPanChitCs.CstKey = won(5);
+        open();
+        if (online())
+            breakMain();
+        payCash(QStringLiteral("10000"));
+        ASSERT_EQ(host.closed, 1) << "the sale is stored";
+        EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PanChitCs")), 1);
+        if (online())
+            EXPECT_EQ(count(MainCn, QStringLiteral("Select Count(*) From PanChit")), 0);
+        EXPECT_FALSE(gPanChitCs.CstAddPnt.isZero()) << "points added";
+        expectGolden(printed(), QStringLiteral("pay_waiting_points"));
+    }
+};
+
+TEST_P(WaitingSaleReceipt, MainRefusedTheCommit)
+{
+    payTheCustomersSale([] { savetest::holdMainSaleFault(); });
+}
+
+TEST_P(WaitingSaleReceipt, MainRefusedTheRows)
+{
+    payTheCustomersSale([] { savetest::refuseMainSaleRows(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, WaitingSaleReceipt,
+    ::testing::Values(
+        savetest::Setup::SqliteMain, savetest::Setup::PostgresMain, savetest::Setup::Offline),
+    savetest::setupName);
+
 TEST_P(Payment, DisplayMirror)
 {
     sale({1}, 9999);
