@@ -71,19 +71,6 @@ struct UseCounter
     qint32 date = 0;
 };
 
-bool readUseCounter(Money key, UseCounter &stored)
-{
-    zem::SqlRead read;
-    if (!read.run(MainCn, QStringLiteral("Select CcdSss2, CcdSss3 From CstCode Where CcdKey=?"),
-            {zem::sqlParam(key)}))
-        return false;
-    QSqlQuery &query = read.query();
-    stored = {};
-    while (query.next())
-        stored = {zem::readLong(query, 0), zem::readLong(query, 1)};
-    return true;
-}
-
 qint32 dateNumber(const QDate &day)
 {
     return day.year() * 10000 + day.month() * 100 + day.day();
