@@ -18,6 +18,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -178,6 +179,19 @@ bool openSqlite(const QString &name, const QString &file, bool local)
     return ready;
 }
 
+// The server's dates (the day a point-up use counts under) are the shop's, whatever zone
+// the server is kept in: the session takes the till's zone, by its name (bound, never
+// spliced into the statement).
+void setShopTimeZone(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("Select set_config('TimeZone', ?, false)"));
+    query.addBindValue(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    if (!query.exec())
+        qWarning("DbOpen: the session keeps the server's time zone: %s",
+            qPrintable(query.lastError().text()));
+}
+
 bool openPostgres(const QString &name, const zem::ConnectionText &parts)
 {
     QSqlDatabase db = handleFor(name, QStringLiteral("QPSQL"));
@@ -189,6 +203,7 @@ bool openPostgres(const QString &name, const zem::ConnectionText &parts)
         failed("DbOpen", db.lastError());
         return false;
     }
+    setShopTimeZone(db);
     // A live server ends any statement within the statement bound, and says so.
     zem::watchAnswers(db, waits.answerMs, waits.statementMs + waits.answerMs);
     return true;

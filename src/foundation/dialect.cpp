@@ -124,14 +124,21 @@ QString commitUnflushedCondition(const QSqlDatabase &db)
         : QStringLiteral("1=1");
 }
 
-QString serverDateSql(const QSqlDatabase &db)
+QString serverDateSql(const QSqlDatabase &db, qint32 daysAfter)
 {
     const QDate &day = serverDateForTest();
     if (day.isValid())
-        return day.toString(QStringLiteral("yyyyMMdd"));
-    return isPostgres(db)
-        ? QStringLiteral("Cast(to_char(localtimestamp, 'YYYYMMDD') As Integer)")
-        : QStringLiteral("Cast(strftime('%Y%m%d', 'now', 'localtime') As Integer)");
+        return day.addDays(daysAfter).toString(QStringLiteral("yyyyMMdd"));
+    if (isPostgres(db))
+        return daysAfter == 0
+            ? QStringLiteral("Cast(to_char(localtimestamp, 'YYYYMMDD') As Integer)")
+            : QStringLiteral("Cast(to_char(localtimestamp + interval '%1 day', 'YYYYMMDD') As "
+                             "Integer)")
+                  .arg(daysAfter);
+    return daysAfter == 0
+        ? QStringLiteral("Cast(strftime('%Y%m%d', 'now', 'localtime') As Integer)")
+        : QStringLiteral("Cast(strftime('%Y%m%d', 'now', 'localtime', '%1 day') As Integer)")
+              .arg(daysAfter);
 }
 
 void setServerDateForTest(const QDate &day)

@@ -45,9 +45,11 @@ QString upsertSql(const QString &table, const QStringList &columns, const QStrin
 // outside any transaction: inside one it would hold for the caller's whole transaction.
 QString commitUnflushedCondition(const QSqlDatabase &db);
 
-// The database server's own date as a number yyyymmdd, for a statement that must not take
-// "today" from one checkout's clock (SQLite: the clock of the machine that has its file).
-QString serverDateSql(const QSqlDatabase &db);
+// The main database's date as a number yyyymmdd (daysAfter days on), for a statement that
+// must not take "today" from one checkout's clock. PostgreSQL: the server's clock in the
+// session's time zone, the till's (set at the connection). SQLite has no clock of its own:
+// the date is that of the machine running the statement, the till's own clock.
+QString serverDateSql(const QSqlDatabase &db, qint32 daysAfter = 0);
 // Tests: the server's date taken as day instead; an invalid date puts the server's back.
 void setServerDateForTest(const QDate &day);
 

@@ -71,19 +71,6 @@ struct UseCounter
     qint32 date = 0;
 };
 
-bool readUseCounter(Money key, UseCounter &stored)
-{
-    zem::SqlRead read;
-    if (!read.run(MainCn, QStringLiteral("Select CcdSss2, CcdSss3 From CstCode Where CcdKey=?"),
-            {zem::sqlParam(key)}))
-        return false;
-    QSqlQuery &query = read.query();
-    stored = {};
-    while (query.next())
-        stored = {zem::readLong(query, 0), zem::readLong(query, 1)};
-    return true;
-}
-
 qint32 dateNumber(const QDate &day)
 {
     return day.year() * 10000 + day.month() * 100 + day.day();
@@ -96,22 +83,58 @@ bool yearKnown(const UseCounter &stored)
     return stored.date > 0 && stored.date % 10000 == stored.counter / 100;
 }
 
-// The count of day (the same day of any year when the counter keeps no year).
-qint32 countOn(const UseCounter &stored, const QDate &day)
+// The count of the day date (yyyymmdd); the same day of any year when the counter keeps no
+// year.
+qint32 countOn(const UseCounter &stored, qint32 date)
 {
-    if (!day.isValid())
-        return 0;
-    const bool sameDay = yearKnown(stored) ? stored.date == dateNumber(day)
-                                           : stored.counter / 100 == dateNumber(day) % 10000;
+    const bool sameDay
+        = yearKnown(stored) ? stored.date == date : stored.counter / 100 == date % 10000;
     return sameDay ? stored.counter % 100 : 0;
+}
+
+// The customer's count as main holds it, with main's date and the next (yyyymmdd).
+struct CountOnMain
+{
+    UseCounter stored;
+    qint32 today = 0;
+    qint32 tomorrow = 0;
+};
+
+bool readCountOnMain(Money key, CountOnMain &count)
+{
+    zem::SqlRead read;
+    if (!read.run(MainCn,
+            QStringLiteral("Select CcdSss2, CcdSss3, ") + zem::serverDateSql(MainCn)
+                + QStringLiteral(", ") + zem::serverDateSql(MainCn, 1)
+                + QStringLiteral(" From CstCode Where CcdKey=?"),
+            {zem::sqlParam(key)}))
+        return false;
+    QSqlQuery &query = read.query();
+    count = {};
+    while (query.next())
+        count = {{zem::readLong(query, 0), zem::readLong(query, 1)}, zem::readLong(query, 2),
+            zem::readLong(query, 3)};
+    return true;
+}
+
+// Whether main's day has a use left for the customer. A count dated the next day was
+// written by a till whose clock runs ahead (sent late): that day's use may have been one of
+// main's, so it stands. Further ahead it is not believed.
+zem::CstUseGrant useOnMainDay(const CountOnMain &count, qint32 limit)
+{
+    if (yearKnown(count.stored) && count.stored.date > count.today
+        && count.stored.date <= count.tomorrow)
+        return zem::CstUseGrant::LaterDay;
+    return countOn(count.stored, count.today) < limit ? zem::CstUseGrant::Granted
+                                                      : zem::CstUseGrant::DayUsedUp;
 }
 
 } // namespace
 
-bool zem::cstUseCountBelow(Money key, const QDate &day, qint32 limit)
+bool zem::cstUseCountBelow(Money key, qint32 limit)
 {
-    UseCounter stored;
-    return readUseCounter(key, stored) && countOn(stored, day) < limit;
+    CountOnMain count;
+    return readCountOnMain(key, count) && useOnMainDay(count, limit) == CstUseGrant::Granted;
 }
 
 namespace {
@@ -193,10 +216,37 @@ bool countedOnce(const zem::SqlWritten &written, bool &counted)
 
 } // namespace
 
-bool zem::grantCstUse(Money key, const QDate &day, qint32 limit, bool &granted)
+bool zem::grantCstUse(Money key, qint32 limit, CstUseGrant &answer)
 {
-    const qint32 date = dateNumber(day);
-    return countedOnce(addCstUse(key, date % 10000, date, limit), granted);
+    // Main's day in the statement itself: the till's clock has no say, and the day cannot
+    // turn between a look and the write.
+    const QString today = zem::serverDateSql(MainCn);
+    const QString sameDay = QStringLiteral("((") + yearKnownSql + QStringLiteral(" And CcdSss3 = ")
+        + today + QStringLiteral(") Or (Not ") + yearKnownSql
+        + QStringLiteral(" And Coalesce(CcdSss2, 0) / 100 = ") + today
+        + QStringLiteral(" % 10000))");
+    const QString sql = QStringLiteral("Update CstCode Set CcdSss2 = Case When ") + sameDay
+        + QStringLiteral(" Then Case "
+                         "  When Coalesce(CcdSss2, 0) % 100 < 99 Then Coalesce(CcdSss2, 0) + 1 "
+                         "  Else CcdSss2 End "
+                         " Else ")
+        + today + QStringLiteral(" % 10000 * 100 + 1 End, CcdSss3 = ") + today
+        + QStringLiteral(" Where CcdKey = ? And Not (") + sameDay
+        + QStringLiteral(" And Coalesce(CcdSss2, 0) % 100 >= ?) And Not (") + yearKnownSql
+        + QStringLiteral(" And CcdSss3 > ") + today + QStringLiteral(" And CcdSss3 <= ")
+        + zem::serverDateSql(MainCn, 1) + QStringLiteral(")");
+    bool granted = false;
+    if (!countedOnce(zem::runWrite(MainCn, sql, {zem::sqlParam(key), limit}), granted))
+        return false;
+    answer = CstUseGrant::Granted;
+    if (granted)
+        return true;
+    // Refused: which count stood in the way, for the cashier to be told.
+    CountOnMain count;
+    answer = readCountOnMain(key, count) && useOnMainDay(count, limit) == CstUseGrant::LaterDay
+        ? CstUseGrant::LaterDay
+        : CstUseGrant::DayUsedUp;
+    return true;
 }
 
 bool zem::countCstUse(Money key, const QDate &day)

@@ -93,22 +93,28 @@ namespace zem {
 // gDlvChitW's customer columns as the main database holds its customer now; left as they
 // are when the customer cannot be read there.
 void refreshDlvCustomer();
-// Whether the customer's count of day (the sale's) is still below limit (false also when it
-// cannot be read): the payment's look before it offers the grade premium. A count whose
-// date (CcdSss3) tells it is of another day, of another year too, counts none.
-[[nodiscard]] bool cstUseCountBelow(Money key, const QDate &day, qint32 limit);
-// One use of the point-up rule on day (the sale saved now), granted and counted in one
-// statement only while that day's count is below limit: of two checkouts at the last use,
-// the one that waits for the other's commit is refused. A use of a day whose count a later
-// day's replaced (a later date where the row tells the count's year, else a day after it
-// and not after the main database's date) is refused too: how many that day had is not
-// known any more. A count of any other day, a year-old one too, starts again at 1. The
-// count keeps day's date (CcdSss3). granted is false also for a key without a row.
-[[nodiscard]] bool grantCstUse(Money key, const QDate &day, qint32 limit, bool &granted);
+// How the main database answers one on-line use of the point-up rule.
+enum class CstUseGrant {
+    Granted,
+    DayUsedUp, // main's day has reached its limit
+    LaterDay, // a count of the day after main's stands (a till ahead sent it late)
+};
+// Whether main's day (the main database's date) has a use of the point-up rule left for the
+// customer under limit (false also when the count cannot be read): the payment's look before
+// it offers the grade premium. A count whose date (CcdSss3) tells it is of another year
+// counts none.
+[[nodiscard]] bool cstUseCountBelow(Money key, qint32 limit);
+// One use of the point-up rule on main's day, granted and counted in one statement only
+// while that day's count is below limit and no count of the next day stands: of two
+// checkouts at the last use, the one that waits for the other's commit is refused. Any
+// other day's count, a year-old one too, starts again at 1. The count keeps main's date
+// (CcdSss3). False when the statement failed; else answer tells whether it was granted or
+// what refused it (a key without a row: DayUsedUp).
+[[nodiscard]] bool grantCstUse(Money key, qint32 limit, CstUseGrant &answer);
 // A use of day sent late, its premium given: added to that day's count as it stands, up to
-// 99; a count of a later day (as for grantCstUse) stays as it is and the use is not
-// counted, so the customer gets no premium past that day's limit; any other day's count
-// starts again at 1.
+// 99; a count of a later day (a day after the use's and not after the main database's
+// date) stays as it is and the use is not counted, so the customer gets no premium past
+// that day's limit; any other day's count starts again at 1.
 [[nodiscard]] bool countCstUse(Money key, const QDate &day);
 // The customer's sales total and points as the main connection holds them now; totals stays
 // empty when no row has key. False when they could not be read.

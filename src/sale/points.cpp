@@ -210,16 +210,10 @@ GradeRule gradeRule()
     return rule;
 }
 
-QString useCountPeriod(const ChitHead &head)
-{
-    return StrRight(head.WrtDate, 4);
-}
-
 } // namespace
 
-bool zem::pointUpUseCounted(const ChitHead &head, QString &period)
+bool zem::pointUpUseCounted(const ChitHead &head)
 {
-    period = useCountPeriod(head);
     return !head.CstPntUpCnt.isZero() && !head.CstKey.isZero() && gradeRule().dailyLimit != 0;
 }
 
@@ -297,8 +291,8 @@ void CstPointDegreeAdd()
         if (zem::mainMetBusy())
             return;
         const zem::LockWaitScope bounded(MainCn, zem::timings().busyWaitMs);
-        const QDate day = QDate::fromString(head.WrtDate, QStringLiteral("yyyyMMdd"));
-        if (!zem::cstUseCountBelow(head.CstKey, day, rule.dailyLimit))
+        // Main's day, as the save's grant counts it: this till's clock has no say.
+        if (!zem::cstUseCountBelow(head.CstKey, rule.dailyLimit))
             return;
     }
     head.CstPntUpCnt = bonus;

@@ -15,15 +15,14 @@ inline qint32 giCstDegree = 0;
 void CstPointCalc();
 // The date, weekday, amount and time-of-day premium (CstPntUpMulti).
 void CstPointDayMulti();
-// The customer-grade premium (CstPntUpCnt), offered while the customer's daily use count
-// on the main database is below the rule's limit; the save grants and counts the use.
+// The customer-grade premium (CstPntUpCnt), offered while the customer's use count of main's
+// day is below the rule's limit; the save grants and counts the use.
 void CstPointDegreeAdd();
 
 struct ChitHead;
 namespace zem {
-// Whether the save of head counts one use of the grade premium (granted under a limit), and
-// in which period of the count.
-[[nodiscard]] bool pointUpUseCounted(const ChitHead &head, QString &period);
+// Whether the save of head counts one use of the grade premium (granted under a limit).
+[[nodiscard]] bool pointUpUseCounted(const ChitHead &head);
 // The daily limit of the grade premium's rule for giCstDegree (0: none).
 [[nodiscard]] qint32 pointUpDailyLimit();
 // The sale in head goes without its grade premium (the main database refused its use): the

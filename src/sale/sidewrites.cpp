@@ -43,15 +43,15 @@ void forgetBank()
 ZEM_MODULE_RESET(forgetBank);
 
 // The grade premium the last sale's save withdrew.
-Money &withdrawnPremium()
+zem::PointUpWithdrawal &withdrawnPremium()
 {
-    static Money premium;
-    return premium;
+    static zem::PointUpWithdrawal withdrawn;
+    return withdrawn;
 }
 
 void forgetWithdrawnPremium()
 {
-    withdrawnPremium() = Money();
+    withdrawnPremium() = {};
 }
 ZEM_MODULE_RESET(forgetWithdrawnPremium);
 
@@ -223,33 +223,31 @@ bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
 bool keepPointUpUse(OutboxCopy &copy)
 {
     ChitHead &head = gPanChitCs;
-    withdrawnPremium() = Money();
-    QString period;
-    if (giCashMode == ReturnMode || !pointUpUseCounted(head, period))
+    withdrawnPremium() = {};
+    if (giCashMode == ReturnMode || !pointUpUseCounted(head))
         return true;
     SideWrite use = sideWrite(Rewrite::UseCount, head.Year, head.Mon, head.Day, head.ChtNo);
     use.cstKey = head.CstKey;
     use.text = head.WrtDate;
     // Off-line, or after the main database did not take the attempt, the payment's look at
-    // the count granted it: the use is added when it arrives.
+    // the count granted it: the use is added when it arrives, under the sale's day.
     if (mainSharesLocal())
         return keepSideWrite(use, copy);
-    bool granted = false;
-    // A sale without a day of its own has no count to go under: no premium.
-    const QDate day = QDate::fromString(head.WrtDate, QStringLiteral("yyyyMMdd"));
-    if (day.isValid() && !grantCstUse(head.CstKey, day, pointUpDailyLimit(), granted))
+    // On-line the use goes under main's day, whatever this till's clock says.
+    CstUseGrant answer = CstUseGrant::Granted;
+    if (!grantCstUse(head.CstKey, pointUpDailyLimit(), answer))
         return false;
-    if (!granted) {
-        // Another checkout took the day's last use since the payment looked, or a later
-        // day's count replaced this day's.
-        withdrawnPremium() = head.CstPntUpCnt;
+    if (answer != CstUseGrant::Granted) {
+        // Another checkout took the day's last use since the payment looked, or a count of
+        // the next day arrived.
+        withdrawnPremium() = {head.CstPntUpCnt, answer};
         withdrawPointUp(head);
         return true;
     }
     return keepSideWrite(use, copy, true);
 }
 
-Money pointUpWithdrawn()
+PointUpWithdrawal pointUpWithdrawn()
 {
     return withdrawnPremium();
 }

@@ -7,6 +7,7 @@
 // else the send applies it once.
 
 #include "foundation/money.h"
+#include "records/customers.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -30,13 +31,18 @@ void forgetCstBankForSave();
 
 // The use of the point-up rule the sale in gPanChitCs (payment mode giCashMode) takes, ahead
 // of its rows. On-line it is granted on the main database in the save's attempt, in one
-// statement under the day's limit; refused there (the limit reached, or a later day's count
-// replaced that day's), the sale goes without its grade premium (its points figures
-// without it). Otherwise it is kept for the send.
+// statement under the limit of main's day; refused there (the limit reached, or a count of
+// the next day stands), the sale goes without its grade premium (its points figures
+// without it). Otherwise it is kept for the send, under the sale's day.
 [[nodiscard]] bool keepPointUpUse(OutboxCopy &copy);
 // The grade premium the main database refused in the last attempt of a sale's save (0:
-// none), for the cashier to be told.
-[[nodiscard]] Money pointUpWithdrawn();
+// none) and why, for the cashier to be told.
+struct PointUpWithdrawal
+{
+    Money premium;
+    CstUseGrant cause = CstUseGrant::Granted;
+};
+[[nodiscard]] PointUpWithdrawal pointUpWithdrawn();
 
 // What the save of the sale in gPanChitCs (payment mode giCashMode) writes beside it: the
 // customer's cash-receipt number when it has a money slip, the taken mark of the held slip

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <ctime>
+
 using zem::ColumnType;
 using zemtest::DbFixture;
 
@@ -132,6 +134,67 @@ TEST_P(Dialect, TellsAUniqueKeyViolationFromOtherErrors)
         EXPECT_EQ(zem::isUniqueViolation(query.lastError()), c.unique)
             << c.sql << ": " << query.lastError().nativeErrorCode().toStdString();
     }
+}
+
+// Main's date is the shop's, in the till's time zone (Seoul), also from a PostgreSQL server
+// kept in UTC, where it has yesterday's date until 09:00 in Seoul. SQLite's is the till's
+// own clock.
+TEST_P(Dialect, MainDateIsTheDateInTheTillsZone)
+{
+    // The till's zone for this test only.
+    struct ZoneScope
+    {
+        const QByteArray before = qgetenv("TZ");
+        explicit ZoneScope(const char *zone)
+        {
+            qputenv("TZ", zone);
+            tzset();
+        }
+        ~ZoneScope()
+        {
+            if (before.isEmpty())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", before);
+            tzset();
+        }
+    } zone("Asia/Seoul");
+    const bool postgres = GetParam() == zemtest::MainEngine::PostgreSQL;
+    if (postgres) {
+        QSqlQuery query(MainCn);
+        ASSERT_TRUE(query.exec(QStringLiteral("Select current_database()")) && query.next());
+        // The scratch database's own name (hex digits), not outside input.
+        DbFixture::exec(MainCn,
+            {QStringLiteral("Alter Database %1 Set TimeZone = 'UTC'")
+                    .arg(query.value(0).toString())});
+    }
+    zem::closeConnections();
+    OnOffLineSel = 1;
+    ASSERT_EQ(DbConnectAll(), 0);
+    const auto scalar = [](const QSqlDatabase &db, const QString &sql) {
+        QSqlQuery query(db);
+        return query.exec(sql) && query.next() ? query.value(0).toString() : QString();
+    };
+    if (postgres) {
+        QSqlDatabase plain = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("PlainSession"));
+        ASSERT_TRUE(plain.open());
+        EXPECT_EQ(scalar(plain, QStringLiteral("Show TimeZone")), u"UTC") << "the server's";
+        plain.close();
+        plain = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("PlainSession"));
+        EXPECT_EQ(scalar(MainCn, QStringLiteral("Show TimeZone")), u"Asia/Seoul");
+    }
+    // Read between two looks at the till's date, so a midnight in between shows.
+    QDate before, after;
+    QString today, tomorrow;
+    do {
+        before = QDate::currentDate();
+        today = scalar(MainCn, QStringLiteral("Select ") + zem::serverDateSql(MainCn));
+        tomorrow = scalar(MainCn, QStringLiteral("Select ") + zem::serverDateSql(MainCn, 1));
+        after = QDate::currentDate();
+    } while (before != after);
+    EXPECT_EQ(today, before.toString(u"yyyyMMdd"));
+    EXPECT_EQ(tomorrow, before.addDays(1).toString(u"yyyyMMdd"));
 }
 
 ZEM_DB_ENGINES(Dialect);

@@ -521,20 +521,18 @@ TEST_P(PointsOnMainDbTest, LimitedGradePremiumIsGivenOncePerDay)
         sale(11000, 11000);
         gPanChitCs.WrtDate = QString::fromLatin1(s.date);
         gPanChitCs.CstKey = won(501);
+        // Sold on its day by the main database's clock.
+        zem::setServerDateForTest(
+            QDate::fromString(gPanChitCs.WrtDate, QStringLiteral("yyyyMMdd")));
         const qint32 before = storedCount();
         CstPointCalc();
         EXPECT_EQ(gPanChitCs.CstPntUpCnt, won(s.extra));
         // The calculation only reads the count; the sale's save grants and counts the use.
         EXPECT_EQ(storedCount(), before);
-        QString period;
-        if (zem::pointUpUseCounted(gPanChitCs, period)) {
-            // Saved on its day by the main database's clock.
-            const QDate day = QDate::fromString(gPanChitCs.WrtDate, QStringLiteral("yyyyMMdd"));
-            zem::setServerDateForTest(day);
-            bool granted = false;
-            EXPECT_TRUE(
-                zem::grantCstUse(gPanChitCs.CstKey, day, zem::pointUpDailyLimit(), granted));
-            EXPECT_TRUE(granted);
+        if (zem::pointUpUseCounted(gPanChitCs)) {
+            zem::CstUseGrant answer = zem::CstUseGrant::DayUsedUp;
+            EXPECT_TRUE(zem::grantCstUse(gPanChitCs.CstKey, zem::pointUpDailyLimit(), answer));
+            EXPECT_EQ(answer, zem::CstUseGrant::Granted);
         }
         EXPECT_EQ(storedCount(), s.stored);
     }

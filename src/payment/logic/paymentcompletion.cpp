@@ -90,8 +90,10 @@ bool PaymentCompletion::finish(
     if (!saveSale())
         return false;
     // The receipt goes without it: the cashier tells the customer before handing it over.
-    if (const Money withdrawn = pointUpWithdrawn(); !withdrawn.isZero())
-        CashierNotifier::inform(PointUpWithdrawnText.arg(CurFmtInt(withdrawn, 0)));
+    if (const PointUpWithdrawal withdrawn = pointUpWithdrawn(); !withdrawn.premium.isZero())
+        CashierNotifier::inform(
+            (withdrawn.cause == CstUseGrant::LaterDay ? PointUpLaterDayText : PointUpWithdrawnText)
+                .arg(CurFmtInt(withdrawn.premium, 0)));
     // The save already removed the recovery slip in its own commit; this repeat can only
     // find nothing left, so its failure changes nothing.
     (void)ZeroChitSave(0, 0, 0);

@@ -22,9 +22,11 @@ inline constexpr int SaveAttemptLimit = 12;
 // The sale could not be stored.
 inline const QString SaveFailedText = QStringLiteral("* 판매저장 오류발생 - 다시 기록하세요 !");
 // The sale was stored without its grade premium: the day's uses were taken at another
-// checkout meanwhile (or a later day's count stands).
+// checkout meanwhile, or a count of the next day (sent late by a till ahead) stands.
 inline const QString PointUpWithdrawnText
     = QStringLiteral("* 고객 추가점수(%1)는 하루 횟수가 다 되어 빼고 기록했습니다 !");
+inline const QString PointUpLaterDayText
+    = QStringLiteral("* 고객 추가점수(%1)는 다음 날 횟수가 이미 있어 빼고 기록했습니다 !");
 
 // The customer's standing as the payment read it on opening.
 struct CustomerStanding

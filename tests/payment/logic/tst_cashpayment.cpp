@@ -29,6 +29,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+#include <thread>
+
 using savetest::won;
 using zem::PayBox;
 using zem::PayFocus;
@@ -862,39 +865,74 @@ TEST_P(Payment, BusyCustomerTableHoldsThePaymentOnce)
 }
 
 // The payment offered the grade premium, but the main database refuses its use at the save:
-// the sale's day has no count left there (the next day's replaced it, another checkout's
-// sale after midnight). The cashier is told; the receipt and the customer's points go
-// without it.
+// another checkout's sale to the customer, not yet committed when the payment looked,
+// commits while this save waits for the customer's row. It took main's last use of the day,
+// or (a till ahead sending late) left a count of the next day. The cashier is told which;
+// the receipt and the customer's points go without it.
 TEST_P(Payment, PremiumWithdrawnAtTheSaveIsTold)
 {
-    if (GetParam() == savetest::Setup::Offline)
-        GTEST_SKIP() << "off-line the payment's look grants it";
-    sale({1}, 9999);
-    const QDate day = QDate::fromString(gPanChitCs.WrtDate, QStringLiteral("yyyyMMdd"));
-    ASSERT_TRUE(day.isValid());
-    const QDate next = day.addDays(1);
-    zem::setServerDateForTest(next);
+    if (GetParam() != savetest::Setup::PostgresMain)
+        GTEST_SKIP() << "a look past another's open write needs PostgreSQL";
+    const QDate day(2026, 12, 17);
+    zem::setServerDateForTest(day);
+    const struct
+    {
+        const char *name;
+        QDate counted; // the other checkout's count
+        QString message;
+    } cases[] = {
+        {"main's last use of the day", day, zem::PointUpWithdrawnText},
+        {"a count of the next day", day.addDays(1), zem::PointUpLaterDayText},
+    };
     savetest::exec(MainCn,
         QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdJumsu, CcdSss2) "
-                       "Values (5, 5, '홍길동', 0, ?)"),
-        {(next.month() * 100 + next.day()) * 100 + 1});
-    gPanChitCs.CstKey = won(5);
+                       "Values (5, 5, '홍길동', 0, 0)"));
     // Grade 0 gets 100 points more, once a day.
     PosCstPointUpSelt00 = 1;
     PosCstPointUpAdd00 = 100;
     PosCstPointUpCnt00 = 1;
-    open();
-    payCash(QStringLiteral("10000"));
-    EXPECT_EQ(host.closed, 1);
-    EXPECT_TRUE(host.messages.contains(zem::PointUpWithdrawnText.arg(QStringLiteral("100"))))
-        << host.messages.join(u'|').toStdString();
-    EXPECT_TRUE(gPanChitCs.CstPntUpCnt.isZero());
-    const QByteArray receipt = printed();
-    EXPECT_FALSE(receipt.contains(zem::toKoreanBytes(QStringLiteral("추가점수{+}"))));
-    EXPECT_TRUE(receipt.contains(zem::toKoreanBytes(zem::prtLabelLine(
-        QStringLiteral("현 재 점 수 : "), zem::prtAmount(gPanChitCs.CstAddPnt)))));
-    EXPECT_EQ(count(MainCn, QStringLiteral("Select Cast(CcdJumsu As Integer) From CstCode")),
-        gPanChitCs.CstAddPnt.toInt());
+    const QString mainName = QSqlDatabase(MainCn).connectionName();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.closed = 0;
+        host.messages.clear();
+        savetest::exec(
+            MainCn, QStringLiteral("Update CstCode Set CcdSss2=0, CcdSss3=0, CcdJumsu=0"));
+        sale({1}, 9999);
+        gPanChitCs.CstKey = won(5);
+        open();
+        std::promise<bool> written;
+        std::thread other([&] {
+            const QString name = QStringLiteral("OtherTill");
+            {
+                QSqlDatabase db = QSqlDatabase::cloneDatabase(mainName, name);
+                QSqlQuery query(db);
+                const bool ok = db.open() && db.transaction()
+                    && query.exec(QStringLiteral("Update CstCode Set CcdSss2=%1, CcdSss3=%2")
+                                      .arg((c.counted.month() * 100 + c.counted.day()) * 100 + 1)
+                                      .arg(c.counted.toString(u"yyyyMMdd")));
+                written.set_value(ok);
+                if (ok)
+                    (void)zemtest::waitUntilBlockingAnother(db);
+                db.commit();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        const bool otherWrote = written.get_future().get();
+        payCash(QStringLiteral("10000"));
+        other.join();
+        ASSERT_TRUE(otherWrote);
+        EXPECT_EQ(host.closed, 1);
+        EXPECT_EQ(host.messages, QStringList {c.message.arg(QStringLiteral("100"))});
+        EXPECT_TRUE(gPanChitCs.CstPntUpCnt.isZero());
+        const QByteArray receipt = printed();
+        EXPECT_FALSE(receipt.contains(zem::toKoreanBytes(QStringLiteral("추가점수{+}"))));
+        EXPECT_TRUE(receipt.contains(zem::toKoreanBytes(zem::prtLabelLine(
+            QStringLiteral("현 재 점 수 : "), zem::prtAmount(gPanChitCs.CstAddPnt)))));
+        EXPECT_EQ(count(MainCn, QStringLiteral("Select Cast(CcdJumsu As Integer) From CstCode")),
+            gPanChitCs.CstAddPnt.toInt());
+    }
 }
 
 // The main database does not take the save of a customer's sale (it refuses the commit, or

@@ -209,10 +209,13 @@ protected:
         PosCstPointUpAdd00 = 100;
         PosCstPointUpCnt00 = 2;
         giCstDegree = 0;
+        // On-line the count goes by main's day: that of the sales.
+        zem::setServerDateForTest(QDate(2024, 1, 15));
     }
     void TearDown() override
     {
         zem::atSavePoint = nullptr;
+        zem::resetClockForTest();
         SaveTest::TearDown();
     }
     // The main database back after a stop, as the heartbeat finds it.
@@ -611,13 +614,15 @@ qint32 countOf(const QDate &day, qint32 count)
     return (day.month() * 100 + day.day()) * 100 + count;
 }
 
-// Just after midnight, with one premium a day: another checkout gave today's already when
-// this till's sale of yesterday arrives, on-line or by the send, from a till whose clock
-// is right or a day behind. Today's count stays, so today's next sale gets none; on-line
-// the late sale goes without its own, its day's count being gone.
+// Just after midnight, with one premium a day: the payment looked before, but another
+// checkout gave today's already when this till's sale of yesterday arrives, on-line or by
+// the send, from a till whose clock is right or a day behind. Today's count stays, so
+// today's next sale gets none; on-line the late sale goes without its own, main's day
+// having none left.
 TEST_P(SideWrites, UseOfADayArrivingAfterTheNextDaysLeavesTheLaterCount)
 {
     PosCstPointUpCnt00 = 1;
+    zem::setServerDateForTest(QDate());
     const QDate today = mainDate();
     ASSERT_TRUE(today.isValid());
     const QDate yesterday = today.addDays(-1);
@@ -636,12 +641,13 @@ TEST_P(SideWrites, UseOfADayArrivingAfterTheNextDaysLeavesTheLaterCount)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         zem::setClockForTest(QDateTime(c.clock, QTime(0, 0, 20)));
-        exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {countOf(today, 1), Customer});
+        exec(MainCn, "Update CstCode Set CcdSss2=0 Where CcdKey=?", {Customer});
         buildSale({1, 2});
         gPanChitCs.CstKey = won(Customer);
         gPanChitCs.WrtDate = yesterday.toString(dayForm);
         CstPointCalc();
-        ASSERT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "offered: none yesterday";
+        ASSERT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "offered: none yet";
+        exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {countOf(today, 1), Customer});
         if (!c.online)
             stopMain();
         EXPECT_TRUE(PanSaleSave());
@@ -664,13 +670,18 @@ TEST_P(SideWrites, UseOfADayArrivingAfterTheNextDaysLeavesTheLaterCount)
 }
 
 // The count keeps its date beside it, which tells its year where it names the count's day;
-// once a day, on the main database's 2026-12-17. A count of the same day a year back is
-// not today's; a later day's stays as the count without a year does, but not one after
-// main's date; a date another program left behind when it stepped the count is not believed.
+// once a day, on the main database's 2026-12-17. On-line the count of main's day decides,
+// whatever the sale's day: a count of the same day a year back is not today's; a date
+// another program left behind when it stepped the count is not believed; a count of the
+// next day (a till ahead sent it late) stands, one further ahead does not. By the send (the
+// payment looked before the count changed) a later day's count stays as it is.
 TEST_P(SideWrites, UseCountGoesByTheYearItsDateTells)
 {
+    if (!online())
+        GTEST_SKIP() << "the payment's look needs the main database";
     PosCstPointUpCnt00 = 1;
     zem::setServerDateForTest(QDate(2026, 12, 17));
+    using Answer = zem::CstUseGrant;
     const struct
     {
         const char *name;
@@ -678,54 +689,125 @@ TEST_P(SideWrites, UseCountGoesByTheYearItsDateTells)
         qint32 date; // CcdSss3 before
         const char *saleDate;
         bool online;
-        bool offered; // by the payment's look
-        bool given; // as saved
+        Answer answer; // on-line: by the payment's look and the save alike
         qint32 counterAfter;
         qint32 dateAfter;
     } cases[] = {
-        {"the same day a year back", 121701, 20251217, "20261217", true, true, true, 121701,
+        {"the same day a year back", 121701, 20251217, "20261217", true, Answer::Granted, 121701,
             20261217},
-        {"today's, at the limit", 121701, 20261217, "20261217", true, false, false, 121701,
+        {"main's day at the limit", 121701, 20261217, "20261217", true, Answer::DayUsedUp, 121701,
             20261217},
-        {"a later day's, on-line", 121701, 20261217, "20261216", true, true, false, 121701,
-            20261217},
-        {"a later day's, by the send", 121701, 20261217, "20261216", false, true, true, 121701,
-            20261217},
-        {"the next day a year back, by the send", 121701, 20251217, "20261216", false, true, true,
-            121601, 20261216},
-        {"stepped today by another program", 121701, 20261216, "20261217", true, false, false,
+        {"main's day at the limit, the till a day behind", 121701, 20261217, "20261216", true,
+            Answer::DayUsedUp, 121701, 20261217},
+        {"main's day at the limit, the till a day ahead", 121701, 20261217, "20261218", true,
+            Answer::DayUsedUp, 121701, 20261217},
+        {"stepped today by another program", 121701, 20261216, "20261217", true, Answer::DayUsedUp,
             121701, 20261216},
-        {"dated tomorrow by a till ahead", 121801, 20261218, "20261217", true, true, true, 121701,
+        {"dated tomorrow by a till ahead", 121801, 20261218, "20261217", true, Answer::LaterDay,
+            121801, 20261218},
+        {"dated two days ahead", 121901, 20261219, "20261217", true, Answer::Granted, 121701,
             20261217},
+        {"a later day's, by the send", 121701, 20261217, "20261216", false, Answer::Granted, 121701,
+            20261217},
+        {"the next day a year back, by the send", 121701, 20251217, "20261216", false,
+            Answer::Granted, 121601, 20261216},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        exec(MainCn, "Update CstCode Set CcdSss2=?, CcdSss3=? Where CcdKey=?",
-            {c.counter, c.date, Customer});
+        const auto storeCount = [&c] {
+            exec(MainCn, "Update CstCode Set CcdSss2=?, CcdSss3=? Where CcdKey=?",
+                {c.counter, c.date, Customer});
+        };
+        exec(MainCn, "Update CstCode Set CcdSss2=0, CcdSss3=0 Where CcdKey=?", {Customer});
+        if (c.online)
+            storeCount();
         buildSale({1, 2});
         gPanChitCs.CstKey = won(Customer);
         gPanChitCs.WrtDate = QString::fromLatin1(c.saleDate);
         CstPointCalc();
-        EXPECT_EQ(gPanChitCs.CstPntUpCnt, c.offered ? won(100) : Money()) << "offered";
-        if (c.offered) {
-            if (!c.online)
-                stopMain();
+        const bool offered = c.answer == Answer::Granted;
+        EXPECT_EQ(gPanChitCs.CstPntUpCnt, offered ? won(100) : Money()) << "offered";
+        if (!c.online) {
+            storeCount();
+            stopMain();
+        }
+        if (offered) {
             EXPECT_TRUE(PanSaleSave());
-            EXPECT_EQ(gPanChitCs.CstPntUpCnt, c.given ? won(100) : Money()) << "given";
+            EXPECT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "given";
             if (!c.online) {
                 (void)CheckMainDb();
                 ASSERT_EQ(OnOffLineSel, 2);
                 sendAll();
             }
         } else {
-            bool granted = true;
-            const QDate day = QDate::fromString(gPanChitCs.WrtDate, QStringLiteral("yyyyMMdd"));
-            EXPECT_TRUE(zem::grantCstUse(won(Customer), day, 1, granted));
-            EXPECT_FALSE(granted) << "by the save";
+            Answer answer = Answer::Granted;
+            EXPECT_TRUE(zem::grantCstUse(won(Customer), 1, answer));
+            EXPECT_EQ(answer, c.answer) << "by the save";
         }
         EXPECT_EQ(useCount(), c.counterAfter);
         EXPECT_EQ(
             number(MainCn, "Select CcdSss3 From CstCode Where CcdKey=?", {Customer}), c.dateAfter);
+    }
+}
+
+// One premium a day, tills whose clocks disagree: on-line every use goes under main's day,
+// so a till ahead or behind, by a day or by seconds at midnight, gives no second premium in
+// main's day and never blocks its first; each receipt's points are those main holds.
+TEST_P(SideWrites, PremiumOncePerMainDayWhateverTheTillsClock)
+{
+    if (!online())
+        GTEST_SKIP() << "the count of main's day is on-line only";
+    PosCstPointUpCnt00 = 1;
+    const QDate day(2026, 12, 17);
+    const QDate next = day.addDays(1);
+    struct Use
+    {
+        QDateTime till; // the till's clock at the sale
+        QDate main; // main's date then
+        bool premium;
+    };
+    const auto at
+        = [](const QDate &date, int h, int m, int s) { return QDateTime(date, QTime(h, m, s)); };
+    const struct
+    {
+        const char *name;
+        QList<Use> uses;
+    } cases[] = {
+        {"a right till and one a day ahead alternating",
+            {{at(day, 10, 0, 0), day, true}, {at(next, 10, 1, 0), day, false},
+                {at(day, 10, 2, 0), day, false}, {at(next, 10, 3, 0), day, false},
+                {at(day, 10, 4, 0), day, false}}},
+        {"the till a day ahead first",
+            {{at(next, 11, 0, 0), day, true}, {at(day, 11, 1, 0), day, false},
+                {at(next, 11, 2, 0), day, false}}},
+        {"one 90 s fast across midnight",
+            {{at(next, 0, 0, 10), day, true}, {at(day, 23, 59, 30), day, false},
+                {at(next, 0, 1, 20), day, false}, {at(next, 0, 0, 30), next, true},
+                {at(next, 0, 2, 30), next, false}}},
+        {"one behind coming first",
+            {{at(day.addDays(-1), 12, 0, 0), day, true}, {at(day, 12, 1, 0), day, false},
+                {at(day.addDays(-1), 12, 2, 0), day, false}, {at(next, 9, 0, 0), next, true}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(MainCn, "Update CstCode Set CcdSss2=0, CcdSss3=0, CcdJumsu=0 Where CcdKey=?",
+            {Customer});
+        int step = 0;
+        for (const Use &use : c.uses) {
+            SCOPED_TRACE(step++);
+            zem::setClockForTest(use.till);
+            zem::setServerDateForTest(use.main);
+            buildSale({1, 2});
+            gPanChitCs.CstKey = won(Customer);
+            // The slip's day is the till's.
+            gPanChitCs.WrtDate = use.till.toString(QStringLiteral("yyyyMMdd"));
+            CstPointCalc();
+            EXPECT_TRUE(PanSaleSave());
+            EXPECT_EQ(gPanChitCs.CstPntUpCnt, use.premium ? won(100) : Money());
+            EXPECT_EQ(gPanChitCs.CstNPnt,
+                money(MainCn, "Select CcdJumsu From CstCode Where CcdKey=?", {Customer}))
+                << "the receipt's points are main's";
+        }
     }
 }
 
