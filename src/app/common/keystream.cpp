@@ -29,6 +29,8 @@ namespace zem::ui {
 
 namespace {
 
+const char *const SaysReadyProperty = "zemKeysWaitForReady";
+
 struct Key
 {
     int key = 0;
@@ -83,18 +85,36 @@ public:
 
     void closeOnScan(QWidget *window, std::function<void()> cancel)
     {
-        m_windows.push_back({window, std::move(cancel)});
+        m_windows.push_back({window, std::move(cancel), true});
         connect(window, &QObject::destroyed, this, [this] { schedulePump(); });
+    }
+
+    // A modal window of the till comes up: keys wait until it is ready, at once for one that
+    // does not say so itself.
+    void windowShown(QWidget *window)
+    {
+        if (Window *tracked = trackedOf(window)) {
+            tracked->shown = true;
+            return;
+        }
+        if (!m_entry)
+            return;
+        const bool saysReady = window->property(SaysReadyProperty).toBool();
+        Window shown {window, {}, false, saysReady ? Window::Opening : Window::Ready};
+        shown.shown = true;
+        m_windows.push_back(std::move(shown));
+        connect(window, &QObject::destroyed, this, [this] { schedulePump(); });
+        schedulePump();
     }
 
     void windowReady(QWidget *window)
     {
-        for (ScanWindow &scanWindow : m_windows) {
-            if (scanWindow.window != window || scanWindow.state != ScanWindow::Opening)
+        for (Window &tracked : m_windows) {
+            if (tracked.window != window || tracked.state != Window::Opening)
                 continue;
-            scanWindow.state = ScanWindow::Ready;
-            if (scanWindow.closeWhenReady)
-                closeByScan(scanWindow);
+            tracked.state = Window::Ready;
+            if (tracked.closeWhenReady)
+                closeByScan(tracked);
         }
         schedulePump();
     }
@@ -103,11 +123,13 @@ public:
     {
         prune();
         for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
-            if (it->state == ScanWindow::Ready) {
+            if (!it->scan)
+                continue;
+            if (it->state == Window::Ready) {
                 closeByScan(*it);
                 return true;
             }
-            if (it->state == ScanWindow::Opening) {
+            if (it->state == Window::Opening) {
                 it->closeWhenReady = true;
                 m_scanOwed = true;
                 return true;
@@ -153,8 +175,14 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
-            if (type == QEvent::Hide && isScanWindow(watched))
+            if (type == QEvent::Show && watched->isWidgetType()) {
+                auto *window = static_cast<QWidget *>(watched);
+                if (window->isWindow() && window->windowModality() != Qt::NonModal
+                    && !(window->windowFlags() & Qt::Popup))
+                    windowShown(window);
+            } else if (type == QEvent::Hide && trackedOf(watched)) {
                 schedulePump();
+            }
             return false;
         }
         if (!watched->isWidgetType() || !active())
@@ -182,8 +210,13 @@ protected:
             if (taker.to && !forEntry && !(taker.scanWindow && sentByScanner(typed))
                 && (menu || taker.to->window() == widget->window())) {
                 toEntry(taker);
-                pass(event, widget);
-                return false;
+                // Handed on here, so that its window counts as busy until it is handled.
+                const Busy busy(*this, taker.to->window());
+                pass(event, widget, true);
+                QCoreApplication::sendEvent(widget, event);
+                // Handled: not offered again to the control's parents.
+                event->accept();
+                return true;
             }
         }
         if (!key->isAutoRepeat())
@@ -196,20 +229,50 @@ protected:
     }
 
 private:
-    struct ScanWindow
+    // A modal window of the till: one a scan closes, or one whose keys wait till it is ready.
+    struct Window
     {
         QPointer<QWidget> window;
         std::function<void()> cancel;
+        bool scan = false;
         enum State { Opening, Ready, Closed } state = Opening;
         bool closeWhenReady = false;
+        bool shown = false;
     };
 
     // Where the next key goes: to null while keys wait.
     struct Taker
     {
         QWidget *to = nullptr;
-        ScanWindow *scanWindow = nullptr;
+        Window *scanWindow = nullptr;
     };
+
+    // A window is busy while a key handed to it is being handled: a window that key opened
+    // and closed again gives the keys behind it to no window under it before that one is
+    // done with the key (the payment window finishing the sale behind the receipt choice).
+    class Busy
+    {
+    public:
+        Busy(KeyStream &stream, QWidget *window)
+            : m_stream(stream)
+        {
+            stream.m_busy.push_back(window);
+        }
+        ~Busy()
+        {
+            m_stream.m_busy.pop_back();
+            m_stream.schedulePump();
+        }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        KeyStream &m_stream;
+    };
+    bool busy(const QWidget *window) const
+    {
+        return std::find(m_busy.cbegin(), m_busy.cend(), window) != m_busy.cend();
+    }
 
     explicit KeyStream(QObject *parent)
         : QObject(parent)
@@ -219,38 +282,47 @@ private:
 
     bool active() const { return m_entry || !m_windows.empty() || !m_queue.empty(); }
 
-    bool isScanWindow(const QObject *object) const
+    Window *trackedOf(const QObject *object)
     {
-        for (const ScanWindow &scanWindow : m_windows) {
-            if (scanWindow.window == object)
-                return true;
+        for (Window &tracked : m_windows) {
+            if (tracked.window == object)
+                return &tracked;
         }
-        return false;
+        return nullptr;
+    }
+    bool isScanWindow(const QObject *object)
+    {
+        const Window *tracked = trackedOf(object);
+        return tracked && tracked->scan;
     }
 
-    // A window closed or answered is gone once hidden.
+    // A window is gone once hidden; one a scan closes counts from its making.
     void prune()
     {
-        std::erase_if(m_windows, [](const ScanWindow &scanWindow) {
-            return !scanWindow.window
-                || (scanWindow.state != ScanWindow::Opening && !scanWindow.window->isVisible());
+        std::erase_if(m_windows, [](const Window &tracked) {
+            return !tracked.window
+                || (!tracked.window->isVisible()
+                    && (tracked.state != Window::Opening || tracked.shown));
         });
     }
 
     Taker takerOf(QWidget *typedInto)
     {
         prune();
-        for (const ScanWindow &scanWindow : m_windows) {
-            if (scanWindow.state != ScanWindow::Ready)
+        // A scan window on its way up, or one a scan closed that is still there.
+        for (const Window &tracked : m_windows) {
+            if (tracked.scan && tracked.state != Window::Ready
+                && (tracked.state == Window::Closed || !tracked.shown))
                 return {};
         }
         if (QWidget *popup = QApplication::activePopupWidget())
             return {focusIn(popup)};
         if (QWidget *modal = QApplication::activeModalWidget()) {
-            for (ScanWindow &scanWindow : m_windows) {
-                if (scanWindow.window == modal)
-                    return {focusIn(modal), &scanWindow};
-            }
+            Window *tracked = trackedOf(modal);
+            if ((tracked && tracked->state != Window::Ready) || busy(modal))
+                return {};
+            if (tracked && tracked->scan)
+                return {focusIn(modal), tracked};
             // The keys of a scan that closed a window are the sales entry's.
             if (m_scanOwed)
                 return {};
@@ -260,7 +332,7 @@ private:
             return m_scanOwed ? Taker() : Taker {focusIn(typedInto)};
         if (!m_entry)
             return {QApplication::focusWidget()};
-        if (m_commands && m_commands->running())
+        if ((m_commands && m_commands->running()) || busy(m_entry))
             return {};
         return {focusIn(m_entry)};
     }
@@ -330,9 +402,9 @@ private:
         return true;
     }
 
-    void closeByScan(ScanWindow &scanWindow)
+    void closeByScan(Window &scanWindow)
     {
-        scanWindow.state = ScanWindow::Closed;
+        scanWindow.state = Window::Closed;
         m_scanOwed = true;
         if (scanWindow.cancel)
             scanWindow.cancel();
@@ -380,6 +452,7 @@ private:
 
     void deliver(QWidget *to, const Key &key)
     {
+        const Busy busy(*this, to->window());
         QPointer<QWidget> target(to);
         QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
         pass(&press, to, true);
@@ -428,7 +501,8 @@ private:
     QPointer<QWidget> m_entry;
     CommandGuard *m_commands = nullptr;
     std::function<void()> m_letGoMenuBar;
-    std::vector<ScanWindow> m_windows;
+    std::vector<Window> m_windows;
+    std::vector<QPointer<QWidget>> m_busy;
     std::deque<Key> m_queue;
     QSet<int> m_releaseTaken;
     std::array<Passing, 8> m_passing;
@@ -617,6 +691,11 @@ void sendPastKeyStream(QWidget *to, QKeyEvent *key)
 void closeOnScan(QWidget *window, std::function<void()> cancel)
 {
     KeyStream::instance().closeOnScan(window, std::move(cancel));
+}
+
+void keysWaitForReady(QWidget *window)
+{
+    window->setProperty(SaysReadyProperty, true);
 }
 
 void keysWindowReady(QWidget *window)

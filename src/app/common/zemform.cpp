@@ -1,5 +1,6 @@
 #include "app/common/zemform.h"
 
+#include "app/common/keystream.h"
 #include "app/common/ui.h"
 #include "app/common/windowcaption.h"
 
@@ -18,6 +19,7 @@ ZemForm::ZemForm(const char *name, const QString &caption, QWidget *parent)
     setFont(tillFont());
     setModal(true);
     showCaptionInside(this);
+    keysWaitForReady(this);
 }
 
 void ZemForm::Unload()
@@ -47,8 +49,11 @@ void ZemForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // After the show has been handled, as an activation comes after the window is up.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            Form_Activate();
+        if (!isVisible())
+            return;
+        Form_Activate();
+        // The keys typed meanwhile reach what the activation readied (enabled buttons).
+        keysWindowReady(this);
     });
 }
 
