@@ -47,14 +47,32 @@ void ZemForm::useButtonKeys(std::initializer_list<QAbstractButton *> buttons)
 void ZemForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // After the show has been handled, as an activation comes after the window is up.
+    m_activationOwed = true;
+    // After the show has been handled, as an activation comes after the window is up; once
+    // the window is active, so that its controls' focus handlers run as it sets the focus.
     QTimer::singleShot(0, this, [this] {
-        if (!isVisible())
-            return;
-        Form_Activate();
-        // The keys typed meanwhile reach what the activation readied (enabled buttons).
-        keysWindowReady(this);
+        if (isActiveWindow())
+            activateOnce();
     });
+    QTimer::singleShot(ActivationWaitMs, this, [this] { activateOnce(); });
+}
+
+bool ZemForm::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && m_activationOwed)
+        QTimer::singleShot(0, this, [this] { activateOnce(); });
+    return handled;
+}
+
+void ZemForm::activateOnce()
+{
+    if (!m_activationOwed || !isVisible())
+        return;
+    m_activationOwed = false;
+    Form_Activate();
+    // The keys typed meanwhile reach what the activation readied (enabled buttons).
+    keysWindowReady(this);
 }
 
 void ZemForm::closeEvent(QCloseEvent *event)
