@@ -168,8 +168,10 @@ public:
             if (menuKey)
                 return false;
             QWidget *modal = QApplication::activeModalWidget();
+            // A key read for a window gone meanwhile (a menu just closed) would be dropped.
             const bool ours = key.window == m_entry || isScanWindow(key.window)
-                || (modal && key.window && key.window != modal);
+                || (modal && key.window && key.window != modal) || !key.window
+                || !key.window->isVisible();
             if (!ours && takerOf(key.window).to)
                 return false;
         }
