@@ -1570,6 +1570,25 @@ std::vector<std::vector<zemtest::KeyModel::Line>> storedSales(qint64 after, qint
     return sales;
 }
 
+// The sales window up, the receipt choice asked after each payment, and the number of the last
+// slip stored so far; a window left up is a failure.
+struct PaymentRoad
+{
+    PaymentRoad()
+    {
+        giSetPrintMenu = 0;
+        start(window);
+        window.Timer1_Timer();
+        storedSales(0, &lastSlip);
+    }
+    ~PaymentRoad() { window.FileMenuExit_Click(); }
+
+    SdiMainFrm window;
+    QLineEdit *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    const WindowLeftUp leftUp;
+    qint64 lastSlip = 0;
+};
+
 // Random streams of the till's keys against the model: every scan rung up once and in order,
 // every answer given to the question open at that moment, a menu opened by Alt and its letter
 // closed by the scan behind, every payment typed ahead stored with its receipt choice answered
@@ -1581,14 +1600,10 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
     constexpr unsigned Seed = 7801;
     const int streams = zemtest::keyStreamCount(24);
     std::cout << "key streams: " << streams << ", seed " << Seed << std::endl;
-    giSetPrintMenu = 0;
-    SdiMainFrm window;
-    start(window);
-    window.Timer1_Timer();
-    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
-    const WindowLeftUp leftUp;
-    qint64 lastSlip = 0;
-    storedSales(0, &lastSlip);
+    PaymentRoad till;
+    SdiMainFrm &window = till.window;
+    QLineEdit *box = till.box;
+    qint64 &lastSlip = till.lastSlip;
     for (int stream = 0; stream < streams; ++stream) {
         std::mt19937 random(Seed + unsigned(stream));
         zemtest::KeyModel model;
@@ -1633,7 +1648,6 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
         if (::testing::Test::HasFailure())
             break;
     }
-    window.FileMenuExit_Click();
 }
 
 // A payment typed ahead behind a scan, all of it waiting before the payment window is up,
@@ -1653,14 +1667,10 @@ TEST_P(SaleEntryWindow, PaymentTypedAheadThenTheNextScanIsRungUp)
         {"PgUp, the main database held", zemtest::PageUpKey, 700},
         {"Esc, the main database held", QChar(27), 700},
     };
-    giSetPrintMenu = 0;
-    SdiMainFrm window;
-    start(window);
-    window.Timer1_Timer();
-    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
-    const WindowLeftUp leftUp;
-    qint64 lastSlip = 0;
-    storedSales(0, &lastSlip);
+    PaymentRoad till;
+    SdiMainFrm &window = till.window;
+    QLineEdit *box = till.box;
+    qint64 &lastSlip = till.lastSlip;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         type(window, Milk);
@@ -1689,7 +1699,6 @@ TEST_P(SaleEntryWindow, PaymentTypedAheadThenTheNextScanIsRungUp)
         EXPECT_EQ(storedSales(lastSlip, &lastSlip), paid);
         expectLinesThenClear(window, {{Milk, 1}});
     }
-    window.FileMenuExit_Click();
 }
 
 ZEM_DB_ENGINES(SaleEntryWindow);
