@@ -1508,11 +1508,18 @@ protected:
         if (event->type() != StepEvent::Kind && event->type() != Addressed::Kind)
             return QObject::event(event);
         if (event->type() == Addressed::Kind) {
-            // Addressed to a window gone meanwhile: to the one that has the keyboard now.
+            // To the control that has the focus in the window it was typed into, as the
+            // display's key reaches the window; typed into a window gone meanwhile: to the
+            // one that has the keyboard now.
             const auto *addressed = static_cast<Addressed *>(event);
-            QWidget *to = addressed->to ? addressed->to.data() : keyboardHolder();
+            QWidget *to = addressed->to && addressed->to->isVisible()
+                ? (addressed->to->focusWidget() ? addressed->to->focusWidget()
+                                                : addressed->to.data())
+                : keyboardHolder();
+            const Qt::KeyboardModifiers modifiers
+                = addressed->alt ? Qt::AltModifier : Qt::NoModifier;
             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                QKeyEvent key(type, addressed->key, {}, addressed->text);
+                QKeyEvent key(type, addressed->key, modifiers, addressed->text);
                 QCoreApplication::sendEvent(to, &key);
             }
             --m_inHand;
@@ -1526,13 +1533,22 @@ protected:
             return true;
         }
         int key = Qt::Key_0 + step.key.digitValue();
-        if (step.key == u'\r')
+        QChar text = step.key;
+        if (step.alt) {
+            key = step.key.toUpper().unicode();
+            text = QChar();
+        } else if (step.key == u'\r') {
             key = Qt::Key_Return;
-        else if (step.key == u' ')
+        } else if (step.key == u' ') {
             key = Qt::Key_Space;
-        else if (step.key == QChar(27))
+        } else if (step.key == QChar(27)) {
             key = Qt::Key_Escape;
-        QCoreApplication::postEvent(this, new Addressed(keyboardHolder(), key, step.key));
+        } else if (step.key == zemtest::PageUpKey) {
+            key = Qt::Key_PageUp;
+            text = QChar();
+        }
+        QCoreApplication::postEvent(
+            this, new Addressed(keyboardHolder()->window(), key, text, step.alt));
         return true;
     }
 
@@ -1548,16 +1564,18 @@ private:
     struct Addressed : QEvent
     {
         static constexpr QEvent::Type Kind = QEvent::Type(QEvent::User + 79);
-        Addressed(QWidget *window, int typed, QChar character)
+        Addressed(QWidget *window, int typed, QChar character, bool withAlt)
             : QEvent(Kind)
             , to(window)
             , key(typed)
-            , text(character)
+            , text(character.isNull() ? QString() : QString(character))
+            , alt(withAlt)
         {
         }
         QPointer<QWidget> to;
         int key;
         QString text;
+        bool alt;
     };
 
     struct StepEvent : QEvent
@@ -1580,25 +1598,68 @@ private:
     std::unique_ptr<zemtest::MainLockHolder> m_lock;
 };
 
+// The sales stored on the till since the slip number given, each with its lines in order.
+std::vector<std::vector<zemtest::KeyModel::Line>> storedSales(qint64 after, qint64 *last)
+{
+    std::vector<std::vector<zemtest::KeyModel::Line>> sales;
+    QSqlQuery query = zemtest::runSql(PosCn,
+        QStringLiteral("Select PcgChtNo, PcgGdsBarcode, PcgSu From PanGodsCs Where PcgChtNo > ? "
+                       "Order By PcgChtNo, PcgSeqNo"),
+        {after});
+    qint64 slip = -1;
+    while (query.next()) {
+        if (query.value(0).toLongLong() != slip) {
+            slip = query.value(0).toLongLong();
+            sales.emplace_back();
+        }
+        sales.back().push_back(
+            {query.value(1).toString().trimmed(), qint64(query.value(2).toDouble())});
+    }
+    if (last)
+        *last = std::max(after, slip);
+    return sales;
+}
+
+// The sales window up, the receipt choice asked after each payment, and the number of the last
+// slip stored so far; a window left up is a failure.
+struct PaymentRoad
+{
+    PaymentRoad()
+    {
+        giSetPrintMenu = 0;
+        start(window);
+        window.Timer1_Timer();
+        storedSales(0, &lastSlip);
+    }
+    ~PaymentRoad() { window.FileMenuExit_Click(); }
+
+    SdiMainFrm window;
+    QLineEdit *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
+    const WindowLeftUp leftUp;
+    qint64 lastSlip = 0;
+};
+
 // Random streams of the till's keys against the model: every scan rung up once and in order,
-// every answer given to the question open at that moment, whatever the pace and however
-// long the main database keeps the till waiting. ZEMPOS_KEY_STREAMS=N runs N of them.
+// every answer given to the question open at that moment, a menu opened by Alt and its letter
+// closed by the scan behind, every payment typed ahead stored with its receipt choice answered
+// and the next sale's scans rung up in it, whatever the pace and however long the main
+// database keeps the till waiting. ZEMPOS_KEY_STREAMS=N runs N of them.
 TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
 {
     const zemtest::TimingsScope shorter({.tickMs = 100});
     constexpr unsigned Seed = 7801;
     const int streams = zemtest::keyStreamCount(24);
     std::cout << "key streams: " << streams << ", seed " << Seed << std::endl;
-    SdiMainFrm window;
-    start(window);
-    window.Timer1_Timer();
-    auto *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
-    const WindowLeftUp leftUp;
+    PaymentRoad till;
+    SdiMainFrm &window = till.window;
+    QLineEdit *box = till.box;
+    qint64 &lastSlip = till.lastSlip;
     for (int stream = 0; stream < streams; ++stream) {
         std::mt19937 random(Seed + unsigned(stream));
         zemtest::KeyModel model;
         TillKeyboard keyboard(&window);
-        keyboard.type(zemtest::randomKeyStream(random, {Milk, Bread, Unknown}, model));
+        keyboard.type(zemtest::randomKeyStream(
+            random, {Milk, Bread, Unknown}, model, {.payments = true, .menus = true}));
         SCOPED_TRACE(("stream " + QString::number(stream) + ": " + model.typed).toStdString());
         // Settled: everything typed, no window up, the box empty, the sale still a moment from
         // the first look that found it so (the till may have been busy long since the last).
@@ -1606,7 +1667,8 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
         QElapsedTimer still;
         const bool settled = zemtest::waitUntil(
             [&] {
-                if (!keyboard.done() || QApplication::activeModalWidget() || !box->text().isEmpty()
+                if (!keyboard.done() || QApplication::activeModalWidget()
+                    || QApplication::activePopupWidget() || !box->text().isEmpty()
                     || PanLineCount() != lines) {
                     lines = PanLineCount();
                     still.invalidate();
@@ -1625,6 +1687,10 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
         for (qint32 line = 1; line <= PanLineCount(); ++line)
             rungUp.push_back({gsLinBarcode[line], gcLinSu[line].toInt()});
         EXPECT_EQ(rungUp, model.lines);
+        std::vector<std::vector<zemtest::KeyModel::Line>> paid;
+        for (const auto &[sale, printed] : model.paid)
+            paid.push_back(sale);
+        EXPECT_EQ(storedSales(lastSlip, &lastSlip), paid);
         box->clear();
         for (int i = 0; i < zem::SaleLineMax && PanLineCount() > 0; ++i)
             QTest::keyClick(box, Qt::Key_F10);
@@ -1632,7 +1698,57 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
         if (::testing::Test::HasFailure())
             break;
     }
-    window.FileMenuExit_Click();
+}
+
+// A payment typed ahead behind a scan, all of it waiting before the payment window is up,
+// and the next sale's scan right behind the receipt choice's answer: the sale is stored, the
+// choice answered as typed, and the scan rung up as the next sale's first line, also when the
+// main database kept the till busy while the keys came.
+TEST_P(SaleEntryWindow, PaymentTypedAheadThenTheNextScanIsRungUp)
+{
+    const struct
+    {
+        const char *what;
+        QChar answer;
+        int holdMs;
+    } cases[] = {
+        {"PgUp at the receipt choice", zemtest::PageUpKey, 0},
+        {"Esc at the receipt choice", QChar(27), 0},
+        {"PgUp, the main database held", zemtest::PageUpKey, 700},
+        {"Esc, the main database held", QChar(27), 700},
+    };
+    PaymentRoad till;
+    SdiMainFrm &window = till.window;
+    QLineEdit *box = till.box;
+    qint64 &lastSlip = till.lastSlip;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        type(window, Milk);
+        ASSERT_EQ(PanLineCount(), 1);
+        ShownWindows choices("PrintOnOffFrm");
+        std::vector<zemtest::KeyStep> steps;
+        if (c.holdMs > 0)
+            steps.push_back({QChar(), 0, c.holdMs});
+        const QString keys = Bread + u'\r' + u' ' + zemtest::PaidAmount + u'\r' + u'\r'
+            + c.answer + Milk + u'\r';
+        for (const QChar key : keys)
+            steps.push_back({key});
+        giPrintOnOffAns = -1;
+        TillKeyboard keyboard(&window);
+        keyboard.type(steps);
+        EXPECT_TRUE(zemtest::waitUntil([&] {
+            return keyboard.done() && !QApplication::activeModalWidget() && PanLineCount() == 1
+                && box->text().isEmpty();
+        }));
+        keyboard.finish();
+        if (QWidget *left = QApplication::activeModalWidget())
+            static_cast<QDialog *>(left)->reject();
+        EXPECT_EQ(choices.count(), 1);
+        EXPECT_EQ(giPrintOnOffAns, c.answer == zemtest::PageUpKey ? 1 : 0);
+        const std::vector<std::vector<zemtest::KeyModel::Line>> paid = {{{Milk, 1}, {Bread, 1}}};
+        EXPECT_EQ(storedSales(lastSlip, &lastSlip), paid);
+        expectLinesThenClear(window, {{Milk, 1}});
+    }
 }
 
 ZEM_DB_ENGINES(SaleEntryWindow);

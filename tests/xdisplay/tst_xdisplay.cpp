@@ -117,7 +117,7 @@ protected:
 
     void TearDown() override
     {
-        for (QProcess *process : {&m_program, &m_agent, &m_server}) {
+        for (QProcess *process : {&m_program, &m_manager, &m_agent, &m_server}) {
             if (process->state() == QProcess::NotRunning)
                 continue;
             process->terminate();
@@ -132,6 +132,29 @@ protected:
                 QSqlDatabase::removeDatabase(name);
         }
         qunsetenv("ZEMPOS_HOME");
+    }
+
+    // Openbox on the display, as a till with a desktop runs it; false when not installed.
+    bool startWindowManager()
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            return false;
+        m_manager.setProcessEnvironment(displayEnvironment());
+        // Why it would not manage the display is its own to say.
+        m_manager.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_manager.start(openbox, {QStringLiteral("--sm-disable")});
+        EXPECT_TRUE(m_manager.waitForStarted(10000)) << "openbox does not start";
+        // The desktops are announced once it manages the screen.
+        EXPECT_TRUE(waitFor(
+            [&] {
+                bool ok = false;
+                xdotool({QStringLiteral("get_num_desktops")}, 10000, &ok);
+                return ok;
+            },
+            StepWaitMs))
+            << "openbox does not manage the display";
+        return true;
     }
 
     // The demo cashier's log-on typed from the ID box: the ID, the password, then "확인".
@@ -469,6 +492,7 @@ protected:
     QProcess m_server;
     QProcess m_agent;
     QProcess m_program;
+    QProcess m_manager;
     QString m_xvfb;
     QString m_xdotool;
     QString m_display;
@@ -987,16 +1011,63 @@ const QString NoticeTitle = QStringLiteral("^바코드 오류 확인$");
 class XDisplayScans : public XDisplayKeys
 {
 protected:
+    void typeRandomStreams(unsigned seed);
+    void typeAheadCases();
+
+    static QString keyName(QChar key)
+    {
+        return key == u'\r'         ? QStringLiteral("Return")
+            : key == u' '              ? QStringLiteral("space")
+            : key == QChar(27)         ? QStringLiteral("Escape")
+            : key == zemtest::PageUpKey ? QStringLiteral("Prior")
+                                       : QString(key);
+    }
+
+    void logOn()
+    {
+        ASSERT_NO_FATAL_FAILURE(XDisplayKeys::logOn());
+        m_mainWindows = programWindows();
+    }
+
+    // The receipt file's text printed since it held that many bytes.
+    QString printedSince(qint64 before)
+    {
+        QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
+        if (!receipt.open(QIODevice::ReadOnly))
+            return QString();
+        receipt.seek(before);
+        return QStringDecoder("windows-949").decode(receipt.readAll());
+    }
+
+    // How many printed lines of each code and quantity of those goods the text holds.
+    static std::map<std::string, int> countLines(
+        const QString &text, const std::vector<zemtest::KeyModel::Line> &goods)
+    {
+        std::map<std::string, int> printed;
+        for (const zemtest::KeyModel::Line &line : goods) {
+            for (qint64 quantity = 1; quantity < 10; ++quantity) {
+                const qsizetype count
+                    = text.count(line.code + QStringLiteral("     %1 ").arg(quantity));
+                if (count > 0)
+                    printed[lineName(line.code, quantity)] = int(count);
+            }
+        }
+        return printed;
+    }
+
     void typeFast(const QString &keys, int holdMs = 0)
+    {
+        QStringList names;
+        for (const QChar key : keys)
+            names << keyName(key);
+        typeFast(names, holdMs);
+    }
+
+    void typeFast(const QStringList &keys, int holdMs = 0)
     {
         QStringList arguments
             = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("1")};
-        for (const QChar key : keys) {
-            arguments << (key == u'\r' ? QStringLiteral("Return")
-                    : key == u' '      ? QStringLiteral("space")
-                    : key == QChar(27) ? QStringLiteral("Escape")
-                                       : QString(key));
-        }
+        arguments << keys;
         QSqlDatabase holder
             = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName("holder"));
         holder.setDatabaseName(m_home.filePath(QStringLiteral("main.db")));
@@ -1037,17 +1108,8 @@ protected:
             ADD_FAILURE() << "no receipt file";
             return printed;
         }
-        receipt.seek(before);
-        const QString text = QStringDecoder("windows-949").decode(receipt.readAll());
-        for (const zemtest::KeyModel::Line &line : expected) {
-            for (qint64 quantity = 1; quantity < 10; ++quantity) {
-                const qsizetype count
-                    = text.count(line.code + QStringLiteral("     %1 ").arg(quantity));
-                if (count > 0)
-                    printed[lineName(line.code, quantity)] = int(count);
-            }
-        }
-        return printed;
+        receipt.close();
+        return countLines(printedSince(before), expected);
     }
 
     static std::string lineName(const QString &code, qint64 quantity)
@@ -1065,6 +1127,8 @@ protected:
 
     const QString repeated = QStringLiteral("8801000000012");
     const QString other = QStringLiteral("8801000000029");
+    // The program's windows on the screen with the sales window alone up.
+    qint64 m_mainWindows = 0;
 };
 
 } // namespace
@@ -1101,42 +1165,180 @@ TEST_F(XDisplayScans, SecondQuestionIsClosedByTheScanBehindItWhileMainIsHeld)
     EXPECT_EQ(paidLines(lines, 1), linesOf(lines));
 }
 
-// A few random streams of scans and answers at 1 ms a key, some with the main database held,
-// each paid: the receipt and the merges are the model's.
-TEST_F(XDisplayScans, RandomKeyStreamsRingUpWhatTheModelSays)
+// Random streams at 1 ms a key, some with the main database held: scans and answers at the
+// questions, a menu opened by Alt and its letter with a scan right behind, and payments typed
+// ahead to the receipt choice's answer with the next sale's scans right behind. Every scan is
+// rung up, every sale stored, the receipts printed are those PageUp asked for, each once, and
+// no window stays up. ZEMPOS_KEY_STREAMS=N runs N of them.
+void XDisplayScans::typeRandomStreams(unsigned seed)
 {
     ASSERT_NO_FATAL_FAILURE(logOn());
-    constexpr unsigned Seed = 7811;
-    constexpr int Streams = 4;
-    std::cout << "key streams on X: " << Streams << ", seed " << Seed << std::endl;
+    const int streams = zemtest::keyStreamCount(4);
+    std::cout << "key streams on X: " << streams << ", seed " << seed << std::endl;
+    QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
     qint64 rungUp = 0;
     qint64 merged = 0;
-    for (int stream = 0; stream < Streams; ++stream) {
-        std::mt19937 random(Seed + unsigned(stream));
+    qint64 sales = 0;
+    std::vector<zemtest::KeyModel::Line> open;
+    for (int stream = 0; stream < streams; ++stream) {
+        std::mt19937 random(seed + unsigned(stream));
         zemtest::KeyModel model;
-        const std::vector<zemtest::KeyStep> steps = zemtest::randomKeyStream(
-            random, {repeated, other, QStringLiteral("8809999999990")}, model);
+        // The sale left open by the stream before goes on in this one.
+        model.lines = open;
+        const std::vector<zemtest::KeyStep> steps = zemtest::randomKeyStream(random,
+            {repeated, other, QStringLiteral("8809999999990")}, model,
+            {.payments = true, .menus = true});
         SCOPED_TRACE(("stream " + QString::number(stream) + ": " + model.typed).toStdString());
-        QString keys;
+        QStringList keys;
         int holdMs = 0;
         for (const zemtest::KeyStep &step : steps) {
             if (step.key.isNull())
                 holdMs = step.holdMs;
+            else if (step.alt)
+                keys << QStringLiteral("alt+") + step.key;
             else
-                keys += step.key;
+                keys << keyName(step.key);
         }
+        const qint64 printedBefore = receipt.exists() ? receipt.size() : 0;
         typeFast(keys, holdMs);
         rungUp += model.rungUp;
         merged += model.merges;
+        sales += qint64(model.paid.size());
         EXPECT_TRUE(waitLog(LogSale, rungUp)) << "a scan was lost";
-        EXPECT_TRUE(waitGone(QuestionTitle)) << "a question stays";
-        EXPECT_TRUE(waitGone(NoticeTitle)) << "a notice stays";
+        EXPECT_TRUE(waitSales(sales)) << "a payment was not stored";
+        EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
+            << "a window or a menu stays";
         EXPECT_TRUE(waitFor([&] { return merges() == merged; }, 3000));
         EXPECT_EQ(logCount(LogSale), rungUp);
-        EXPECT_EQ(paidLines(model.lines, stream + 1), linesOf(model.lines));
+        EXPECT_EQ(mainSales(), sales);
+        // The receipts of the sales PageUp printed, each once and whole.
+        std::vector<zemtest::KeyModel::Line> printed;
+        qint64 receipts = 0;
+        for (const auto &[lines, print] : model.paid) {
+            if (print) {
+                printed.insert(printed.end(), lines.cbegin(), lines.cend());
+                ++receipts;
+            }
+        }
+        const QString text = printedSince(printedBefore);
+        EXPECT_EQ(text.count(QStringLiteral("환영합니다! 행복마트\r\n")), receipts);
+        EXPECT_EQ(countLines(text, printed), linesOf(printed));
+        open = model.lines;
         if (HasFailure())
             break;
     }
+}
+
+// The keys that lost a scan or a payment at windows the till opens and closes, each typed
+// ahead at 1 ms a key: a payment to its receipt choice's answer with the next sale's scan
+// right behind it, also behind a scan while the main database is held; a scan right behind a
+// menu opened by Alt and its letter; a scan across two questions and one behind Esc at a
+// question. Every scan is rung up whole in its sale, every payment stored, every receipt
+// PageUp asked for printed once, and no window stays.
+void XDisplayScans::typeAheadCases()
+{
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const QString unknown = QStringLiteral("8809999999990");
+    const QString third = QStringLiteral("8801000000036");
+    const QString fourth = QStringLiteral("8801000000043");
+    // Each case's goods are new to the sale the case before left open, but where a question
+    // is meant.
+    const struct
+    {
+        const char *what;
+        QStringList keys;
+        int holdMs;
+        qint64 lines;
+        qint64 sales;
+        qint64 receipts;
+    } cases[] = {
+        {"PageUp at the receipt choice, the next sale's scan behind",
+            {QStringLiteral("space"), QStringLiteral("500000"), QStringLiteral("Return"),
+                QStringLiteral("Return"), QStringLiteral("Prior"), other, QStringLiteral("Return")},
+            0, 1, 1, 1},
+        {"Esc at the receipt choice, the next sale's scan behind",
+            {QStringLiteral("space"), QStringLiteral("500000"), QStringLiteral("Return"),
+                QStringLiteral("Return"), QStringLiteral("Escape"), repeated,
+                QStringLiteral("Return")},
+            0, 1, 1, 0},
+        {"a scan and the payment behind it while the main database is held",
+            {other, QStringLiteral("Return"), QStringLiteral("space"), QStringLiteral("500000"),
+                QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Prior"), repeated,
+                QStringLiteral("Return")},
+            700, 2, 1, 1},
+        {"a scan right behind Alt+M", {QStringLiteral("alt+m"), other, QStringLiteral("Return")},
+            0, 1, 0, 0},
+        {"a scan right behind Alt+F", {QStringLiteral("alt+f"), third, QStringLiteral("Return")}, 0,
+            1, 0, 0},
+        {"a scan across two questions",
+            {repeated, QStringLiteral("Return"), repeated, QStringLiteral("Return"),
+                QStringLiteral("8801000000050"), QStringLiteral("Return")},
+            0, 3, 0, 0},
+        {"Esc at a question, a scan behind, then the notice closed by a scan",
+            {repeated, QStringLiteral("Return"), QStringLiteral("Escape"), unknown,
+                QStringLiteral("Return"), fourth, QStringLiteral("Return")},
+            0, 2, 0, 0},
+    };
+    QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
+    qint64 lines = 0;
+    qint64 sales = 0;
+    ASSERT_NO_FATAL_FAILURE(ringUp(other, lines++));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList keys;
+        for (const QString &key : c.keys) {
+            const bool code = !key.isEmpty() && key.at(0).isDigit();
+            if (code) {
+                for (const QChar digit : key)
+                    keys << QString(digit);
+            } else {
+                keys << key;
+            }
+        }
+        const qint64 printedBefore = receipt.exists() ? receipt.size() : 0;
+        typeFast(keys, c.holdMs);
+        lines += c.lines;
+        sales += c.sales;
+        EXPECT_TRUE(waitLog(LogSale, lines)) << "a scan was lost";
+        EXPECT_TRUE(waitSales(sales)) << "the payment was not stored";
+        EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
+            << "a window or a menu stays";
+        EXPECT_EQ(logCount(LogSale), lines);
+        EXPECT_EQ(mainSales(), sales);
+        EXPECT_EQ(printedSince(printedBefore).count(QStringLiteral("환영합니다! 행복마트\r\n")),
+            c.receipts);
+        if (HasFailure())
+            return;
+    }
+    // The scans of the last sale are its lines, none split into an unknown code.
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 "
+                                 "Like '%8809999999990%'")),
+        0);
+}
+
+TEST_F(XDisplayScans, TypedAheadAtTheWindowsThatOnceLostKeys)
+{
+    typeAheadCases();
+}
+
+TEST_F(XDisplayScans, TypedAheadAtTheWindowsThatOnceLostKeysUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    typeAheadCases();
+}
+
+TEST_F(XDisplayScans, RandomKeyStreamsRingUpWhatTheModelSays)
+{
+    typeRandomStreams(7811);
+}
+
+TEST_F(XDisplayScans, RandomKeyStreamsRingUpWhatTheModelSaysUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    typeRandomStreams(7911);
 }
 
 namespace {
@@ -1145,17 +1347,6 @@ namespace {
 class XDisplayLayout : public XDisplay
 {
 protected:
-    void TearDown() override
-    {
-        if (m_manager.state() != QProcess::NotRunning) {
-            m_manager.terminate();
-            if (!m_manager.waitForFinished(10000)) {
-                m_manager.kill();
-                m_manager.waitForFinished(5000);
-            }
-        }
-        XDisplay::TearDown();
-    }
 
     // A statement on a database of the home folder while the program is not running.
     bool change(const char *file, const QString &sql, const QVariantList &values)
@@ -1175,29 +1366,6 @@ protected:
         }
         QSqlDatabase::removeDatabase(name);
         return done;
-    }
-
-    // Openbox on the display, as a till with a desktop runs it; false when not installed.
-    bool startWindowManager()
-    {
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (openbox.isEmpty())
-            return false;
-        m_manager.setProcessEnvironment(displayEnvironment());
-        // Why it would not manage the display is its own to say.
-        m_manager.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_manager.start(openbox, {QStringLiteral("--sm-disable")});
-        EXPECT_TRUE(m_manager.waitForStarted(10000)) << "openbox does not start";
-        // The desktops are announced once it manages the screen.
-        EXPECT_TRUE(waitFor(
-            [&] {
-                bool ok = false;
-                xdotool({QStringLiteral("get_num_desktops")}, 10000, &ok);
-                return ok;
-            },
-            StepWaitMs))
-            << "openbox does not manage the display";
-        return true;
     }
 
     // Under a window manager xdotool places a framed window wrongly (its offset in the frame
@@ -1392,7 +1560,6 @@ protected:
             1);
     }
 
-    QProcess m_manager;
 };
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "app/common/formevents.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -18,6 +21,7 @@
 
 #ifdef ZEM_HAVE_XCB
 #include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -28,6 +32,10 @@
 namespace zem::ui {
 
 namespace {
+
+const char *const SaysReadyProperty = "zemKeysWaitForReady";
+// How long a window that said it is ready waits for the display to make it active.
+constexpr int ActivationWaitMs = 1000;
 
 struct Key
 {
@@ -83,18 +91,36 @@ public:
 
     void closeOnScan(QWidget *window, std::function<void()> cancel)
     {
-        m_windows.push_back({window, std::move(cancel)});
+        m_windows.push_back({window, std::move(cancel), true});
         connect(window, &QObject::destroyed, this, [this] { schedulePump(); });
+    }
+
+    // A modal window of the till comes up: keys wait until it is ready, at once for one that
+    // does not say so itself.
+    void windowShown(QWidget *window)
+    {
+        if (Window *tracked = trackedOf(window)) {
+            tracked->shown = true;
+            return;
+        }
+        if (!m_entry)
+            return;
+        const bool saysReady = window->property(SaysReadyProperty).toBool();
+        Window shown {window, {}, false, saysReady ? Window::Opening : Window::Ready};
+        shown.shown = true;
+        m_windows.push_back(std::move(shown));
+        connect(window, &QObject::destroyed, this, [this] { schedulePump(); });
+        schedulePump();
     }
 
     void windowReady(QWidget *window)
     {
-        for (ScanWindow &scanWindow : m_windows) {
-            if (scanWindow.window != window || scanWindow.state != ScanWindow::Opening)
+        for (Window &tracked : m_windows) {
+            if (tracked.window != window || tracked.state != Window::Opening)
                 continue;
-            scanWindow.state = ScanWindow::Ready;
-            if (scanWindow.closeWhenReady)
-                closeByScan(scanWindow);
+            tracked.state = Window::Ready;
+            if (tracked.closeWhenReady)
+                closeByScan(tracked);
         }
         schedulePump();
     }
@@ -103,11 +129,13 @@ public:
     {
         prune();
         for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
-            if (it->state == ScanWindow::Ready) {
+            if (!it->scan)
+                continue;
+            if (it->state == Window::Ready) {
                 closeByScan(*it);
                 return true;
             }
-            if (it->state == ScanWindow::Opening) {
+            if (it->state == Window::Opening) {
                 it->closeWhenReady = true;
                 m_scanOwed = true;
                 return true;
@@ -127,6 +155,8 @@ public:
 
     bool takeEntryForCode() { return m_queue.empty() && toEntry(takerOf(nullptr)); }
 
+    QWidget *entryWindow() const { return m_entry; }
+
     // A key read from the display (X): taken here unless it is for a window the stream
     // leaves alone. True when taken. A modifier alone (Shift, Control) is taken without a
     // key: its effect is in the state of the key it goes with.
@@ -138,8 +168,10 @@ public:
             if (menuKey)
                 return false;
             QWidget *modal = QApplication::activeModalWidget();
+            // A key read for a window gone meanwhile (a menu just closed) would be dropped.
             const bool ours = key.window == m_entry || isScanWindow(key.window)
-                || (modal && key.window && key.window != modal);
+                || (modal && key.window && key.window != modal) || !key.window
+                || !key.window->isVisible();
             if (!ours && takerOf(key.window).to)
                 return false;
         }
@@ -153,8 +185,22 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
-            if (type == QEvent::Hide && isScanWindow(watched))
+            if (type == QEvent::Show && watched->isWidgetType()) {
+                auto *window = static_cast<QWidget *>(watched);
+                if (window->isWindow() && window->windowModality() != Qt::NonModal
+                    && window->windowType() != Qt::Popup)
+                    windowShown(window);
+            } else if (type == QEvent::Hide && trackedOf(watched)) {
                 schedulePump();
+            } else if (type == QEvent::WindowActivate && trackedOf(watched)) {
+                schedulePump();
+            } else if (type == QEvent::WindowDeactivate) {
+                // Another window took the activation: asked for again when keys wait for it.
+                if (Window *tracked = trackedOf(watched)) {
+                    tracked->activationAsked = false;
+                    tracked->activationWaitOver = false;
+                }
+            }
             return false;
         }
         if (!watched->isWidgetType() || !active())
@@ -181,9 +227,15 @@ protected:
             const bool menu = QApplication::activePopupWidget() != nullptr;
             if (taker.to && !forEntry && !(taker.scanWindow && sentByScanner(typed))
                 && (menu || taker.to->window() == widget->window())) {
-                toEntry(taker);
-                pass(event, widget);
-                return false;
+                if (toEntry(taker) && openMenuOf(typed))
+                    return true;
+                // Handed on here, so that its window counts as busy until it is handled.
+                const Busy busy(*this, taker.to->window());
+                pass(event, widget, true);
+                QCoreApplication::sendEvent(widget, event);
+                // Handled: not offered again to the control's parents.
+                event->accept();
+                return true;
             }
         }
         if (!key->isAutoRepeat())
@@ -196,20 +248,53 @@ protected:
     }
 
 private:
-    struct ScanWindow
+    // A modal window of the till: one a scan closes, or one whose keys wait till it is ready.
+    struct Window
     {
         QPointer<QWidget> window;
         std::function<void()> cancel;
+        bool scan = false;
         enum State { Opening, Ready, Closed } state = Opening;
         bool closeWhenReady = false;
+        bool shown = false;
+        // Asked to be made active for the keys that wait; past the wait for it.
+        bool activationAsked = false;
+        bool activationWaitOver = false;
     };
 
     // Where the next key goes: to null while keys wait.
     struct Taker
     {
         QWidget *to = nullptr;
-        ScanWindow *scanWindow = nullptr;
+        Window *scanWindow = nullptr;
     };
+
+    // A window is busy while a key handed to it is being handled: a window that key opened
+    // and closed again gives the keys behind it to no window under it before that one is
+    // done with the key (the payment window finishing the sale behind the receipt choice).
+    class Busy
+    {
+    public:
+        Busy(KeyStream &stream, QWidget *window)
+            : m_stream(stream)
+        {
+            stream.m_busy.push_back(window);
+        }
+        ~Busy()
+        {
+            m_stream.m_busy.pop_back();
+            m_stream.schedulePump();
+        }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        KeyStream &m_stream;
+    };
+    bool busy(const QWidget *window) const
+    {
+        return std::find(m_busy.cbegin(), m_busy.cend(), window) != m_busy.cend();
+    }
 
     explicit KeyStream(QObject *parent)
         : QObject(parent)
@@ -219,38 +304,68 @@ private:
 
     bool active() const { return m_entry || !m_windows.empty() || !m_queue.empty(); }
 
-    bool isScanWindow(const QObject *object) const
+    // A window's controls learn they have the focus while it is active (a payment box takes
+    // its amount then): keys wait for it, and it is asked for, unless it never comes (a
+    // manager that keeps the keyboard elsewhere).
+    bool windowActive(Window &tracked)
     {
-        for (const ScanWindow &scanWindow : m_windows) {
-            if (scanWindow.window == object)
-                return true;
+        if (tracked.window->isActiveWindow() || tracked.activationWaitOver)
+            return true;
+        if (!tracked.activationAsked) {
+            tracked.activationAsked = true;
+            tracked.window->activateWindow();
+            QTimer::singleShot(ActivationWaitMs, this, [this, window = tracked.window] {
+                if (Window *late = trackedOf(window)) {
+                    late->activationWaitOver = true;
+                    schedulePump();
+                }
+            });
         }
         return false;
     }
 
-    // A window closed or answered is gone once hidden.
+    Window *trackedOf(const QObject *object)
+    {
+        for (Window &tracked : m_windows) {
+            if (tracked.window == object)
+                return &tracked;
+        }
+        return nullptr;
+    }
+    bool isScanWindow(const QObject *object)
+    {
+        const Window *tracked = trackedOf(object);
+        return tracked && tracked->scan;
+    }
+
+    // A window is gone once hidden; one a scan closes counts from its making.
     void prune()
     {
-        std::erase_if(m_windows, [](const ScanWindow &scanWindow) {
-            return !scanWindow.window
-                || (scanWindow.state != ScanWindow::Opening && !scanWindow.window->isVisible());
+        std::erase_if(m_windows, [](const Window &tracked) {
+            return !tracked.window
+                || (!tracked.window->isVisible()
+                    && (tracked.state != Window::Opening || tracked.shown));
         });
     }
 
     Taker takerOf(QWidget *typedInto)
     {
         prune();
-        for (const ScanWindow &scanWindow : m_windows) {
-            if (scanWindow.state != ScanWindow::Ready)
+        // A scan window on its way up, or one a scan closed that is still there.
+        for (const Window &tracked : m_windows) {
+            if (tracked.scan && tracked.state != Window::Ready
+                && (tracked.state == Window::Closed || !tracked.shown))
                 return {};
         }
         if (QWidget *popup = QApplication::activePopupWidget())
             return {focusIn(popup)};
         if (QWidget *modal = QApplication::activeModalWidget()) {
-            for (ScanWindow &scanWindow : m_windows) {
-                if (scanWindow.window == modal)
-                    return {focusIn(modal), &scanWindow};
-            }
+            Window *tracked = trackedOf(modal);
+            if ((tracked && tracked->state != Window::Ready) || busy(modal)
+                || (tracked && !tracked->scan && !windowActive(*tracked)))
+                return {};
+            if (tracked && tracked->scan)
+                return {focusIn(modal), tracked};
             // The keys of a scan that closed a window are the sales entry's.
             if (m_scanOwed)
                 return {};
@@ -260,7 +375,7 @@ private:
             return m_scanOwed ? Taker() : Taker {focusIn(typedInto)};
         if (!m_entry)
             return {QApplication::focusWidget()};
-        if (m_commands && m_commands->running())
+        if ((m_commands && m_commands->running()) || busy(m_entry))
             return {};
         return {focusIn(m_entry)};
     }
@@ -311,6 +426,26 @@ private:
         return false;
     }
 
+    // Alt with a menu's letter, handed on after keys that waited (the shortcut it would have
+    // been is past): opens that menu of the sales window's bar, as typed at once would.
+    bool openMenuOf(const Key &key)
+    {
+        if (key.modifiers != Qt::AltModifier || key.key < Qt::Key_A || key.key > Qt::Key_Z)
+            return false;
+        auto *bar = m_entry ? m_entry->findChild<QMenuBar *>() : nullptr;
+        if (!bar || !bar->isVisible())
+            return false;
+        const QKeySequence typed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key)));
+        for (QAction *title : bar->actions()) {
+            if (title->menu() && title->isEnabled() && title->isVisible()
+                && QKeySequence::mnemonic(title->text()) == typed) {
+                bar->setActiveAction(title);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Closes the sales window's open menus and takes the keyboard from its bar.
     void letGoMenus()
     {
@@ -330,9 +465,9 @@ private:
         return true;
     }
 
-    void closeByScan(ScanWindow &scanWindow)
+    void closeByScan(Window &scanWindow)
     {
-        scanWindow.state = ScanWindow::Closed;
+        scanWindow.state = Window::Closed;
         m_scanOwed = true;
         if (scanWindow.cancel)
             scanWindow.cancel();
@@ -371,15 +506,18 @@ private:
                 closeByScan(*taker.scanWindow);
                 continue;
             }
-            toEntry(taker);
+            const bool forEntry = toEntry(taker);
             const Key key = std::move(m_queue.front());
             m_queue.pop_front();
+            if (forEntry && openMenuOf(key))
+                continue;
             deliver(taker.to, key);
         }
     }
 
     void deliver(QWidget *to, const Key &key)
     {
+        const Busy busy(*this, to->window());
         QPointer<QWidget> target(to);
         QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
         pass(&press, to, true);
@@ -428,7 +566,8 @@ private:
     QPointer<QWidget> m_entry;
     CommandGuard *m_commands = nullptr;
     std::function<void()> m_letGoMenuBar;
-    std::vector<ScanWindow> m_windows;
+    std::vector<Window> m_windows;
+    std::vector<QPointer<QWidget>> m_busy;
     std::deque<Key> m_queue;
     QSet<int> m_releaseTaken;
     std::array<Passing, 8> m_passing;
@@ -438,18 +577,168 @@ private:
 };
 
 #ifdef ZEM_HAVE_XCB
+// While the till has the keyboard it holds it itself (an active grab on the sales window),
+// so that no key typed while its windows open or close goes to a window in between or to
+// none: a window manager gives the focus to a new window, and back to the one under a
+// closed one, only a moment later. Keys the display would give to none of the till's windows
+// then reach the sales window and so the stream. The hold is let go as soon as another
+// program's window has the focus, and taken again when one of the till's has it. An open
+// menu holds the keyboard by itself meanwhile.
+class KeyboardHold : public QObject
+{
+public:
+    KeyboardHold(xcb_connection_t *connection, xcb_window_t root)
+        : QObject(QCoreApplication::instance())
+        , m_connection(connection)
+        , m_root(root)
+    {
+        m_retry.setSingleShot(true);
+        m_retry.setInterval(RetryMs);
+        connect(&m_retry, &QTimer::timeout, this, [this] { hold(); });
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    void focusIn() { hold(); }
+    void focusOut()
+    {
+        if (focusElsewhere())
+            release();
+        else
+            hold();
+    }
+
+    void hold()
+    {
+        QWidget *entry = KeyStream::instance().entryWindow();
+        if (!entry || !entry->isVisible() || QApplication::activePopupWidget()
+            || focusElsewhere()) {
+            m_retry.stop();
+            return;
+        }
+        if (m_held)
+            return;
+        xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(m_connection,
+            xcb_grab_keyboard(m_connection, 1, xcb_window_t(entry->winId()), XCB_CURRENT_TIME,
+                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        m_held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        // Not viewable yet, or another program (the manager's own menu) holds it a moment.
+        if (!m_held)
+            m_retry.start();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
+            && static_cast<QWidget *>(watched)->windowType() == Qt::Popup) {
+            // A menu takes the keyboard as it opens and lets it go as it closes: the hold
+            // is the menu's meanwhile and taken again once it has gone.
+            m_held = false;
+            if (event->type() == QEvent::Hide)
+                QTimer::singleShot(0, this, [this] { hold(); });
+        }
+        return false;
+    }
+
+private:
+    static constexpr int RetryMs = 50;
+
+    void release()
+    {
+        m_retry.stop();
+        if (!m_held)
+            return;
+        xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+        m_held = false;
+    }
+
+    // True when a window of another program has the focus: not one of the till's, nor none,
+    // the root window or the window manager's own (where a manager leaves it in between).
+    bool focusElsewhere()
+    {
+        xcb_get_input_focus_reply_t *reply
+            = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+        std::free(reply);
+        if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == m_root
+            || focus == managerWindow())
+            return false;
+        // The window or one of its parents below the root is one of the till's.
+        for (int depth = 0; depth < 8 && focus != XCB_NONE && focus != m_root; ++depth) {
+            for (QWindow *window : QGuiApplication::allWindows()) {
+                if (window->handle() && xcb_window_t(window->winId()) == focus)
+                    return false;
+            }
+            xcb_query_tree_reply_t *tree
+                = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, focus), nullptr);
+            focus = tree ? tree->parent : XCB_NONE;
+            std::free(tree);
+        }
+        return true;
+    }
+
+    // The window a manager names on the root window as its own; none without a manager.
+    xcb_window_t managerWindow()
+    {
+        if (m_checkAtom == XCB_NONE) {
+            static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+            xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(m_connection,
+                xcb_intern_atom(m_connection, 0, sizeof(name) - 1, name), nullptr);
+            m_checkAtom = atom ? atom->atom : XCB_NONE;
+            std::free(atom);
+        }
+        xcb_get_property_reply_t *property = xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 0, m_root, m_checkAtom, XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        xcb_window_t manager = XCB_NONE;
+        if (property && xcb_get_property_value_length(property) >= int(sizeof(xcb_window_t)))
+            manager = *static_cast<xcb_window_t *>(xcb_get_property_value(property));
+        std::free(property);
+        return manager;
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root;
+    xcb_atom_t m_checkAtom = XCB_NONE;
+    QTimer m_retry;
+    bool m_held = false;
+};
+
 // On X the keys are read in batches and handed on later, after keys read before them may have
 // opened a modal window: Qt drops a key whose window that one blocks before any filter sees
 // it. The keys for the sales window and for the windows over it are taken as they are read.
 class NativeKeys : public QAbstractNativeEventFilter
 {
 public:
+    explicit NativeKeys(KeyboardHold *hold)
+        : m_hold(hold)
+    {
+    }
+
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
         if (eventType != "xcb_generic_event_t")
             return false;
         auto *event = static_cast<xcb_generic_event_t *>(message);
         const uint8_t kind = event->response_type & 0x7f;
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+            // Only where the focus itself moved, not the pointer over a window.
+            const auto *focus = reinterpret_cast<xcb_focus_in_event_t *>(event);
+            if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+                KeyboardHold *hold = m_hold;
+                if (kind == XCB_FOCUS_IN)
+                    QMetaObject::invokeMethod(
+                        hold, [hold] { hold->focusIn(); }, Qt::QueuedConnection);
+                else
+                    QMetaObject::invokeMethod(
+                        hold, [hold] { hold->focusOut(); }, Qt::QueuedConnection);
+            }
+            return false;
+        }
         if (kind == XCB_MAPPING_NOTIFY) {
             m_keysyms.clear();
             return false;
@@ -581,6 +870,7 @@ private:
         std::free(reply);
     }
 
+    KeyboardHold *m_hold;
     QList<xcb_keysym_t> m_keysyms;
     xcb_keycode_t m_firstCode = 0;
     uint8_t m_perCode = 0;
@@ -592,13 +882,19 @@ private:
 void KeyStream::watchNativeKeys()
 {
 #ifdef ZEM_HAVE_XCB
-    static const bool installed = [] {
-        if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-            return false;
-        QCoreApplication::instance()->installNativeEventFilter(new NativeKeys);
-        return true;
+    static KeyboardHold *hold = [] () -> KeyboardHold * {
+        const auto *x11
+            = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return nullptr;
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        auto *keyboard = new KeyboardHold(connection, screen ? screen->root : XCB_NONE);
+        QCoreApplication::instance()->installNativeEventFilter(new NativeKeys(keyboard));
+        return keyboard;
     }();
-    Q_UNUSED(installed);
+    if (hold)
+        QMetaObject::invokeMethod(hold, [] { hold->hold(); }, Qt::QueuedConnection);
 #endif
 }
 
@@ -617,6 +913,11 @@ void sendPastKeyStream(QWidget *to, QKeyEvent *key)
 void closeOnScan(QWidget *window, std::function<void()> cancel)
 {
     KeyStream::instance().closeOnScan(window, std::move(cancel));
+}
+
+void keysWaitForReady(QWidget *window)
+{
+    window->setProperty(SaysReadyProperty, true);
 }
 
 void keysWindowReady(QWidget *window)

@@ -11,6 +11,13 @@ class QWidget;
 // they are never dropped, sent elsewhere or typed again. A key passes at once when nothing
 // waits and its taker is ready.
 //
+// Every modal window counts, whoever opens it: one that says when it is ready (the till's
+// dialogs, once their activation has run) takes keys from then on, any other from its show.
+// A window goes with its hide. A window is busy while a key handed to it is handled: keys
+// typed behind a key that opened and closed a window over it wait until that key is done, so
+// they reach the window that is on top then (the sales entry after the payment's receipt
+// choice, not the payment window on its way out).
+//
 // A window that a scan opened (a barcode notice, the merge question) is closed by the next
 // scan, never answered by it: the first character a scanner sends (printable, no space) that
 // reaches it closes it by its cancel path, and that scan and every key behind it wait for the
@@ -38,6 +45,8 @@ void sendPastKeyStream(QWidget *to, QKeyEvent *key);
 // says it is ready (keysWindowReady); it is gone once hidden.
 void closeOnScan(QWidget *window, std::function<void()> cancel);
 void keysWindowReady(QWidget *window);
+// Makes the keys for the window wait from its show until it says it is ready.
+void keysWaitForReady(QWidget *window);
 
 // Closes the window that a scan closes, for a code that comes another way (the serial
 // scanner hands its code on by itself); one still opening closes once ready. False when

@@ -1,5 +1,6 @@
 #include "app/common/zemform.h"
 
+#include "app/common/keystream.h"
 #include "app/common/ui.h"
 #include "app/common/windowcaption.h"
 
@@ -18,6 +19,7 @@ ZemForm::ZemForm(const char *name, const QString &caption, QWidget *parent)
     setFont(tillFont());
     setModal(true);
     showCaptionInside(this);
+    keysWaitForReady(this);
 }
 
 void ZemForm::Unload()
@@ -45,11 +47,32 @@ void ZemForm::useButtonKeys(std::initializer_list<QAbstractButton *> buttons)
 void ZemForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // After the show has been handled, as an activation comes after the window is up.
+    m_activationOwed = true;
+    // After the show has been handled, as an activation comes after the window is up; once
+    // the window is active, so that its controls' focus handlers run as it sets the focus.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            Form_Activate();
+        if (isActiveWindow())
+            activateOnce();
     });
+    QTimer::singleShot(ActivationWaitMs, this, [this] { activateOnce(); });
+}
+
+bool ZemForm::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && m_activationOwed)
+        QTimer::singleShot(0, this, [this] { activateOnce(); });
+    return handled;
+}
+
+void ZemForm::activateOnce()
+{
+    if (!m_activationOwed || !isVisible())
+        return;
+    m_activationOwed = false;
+    Form_Activate();
+    // The keys typed meanwhile reach what the activation readied (enabled buttons).
+    keysWindowReady(this);
 }
 
 void ZemForm::closeEvent(QCloseEvent *event)

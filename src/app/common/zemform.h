@@ -12,7 +12,7 @@ namespace zem::ui {
 
 // Base of the till's dialog windows. A window builds its controls in its constructor and
 // calls its own Form_Load at the end of it; Form_Activate runs once the window is shown and
-// active; Unload closes the window, which ends the opener's exec(). Unlike a plain dialog,
+// active (each show); Unload closes the window, which ends the opener's exec(). Unlike a plain dialog,
 // Esc and Enter do nothing unless a handler of the window says so.
 class ZemForm : public QDialog
 {
@@ -33,13 +33,20 @@ protected:
     void useButtonKeys(std::initializer_list<QAbstractButton *> buttons);
 
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 
 private:
+    // Runs Form_Activate once per show, when the window is active (or has waited long
+    // enough for a display that never makes it so).
+    void activateOnce();
+    static constexpr int ActivationWaitMs = 1000;
+
     FormEvents *m_events;
     bool m_unloaded = false;
+    bool m_activationOwed = false;
 };
 
 } // namespace zem::ui
