@@ -160,7 +160,9 @@ TEST_F(VanWait, CloseBoxLeavesNoWaitForAnAnswer)
     click.setInterval(20);
     QObject::connect(&click, &QTimer::timeout, [&] {
         QWidget *w = QApplication::activeModalWidget();
-        if (clicked || !w || w->objectName() != QLatin1String("VanSupyoFrm"))
+        // Once active: the wait starts with the window's activation.
+        if (clicked || !w || w->objectName() != QLatin1String("VanSupyoFrm")
+            || QApplication::activeWindow() != w)
             return;
         clicked = true;
         QTest::mouseClick(zemtest::control<QToolButton>(w, "FormCloseBtn"), Qt::LeftButton);

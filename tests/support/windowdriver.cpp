@@ -137,6 +137,13 @@ void WindowDriver::poll()
         }
         return;
     }
+    // Wait until it is the active window, so that keys reach its focused control; a till
+    // window's activation handler runs only then and may put another window over it.
+    if (QApplication::activeWindow() != modal && !m_answered.contains(modal)) {
+        modal->activateWindow();
+        m_idleSince = now;
+        return;
+    }
     if (m_expected.isEmpty() || !matches(modal, m_expected.first().name)) {
         if (m_answered.contains(modal)) {
             if (now - m_idleSince > m_timeoutMs) {
@@ -158,11 +165,6 @@ void WindowDriver::poll()
                       << (m_expected.isEmpty() ? std::string("none")
                                                : m_expected.first().name.toStdString());
         closeStray(modal);
-        return;
-    }
-    // Wait until it is the active window, so that keys reach its focused control.
-    if (QApplication::activeWindow() != modal) {
-        modal->activateWindow();
         return;
     }
     // Its handler is still running (it let events run): answer once that is over, so that

@@ -12,8 +12,8 @@ namespace zem::ui {
 
 // Base of the till's dialog windows. A window builds its controls in its constructor and
 // calls its own Form_Load at the end of it; Form_Activate runs once the window is shown and
-// active (each show); Unload closes the window, which ends the opener's exec(). Unlike a plain dialog,
-// Esc and Enter do nothing unless a handler of the window says so.
+// active (each show); Unload closes the window, which ends the opener's exec(). Unlike a plain
+// dialog, Esc and Enter do nothing unless a handler of the window says so.
 class ZemForm : public QDialog
 {
     Q_OBJECT
