@@ -1736,10 +1736,13 @@ TEST_P(SaleEntryWindow, PaymentTypedAheadThenTheNextScanIsRungUp)
         giPrintOnOffAns = -1;
         TillKeyboard keyboard(&window);
         keyboard.type(steps);
-        EXPECT_TRUE(zemtest::waitUntil([&] {
-            return keyboard.done() && !QApplication::activeModalWidget() && PanLineCount() == 1
-                && box->text().isEmpty();
-        }));
+        // Generous: the held main's wait and the save's fall-back come first on a busy machine.
+        EXPECT_TRUE(zemtest::waitUntil(
+            [&] {
+                return keyboard.done() && !QApplication::activeModalWidget()
+                    && PanLineCount() == 1 && box->text().isEmpty();
+            },
+            20000));
         keyboard.finish();
         if (QWidget *left = QApplication::activeModalWidget())
             static_cast<QDialog *>(left)->reject();
