@@ -1230,10 +1230,10 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
 }
 
 // The keys that lost a scan or a payment at windows the till opens and closes, each typed
-// ahead at 1 ms a key: a payment to its receipt choice's answer with the next sale's scan
-// right behind it, also behind a scan while the main database is held; a scan right behind a
-// menu opened by Alt and its letter; a scan across two questions and one behind Esc at a
-// question. Every scan is rung up whole in its sale, every payment stored, every receipt
+// ahead at 1 ms a key: two menus opened by Alt and their letter in one burst, a scan behind
+// each; a payment to its receipt choice's answer with the next sale's scan right behind it,
+// also behind a scan while the main database is held; a scan right behind a menu opened by
+// Alt and its letter; a scan across two questions and one behind Esc at a question. Every scan is rung up whole in its sale, every payment stored, every receipt
 // PageUp asked for printed once, and no window stays.
 void XDisplayScans::typeAheadCases()
 {
@@ -1252,6 +1252,10 @@ void XDisplayScans::typeAheadCases()
         qint64 sales;
         qint64 receipts;
     } cases[] = {
+        {"two menus opened back to back, a scan behind each",
+            {QStringLiteral("alt+m"), third, QStringLiteral("Return"), QStringLiteral("alt+f"),
+                fourth, QStringLiteral("Return")},
+            0, 2, 0, 0},
         {"PageUp at the receipt choice, the next sale's scan behind",
             {QStringLiteral("space"), QStringLiteral("500000"), QStringLiteral("Return"),
                 QStringLiteral("Return"), QStringLiteral("Prior"), other, QStringLiteral("Return")},

@@ -180,6 +180,13 @@ public:
         return true;
     }
 
+    // Alt pressed and let go with no key between, its press taken: Alt alone, in its place.
+    void nativeAltAlone(QWidget *window)
+    {
+        if (m_entry)
+            enqueue({Qt::Key_Alt, Qt::NoModifier, {}, window});
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -440,6 +447,14 @@ private:
             if (title->menu() && title->isEnabled() && title->isVisible()
                 && QKeySequence::mnemonic(title->text()) == typed) {
                 bar->setActiveAction(title);
+                // As the letter's shortcut opens it: on its first item, so that Enter or
+                // Down starts from there.
+                for (QAction *item : title->menu()->actions()) {
+                    if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
+                        title->menu()->setActiveAction(item);
+                        break;
+                    }
+                }
                 return true;
             }
         }
@@ -519,6 +534,14 @@ private:
     {
         const Busy busy(*this, to->window());
         QPointer<QWidget> target(to);
+        if (key.key == Qt::Key_Alt && !key.modifiers) {
+            // Alt alone: the menu bar takes the keyboard on its release once told of it by
+            // the override the display sends before a press.
+            QKeyEvent override(QEvent::ShortcutOverride, key.key, key.modifiers);
+            QCoreApplication::sendEvent(to, &override);
+            if (!target)
+                return;
+        }
         QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
         pass(&press, to, true);
         QCoreApplication::sendEvent(to, &press);
@@ -750,6 +773,10 @@ public:
             // A release goes with its press: Qt's when Qt had the press.
             if (m_passedCodes.remove(xkey->detail))
                 return false;
+            if (m_altAlone && xkey->detail == m_altCode) {
+                m_altAlone = false;
+                KeyStream::instance().nativeAltAlone(m_altWindow);
+            }
             return m_takenCodes.remove(xkey->detail);
         }
         if (m_keysyms.isEmpty())
@@ -760,15 +787,27 @@ public:
             return false;
         QWidget *window = QWidget::find(WId(xkey->event));
         key.window = window ? window->window() : nullptr;
-        // The menu bar keeps its own keys: Alt and what is typed with it, and an open menu.
-        const bool menuKey = key.key == Qt::Key_Alt || (key.modifiers & Qt::AltModifier)
-            || QApplication::activePopupWidget()
+        // Alt and Alt with a letter take their place in the stream, so that the menu they open
+        // opens after the keys typed before them and before those typed behind. An open menu
+        // and the bar holding the keyboard keep their own keys, as do other keys with Alt.
+        const bool altAlone = key.key == Qt::Key_Alt && !key.modifiers;
+        const bool altLetter = key.modifiers == Qt::AltModifier && key.key >= Qt::Key_A
+            && key.key <= Qt::Key_Z;
+        const bool menuKey = ((key.modifiers & Qt::AltModifier) && !altLetter)
+            || (key.key == Qt::Key_Alt && !altAlone) || QApplication::activePopupWidget()
             || qobject_cast<QMenuBar *>(QApplication::focusWidget());
-        if (!KeyStream::instance().nativeKey(key, menuKey, modifierOnly)) {
+        m_altAlone = false;
+        if (!KeyStream::instance().nativeKey(key, menuKey, modifierOnly || altAlone)) {
             m_passedCodes.insert(xkey->detail);
             return false;
         }
         m_takenCodes.insert(xkey->detail);
+        if (altAlone) {
+            // Alt alone counts at its release, when no key came between.
+            m_altAlone = true;
+            m_altCode = xkey->detail;
+            m_altWindow = key.window;
+        }
         return true;
     }
 
@@ -876,6 +915,9 @@ private:
     uint8_t m_perCode = 0;
     QSet<xcb_keycode_t> m_passedCodes;
     QSet<xcb_keycode_t> m_takenCodes;
+    bool m_altAlone = false;
+    xcb_keycode_t m_altCode = 0;
+    QPointer<QWidget> m_altWindow;
 };
 #endif
 
