@@ -8,6 +8,8 @@
 #include <QSqlDriver>
 #include <QSqlResult>
 
+#include <libpq-events.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace zem {
@@ -39,6 +41,52 @@ const void *engineHandle(const QSqlDriver *driver)
     return handle.isValid() ? *static_cast<const void *const *>(handle.constData()) : nullptr;
 }
 
+// The prepared statement under a SQLite query, or null (another engine, not prepared).
+sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
+{
+    const QSqlDriver *driver = query.driver();
+    if (!driver || driver->dbmsType() != QSqlDriver::SQLite || !query.result())
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+// Marks a PostgreSQL session the cache has seen. The mark lives and dies with the PGconn.
+int sessionMark(PGEventId, void *, void *)
+{
+    return 1;
+}
+
+// Marks the PostgreSQL session under handle seen; whether it was before.
+bool markSession(const void *handle)
+{
+    static char mark;
+    PGconn *connection = static_cast<PGconn *>(const_cast<void *>(handle));
+    if (PQinstanceData(connection, sessionMark) == &mark)
+        return true;
+    if (PQregisterEventProc(connection, sessionMark, "zem statements", nullptr))
+        PQsetInstanceData(connection, sessionMark, &mark);
+    return false;
+}
+
+// Whether the statements kept for connection were prepared on the session open now. The
+// handle alone cannot tell: a session opened after a close may be given the old one's
+// memory. A PostgreSQL session is marked when first seen; SQLite's close finalizes every
+// statement, and all kept ones come from one session, so any one of them tells.
+bool sameSession(const Connection &connection, const QSqlDriver *driver, const void *handle)
+{
+    if (driver->dbmsType() == QSqlDriver::PostgreSQL)
+        return handle && markSession(handle) && connection.handle == handle;
+    if (connection.handle != handle)
+        return false;
+    if (connection.statements.isEmpty())
+        return true;
+    sqlite3_stmt *statement = sqliteStatementOf(connection.statements.begin().value()->query);
+    return statement && sqlite3_db_handle(statement) == handle;
+}
+
 // The cache of db's open connection, made on first use; null when db is not open.
 Connection *connectionOf(const QSqlDatabase &db)
 {
@@ -55,7 +103,7 @@ Connection *connectionOf(const QSqlDatabase &db)
         });
     }
     // Closed and opened again since: those statements belong to the old session.
-    if (found->handle != handle) {
+    if (!sameSession(*found, driver, handle)) {
         found->statements.clear();
         found->handle = handle;
     }
@@ -188,18 +236,6 @@ bool bindLikeQt(sqlite3_stmt *statement, int at, const QVariant &value)
     default:
         return false;
     }
-}
-
-// The prepared statement under a SQLite query, or null (another engine, not prepared).
-sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
-{
-    const QSqlDriver *driver = query.driver();
-    if (!driver || driver->dbmsType() != QSqlDriver::SQLite || !query.result())
-        return nullptr;
-    const QVariant handle = query.result()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt *const *>(handle.constData());
 }
 
 } // namespace

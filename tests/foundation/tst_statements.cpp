@@ -1,9 +1,11 @@
 #include "foundation/dialect.h"
 #include "foundation/sqlrun.h"
 #include "foundation/statements.h"
+#include "support/testsupport.h"
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -93,6 +95,65 @@ TEST_F(CachedWrites, CountChangedRowsAndReportRefusalsAsQtDoes)
     EXPECT_TRUE(insert.execWrite({3, QStringLiteral("x")}));
     EXPECT_FALSE(insert.lastError().isValid());
     EXPECT_FALSE(insert.execWrite({4}));
+}
+
+// The engine's handle of the connection (sqlite3 *, PGconn *).
+const void *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return *static_cast<const void *const *>(handle.constData());
+}
+
+// A connection closed and opened again, as after a cut line, prepares its statements again
+// on the new session, also when the new session's handle lies where the old one lay (the
+// old statements are gone with the old session). Rounds repeat until that has happened.
+void runAfterReopening(QSqlDatabase &db)
+{
+    const QString select = QStringLiteral("Select Cast(? As integer) + 1");
+    int sameHandle = 0;
+    for (int round = 1; round <= 20 && sameHandle < 3; ++round) {
+        {
+            zem::CachedStatement first(db, select);
+            ASSERT_TRUE(first.exec({round}));
+        }
+        const void *before = handleOf(db);
+        db.close();
+        ASSERT_TRUE(db.open());
+        sameHandle += handleOf(db) == before ? 1 : 0;
+        zem::CachedStatement again(db, select);
+        ASSERT_TRUE(again.exec({round})) << again.lastError().text().toStdString();
+        ASSERT_TRUE(again.query().next());
+        EXPECT_EQ(again.query().value(0).toInt(), round + 1);
+    }
+    EXPECT_GT(sameHandle, 0) << "no new session took the old one's place: the case was not met";
+    zem::forgetStatements(db);
+}
+
+TEST(ReopenedConnection, PreparesItsStatementsAgainOnSqlite)
+{
+    const QString name = QStringLiteral("reopenedsqlite");
+    QTemporaryDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dir.filePath("r.db"));
+        ASSERT_TRUE(db.open());
+        runAfterReopening(db);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+TEST(ReopenedConnection, PreparesItsStatementsAgainOnPostgres)
+{
+    ZEM_REQUIRE_PG();
+    zemtest::PgScratchDatabase scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString name = QStringLiteral("reopenedpostgres");
+    {
+        QSqlDatabase db = scratch.open(name);
+        ASSERT_TRUE(db.isOpen());
+        runAfterReopening(db);
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
