@@ -371,9 +371,12 @@ bool PanSaleSave(const SaveCompletionRow &completion)
         zem::savedSideWrites(true);
     // Its receipt prints as an off-line sale's: the figures read from the main database
     // with it (the customer's points, the supplier's balance) were never committed there.
+    // Its stored slip, committed before the main database failed, says so too for a reprint.
     if (saved && zem::lastSaveWaits()) {
         gPanChitCs.OnLineChk = 2; // as OnOffLineSel off-line
         gPanMoneyCs.OnLineChk = 2;
+        if (!DbSaleOffLineMark(sale.head))
+            qWarning("sale save: the waiting slip is not marked off-line");
     }
     // Its receipt prints them as the save read them, at the number the slip was stored under.
     if (saved && completion.snapshot)

@@ -116,6 +116,14 @@ bool DbPanMoneyChitLink(
         .ok;
 }
 
+bool DbSaleOffLineMark(const ChitHead &head)
+{
+    QVariantList values {2};
+    const QString where
+        = zem::keyConditions("Pct", {head.Year, head.Mon, head.Day, head.ChtNo}, values);
+    return zem::runWrite(PosCn, " Update  PanChitCs Set PctOnLineChk=? " + where, values).ok;
+}
+
 bool DbPanChitBillUpdate(const QString &chitDate, qint32 chitNo, const QString &billDate,
     qint32 billNo, const QString &danNo3)
 {

@@ -27,6 +27,10 @@
 // that is not stored is not created.
 [[nodiscard]] bool DbPanChitUpdate();
 
+// Marks a stored sale slip as an off-line sale's (OnLineChk 2): the main database did not
+// take what the local database committed.
+[[nodiscard]] bool DbSaleOffLineMark(const ChitHead &head);
+
 // The money slip gPanMoneyCs: the next No of its day, then the row when dated.
 [[nodiscard]] bool DbPanMoneyNextNo();
 [[nodiscard]] bool DbPanMoneyInsert();

@@ -960,6 +960,8 @@ protected:
             EXPECT_EQ(count(MainCn, QStringLiteral("Select Count(*) From PanChit")), 0);
         EXPECT_FALSE(gPanChitCs.CstAddPnt.isZero()) << "points added";
         expectGolden(printed(), QStringLiteral("pay_waiting_points"));
+        // A reprint goes by the stored slip: off-line too.
+        EXPECT_EQ(count(PosCn, QStringLiteral("Select PctOnLineChk From PanChitCs")), 2);
     }
 };
 
