@@ -1657,8 +1657,8 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     EXPECT_EQ(place(MainTitle), text(TillScreen));
     checkFrames();
 
-    // The payment window is as wide as the screen: framed, it is narrowed by the frame's
-    // edges.
+    // The payment window and the code lookups are as wide as the screen: framed, they are
+    // narrowed by the frame's edges.
     key(QStringLiteral("space"));
     ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
     // Fitted once the manager has framed it.
@@ -1668,6 +1668,21 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     key(QStringLiteral("Escape")); // to the write button
     key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitGone(PaymentTitle)) << "Esc did not leave the payment window";
+    // Twice: the second time is the window made again, whose manager's placing once
+    // passed over the fit.
+    for (int shown = 0; shown < 2; ++shown) {
+        key(QStringLiteral("F1")); // the lookup panel
+        key(QStringLiteral("F1")); // its goods lookup
+        ASSERT_TRUE(waitShown(QStringLiteral("^상품 코드 조회$"))) << "no goods lookup";
+        // Fitted once the manager has framed it.
+        (void)waitFor([&] { return framesFit(); }, 5000);
+        shot(QStringLiteral("wm-code-lookup"));
+        checkFrames();
+        key(QStringLiteral("Escape")); // to its close button
+        key(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitGone(QStringLiteral("^상품 코드 조회$"))) << "Esc did not leave the lookup";
+        key(QStringLiteral("Escape")); // the lookup panel, back to the barcode box
+    }
 
     // The customer history (작업, its seventh item) is as tall as the screen: framed, it
     // fills the work area instead. It opens on the customer (card barcode) once F10 has

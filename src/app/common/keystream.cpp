@@ -34,8 +34,6 @@ namespace zem::ui {
 namespace {
 
 const char *const SaysReadyProperty = "zemKeysWaitForReady";
-// How long a window that said it is ready waits for the display to make it active.
-constexpr int ActivationWaitMs = 1000;
 
 struct Key
 {

@@ -33,6 +33,10 @@ namespace zem::ui {
 
 class CommandGuard;
 
+// How long a window that is shown (or said it is ready) waits for the display to make it
+// active before it runs its activation, or takes its keys, anyway.
+constexpr int ActivationWaitMs = 1000;
+
 // The sales window and the guard of its commands: keys for it wait while a command runs.
 // letGoMenuBar takes the keyboard from its menu bar back to the sales entry.
 void setKeyEntry(QWidget *window, CommandGuard *commands, std::function<void()> letGoMenuBar = {});

@@ -121,9 +121,15 @@ void fitFrameOnScreen(QWidget *window)
         return;
     const QRect screen = window->screen()->availableGeometry();
     const QSize edges = frame.size() - window->size();
-    const QSize fits = window->size().boundedTo(screen.size() - edges);
-    if (fits != window->size())
+    const QSize room = screen.size() - edges;
+    const QSize fits = window->size().boundedTo(room);
+    if (fits != window->size()) {
+        // Also its largest size: a manager that places it again holds to that, and a
+        // resize it passed over while it placed the window is not left standing.
+        window->setMaximumSize(
+            window->maximumSize().boundedTo(room).expandedTo(window->minimumSize()));
         window->resize(fits);
+    }
     const QSize framed = window->size() + edges;
     const QPoint onScreen(qBound(screen.left(), frame.left(), screen.right() + 1 - framed.width()),
         qBound(screen.top(), frame.top(), screen.bottom() + 1 - framed.height()));

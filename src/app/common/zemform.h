@@ -42,7 +42,6 @@ private:
     // Runs Form_Activate once per show, when the window is active (or has waited long
     // enough for a display that never makes it so).
     void activateOnce();
-    static constexpr int ActivationWaitMs = 1000;
 
     FormEvents *m_events;
     bool m_unloaded = false;
