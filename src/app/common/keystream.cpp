@@ -628,11 +628,13 @@ public:
             hold();
     }
 
-    void hold()
+    // keyboardWasOurs: the till's own menu had the keyboard until now, so it is the till's
+    // whichever window the display has given the focus to meanwhile.
+    void hold(bool keyboardWasOurs = false)
     {
         QWidget *entry = KeyStream::instance().entryWindow();
         if (!entry || !entry->isVisible() || QApplication::activePopupWidget()
-            || focusElsewhere()) {
+            || (!keyboardWasOurs && focusElsewhere())) {
             m_retry.stop();
             return;
         }
@@ -656,10 +658,16 @@ protected:
             && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
             && static_cast<QWidget *>(watched)->windowType() == Qt::Popup) {
             // A menu takes the keyboard as it opens and lets it go as it closes: the hold
-            // is the menu's meanwhile and taken again once it has gone.
+            // is the menu's meanwhile and taken again once it has gone. At once when the last
+            // menu has gone (Qt has let the keyboard go by then): a menu a scan's first digit
+            // closed leaves the keys behind it to the display's focus, which a manager may
+            // not have given back to the till yet, while the stream hands the scan on.
             m_held = false;
-            if (event->type() == QEvent::Hide)
+            if (event->type() == QEvent::Hide) {
+                if (!QApplication::activePopupWidget())
+                    hold(true);
                 QTimer::singleShot(0, this, [this] { hold(); });
+            }
         }
         return false;
     }
