@@ -1692,6 +1692,8 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     key(QStringLiteral("Return"));
     openCustomerHistory();
     ASSERT_TRUE(waitShown(CustomerHistoryTitle)) << "no customer history window";
+    // Fitted once the manager has framed it.
+    (void)waitFor([&] { return framesFit(); }, 5000);
     shot(QStringLiteral("wm-customer-history"));
     checkFrames();
 }
