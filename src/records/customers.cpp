@@ -165,6 +165,31 @@ QString daysCountedSinceSql()
 const QString yearKnownSql = QStringLiteral(
     "(Coalesce(CcdSss3, 0) > 0 And Coalesce(CcdSss3, 0) % 10000 = Coalesce(CcdSss2, 0) / 100)");
 
+// Whether the count is of the day date (yyyymmdd) where the row's date tells the count's
+// year, else of the day mmdd: SQL for each.
+QString sameDaySql(const QString &date, const QString &mmdd)
+{
+    return QStringLiteral("((") + yearKnownSql + QStringLiteral(" And CcdSss3 = ") + date
+        + QStringLiteral(") Or (Not ") + yearKnownSql
+        + QStringLiteral(" And Coalesce(CcdSss2, 0) / 100 = ") + mmdd + QStringLiteral("))");
+}
+
+// The statement of one use: where sameDay holds the count grows by 1 (never past 99), not
+// while it has reached the limit; any other day's count starts again as fresh. The count
+// keeps date. Its parameters, in order: sameDay's, fresh's and date's, the key, sameDay's
+// again, the limit.
+QString useCountSql(const QString &sameDay, const QString &fresh, const QString &date)
+{
+    return QStringLiteral("Update CstCode Set CcdSss2 = Case When ") + sameDay
+        + QStringLiteral(" Then Case "
+                         "  When Coalesce(CcdSss2, 0) % 100 < 99 Then Coalesce(CcdSss2, 0) + 1 "
+                         "  Else CcdSss2 End "
+                         " Else ")
+        + fresh + QStringLiteral(" End, CcdSss3 = ") + date
+        + QStringLiteral(" Where CcdKey = ? And Not (") + sameDay
+        + QStringLiteral(" And Coalesce(CcdSss2, 0) % 100 >= ?)");
+}
+
 // One use of the point-up rule on the day mmdd, in one statement on the count as it stands:
 // that day's count grows by 1 (never past 99) while it is below limit; a count of a later
 // day stays as it is, and the use is not counted; any other day's count starts again at 1.
@@ -174,20 +199,12 @@ const QString yearKnownSql = QStringLiteral(
 // Without (0) none is later and the count keeps no date, so no stale year is believed.
 zem::SqlWritten addCstUse(Money key, qint32 mmdd, qint32 date, qint32 limit)
 {
-    QString sameDay = QStringLiteral("Coalesce(CcdSss2, 0) / 100 = ?");
+    const QString sameDay = date != 0 ? sameDaySql(QStringLiteral("?"), QStringLiteral("?"))
+                                      : QStringLiteral("Coalesce(CcdSss2, 0) / 100 = ?");
     QVariantList sameDayValues {mmdd};
-    if (date != 0) {
-        sameDay = QStringLiteral("((") + yearKnownSql + QStringLiteral(" And CcdSss3 = ?) Or (Not ")
-            + yearKnownSql + QStringLiteral(" And ") + sameDay + QStringLiteral("))");
+    if (date != 0)
         sameDayValues.prepend(date);
-    }
-    QString sql = QStringLiteral("Update CstCode Set CcdSss2 = Case When ") + sameDay
-        + QStringLiteral(" Then Case "
-                         "  When Coalesce(CcdSss2, 0) % 100 < 99 Then Coalesce(CcdSss2, 0) + 1 "
-                         "  Else CcdSss2 End "
-                         " Else ? End, CcdSss3 = ? "
-                         "Where CcdKey = ? And Not (")
-        + sameDay + QStringLiteral(" And Coalesce(CcdSss2, 0) % 100 >= ?)");
+    QString sql = useCountSql(sameDay, QStringLiteral("?"), QStringLiteral("?"));
     QVariantList values = sameDayValues;
     values << mmdd * 100 + 1 << date << zem::sqlParam(key);
     values += sameDayValues;
@@ -221,20 +238,11 @@ bool zem::grantCstUse(Money key, qint32 limit, CstUseGrant &answer)
     // Main's day in the statement itself: the till's clock has no say, and the day cannot
     // turn between a look and the write.
     const QString today = zem::serverDateSql(MainCn);
-    const QString sameDay = QStringLiteral("((") + yearKnownSql + QStringLiteral(" And CcdSss3 = ")
-        + today + QStringLiteral(") Or (Not ") + yearKnownSql
-        + QStringLiteral(" And Coalesce(CcdSss2, 0) / 100 = ") + today
-        + QStringLiteral(" % 10000))");
-    const QString sql = QStringLiteral("Update CstCode Set CcdSss2 = Case When ") + sameDay
-        + QStringLiteral(" Then Case "
-                         "  When Coalesce(CcdSss2, 0) % 100 < 99 Then Coalesce(CcdSss2, 0) + 1 "
-                         "  Else CcdSss2 End "
-                         " Else ")
-        + today + QStringLiteral(" % 10000 * 100 + 1 End, CcdSss3 = ") + today
-        + QStringLiteral(" Where CcdKey = ? And Not (") + sameDay
-        + QStringLiteral(" And Coalesce(CcdSss2, 0) % 100 >= ?) And Not (") + yearKnownSql
-        + QStringLiteral(" And CcdSss3 > ") + today + QStringLiteral(" And CcdSss3 <= ")
-        + zem::serverDateSql(MainCn, 1) + QStringLiteral(")");
+    const QString sql = useCountSql(sameDaySql(today, today + QStringLiteral(" % 10000")),
+                            today + QStringLiteral(" % 10000 * 100 + 1"), today)
+        + QStringLiteral(" And Not (") + yearKnownSql + QStringLiteral(" And CcdSss3 > ") + today
+        + QStringLiteral(" And CcdSss3 <= ") + zem::serverDateSql(MainCn, 1)
+        + QStringLiteral(")");
     bool granted = false;
     if (!countedOnce(zem::runWrite(MainCn, sql, {zem::sqlParam(key), limit}), granted))
         return false;
