@@ -1,5 +1,6 @@
 #include "app/datarecsendfrm.h"
 
+#include "app/common/keystream.h"
 #include "app/common/ui.h"
 #include "foundation/answerwatch.h"
 #include "foundation/connections.h"
@@ -32,6 +33,8 @@ DataRecSendFrm::DataRecSendFrm(QWidget *parent)
     layout->addWidget(TblNameLbl);
     resize(420, 160);
     connect(Timer1, &QTimer::timeout, this, &DataRecSendFrm::Timer1_Timer);
+    // It takes no keys: those typed meanwhile are for the window after it.
+    keysPassOver(this);
     Form_Load();
 }
 

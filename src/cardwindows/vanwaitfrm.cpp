@@ -1,5 +1,6 @@
 #include "cardwindows/vanwaitfrm.h"
 
+#include "app/common/keystream.h"
 #include "app/common/ui.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -34,6 +35,9 @@ VanWaitForm::VanWaitForm(
     ZemExitBtn->setMinimumSize(140, 60);
     connect(ZemExitBtn, &QPushButton::clicked, this, &VanWaitForm::ZemExitBtn_Click);
     events().onKeyDown(ZemExitBtn, [this](int key, auto) { return ZemExitBtn_KeyDown(key); });
+    // The keys typed behind the one that asked for the approval are for the windows after
+    // it: only Esc at the exit is the wait's own.
+    keysPassOver(this, [this](int key) { return key == Qt::Key_Escape && ZemExitBtn->isVisible(); });
     connect(&m_request, &zem::VanRequest::finished, this, [this] { CloseWait(); });
 }
 
@@ -197,6 +201,7 @@ VanSignFrm::VanSignFrm(QWidget *parent)
     resize(420, 220);
     connect(ZemExitBtn, &QPushButton::clicked, this, &VanSignFrm::ZemExitBtn_Click);
     events().onKeyDown(ZemExitBtn, [this](int key, auto) { return ZemExitBtn_KeyDown(key); });
+    keysPassOver(this, [](int key) { return key == Qt::Key_Escape; });
     connect(m_entry, &zem::VanSignEntry::closeRequested, this, [this] { Unload(); });
     Form_Load();
 }

@@ -3,6 +3,7 @@
 #include "mainwin/sdimainfrm_controls.h"
 
 #include "app/common/datalabel.h"
+#include "app/common/keystream.h"
 #include "app/common/ui.h"
 #include "app/common/wholetext.h"
 #include "entry/saleparties.h"
@@ -344,7 +345,9 @@ void SdiMainFrm::buildCstControls()
                        std::function<void()> action) {
         QAction *item = menu->addAction(caption);
         item->setObjectName(QString::fromLatin1(name));
-        connect(item, &QAction::triggered, this, std::move(action));
+        // The keys typed behind the item wait for the window it opens, or for its end.
+        connect(item, &QAction::triggered, this,
+            [action = std::move(action)] { zem::ui::runCommandOfEntry(action); });
     };
     QMenu *work = menuBar()->addMenu(QStringLiteral("작업(&M)"));
     addItem(work, "WorkMenuCodeReceive", QStringLiteral("코드 불러 오기"),

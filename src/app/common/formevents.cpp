@@ -1,5 +1,7 @@
 #include "app/common/formevents.h"
 
+#include "app/common/tillfilters.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -72,9 +74,9 @@ void FormEvents::setKeyboardAway(bool away)
         });
     }
     if (away)
-        qApp->installEventFilter(m_awayFilter);
+        installTillFilter(TillFilter::KeyboardAway, m_awayFilter);
     else
-        qApp->removeEventFilter(m_awayFilter);
+        removeTillFilter(m_awayFilter);
 }
 
 bool FormEvents::leaveBeforeActing(QWidget *receiver, QEvent *event)
@@ -88,9 +90,13 @@ bool FormEvents::leaveBeforeActing(QWidget *receiver, QEvent *event)
         return false;
     // A click has moved the window's focus by now, before the control it hit sees it, though
     // no focus event told of it; a control that takes no focus leaves the focus where it
-    // was, as in an active window. A key acts on the control it is sent to.
-    const QWidget *target = event->type() == QEvent::KeyPress ? receiver : window->focusWidget();
+    // was, as in an active window. A key acts on the control it is sent to, and one the box
+    // left unused goes on up to its parents: still the box's key.
+    const bool key = event->type() == QEvent::KeyPress;
+    const QWidget *target = key ? receiver : window->focusWidget();
     if (target == m_focused || (target && m_focused->isAncestorOf(target)))
+        return false;
+    if (key && receiver->isAncestorOf(m_focused) && window->focusWidget() == m_focused)
         return false;
     const QPointer<QWidget> alive = receiver;
     focusMoved(nullptr);

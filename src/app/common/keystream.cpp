@@ -2,9 +2,12 @@
 
 #include "app/common/commandguard.h"
 #include "app/common/formevents.h"
+#include "app/common/tillfilters.h"
+#include "app/common/xkeyboard.h"
 
 #include <QApplication>
 #include <QAction>
+#include <QHash>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -19,29 +22,23 @@
 #include <utility>
 #include <vector>
 
-#ifdef ZEM_HAVE_XCB
-#include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
-#include <QWindow>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#endif
 
 namespace zem::ui {
 
 namespace {
 
-const char *const SaysReadyProperty = "zemKeysWaitForReady";
+using Key = TypedKey;
 
-struct Key
+// What a window of the till says of its keys before it is shown.
+struct Traits
 {
-    int key = 0;
-    Qt::KeyboardModifiers modifiers;
-    QString text;
-    // The window the key was typed into; the taker decides where it goes.
-    QPointer<QWidget> window;
+    // It says when it is ready to take keys (keysWindowReady); until then they wait.
+    bool saysReady = false;
+    // It only waits on something else: keys wait behind it, but own ones typed while it is up.
+    bool waitsOnly = false;
+    std::function<bool(int key)> own;
+    // The next scan closes it by this path.
+    std::function<void()> cancel;
 };
 
 // A scanner sends printable characters other than a space, and Enter at the end.
@@ -84,57 +81,54 @@ public:
         }
         if (commands)
             commands->setOnIdle([this] { schedulePump(); });
-        watchNativeKeys();
+        watchXKeys({[this](const Key &key, bool menuKey, bool modifierOnly) {
+                        return nativeKey(key, menuKey, modifierOnly);
+                    },
+            [this](QWidget *typedInto) { nativeAltAlone(typedInto); },
+            [this]() -> QWidget * { return m_entry; }});
+    }
+
+    // What a window of the till says of its keys, before it is shown.
+    void setTraits(QWidget *window, std::function<void(Traits &)> change)
+    {
+        if (!m_traits.contains(window))
+            connect(window, &QObject::destroyed, this, [this](QObject *gone) {
+                m_traits.remove(gone);
+                schedulePump();
+            });
+        change(m_traits[window]);
     }
 
     void closeOnScan(QWidget *window, std::function<void()> cancel)
     {
-        m_windows.push_back({window, std::move(cancel), true});
-        connect(window, &QObject::destroyed, this, [this] { schedulePump(); });
-    }
-
-    // A modal window of the till comes up: keys wait until it is ready, at once for one that
-    // does not say so itself.
-    void windowShown(QWidget *window)
-    {
-        if (Window *tracked = trackedOf(window)) {
-            tracked->shown = true;
-            return;
-        }
-        if (!m_entry)
-            return;
-        const bool saysReady = window->property(SaysReadyProperty).toBool();
-        Window shown {window, {}, false, saysReady ? Window::Opening : Window::Ready};
-        shown.shown = true;
-        m_windows.push_back(std::move(shown));
-        connect(window, &QObject::destroyed, this, [this] { schedulePump(); });
-        schedulePump();
+        setTraits(window, [&](Traits &traits) { traits.cancel = std::move(cancel); });
+        // Counted from its making: a scan typed while it is on its way up waits for it.
+        m_windows.push_back({window, Window::ClosedByScan, Window::Made});
     }
 
     void windowReady(QWidget *window)
     {
-        for (Window &tracked : m_windows) {
-            if (tracked.window != window || tracked.state != Window::Opening)
-                continue;
-            tracked.state = Window::Ready;
-            if (tracked.closeWhenReady)
-                closeByScan(tracked);
-        }
+        Window *tracked = trackedOf(window);
+        if (!tracked)
+            return;
+        if (tracked->state == Window::CloseOnReady)
+            closeByScan(*tracked);
+        else if (tracked->state == Window::Made || tracked->state == Window::Opening)
+            tracked->state = Window::Active;
         schedulePump();
     }
 
     bool closeForScan()
     {
-        prune();
         for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
-            if (!it->scan)
+            if (!it->window || it->role != Window::ClosedByScan)
                 continue;
-            if (it->state == Window::Ready) {
+            if (it->state == Window::Active) {
                 closeByScan(*it);
                 return true;
             }
-            if (it->state == Window::Opening) {
-                it->closeWhenReady = true;
+            if (it->state == Window::Made || it->state == Window::Opening) {
+                it->state = Window::CloseOnReady;
                 m_scanOwed = true;
                 return true;
             }
@@ -151,14 +145,18 @@ public:
         QCoreApplication::sendEvent(to, key);
     }
 
-    bool takeEntryForCode() { return m_queue.empty() && toEntry(takerOf(nullptr)); }
-
-    QWidget *entryWindow() const { return m_entry; }
+    bool takeEntryForCode()
+    {
+        if (!m_queue.empty() || !isEntry(takerOf(nullptr)))
+            return false;
+        m_scanOwed = false;
+        return true;
+    }
 
     // A key read from the display (X): taken here unless it is for a window the stream
     // leaves alone. True when taken. A modifier alone (Shift, Control) is taken without a
     // key: its effect is in the state of the key it goes with.
-    bool nativeKey(Key key, bool menuKey, bool modifierOnly)
+    bool nativeKey(const Key &key, bool menuKey, bool modifierOnly)
     {
         if (!m_entry)
             return false;
@@ -166,15 +164,17 @@ public:
             if (menuKey)
                 return false;
             QWidget *modal = QApplication::activeModalWidget();
+            const Window *typedInto = trackedOf(key.window);
             // A key read for a window gone meanwhile (a menu just closed) would be dropped.
-            const bool ours = key.window == m_entry || isScanWindow(key.window)
+            const bool ours = key.window == m_entry
+                || (typedInto && typedInto->role == Window::ClosedByScan)
                 || (modal && key.window && key.window != modal) || !key.window
                 || !key.window->isVisible();
             if (!ours && takerOf(key.window).to)
                 return false;
         }
         if (!modifierOnly)
-            enqueue(std::move(key));
+            enqueue(key);
         return true;
     }
 
@@ -185,27 +185,24 @@ public:
             enqueue({Qt::Key_Alt, Qt::NoModifier, {}, window});
     }
 
+    // A command of the sales window that another way than its keys started (a menu item):
+    // the keys behind it wait until it is done or for the window it opens.
+    void runCommand(const std::function<void()> &command)
+    {
+        if (!m_entry) {
+            command();
+            return;
+        }
+        const Busy busy(*this, m_entry->window());
+        command();
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
-            if (type == QEvent::Show && watched->isWidgetType()) {
-                auto *window = static_cast<QWidget *>(watched);
-                if (window->isWindow() && window->windowModality() != Qt::NonModal
-                    && window->windowType() != Qt::Popup)
-                    windowShown(window);
-            } else if (type == QEvent::Hide && trackedOf(watched)) {
-                schedulePump();
-            } else if (type == QEvent::WindowActivate && trackedOf(watched)) {
-                schedulePump();
-            } else if (type == QEvent::WindowDeactivate) {
-                // Another window took the activation: asked for again when keys wait for it.
-                if (Window *tracked = trackedOf(watched)) {
-                    tracked->activationAsked = false;
-                    tracked->activationWaitOver = false;
-                }
-            }
+            windowEvent(watched, type);
             return false;
         }
         if (!watched->isWidgetType() || !active())
@@ -230,10 +227,13 @@ protected:
             forEntry = heldByMenuBar(typed, taker);
             // An open menu hands its keys on to the bar itself.
             const bool menu = QApplication::activePopupWidget() != nullptr;
-            if (taker.to && !forEntry && !(taker.scanWindow && sentByScanner(typed))
+            if (taker.to && !forEntry && takesAsTyped(taker, typed)
                 && (menu || taker.to->window() == widget->window())) {
-                if (toEntry(taker) && openMenuOf(typed))
-                    return true;
+                if (isEntry(taker)) {
+                    m_scanOwed = false;
+                    if (openMenuOf(typed))
+                        return true;
+                }
                 // Handed on here, so that its window counts as busy until it is handled.
                 const Busy busy(*this, taker.to->window());
                 pass(event, widget, true);
@@ -242,6 +242,7 @@ protected:
                 event->accept();
                 return true;
             }
+            askActivation(taker);
         }
         if (!key->isAutoRepeat())
             m_releaseTaken.insert(key->key());
@@ -253,25 +254,34 @@ protected:
     }
 
 private:
-    // A modal window of the till: one a scan closes, or one whose keys wait till it is ready.
+    // A modal window of the till from its show (one a scan closes from its making) to its
+    // hide. Its keys go to it in state Active only.
     struct Window
     {
         QPointer<QWidget> window;
-        std::function<void()> cancel;
-        bool scan = false;
-        enum State { Opening, Ready, Closed } state = Opening;
-        bool closeWhenReady = false;
-        bool shown = false;
-        // Asked to be made active for the keys that wait; past the wait for it.
-        bool activationAsked = false;
-        bool activationWaitOver = false;
+        enum Role {
+            Answers, // takes the keys typed for it
+            ClosedByScan, // the next scan closes it by its cancel path and goes on behind it
+            WaitsOnly, // waits on something else: keys wait behind it but its own
+        } role = Answers;
+        enum State {
+            Made, // not shown yet
+            Opening, // shown; keys wait until it says it is ready
+            CloseOnReady, // opening, and a scan came for it: closed as soon as it is ready
+            Ready, // ready, not active: keys ask the display to make it so
+            Activating, // asked to be made active: keys wait for it, ActivationWaitMs at most
+            Active, // takes its keys (active, or waited for long enough)
+            Closing, // closed by a scan, on its way out
+        } state = Made;
     };
 
     // Where the next key goes: to null while keys wait.
     struct Taker
     {
         QWidget *to = nullptr;
-        Window *scanWindow = nullptr;
+        Window *window = nullptr;
+        // Keys wait until the window is active, and it is not asked yet.
+        bool activationOwed = false;
     };
 
     // A window is busy while a key handed to it is being handled: a window that key opened
@@ -304,29 +314,88 @@ private:
     explicit KeyStream(QObject *parent)
         : QObject(parent)
     {
-        QCoreApplication::instance()->installEventFilter(this);
+        installTillFilter(TillFilter::KeyStream, this);
     }
 
     bool active() const { return m_entry || !m_windows.empty() || !m_queue.empty(); }
 
-    // A window's controls learn they have the focus while it is active (a payment box takes
-    // its amount then): keys wait for it, and it is asked for, unless it never comes (a
-    // manager that keeps the keyboard elsewhere).
-    bool windowActive(Window &tracked)
+    // The windows' way through the states, from the events the application sends them.
+    void windowEvent(QObject *watched, QEvent::Type type)
     {
-        if (tracked.window->isActiveWindow() || tracked.activationWaitOver)
-            return true;
-        if (!tracked.activationAsked) {
-            tracked.activationAsked = true;
-            tracked.window->activateWindow();
-            QTimer::singleShot(ActivationWaitMs, this, [this, window = tracked.window] {
-                if (Window *late = trackedOf(window)) {
-                    late->activationWaitOver = true;
-                    schedulePump();
-                }
-            });
+        if (!watched->isWidgetType())
+            return;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!widget->isWindow())
+            return;
+        Window *tracked = trackedOf(widget);
+        switch (type) {
+        case QEvent::Show:
+            if (widget->windowModality() != Qt::NonModal && widget->windowType() != Qt::Popup)
+                windowShown(widget, tracked);
+            break;
+        case QEvent::Hide:
+            if (tracked) {
+                std::erase_if(m_windows, [widget](const Window &w) { return w.window == widget; });
+                schedulePump();
+            }
+            break;
+        case QEvent::WindowActivate:
+            if (tracked && tracked->state == Window::Activating)
+                tracked->state = Window::Active;
+            if (tracked)
+                schedulePump();
+            break;
+        case QEvent::WindowDeactivate:
+            // Another window took the activation: asked for again when keys wait for it.
+            if (tracked && (tracked->state == Window::Active || tracked->state == Window::Activating)
+                && tracked->role != Window::ClosedByScan)
+                tracked->state = Window::Ready;
+            break;
+        default:
+            break;
         }
-        return false;
+    }
+
+    // A modal window of the till comes up: keys wait until it is ready, at once for one that
+    // does not say so itself (its activation is asked for when keys wait for it).
+    void windowShown(QWidget *window, Window *tracked)
+    {
+        const auto traits = m_traits.constFind(window);
+        const bool saysReady = traits != m_traits.constEnd() && traits->saysReady;
+        if (!tracked) {
+            if (!m_entry)
+                return;
+            const bool waits = traits != m_traits.constEnd() && traits->waitsOnly;
+            m_windows.push_back({window, waits ? Window::WaitsOnly : Window::Answers});
+            tracked = &m_windows.back();
+        }
+        if (tracked->state == Window::Made) {
+            if (saysReady)
+                tracked->state = Window::Opening;
+            else
+                tracked->state
+                    = tracked->role == Window::ClosedByScan ? Window::Active : Window::Ready;
+        }
+        schedulePump();
+    }
+
+    // A window's controls learn they have the focus while it is active (a payment box takes
+    // its amount then): it is asked for once, and keys wait for it, unless it never comes (a
+    // manager that keeps the keyboard elsewhere).
+    void askActivation(const Taker &taker)
+    {
+        if (!taker.activationOwed)
+            return;
+        Window &tracked = *taker.window;
+        tracked.state = Window::Activating;
+        tracked.window->activateWindow();
+        QTimer::singleShot(ActivationWaitMs, this, [this, window = tracked.window] {
+            Window *late = trackedOf(window);
+            if (late && late->state == Window::Activating) {
+                late->state = Window::Active;
+                schedulePump();
+            }
+        });
     }
 
     Window *trackedOf(const QObject *object)
@@ -337,44 +406,49 @@ private:
         }
         return nullptr;
     }
-    bool isScanWindow(const QObject *object)
+
+    // A key the taker takes as it comes: not a scan's first character at a window a scan
+    // closes, and at a window that only waits, one of its own keys alone.
+    bool takesAsTyped(const Taker &taker, const Key &key) const
     {
-        const Window *tracked = trackedOf(object);
-        return tracked && tracked->scan;
+        if (!taker.window)
+            return true;
+        if (taker.window->role == Window::ClosedByScan)
+            return !sentByScanner(key);
+        if (taker.window->role == Window::WaitsOnly) {
+            const auto traits = m_traits.constFind(taker.window->window.data());
+            return traits != m_traits.constEnd() && traits->own && traits->own(key.key);
+        }
+        return true;
     }
 
-    // A window is gone once hidden; one a scan closes counts from its making.
-    void prune()
-    {
-        std::erase_if(m_windows, [](const Window &tracked) {
-            return !tracked.window
-                || (!tracked.window->isVisible()
-                    && (tracked.state != Window::Opening || tracked.shown));
-        });
-    }
-
+    // Where the next key goes now; a question only.
     Taker takerOf(QWidget *typedInto)
     {
-        prune();
         // A scan window on its way up, or one a scan closed that is still there.
         for (const Window &tracked : m_windows) {
-            if (tracked.scan && tracked.state != Window::Ready
-                && (tracked.state == Window::Closed || !tracked.shown))
+            if (tracked.window && tracked.role == Window::ClosedByScan
+                && tracked.state != Window::Active)
                 return {};
         }
         if (QWidget *popup = QApplication::activePopupWidget())
             return {focusIn(popup)};
         if (QWidget *modal = QApplication::activeModalWidget()) {
             Window *tracked = trackedOf(modal);
-            if ((tracked && tracked->state != Window::Ready) || busy(modal)
-                || (tracked && !tracked->scan && !windowActive(*tracked)))
+            if (busy(modal))
                 return {};
-            if (tracked && tracked->scan)
-                return {focusIn(modal), tracked};
+            if (tracked) {
+                if (tracked->state == Window::Ready && !modal->isActiveWindow())
+                    return {nullptr, tracked, true};
+                if (tracked->state != Window::Active && tracked->state != Window::Ready)
+                    return {};
+                if (tracked->role != Window::Answers)
+                    return {focusIn(modal), tracked};
+            }
             // The keys of a scan that closed a window are the sales entry's.
             if (m_scanOwed)
                 return {};
-            return {focusIn(modal)};
+            return {focusIn(modal), tracked};
         }
         if (typedInto && typedInto != m_entry && typedInto->isVisible())
             return m_scanOwed ? Taker() : Taker {focusIn(typedInto)};
@@ -435,7 +509,7 @@ private:
     // been is past): opens that menu of the sales window's bar, as typed at once would.
     bool openMenuOf(const Key &key)
     {
-        if (key.modifiers != Qt::AltModifier || key.key < Qt::Key_A || key.key > Qt::Key_Z)
+        if (!isAltLetter(key.key, key.modifiers))
             return false;
         auto *bar = m_entry ? m_entry->findChild<QMenuBar *>() : nullptr;
         if (!bar || !bar->isVisible())
@@ -469,21 +543,21 @@ private:
         m_letGoMenuBar();
     }
 
-    // True when the taker is the sales entry: what a scan owed it is being handed on.
-    bool toEntry(const Taker &taker)
+    // The taker is the sales entry.
+    bool isEntry(const Taker &taker) const
     {
-        if (!taker.to || taker.scanWindow || !m_entry || taker.to->window() != m_entry)
-            return false;
-        m_scanOwed = false;
-        return true;
+        return taker.to && !taker.window && m_entry && taker.to->window() == m_entry;
     }
 
     void closeByScan(Window &scanWindow)
     {
-        scanWindow.state = Window::Closed;
+        scanWindow.state = Window::Closing;
         m_scanOwed = true;
-        if (scanWindow.cancel)
-            scanWindow.cancel();
+        const auto traits = m_traits.constFind(scanWindow.window.data());
+        if (traits != m_traits.constEnd() && traits->cancel) {
+            const std::function<void()> cancel = traits->cancel;
+            cancel();
+        }
         schedulePump();
     }
 
@@ -507,23 +581,31 @@ private:
     void pump()
     {
         m_pumpScheduled = false;
+        std::erase_if(m_windows, [](const Window &tracked) { return !tracked.window; });
         while (!m_queue.empty()) {
             Taker taker = takerOf(m_queue.front().window);
             if (heldByMenuBar(m_queue.front(), taker)) {
                 letGoMenus();
                 taker = takerOf(m_queue.front().window);
             }
+            askActivation(taker);
             if (!taker.to)
                 return;
-            if (taker.scanWindow && sentByScanner(m_queue.front())) {
-                closeByScan(*taker.scanWindow);
+            if (taker.window && taker.window->role == Window::ClosedByScan
+                && sentByScanner(m_queue.front())) {
+                closeByScan(*taker.window);
                 continue;
             }
-            const bool forEntry = toEntry(taker);
+            // Keys that waited behind a window that only waits are for the windows after it.
+            if (taker.window && taker.window->role == Window::WaitsOnly)
+                return;
             const Key key = std::move(m_queue.front());
             m_queue.pop_front();
-            if (forEntry && openMenuOf(key))
-                continue;
+            if (isEntry(taker)) {
+                m_scanOwed = false;
+                if (openMenuOf(key))
+                    continue;
+            }
             deliver(taker.to, key);
         }
     }
@@ -575,8 +657,6 @@ private:
         return false;
     }
 
-    void watchNativeKeys();
-
     struct Passing
     {
         const QEvent *event = nullptr;
@@ -585,6 +665,7 @@ private:
     };
 
     QPointer<QWidget> m_entry;
+    QHash<const QObject *, Traits> m_traits;
     CommandGuard *m_commands = nullptr;
     std::function<void()> m_letGoMenuBar;
     std::vector<Window> m_windows;
@@ -596,355 +677,6 @@ private:
     bool m_pumpScheduled = false;
     bool m_scanOwed = false;
 };
-
-#ifdef ZEM_HAVE_XCB
-// While the till has the keyboard it holds it itself (an active grab on the sales window),
-// so that no key typed while its windows open or close goes to a window in between or to
-// none: a window manager gives the focus to a new window, and back to the one under a
-// closed one, only a moment later. Keys the display would give to none of the till's windows
-// then reach the sales window and so the stream. The hold is let go as soon as another
-// program's window has the focus, and taken again when one of the till's has it. An open
-// menu holds the keyboard by itself meanwhile.
-class KeyboardHold : public QObject
-{
-public:
-    KeyboardHold(xcb_connection_t *connection, xcb_window_t root)
-        : QObject(QCoreApplication::instance())
-        , m_connection(connection)
-        , m_root(root)
-    {
-        m_retry.setSingleShot(true);
-        m_retry.setInterval(RetryMs);
-        connect(&m_retry, &QTimer::timeout, this, [this] { hold(); });
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-    void focusIn() { hold(); }
-    void focusOut()
-    {
-        if (focusElsewhere())
-            release();
-        else
-            hold();
-    }
-
-    // keyboardWasOurs: the till's own menu had the keyboard until now, so it is the till's
-    // whichever window the display has given the focus to meanwhile.
-    void hold(bool keyboardWasOurs = false)
-    {
-        QWidget *entry = KeyStream::instance().entryWindow();
-        if (!entry || !entry->isVisible() || QApplication::activePopupWidget()
-            || (!keyboardWasOurs && focusElsewhere())) {
-            m_retry.stop();
-            return;
-        }
-        if (m_held)
-            return;
-        xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(m_connection,
-            xcb_grab_keyboard(m_connection, 1, xcb_window_t(entry->winId()), XCB_CURRENT_TIME,
-                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr);
-        m_held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(reply);
-        // Not viewable yet, or another program (the manager's own menu) holds it a moment.
-        if (!m_held)
-            m_retry.start();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
-            && static_cast<QWidget *>(watched)->windowType() == Qt::Popup) {
-            // A menu takes the keyboard as it opens and lets it go as it closes: the hold
-            // is the menu's meanwhile and taken again once it has gone. At once when the last
-            // menu has gone (Qt has let the keyboard go by then): a menu a scan's first digit
-            // closed leaves the keys behind it to the display's focus, which a manager may
-            // not have given back to the till yet, while the stream hands the scan on.
-            m_held = false;
-            if (event->type() == QEvent::Hide) {
-                if (!QApplication::activePopupWidget())
-                    hold(true);
-                QTimer::singleShot(0, this, [this] { hold(); });
-            }
-        }
-        return false;
-    }
-
-private:
-    static constexpr int RetryMs = 50;
-
-    void release()
-    {
-        m_retry.stop();
-        if (!m_held)
-            return;
-        xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
-        xcb_flush(m_connection);
-        m_held = false;
-    }
-
-    // True when a window of another program has the focus: not one of the till's, nor none,
-    // the root window or the window manager's own (where a manager leaves it in between).
-    bool focusElsewhere()
-    {
-        xcb_get_input_focus_reply_t *reply
-            = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-        xcb_window_t focus = reply ? reply->focus : XCB_NONE;
-        std::free(reply);
-        if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == m_root
-            || focus == managerWindow())
-            return false;
-        // The window or one of its parents below the root is one of the till's.
-        for (int depth = 0; depth < 8 && focus != XCB_NONE && focus != m_root; ++depth) {
-            for (QWindow *window : QGuiApplication::allWindows()) {
-                if (window->handle() && xcb_window_t(window->winId()) == focus)
-                    return false;
-            }
-            xcb_query_tree_reply_t *tree
-                = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, focus), nullptr);
-            focus = tree ? tree->parent : XCB_NONE;
-            std::free(tree);
-        }
-        return true;
-    }
-
-    // The window a manager names on the root window as its own; none without a manager.
-    xcb_window_t managerWindow()
-    {
-        if (m_checkAtom == XCB_NONE) {
-            static const char name[] = "_NET_SUPPORTING_WM_CHECK";
-            xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(m_connection,
-                xcb_intern_atom(m_connection, 0, sizeof(name) - 1, name), nullptr);
-            m_checkAtom = atom ? atom->atom : XCB_NONE;
-            std::free(atom);
-        }
-        xcb_get_property_reply_t *property = xcb_get_property_reply(m_connection,
-            xcb_get_property(m_connection, 0, m_root, m_checkAtom, XCB_ATOM_WINDOW, 0, 1),
-            nullptr);
-        xcb_window_t manager = XCB_NONE;
-        if (property && xcb_get_property_value_length(property) >= int(sizeof(xcb_window_t)))
-            manager = *static_cast<xcb_window_t *>(xcb_get_property_value(property));
-        std::free(property);
-        return manager;
-    }
-
-    xcb_connection_t *m_connection;
-    xcb_window_t m_root;
-    xcb_atom_t m_checkAtom = XCB_NONE;
-    QTimer m_retry;
-    bool m_held = false;
-};
-
-// On X the keys are read in batches and handed on later, after keys read before them may have
-// opened a modal window: Qt drops a key whose window that one blocks before any filter sees
-// it. The keys for the sales window and for the windows over it are taken as they are read.
-class NativeKeys : public QAbstractNativeEventFilter
-{
-public:
-    explicit NativeKeys(KeyboardHold *hold)
-        : m_hold(hold)
-    {
-    }
-
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
-    {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        auto *event = static_cast<xcb_generic_event_t *>(message);
-        const uint8_t kind = event->response_type & 0x7f;
-        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
-            // Only where the focus itself moved, not the pointer over a window.
-            const auto *focus = reinterpret_cast<xcb_focus_in_event_t *>(event);
-            if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
-                KeyboardHold *hold = m_hold;
-                if (kind == XCB_FOCUS_IN)
-                    QMetaObject::invokeMethod(
-                        hold, [hold] { hold->focusIn(); }, Qt::QueuedConnection);
-                else
-                    QMetaObject::invokeMethod(
-                        hold, [hold] { hold->focusOut(); }, Qt::QueuedConnection);
-            }
-            return false;
-        }
-        if (kind == XCB_MAPPING_NOTIFY) {
-            m_keysyms.clear();
-            return false;
-        }
-        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
-            return false;
-        auto *xkey = reinterpret_cast<xcb_key_press_event_t *>(event);
-        if (kind == XCB_KEY_RELEASE) {
-            // A release goes with its press: Qt's when Qt had the press.
-            if (m_passedCodes.remove(xkey->detail))
-                return false;
-            if (m_altAlone && xkey->detail == m_altCode) {
-                m_altAlone = false;
-                KeyStream::instance().nativeAltAlone(m_altWindow);
-            }
-            return m_takenCodes.remove(xkey->detail);
-        }
-        if (m_keysyms.isEmpty())
-            loadKeyboardMap();
-        Key key;
-        bool modifierOnly = false;
-        if (!convert(xkey->detail, xkey->state, key, modifierOnly))
-            return false;
-        QWidget *window = QWidget::find(WId(xkey->event));
-        key.window = window ? window->window() : nullptr;
-        // Alt and Alt with a letter take their place in the stream, so that the menu they open
-        // opens after the keys typed before them and before those typed behind. An open menu
-        // and the bar holding the keyboard keep their own keys, as do other keys with Alt.
-        const bool altAlone = key.key == Qt::Key_Alt && !key.modifiers;
-        const bool altLetter = key.modifiers == Qt::AltModifier && key.key >= Qt::Key_A
-            && key.key <= Qt::Key_Z;
-        const bool menuKey = ((key.modifiers & Qt::AltModifier) && !altLetter)
-            || (key.key == Qt::Key_Alt && !altAlone) || QApplication::activePopupWidget()
-            || qobject_cast<QMenuBar *>(QApplication::focusWidget());
-        m_altAlone = false;
-        if (!KeyStream::instance().nativeKey(key, menuKey, modifierOnly || altAlone)) {
-            m_passedCodes.insert(xkey->detail);
-            return false;
-        }
-        m_takenCodes.insert(xkey->detail);
-        if (altAlone) {
-            // Alt alone counts at its release, when no key came between.
-            m_altAlone = true;
-            m_altCode = xkey->detail;
-            m_altWindow = key.window;
-        }
-        return true;
-    }
-
-private:
-    // The key of an X key code as the keyboard map gives it. False for a code without one.
-    bool convert(xcb_keycode_t code, uint16_t state, Key &key, bool &modifierOnly) const
-    {
-        const qsizetype at = qsizetype(code - m_firstCode) * m_perCode;
-        if (m_perCode < 2 || code < m_firstCode || at + 1 >= m_keysyms.size())
-            return false;
-        const xcb_keysym_t plain = m_keysyms[at];
-        const xcb_keysym_t shifted = m_keysyms[at + 1];
-        if (state & XCB_MOD_MASK_SHIFT)
-            key.modifiers |= Qt::ShiftModifier;
-        if (state & XCB_MOD_MASK_CONTROL)
-            key.modifiers |= Qt::ControlModifier;
-        if (state & XCB_MOD_MASK_1)
-            key.modifiers |= Qt::AltModifier;
-        if (state & XCB_MOD_MASK_4)
-            key.modifiers |= Qt::MetaModifier;
-        constexpr xcb_keysym_t KeypadFirst = 0xff80, KeypadLast = 0xffbd;
-        const bool keypad = shifted >= KeypadFirst && shifted <= KeypadLast;
-        xcb_keysym_t symbol = plain;
-        if (keypad ? bool(state & XCB_MOD_MASK_2) : bool(state & XCB_MOD_MASK_SHIFT))
-            symbol = shifted ? shifted : plain;
-        if (plain >= KeypadFirst && plain <= KeypadLast)
-            key.modifiers |= Qt::KeypadModifier;
-        static const struct
-        {
-            xcb_keysym_t symbol;
-            int key;
-            char16_t text;
-        } specials[] = {{0xff0d, Qt::Key_Return, 13}, {0xff8d, Qt::Key_Enter, 13},
-            {0xff1b, Qt::Key_Escape, 27}, {0xff08, Qt::Key_Backspace, 8}, {0xff09, Qt::Key_Tab, 9},
-            {0xfe20, Qt::Key_Backtab, 0}, {0xff50, Qt::Key_Home, 0}, {0xff51, Qt::Key_Left, 0},
-            {0xff52, Qt::Key_Up, 0}, {0xff53, Qt::Key_Right, 0}, {0xff54, Qt::Key_Down, 0},
-            {0xff55, Qt::Key_PageUp, 0}, {0xff56, Qt::Key_PageDown, 0}, {0xff57, Qt::Key_End, 0},
-            {0xff63, Qt::Key_Insert, 0}, {0xffff, Qt::Key_Delete, 127}, {0xff95, Qt::Key_Home, 0},
-            {0xff96, Qt::Key_Left, 0}, {0xff97, Qt::Key_Up, 0}, {0xff98, Qt::Key_Right, 0},
-            {0xff99, Qt::Key_Down, 0}, {0xff9a, Qt::Key_PageUp, 0}, {0xff9b, Qt::Key_PageDown, 0},
-            {0xff9c, Qt::Key_End, 0}, {0xff9e, Qt::Key_Insert, 0}, {0xff9f, Qt::Key_Delete, 127},
-            {0xffab, Qt::Key_Plus, u'+'}, {0xffad, Qt::Key_Minus, u'-'},
-            {0xffaa, Qt::Key_Asterisk, u'*'}, {0xffaf, Qt::Key_Slash, u'/'},
-            {0xffae, Qt::Key_Period, u'.'}, {0xffe9, Qt::Key_Alt, 0}, {0xffea, Qt::Key_Alt, 0}};
-        for (const auto &special : specials) {
-            if (special.symbol != symbol)
-                continue;
-            key.key = special.key;
-            if (special.text && !(key.modifiers & (Qt::ControlModifier | Qt::AltModifier)))
-                key.text = QString(QChar(special.text));
-            return true;
-        }
-        if (symbol >= 0xffbe && symbol <= 0xffc9) { // F1 to F12
-            key.key = Qt::Key_F1 + int(symbol - 0xffbe);
-            return true;
-        }
-        if (symbol >= 0xffb0 && symbol <= 0xffb9) { // keypad digits
-            key.key = Qt::Key_0 + int(symbol - 0xffb0);
-            key.text = QString(QChar(char16_t(u'0' + (symbol - 0xffb0))));
-            return true;
-        }
-        char32_t character = 0;
-        if ((symbol >= 0x20 && symbol <= 0x7e) || (symbol >= 0xa0 && symbol <= 0xff))
-            character = symbol;
-        else if ((symbol & 0xff000000) == 0x01000000)
-            character = symbol & 0x00ffffff;
-        if (!character) {
-            // Shift, Control, Caps Lock and the like: their effect is in the next key's state.
-            modifierOnly = symbol >= 0xfe00;
-            return modifierOnly;
-        }
-        QString text = QString::fromUcs4(&character, 1);
-        if ((state & XCB_MOD_MASK_LOCK) && !(state & XCB_MOD_MASK_SHIFT))
-            text = text.toUpper();
-        key.key = text.toUpper().at(0).unicode();
-        if (!(key.modifiers & (Qt::ControlModifier | Qt::AltModifier)))
-            key.text = text;
-        return true;
-    }
-
-    void loadKeyboardMap()
-    {
-        const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-        if (!connection)
-            return;
-        const xcb_setup_t *setup = xcb_get_setup(connection);
-        m_firstCode = setup->min_keycode;
-        xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(connection,
-            xcb_get_keyboard_mapping(
-                connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
-            nullptr);
-        if (!reply)
-            return;
-        m_perCode = reply->keysyms_per_keycode;
-        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(reply);
-        m_keysyms = QList<xcb_keysym_t>(
-            symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply));
-        std::free(reply);
-    }
-
-    KeyboardHold *m_hold;
-    QList<xcb_keysym_t> m_keysyms;
-    xcb_keycode_t m_firstCode = 0;
-    uint8_t m_perCode = 0;
-    QSet<xcb_keycode_t> m_passedCodes;
-    QSet<xcb_keycode_t> m_takenCodes;
-    bool m_altAlone = false;
-    xcb_keycode_t m_altCode = 0;
-    QPointer<QWidget> m_altWindow;
-};
-#endif
-
-void KeyStream::watchNativeKeys()
-{
-#ifdef ZEM_HAVE_XCB
-    static KeyboardHold *hold = [] () -> KeyboardHold * {
-        const auto *x11
-            = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-        if (!connection)
-            return nullptr;
-        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        auto *keyboard = new KeyboardHold(connection, screen ? screen->root : XCB_NONE);
-        QCoreApplication::instance()->installNativeEventFilter(new NativeKeys(keyboard));
-        return keyboard;
-    }();
-    if (hold)
-        QMetaObject::invokeMethod(hold, [] { hold->hold(); }, Qt::QueuedConnection);
-#endif
-}
 
 } // namespace
 
@@ -965,7 +697,20 @@ void closeOnScan(QWidget *window, std::function<void()> cancel)
 
 void keysWaitForReady(QWidget *window)
 {
-    window->setProperty(SaysReadyProperty, true);
+    KeyStream::instance().setTraits(window, [](Traits &traits) { traits.saysReady = true; });
+}
+
+void keysPassOver(QWidget *window, std::function<bool(int key)> own)
+{
+    KeyStream::instance().setTraits(window, [&](Traits &traits) {
+        traits.waitsOnly = true;
+        traits.own = std::move(own);
+    });
+}
+
+void runCommandOfEntry(const std::function<void()> &command)
+{
+    KeyStream::instance().runCommand(command);
 }
 
 void keysWindowReady(QWidget *window)

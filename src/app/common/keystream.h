@@ -12,8 +12,9 @@ class QWidget;
 // waits and its taker is ready.
 //
 // Every modal window counts, whoever opens it: one that says when it is ready (the till's
-// dialogs, once their activation has run) takes keys from then on, any other from its show.
-// A window goes with its hide. A window is busy while a key handed to it is handled: keys
+// dialogs, once their activation has run) takes keys from then on, any other from its show,
+// once the display has made it active (ActivationWaitMs at most). A window goes with its hide.
+// A window that only waits (a card approval) takes none but its own. A window is busy while a key handed to it is handled: keys
 // typed behind a key that opened and closed a window over it wait until that key is done, so
 // they reach the window that is on top then (the sales entry after the payment's receipt
 // choice, not the payment window on its way out).
@@ -51,6 +52,15 @@ void closeOnScan(QWidget *window, std::function<void()> cancel);
 void keysWindowReady(QWidget *window);
 // Makes the keys for the window wait from its show until it says it is ready.
 void keysWaitForReady(QWidget *window);
+
+// Makes window one that waits on something else (a card approval): the keys typed while it
+// is up are for the windows after it and wait until it has gone, but a key own names, typed
+// while it is up with no key waiting before it, which goes to it.
+void keysPassOver(QWidget *window, std::function<bool(int key)> own = {});
+
+// Runs a command of the sales window that came another way than its keys (a menu item): the
+// keys typed behind it wait until it is done, or go to the window it opens.
+void runCommandOfEntry(const std::function<void()> &command);
 
 // Closes the window that a scan closes, for a code that comes another way (the serial
 // scanner hands its code on by itself); one still opening closes once ready. False when

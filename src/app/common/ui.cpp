@@ -1,5 +1,6 @@
 #include "app/common/ui.h"
 
+#include "app/common/tillfilters.h"
 #include "app/common/windowcaption.h"
 
 #include <QApplication>
@@ -98,7 +99,7 @@ void setupTillApplication(QApplication &app)
 
 void keepWindowsActive(QApplication &app)
 {
-    app.installEventFilter(new ActivationKeeper(&app));
+    installTillFilter(TillFilter::WindowActivation, new ActivationKeeper(&app));
 }
 
 void fillWorkArea(QWidget *window)

@@ -236,6 +236,14 @@ TEST(TillScreen, ABoxLeftWhileTheKeyboardWasAwayStoresBeforeAnythingElseActs)
         {"a click on a button that takes no focus",
             [](const Parts &p) { QTest::mouseClick(p.key, Qt::LeftButton); },
             {QStringLiteral("key button")}},
+        {"keys the box itself gets but leaves to its parents",
+            [](const Parts &p) {
+                auto *box = p.window->findChild<QLineEdit *>(QStringLiteral("box"));
+                for (const Qt::Key key :
+                    {Qt::Key_Up, Qt::Key_F5, Qt::Key_PageDown, Qt::Key_Escape})
+                    QTest::keyClick(box, key);
+            },
+            {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,262 @@
+#include "app/common/xkeyboard.h"
+
+#ifdef ZEM_HAVE_XCB
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QSet>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
+namespace zem::ui {
+
+#ifdef ZEM_HAVE_XCB
+namespace {
+
+// On X the keys are read in batches and handed on later, after keys read before them may have
+// opened a modal window: Qt drops a key whose window that one blocks before any filter sees
+// it. The keys for the sales window and for the windows over it are taken as they are read.
+class NativeKeys : public QAbstractNativeEventFilter
+{
+public:
+    NativeKeys(xcb_connection_t *connection, XKeyTaker taker)
+        : m_connection(connection)
+        , m_taker(std::move(taker))
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind == XCB_MAP_NOTIFY) {
+            watchClose(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
+            return false;
+        }
+        if (kind == XCB_MAPPING_NOTIFY) {
+            m_keysyms.clear();
+            return false;
+        }
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        auto *xkey = reinterpret_cast<xcb_key_press_event_t *>(event);
+        if (kind == XCB_KEY_RELEASE) {
+            // A release goes with its press: Qt's when Qt had the press.
+            if (m_passedCodes.remove(xkey->detail))
+                return false;
+            if (m_altAlone && xkey->detail == m_altCode) {
+                m_altAlone = false;
+                m_taker.altAlone(m_altWindow);
+            }
+            return m_takenCodes.remove(xkey->detail);
+        }
+        if (m_keysyms.isEmpty())
+            loadKeyboardMap();
+        TypedKey key;
+        bool modifierOnly = false;
+        if (!convert(xkey->detail, xkey->state, key, modifierOnly))
+            return false;
+        QWidget *window = QWidget::find(WId(xkey->event));
+        key.window = window ? window->window() : nullptr;
+        // Alt and Alt with a letter take their place in the stream, so that the menu they open
+        // opens after the keys typed before them and before those typed behind. An open menu
+        // and the bar holding the keyboard keep their own keys, as do other keys with Alt.
+        const bool altAlone = key.key == Qt::Key_Alt && !key.modifiers;
+        const bool altLetter = isAltLetter(key.key, key.modifiers);
+        const bool menuKey = ((key.modifiers & Qt::AltModifier) && !altLetter)
+            || (key.key == Qt::Key_Alt && !altAlone) || QApplication::activePopupWidget()
+            || qobject_cast<QMenuBar *>(QApplication::focusWidget());
+        m_altAlone = false;
+        if (!m_taker.key(key, menuKey, modifierOnly || altAlone)) {
+            m_passedCodes.insert(xkey->detail);
+            return false;
+        }
+        m_takenCodes.insert(xkey->detail);
+        if (altAlone) {
+            // Alt alone counts at its release, when no key came between.
+            m_altAlone = true;
+            m_altCode = xkey->detail;
+            m_altWindow = key.window;
+        }
+        return true;
+    }
+
+private:
+    // A window of the till just mapped: its close is watched from now on.
+    void watchClose(xcb_window_t id)
+    {
+        for (QWindow *window : QGuiApplication::allWindows()) {
+            if (!window->handle() || xcb_window_t(window->winId()) != id)
+                continue;
+            if (window->type() == Qt::Popup || window->type() == Qt::ToolTip
+                || m_watched.contains(window))
+                return;
+            m_watched.insert(window);
+            QObject::connect(window, &QObject::destroyed, qApp,
+                [this, window] { m_watched.remove(window); });
+            // Emitted before the window is unmapped: the display still gives it the keys.
+            QObject::connect(window, &QWindow::visibleChanged, qApp, [this, window](bool shown) {
+                if (!shown)
+                    handOver(window);
+            }, Qt::DirectConnection);
+            return;
+        }
+    }
+
+    // The closing window has the display's focus: it goes to the till's window that takes
+    // the keys next, before the display reverts it to none, the root or the window under the
+    // pointer (another program's, maybe), and before a window manager moves it in its time.
+    void handOver(QWindow *closing)
+    {
+        xcb_get_input_focus_reply_t *reply
+            = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+        std::free(reply);
+        if (focus != xcb_window_t(closing->winId()))
+            return;
+        QWindow *next = closing->transientParent();
+        if (!next || !next->isVisible()) {
+            QWidget *entry = m_taker.entry ? m_taker.entry() : nullptr;
+            next = entry && entry->isVisible() ? entry->windowHandle() : nullptr;
+        }
+        if (!next || next == closing || !next->handle())
+            return;
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()),
+            XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+    }
+
+    // The key of an X key code as the keyboard map gives it. False for a code without one.
+    bool convert(xcb_keycode_t code, uint16_t state, TypedKey &key, bool &modifierOnly) const
+    {
+        const qsizetype at = qsizetype(code - m_firstCode) * m_perCode;
+        if (m_perCode < 2 || code < m_firstCode || at + 1 >= m_keysyms.size())
+            return false;
+        const xcb_keysym_t plain = m_keysyms[at];
+        const xcb_keysym_t shifted = m_keysyms[at + 1];
+        if (state & XCB_MOD_MASK_SHIFT)
+            key.modifiers |= Qt::ShiftModifier;
+        if (state & XCB_MOD_MASK_CONTROL)
+            key.modifiers |= Qt::ControlModifier;
+        if (state & XCB_MOD_MASK_1)
+            key.modifiers |= Qt::AltModifier;
+        if (state & XCB_MOD_MASK_4)
+            key.modifiers |= Qt::MetaModifier;
+        constexpr xcb_keysym_t KeypadFirst = 0xff80, KeypadLast = 0xffbd;
+        const bool keypad = shifted >= KeypadFirst && shifted <= KeypadLast;
+        xcb_keysym_t symbol = plain;
+        if (keypad ? bool(state & XCB_MOD_MASK_2) : bool(state & XCB_MOD_MASK_SHIFT))
+            symbol = shifted ? shifted : plain;
+        if (plain >= KeypadFirst && plain <= KeypadLast)
+            key.modifiers |= Qt::KeypadModifier;
+        static const struct
+        {
+            xcb_keysym_t symbol;
+            int key;
+            char16_t text;
+        } specials[] = {{0xff0d, Qt::Key_Return, 13}, {0xff8d, Qt::Key_Enter, 13},
+            {0xff1b, Qt::Key_Escape, 27}, {0xff08, Qt::Key_Backspace, 8}, {0xff09, Qt::Key_Tab, 9},
+            {0xfe20, Qt::Key_Backtab, 0}, {0xff50, Qt::Key_Home, 0}, {0xff51, Qt::Key_Left, 0},
+            {0xff52, Qt::Key_Up, 0}, {0xff53, Qt::Key_Right, 0}, {0xff54, Qt::Key_Down, 0},
+            {0xff55, Qt::Key_PageUp, 0}, {0xff56, Qt::Key_PageDown, 0}, {0xff57, Qt::Key_End, 0},
+            {0xff63, Qt::Key_Insert, 0}, {0xffff, Qt::Key_Delete, 127}, {0xff95, Qt::Key_Home, 0},
+            {0xff96, Qt::Key_Left, 0}, {0xff97, Qt::Key_Up, 0}, {0xff98, Qt::Key_Right, 0},
+            {0xff99, Qt::Key_Down, 0}, {0xff9a, Qt::Key_PageUp, 0}, {0xff9b, Qt::Key_PageDown, 0},
+            {0xff9c, Qt::Key_End, 0}, {0xff9e, Qt::Key_Insert, 0}, {0xff9f, Qt::Key_Delete, 127},
+            {0xffab, Qt::Key_Plus, u'+'}, {0xffad, Qt::Key_Minus, u'-'},
+            {0xffaa, Qt::Key_Asterisk, u'*'}, {0xffaf, Qt::Key_Slash, u'/'},
+            {0xffae, Qt::Key_Period, u'.'}, {0xffe9, Qt::Key_Alt, 0}, {0xffea, Qt::Key_Alt, 0}};
+        for (const auto &special : specials) {
+            if (special.symbol != symbol)
+                continue;
+            key.key = special.key;
+            if (special.text && !(key.modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+                key.text = QString(QChar(special.text));
+            return true;
+        }
+        if (symbol >= 0xffbe && symbol <= 0xffc9) { // F1 to F12
+            key.key = Qt::Key_F1 + int(symbol - 0xffbe);
+            return true;
+        }
+        if (symbol >= 0xffb0 && symbol <= 0xffb9) { // keypad digits
+            key.key = Qt::Key_0 + int(symbol - 0xffb0);
+            key.text = QString(QChar(char16_t(u'0' + (symbol - 0xffb0))));
+            return true;
+        }
+        char32_t character = 0;
+        if ((symbol >= 0x20 && symbol <= 0x7e) || (symbol >= 0xa0 && symbol <= 0xff))
+            character = symbol;
+        else if ((symbol & 0xff000000) == 0x01000000)
+            character = symbol & 0x00ffffff;
+        if (!character) {
+            // Shift, Control, Caps Lock and the like: their effect is in the next key's state.
+            modifierOnly = symbol >= 0xfe00;
+            return modifierOnly;
+        }
+        QString text = QString::fromUcs4(&character, 1);
+        if ((state & XCB_MOD_MASK_LOCK) && !(state & XCB_MOD_MASK_SHIFT))
+            text = text.toUpper();
+        key.key = text.toUpper().at(0).unicode();
+        if (!(key.modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+            key.text = text;
+        return true;
+    }
+
+    void loadKeyboardMap()
+    {
+        xcb_connection_t *connection = m_connection;
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        m_firstCode = setup->min_keycode;
+        xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(connection,
+            xcb_get_keyboard_mapping(
+                connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
+            nullptr);
+        if (!reply)
+            return;
+        m_perCode = reply->keysyms_per_keycode;
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(reply);
+        m_keysyms = QList<xcb_keysym_t>(
+            symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply));
+        std::free(reply);
+    }
+
+    xcb_connection_t *m_connection;
+    XKeyTaker m_taker;
+    QSet<QWindow *> m_watched;
+    QList<xcb_keysym_t> m_keysyms;
+    xcb_keycode_t m_firstCode = 0;
+    uint8_t m_perCode = 0;
+    QSet<xcb_keycode_t> m_passedCodes;
+    QSet<xcb_keycode_t> m_takenCodes;
+    bool m_altAlone = false;
+    xcb_keycode_t m_altCode = 0;
+    QPointer<QWidget> m_altWindow;
+};
+} // namespace
+#endif
+
+void watchXKeys(XKeyTaker taker)
+{
+#ifdef ZEM_HAVE_XCB
+    static bool watching = false;
+    const auto *x11
+        = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (watching || !connection)
+        return;
+    watching = true;
+    QCoreApplication::instance()->installNativeEventFilter(
+        new NativeKeys(connection, std::move(taker)));
+#else
+    Q_UNUSED(taker);
+#endif
+}
+
+} // namespace zem::ui
