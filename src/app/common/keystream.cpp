@@ -388,7 +388,8 @@ private:
             return;
         Window &tracked = *taker.window;
         tracked.state = Window::Activating;
-        tracked.window->activateWindow();
+        if (!focusOnAnotherProgram())
+            tracked.window->activateWindow();
         QTimer::singleShot(ActivationWaitMs, this, [this, window = tracked.window] {
             Window *late = trackedOf(window);
             if (late && late->state == Window::Activating) {

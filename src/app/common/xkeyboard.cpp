@@ -239,8 +239,62 @@ private:
     xcb_keycode_t m_altCode = 0;
     QPointer<QWidget> m_altWindow;
 };
+xcb_connection_t *tillConnection = nullptr;
+
+// The window a manager names on the root window as its own; none without a manager.
+xcb_window_t managerWindow(xcb_connection_t *connection, xcb_window_t root)
+{
+    static xcb_atom_t checkAtom = XCB_NONE;
+    if (checkAtom == XCB_NONE) {
+        static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+        checkAtom = atom ? atom->atom : XCB_NONE;
+        std::free(atom);
+    }
+    xcb_get_property_reply_t *property = xcb_get_property_reply(connection,
+        xcb_get_property(connection, 0, root, checkAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t manager = XCB_NONE;
+    if (property && xcb_get_property_value_length(property) >= int(sizeof(xcb_window_t)))
+        manager = *static_cast<xcb_window_t *>(xcb_get_property_value(property));
+    std::free(property);
+    return manager;
+}
+
 } // namespace
 #endif
+
+bool focusOnAnotherProgram()
+{
+#ifdef ZEM_HAVE_XCB
+    xcb_connection_t *connection = tillConnection;
+    if (!connection)
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t root = screen ? screen->root : XCB_NONE;
+    xcb_get_input_focus_reply_t *reply
+        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root
+        || focus == managerWindow(connection, root))
+        return false;
+    // The window or one of its parents below the root is one of the till's.
+    for (int depth = 0; depth < 8 && focus != XCB_NONE && focus != root; ++depth) {
+        for (QWindow *window : QGuiApplication::allWindows()) {
+            if (window->handle() && xcb_window_t(window->winId()) == focus)
+                return false;
+        }
+        xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(connection, xcb_query_tree(connection, focus), nullptr);
+        focus = tree ? tree->parent : XCB_NONE;
+        std::free(tree);
+    }
+    return true;
+#else
+    return false;
+#endif
+}
 
 void watchXKeys(XKeyTaker taker)
 {
@@ -252,6 +306,7 @@ void watchXKeys(XKeyTaker taker)
     if (watching || !connection)
         return;
     watching = true;
+    tillConnection = connection;
     QCoreApplication::instance()->installNativeEventFilter(
         new NativeKeys(connection, std::move(taker)));
 #else

@@ -39,6 +39,12 @@ struct XKeyTaker
 // window, or none, while a window manager catches up.
 void watchXKeys(XKeyTaker taker);
 
+// True when the display has given its focus to another program's window (not one of the
+// till's, nor none, the root or the window manager's own, where a manager leaves it between
+// two windows): the till then asks for no activation, which would take the keyboard from it.
+// False off X.
+bool focusOnAnotherProgram();
+
 // Alt with a letter: the way a menu of the bar is opened.
 inline bool isAltLetter(int key, Qt::KeyboardModifiers modifiers)
 {
