@@ -702,6 +702,21 @@ protected:
         ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
         logOnFromIdBox();
     }
+
+    void click(int x, int y)
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+            QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // The operator label at the right of the head row shows the tool buttons, "CI" opens
+    // the customer registration (the till's layout).
+    void clickCustomerRegistration()
+    {
+        click(997, 41);
+        QThread::msleep(300);
+        click(388, 726);
+    }
 };
 
 const QString RemoteSupportTitle = QStringLiteral("^원격제어$");
@@ -918,15 +933,7 @@ TEST_F(XDisplayKeys, ScanIsRungUpWholeWhenTheKeyboardIsTakenAwayAMoment)
 TEST_F(XDisplayKeys, ClickOnRegisterAfterTheKeyboardWasTakenAwayStoresTheLastBox)
 {
     ASSERT_NO_FATAL_FAILURE(logOn());
-    const auto click = [&](int x, int y) {
-        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
-            QStringLiteral("click"), QStringLiteral("1")});
-    };
-    // The operator label at the right of the head row shows the tool buttons, "CI" opens
-    // the registration (the till's layout).
-    click(997, 41);
-    QThread::msleep(300);
-    click(388, 726);
+    clickCustomerRegistration();
     const QString form = waitWindow(QStringLiteral("^고객신규등록$"));
     ASSERT_FALSE(form.isEmpty()) << "no customer registration";
     type(QStringLiteral("Kim"));
@@ -1068,25 +1075,40 @@ protected:
         QStringList arguments
             = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("1")};
         arguments << keys;
-        QSqlDatabase holder
-            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName("holder"));
-        holder.setDatabaseName(m_home.filePath(QStringLiteral("main.db")));
-        QSqlQuery lock(holder);
         QElapsedTimer held;
         held.start();
         if (holdMs > 0) {
-            ASSERT_TRUE(holder.open());
-            ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            ASSERT_NO_FATAL_FAILURE(holdMainDatabase());
         }
         xdotool(arguments);
         if (holdMs > 0) {
             QThread::msleep(ulong(std::max<qint64>(0, holdMs - held.elapsed())));
-            EXPECT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+            letMainDatabaseGo();
         }
-        lock = QSqlQuery();
-        holder.close();
-        holder = QSqlDatabase();
+    }
+
+    // Another program takes the main database's write lock, as a busy checkout does.
+    void holdMainDatabase()
+    {
+        m_holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName("holder"));
+        m_holder.setDatabaseName(m_home.filePath(QStringLiteral("main.db")));
+        ASSERT_TRUE(m_holder.open());
+        ASSERT_TRUE(QSqlQuery(m_holder).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+
+    void letMainDatabaseGo()
+    {
+        if (m_holder.isOpen()) {
+            EXPECT_TRUE(QSqlQuery(m_holder).exec(QStringLiteral("ROLLBACK")));
+        }
+        m_holder = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName("holder"));
+    }
+
+    void TearDown() override
+    {
+        letMainDatabaseGo();
+        XDisplayKeys::TearDown();
     }
 
     qint64 merges()
@@ -1129,6 +1151,7 @@ protected:
     const QString other = QStringLiteral("8801000000029");
     // The program's windows on the screen with the sales window alone up.
     qint64 m_mainWindows = 0;
+    QSqlDatabase m_holder;
 };
 
 } // namespace
