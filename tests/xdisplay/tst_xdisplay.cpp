@@ -1370,6 +1370,164 @@ TEST_F(XDisplayScans, RandomKeyStreamsRingUpWhatTheModelSaysUnderAWindowManager)
 
 namespace {
 
+const QString OtherClientTitle = QStringLiteral("^other-client$");
+
+// Another program on the till's display: a window with an entry box that says what it got.
+class XDisplayAnotherProgram : public XDisplayScans
+{
+protected:
+    enum class Till { Busy, Stopped };
+
+    void TearDown() override
+    {
+        if (m_stopped)
+            ::kill(pid_t(m_program.processId()), SIGCONT);
+        if (m_other.state() != QProcess::NotRunning) {
+            m_other.kill();
+            m_other.waitForFinished(5000);
+        }
+        XDisplayScans::TearDown();
+    }
+
+    void startOtherClient()
+    {
+        m_other.setProcessEnvironment(displayEnvironment());
+        m_other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_other.start(QStringLiteral(ZEM_OTHERCLIENT_PROGRAM), {});
+        ASSERT_TRUE(m_other.waitForStarted(20000)) << "the other program does not start";
+        // By its title alone: under a manager xdotool tells framed windows' places wrongly.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                m_otherWindow = QString::fromLatin1(
+                    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), OtherClientTitle})
+                        .trimmed());
+                return !m_otherWindow.isEmpty();
+            },
+            WindowWaitMs))
+            << "no window of the other program";
+    }
+
+    // The other program's entry box as it last said it.
+    QString otherText()
+    {
+        m_other.waitForReadyRead(0);
+        m_otherSaid += m_other.readAllStandardOutput();
+        const QList<QByteArray> lines = m_otherSaid.split('\n');
+        // The text after the last line end is not said whole yet.
+        return lines.size() < 2 ? QString() : QString::fromUtf8(lines.at(lines.size() - 2));
+    }
+
+    // The focus on the window as the cashier gives it: activated under a manager, set
+    // directly without one.
+    void giveFocus(const QString &id)
+    {
+        const bool manager = m_manager.state() == QProcess::Running;
+        bool ok = false;
+        xdotool({manager ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus"),
+                    QStringLiteral("--sync"), id},
+            StepWaitMs, &ok);
+        ASSERT_TRUE(ok) << "window " << id.toStdString() << " does not get the focus";
+    }
+
+    void stopProgram(int signal)
+    {
+        ASSERT_EQ(::kill(pid_t(m_program.processId()), signal), 0);
+        m_stopped = signal == SIGSTOP;
+    }
+
+    // The till in front with a line rung up; another program's window is given the focus
+    // while the till is busy (a scan waits on the held main database) or stopped, and "777"
+    // typed there. Every key reaches that program; the till, free again, has rung up the
+    // scan typed for it and no key of the other's, and rings the next scan up whole.
+    void keysTypedIntoAnotherProgram(Till till)
+    {
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        const QString main = waitWindow(MainTitle);
+        ASSERT_FALSE(main.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(ringUp(repeated, 0));
+        ASSERT_NO_FATAL_FAILURE(startOtherClient());
+        // A manager gives the new window the focus: the till's again for its scan.
+        ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+        qint64 lines = 1;
+        if (till == Till::Busy) {
+            ASSERT_NO_FATAL_FAILURE(holdMainDatabase());
+            // Its line waits on the main database for its action row.
+            type(other);
+            key(QStringLiteral("Return"));
+            ++lines;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(stopProgram(SIGSTOP));
+        }
+        ASSERT_NO_FATAL_FAILURE(giveFocus(m_otherWindow));
+        type(QStringLiteral("777"));
+        EXPECT_TRUE(waitFor([&] { return otherText() == QLatin1String("777"); }, StepWaitMs))
+            << "the other program got \"" << otherText().toStdString()
+            << "\" of the 777 typed into it";
+        shot(QStringLiteral("typed-into-another-program"));
+        if (till == Till::Busy)
+            letMainDatabaseGo();
+        else
+            ASSERT_NO_FATAL_FAILURE(stopProgram(SIGCONT));
+        EXPECT_TRUE(waitLog(LogSale, lines)) << "the scan typed for the till was lost";
+
+        ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+        const QString next = QStringLiteral("8801000000036");
+        type(next);
+        key(QStringLiteral("Return"));
+        EXPECT_TRUE(waitLog(LogSale, lines + 1))
+            << "the next scan was not rung up: the till kept keys typed into the other program";
+        shot(QStringLiteral("till-after-another-program"));
+        EXPECT_FALSE(visible(NoticeTitle)) << "the next scan was rung up with other keys";
+        EXPECT_EQ(logCount(LogSale), lines + 1);
+        const QString linesOf = QStringLiteral(
+            "Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 Like '%%1%'");
+        EXPECT_EQ(number("main.db", linesOf.arg(QLatin1String("777"))), 0);
+        EXPECT_EQ(number("main.db", linesOf.arg(next)), 1);
+        EXPECT_EQ(otherText(), QLatin1String("777")) << "the till's scan reached the other program";
+    }
+
+    QProcess m_other;
+    QString m_otherWindow;
+    QByteArray m_otherSaid;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+// Another program's window activated while the till waits on a held main database: the keys
+// typed there are that program's, with no window manager and under one.
+TEST_F(XDisplayAnotherProgram, AnotherProgramGetsTheKeysTypedIntoItWhileTheTillIsBusy)
+{
+    keysTypedIntoAnotherProgram(Till::Busy);
+}
+
+TEST_F(XDisplayAnotherProgram,
+    AnotherProgramGetsTheKeysTypedIntoItWhileTheTillIsBusyUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    keysTypedIntoAnotherProgram(Till::Busy);
+}
+
+// The same while the till is stopped (hung): it rings up none of those keys once it runs on.
+TEST_F(XDisplayAnotherProgram, AnotherProgramGetsTheKeysTypedIntoItWhileTheTillIsStopped)
+{
+    keysTypedIntoAnotherProgram(Till::Stopped);
+}
+
+TEST_F(XDisplayAnotherProgram,
+    AnotherProgramGetsTheKeysTypedIntoItWhileTheTillIsStoppedUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    keysTypedIntoAnotherProgram(Till::Stopped);
+}
+
+namespace {
+
 // The windows' place on the screen: long data, and a window manager that frames them.
 class XDisplayLayout : public XDisplay
 {
