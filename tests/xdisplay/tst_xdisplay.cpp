@@ -1371,8 +1371,10 @@ TEST_F(XDisplayScans, RandomKeyStreamsRingUpWhatTheModelSaysUnderAWindowManager)
 namespace {
 
 const QString OtherClientTitle = QStringLiteral("^other-client$");
+const QString RegistrationTitle = QStringLiteral("^고객신규등록$");
 
-// Another program on the till's display: a window with an entry box that says what it got.
+// Another program on the till's display: a window with an entry box that says what it got,
+// and the keyboard grab a screen locker takes.
 class XDisplayAnotherProgram : public XDisplayScans
 {
 protected:
@@ -1434,6 +1436,29 @@ protected:
     {
         ASSERT_EQ(::kill(pid_t(m_program.processId()), signal), 0);
         m_stopped = signal == SIGSTOP;
+    }
+
+    // Another program's active grab of the whole keyboard, tried for 3 s: what it said.
+    QString grabFromAnotherProgram()
+    {
+        QProcess grab;
+        grab.setProcessEnvironment(displayEnvironment());
+        grab.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        grab.start(QStringLiteral(ZEM_OTHERCLIENT_PROGRAM),
+            {QStringLiteral("--grab"), QStringLiteral("3000")});
+        if (!grab.waitForFinished(StepWaitMs)) {
+            grab.kill();
+            grab.waitForFinished(5000);
+            return QStringLiteral("no answer");
+        }
+        return QString::fromUtf8(grab.readAllStandardOutput()).trimmed();
+    }
+
+    static bool grabbedWithinASecond(const QString &said)
+    {
+        static const QRegularExpression grabbed(QStringLiteral("^grabbed (\\d+)$"));
+        const QRegularExpressionMatch match = grabbed.match(said);
+        return match.hasMatch() && match.captured(1).toInt() <= 1000;
     }
 
     // The till in front with a line rung up; another program's window is given the focus
@@ -1524,6 +1549,88 @@ TEST_F(XDisplayAnotherProgram,
         ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
     ASSERT_FALSE(HasFailure());
     keysTypedIntoAnotherProgram(Till::Stopped);
+}
+
+// A screen locker takes the keyboard within a second while the till is in front: idle, busy
+// on a held main database, and with a form up.
+TEST_F(XDisplayAnotherProgram,
+    UnderAWindowManagerAnotherProgramGrabsTheKeyboardWhileTheTillIsInFront)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    // With no till on the display the grab is taken at once: a refusal below is the till's.
+    const QString alone = grabFromAnotherProgram();
+    if (alone == QLatin1String("unsupported"))
+        ZEM_SKIP_OR_FAIL_IN_CI("the other program has no X grab (Debian: apt-get install "
+                               "libxcb1-dev)");
+    ASSERT_TRUE(grabbedWithinASecond(alone)) << "with no till: " << alone.toStdString();
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const struct
+    {
+        const char *what;
+        std::function<void()> enter;
+        std::function<void()> leave;
+    } states[] = {
+        {"idle", [] {}, [] {}},
+        {"busy: a scan waits on the held main database",
+            [&] {
+                ASSERT_NO_FATAL_FAILURE(holdMainDatabase());
+                type(repeated);
+                key(QStringLiteral("Return"));
+            },
+            [&] {
+                letMainDatabaseGo();
+                EXPECT_TRUE(waitLog(LogSale, 1)) << "the scan was lost";
+            }},
+        {"the customer registration up",
+            [&] {
+                clickCustomerRegistration();
+                ASSERT_TRUE(waitFor([&] { return visible(RegistrationTitle); }, WindowWaitMs))
+                    << "no customer registration";
+            },
+            [] {}},
+    };
+    for (const auto &state : states) {
+        SCOPED_TRACE(state.what);
+        ASSERT_NO_FATAL_FAILURE(state.enter());
+        shot(QStringLiteral("grab-in-front"));
+        const QString said = grabFromAnotherProgram();
+        EXPECT_TRUE(grabbedWithinASecond(said))
+            << "another program's keyboard grab: " << said.toStdString();
+        ASSERT_NO_FATAL_FAILURE(state.leave());
+    }
+}
+
+// The till minimized and restored by the window manager, twice: a scan typed at a scanner's
+// pace right after the restore is rung up whole.
+TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAScanTypedRightAfterARestoreIsRungUpWhole)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const QString main = waitWindow(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    qint64 lines = 0;
+    for (const QString &code : {other, QStringLiteral("8801000000036")}) {
+        SCOPED_TRACE(code.toStdString());
+        bool ok = false;
+        xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), main}, StepWaitMs,
+            &ok);
+        ASSERT_TRUE(ok) << "the till is not minimized";
+        ASSERT_TRUE(waitGone(MainTitle)) << "the till stays on the screen";
+        ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+        typeFast(code + u'\r');
+        EXPECT_TRUE(waitLog(LogSale, ++lines)) << "the scan typed after the restore was lost";
+        shot(QStringLiteral("scan-after-restore"));
+        EXPECT_FALSE(visible(NoticeTitle)) << "the scan was split";
+        EXPECT_EQ(number("main.db",
+                      QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 "
+                                     "Like '%%1%'")
+                          .arg(code)),
+            1);
+    }
 }
 
 namespace {
