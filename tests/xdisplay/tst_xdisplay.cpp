@@ -702,6 +702,21 @@ protected:
         ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
         logOnFromIdBox();
     }
+
+    void click(int x, int y)
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+            QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // The operator label at the right of the head row shows the tool buttons, "CI" opens
+    // the customer registration (the till's layout).
+    void clickCustomerRegistration()
+    {
+        click(997, 41);
+        QThread::msleep(300);
+        click(388, 726);
+    }
 };
 
 const QString RemoteSupportTitle = QStringLiteral("^원격제어$");
@@ -918,15 +933,7 @@ TEST_F(XDisplayKeys, ScanIsRungUpWholeWhenTheKeyboardIsTakenAwayAMoment)
 TEST_F(XDisplayKeys, ClickOnRegisterAfterTheKeyboardWasTakenAwayStoresTheLastBox)
 {
     ASSERT_NO_FATAL_FAILURE(logOn());
-    const auto click = [&](int x, int y) {
-        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
-            QStringLiteral("click"), QStringLiteral("1")});
-    };
-    // The operator label at the right of the head row shows the tool buttons, "CI" opens
-    // the registration (the till's layout).
-    click(997, 41);
-    QThread::msleep(300);
-    click(388, 726);
+    clickCustomerRegistration();
     const QString form = waitWindow(QStringLiteral("^고객신규등록$"));
     ASSERT_FALSE(form.isEmpty()) << "no customer registration";
     type(QStringLiteral("Kim"));
@@ -1068,25 +1075,40 @@ protected:
         QStringList arguments
             = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("1")};
         arguments << keys;
-        QSqlDatabase holder
-            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName("holder"));
-        holder.setDatabaseName(m_home.filePath(QStringLiteral("main.db")));
-        QSqlQuery lock(holder);
         QElapsedTimer held;
         held.start();
         if (holdMs > 0) {
-            ASSERT_TRUE(holder.open());
-            ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            ASSERT_NO_FATAL_FAILURE(holdMainDatabase());
         }
         xdotool(arguments);
         if (holdMs > 0) {
             QThread::msleep(ulong(std::max<qint64>(0, holdMs - held.elapsed())));
-            EXPECT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+            letMainDatabaseGo();
         }
-        lock = QSqlQuery();
-        holder.close();
-        holder = QSqlDatabase();
+    }
+
+    // Another program takes the main database's write lock, as a busy checkout does.
+    void holdMainDatabase()
+    {
+        m_holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName("holder"));
+        m_holder.setDatabaseName(m_home.filePath(QStringLiteral("main.db")));
+        ASSERT_TRUE(m_holder.open());
+        ASSERT_TRUE(QSqlQuery(m_holder).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    }
+
+    void letMainDatabaseGo()
+    {
+        if (m_holder.isOpen()) {
+            EXPECT_TRUE(QSqlQuery(m_holder).exec(QStringLiteral("ROLLBACK")));
+        }
+        m_holder = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName("holder"));
+    }
+
+    void TearDown() override
+    {
+        letMainDatabaseGo();
+        XDisplayKeys::TearDown();
     }
 
     qint64 merges()
@@ -1129,6 +1151,7 @@ protected:
     const QString other = QStringLiteral("8801000000029");
     // The program's windows on the screen with the sales window alone up.
     qint64 m_mainWindows = 0;
+    QSqlDatabase m_holder;
 };
 
 } // namespace
@@ -1343,6 +1366,271 @@ TEST_F(XDisplayScans, RandomKeyStreamsRingUpWhatTheModelSaysUnderAWindowManager)
     if (!startWindowManager())
         ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
     typeRandomStreams(7911);
+}
+
+namespace {
+
+const QString OtherClientTitle = QStringLiteral("^other-client$");
+const QString RegistrationTitle = QStringLiteral("^고객신규등록$");
+
+// Another program on the till's display: a window with an entry box that says what it got,
+// and the keyboard grab a screen locker takes.
+class XDisplayAnotherProgram : public XDisplayScans
+{
+protected:
+    enum class Till { Busy, Stopped };
+
+    void TearDown() override
+    {
+        if (m_stopped)
+            ::kill(pid_t(m_program.processId()), SIGCONT);
+        if (m_other.state() != QProcess::NotRunning) {
+            m_other.kill();
+            m_other.waitForFinished(5000);
+        }
+        XDisplayScans::TearDown();
+    }
+
+    void startOtherClient()
+    {
+        m_other.setProcessEnvironment(displayEnvironment());
+        m_other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_other.start(QStringLiteral(ZEM_OTHERCLIENT_PROGRAM), {});
+        ASSERT_TRUE(m_other.waitForStarted(20000)) << "the other program does not start";
+        // By its title alone: under a manager xdotool tells framed windows' places wrongly.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                m_otherWindow = QString::fromLatin1(
+                    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), OtherClientTitle})
+                        .trimmed());
+                return !m_otherWindow.isEmpty();
+            },
+            WindowWaitMs))
+            << "no window of the other program";
+    }
+
+    // The other program's entry box as it last said it.
+    QString otherText()
+    {
+        m_other.waitForReadyRead(0);
+        m_otherSaid += m_other.readAllStandardOutput();
+        const QList<QByteArray> lines = m_otherSaid.split('\n');
+        // The text after the last line end is not said whole yet.
+        return lines.size() < 2 ? QString() : QString::fromUtf8(lines.at(lines.size() - 2));
+    }
+
+    // The focus on the window as the cashier gives it: activated under a manager, set
+    // directly without one.
+    void giveFocus(const QString &id)
+    {
+        const bool manager = m_manager.state() == QProcess::Running;
+        bool ok = false;
+        xdotool({manager ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus"),
+                    QStringLiteral("--sync"), id},
+            StepWaitMs, &ok);
+        ASSERT_TRUE(ok) << "window " << id.toStdString() << " does not get the focus";
+    }
+
+    void stopProgram(int signal)
+    {
+        ASSERT_EQ(::kill(pid_t(m_program.processId()), signal), 0);
+        m_stopped = signal == SIGSTOP;
+    }
+
+    // Another program's active grab of the whole keyboard, tried for 3 s: what it said.
+    QString grabFromAnotherProgram()
+    {
+        QProcess grab;
+        grab.setProcessEnvironment(displayEnvironment());
+        grab.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        grab.start(QStringLiteral(ZEM_OTHERCLIENT_PROGRAM),
+            {QStringLiteral("--grab"), QStringLiteral("3000")});
+        if (!grab.waitForFinished(StepWaitMs)) {
+            grab.kill();
+            grab.waitForFinished(5000);
+            return QStringLiteral("no answer");
+        }
+        return QString::fromUtf8(grab.readAllStandardOutput()).trimmed();
+    }
+
+    static bool grabbedWithinASecond(const QString &said)
+    {
+        static const QRegularExpression grabbed(QStringLiteral("^grabbed (\\d+)$"));
+        const QRegularExpressionMatch match = grabbed.match(said);
+        return match.hasMatch() && match.captured(1).toInt() <= 1000;
+    }
+
+    // The till in front with a line rung up; another program's window is given the focus
+    // while the till is busy (a scan waits on the held main database) or stopped, and "777"
+    // typed there. Every key reaches that program; the till, free again, has rung up the
+    // scan typed for it and no key of the other's, and rings the next scan up whole.
+    void keysTypedIntoAnotherProgram(Till till)
+    {
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        const QString main = waitWindow(MainTitle);
+        ASSERT_FALSE(main.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(ringUp(repeated, 0));
+        ASSERT_NO_FATAL_FAILURE(startOtherClient());
+        // A manager gives the new window the focus: the till's again for its scan.
+        ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+        qint64 lines = 1;
+        if (till == Till::Busy) {
+            ASSERT_NO_FATAL_FAILURE(holdMainDatabase());
+            // Its line waits on the main database for its action row.
+            type(other);
+            key(QStringLiteral("Return"));
+            ++lines;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(stopProgram(SIGSTOP));
+        }
+        ASSERT_NO_FATAL_FAILURE(giveFocus(m_otherWindow));
+        type(QStringLiteral("777"));
+        EXPECT_TRUE(waitFor([&] { return otherText() == QLatin1String("777"); }, StepWaitMs))
+            << "the other program got \"" << otherText().toStdString()
+            << "\" of the 777 typed into it";
+        shot(QStringLiteral("typed-into-another-program"));
+        if (till == Till::Busy)
+            letMainDatabaseGo();
+        else
+            ASSERT_NO_FATAL_FAILURE(stopProgram(SIGCONT));
+        EXPECT_TRUE(waitLog(LogSale, lines)) << "the scan typed for the till was lost";
+
+        ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+        const QString next = QStringLiteral("8801000000036");
+        type(next);
+        key(QStringLiteral("Return"));
+        EXPECT_TRUE(waitLog(LogSale, lines + 1))
+            << "the next scan was not rung up: the till kept keys typed into the other program";
+        shot(QStringLiteral("till-after-another-program"));
+        EXPECT_FALSE(visible(NoticeTitle)) << "the next scan was rung up with other keys";
+        EXPECT_EQ(logCount(LogSale), lines + 1);
+        const QString linesOf = QStringLiteral(
+            "Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 Like '%%1%'");
+        EXPECT_EQ(number("main.db", linesOf.arg(QLatin1String("777"))), 0);
+        EXPECT_EQ(number("main.db", linesOf.arg(next)), 1);
+        EXPECT_EQ(otherText(), QLatin1String("777")) << "the till's scan reached the other program";
+    }
+
+    QProcess m_other;
+    QString m_otherWindow;
+    QByteArray m_otherSaid;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+// Another program's window activated while the till waits on a held main database: the keys
+// typed there are that program's, with no window manager and under one.
+TEST_F(XDisplayAnotherProgram, AnotherProgramGetsTheKeysTypedIntoItWhileTheTillIsBusy)
+{
+    keysTypedIntoAnotherProgram(Till::Busy);
+}
+
+TEST_F(XDisplayAnotherProgram,
+    AnotherProgramGetsTheKeysTypedIntoItWhileTheTillIsBusyUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    keysTypedIntoAnotherProgram(Till::Busy);
+}
+
+// The same while the till is stopped (hung): it rings up none of those keys once it runs on.
+TEST_F(XDisplayAnotherProgram, AnotherProgramGetsTheKeysTypedIntoItWhileTheTillIsStopped)
+{
+    keysTypedIntoAnotherProgram(Till::Stopped);
+}
+
+TEST_F(XDisplayAnotherProgram,
+    AnotherProgramGetsTheKeysTypedIntoItWhileTheTillIsStoppedUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    keysTypedIntoAnotherProgram(Till::Stopped);
+}
+
+// A screen locker takes the keyboard within a second while the till is in front: idle, busy
+// on a held main database, and with a form up.
+TEST_F(XDisplayAnotherProgram,
+    UnderAWindowManagerAnotherProgramGrabsTheKeyboardWhileTheTillIsInFront)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    // With no till on the display the grab is taken at once: a refusal below is the till's.
+    const QString alone = grabFromAnotherProgram();
+    if (alone == QLatin1String("unsupported"))
+        ZEM_SKIP_OR_FAIL_IN_CI("the other program has no X grab (Debian: apt-get install "
+                               "libxcb1-dev)");
+    ASSERT_TRUE(grabbedWithinASecond(alone)) << "with no till: " << alone.toStdString();
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const struct
+    {
+        const char *what;
+        std::function<void()> enter;
+        std::function<void()> leave;
+    } states[] = {
+        {"idle", [] {}, [] {}},
+        {"busy: a scan waits on the held main database",
+            [&] {
+                ASSERT_NO_FATAL_FAILURE(holdMainDatabase());
+                type(repeated);
+                key(QStringLiteral("Return"));
+            },
+            [&] {
+                letMainDatabaseGo();
+                EXPECT_TRUE(waitLog(LogSale, 1)) << "the scan was lost";
+            }},
+        {"the customer registration up",
+            [&] {
+                clickCustomerRegistration();
+                ASSERT_TRUE(waitFor([&] { return visible(RegistrationTitle); }, WindowWaitMs))
+                    << "no customer registration";
+            },
+            [] {}},
+    };
+    for (const auto &state : states) {
+        SCOPED_TRACE(state.what);
+        ASSERT_NO_FATAL_FAILURE(state.enter());
+        shot(QStringLiteral("grab-in-front"));
+        const QString said = grabFromAnotherProgram();
+        EXPECT_TRUE(grabbedWithinASecond(said))
+            << "another program's keyboard grab: " << said.toStdString();
+        ASSERT_NO_FATAL_FAILURE(state.leave());
+    }
+}
+
+// The till minimized and restored by the window manager, twice: a scan typed at a scanner's
+// pace right after the restore is rung up whole.
+TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAScanTypedRightAfterARestoreIsRungUpWhole)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const QString main = waitWindow(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    qint64 lines = 0;
+    for (const QString &code : {other, QStringLiteral("8801000000036")}) {
+        SCOPED_TRACE(code.toStdString());
+        bool ok = false;
+        xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), main}, StepWaitMs,
+            &ok);
+        ASSERT_TRUE(ok) << "the till is not minimized";
+        ASSERT_TRUE(waitGone(MainTitle)) << "the till stays on the screen";
+        ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+        typeFast(code + u'\r');
+        EXPECT_TRUE(waitLog(LogSale, ++lines)) << "the scan typed after the restore was lost";
+        shot(QStringLiteral("scan-after-restore"));
+        EXPECT_FALSE(visible(NoticeTitle)) << "the scan was split";
+        EXPECT_EQ(number("main.db",
+                      QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 "
+                                     "Like '%%1%'")
+                          .arg(code)),
+            1);
+    }
 }
 
 namespace {
