@@ -160,7 +160,9 @@ public:
     {
         if (!m_entry)
             return false;
-        if (m_queue.empty()) {
+        // An open menu's keys go through the queue too: an item they choose may open a window
+        // before Qt hands on a key passed to it, and the keys typed behind would pass it.
+        if (m_queue.empty() && !QApplication::activePopupWidget()) {
             if (menuKey)
                 return false;
             QWidget *modal = QApplication::activeModalWidget();
