@@ -395,8 +395,9 @@ bool CashFrm::eventFilter(QObject *watched, QEvent *event)
         } else if (const PayFocus which = focusOf(watched); which != PayFocus::None) {
             if (in)
                 boxGotFocus(which);
-            else
-                boxLostFocus(which);
+            // Kept in the box, its own leave would drop the selection and hide the caret.
+            else if (boxLostFocus(which))
+                return true;
         }
     }
     return ZemForm::eventFilter(watched, event);
@@ -411,12 +412,18 @@ void CashFrm::boxGotFocus(PayFocus which)
     edit->selectAll();
 }
 
-void CashFrm::boxLostFocus(PayFocus which)
+bool CashFrm::boxLostFocus(PayFocus which)
 {
     QLineEdit *edit = box(zem::typedBox(which));
     setBackColor(edit, ColorWhite);
     m_payment->BoxLostFocus(which, edit->text());
     sync();
+    if (focusWidget() != edit)
+        return false;
+    // Sent back into the box it was leaving: entered again once its text is refreshed.
+    setBackColor(edit, EntryColour);
+    edit->selectAll();
+    return true;
 }
 
 void CashFrm::showApproval(const zem::ApprovalLabels &labels, QLabel *name, QLabel *gbn,

@@ -64,7 +64,8 @@ private:
     // Shows the payment's state in the controls; keepTyping leaves the focused box's text.
     void sync(bool keepTyping = false);
     void boxGotFocus(zem::PayFocus which);
-    void boxLostFocus(zem::PayFocus which);
+    // True when the focus was sent back into the box.
+    bool boxLostFocus(zem::PayFocus which);
     void showApproval(
         const zem::ApprovalLabels &labels, QLabel *name, QLabel *gbn, QLabel *date, QLabel *cmit);
 

@@ -54,13 +54,15 @@ struct SaleRecords
     // The slip a return returns (gPanChitCsOrg).
     QString returnedDate;
     qint32 returnedNo = 0;
+    // What the last write stored as rows of their own.
+    SavedSlips written;
 
     bool hasMoney() const { return !money.Money.isZero(); }
 };
 
 SaleRecords saleInProgress()
 {
-    return {gPanChitCs, gPanGodsCs, gPanMoneyCs, gPanChitCsOrg.Date, gPanChitCsOrg.ChtNo};
+    return {gPanChitCs, gPanGodsCs, gPanMoneyCs, gPanChitCsOrg.Date, gPanChitCsOrg.ChtNo, {}};
 }
 
 // The money slip takes the sale's date, number and parties.
@@ -93,6 +95,8 @@ bool storeMoneySlip(SaleRecords &sale)
     fitTaxSplit(sale.money);
     if (!zem::insertMoneySlip(sale.money))
         return false;
+    sale.written.money
+        = zem::SlipKey(sale.money.Year, sale.money.Mon, sale.money.Day, sale.money.No);
     sale.head.DanNo3 = StrLeft(zem::maskCardNumber(sale.money.CardNo), 15);
     return true;
 }
@@ -136,6 +140,7 @@ bool writeLocalSale(SaleRecords &sale, qint32 mode)
     } else {
         if (!zem::insertSaleHead(head, 0) || !zem::insertSaleLines(sale.lines, head.ChtNo, 0))
             return false;
+        sale.written.sale = zem::SlipKey(head.Year, head.Mon, head.Day, head.ChtNo);
         if (hasMoney) {
             if (!DbPanMoneyChitLink(money.Date, money.No, head.Date, head.ChtNo))
                 return false;
@@ -322,6 +327,18 @@ void beginSave()
     giSaveOnOffLine = OnOffLineSel;
 }
 
+// Both marks or neither: the slip and its cash receipt tell the same.
+bool markOffLine(const SavedSlips &slips)
+{
+    QSqlDatabase local = PosCn;
+    if (!local.transaction())
+        return false;
+    if (DbSaleOffLineMark(slips))
+        return zem::commitOrRollback(local);
+    local.rollback();
+    return false;
+}
+
 zem::OutboxCopy copyOfDay(const ChitHead &head)
 {
     zem::OutboxCopy copy;
@@ -349,9 +366,12 @@ bool PanSaleSave(const SaveCompletionRow &completion)
         const bool outbox = !zem::mainSharesLocal();
         const auto write = [&] {
             copy = copyOfDay(sale.head);
+            sale.written = {};
             payment.restore(sale.head);
-            // Written again as off-line when the main database did not take it.
-            sale.head.OnLineChk = OnOffLineSel;
+            // Written again as off-line when the main database did not take it. The slip a
+            // repayment rewrites is the credit sale's: it keeps the flag the save began with.
+            if (mode != CreditRepayment)
+                sale.head.OnLineChk = OnOffLineSel;
             sale.money.OnLineChk = OnOffLineSel;
             // Its grade premium settled before the rows that carry its points.
             return zem::keepPointUpUse(copy) && writeLocalSale(sale, mode)
@@ -371,12 +391,13 @@ bool PanSaleSave(const SaveCompletionRow &completion)
         zem::savedSideWrites(true);
     // Its receipt prints as an off-line sale's: the figures read from the main database
     // with it (the customer's points, the supplier's balance) were never committed there.
-    // Its stored slip, committed before the main database failed, says so too for a reprint.
+    // The slips it stored, committed before the main database failed, say so too for a
+    // reprint; a credit sale's slip that a repayment rewrote stays as its save left it.
     if (saved && zem::lastSaveWaits()) {
         gPanChitCs.OnLineChk = 2; // as OnOffLineSel off-line
         gPanMoneyCs.OnLineChk = 2;
-        if (!DbSaleOffLineMark(sale.head))
-            qWarning("sale save: the waiting slip is not marked off-line");
+        if (!markOffLine(sale.written))
+            qWarning("sale save: the waiting slips are not marked off-line");
     }
     // Its receipt prints them as the save read them, at the number the slip was stored under.
     if (saved && completion.snapshot)

@@ -116,12 +116,26 @@ bool DbPanMoneyChitLink(
         .ok;
 }
 
-bool DbSaleOffLineMark(const ChitHead &head)
+bool DbSaleOffLineMark(const SavedSlips &slips)
 {
-    QVariantList values {2};
-    const QString where
-        = zem::keyConditions("Pct", {head.Year, head.Mon, head.Day, head.ChtNo}, values);
-    return zem::runWrite(PosCn, " Update  PanChitCs Set PctOnLineChk=? " + where, values).ok;
+    constexpr qint32 offLine = 2;
+    if (slips.sale) {
+        QVariantList values {offLine};
+        const QString where = zem::keyConditions("Pct", *slips.sale, values);
+        if (!zem::runWrite(PosCn, " Update  PanChitCs Set PctOnLineChk=? " + where, values).ok)
+            return false;
+    }
+    if (!slips.money)
+        return true;
+    const zem::SlipKey &key = *slips.money;
+    return zem::runWrite(PosCn,
+        " Update  PanMoneyCs Set PmoOnLineChk=? "
+        " Where   PmoYear=? "
+        "   And   PmoMon=? "
+        "   And   PmoDay=? "
+        "   And   PmoNo=? ",
+        {offLine, key.year, key.month, key.day, key.number})
+        .ok;
 }
 
 bool DbPanChitBillUpdate(const QString &chitDate, qint32 chitNo, const QString &billDate,

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // Raises ChtNo of gPanChitCs by 1 until no sale slip of the head's day has it.
 [[nodiscard]] bool DbPanChitFreeNo();
 
@@ -27,9 +29,17 @@
 // that is not stored is not created.
 [[nodiscard]] bool DbPanChitUpdate();
 
-// Marks a stored sale slip as an off-line sale's (OnLineChk 2): the main database did not
-// take what the local database committed.
-[[nodiscard]] bool DbSaleOffLineMark(const ChitHead &head);
+// The slips one save wrote as rows of their own, by their keys: its sale slip (none when
+// it rewrote a stored slip, as a credit repayment does) and its money slip.
+struct SavedSlips
+{
+    std::optional<zem::SlipKey> sale;
+    std::optional<zem::SlipKey> money;
+};
+
+// Marks the slips a save wrote as an off-line sale's (OnLineChk 2), and no other: the main
+// database did not take what the local database committed.
+[[nodiscard]] bool DbSaleOffLineMark(const SavedSlips &slips);
 
 // The money slip gPanMoneyCs: the next No of its day, then the row when dated.
 [[nodiscard]] bool DbPanMoneyNextNo();

@@ -179,10 +179,12 @@ void refuseMainSaleRows()
         ? QStringList {QStringLiteral("Create Or Replace Function RefuseSaleRow() Returns Trigger "
                                       "Language plpgsql As $$ Begin Raise Exception 'refused'; "
                                       "End $$"),
-              QStringLiteral("Create Trigger MainSaleRowFault Before Insert On PanChit For Each "
-                             "Row Execute Function RefuseSaleRow()")}
+            QStringLiteral("Create Trigger MainSaleRowFault Before Insert Or Update On "
+                           "PanChit For Each Row Execute Function RefuseSaleRow()")}
         : QStringList {QStringLiteral("Create Trigger MainSaleRowFault Before Insert On PanChit "
-                                      "Begin Select Raise(Abort, 'refused'); End")};
+                                      "Begin Select Raise(Abort, 'refused'); End"),
+            QStringLiteral("Create Trigger MainSaleRowRewriteFault Before Update On PanChit "
+                           "Begin Select Raise(Abort, 'refused'); End")};
     zemtest::DbFixture::exec(MainCn, statements);
 }
 

@@ -66,7 +66,7 @@ void exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values
 // the commit; lifted by dropMainSaleFault.
 void holdMainSaleFault();
 void dropMainSaleFault();
-// The main database refuses the older-format slip head itself, at its insert.
+// The main database refuses the older-format slip head itself, at its insert or rewrite.
 void refuseMainSaleRows();
 
 using zemtest::won;

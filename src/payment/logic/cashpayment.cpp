@@ -294,6 +294,8 @@ void CashPayment::BoxLostFocus(PayFocus box, const QString &text)
     } else if (CurAbs(value) > Money::fromInt(TenderLimit)) {
         value = Money();
         CashierNotifier::inform(LimitText);
+        // Typed again where it was refused: the next digits must not go astray.
+        focusIfEnabled(box);
     }
     if (box == PayFocus::Recv && amount(PayBox::Hab) >= Money() && value < Money()) {
         // Cash is not paid out through the received box of a sale.

@@ -11,8 +11,10 @@
 #include "sale/outbox.h"
 #include "sale/points.h"
 #include "sale/printer.h"
+#include "sale/receipt.h"
 #include "sale/salesave.h"
 #include "sale/savehooks.h"
+#include "sale/slipreload.h"
 #include "schema/createtables.h"
 #include "store/approvalasks.h"
 #include "store/slipreaders.h"
@@ -942,12 +944,17 @@ TEST_P(Payment, PremiumWithdrawnAtTheSaveIsTold)
 class WaitingSaleReceipt : public PayTest
 {
 protected:
-    void payTheCustomersSale(const std::function<void()> &breakMain)
+    static void addCustomer()
     {
-        gsPanTimeNo = QStringLiteral("101000"); // the golden receipt's time
         savetest::exec(MainCn,
             QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdJumsu, CcdPanme) "
                            "Values (5, 5, '홍길동', 279, 0)"));
+    }
+
+    void payTheCustomersSale(const std::function<void()> &breakMain)
+    {
+        gsPanTimeNo = QStringLiteral("101000"); // the golden receipt's time
+        addCustomer();
         sale({1}, 9999);
         gPanChitCs.CstKey = won(5);
         open();
@@ -974,6 +981,91 @@ TEST_P(WaitingSaleReceipt, MainRefusedTheRows)
 {
     payTheCustomersSale([] { savetest::refuseMainSaleRows(); });
 }
+
+// The customer's credit sale, stored, loaded back and paid with a cash receipt; then a sale
+// of the customer's with one. The main database takes neither payment: each marks the slips
+// it wrote off-line and no other, the sale its slip and money slip, the repayment its money
+// slip alone. The credit sale's slip keeps the flag of its own save, so its reprint prints
+// the points of a sale the main database took.
+class WaitingSlipMarks : public WaitingSaleReceipt
+{
+protected:
+    void payBoth(const std::function<void()> &breakMain)
+    {
+        addCustomer();
+        sale({1}, 9999);
+        gPanChitCs.CstKey = won(5);
+        gPanChitCs.Money = Money();
+        gPanChitCs.Oisang = gPanChitCs.Hab;
+        ASSERT_TRUE(PanSaleSave());
+        if (online())
+            breakMain();
+        const struct
+        {
+            const char *name;
+            bool repayment;
+            qint32 slipMark; // the stored sale slip's afterwards
+        } cases[] = {
+            {"credit repayment", true, online() ? 1 : 2},
+            {"sale", false, 2},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            host = FakeHost();
+            host.receipts = {Reply()};
+            if (c.repayment) {
+                // As the credit key loads it.
+                ASSERT_EQ(PanChitLoadById(gPanChitCs.Date, gPanChitCs.ChtNo, 0), -1);
+                gPanChitCs.Oisang = Money();
+                giCashMode = -2;
+            } else {
+                sale({1}, 9999);
+                gPanChitCs.CstKey = won(5);
+            }
+            open();
+            pay->KeyF11MoneyChk();
+            payCash(QStringLiteral("10000"));
+            ASSERT_EQ(host.closed, 1);
+            const QString date = gPanChitCs.Date;
+            const qint32 chtNo = gPanChitCs.ChtNo;
+            EXPECT_EQ(count(PosCn,
+                          QStringLiteral("Select PctOnLineChk From PanChitCs Where PctDate=? "
+                                         "And PctChtNo=?"),
+                          {date, chtNo}),
+                c.slipMark);
+            EXPECT_EQ(count(PosCn,
+                          QStringLiteral("Select PmoOnLineChk From PanMoneyCs Where PmoYear<>0 "
+                                         "And PmoNo=?"),
+                          {gPanMoneyCs.No}),
+                2);
+            QFile::remove(gsSetPrnPort);
+            PrtReceipt(date, chtNo, 1);
+            const QByteArray reprint = printed();
+            const bool offLine = c.slipMark == 2;
+            const QString offLineLine = QStringLiteral("오프라인에서 계산한 영수증");
+            const QString pointsLine = QStringLiteral("현 재 점 수 : ");
+            EXPECT_EQ(reprint.contains(zem::toKoreanBytes(offLineLine)), offLine);
+            EXPECT_EQ(reprint.contains(zem::toKoreanBytes(pointsLine)), !offLine);
+        }
+        EXPECT_EQ(
+            count(PosCn, QStringLiteral("Select Count(*) From PanMoneyCs Where PmoYear<>0")), 2);
+    }
+};
+
+TEST_P(WaitingSlipMarks, MainRefusedTheCommit)
+{
+    payBoth([] { savetest::holdMainSaleFault(); });
+}
+
+TEST_P(WaitingSlipMarks, MainRefusedTheRows)
+{
+    payBoth([] { savetest::refuseMainSaleRows(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, WaitingSlipMarks,
+    ::testing::Values(
+        savetest::Setup::SqliteMain, savetest::Setup::PostgresMain, savetest::Setup::Offline),
+    savetest::setupName);
 
 INSTANTIATE_TEST_SUITE_P(Setups, WaitingSaleReceipt,
     ::testing::Values(

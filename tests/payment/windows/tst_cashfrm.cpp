@@ -1,7 +1,8 @@
 // The payment window's keys, without a database: go-to keys, the POS keypad, the card
-// box's Esc, the check boxes, the cheque inquiry and cancel.
+// box's Esc, the check boxes, the cheque inquiry and cancel; with one, an amount refused.
 #include "app/common/openers.h"
 #include "app/common/ui.h"
+#include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/shopsettings.h"
@@ -10,6 +11,8 @@
 #include "store/sliprecords.h"
 #include "support/windowdriver.h"
 #include "van/common/vantranrec.h"
+
+#include "../../sale/savefixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +32,16 @@ using zemtest::pressKey;
 using zemtest::typeText;
 
 namespace {
+
+// As the program starts: the window under a closed dialog is activated again.
+void keepWindowsActive()
+{
+    static const bool kept = [] {
+        zem::ui::keepWindowsActive(*qApp);
+        return true;
+    }();
+    (void)kept;
+}
 
 class CashWindow : public ::testing::Test
 {
@@ -146,12 +159,7 @@ TEST_F(CashWindow, ApprovedCardKeepsTheWindowOpen)
 // cashier sees it, in the window that has the keyboard again.
 TEST_F(CashWindow, RefusedCardLeavesTheFocusOnCancel)
 {
-    // As the program starts: the window under a closed dialog is activated again.
-    static const bool kept = [] {
-        zem::ui::keepWindowsActive(*qApp);
-        return true;
-    }();
-    ASSERT_TRUE(kept);
+    keepWindowsActive();
     zem::windowOpeners().CardFrm = [](QWidget *parent) {
         // The card dialog as it closes on a screen without a window manager.
         QDialog dialog(parent);
@@ -204,6 +212,71 @@ TEST_F(CashWindow, TotalAndCashDueReadClearlyAndPassTheFocusOn)
     window.exec();
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(giCashMode, 0) << "cancelled";
+}
+
+// An amount beyond the limit, typed or scanned into a tender box, is refused with a message;
+// the focus is back in that box, its text selected, so the digits typed next go there, and
+// Enter on 기록 then writes the sale.
+TEST_F(CashWindow, AmountOverTheLimitIsTypedAgainInItsBox)
+{
+    const auto db = savetest::openSetup(savetest::Setup::Offline);
+    ASSERT_TRUE(db);
+    keepWindowsActive();
+    giSetPrint = 0; // no receipt, nor its question
+    giSetPrintMenu = 1;
+    const struct
+    {
+        const char *name;
+        Qt::Key goTo; // into the box
+        const char *box;
+        const char *refused;
+        int entersToWrite; // from the box to 기록
+        const char *stored; // the column of the amount typed again
+    } cases[] = {
+        {"received, typed", Qt::Key_F1, "ZemRecvTxt", "1000000000", 1, "PctRGum"},
+        {"received, scanned", Qt::Key_F1, "ZemRecvTxt", "8801000000012", 1, "PctRGum"},
+        {"in-house use", Qt::Key_F5, "ZemCSobiTxt", "1000000000", 2, "PctCSobi"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        savetest::buildSale({1}, 9999);
+        giCashMode = 0;
+        QStringList told;
+        WindowDriver driver;
+        driver.expect(QStringLiteral("CashFrm"), [&](QWidget *w) {
+            auto *box = control<QLineEdit>(w, c.box);
+            pressKey(w, c.goTo);
+            ASSERT_EQ(w->focusWidget(), box);
+            box->selectAll();
+            WindowDriver notice;
+            notice.expect(QStringLiteral("MsgBox"), [&told](QWidget *message) {
+                told << static_cast<QMessageBox *>(message)->text();
+                pressKey(message, Qt::Key_Return);
+            });
+            typeText(w, QString::fromLatin1(c.refused));
+            pressKey(w, Qt::Key_Return);
+            EXPECT_TRUE(notice.done());
+            EXPECT_TRUE(zemtest::waitUntil([w] { return w->isActiveWindow(); }));
+            EXPECT_EQ(w->focusWidget(), box);
+            EXPECT_EQ(box->selectedText(), box->text());
+            typeText(w, QStringLiteral("10000"));
+            EXPECT_EQ(box->text(), "10000") << "the digits typed next";
+            for (int enter = 0; enter < c.entersToWrite; ++enter)
+                pressKey(w, Qt::Key_Return);
+            EXPECT_EQ(w->focusWidget(), control<QPushButton>(w, "ZemWriteBtn"));
+            pressKey(w, Qt::Key_Return);
+        });
+        CashFrm window;
+        window.exec();
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(told, QStringList {QStringLiteral("* 입력금액 한도초과 !")});
+        EXPECT_EQ(giCashMode, 1) << "written";
+        EXPECT_EQ(savetest::money(PosCn,
+                      QStringLiteral("Select %1 From PanChitCs Where PctYear<>0 And PctChtNo=?")
+                          .arg(QLatin1String(c.stored)),
+                      {gPanChitCs.ChtNo}),
+            Money::fromInt(10000));
+    }
 }
 
 } // namespace
