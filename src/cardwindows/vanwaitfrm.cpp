@@ -37,7 +37,8 @@ VanWaitForm::VanWaitForm(
     events().onKeyDown(ZemExitBtn, [this](int key, auto) { return ZemExitBtn_KeyDown(key); });
     // The keys typed behind the one that asked for the approval are for the windows after
     // it: only Esc at the exit is the wait's own.
-    keysPassOver(this, [this](int key) { return key == Qt::Key_Escape && ZemExitBtn->isVisible(); });
+    keysPassOver(
+        this, [this](int key) { return key == Qt::Key_Escape && ZemExitBtn->isVisible(); });
     connect(&m_request, &zem::VanRequest::finished, this, [this] { CloseWait(); });
 }
 

@@ -22,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace zem::ui {
 
 namespace {
@@ -349,8 +348,8 @@ private:
             break;
         case QEvent::WindowDeactivate:
             // Another window took the activation: asked for again when keys wait for it.
-            if (tracked && (tracked->state == Window::Active || tracked->state == Window::Activating)
-                && tracked->role != Window::ClosedByScan)
+            if (tracked && tracked->role != Window::ClosedByScan
+                && (tracked->state == Window::Active || tracked->state == Window::Activating))
                 tracked->state = Window::Ready;
             break;
         default:

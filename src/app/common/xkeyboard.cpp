@@ -99,13 +99,16 @@ private:
                 || m_watched.contains(window))
                 return;
             m_watched.insert(window);
-            QObject::connect(window, &QObject::destroyed, qApp,
-                [this, window] { m_watched.remove(window); });
+            QObject::connect(
+                window, &QObject::destroyed, qApp, [this, window] { m_watched.remove(window); });
             // Emitted before the window is unmapped: the display still gives it the keys.
-            QObject::connect(window, &QWindow::visibleChanged, qApp, [this, window](bool shown) {
-                if (!shown)
-                    handOver(window);
-            }, Qt::DirectConnection);
+            QObject::connect(
+                window, &QWindow::visibleChanged, qApp,
+                [this, window](bool shown) {
+                    if (!shown)
+                        handOver(window);
+                },
+                Qt::DirectConnection);
             return;
         }
     }
@@ -128,8 +131,8 @@ private:
         }
         if (!next || next == closing || !next->handle())
             return;
-        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()),
-            XCB_CURRENT_TIME);
+        xcb_set_input_focus(
+            m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()), XCB_CURRENT_TIME);
         xcb_flush(m_connection);
     }
 
