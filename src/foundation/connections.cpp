@@ -9,6 +9,7 @@
 #include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/shopzone.h"
 #include "foundation/sqlrun.h"
 #include "foundation/text.h"
 
@@ -18,7 +19,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimeZone>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -179,19 +179,6 @@ bool openSqlite(const QString &name, const QString &file, bool local)
     return ready;
 }
 
-// The server's dates (the day a point-up use counts under) are the shop's, whatever zone
-// the server is kept in: the session takes the till's zone, by its name (bound, never
-// spliced into the statement).
-void setShopTimeZone(const QSqlDatabase &db)
-{
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("Select set_config('TimeZone', ?, false)"));
-    query.addBindValue(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
-    if (!query.exec())
-        qWarning("DbOpen: the session keeps the server's time zone: %s",
-            qPrintable(query.lastError().text()));
-}
-
 bool openPostgres(const QString &name, const zem::ConnectionText &parts)
 {
     QSqlDatabase db = handleFor(name, QStringLiteral("QPSQL"));
@@ -203,7 +190,6 @@ bool openPostgres(const QString &name, const zem::ConnectionText &parts)
         failed("DbOpen", db.lastError());
         return false;
     }
-    setShopTimeZone(db);
     // A live server ends any statement within the statement bound, and says so.
     zem::watchAnswers(db, waits.answerMs, waits.statementMs + waits.answerMs);
     return true;
@@ -274,6 +260,7 @@ qint32 DbOpen(qint32 connection, qint32 database)
         if (!openHandle(zem::MainConnectionName, gsSetMainDB, false))
             return 1;
         MainCn = QSqlDatabase::database(zem::MainConnectionName, false);
+        zem::takeShopTimeZone(MainCn);
         return 0;
     }
     // The local database: one handle, shared by MainCn off-line.
@@ -285,6 +272,8 @@ qint32 DbOpen(qint32 connection, qint32 database)
     }
     // Off-line the main database is not back: the log keeps its loss until it opens again.
     (main ? MainCn : PosCn) = local;
+    if (main)
+        zem::takeShopTimeZone(MainCn);
     return 0;
 }
 

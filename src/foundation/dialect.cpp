@@ -1,8 +1,10 @@
 #include "foundation/dialect.h"
 
 #include "foundation/resets.h"
+#include "foundation/shopzone.h"
 #include "foundation/sqlrun.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 
 namespace zem {
@@ -135,10 +137,16 @@ QString serverDateSql(const QSqlDatabase &db, qint32 daysAfter)
             : QStringLiteral("Cast(to_char(localtimestamp + interval '%1 day', 'YYYYMMDD') As "
                              "Integer)")
                   .arg(daysAfter);
+    // No clock of its own: this till's, read in the shop's zone, so that a till whose own
+    // zone is wrong or unset still dates the shop's day.
+    const qint32 offset = shopTimeZone().offsetFromUtc(QDateTime::currentDateTimeUtc());
+    const QString shift
+        = QStringLiteral("'%1%2 seconds'")
+              .arg(QLatin1String(offset < 0 ? "-" : "+"), QString::number(qAbs(offset)));
     return daysAfter == 0
-        ? QStringLiteral("Cast(strftime('%Y%m%d', 'now', 'localtime') As Integer)")
-        : QStringLiteral("Cast(strftime('%Y%m%d', 'now', 'localtime', '%1 day') As Integer)")
-              .arg(daysAfter);
+        ? QStringLiteral("Cast(strftime('%Y%m%d', 'now', %1) As Integer)").arg(shift)
+        : QStringLiteral("Cast(strftime('%Y%m%d', 'now', %1, '%2 day') As Integer)")
+              .arg(shift, QString::number(daysAfter));
 }
 
 void setServerDateForTest(const QDate &day)

@@ -47,8 +47,8 @@ QString commitUnflushedCondition(const QSqlDatabase &db);
 
 // The main database's date as a number yyyymmdd (daysAfter days on), for a statement that
 // must not take "today" from one checkout's clock. PostgreSQL: the server's clock in the
-// session's time zone, the till's (set at the connection). SQLite has no clock of its own:
-// the date is that of the machine running the statement, the till's own clock.
+// session's time zone, the shop's (set at the connection). SQLite has no clock of its own:
+// the clock of the machine running the statement, the till's, read in the shop's zone.
 QString serverDateSql(const QSqlDatabase &db, qint32 daysAfter = 0);
 // Tests: the server's date taken as day instead; an invalid date puts the server's back.
 void setServerDateForTest(const QDate &day);

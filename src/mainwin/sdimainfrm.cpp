@@ -22,6 +22,7 @@
 #include "sale/outbox.h"
 #include "sale/salesave.h"
 #include "sale/saleslots.h"
+#include "session/logon.h"
 #include "session/startsend.h"
 #include "store/slipreaders.h"
 #include "store/sliprecords.h"
@@ -193,7 +194,12 @@ void SdiMainFrm::buildControls()
     toolStripStatusLabel1->setText(QStringLiteral("0000-00-00"));
     toolStripStatusLabel2 = make<QLabel>(StatusStripFme, "toolStripStatusLabel2");
     toolStripStatusLabel2->setText(QStringLiteral("오전 00:00:00"));
+    // In the banner's place when this till's clock runs in another zone than the shop's.
+    ZemZoneLbl = make<QLabel>(StatusStripFme, "ZemZoneLbl");
+    setForeColor(ZemZoneLbl, ColorRed);
     StatusStripFme->addWidget(toolStripStatusLabel, 1);
+    StatusStripFme->addWidget(ZemZoneLbl, 1);
+    ZemZoneLbl->hide();
     StatusStripFme->addPermanentWidget(toolStripStatusLabel1);
     StatusStripFme->addPermanentWidget(toolStripStatusLabel2);
     setStatusBar(StatusStripFme);
@@ -240,6 +246,9 @@ void SdiMainFrm::Form_Load()
         + QStringLiteral(" (240130) ") + QString(45, QLatin1Char(' '))
         + QStringLiteral("판매관리 프로그램");
     toolStripStatusLabel->setText(DspBanner);
+    ZemZoneLbl->setText(zem::tillZoneNotice());
+    ZemZoneLbl->setVisible(!ZemZoneLbl->text().isEmpty());
+    toolStripStatusLabel->setVisible(ZemZoneLbl->isHidden());
     DspDateInit = QStringLiteral("0000-00-00");
     DspTimeInit = QStringLiteral("00:00:00");
     // The date and time of the opening, not the blanks, while the start's windows are up.

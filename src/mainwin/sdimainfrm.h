@@ -237,6 +237,7 @@ private:
     QLabel *toolStripStatusLabel;
     QLabel *toolStripStatusLabel1;
     QLabel *toolStripStatusLabel2;
+    QLabel *ZemZoneLbl;
     QLineEdit *ZemPosNoTxt;
     QLineEdit *ZemLogIdTxt;
     QLineEdit *ZemLogNameTxt;

@@ -2,9 +2,11 @@
 
 #include "foundation/connections.h"
 #include "foundation/dialect.h"
+#include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/setupcheck.h"
+#include "foundation/shopzone.h"
 #include "foundation/sqlrun.h"
 #include "foundation/text.h"
 #include "foundation/utilities.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimeZone>
 
 namespace zem {
 
@@ -88,7 +91,41 @@ LogOnStep logOnRefusal(bool online, LogOnRead read)
     return read == LogOnRead::Failed ? LogOnStep::UsersUnreadable : LogOnStep::UnknownUser;
 }
 
+QString &zoneNotice()
+{
+    static QString notice;
+    return notice;
+}
+
+void forgetZoneNotice()
+{
+    zoneNotice().clear();
+}
+ZEM_MODULE_RESET(forgetZoneNotice);
+
+// Once per log-on, in the log and for the sales window.
+void noteTillClockZone()
+{
+    const TillClockZone clock = tillClockZone();
+    zoneNotice().clear();
+    if (!clock.differs)
+        return;
+    const QString till = utcOffsetText(clock.tillOffset);
+    const QString shop = utcOffsetText(clock.shopOffset);
+    qWarning("log-on: this till's clock runs at %s (its zone \"%s\"), the shop's zone %s at %s: "
+             "main's day follows the shop's zone; set this till's zone to the shop's",
+        qUtf8Printable(till), QTimeZone::systemTimeZoneId().constData(),
+        qUtf8Printable(shopTimeZoneName()), qUtf8Printable(shop));
+    zoneNotice() = QStringLiteral("* 포스 시간대(%1)가 매장 시간대(%2, %3)와 다릅니다 !")
+                       .arg(till, shopTimeZoneName(), shop);
+}
+
 } // namespace
+
+QString tillZoneNotice()
+{
+    return zoneNotice();
+}
 
 QString logOnMessage(LogOnStep step)
 {
@@ -155,6 +192,7 @@ LogOnStep connectAndLogOn(bool online, const QString &id, const QString &passwor
         closeConnections();
         return refusal;
     }
+    noteTillClockZone();
     return LogOnStep::Passed;
 }
 

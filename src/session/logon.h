@@ -38,7 +38,13 @@ LogOnStep checkConnectionSettings(const QString &mainText, const QString &posTex
 // off-line, OnOffLineSel 2) and checks the user. A user not found closes both connections
 // and says why: a local database without a copy of the log-on table, a table that cannot be
 // read, or an unknown ID and password.
+// A log-on that passed also compares this till's clock with the shop's time zone.
 LogOnStep connectAndLogOn(bool online, const QString &id, const QString &password);
+
+// Since the last log-on: what the administrator is told when this till's own clock runs in
+// another zone than the shop's (it is logged too); empty when they agree. The till works on:
+// main's day goes by the shop's zone.
+QString tillZoneNotice();
 
 // The outside programs of the log-on. Their paths are settings ("gsSetTtsProgram",
 // "gsSetTicProgram"); unset, the program's folder and the usual file name.

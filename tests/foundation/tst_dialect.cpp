@@ -1,13 +1,15 @@
 #include "foundation/connections.h"
 #include "foundation/dialect.h"
-#include "foundation/sqlrun.h"
+#include "foundation/shopzone.h"
 #include "foundation/sqlrow.h"
+#include "foundation/sqlrun.h"
+#include "schema/createtables.h"
 #include "support/dbfixture.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <ctime>
+#include <QTimeZone>
 
 using zem::ColumnType;
 using zemtest::DbFixture;
@@ -136,38 +138,22 @@ TEST_P(Dialect, TellsAUniqueKeyViolationFromOtherErrors)
     }
 }
 
-// Main's date is the shop's, in the till's time zone (Seoul), also from a PostgreSQL server
-// kept in UTC, where it has yesterday's date until 09:00 in Seoul. SQLite's is the till's
-// own clock.
-TEST_P(Dialect, MainDateIsTheDateInTheTillsZone)
+// Main's date is the shop's, in the shop's zone, whatever the till's (TZ misspelt, so its
+// clock runs in UTC) and the server's (UTC): on PostgreSQL the session takes the shop's zone,
+// on SQLite the till's clock is read in it.
+TEST_P(Dialect, MainDateIsTheShopsWhateverTheTillsZone)
 {
-    // The till's zone for this test only.
-    struct ZoneScope
-    {
-        const QByteArray before = qgetenv("TZ");
-        explicit ZoneScope(const char *zone)
-        {
-            qputenv("TZ", zone);
-            tzset();
-        }
-        ~ZoneScope()
-        {
-            if (before.isEmpty())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", before);
-            tzset();
-        }
-    } zone("Asia/Seoul");
-    const bool postgres = GetParam() == zemtest::MainEngine::PostgreSQL;
-    if (postgres) {
-        QSqlQuery query(MainCn);
-        ASSERT_TRUE(query.exec(QStringLiteral("Select current_database()")) && query.next());
-        // The scratch database's own name (hex digits), not outside input.
-        DbFixture::exec(MainCn,
-            {QStringLiteral("Alter Database %1 Set TimeZone = 'UTC'")
-                    .arg(query.value(0).toString())});
-    }
+    const QByteArray shopZone = zemtest::zoneOffTheUtcDate();
+    const zemtest::TimeZoneScope tillZone("Asia/Seoull");
+    QString error;
+    ASSERT_TRUE(zem::createTable(MainCn, *zem::findTable(QStringLiteral("ZemRegistry")), &error))
+        << error.toStdString();
+    QSqlQuery insert(MainCn);
+    insert.prepare(QStringLiteral("Insert Into ZemRegistry (RegKey, RegChar) Values (?, ?)"));
+    insert.addBindValue(zem::ShopTimeZoneKey);
+    insert.addBindValue(QString::fromLatin1(shopZone));
+    ASSERT_TRUE(insert.exec());
+    zemtest::keepServerInUtc(MainCn);
     zem::closeConnections();
     OnOffLineSel = 1;
     ASSERT_EQ(DbConnectAll(), 0);
@@ -175,26 +161,21 @@ TEST_P(Dialect, MainDateIsTheDateInTheTillsZone)
         QSqlQuery query(db);
         return query.exec(sql) && query.next() ? query.value(0).toString() : QString();
     };
-    if (postgres) {
+    if (GetParam() == zemtest::MainEngine::PostgreSQL) {
         QSqlDatabase plain = QSqlDatabase::cloneDatabase(MainCn, QStringLiteral("PlainSession"));
         ASSERT_TRUE(plain.open());
         EXPECT_EQ(scalar(plain, QStringLiteral("Show TimeZone")), u"UTC") << "the server's";
         plain.close();
         plain = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("PlainSession"));
-        EXPECT_EQ(scalar(MainCn, QStringLiteral("Show TimeZone")), u"Asia/Seoul");
+        EXPECT_EQ(scalar(MainCn, QStringLiteral("Show TimeZone")), QLatin1String(shopZone));
     }
-    // Read between two looks at the till's date, so a midnight in between shows.
-    QDate before, after;
-    QString today, tomorrow;
-    do {
-        before = QDate::currentDate();
-        today = scalar(MainCn, QStringLiteral("Select ") + zem::serverDateSql(MainCn));
-        tomorrow = scalar(MainCn, QStringLiteral("Select ") + zem::serverDateSql(MainCn, 1));
-        after = QDate::currentDate();
-    } while (before != after);
-    EXPECT_EQ(today, before.toString(u"yyyyMMdd"));
-    EXPECT_EQ(tomorrow, before.addDays(1).toString(u"yyyyMMdd"));
+    const QDate shopDate = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(shopZone)).date();
+    ASSERT_NE(shopDate, QDateTime::currentDateTimeUtc().date()) << "the till's date";
+    EXPECT_EQ(scalar(MainCn, QStringLiteral("Select ") + zem::serverDateSql(MainCn)),
+        shopDate.toString(u"yyyyMMdd"));
+    EXPECT_EQ(scalar(MainCn, QStringLiteral("Select ") + zem::serverDateSql(MainCn, 1)),
+        shopDate.addDays(1).toString(u"yyyyMMdd"));
 }
 
 ZEM_DB_ENGINES(Dialect);

@@ -10,6 +10,7 @@
 #include "sale/printer.h"
 #include "sale/saleslots.h"
 #include "schema/createtables.h"
+#include "session/logon.h"
 #include "store/approvalasks.h"
 #include "support/dbfixture.h"
 #include "support/keymodel.h"
@@ -112,6 +113,27 @@ TEST_P(MainWindow, StartUpShowsTheCashierAndLogsTheStart)
     EXPECT_EQ(latin,
         (QStringList {QStringLiteral("III"), QStringLiteral("for"), QStringLiteral("POS"),
             QStringLiteral("Ver")}));
+}
+
+// A till whose clock runs in another zone than the shop's logs on: the sales window shows it
+// in red in the banner's place.
+TEST_P(MainWindow, StartUpShowsATillClockInAnotherZone)
+{
+    zemtest::runSql(
+        MainCn, u"Insert Into PsnCode (PcdKey, PcdNo, PcdName) Values (7, 7, 'Kim')"_qs);
+    zemtest::runSql(
+        MainCn, u"Insert Into LogOn (LogID, LogPwd, LogPsnKey) Values ('demo', '1234', 7)"_qs);
+    const zemtest::TimeZoneScope clock("Asia/Seoull");
+    zem::closeConnections();
+    ASSERT_EQ(zem::connectAndLogOn(true, u"demo"_qs, u"1234"_qs), zem::LogOnStep::Passed);
+    ASSERT_FALSE(zem::tillZoneNotice().isEmpty());
+    SdiMainFrm window;
+    start(window);
+    const auto *notice = control<QLabel>(&window, "ZemZoneLbl");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), zem::tillZoneNotice());
+    EXPECT_FALSE(control<QLabel>(&window, "toolStripStatusLabel")->isVisible());
+    EXPECT_LE(window.minimumSizeHint().width(), 1024);
 }
 
 // A card request whose answer a stopped run never stored: the start shows it and logs it.

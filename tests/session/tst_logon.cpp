@@ -1,8 +1,11 @@
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/shopzone.h"
+#include "schema/createtables.h"
 #include "session/instancelock.h"
 #include "session/logon.h"
+#include "support/dbfixture.h"
 #include "support/smalldisk.h"
 #include "support/testsupport.h"
 
@@ -167,6 +170,53 @@ TEST(LogOnSettings, SupervisorCodeIsASettingComparedWhole)
         QStringLiteral("gsSetSuperCode"), QStringLiteral("7788")));
     EXPECT_TRUE(zem::supervisorCodeMatches(QStringLiteral("7788")));
     EXPECT_FALSE(zem::supervisorCodeMatches(QStringLiteral("5218806")));
+}
+
+// A till whose own clock runs in another zone than the shop's is told so at the log-on, in
+// the log and for the sales window, and logs on all the same; one whose clock dates the
+// shop's days (whatever its zone's name) is told nothing.
+TEST(LogOnSettings, TillClockInAnotherZoneIsToldAndLogsOn)
+{
+    zemtest::DbFixture db;
+    ASSERT_TRUE(db.isReady());
+    for (const char *table : {"PsnCode", "LogOn", "ZemRegistry"})
+        ASSERT_TRUE(zem::createTable(MainCn, *zem::findTable(QLatin1String(table))));
+    zemtest::runSql(
+        MainCn, u"Insert Into PsnCode (PcdKey, PcdNo, PcdName) Values (7, 7, 'Kim')"_qs);
+    zemtest::runSql(
+        MainCn, u"Insert Into LogOn (LogID, LogPwd, LogPsnKey) Values ('demo', '1234', 7)"_qs);
+    zemtest::runSql(MainCn,
+        u"Insert Into ZemRegistry (RegKey, RegChar) Values (?, 'Asia/Seoul')"_qs,
+        {zem::ShopTimeZoneKey});
+    const zemtest::CopiedZoneFile copied("Asia/Seoul");
+    ASSERT_FALSE(copied.tz().isNull());
+    const struct
+    {
+        const char *name;
+        QByteArray zone;
+        const char *notice;
+    } tills[] = {
+        {"the shop's zone", "Asia/Seoul", ""},
+        {"its content in a copied file", copied.tz(), ""},
+        {"misspelt", "Asia/Seoull",
+            "* 포스 시간대(UTC+00:00)가 매장 시간대(Asia/Seoul, UTC+09:00)와 다릅니다 !"},
+        {"another offset", "Asia/Kolkata",
+            "* 포스 시간대(UTC+05:30)가 매장 시간대(Asia/Seoul, UTC+09:00)와 다릅니다 !"},
+    };
+    for (const auto &till : tills) {
+        SCOPED_TRACE(till.name);
+        const zemtest::TimeZoneScope clock(till.zone);
+        zem::closeConnections();
+        const zemtest::Warnings warnings;
+        EXPECT_EQ(zem::connectAndLogOn(true, u"demo"_qs, u"1234"_qs), LogOnStep::Passed);
+        EXPECT_EQ(zem::tillZoneNotice(), QString::fromUtf8(till.notice));
+        const QStringList named = warnings.caught().filter(u"Asia/Seoul"_qs);
+        EXPECT_EQ(named.size(), *till.notice ? 1 : 0)
+            << warnings.caught().join(u'\n').toStdString();
+        if (!named.isEmpty()) {
+            EXPECT_TRUE(named.first().contains(QLatin1String(till.zone)));
+        }
+    }
 }
 
 // The lock file of another copy: its process id and program name, as the lock writes them.

@@ -93,6 +93,17 @@ void DbFixture::exec(const QSqlDatabase &db, const QStringList &statements)
             << sql.toStdString() << ": " << query.lastError().text().toStdString();
 }
 
+void keepServerInUtc(const QSqlDatabase &db)
+{
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return;
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(QStringLiteral("Select current_database()")) && query.next());
+    // The scratch database's own name, not outside input.
+    DbFixture::exec(db,
+        {QStringLiteral("Alter Database %1 Set TimeZone = 'UTC'").arg(query.value(0).toString())});
+}
+
 void DbTest::SetUp()
 {
     if (GetParam() == MainEngine::PostgreSQL)

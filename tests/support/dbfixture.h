@@ -82,6 +82,10 @@ private:
 // Runs sql with values bound, numbers read exactly; fails the test on an error.
 QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
+// The sessions opened from now on to db's PostgreSQL database start in UTC, as on a server
+// kept in UTC (SQLite: nothing).
+void keepServerInUtc(const QSqlDatabase &db);
+
 // Makes a commit on db refusable, on either engine: after this, breakCommit(db) inside an open
 // transaction leaves a deferred foreign key broken (a row of FaultChild without its parent),
 // which the commit refuses. A trigger may insert into FaultChild (Id 1) to the same end.

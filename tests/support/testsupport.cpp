@@ -4,6 +4,7 @@
 #include "foundation/runstate.h"
 #include "foundation/text.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 namespace zemtest {
 
@@ -164,6 +166,40 @@ TempHome::~TempHome()
         qputenv("ZEMPOS_HOME", m_previous);
     else
         qunsetenv("ZEMPOS_HOME");
+}
+
+TimeZoneScope::TimeZoneScope(const QByteArray &zone)
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("TZ");
+    m_previous = qgetenv("TZ");
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+}
+
+TimeZoneScope::~TimeZoneScope()
+{
+    if (m_hadPrevious)
+        qputenv("TZ", m_previous);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
+CopiedZoneFile::CopiedZoneFile(const QByteArray &zone)
+{
+    const QString copy = m_folder.filePath(QStringLiteral("localtime"));
+    if (QFile::copy(QStringLiteral("/usr/share/zoneinfo/") + QLatin1String(zone), copy))
+        m_tz = ':' + QFile::encodeName(copy);
+}
+
+QByteArray zoneOffTheUtcDate()
+{
+    // UTC+14 is a day ahead from 10:00 UTC to midnight, UTC-12 a day behind until 12:00.
+    return QDateTime::currentDateTimeUtc().time().hour() >= 10 ? "Pacific/Kiritimati"
+                                                               : "Etc/GMT+12";
 }
 
 CashierRecorder::CashierRecorder(QStringList *into, const QString &prefix)

@@ -80,6 +80,40 @@ private:
     bool m_hadPrevious = false;
 };
 
+// While it lives this process's clock runs in the zone that TZ names (a null zone: TZ unset),
+// as a till's whose TZ says so: the C library's local time and Qt's zone name follow it.
+class TimeZoneScope
+{
+public:
+    explicit TimeZoneScope(const QByteArray &zone);
+    ~TimeZoneScope();
+    TimeZoneScope(const TimeZoneScope &) = delete;
+    TimeZoneScope &operator=(const TimeZoneScope &) = delete;
+
+private:
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+// A copy of a zone's file in a folder of its own, for the TZ of a till whose zone is only the
+// content of a localtime file (as containers mount it): the C library reads the file, Qt's
+// zone name is the file's path.
+class CopiedZoneFile
+{
+public:
+    explicit CopiedZoneFile(const QByteArray &zone);
+    // ":" and the copy's path; null when the zone's file could not be copied.
+    const QByteArray &tz() const { return m_tz; }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_tz;
+};
+
+// A zone whose date is not UTC's now, and whose midnight is two hours away at least: a till
+// whose clock runs in UTC dates another day than a shop in it.
+QByteArray zoneOffTheUtcDate();
+
 // While it lives, the warnings logged are kept in caught(); the handler before it is back
 // afterwards.
 class Warnings

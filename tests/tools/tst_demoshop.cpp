@@ -90,6 +90,11 @@ TEST(DemoShop, FirstRunMakesAShopTheProgramLogsOnTo)
     EXPECT_EQ(count(MainCn, "SELECT COUNT(*) FROM CstCode WHERE CcdBarcode LIKE '27%'"), 30);
     EXPECT_GT(count(MainCn, "SELECT MIN(GcdKey) FROM GdsCode"), 2147483647LL);
     EXPECT_EQ(count(MainCn, "SELECT COUNT(*) FROM KeyCode WHERE KeySel = 0"), 24);
+    // A Korean shop's day, whatever zone the machine it runs on is set to.
+    EXPECT_EQ(count(MainCn,
+                  "SELECT COUNT(*) FROM ZemRegistry"
+                  " WHERE RegKey = 'PosTimeZone' AND RegChar = 'Asia/Seoul'"),
+        1);
     zem::closeConnections();
     ResetRunState();
 }

@@ -3,6 +3,7 @@
 #include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/settings.h"
+#include "foundation/shopzone.h"
 #include "foundation/text.h"
 #include "foundation/utilities.h"
 #include "schema/createtables.h"
@@ -251,6 +252,10 @@ bool fillShop(QSqlDatabase db, const Stamp &stamp, QString *error)
                 {text(setting.key), setting.number, text(setting.chars), QString(), 0, 0, 0, 0, 0}))
             return registry.fail(error);
     }
+    // The shop's clock for every till: main's day turns at Seoul's midnight.
+    if (!registry.add(
+            {zem::ShopTimeZoneKey, 0, zem::DefaultShopTimeZone, QString(), 0, 0, 0, 0, 0}))
+        return registry.fail(error);
 
     Inserter saleDays(db, QStringLiteral("SleDate"),
         {"SldNo", "SldSaleSel", "SldStDate", "SldEdDate", "SldYoil"});

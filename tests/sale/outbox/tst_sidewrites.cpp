@@ -1,16 +1,16 @@
 #include "savefixture.h"
 
 #include "foundation/connections.h"
+#include "foundation/dates.h"
 #include "foundation/dialect.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
-#include "foundation/statements.h"
 #include "foundation/shopsettings.h"
-#include "foundation/dates.h"
+#include "foundation/shopzone.h"
+#include "foundation/statements.h"
 #include "records/customers.h"
 #include "records/sentrecord.h"
 #include "records/setaside.h"
-#include "schema/createtables.h"
 #include "sale/outbox.h"
 #include "sale/points.h"
 #include "sale/printer.h"
@@ -19,6 +19,7 @@
 #include "sale/savehooks.h"
 #include "sale/sidewrites.h"
 #include "sale/slipstoring.h"
+#include "schema/createtables.h"
 #include "store/heldstore.h"
 #include "store/sliprecords.h"
 #include "van/common/vandialogs.h"
@@ -28,6 +29,7 @@
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <atomic>
@@ -807,6 +809,60 @@ TEST_P(SideWrites, PremiumOncePerMainDayWhateverTheTillsClock)
             EXPECT_EQ(gPanChitCs.CstNPnt,
                 money(MainCn, "Select CcdJumsu From CstCode Where CcdKey=?", {Customer}))
                 << "the receipt's points are main's";
+        }
+    }
+}
+
+// One premium a day, tills whose own zones disagree with the shop's: the shop's zone is one
+// whose date is not UTC's now, the PostgreSQL server is kept in UTC, and a till whose zone is
+// the shop's, unset (the machine's), misspelt (UTC) or only the content of a copied
+// localtime sells to the customer, after and before a till set right, each as it starts.
+// Main's day is the shop's for all: the first gets the premium, the second none, and the
+// count keeps the shop's date. On a SQLite main the writing till's clock is read in the
+// shop's zone.
+TEST_P(SideWrites, PremiumOncePerShopDayWhateverTheTillsZone)
+{
+    if (!online())
+        GTEST_SKIP() << "off-line the payment's look grants it, sent under the sale's day";
+    PosCstPointUpCnt00 = 1;
+    zem::setServerDateForTest(QDate());
+    const QByteArray shopZone = zemtest::zoneOffTheUtcDate();
+    exec(MainCn, "Insert Into ZemRegistry (RegKey, RegChar) Values (?, ?)",
+        {zem::ShopTimeZoneKey, QString::fromLatin1(shopZone)});
+    zemtest::keepServerInUtc(MainCn);
+    const zemtest::CopiedZoneFile copied(shopZone);
+    ASSERT_FALSE(copied.tz().isNull());
+    const struct
+    {
+        const char *name;
+        QByteArray zone;
+    } tills[] = {
+        {"the shop's zone", shopZone},
+        {"no zone", QByteArray()},
+        {"a misspelt zone", shopZone + 'x'},
+        {"a copied localtime only", copied.tz()},
+    };
+    const QDate shopDate = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(shopZone)).date();
+    for (const auto &till : tills) {
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(std::string(till.name) + (first ? ", first" : ", second"));
+            exec(MainCn, "Update CstCode Set CcdSss2=0, CcdSss3=0 Where CcdKey=?", {Customer});
+            QList<Money> premiums;
+            for (const QByteArray &zone :
+                first ? QList {till.zone, shopZone} : QList {shopZone, till.zone}) {
+                const zemtest::TimeZoneScope clock(zone);
+                zem::closeConnections();
+                OnOffLineSel = 1;
+                ASSERT_EQ(DbConnectAll(), 0);
+                buildSale({1, 2});
+                gPanChitCs.CstKey = won(Customer);
+                CstPointCalc();
+                EXPECT_TRUE(PanSaleSave());
+                premiums << gPanChitCs.CstPntUpCnt;
+            }
+            EXPECT_EQ(premiums, QList<Money>({won(100), Money()}));
+            EXPECT_EQ(number(MainCn, "Select CcdSss3 From CstCode Where CcdKey=?", {Customer}),
+                shopDate.toString(u"yyyyMMdd").toInt());
         }
     }
 }
