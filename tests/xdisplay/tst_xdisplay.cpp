@@ -1039,22 +1039,6 @@ protected:
         return QStringDecoder("windows-949").decode(receipt.readAll());
     }
 
-    // How many printed lines of each code and quantity of those goods the text holds.
-    static std::map<std::string, int> countLines(
-        const QString &text, const std::vector<zemtest::KeyModel::Line> &goods)
-    {
-        std::map<std::string, int> printed;
-        for (const zemtest::KeyModel::Line &line : goods) {
-            for (qint64 quantity = 1; quantity < 10; ++quantity) {
-                const qsizetype count
-                    = text.count(line.code + QStringLiteral("     %1 ").arg(quantity));
-                if (count > 0)
-                    printed[lineName(line.code, quantity)] = int(count);
-            }
-        }
-        return printed;
-    }
-
     void typeFast(const QString &keys, int holdMs = 0)
     {
         QStringList names;
@@ -1109,20 +1093,7 @@ protected:
             return printed;
         }
         receipt.close();
-        return countLines(printedSince(before), expected);
-    }
-
-    static std::string lineName(const QString &code, qint64 quantity)
-    {
-        return code.toStdString() + " x" + std::to_string(quantity);
-    }
-
-    static std::map<std::string, int> linesOf(const std::vector<zemtest::KeyModel::Line> &lines)
-    {
-        std::map<std::string, int> counted;
-        for (const zemtest::KeyModel::Line &line : lines)
-            ++counted[lineName(line.code, line.quantity)];
-        return counted;
+        return zemtest::printedLines(printedSince(before), expected);
     }
 
     const QString repeated = QStringLiteral("8801000000012");
@@ -1146,7 +1117,7 @@ TEST_F(XDisplayScans, EnterAtAnOpeningQuestionThenAScanAtOnce)
     EXPECT_TRUE(waitGone(QuestionTitle)) << "the question stays";
     EXPECT_TRUE(waitGone(NoticeTitle)) << "a scan was split";
     shot(QStringLiteral("enter-at-an-opening-question"));
-    EXPECT_EQ(paidLines({{repeated, 2}, {other, 1}}, 1), linesOf({{repeated, 2}, {other, 1}}));
+    EXPECT_EQ(paidLines({{repeated, 2}, {other, 1}}, 1), zemtest::countedLines({{repeated, 2}, {other, 1}}));
 }
 
 // Three of the same goods and another while another program holds the main database: the
@@ -1162,7 +1133,7 @@ TEST_F(XDisplayScans, SecondQuestionIsClosedByTheScanBehindItWhileMainIsHeld)
     EXPECT_EQ(merges(), 0);
     const std::vector<zemtest::KeyModel::Line> lines
         = {{repeated, 1}, {repeated, 1}, {repeated, 1}, {other, 1}};
-    EXPECT_EQ(paidLines(lines, 1), linesOf(lines));
+    EXPECT_EQ(paidLines(lines, 1), zemtest::countedLines(lines));
 }
 
 // Random streams at 1 ms a key, some with the main database held: scans and answers at the
@@ -1212,17 +1183,11 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
         EXPECT_EQ(logCount(LogSale), rungUp);
         EXPECT_EQ(mainSales(), sales);
         // The receipts of the sales PageUp printed, each once and whole.
-        std::vector<zemtest::KeyModel::Line> printed;
         qint64 receipts = 0;
-        for (const auto &[lines, print] : model.paid) {
-            if (print) {
-                printed.insert(printed.end(), lines.cbegin(), lines.cend());
-                ++receipts;
-            }
-        }
+        const std::vector<zemtest::KeyModel::Line> printed = model.linesPrinted(&receipts);
         const QString text = printedSince(printedBefore);
         EXPECT_EQ(text.count(QStringLiteral("환영합니다! 행복마트\r\n")), receipts);
-        EXPECT_EQ(countLines(text, printed), linesOf(printed));
+        EXPECT_EQ(zemtest::printedLines(text, printed), zemtest::countedLines(printed));
         open = model.lines;
         if (HasFailure())
             break;
