@@ -1542,15 +1542,8 @@ protected:
             return true;
         }
         // A digit's or a letter's code is the character's (upper case).
-        int key = step.key.toUpper().unicode();
-        static const std::pair<char16_t, int> named[] = {{u'\r', Qt::Key_Return},
-            {u' ', Qt::Key_Space}, {zemtest::EscKey, Qt::Key_Escape},
-            {zemtest::PageUpKey, Qt::Key_PageUp}, {zemtest::F2Key, Qt::Key_F2},
-            {zemtest::F11Key, Qt::Key_F11}};
-        for (const auto &[character, code] : named) {
-            if (step.key == QChar(character))
-                key = code;
-        }
+        const zemtest::NamedKey *named = zemtest::namedKey(step.key);
+        const int key = named ? named->qtKey : step.key.toUpper().unicode();
         const bool characterless = step.alt || step.key.category() == QChar::Other_PrivateUse;
         const QChar text = characterless ? QChar() : step.key;
         QCoreApplication::postEvent(
@@ -1668,10 +1661,10 @@ public:
 
     static std::vector<StoredSale> sorted(std::vector<StoredSale> sales)
     {
-        const auto lineBefore = [](const zemtest::KeyModel::Line &a,
-                                    const zemtest::KeyModel::Line &b) {
-            return std::tie(a.code, a.quantity) < std::tie(b.code, b.quantity);
-        };
+        const auto lineBefore
+            = [](const zemtest::KeyModel::Line &a, const zemtest::KeyModel::Line &b) {
+                  return std::tie(a.code, a.quantity) < std::tie(b.code, b.quantity);
+              };
         std::sort(sales.begin(), sales.end(), [&](const StoredSale &a, const StoredSale &b) {
             if (a.tender != b.tender)
                 return a.tender < b.tender;
@@ -1724,13 +1717,6 @@ struct PaymentRoad
     StoredSales stored;
 };
 
-// Every road of the key streams.
-constexpr zemtest::KeyRoads AllRoads = {.payments = true,
-    .cards = true,
-    .cashReceipts = true,
-    .menus = true,
-    .menuItems = true};
-
 // Random streams of the till's keys against the model: every scan rung up once and in order,
 // every answer given to the question open at that moment, a menu opened by Alt and its letter
 // closed by the scan behind, a menu item's window closed by the keys behind it, every payment
@@ -1751,8 +1737,8 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
         std::mt19937 random(Seed + unsigned(stream));
         zemtest::KeyModel model;
         TillKeyboard keyboard(&window);
-        keyboard.type(zemtest::randomKeyStream(
-            random, {Milk, Bread, Unknown}, model, AllRoads));
+        keyboard.type(
+            zemtest::randomKeyStream(random, {Milk, Bread, Unknown}, model, zemtest::AllKeyRoads));
         SCOPED_TRACE(("stream " + QString::number(stream) + ": " + model.typed).toStdString());
         // Settled: everything typed, no window up, the box empty, the sale still a moment from
         // the first look that found it so (the till may have been busy long since the last).
@@ -1832,8 +1818,7 @@ TEST_P(SaleEntryWindow, PaymentTypedAheadThenTheNextScanIsRungUp)
         std::vector<zemtest::KeyStep> steps;
         if (c.holdMs > 0)
             steps.push_back({QChar(), 0, c.holdMs});
-        const QString keys
-            = Bread + u'\r' + zemtest::paymentKeys(c.tender, c.print) + Milk + u'\r';
+        const QString keys = Bread + u'\r' + zemtest::paymentKeys(c.tender, c.print) + Milk + u'\r';
         for (const QChar key : keys)
             steps.push_back({key});
         giPrintOnOffAns = -1;

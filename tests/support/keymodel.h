@@ -25,25 +25,38 @@ inline const QString PaidAmount = QStringLiteral("500000");
 // The phone number a cash receipt is asked for.
 inline const QString ReceiptPhone = QStringLiteral("01012345678");
 
+// A key of a stream that is no character of a code: as a failure's message shows it, as
+// xdotool names it, and Qt's code of it.
+struct NamedKey
+{
+    char16_t key;
+    const char *shown;
+    const char *xName;
+    int qtKey;
+};
+inline constexpr NamedKey NamedKeys[] = {
+    {u'\r', "[Enter] ", "Return", Qt::Key_Return},
+    {u' ', "[Space] ", "space", Qt::Key_Space},
+    {EscKey, "[Esc] ", "Escape", Qt::Key_Escape},
+    {PageUpKey, "[PgUp] ", "Prior", Qt::Key_PageUp},
+    {F2Key, "[F2] ", "F2", Qt::Key_F2},
+    {F11Key, "[F11] ", "F11", Qt::Key_F11},
+};
+// Null for a character of a code.
+inline const NamedKey *namedKey(QChar key)
+{
+    for (const NamedKey &named : NamedKeys) {
+        if (key == QChar(named.key))
+            return &named;
+    }
+    return nullptr;
+}
+
 // A key as a failure's message shows it.
 inline QString keyText(QChar key)
 {
-    switch (key.unicode()) {
-    case u'\r':
-        return QStringLiteral("[Enter] ");
-    case u' ':
-        return QStringLiteral("[Space] ");
-    case EscKey:
-        return QStringLiteral("[Esc] ");
-    case PageUpKey:
-        return QStringLiteral("[PgUp] ");
-    case F2Key:
-        return QStringLiteral("[F2] ");
-    case F11Key:
-        return QStringLiteral("[F11] ");
-    default:
-        return QString(key);
-    }
+    const NamedKey *named = namedKey(key);
+    return named ? QString::fromLatin1(named->shown) : QString(key);
 }
 
 // How a sale is paid: cash, the whole by card, or cash with a cash receipt.
@@ -211,8 +224,9 @@ inline void PrintTo(const KeyModel::Line &line, std::ostream *out)
     *out << line.code.toStdString() << " x" << line.quantity;
 }
 
-// One step of a stream: a key with the pause before it ("\r" Enter, " " Space, "\x1b" Esc or
-// a character of a code), or (null key) the main database held for holdMs by another program.
+// One step of a stream: a key with the pause before it (one of NamedKeys or a character of a
+// code; with alt, a menu's letter), or (null key) the main database held for holdMs by another
+// program.
 struct KeyStep
 {
     QChar key;
@@ -230,6 +244,10 @@ struct KeyRoads
     bool menus = false; // opened by Alt and a letter, closed by the scan behind
     bool menuItems = false; // the About box and the first utility, closed by their keys
 };
+
+// Every road at once.
+inline constexpr KeyRoads AllKeyRoads
+    = {.payments = true, .cards = true, .cashReceipts = true, .menus = true, .menuItems = true};
 
 // The goods a stream scans: two known ones and an unknown barcode.
 struct KeyGoods
