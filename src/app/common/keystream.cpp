@@ -165,8 +165,13 @@ public:
                 return false;
             QWidget *modal = QApplication::activeModalWidget();
             const Window *typedInto = trackedOf(key.window);
-            // A key read for a window gone meanwhile (a menu just closed) would be dropped.
+            // A key read for a window gone meanwhile (a menu just closed) would be dropped. One
+            // for an open menu of the sales window waits its turn here too: handed to Qt, it
+            // would wait there while the item that a key read with it runs opens a window,
+            // whose event loop takes the keys read after it first.
+            QWidget *popup = QApplication::activePopupWidget();
             const bool ours = key.window == m_entry
+                || (qobject_cast<QMenu *>(popup) && menuOfEntry(popup))
                 || (typedInto && typedInto->role == Window::ClosedByScan)
                 || (modal && key.window && key.window != modal) || !key.window
                 || !key.window->isVisible();

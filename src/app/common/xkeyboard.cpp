@@ -66,12 +66,13 @@ public:
         QWidget *window = QWidget::find(WId(xkey->event));
         key.window = window ? window->window() : nullptr;
         // Alt and Alt with a letter take their place in the stream, so that the menu they open
-        // opens after the keys typed before them and before those typed behind. An open menu
-        // and the bar holding the keyboard keep their own keys, as do other keys with Alt.
+        // opens after the keys typed before them and before those typed behind. The bar
+        // holding the keyboard keeps its own keys, as do other keys with Alt; the stream says
+        // whose the keys at an open menu are.
         const bool altAlone = key.key == Qt::Key_Alt && !key.modifiers;
         const bool altLetter = isAltLetter(key.key, key.modifiers);
         const bool menuKey = ((key.modifiers & Qt::AltModifier) && !altLetter)
-            || (key.key == Qt::Key_Alt && !altAlone) || QApplication::activePopupWidget()
+            || (key.key == Qt::Key_Alt && !altAlone)
             || qobject_cast<QMenuBar *>(QApplication::focusWidget());
         m_altAlone = false;
         if (!m_taker.key(key, menuKey, modifierOnly || altAlone)) {
