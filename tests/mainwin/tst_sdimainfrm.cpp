@@ -15,11 +15,13 @@
 #include "support/dbfixture.h"
 #include "support/keymodel.h"
 #include "support/tcpproxy.h"
+#include "support/vantest.h"
 #include "support/windowdriver.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,6 +36,7 @@
 #include <QSignalSpy>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -49,9 +52,12 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using mainwintest::prepareTill;
@@ -1538,6 +1544,9 @@ protected:
                 ? (addressed->to->focusWidget() ? addressed->to->focusWidget()
                                                 : addressed->to.data())
                 : keyboardHolder();
+            // An open menu takes the keys the application receives, whatever their window.
+            if (QWidget *menu = QApplication::activePopupWidget())
+                to = menu->focusWidget() ? menu->focusWidget() : menu;
             const Qt::KeyboardModifiers modifiers
                 = addressed->alt ? Qt::AltModifier : Qt::NoModifier;
             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -1554,21 +1563,11 @@ protected:
             --m_inHand;
             return true;
         }
-        int key = Qt::Key_0 + step.key.digitValue();
-        QChar text = step.key;
-        if (step.alt) {
-            key = step.key.toUpper().unicode();
-            text = QChar();
-        } else if (step.key == u'\r') {
-            key = Qt::Key_Return;
-        } else if (step.key == u' ') {
-            key = Qt::Key_Space;
-        } else if (step.key == QChar(27)) {
-            key = Qt::Key_Escape;
-        } else if (step.key == zemtest::PageUpKey) {
-            key = Qt::Key_PageUp;
-            text = QChar();
-        }
+        // A digit's or a letter's code is the character's (upper case).
+        const zemtest::NamedKey *named = zemtest::namedKey(step.key);
+        const int key = named ? named->qtKey : step.key.toUpper().unicode();
+        const bool characterless = step.alt || step.key.category() == QChar::Other_PrivateUse;
+        const QChar text = characterless ? QChar() : step.key;
         QCoreApplication::postEvent(
             this, new Addressed(keyboardHolder()->window(), key, text, step.alt));
         return true;
@@ -1620,52 +1619,133 @@ private:
     std::unique_ptr<zemtest::MainLockHolder> m_lock;
 };
 
-// The sales stored on the till since the slip number given, each with its lines in order.
-std::vector<std::vector<zemtest::KeyModel::Line>> storedSales(qint64 after, qint64 *last)
+// A sale stored on the till: its lines in order and how it was paid.
+struct StoredSale
 {
-    std::vector<std::vector<zemtest::KeyModel::Line>> sales;
-    QSqlQuery query = zemtest::runSql(PosCn,
-        QStringLiteral("Select PcgChtNo, PcgGdsBarcode, PcgSu From PanGodsCs Where PcgChtNo > ? "
-                       "Order By PcgChtNo, PcgSeqNo"),
-        {after});
-    qint64 slip = -1;
-    while (query.next()) {
-        if (query.value(0).toLongLong() != slip) {
-            slip = query.value(0).toLongLong();
-            sales.emplace_back();
-        }
-        sales.back().push_back(
-            {query.value(1).toString().trimmed(), qint64(query.value(2).toDouble())});
-    }
-    if (last)
-        *last = std::max(after, slip);
+    std::vector<zemtest::KeyModel::Line> lines;
+    zemtest::Tender tender = zemtest::Tender::Cash;
+    bool operator==(const StoredSale &) const = default;
+};
+
+void PrintTo(const StoredSale &sale, std::ostream *out)
+{
+    const char *tenders[] = {"cash", "card", "cash receipt"};
+    *out << tenders[int(sale.tender)] << ' ' << ::testing::PrintToString(sale.lines);
+}
+
+// The sales of the model as the till stores them.
+std::vector<StoredSale> storedAs(const std::vector<zemtest::KeyModel::Sale> &paid)
+{
+    std::vector<StoredSale> sales;
+    for (const zemtest::KeyModel::Sale &sale : paid)
+        sales.push_back({sale.lines, sale.tender});
     return sales;
 }
 
-// The sales window up, the receipt choice asked after each payment, and the number of the last
-// slip stored so far; a window left up is a failure.
+// The sales stored on the till since the last look, each with its lines in order and its
+// tender: a card part, or a cash receipt issued for it. A number stepped over while the main
+// database was held is taken by a later sale, so they come in an order of their own: by
+// tender, then by lines.
+class StoredSales
+{
+public:
+    StoredSales() { news(); }
+
+    std::vector<StoredSale> news()
+    {
+        std::map<qint64, StoredSale> sales;
+        QSqlQuery query = zemtest::runSql(PosCn,
+            QStringLiteral("Select PcgChtNo, PcgGdsBarcode, PcgSu From PanGodsCs "
+                           "Order By PcgChtNo, PcgSeqNo"));
+        while (query.next()) {
+            const qint64 slip = query.value(0).toLongLong();
+            if (!m_seen.contains(slip))
+                sales[slip].lines.push_back(
+                    {query.value(1).toString().trimmed(), qint64(query.value(2).toDouble())});
+        }
+        std::vector<StoredSale> found;
+        for (auto &[slip, sale] : sales) {
+            QSqlQuery paid = zemtest::runSql(PosCn,
+                QStringLiteral("Select PctCard, (Select Count(*) From PanMoneyCs Where PmoChtNo "
+                               "= PctChtNo) From PanChitCs Where PctYear > 0 And PctChtNo = ?"),
+                {slip});
+            if (paid.next()) {
+                if (paid.value(0).toDouble() != 0)
+                    sale.tender = zemtest::Tender::Card;
+                else if (paid.value(1).toInt() > 0)
+                    sale.tender = zemtest::Tender::CashReceipt;
+            }
+            m_seen.insert(slip);
+            found.push_back(std::move(sale));
+        }
+        return sorted(std::move(found));
+    }
+
+    static std::vector<StoredSale> sorted(std::vector<StoredSale> sales)
+    {
+        const auto lineBefore
+            = [](const zemtest::KeyModel::Line &a, const zemtest::KeyModel::Line &b) {
+                  return std::tie(a.code, a.quantity) < std::tie(b.code, b.quantity);
+              };
+        std::sort(sales.begin(), sales.end(), [&](const StoredSale &a, const StoredSale &b) {
+            if (a.tender != b.tender)
+                return a.tender < b.tender;
+            return std::lexicographical_compare(
+                a.lines.cbegin(), a.lines.cend(), b.lines.cbegin(), b.lines.cend(), lineBefore);
+        });
+        return sales;
+    }
+
+private:
+    std::set<qint64> m_seen;
+};
+
+// The sales window up, the receipt choice asked after each payment, a card network whose
+// stand-in approves, and the sales stored so far; a window left up is a failure.
 struct PaymentRoad
 {
     PaymentRoad()
     {
         giSetPrintMenu = 0;
+        giSetVan = 1;
+        giSetPrint = 5;
+        gsSetPrnPort = printer.filePath(QStringLiteral("receipt.prn"));
         start(window);
         window.Timer1_Timer();
-        storedSales(0, &lastSlip);
     }
     ~PaymentRoad() { window.FileMenuExit_Click(); }
 
+    // The receipts printed since the last look, and how many of them are sales receipts:
+    // each prints its identifier, which no card or cash-receipt slip does.
+    QString printed(qint64 *receipts)
+    {
+        QFile file(gsSetPrnPort);
+        QString text;
+        if (file.open(QIODevice::ReadOnly) && file.seek(printedTo)) {
+            const QByteArray bytes = file.readAll();
+            printedTo += bytes.size();
+            text = QStringDecoder("windows-949").decode(bytes);
+        }
+        *receipts = text.count(QStringLiteral("식별번호: "));
+        return text;
+    }
+
+    const QTemporaryDir printer;
+    qint64 printedTo = 0;
+    const std::unique_ptr<vantest::Program> agent = vantest::startAgent({});
     SdiMainFrm window;
     QLineEdit *box = control<QLineEdit>(&window, "ZemBarcodeTxt");
     const WindowLeftUp leftUp;
-    qint64 lastSlip = 0;
+    StoredSales stored;
 };
 
 // Random streams of the till's keys against the model: every scan rung up once and in order,
 // every answer given to the question open at that moment, a menu opened by Alt and its letter
-// closed by the scan behind, every payment typed ahead stored with its receipt choice answered
-// and the next sale's scans rung up in it, whatever the pace and however long the main
-// database keeps the till waiting. ZEMPOS_KEY_STREAMS=N runs N of them.
+// closed by the scan behind, a menu item's window closed by the keys behind it, every payment
+// typed ahead (in cash, by card or with a cash receipt, through the approval's wait) stored
+// with its tender and its receipt choice answered and the next sale's scans rung up in it,
+// whatever the pace and however long the main database keeps the till waiting.
+// ZEMPOS_KEY_STREAMS=N runs N of them.
 TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
 {
     const zemtest::TimingsScope shorter({.tickMs = 100});
@@ -1675,13 +1755,12 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
     PaymentRoad till;
     SdiMainFrm &window = till.window;
     QLineEdit *box = till.box;
-    qint64 &lastSlip = till.lastSlip;
     for (int stream = 0; stream < streams; ++stream) {
         std::mt19937 random(Seed + unsigned(stream));
         zemtest::KeyModel model;
         TillKeyboard keyboard(&window);
-        keyboard.type(zemtest::randomKeyStream(
-            random, {Milk, Bread, Unknown}, model, {.payments = true, .menus = true}));
+        keyboard.type(
+            zemtest::randomKeyStream(random, {Milk, Bread, Unknown}, model, zemtest::AllKeyRoads));
         SCOPED_TRACE(("stream " + QString::number(stream) + ": " + model.typed).toStdString());
         // Settled: everything typed, no window up, the box empty, the sale still a moment from
         // the first look that found it so (the till may have been busy long since the last).
@@ -1709,10 +1788,14 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
         for (qint32 line = 1; line <= PanLineCount(); ++line)
             rungUp.push_back({gsLinBarcode[line], gcLinSu[line].toInt()});
         EXPECT_EQ(rungUp, model.lines);
-        std::vector<std::vector<zemtest::KeyModel::Line>> paid;
-        for (const auto &[sale, printed] : model.paid)
-            paid.push_back(sale);
-        EXPECT_EQ(storedSales(lastSlip, &lastSlip), paid);
+        EXPECT_EQ(till.stored.news(), StoredSales::sorted(storedAs(model.paid)));
+        // The receipts of the sales PageUp printed, each once and whole.
+        qint64 receipts = 0;
+        qint64 printedReceipts = 0;
+        const std::vector<zemtest::KeyModel::Line> printed = model.linesPrinted(&receipts);
+        const QString text = till.printed(&printedReceipts);
+        EXPECT_EQ(printedReceipts, receipts);
+        EXPECT_EQ(zemtest::printedLines(text, printed), zemtest::countedLines(printed));
         box->clear();
         for (int i = 0; i < zem::SaleLineMax && PanLineCount() > 0; ++i)
             QTest::keyClick(box, Qt::Key_F10);
@@ -1723,26 +1806,32 @@ TEST_P(SaleEntryWindow, RandomKeyStreamsRingUpWhatTheModelSays)
 }
 
 // A payment typed ahead behind a scan, all of it waiting before the payment window is up,
-// and the next sale's scan right behind the receipt choice's answer: the sale is stored, the
-// choice answered as typed, and the scan rung up as the next sale's first line, also when the
-// main database kept the till busy while the keys came.
+// and the next sale's scan right behind the receipt choice's answer: the sale is stored with
+// its tender, the choice answered as typed, and the scan rung up as the next sale's first
+// line, also when the main database kept the till busy while the keys came. The keys behind
+// the one that starts an approval wait for the windows after its wait.
 TEST_P(SaleEntryWindow, PaymentTypedAheadThenTheNextScanIsRungUp)
 {
+    using zemtest::Tender;
     const struct
     {
         const char *what;
-        QChar answer;
+        Tender tender;
+        bool print;
         int holdMs;
     } cases[] = {
-        {"PgUp at the receipt choice", zemtest::PageUpKey, 0},
-        {"Esc at the receipt choice", QChar(27), 0},
-        {"PgUp, the main database held", zemtest::PageUpKey, 700},
-        {"Esc, the main database held", QChar(27), 700},
+        {"PgUp at the receipt choice", Tender::Cash, true, 0},
+        {"Esc at the receipt choice", Tender::Cash, false, 0},
+        {"PgUp, the main database held", Tender::Cash, true, 700},
+        {"Esc, the main database held", Tender::Cash, false, 700},
+        {"by card, PgUp", Tender::Card, true, 0},
+        {"by card, Esc, the main database held", Tender::Card, false, 700},
+        {"a cash receipt, Esc", Tender::CashReceipt, false, 0},
+        {"a cash receipt, PgUp, the main database held", Tender::CashReceipt, true, 700},
     };
     PaymentRoad till;
     SdiMainFrm &window = till.window;
     QLineEdit *box = till.box;
-    qint64 &lastSlip = till.lastSlip;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         type(window, Milk);
@@ -1751,8 +1840,7 @@ TEST_P(SaleEntryWindow, PaymentTypedAheadThenTheNextScanIsRungUp)
         std::vector<zemtest::KeyStep> steps;
         if (c.holdMs > 0)
             steps.push_back({QChar(), 0, c.holdMs});
-        const QString keys = Bread + u'\r' + u' ' + zemtest::PaidAmount + u'\r' + u'\r'
-            + c.answer + Milk + u'\r';
+        const QString keys = Bread + u'\r' + zemtest::paymentKeys(c.tender, c.print) + Milk + u'\r';
         for (const QChar key : keys)
             steps.push_back({key});
         giPrintOnOffAns = -1;
@@ -1769,10 +1857,61 @@ TEST_P(SaleEntryWindow, PaymentTypedAheadThenTheNextScanIsRungUp)
         if (QWidget *left = QApplication::activeModalWidget())
             static_cast<QDialog *>(left)->reject();
         EXPECT_EQ(choices.count(), 1);
-        EXPECT_EQ(giPrintOnOffAns, c.answer == zemtest::PageUpKey ? 1 : 0);
-        const std::vector<std::vector<zemtest::KeyModel::Line>> paid = {{{Milk, 1}, {Bread, 1}}};
-        EXPECT_EQ(storedSales(lastSlip, &lastSlip), paid);
+        EXPECT_EQ(giPrintOnOffAns, c.print ? 1 : 0);
+        qint64 receipts = 0;
+        till.printed(&receipts);
+        EXPECT_EQ(receipts, c.print ? 1 : 0);
+        const std::vector<StoredSale> paid = {{{{Milk, 1}, {Bread, 1}}, c.tender}};
+        EXPECT_EQ(till.stored.news(), paid);
         expectLinesThenClear(window, {{Milk, 1}});
+    }
+}
+
+// A menu item chosen by keys with the keys behind it typed ahead: they go to the window the
+// item opens and close it, and the scan behind them is rung up in the sale, also when the
+// main database kept the till busy while the keys came.
+TEST_P(SaleEntryWindow, MenuItemTypedAheadThenTheNextScanIsRungUp)
+{
+    const struct
+    {
+        const char *what;
+        const zemtest::MenuItemKeys &item;
+        const char *window;
+        int holdMs;
+    } cases[] = {
+        {"the About box closed by Enter", zemtest::AboutBoxKeys, "MsgBox", 0},
+        {"the first utility closed by Esc", zemtest::FirstUtilityKeys, "DisplayMsgFrm", 0},
+        {"the About box, the main database held", zemtest::AboutBoxKeys, "MsgBox", 700},
+        {"the first utility, the main database held", zemtest::FirstUtilityKeys, "DisplayMsgFrm",
+            700},
+    };
+    PaymentRoad till;
+    QLineEdit *box = till.box;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        type(till.window, Milk);
+        ASSERT_EQ(PanLineCount(), 1);
+        ShownWindows shown(c.window);
+        std::vector<zemtest::KeyStep> steps;
+        if (c.holdMs > 0)
+            steps.push_back({QChar(), 0, c.holdMs});
+        steps.push_back({c.item.menu, 0, 0, true});
+        for (const QChar key : c.item.keys + Bread + u'\r')
+            steps.push_back({key});
+        TillKeyboard keyboard(&till.window);
+        keyboard.type(steps);
+        EXPECT_TRUE(zemtest::waitUntil(
+            [&] {
+                return keyboard.done() && !QApplication::activeModalWidget()
+                    && !QApplication::activePopupWidget() && PanLineCount() == 2
+                    && box->text().isEmpty();
+            },
+            20000));
+        keyboard.finish();
+        if (QWidget *left = QApplication::activeModalWidget())
+            static_cast<QDialog *>(left)->reject();
+        EXPECT_EQ(shown.count(), 1);
+        expectLinesThenClear(till.window, {{Milk, 1}, {Bread, 1}});
     }
 }
 

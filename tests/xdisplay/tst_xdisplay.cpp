@@ -1020,14 +1020,34 @@ class XDisplayScans : public XDisplayKeys
 protected:
     void typeRandomStreams(unsigned seed);
     void typeAheadCases();
+    void approvalAndMenuItemCases();
+
+    // Keys typed ahead at 1 ms a key, and what they must leave, counted from the case before.
+    struct TypedAhead
+    {
+        const char *what;
+        QStringList keys; // xdotool's key names; a code whole
+        int holdMs; // the main database held that long from the first key
+        qint64 lines; // lines rung up
+        qint64 sales; // sales stored
+        qint64 receipts; // sales receipts printed
+        qint64 cards; // of the sales, paid by card
+        qint64 cashReceipts; // cash receipts issued
+    };
+    void typeAhead(const std::vector<TypedAhead> &cases);
 
     static QString keyName(QChar key)
     {
-        return key == u'\r'         ? QStringLiteral("Return")
-            : key == u' '              ? QStringLiteral("space")
-            : key == QChar(27)         ? QStringLiteral("Escape")
-            : key == zemtest::PageUpKey ? QStringLiteral("Prior")
-                                       : QString(key);
+        const zemtest::NamedKey *named = zemtest::namedKey(key);
+        return named ? QString::fromLatin1(named->xName) : QString(key);
+    }
+
+    static QStringList keyNames(const QString &keys)
+    {
+        QStringList names;
+        for (const QChar key : keys)
+            names << keyName(key);
+        return names;
     }
 
     void logOn()
@@ -1046,29 +1066,7 @@ protected:
         return QStringDecoder("windows-949").decode(receipt.readAll());
     }
 
-    // How many printed lines of each code and quantity of those goods the text holds.
-    static std::map<std::string, int> countLines(
-        const QString &text, const std::vector<zemtest::KeyModel::Line> &goods)
-    {
-        std::map<std::string, int> printed;
-        for (const zemtest::KeyModel::Line &line : goods) {
-            for (qint64 quantity = 1; quantity < 10; ++quantity) {
-                const qsizetype count
-                    = text.count(line.code + QStringLiteral("     %1 ").arg(quantity));
-                if (count > 0)
-                    printed[lineName(line.code, quantity)] = int(count);
-            }
-        }
-        return printed;
-    }
-
-    void typeFast(const QString &keys, int holdMs = 0)
-    {
-        QStringList names;
-        for (const QChar key : keys)
-            names << keyName(key);
-        typeFast(names, holdMs);
-    }
+    void typeFast(const QString &keys, int holdMs = 0) { typeFast(keyNames(keys), holdMs); }
 
     void typeFast(const QStringList &keys, int holdMs = 0)
     {
@@ -1111,6 +1109,21 @@ protected:
         XDisplayKeys::TearDown();
     }
 
+    // The sales paid wholly by card, and the cash receipts issued, once the main database
+    // holds that many; then exactly that many.
+    void expectTenders(qint64 cards, qint64 cashReceipts)
+    {
+        const auto count
+            = [&](const char *sql) { return number("main.db", QString::fromLatin1(sql)); };
+        const char *cardSales = "Select Count(*) From PanChit Where PctCard<>0 And PctCard=PctHab";
+        const char *issued = "Select Count(*) From PanMoney";
+        EXPECT_TRUE(waitFor(
+            [&] { return count(cardSales) >= cards && count(issued) >= cashReceipts; }, StepWaitMs))
+            << "a card payment or a cash receipt was not stored";
+        EXPECT_EQ(count(cardSales), cards);
+        EXPECT_EQ(count(issued), cashReceipts);
+    }
+
     qint64 merges()
     {
         return number(
@@ -1131,20 +1144,7 @@ protected:
             return printed;
         }
         receipt.close();
-        return countLines(printedSince(before), expected);
-    }
-
-    static std::string lineName(const QString &code, qint64 quantity)
-    {
-        return code.toStdString() + " x" + std::to_string(quantity);
-    }
-
-    static std::map<std::string, int> linesOf(const std::vector<zemtest::KeyModel::Line> &lines)
-    {
-        std::map<std::string, int> counted;
-        for (const zemtest::KeyModel::Line &line : lines)
-            ++counted[lineName(line.code, line.quantity)];
-        return counted;
+        return zemtest::printedLines(printedSince(before), expected);
     }
 
     const QString repeated = QStringLiteral("8801000000012");
@@ -1169,7 +1169,8 @@ TEST_F(XDisplayScans, EnterAtAnOpeningQuestionThenAScanAtOnce)
     EXPECT_TRUE(waitGone(QuestionTitle)) << "the question stays";
     EXPECT_TRUE(waitGone(NoticeTitle)) << "a scan was split";
     shot(QStringLiteral("enter-at-an-opening-question"));
-    EXPECT_EQ(paidLines({{repeated, 2}, {other, 1}}, 1), linesOf({{repeated, 2}, {other, 1}}));
+    EXPECT_EQ(paidLines({{repeated, 2}, {other, 1}}, 1),
+        zemtest::countedLines({{repeated, 2}, {other, 1}}));
 }
 
 // Three of the same goods and another while another program holds the main database: the
@@ -1185,14 +1186,15 @@ TEST_F(XDisplayScans, SecondQuestionIsClosedByTheScanBehindItWhileMainIsHeld)
     EXPECT_EQ(merges(), 0);
     const std::vector<zemtest::KeyModel::Line> lines
         = {{repeated, 1}, {repeated, 1}, {repeated, 1}, {other, 1}};
-    EXPECT_EQ(paidLines(lines, 1), linesOf(lines));
+    EXPECT_EQ(paidLines(lines, 1), zemtest::countedLines(lines));
 }
 
 // Random streams at 1 ms a key, some with the main database held: scans and answers at the
-// questions, a menu opened by Alt and its letter with a scan right behind, and payments typed
+// questions, a menu opened by Alt and its letter with a scan right behind, a menu item whose
+// window the keys behind it close, and payments in cash, by card or with a cash receipt typed
 // ahead to the receipt choice's answer with the next sale's scans right behind. Every scan is
-// rung up, every sale stored, the receipts printed are those PageUp asked for, each once, and
-// no window stays up. ZEMPOS_KEY_STREAMS=N runs N of them.
+// rung up, every sale stored with its tender, the receipts printed are those PageUp asked
+// for, each once, and no window stays up. ZEMPOS_KEY_STREAMS=N runs N of them.
 void XDisplayScans::typeRandomStreams(unsigned seed)
 {
     ASSERT_NO_FATAL_FAILURE(logOn());
@@ -1202,6 +1204,8 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
     qint64 rungUp = 0;
     qint64 merged = 0;
     qint64 sales = 0;
+    qint64 cards = 0;
+    qint64 cashReceipts = 0;
     std::vector<zemtest::KeyModel::Line> open;
     for (int stream = 0; stream < streams; ++stream) {
         std::mt19937 random(seed + unsigned(stream));
@@ -1209,8 +1213,7 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
         // The sale left open by the stream before goes on in this one.
         model.lines = open;
         const std::vector<zemtest::KeyStep> steps = zemtest::randomKeyStream(random,
-            {repeated, other, QStringLiteral("8809999999990")}, model,
-            {.payments = true, .menus = true});
+            {repeated, other, QStringLiteral("8809999999990")}, model, zemtest::AllKeyRoads);
         SCOPED_TRACE(("stream " + QString::number(stream) + ": " + model.typed).toStdString());
         QStringList keys;
         int holdMs = 0;
@@ -1227,6 +1230,10 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
         rungUp += model.rungUp;
         merged += model.merges;
         sales += qint64(model.paid.size());
+        for (const zemtest::KeyModel::Sale &sale : model.paid) {
+            cards += sale.tender == zemtest::Tender::Card;
+            cashReceipts += sale.tender == zemtest::Tender::CashReceipt;
+        }
         EXPECT_TRUE(waitLog(LogSale, rungUp)) << "a scan was lost";
         EXPECT_TRUE(waitSales(sales)) << "a payment was not stored";
         EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
@@ -1234,18 +1241,13 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
         EXPECT_TRUE(waitFor([&] { return merges() == merged; }, 3000));
         EXPECT_EQ(logCount(LogSale), rungUp);
         EXPECT_EQ(mainSales(), sales);
+        expectTenders(cards, cashReceipts);
         // The receipts of the sales PageUp printed, each once and whole.
-        std::vector<zemtest::KeyModel::Line> printed;
         qint64 receipts = 0;
-        for (const auto &[lines, print] : model.paid) {
-            if (print) {
-                printed.insert(printed.end(), lines.cbegin(), lines.cend());
-                ++receipts;
-            }
-        }
+        const std::vector<zemtest::KeyModel::Line> printed = model.linesPrinted(&receipts);
         const QString text = printedSince(printedBefore);
         EXPECT_EQ(text.count(QStringLiteral("환영합니다! 행복마트\r\n")), receipts);
-        EXPECT_EQ(countLines(text, printed), linesOf(printed));
+        EXPECT_EQ(zemtest::printedLines(text, printed), zemtest::countedLines(printed));
         open = model.lines;
         if (HasFailure())
             break;
@@ -1256,8 +1258,7 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
 // ahead at 1 ms a key: two menus opened by Alt and their letter in one burst, a scan behind
 // each; a payment to its receipt choice's answer with the next sale's scan right behind it,
 // also behind a scan while the main database is held; a scan right behind a menu opened by
-// Alt and its letter; a scan across two questions and one behind Esc at a question. Every scan is rung up whole in its sale, every payment stored, every receipt
-// PageUp asked for printed once, and no window stays.
+// Alt and its letter; a scan across two questions and one behind Esc at a question.
 void XDisplayScans::typeAheadCases()
 {
     ASSERT_NO_FATAL_FAILURE(logOn());
@@ -1266,49 +1267,92 @@ void XDisplayScans::typeAheadCases()
     const QString fourth = QStringLiteral("8801000000043");
     // Each case's goods are new to the sale the case before left open, but where a question
     // is meant.
-    const struct
-    {
-        const char *what;
-        QStringList keys;
-        int holdMs;
-        qint64 lines;
-        qint64 sales;
-        qint64 receipts;
-    } cases[] = {
+    typeAhead({
         {"two menus opened back to back, a scan behind each",
             {QStringLiteral("alt+m"), third, QStringLiteral("Return"), QStringLiteral("alt+f"),
                 fourth, QStringLiteral("Return")},
-            0, 2, 0, 0},
+            0, 2, 0, 0, 0, 0},
         {"PageUp at the receipt choice, the next sale's scan behind",
             {QStringLiteral("space"), QStringLiteral("500000"), QStringLiteral("Return"),
                 QStringLiteral("Return"), QStringLiteral("Prior"), other, QStringLiteral("Return")},
-            0, 1, 1, 1},
+            0, 1, 1, 1, 0, 0},
         {"Esc at the receipt choice, the next sale's scan behind",
             {QStringLiteral("space"), QStringLiteral("500000"), QStringLiteral("Return"),
                 QStringLiteral("Return"), QStringLiteral("Escape"), repeated,
                 QStringLiteral("Return")},
-            0, 1, 1, 0},
+            0, 1, 1, 0, 0, 0},
         {"a scan and the payment behind it while the main database is held",
             {other, QStringLiteral("Return"), QStringLiteral("space"), QStringLiteral("500000"),
-                QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Prior"), repeated,
-                QStringLiteral("Return")},
-            700, 2, 1, 1},
-        {"a scan right behind Alt+M", {QStringLiteral("alt+m"), other, QStringLiteral("Return")},
-            0, 1, 0, 0},
+                QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Prior"),
+                repeated, QStringLiteral("Return")},
+            700, 2, 1, 1, 0, 0},
+        {"a scan right behind Alt+M", {QStringLiteral("alt+m"), other, QStringLiteral("Return")}, 0,
+            1, 0, 0, 0, 0},
         {"a scan right behind Alt+F", {QStringLiteral("alt+f"), third, QStringLiteral("Return")}, 0,
-            1, 0, 0},
+            1, 0, 0, 0, 0},
         {"a scan across two questions",
             {repeated, QStringLiteral("Return"), repeated, QStringLiteral("Return"),
                 QStringLiteral("8801000000050"), QStringLiteral("Return")},
-            0, 3, 0, 0},
+            0, 3, 0, 0, 0, 0},
         {"Esc at a question, a scan behind, then the notice closed by a scan",
             {repeated, QStringLiteral("Return"), QStringLiteral("Escape"), unknown,
                 QStringLiteral("Return"), fourth, QStringLiteral("Return")},
-            0, 2, 0, 0},
+            0, 2, 0, 0, 0, 0},
+    });
+    if (HasFailure())
+        return;
+    // The scans of the last sale are its lines, none split into an unknown code.
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 "
+                                 "Like '%8809999999990%'")),
+        0);
+}
+
+// The approvals' and the menu items' roads typed ahead at 1 ms a key, the next scans right
+// behind: a card payment and a cash receipt each to its receipt choice's answer, also behind
+// a scan while the main database is held (the keys behind the approval wait for the windows
+// after its wait); the About box chosen by its letter and closed by Enter, the first utility
+// chosen by Enter and closed by Esc. Every sale is stored with its tender, every scan rung up
+// whole in its sale, and no window stays.
+void XDisplayScans::approvalAndMenuItemCases()
+{
+    using zemtest::Tender;
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const QString third = QStringLiteral("8801000000036");
+    const QString fourth = QStringLiteral("8801000000043");
+    const auto scan = [](const QString &code) {
+        return QStringList {code, QStringLiteral("Return")};
     };
+    const auto pay
+        = [](Tender tender, bool print) { return keyNames(zemtest::paymentKeys(tender, print)); };
+    const auto menuItem = [](const zemtest::MenuItemKeys &item) {
+        return QStringList {QStringLiteral("alt+") + item.menu} + keyNames(item.keys);
+    };
+    typeAhead({
+        {"by card, PageUp, the next sale's scan behind", pay(Tender::Card, true) + scan(repeated),
+            0, 1, 1, 1, 1, 0},
+        {"by card, Esc, behind a scan while the main database is held",
+            scan(third) + pay(Tender::Card, false) + scan(fourth), 700, 2, 1, 0, 1, 0},
+        {"a cash receipt, PageUp, the next sale's scan behind",
+            pay(Tender::CashReceipt, true) + scan(other), 0, 1, 1, 1, 0, 1},
+        {"a cash receipt, Esc, behind a scan while the main database is held",
+            scan(third) + pay(Tender::CashReceipt, false) + scan(fourth), 700, 2, 1, 0, 0, 1},
+        {"the About box by its letter, closed by Enter, a scan behind",
+            menuItem(zemtest::AboutBoxKeys) + scan(other), 0, 1, 0, 0, 0, 0},
+        {"the first utility by Enter, closed by Esc, a scan behind",
+            menuItem(zemtest::FirstUtilityKeys) + scan(third), 0, 1, 0, 0, 0, 0},
+    });
+}
+
+// Every scan is rung up whole in its sale, every payment stored with its tender, every
+// receipt PageUp asked for printed once, and no window stays.
+void XDisplayScans::typeAhead(const std::vector<TypedAhead> &cases)
+{
     QFile receipt(m_home.filePath(QStringLiteral("receipt.prn")));
     qint64 lines = 0;
     qint64 sales = 0;
+    qint64 cards = 0;
+    qint64 cashReceipts = 0;
     ASSERT_NO_FATAL_FAILURE(ringUp(other, lines++));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1326,22 +1370,20 @@ void XDisplayScans::typeAheadCases()
         typeFast(keys, c.holdMs);
         lines += c.lines;
         sales += c.sales;
+        cards += c.cards;
+        cashReceipts += c.cashReceipts;
         EXPECT_TRUE(waitLog(LogSale, lines)) << "a scan was lost";
         EXPECT_TRUE(waitSales(sales)) << "the payment was not stored";
         EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
             << "a window or a menu stays";
         EXPECT_EQ(logCount(LogSale), lines);
         EXPECT_EQ(mainSales(), sales);
+        expectTenders(cards, cashReceipts);
         EXPECT_EQ(printedSince(printedBefore).count(QStringLiteral("환영합니다! 행복마트\r\n")),
             c.receipts);
         if (HasFailure())
             return;
     }
-    // The scans of the last sale are its lines, none split into an unknown code.
-    EXPECT_EQ(number("main.db",
-                  QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 "
-                                 "Like '%8809999999990%'")),
-        0);
 }
 
 TEST_F(XDisplayScans, TypedAheadAtTheWindowsThatOnceLostKeys)
@@ -1354,6 +1396,18 @@ TEST_F(XDisplayScans, TypedAheadAtTheWindowsThatOnceLostKeysUnderAWindowManager)
     if (!startWindowManager())
         ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
     typeAheadCases();
+}
+
+TEST_F(XDisplayScans, TypedAheadThroughApprovalsAndMenuItems)
+{
+    approvalAndMenuItemCases();
+}
+
+TEST_F(XDisplayScans, TypedAheadThroughApprovalsAndMenuItemsUnderAWindowManager)
+{
+    if (!startWindowManager())
+        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    approvalAndMenuItemCases();
 }
 
 TEST_F(XDisplayScans, RandomKeyStreamsRingUpWhatTheModelSays)
