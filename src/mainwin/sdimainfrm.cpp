@@ -194,11 +194,13 @@ void SdiMainFrm::buildControls()
     toolStripStatusLabel1->setText(QStringLiteral("0000-00-00"));
     toolStripStatusLabel2 = make<QLabel>(StatusStripFme, "toolStripStatusLabel2");
     toolStripStatusLabel2->setText(QStringLiteral("오전 00:00:00"));
-    // In the banner's place when this till's clock runs in another zone than the shop's.
+    // Beside the banner when this till's clock runs in another zone than the shop's; the
+    // banner's padding gives way to it rather than the window growing past the screen.
     ZemZoneLbl = make<QLabel>(StatusStripFme, "ZemZoneLbl");
     setForeColor(ZemZoneLbl, ColorRed);
+    toolStripStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusStripFme->addWidget(toolStripStatusLabel, 1);
-    StatusStripFme->addWidget(ZemZoneLbl, 1);
+    StatusStripFme->addWidget(ZemZoneLbl);
     ZemZoneLbl->hide();
     StatusStripFme->addPermanentWidget(toolStripStatusLabel1);
     StatusStripFme->addPermanentWidget(toolStripStatusLabel2);
@@ -248,7 +250,6 @@ void SdiMainFrm::Form_Load()
     toolStripStatusLabel->setText(DspBanner);
     ZemZoneLbl->setText(zem::tillZoneNotice());
     ZemZoneLbl->setVisible(!ZemZoneLbl->text().isEmpty());
-    toolStripStatusLabel->setVisible(ZemZoneLbl->isHidden());
     DspDateInit = QStringLiteral("0000-00-00");
     DspTimeInit = QStringLiteral("00:00:00");
     // The date and time of the opening, not the blanks, while the start's windows are up.

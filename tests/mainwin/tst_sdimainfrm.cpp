@@ -122,7 +122,7 @@ TEST_P(MainWindow, StartUpShowsTheCashierAndLogsTheStart)
 }
 
 // A till whose clock runs in another zone than the shop's logs on: the sales window shows it
-// in red in the banner's place.
+// in red beside the banner, whole, on the till's screen.
 TEST_P(MainWindow, StartUpShowsATillClockInAnotherZone)
 {
     zemtest::runSql(
@@ -138,8 +138,10 @@ TEST_P(MainWindow, StartUpShowsATillClockInAnotherZone)
     const auto *notice = control<QLabel>(&window, "ZemZoneLbl");
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->text(), zem::tillZoneNotice());
-    EXPECT_FALSE(control<QLabel>(&window, "toolStripStatusLabel")->isVisible());
+    EXPECT_TRUE(control<QLabel>(&window, "toolStripStatusLabel")->isVisible());
     EXPECT_LE(window.minimumSizeHint().width(), 1024);
+    window.resize(1024, 768);
+    EXPECT_GE(notice->width(), notice->sizeHint().width());
 }
 
 // A card request whose answer a stopped run never stored: the start shows it and logs it.
