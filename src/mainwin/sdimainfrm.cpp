@@ -195,7 +195,7 @@ void SdiMainFrm::buildControls()
     toolStripStatusLabel2 = make<QLabel>(StatusStripFme, "toolStripStatusLabel2");
     toolStripStatusLabel2->setText(QStringLiteral("오전 00:00:00"));
     // Beside the banner when this till's clock runs in another zone than the shop's; the
-    // banner's padding gives way to it rather than the window growing past the screen.
+    // banner gives way to it rather than the window growing past the screen.
     ZemZoneLbl = make<QLabel>(StatusStripFme, "ZemZoneLbl");
     setForeColor(ZemZoneLbl, ColorRed);
     toolStripStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -247,9 +247,10 @@ void SdiMainFrm::Form_Load()
     DspBanner = QStringLiteral(" * 든든(III) for POS - ") + zem::ProgramVersionText
         + QStringLiteral(" (240130) ") + QString(45, QLatin1Char(' '))
         + QStringLiteral("판매관리 프로그램");
-    toolStripStatusLabel->setText(DspBanner);
     ZemZoneLbl->setText(zem::tillZoneNotice());
     ZemZoneLbl->setVisible(!ZemZoneLbl->text().isEmpty());
+    // Beside the warning the banner drops its padding, so that more of it stays in sight.
+    toolStripStatusLabel->setText(ZemZoneLbl->isHidden() ? DspBanner : DspBanner.simplified());
     DspDateInit = QStringLiteral("0000-00-00");
     DspTimeInit = QStringLiteral("00:00:00");
     // The date and time of the opening, not the blanks, while the start's windows are up.
