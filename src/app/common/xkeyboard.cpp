@@ -18,6 +18,25 @@ namespace zem::ui {
 #ifdef ZEM_HAVE_XCB
 namespace {
 
+// The till's window of an X window id; null for another program's.
+QWindow *tillWindow(xcb_window_t id)
+{
+    for (QWindow *window : QGuiApplication::allWindows()) {
+        if (window->handle() && xcb_window_t(window->winId()) == id)
+            return window;
+    }
+    return nullptr;
+}
+
+xcb_window_t inputFocus(xcb_connection_t *connection)
+{
+    xcb_get_input_focus_reply_t *reply
+        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus;
+}
+
 // On X the keys are read in batches and handed on later, after keys read before them may have
 // opened a modal window: Qt drops a key whose window that one blocks before any filter sees
 // it. The keys for the sales window and for the windows over it are taken as they are read.
@@ -92,25 +111,21 @@ private:
     // A window of the till just mapped: its close is watched from now on.
     void watchClose(xcb_window_t id)
     {
-        for (QWindow *window : QGuiApplication::allWindows()) {
-            if (!window->handle() || xcb_window_t(window->winId()) != id)
-                continue;
-            if (window->type() == Qt::Popup || window->type() == Qt::ToolTip
-                || m_watched.contains(window))
-                return;
-            m_watched.insert(window);
-            QObject::connect(
-                window, &QObject::destroyed, qApp, [this, window] { m_watched.remove(window); });
-            // Emitted before the window is unmapped: the display still gives it the keys.
-            QObject::connect(
-                window, &QWindow::visibleChanged, qApp,
-                [this, window](bool shown) {
-                    if (!shown)
-                        handOver(window);
-                },
-                Qt::DirectConnection);
+        QWindow *window = tillWindow(id);
+        if (!window || window->type() == Qt::Popup || window->type() == Qt::ToolTip
+            || m_watched.contains(window))
             return;
-        }
+        m_watched.insert(window);
+        QObject::connect(
+            window, &QObject::destroyed, qApp, [this, window] { m_watched.remove(window); });
+        // Emitted before the window is unmapped: the display still gives it the keys.
+        QObject::connect(
+            window, &QWindow::visibleChanged, qApp,
+            [this, window](bool shown) {
+                if (!shown)
+                    handOver(window);
+            },
+            Qt::DirectConnection);
     }
 
     // The closing window has the display's focus: it goes to the till's window that takes
@@ -118,11 +133,7 @@ private:
     // pointer (another program's, maybe), and before a window manager moves it in its time.
     void handOver(QWindow *closing)
     {
-        xcb_get_input_focus_reply_t *reply
-            = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-        const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
-        std::free(reply);
-        if (focus != xcb_window_t(closing->winId()))
+        if (inputFocus(m_connection) != xcb_window_t(closing->winId()))
             return;
         QWindow *next = closing->transientParent();
         if (!next || !next->isVisible()) {
@@ -275,19 +286,14 @@ bool focusOnAnotherProgram()
         return false;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_window_t root = screen ? screen->root : XCB_NONE;
-    xcb_get_input_focus_reply_t *reply
-        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    xcb_window_t focus = reply ? reply->focus : XCB_NONE;
-    std::free(reply);
+    xcb_window_t focus = inputFocus(connection);
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root
         || focus == managerWindow(connection, root))
         return false;
     // The window or one of its parents below the root is one of the till's.
     for (int depth = 0; depth < 8 && focus != XCB_NONE && focus != root; ++depth) {
-        for (QWindow *window : QGuiApplication::allWindows()) {
-            if (window->handle() && xcb_window_t(window->winId()) == focus)
-                return false;
-        }
+        if (tillWindow(focus))
+            return false;
         xcb_query_tree_reply_t *tree
             = xcb_query_tree_reply(connection, xcb_query_tree(connection, focus), nullptr);
         focus = tree ? tree->parent : XCB_NONE;
