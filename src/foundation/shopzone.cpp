@@ -11,20 +11,40 @@
 
 namespace {
 
-QString &knownZone()
+// Korea's offset, for a till without the zone data to read the default's from.
+constexpr qint32 KoreaOffsetSeconds = 9 * 3600;
+
+// The zone's name and the zone, made once per name: every main date a SQLite main dates
+// reads it.
+struct KnownZone
 {
-    static QString zone = zem::DefaultShopTimeZone;
-    return zone;
+    QString name;
+    QTimeZone zone;
+
+    void set(const QString &to)
+    {
+        name = to;
+        zone = QTimeZone(to.toUtf8());
+        if (!zone.isValid())
+            zone = QTimeZone(KoreaOffsetSeconds);
+    }
+};
+
+KnownZone &knownZone()
+{
+    static KnownZone known = [] {
+        KnownZone k;
+        k.set(zem::DefaultShopTimeZone);
+        return k;
+    }();
+    return known;
 }
 
 void forgetShopTimeZone()
 {
-    knownZone() = zem::DefaultShopTimeZone;
+    knownZone().set(zem::DefaultShopTimeZone);
 }
 ZEM_MODULE_RESET(forgetShopTimeZone);
-
-// Korea's offset, for a till without the zone data to read the default's from.
-constexpr qint32 KoreaOffsetSeconds = 9 * 3600;
 
 // The setting's row, when the table and the row are there: false when the read failed.
 bool readSetting(const QSqlDatabase &db, QString &value)
@@ -37,7 +57,8 @@ bool readSetting(const QSqlDatabase &db, QString &value)
     if (!read.run(db, QStringLiteral("Select RegChar From ZemRegistry Where RegKey=?"),
             {zem::ShopTimeZoneKey}))
         return false;
-    while (read.query().next())
+    // The key is the table's primary key: one row at most.
+    if (read.query().next())
         value = read.query().value(0).toString().trimmed();
     return true;
 }
@@ -67,27 +88,27 @@ bool isTimeZoneName(const QString &text)
 
 QString shopTimeZoneName()
 {
-    return knownZone();
+    return knownZone().name;
 }
 
 QTimeZone shopTimeZone()
 {
-    const QTimeZone zone(knownZone().toUtf8());
-    return zone.isValid() ? zone : QTimeZone(KoreaOffsetSeconds);
+    return knownZone().zone;
 }
 
 void takeShopTimeZone(const QSqlDatabase &db)
 {
     QString value;
     if (!readSetting(db, value))
-        qWarning("the shop's time zone could not be read: %s counts", qUtf8Printable(knownZone()));
+        qWarning("the shop's time zone could not be read: %s counts",
+            qUtf8Printable(knownZone().name));
     else if (!value.isEmpty() && !isTimeZoneName(value))
         qWarning("the shop's time zone \"%s\" names no known zone: %s counts",
-            qUtf8Printable(value), qUtf8Printable(knownZone()));
-    else if (!value.isEmpty())
-        knownZone() = value;
+            qUtf8Printable(value), qUtf8Printable(knownZone().name));
+    else if (!value.isEmpty() && value != knownZone().name)
+        knownZone().set(value);
     if (isPostgres(db))
-        setSessionZone(db, knownZone());
+        setSessionZone(db, knownZone().name);
 }
 
 TillClockZone tillClockZone()
