@@ -33,6 +33,14 @@
 #include <set>
 #include <string>
 
+// In a case of a fixture below: openbox on the display from here on, else the case is
+// skipped (failed under CI, whose machine must have it).
+#define ZEM_START_WINDOW_MANAGER_OR_SKIP()                                                         \
+    do {                                                                                           \
+        if (!startWindowManager())                                                                 \
+            ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");           \
+    } while (false)
+
 // A cashier at the built program on a real X display: Xvfb at the till's 1024x768 with no
 // window manager (a till often runs the program alone on X), every key typed with xdotool.
 namespace {
@@ -1393,8 +1401,7 @@ TEST_F(XDisplayScans, TypedAheadAtTheWindowsThatOnceLostKeys)
 
 TEST_F(XDisplayScans, TypedAheadAtTheWindowsThatOnceLostKeysUnderAWindowManager)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     typeAheadCases();
 }
 
@@ -1405,8 +1412,7 @@ TEST_F(XDisplayScans, TypedAheadThroughApprovalsAndMenuItems)
 
 TEST_F(XDisplayScans, TypedAheadThroughApprovalsAndMenuItemsUnderAWindowManager)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     approvalAndMenuItemCases();
 }
 
@@ -1417,8 +1423,7 @@ TEST_F(XDisplayScans, RandomKeyStreamsRingUpWhatTheModelSays)
 
 TEST_F(XDisplayScans, RandomKeyStreamsRingUpWhatTheModelSaysUnderAWindowManager)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     typeRandomStreams(7911);
 }
 
@@ -1584,8 +1589,7 @@ TEST_F(XDisplayAnotherProgram, AnotherProgramGetsTheKeysTypedIntoItWhileTheTillI
 TEST_F(XDisplayAnotherProgram,
     AnotherProgramGetsTheKeysTypedIntoItWhileTheTillIsBusyUnderAWindowManager)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     keysTypedIntoAnotherProgram(Till::Busy);
 }
@@ -1599,8 +1603,7 @@ TEST_F(XDisplayAnotherProgram, AnotherProgramGetsTheKeysTypedIntoItWhileTheTillI
 TEST_F(XDisplayAnotherProgram,
     AnotherProgramGetsTheKeysTypedIntoItWhileTheTillIsStoppedUnderAWindowManager)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     keysTypedIntoAnotherProgram(Till::Stopped);
 }
@@ -1610,8 +1613,7 @@ TEST_F(XDisplayAnotherProgram,
 TEST_F(XDisplayAnotherProgram,
     UnderAWindowManagerAnotherProgramGrabsTheKeyboardWhileTheTillIsInFront)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     // With no till on the display the grab is taken at once: a refusal below is the till's.
     const QString alone = grabFromAnotherProgram();
@@ -1660,8 +1662,7 @@ TEST_F(XDisplayAnotherProgram,
 // pace right after the restore is rung up whole.
 TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAScanTypedRightAfterARestoreIsRungUpWhole)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     ASSERT_NO_FATAL_FAILURE(logOn());
     const QString main = waitWindow(MainTitle);
@@ -1918,8 +1919,7 @@ TEST_F(XDisplayLayout, GridClickThenF9DeletesTheClickedLine)
 
 TEST_F(XDisplayLayout, GridClickThenF9DeletesTheClickedLineUnderAWindowManager)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     gridClickThenF9DeletesTheClickedLine();
 }
@@ -1933,8 +1933,7 @@ TEST_F(XDisplayLayout, EachWindowShowsOneCaption)
 
 TEST_F(XDisplayLayout, EachWindowShowsOneCaptionUnderAWindowManager)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     eachWindowShowsOneCaption(true);
 }
@@ -1973,8 +1972,7 @@ TEST_F(XDisplayLayout, LongGoodsNameKeepsTheMainWindowOnTheScreen)
 // settings window fits the work area, the sales window covers the whole screen.
 TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
 
     startProgram();
@@ -2067,8 +2065,7 @@ TEST_F(XDisplayLayout, CodeLookupOpensUnderTheMenuBarAndItsCloseBoxLeavesIt)
 // the payment window's title bar readable: its frame starts below it.
 TEST_F(XDisplayLayout, UnderAWindowManagerTheCashReceiptLeavesThePaymentTitleReadable)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     startProgram();
     ASSERT_NO_FATAL_FAILURE(logOn());
@@ -2135,8 +2132,7 @@ TEST_F(XDisplayLayout, EscLeavesEveryMenuToTheScan)
 
 TEST_F(XDisplayLayout, EscLeavesEveryMenuToTheScanUnderAWindowManager)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     escLeavesEveryMenuToTheScan();
 }
@@ -2210,8 +2206,7 @@ TEST_F(XDisplayDemoAgent, FirstCardPaymentThroughTheAgentOfRunSh)
 
 TEST_F(XDisplayDemoAgent, FirstCardPaymentThroughTheAgentOfRunShUnderAWindowManager)
 {
-    if (!startWindowManager())
-        ZEM_SKIP_OR_FAIL_IN_CI("openbox missing (Debian: apt-get install openbox)");
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     payByCardThroughTheDemoAgent();
 }
