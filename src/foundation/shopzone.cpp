@@ -20,6 +20,8 @@ struct KnownZone
 {
     QString name;
     QTimeZone zone;
+    // The setting last refused, while it stands.
+    QString refused;
 
     void set(const QString &to)
     {
@@ -43,6 +45,7 @@ KnownZone &knownZone()
 void forgetShopTimeZone()
 {
     knownZone().set(zem::DefaultShopTimeZone);
+    knownZone().refused.clear();
 }
 ZEM_MODULE_RESET(forgetShopTimeZone);
 
@@ -63,15 +66,61 @@ bool readSetting(const QSqlDatabase &db, QString &value)
     return true;
 }
 
-// By its name, bound: never spliced into the statement.
-void setSessionZone(const QSqlDatabase &db, const QString &zone)
+// Qt reads "UTC+9" as nine hours east, PostgreSQL and the C library as a POSIX rule nine
+// hours west: the one form whose sign the two sides read the other way round.
+bool offsetSignAmbiguous(const QString &name)
+{
+    static const QRegularExpression utcOffset(
+        QStringLiteral("^(UTC|GMT|UT)[+-]"), QRegularExpression::CaseInsensitiveOption);
+    return utcOffset.match(name).hasMatch();
+}
+
+constexpr qint64 HalfYearSeconds = 182 * 24 * 3600;
+
+// Sets the session's zone, by its name bound (never spliced into the statement), and reads
+// back its offsets now and half a year on; empty when the server refused the name.
+QString setSessionZone(const QSqlDatabase &db, const QString &zone, qint64 &at, qint32 &now,
+    qint32 &later)
 {
     QSqlQuery query(db);
     query.prepare(QStringLiteral("Select set_config('TimeZone', ?, false)"));
     query.addBindValue(zone);
     if (!query.exec())
-        qWarning("the main session keeps the server's time zone, not the shop's %s: %s",
-            qUtf8Printable(zone), qPrintable(query.lastError().text()));
+        return query.lastError().text();
+    if (!query.exec(QStringLiteral(
+            "Select Cast(extract(epoch From now()) As bigint), "
+            "Cast(extract(timezone From now()) As integer), "
+            "Cast(extract(timezone From now() + interval '%1 seconds') As integer)")
+                .arg(HalfYearSeconds))
+        || !query.next())
+        return query.lastError().text().isEmpty() ? QStringLiteral("no answer")
+                                                  : query.lastError().text();
+    at = query.value(0).toLongLong();
+    now = query.value(1).toInt();
+    later = query.value(2).toInt();
+    return {};
+}
+
+// Whether the session runs in zone at the same offsets as the till reads it: an empty text
+// when it does, else why not.
+QString sessionDisagrees(const QSqlDatabase &db, const QString &zone)
+{
+    qint64 at = 0;
+    qint32 now = 0;
+    qint32 later = 0;
+    const QString refused = setSessionZone(db, zone, at, now, later);
+    if (!refused.isEmpty())
+        return QStringLiteral("the main database refused it: %1").arg(refused);
+    const QTimeZone ours(zone.toUtf8());
+    const QDateTime moment = QDateTime::fromSecsSinceEpoch(at, Qt::UTC);
+    const qint32 tillNow = ours.offsetFromUtc(moment);
+    const qint32 tillLater = ours.offsetFromUtc(moment.addSecs(HalfYearSeconds));
+    if (tillNow == now && tillLater == later)
+        return {};
+    return QStringLiteral("the main database reads it at %1 now and %2 half a year on, this "
+                          "till at %3 and %4")
+        .arg(zem::utcOffsetText(now), zem::utcOffsetText(later), zem::utcOffsetText(tillNow),
+            zem::utcOffsetText(tillLater));
 }
 
 } // namespace
@@ -99,16 +148,44 @@ QTimeZone shopTimeZone()
 void takeShopTimeZone(const QSqlDatabase &db)
 {
     QString value;
+    QString refusal;
+    QString zone = knownZone().name;
     if (!readSetting(db, value))
-        qWarning("the shop's time zone could not be read: %s counts",
-            qUtf8Printable(knownZone().name));
+        qWarning("the shop's time zone could not be read: %s counts", qUtf8Printable(zone));
     else if (!value.isEmpty() && !isTimeZoneName(value))
-        qWarning("the shop's time zone \"%s\" names no known zone: %s counts",
-            qUtf8Printable(value), qUtf8Printable(knownZone().name));
-    else if (!value.isEmpty() && value != knownZone().name)
-        knownZone().set(value);
-    if (isPostgres(db))
-        setSessionZone(db, knownZone().name);
+        refusal = QStringLiteral("names no zone this till knows");
+    else if (offsetSignAmbiguous(value))
+        refusal = QStringLiteral("is an offset from UTC whose sign the main database reads the "
+                                 "other way round; name the zone (Asia/Seoul, Etc/GMT-9)");
+    else if (!value.isEmpty())
+        zone = value;
+    if (isPostgres(db) && refusal.isEmpty()) {
+        refusal = sessionDisagrees(db, zone);
+        if (!refusal.isEmpty()) {
+            value = zone;
+            zone = knownZone().name;
+        }
+    }
+    if (!refusal.isEmpty()) {
+        qWarning("the shop's time zone \"%s\" is refused, %s: %s counts",
+            qUtf8Printable(value), qUtf8Printable(refusal), qUtf8Printable(zone));
+        // Back to the last zone both sides read alike.
+        if (isPostgres(db)) {
+            const QString back = sessionDisagrees(db, zone);
+            if (!back.isEmpty())
+                qWarning("the main session's time zone %s does not agree with this till's "
+                         "either, %s",
+                    qUtf8Printable(zone), qUtf8Printable(back));
+        }
+    }
+    knownZone().refused = refusal.isEmpty() ? QString() : value;
+    if (zone != knownZone().name)
+        knownZone().set(zone);
+}
+
+QString refusedShopTimeZone()
+{
+    return knownZone().refused;
 }
 
 TillClockZone tillClockZone()

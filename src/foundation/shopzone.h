@@ -24,10 +24,16 @@ QString shopTimeZoneName();
 QTimeZone shopTimeZone();
 
 // Takes the shop's zone from db (the main database; off-line the local copy of its
-// settings) and sets a PostgreSQL session of db to it. A setting that is missing, cannot be
-// read or names no zone leaves the zone known so far, and says so in the log when it is
-// there but unusable.
+// settings) and sets a PostgreSQL session of db to it. A setting is refused, with a line in
+// the log, when this till does not know it, when it is an offset from UTC ("UTC+9", which
+// PostgreSQL reads with the sign the other way round), or when the PostgreSQL session reads
+// it at another offset than the till, now or half a year on: the zone both last agreed on
+// then counts (Asia/Seoul before any). A setting that is missing or cannot be read leaves
+// that zone too.
 void takeShopTimeZone(const QSqlDatabase &db);
+
+// The setting as last refused; empty when the last one read counts or there was none.
+QString refusedShopTimeZone();
 
 // This till's own clock against the shop's zone: the offsets from UTC now, and whether the
 // till's differs from the shop's now or half a year on (the other side of summer time).

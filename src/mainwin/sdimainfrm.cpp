@@ -1,5 +1,6 @@
 #include "mainwin/sdimainfrm.h"
 
+#include "app/common/datalabel.h"
 #include "app/common/keystream.h"
 #include "app/common/ui.h"
 #include "app/datarecsendfrm.h"
@@ -188,15 +189,20 @@ void SdiMainFrm::buildControls()
 
     StatusStripFme = new QStatusBar(this);
     StatusStripFme->setObjectName(QStringLiteral("StatusStripFme"));
-    toolStripStatusLabel = make<QLabel>(StatusStripFme, "toolStripStatusLabel");
+    // Beside the zone warning the banner gives way, a whole word at a time.
+    auto *banner = make<DataLabel>(StatusStripFme, "toolStripStatusLabel");
+    banner->setCutAtWords(true);
+    toolStripStatusLabel = banner;
     toolStripStatusLabel->setText(QStringLiteral("상태"));
     toolStripStatusLabel1 = make<QLabel>(StatusStripFme, "toolStripStatusLabel1");
     toolStripStatusLabel1->setText(QStringLiteral("0000-00-00"));
     toolStripStatusLabel2 = make<QLabel>(StatusStripFme, "toolStripStatusLabel2");
     toolStripStatusLabel2->setText(QStringLiteral("오전 00:00:00"));
-    // Beside the banner when this till's clock runs in another zone than the shop's; the
-    // banner gives way to it rather than the window growing past the screen.
+    // Beside the banner when the shop's zone setting is refused or this till's clock runs in
+    // another zone; the banner gives way to it rather than the window growing past the screen.
     ZemZoneLbl = make<QLabel>(StatusStripFme, "ZemZoneLbl");
+    // It names the setting as stored: no markup.
+    ZemZoneLbl->setTextFormat(Qt::PlainText);
     setForeColor(ZemZoneLbl, ColorRed);
     toolStripStatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusStripFme->addWidget(toolStripStatusLabel, 1);

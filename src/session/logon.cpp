@@ -103,21 +103,31 @@ void forgetZoneNotice()
 }
 ZEM_MODULE_RESET(forgetZoneNotice);
 
-// Once per log-on, in the log and for the sales window.
+// Once per log-on, in the log and for the sales window, where a refused setting comes
+// first: the till's clock is measured against the zone that counts instead.
 void noteTillClockZone()
 {
     const TillClockZone clock = tillClockZone();
     zoneNotice().clear();
-    if (!clock.differs)
-        return;
-    const QString till = utcOffsetText(clock.tillOffset);
-    const QString shop = utcOffsetText(clock.shopOffset);
-    qWarning("log-on: this till's clock runs at %s (its zone \"%s\"), the shop's zone %s at %s: "
-             "main's day follows the shop's zone; set this till's zone to the shop's",
-        qUtf8Printable(till), QTimeZone::systemTimeZoneId().constData(),
-        qUtf8Printable(shopTimeZoneName()), qUtf8Printable(shop));
-    zoneNotice() = QStringLiteral("* 포스 시간대(%1)가 매장 시간대(%2, %3)와 다릅니다 !")
-                       .arg(till, shopTimeZoneName(), shop);
+    if (clock.differs) {
+        const QString till = utcOffsetText(clock.tillOffset);
+        const QString shop = utcOffsetText(clock.shopOffset);
+        qWarning("log-on: this till's clock runs at %s (its zone \"%s\"), the shop's zone %s at "
+                 "%s: main's day follows the shop's zone; set this till's zone to the shop's",
+            qUtf8Printable(till), QTimeZone::systemTimeZoneId().constData(),
+            qUtf8Printable(shopTimeZoneName()), qUtf8Printable(shop));
+        zoneNotice() = QStringLiteral("* 포스 시간대(%1)가 매장 시간대(%2, %3)와 다릅니다 !")
+                           .arg(till, shopTimeZoneName(), shop);
+    }
+    const QString refused = refusedShopTimeZone();
+    if (!refused.isEmpty()) {
+        // Whatever the setting holds, the status line keeps its room.
+        constexpr qsizetype Shown = 24;
+        zoneNotice() = QStringLiteral("* 매장 시간대 설정(%1)을 쓸 수 없어 %2(으)로 셉니다 !")
+                           .arg(refused.size() > Shown ? refused.left(Shown - 1) + QChar(0x2026)
+                                                       : refused,
+                               shopTimeZoneName());
+    }
 }
 
 } // namespace

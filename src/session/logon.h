@@ -41,9 +41,9 @@ LogOnStep checkConnectionSettings(const QString &mainText, const QString &posTex
 // A log-on that passed also compares this till's clock with the shop's time zone.
 LogOnStep connectAndLogOn(bool online, const QString &id, const QString &password);
 
-// Since the last log-on: what the administrator is told when this till's own clock runs in
-// another zone than the shop's (it is logged too); empty when they agree. The till works on:
-// main's day goes by the shop's zone.
+// Since the last log-on: what the administrator is told when the shop's zone setting was
+// refused, else when this till's own clock runs in another zone than the shop's (both are
+// logged too); empty when all agree. The till works on: main's day goes by the shop's zone.
 QString tillZoneNotice();
 
 // The outside programs of the log-on. Their paths are settings ("gsSetTtsProgram",

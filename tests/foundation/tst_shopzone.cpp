@@ -1,4 +1,5 @@
 #include "foundation/connections.h"
+#include "foundation/dialect.h"
 #include "foundation/shopzone.h"
 #include "schema/createtables.h"
 #include "support/dbfixture.h"
@@ -11,30 +12,50 @@ class ShopZone : public zemtest::DbTest
 {
 };
 
-// The shop's zone is the setting when it names a zone; a missing, misspelt or hostile one
-// leaves the zone known so far (Asia/Seoul at first), the last two with a warning. A
-// PostgreSQL session takes the zone, by its name bound.
-TEST_P(ShopZone, SettingCountsWhenItNamesAZone)
+// The offset the PostgreSQL session runs at, now or half a year on.
+qint32 sessionOffset(const QSqlDatabase &db, bool later)
+{
+    QSqlQuery query(db);
+    const bool read = query.exec(later
+            ? QStringLiteral("Select Cast(extract(timezone From now() + interval '182 days') "
+                             "As integer)")
+            : QStringLiteral("Select Cast(extract(timezone From now()) As integer)"))
+        && query.next();
+    EXPECT_TRUE(read);
+    return query.value(0).toInt();
+}
+
+// The shop's zone is the setting when the till and a PostgreSQL session read it at one
+// offset, now and half a year on. A missing one leaves the zone known so far (Asia/Seoul at
+// first); one the till does not know, or an offset from UTC ("UTC+9", east to the till and
+// west to PostgreSQL), is refused with a line in the log and leaves that zone too. Main's
+// day is then the shop's on both engines. The name is bound, never spliced.
+TEST_P(ShopZone, SettingCountsWhenBothSidesReadItAlike)
 {
     QString error;
     ASSERT_TRUE(zem::createTable(MainCn, *zem::findTable(QStringLiteral("ZemRegistry")), &error))
         << error.toStdString();
     const struct
     {
-        const char *name;
         const char *stored; // null: no row
         const char *zone;
-        bool warned;
+        bool refused;
     } reads[] = {
-        {"none", nullptr, "Asia/Seoul", false},
-        {"empty", "", "Asia/Seoul", false},
-        {"misspelt", "Asia/Seoull", "Asia/Seoul", true},
-        {"a zone", "Asia/Tokyo", "Asia/Tokyo", false},
-        {"statement text after it", "UTC'; Drop Table ZemRegistry; --", "Asia/Tokyo", true},
-        {"none after it", nullptr, "Asia/Tokyo", false},
+        {nullptr, "Asia/Seoul", false},
+        {"", "Asia/Seoul", false},
+        {"KST-9", "KST-9", false},
+        {"Etc/GMT-9", "Etc/GMT-9", false},
+        {"UTC+9", "Etc/GMT-9", true},
+        {"UTC-5", "Etc/GMT-9", true},
+        {"utc+09:00", "Etc/GMT-9", true},
+        {"America/New_York", "America/New_York", false},
+        {"Asia/Seoull", "America/New_York", true},
+        {"UTC'; Drop Table ZemRegistry; --", "America/New_York", true},
+        {"Asia/Seoul", "Asia/Seoul", false},
+        {nullptr, "Asia/Seoul", false},
     };
     for (const auto &read : reads) {
-        SCOPED_TRACE(read.name);
+        SCOPED_TRACE(read.stored ? read.stored : "no row");
         DbFixture::exec(MainCn, {QStringLiteral("Delete From ZemRegistry")});
         if (read.stored) {
             QSqlQuery insert(MainCn);
@@ -47,16 +68,22 @@ TEST_P(ShopZone, SettingCountsWhenItNamesAZone)
         const zemtest::Warnings warnings;
         zem::takeShopTimeZone(MainCn);
         EXPECT_EQ(zem::shopTimeZoneName(), QLatin1String(read.zone));
-        EXPECT_EQ(warnings.caught().size(), read.warned ? 1 : 0)
+        EXPECT_EQ(zem::refusedShopTimeZone(),
+            read.refused ? QString::fromUtf8(read.stored) : QString());
+        EXPECT_EQ(warnings.caught().size(), read.refused ? 1 : 0)
             << warnings.caught().join(u'\n').toStdString();
-        if (read.warned) {
+        if (read.refused) {
             EXPECT_TRUE(warnings.caught().value(0).contains(QString::fromUtf8(read.stored)));
         }
+        const QTimeZone shop(QByteArray(read.zone));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
         if (GetParam() == zemtest::MainEngine::PostgreSQL) {
-            QSqlQuery show(MainCn);
-            ASSERT_TRUE(show.exec(QStringLiteral("Show TimeZone")) && show.next());
-            EXPECT_EQ(show.value(0).toString(), QLatin1String(read.zone));
+            EXPECT_EQ(sessionOffset(MainCn, false), shop.offsetFromUtc(now));
+            EXPECT_EQ(sessionOffset(MainCn, true), shop.offsetFromUtc(now.addDays(182)));
         }
+        QSqlQuery day(MainCn);
+        ASSERT_TRUE(day.exec(QStringLiteral("Select ") + zem::serverDateSql(MainCn)) && day.next());
+        EXPECT_EQ(day.value(0).toString(), now.toTimeZone(shop).toString(u"yyyyMMdd"_qs));
     }
 }
 

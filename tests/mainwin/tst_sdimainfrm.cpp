@@ -1,3 +1,4 @@
+#include "app/common/datalabel.h"
 #include "foundation/connections.h"
 #include "foundation/dates.h"
 #include "foundation/runstate.h"
@@ -142,6 +143,16 @@ TEST_P(MainWindow, StartUpShowsATillClockInAnotherZone)
     EXPECT_LE(window.minimumSizeHint().width(), 1024);
     window.resize(1024, 768);
     EXPECT_GE(notice->width(), notice->sizeHint().width());
+    // The banner gives way a whole word at a time, never through a character.
+    const auto *banner = control<zem::ui::DataLabel>(&window, "toolStripStatusLabel");
+    const QString shown = banner->shownText();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(banner->text().startsWith(shown));
+    const QString whole = banner->text();
+    EXPECT_TRUE(shown.size() == whole.size() || whole.at(shown.size()) == QLatin1Char(' '))
+        << shown.toStdString();
+    EXPECT_LE(QFontMetrics(banner->drawnFont()).horizontalAdvance(shown),
+        banner->contentsRect().width());
 }
 
 // A card request whose answer a stopped run never stored: the start shows it and logs it.

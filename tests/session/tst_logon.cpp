@@ -185,36 +185,45 @@ TEST(LogOnSettings, TillClockInAnotherZoneIsToldAndLogsOn)
         MainCn, u"Insert Into PsnCode (PcdKey, PcdNo, PcdName) Values (7, 7, 'Kim')"_qs);
     zemtest::runSql(
         MainCn, u"Insert Into LogOn (LogID, LogPwd, LogPsnKey) Values ('demo', '1234', 7)"_qs);
-    zemtest::runSql(MainCn,
-        u"Insert Into ZemRegistry (RegKey, RegChar) Values (?, 'Asia/Seoul')"_qs,
-        {zem::ShopTimeZoneKey});
     const zemtest::CopiedZoneFile copied("Asia/Seoul");
     ASSERT_FALSE(copied.tz().isNull());
     const struct
     {
         const char *name;
+        const char *setting;
         QByteArray zone;
         const char *notice;
+        int logged; // lines naming the shop's zone
     } tills[] = {
-        {"the shop's zone", "Asia/Seoul", ""},
-        {"its content in a copied file", copied.tz(), ""},
-        {"misspelt", "Asia/Seoull",
-            "* 포스 시간대(UTC+00:00)가 매장 시간대(Asia/Seoul, UTC+09:00)와 다릅니다 !"},
-        {"another offset", "Asia/Kolkata",
-            "* 포스 시간대(UTC+05:30)가 매장 시간대(Asia/Seoul, UTC+09:00)와 다릅니다 !"},
+        {"the shop's zone", "Asia/Seoul", "Asia/Seoul", "", 0},
+        {"its content in a copied file", "Asia/Seoul", copied.tz(), "", 0},
+        {"misspelt", "Asia/Seoul", "Asia/Seoull",
+            "* 포스 시간대(UTC+00:00)가 매장 시간대(Asia/Seoul, UTC+09:00)와 다릅니다 !", 1},
+        {"another offset", "Asia/Seoul", "Asia/Kolkata",
+            "* 포스 시간대(UTC+05:30)가 매장 시간대(Asia/Seoul, UTC+09:00)와 다릅니다 !", 1},
+        // A refused setting is told first; the differing clock is logged too.
+        {"an offset as the setting", "UTC+9", "Asia/Kolkata",
+            "* 매장 시간대 설정(UTC+9)을 쓸 수 없어 Asia/Seoul(으)로 셉니다 !", 2},
+        {"a long setting", "Asia/Seoul/Gangnam/Yeoksam-dong", "Asia/Seoul",
+            "* 매장 시간대 설정(Asia/Seoul/Gangnam/Yeok…)을 쓸 수 없어 Asia/Seoul(으)로 셉니다 !",
+            1},
     };
     for (const auto &till : tills) {
         SCOPED_TRACE(till.name);
+        zemtest::runSql(MainCn, u"Delete From ZemRegistry"_qs);
+        zemtest::runSql(MainCn, u"Insert Into ZemRegistry (RegKey, RegChar) Values (?, ?)"_qs,
+            {zem::ShopTimeZoneKey, QString::fromUtf8(till.setting)});
         const zemtest::TimeZoneScope clock(till.zone);
         zem::closeConnections();
         const zemtest::Warnings warnings;
         EXPECT_EQ(zem::connectAndLogOn(true, u"demo"_qs, u"1234"_qs), LogOnStep::Passed);
         EXPECT_EQ(zem::tillZoneNotice(), QString::fromUtf8(till.notice));
         const QStringList named = warnings.caught().filter(u"Asia/Seoul"_qs);
-        EXPECT_EQ(named.size(), *till.notice ? 1 : 0)
-            << warnings.caught().join(u'\n').toStdString();
-        if (!named.isEmpty()) {
-            EXPECT_TRUE(named.first().contains(QLatin1String(till.zone)));
+        EXPECT_EQ(named.size(), till.logged) << warnings.caught().join(u'\n').toStdString();
+        const QString lines = named.join(u'\n');
+        if (till.logged) {
+            EXPECT_TRUE(lines.contains(QLatin1String(till.zone))
+                || lines.contains(QLatin1String(till.setting)));
         }
     }
 }

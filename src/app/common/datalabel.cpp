@@ -40,6 +40,12 @@ bool DataLabel::hasHeightForWidth() const
     return false;
 }
 
+void DataLabel::setCutAtWords(bool cut)
+{
+    m_cutAtWords = cut;
+    update();
+}
+
 QRect DataLabel::textPlace() const
 {
     return contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
@@ -62,6 +68,27 @@ QFont DataLabel::drawnFont() const
     return m_fitted;
 }
 
+QString DataLabel::shownText() const
+{
+    const QString whole = text();
+    if (wordWrap() || whole.contains(QLatin1Char('\n')))
+        return whole;
+    const int room = textPlace().width();
+    const QFontMetrics metrics(drawnFont());
+    if (!m_cutAtWords)
+        return metrics.elidedText(whole, Qt::ElideRight, room);
+    QString shown = whole;
+    while (metrics.horizontalAdvance(shown) > room) {
+        qsizetype space = shown.lastIndexOf(QLatin1Char(' '));
+        while (space > 0 && shown.at(space - 1) == QLatin1Char(' '))
+            --space;
+        if (space <= 0)
+            return {};
+        shown.truncate(space);
+    }
+    return shown;
+}
+
 void DataLabel::paintEvent(QPaintEvent *event)
 {
     const QString whole = text();
@@ -75,14 +102,11 @@ void DataLabel::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setFont(drawn);
     int flags = int(QStyle::visualAlignment(layoutDirection(), alignment()));
-    QString shown = whole;
     if (wordWrap()) {
         // From the first line down, as many as the place holds.
         flags = (flags & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap;
-    } else {
-        shown = QFontMetrics(drawn).elidedText(whole, Qt::ElideRight, place.width());
     }
-    style()->drawItemText(&painter, place, flags, palette(), isEnabled(), shown,
+    style()->drawItemText(&painter, place, flags, palette(), isEnabled(), shownText(),
         foregroundRole());
 }
 

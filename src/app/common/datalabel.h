@@ -16,8 +16,13 @@ public:
     // A line too long for the place is drawn in a narrower font, whole; font() stays the
     // label's own.
     void setFitWhole(bool fit);
+    // A line too long for the place is cut after its last whole word that fits, with no
+    // ellipsis: a banner, not data.
+    void setCutAtWords(bool cut);
     // The font the text is drawn in.
     QFont drawnFont() const;
+    // The text as drawn in the label's place.
+    QString shownText() const;
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -30,6 +35,7 @@ private:
     QRect textPlace() const;
 
     bool m_fitWhole = false;
+    bool m_cutAtWords = false;
     // The last fitting measured: of that text, in that width, from that font.
     mutable QString m_fitText;
     mutable int m_fitRoom = -1;
