@@ -255,8 +255,12 @@ void SdiMainFrm::Form_Load()
         + QStringLiteral("판매관리 프로그램");
     ZemZoneLbl->setText(zem::tillZoneNotice());
     ZemZoneLbl->setVisible(!ZemZoneLbl->text().isEmpty());
-    // Beside the warning the banner drops its padding, so that more of it stays in sight.
-    toolStripStatusLabel->setText(ZemZoneLbl->isHidden() ? DspBanner : DspBanner.simplified());
+    // Beside the warning the banner drops its padding, so that more of it stays in sight, and
+    // gives way whole words at a time: the version's number never without its word.
+    toolStripStatusLabel->setText(ZemZoneLbl->isHidden()
+            ? DspBanner
+            : DspBanner.simplified().replace(
+                QStringLiteral("Ver "), QStringLiteral("Ver") + QChar(QChar::Nbsp)));
     DspDateInit = QStringLiteral("0000-00-00");
     DspTimeInit = QStringLiteral("00:00:00");
     // The date and time of the opening, not the blanks, while the start's windows are up.

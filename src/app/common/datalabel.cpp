@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace zem::ui {
 
 DataLabel::DataLabel(QWidget *parent)
@@ -78,14 +80,23 @@ QString DataLabel::shownText() const
     if (!m_cutAtWords)
         return metrics.elidedText(whole, Qt::ElideRight, room);
     QString shown = whole;
-    while (metrics.horizontalAdvance(shown) > room) {
+    const auto dropLastWord = [&shown] {
         qsizetype space = shown.lastIndexOf(QLatin1Char(' '));
         while (space > 0 && shown.at(space - 1) == QLatin1Char(' '))
             --space;
-        if (space <= 0)
-            return {};
-        shown.truncate(space);
-    }
+        shown.truncate(qMax<qsizetype>(space, 0));
+    };
+    while (!shown.isEmpty() && metrics.horizontalAdvance(shown) > room)
+        dropLastWord();
+    if (shown.size() == whole.size())
+        return shown;
+    // A dash left at the cut reads as if something follows.
+    const auto lastWordIsMark = [&shown] {
+        const QString last = shown.mid(shown.lastIndexOf(QLatin1Char(' ')) + 1);
+        return std::none_of(last.begin(), last.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    while (!shown.isEmpty() && lastWordIsMark())
+        dropLastWord();
     return shown;
 }
 
