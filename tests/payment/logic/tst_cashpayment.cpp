@@ -937,6 +937,61 @@ TEST_P(Payment, PremiumWithdrawnAtTheSaveIsTold)
     }
 }
 
+// The main database refuses the commits of two sales to one customer while the till stays
+// on-line. The first sale's grade premium, printed on its receipt, waits with its use for
+// the send and counts against the day's limit as main's own uses do: the second sale gets
+// the premium only below the limit, and its receipt says so. After the send main holds
+// every premium given, never more than the limit.
+TEST_P(Payment, WaitingPremiumsCountAgainstTheDayLimit)
+{
+    if (!online())
+        GTEST_SKIP() << "off-line no sale gets the grade premium";
+    const QDate day(2024, 1, 15); // the sales' day, main's too
+    zem::setServerDateForTest(day);
+    savetest::exec(MainCn,
+        QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdJumsu) "
+                       "Values (5, 5, '홍길동', 0)"));
+    PosCstPointUpSelt00 = 1;
+    PosCstPointUpAdd00 = 100;
+    const struct
+    {
+        const char *name;
+        qint32 limit;
+        qint32 usedOnMain; // the day's uses main held before (another checkout's)
+        bool secondPremium;
+    } cases[] = {
+        {"once a day", 1, 0, false},
+        {"twice a day", 2, 0, true},
+        {"twice a day, one used on main", 2, 1, false},
+    };
+    const QString premiumLine = QStringLiteral("추가점수{+} : ");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PosCstPointUpCnt00 = c.limit;
+        savetest::exec(MainCn, QStringLiteral("Update CstCode Set CcdSss2=?, CcdSss3=?"),
+            {c.usedOnMain == 0 ? 0 : 11500 + c.usedOnMain, 20240115});
+        savetest::holdMainSaleFault();
+        for (const bool premium : {true, c.secondPremium}) {
+            host.closed = 0;
+            sale({1}, 9999);
+            gPanChitCs.CstKey = won(5);
+            QFile::remove(gsSetPrnPort);
+            open();
+            payCash(QStringLiteral("10000"));
+            ASSERT_EQ(host.closed, 1);
+            ASSERT_TRUE(zem::lastSaveWaits());
+            EXPECT_EQ(gPanChitCs.CstPntUpCnt, premium ? won(100) : Money());
+            EXPECT_EQ(printed().contains(zem::toKoreanBytes(premiumLine)), premium);
+        }
+        EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
+        savetest::dropMainSaleFault();
+        EXPECT_TRUE(zem::sendWaiting());
+        EXPECT_EQ(count(MainCn, QStringLiteral("Select CcdSss2 From CstCode")),
+            11500 + c.usedOnMain + 1 + (c.secondPremium ? 1 : 0));
+        EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PctWaitCs")), 0);
+    }
+}
+
 // The main database does not take the save of a customer's sale (it refuses the commit, or
 // the rows themselves): the sale waits in the outbox, and its receipt is an off-line sale's,
 // byte for byte, without the points the main database may never hold. Off-line the same sale
