@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // One row of CstCode (the table's CcdEMail is the field CcdEmail).
@@ -99,11 +100,15 @@ enum class CstUseGrant {
     DayUsedUp, // main's day has reached its limit
     LaterDay, // a count of the day after main's stands (a till ahead sent it late)
 };
+// The customer's uses of the point-up rule on a day that the main database does not hold
+// yet (a till's own, waiting for the send), into uses; false when they could not be read.
+using CstUsesWaiting = std::function<bool(Money key, const QDate &day, qint32 &uses)>;
 // Whether main's day (the main database's date) has a use of the point-up rule left for the
 // customer under limit (false also when the count cannot be read): the payment's look before
 // it offers the grade premium. A count whose date (CcdSss3) tells it is of another year
-// counts none.
-[[nodiscard]] bool cstUseCountBelow(Money key, qint32 limit);
+// counts none. The uses waiting of main's day count against the limit too.
+[[nodiscard]] bool cstUseCountBelow(
+    Money key, qint32 limit, const CstUsesWaiting &waiting = CstUsesWaiting());
 // One use of the point-up rule on main's day, granted and counted in one statement only
 // while that day's count is below limit and no count of the next day stands: of two
 // checkouts at the last use, the one that waits for the other's commit is refused. Any

@@ -784,6 +784,13 @@ bool lastSaveWaits()
     return state().lastSaveWaits;
 }
 
+bool sideWriteTaken(qint32 no)
+{
+    const QList<OutboxCopy> &taken = state().taken;
+    return std::any_of(taken.cbegin(), taken.cend(),
+        [no](const OutboxCopy &copy) { return copy.sideNos.contains(no); });
+}
+
 void noteOutboxWaits()
 {
     state().waits = true;

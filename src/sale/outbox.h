@@ -127,6 +127,10 @@ bool dropTakenCopies();
 // at its commit): the save stands here alone and waits for the send.
 bool lastSaveWaits();
 
+// Whether the main database took the write beside a save whose record is number no: its
+// record stays here only until the next drop.
+[[nodiscard]] bool sideWriteTaken(qint32 no);
+
 // Something may wait in the outbox: the next send looks.
 void noteOutboxWaits();
 

@@ -8,6 +8,7 @@
 #include "foundation/text.h"
 #include "foundation/timings.h"
 #include "records/customers.h"
+#include "sale/sidewrites.h"
 #include "store/sliprecords.h"
 
 #include <array>
@@ -291,8 +292,10 @@ void CstPointDegreeAdd()
         if (zem::mainMetBusy())
             return;
         const zem::LockWaitScope bounded(MainCn, zem::timings().busyWaitMs);
-        // Main's day, as the save's grant counts it: this till's clock has no say.
-        if (!zem::cstUseCountBelow(head.CstKey, rule.dailyLimit))
+        // Main's day, as the save's grant counts it: this till's clock has no say. The uses
+        // of this till's sales that main did not take yet are that day's too: the send adds
+        // them to its count.
+        if (!zem::cstUseCountBelow(head.CstKey, rule.dailyLimit, zem::pointUpUsesWaiting))
             return;
     }
     head.CstPntUpCnt = bonus;

@@ -140,7 +140,6 @@ bool writeLocalSale(SaleRecords &sale, qint32 mode)
     } else {
         if (!zem::insertSaleHead(head, 0) || !zem::insertSaleLines(sale.lines, head.ChtNo, 0))
             return false;
-        sale.written.sale = zem::SlipKey(head.Year, head.Mon, head.Day, head.ChtNo);
         if (hasMoney) {
             if (!DbPanMoneyChitLink(money.Date, money.No, head.Date, head.ChtNo))
                 return false;
@@ -155,6 +154,9 @@ bool writeLocalSale(SaleRecords &sale, qint32 mode)
         head.Sss6 = sale.returnedNo;
         head.Sss7 = StrToLng(sale.returnedDate);
     }
+    // A repayment's slip too: it holds the repayment's figures now, and its reprint is
+    // the repayment's receipt.
+    sale.written.sale = zem::SlipKey(head.Year, head.Mon, head.Day, head.ChtNo);
     // The approvals are spent with the save: the recovery slip goes in the same commit. The
     // receipt is owed until the payment's print step is over.
     return DbZeroChitDelete() && dropHeldCopy()
@@ -368,10 +370,9 @@ bool PanSaleSave(const SaveCompletionRow &completion)
             copy = copyOfDay(sale.head);
             sale.written = {};
             payment.restore(sale.head);
-            // Written again as off-line when the main database did not take it. The slip a
-            // repayment rewrites is the credit sale's: it keeps the flag the save began with.
-            if (mode != CreditRepayment)
-                sale.head.OnLineChk = OnOffLineSel;
+            // Written again as off-line when the main database did not take it, a credit
+            // sale's slip that a repayment rewrites too.
+            sale.head.OnLineChk = OnOffLineSel;
             sale.money.OnLineChk = OnOffLineSel;
             // Its grade premium settled before the rows that carry its points.
             return zem::keepPointUpUse(copy) && writeLocalSale(sale, mode)
@@ -391,8 +392,8 @@ bool PanSaleSave(const SaveCompletionRow &completion)
         zem::savedSideWrites(true);
     // Its receipt prints as an off-line sale's: the figures read from the main database
     // with it (the customer's points, the supplier's balance) were never committed there.
-    // The slips it stored, committed before the main database failed, say so too for a
-    // reprint; a credit sale's slip that a repayment rewrote stays as its save left it.
+    // The slips it stored or rewrote, committed before the main database failed, say so
+    // too for a reprint.
     if (saved && zem::lastSaveWaits()) {
         gPanChitCs.OnLineChk = 2; // as OnOffLineSel off-line
         gPanMoneyCs.OnLineChk = 2;

@@ -5,8 +5,11 @@
 #include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/sqlrun.h"
 #include "records/customers.h"
+#include "records/masterrow.h"
 #include "records/sentrecord.h"
+#include "records/setaside.h"
 #include "sale/outbox.h"
 #include "sale/points.h"
 #include "store/heldstore.h"
@@ -15,6 +18,7 @@
 #include "store/slipwrite.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <functional>
@@ -245,6 +249,23 @@ bool keepPointUpUse(OutboxCopy &copy)
         return true;
     }
     return keepSideWrite(use, copy, true);
+}
+
+bool pointUpUsesWaiting(Money key, const QDate &day, qint32 &uses)
+{
+    uses = 0;
+    const QString sql = QStringLiteral(" Select  PcwNo, PcwYear, PcwText From PctWaitCs "
+                                       " Where   PcwKind=? And PcwCstKey=? And ")
+        + notSetAside(QStringLiteral("PcwId"));
+    return forEachRow(
+        PosCn, sql, {qint32(Rewrite::UseCount), sqlParam(key)}, [&](const QSqlQuery &row) {
+            SideWrite use;
+            use.year = row.value(1).toInt();
+            use.text = row.value(2).toString().trimmed();
+            if (useDay(use) == day && !sideWriteTaken(row.value(0).toInt()))
+                ++uses;
+            return true;
+        });
 }
 
 PointUpWithdrawal pointUpWithdrawn()

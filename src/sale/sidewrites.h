@@ -9,6 +9,7 @@
 #include "foundation/money.h"
 #include "records/customers.h"
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -43,6 +44,11 @@ struct PointUpWithdrawal
     CstUseGrant cause = CstUseGrant::Granted;
 };
 [[nodiscard]] PointUpWithdrawal pointUpWithdrawn();
+
+// The uses of the point-up rule that this till's sales gave the customer key on day and
+// that wait here for the main database (neither taken there already nor set aside): the
+// send adds them to that day's count. False when they could not be read.
+[[nodiscard]] bool pointUpUsesWaiting(Money key, const QDate &day, qint32 &uses);
 
 // What the save of the sale in gPanChitCs (payment mode giCashMode) writes beside it: the
 // customer's cash-receipt number when it has a money slip, the taken mark of the held slip

@@ -29,8 +29,8 @@
 // that is not stored is not created.
 [[nodiscard]] bool DbPanChitUpdate();
 
-// The slips one save wrote as rows of their own, by their keys: its sale slip (none when
-// it rewrote a stored slip, as a credit repayment does) and its money slip.
+// The slips one save wrote, by their keys: its sale slip (the credit sale's that a
+// repayment rewrote) and its money slip.
 struct SavedSlips
 {
     std::optional<zem::SlipKey> sale;

@@ -488,6 +488,8 @@ TEST_P(PointsOnMainDbTest, LimitedGradePremiumIsGivenOncePerDay)
     ASSERT_TRUE(db.isReady());
     QString error;
     ASSERT_TRUE(zem::provisionMainDatabase(MainCn, {}, nullptr, &error)) << error.toStdString();
+    // The look counts the uses waiting in the till's outbox too.
+    ASSERT_TRUE(zem::createLocalTables(PosCn, nullptr, &error)) << error.toStdString();
     CstCodeRec customer;
     customer.CcdKey = won(501);
     customer.CcdNo = won(7);

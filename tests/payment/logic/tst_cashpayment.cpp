@@ -937,6 +937,61 @@ TEST_P(Payment, PremiumWithdrawnAtTheSaveIsTold)
     }
 }
 
+// The main database refuses the commits of two sales to one customer while the till stays
+// on-line. The first sale's grade premium, printed on its receipt, waits with its use for
+// the send and counts against the day's limit as main's own uses do: the second sale gets
+// the premium only below the limit, and its receipt says so. After the send main holds
+// every premium given, never more than the limit.
+TEST_P(Payment, WaitingPremiumsCountAgainstTheDayLimit)
+{
+    if (!online())
+        GTEST_SKIP() << "off-line no sale gets the grade premium";
+    const QDate day(2024, 1, 15); // the sales' day, main's too
+    zem::setServerDateForTest(day);
+    savetest::exec(MainCn,
+        QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdJumsu) "
+                       "Values (5, 5, '홍길동', 0)"));
+    PosCstPointUpSelt00 = 1;
+    PosCstPointUpAdd00 = 100;
+    const struct
+    {
+        const char *name;
+        qint32 limit;
+        qint32 usedOnMain; // the day's uses main held before (another checkout's)
+        bool secondPremium;
+    } cases[] = {
+        {"once a day", 1, 0, false},
+        {"twice a day", 2, 0, true},
+        {"twice a day, one used on main", 2, 1, false},
+    };
+    const QString premiumLine = QStringLiteral("추가점수{+} : ");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PosCstPointUpCnt00 = c.limit;
+        savetest::exec(MainCn, QStringLiteral("Update CstCode Set CcdSss2=?, CcdSss3=?"),
+            {c.usedOnMain == 0 ? 0 : 11500 + c.usedOnMain, 20240115});
+        savetest::holdMainSaleFault();
+        for (const bool premium : {true, c.secondPremium}) {
+            host.closed = 0;
+            sale({1}, 9999);
+            gPanChitCs.CstKey = won(5);
+            QFile::remove(gsSetPrnPort);
+            open();
+            payCash(QStringLiteral("10000"));
+            ASSERT_EQ(host.closed, 1);
+            ASSERT_TRUE(zem::lastSaveWaits());
+            EXPECT_EQ(gPanChitCs.CstPntUpCnt, premium ? won(100) : Money());
+            EXPECT_EQ(printed().contains(zem::toKoreanBytes(premiumLine)), premium);
+        }
+        EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
+        savetest::dropMainSaleFault();
+        EXPECT_TRUE(zem::sendWaiting());
+        EXPECT_EQ(count(MainCn, QStringLiteral("Select CcdSss2 From CstCode")),
+            11500 + c.usedOnMain + 1 + (c.secondPremium ? 1 : 0));
+        EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PctWaitCs")), 0);
+    }
+}
+
 // The main database does not take the save of a customer's sale (it refuses the commit, or
 // the rows themselves): the sale waits in the outbox, and its receipt is an off-line sale's,
 // byte for byte, without the points the main database may never hold. Off-line the same sale
@@ -983,14 +1038,14 @@ TEST_P(WaitingSaleReceipt, MainRefusedTheRows)
 }
 
 // The customer's credit sale, stored, loaded back and paid with a cash receipt; then a sale
-// of the customer's with one. The main database takes neither payment: each marks the slips
-// it wrote off-line and no other, the sale its slip and money slip, the repayment its money
-// slip alone. The credit sale's slip keeps the flag of its own save, so its reprint prints
-// the points of a sale the main database took.
+// of the customer's with one. Each save marks the slips it wrote as the main database took
+// them, the repayment the credit sale's slip it rewrote with its own figures too: the
+// slip's reprint is the receipt its last save printed, with the points main held then or,
+// off-line, none.
 class WaitingSlipMarks : public WaitingSaleReceipt
 {
 protected:
-    void payBoth(const std::function<void()> &breakMain)
+    void storeCreditSale()
     {
         addCustomer();
         sale({1}, 9999);
@@ -998,54 +1053,74 @@ protected:
         gPanChitCs.Money = Money();
         gPanChitCs.Oisang = gPanChitCs.Hab;
         ASSERT_TRUE(PanSaleSave());
+    }
+
+    // Pays the credit slip in gPanChitCs back (as the credit key loads it), or a new sale of
+    // the customer's, with a cash receipt: the receipt printed after the drawer's pulse.
+    QByteArray payWithCashReceipt(bool repayment)
+    {
+        host = FakeHost();
+        host.receipts = {Reply()};
+        if (repayment) {
+            EXPECT_EQ(PanChitLoadById(gPanChitCs.Date, gPanChitCs.ChtNo, 0), -1);
+            gPanChitCs.Oisang = Money();
+            giCashMode = -2;
+        } else {
+            sale({1}, 9999);
+            gPanChitCs.CstKey = won(5);
+        }
+        QFile::remove(gsSetPrnPort);
+        open();
+        pay->KeyF11MoneyChk();
+        payCash(QStringLiteral("10000"));
+        EXPECT_EQ(host.closed, 1);
+        const QByteArray drawer("\x1bp\0@P", 5);
+        const QByteArray out = printed();
+        EXPECT_TRUE(out.startsWith(drawer));
+        return out.mid(drawer.size());
+    }
+
+    // The stored slip's mark; its reprint is receipt again under the lines of a reprint (an
+    // off-line sale's without the customer's points).
+    void expectSlip(const QString &date, qint32 chtNo, qint32 mark, const QByteArray &receipt)
+    {
+        EXPECT_EQ(count(PosCn,
+                      QStringLiteral("Select PctOnLineChk From PanChitCs Where PctDate=? "
+                                     "And PctChtNo=?"),
+                      {date, chtNo}),
+            mark);
+        QFile::remove(gsSetPrnPort);
+        PrtReceipt(date, chtNo, 1);
+        QByteArray reprint = printed();
+        for (const QString &reprintOnly :
+            {QStringLiteral("(재 발 행 영 수 증)"), QStringLiteral("재발행됨  Date: ")}) {
+            const qsizetype at = reprint.indexOf(zem::toKoreanBytes(reprintOnly));
+            ASSERT_GE(at, 0) << reprintOnly.toStdString();
+            reprint.remove(at, reprint.indexOf('\n', at) + 1 - at);
+        }
+        // At the payment the cash receipt's copy followed.
+        EXPECT_EQ(receipt.left(reprint.size()), reprint);
+        const bool offLine = mark == 2;
+        EXPECT_EQ(
+            receipt.contains(zem::toKoreanBytes(QStringLiteral("오프라인에서 계산한 영수증"))),
+            offLine);
+        EXPECT_EQ(receipt.contains(zem::toKoreanBytes(QStringLiteral("현 재 점 수 : "))), !offLine);
+    }
+
+    void payBoth(const std::function<void()> &breakMain)
+    {
+        storeCreditSale();
         if (online())
             breakMain();
-        const struct
-        {
-            const char *name;
-            bool repayment;
-            qint32 slipMark; // the stored sale slip's afterwards
-        } cases[] = {
-            {"credit repayment", true, online() ? 1 : 2},
-            {"sale", false, 2},
-        };
-        for (const auto &c : cases) {
-            SCOPED_TRACE(c.name);
-            host = FakeHost();
-            host.receipts = {Reply()};
-            if (c.repayment) {
-                // As the credit key loads it.
-                ASSERT_EQ(PanChitLoadById(gPanChitCs.Date, gPanChitCs.ChtNo, 0), -1);
-                gPanChitCs.Oisang = Money();
-                giCashMode = -2;
-            } else {
-                sale({1}, 9999);
-                gPanChitCs.CstKey = won(5);
-            }
-            open();
-            pay->KeyF11MoneyChk();
-            payCash(QStringLiteral("10000"));
-            ASSERT_EQ(host.closed, 1);
-            const QString date = gPanChitCs.Date;
-            const qint32 chtNo = gPanChitCs.ChtNo;
-            EXPECT_EQ(count(PosCn,
-                          QStringLiteral("Select PctOnLineChk From PanChitCs Where PctDate=? "
-                                         "And PctChtNo=?"),
-                          {date, chtNo}),
-                c.slipMark);
+        for (const bool repayment : {true, false}) {
+            SCOPED_TRACE(repayment ? "credit repayment" : "sale");
+            const QByteArray receipt = payWithCashReceipt(repayment);
+            expectSlip(gPanChitCs.Date, gPanChitCs.ChtNo, 2, receipt);
             EXPECT_EQ(count(PosCn,
                           QStringLiteral("Select PmoOnLineChk From PanMoneyCs Where PmoYear<>0 "
                                          "And PmoNo=?"),
                           {gPanMoneyCs.No}),
                 2);
-            QFile::remove(gsSetPrnPort);
-            PrtReceipt(date, chtNo, 1);
-            const QByteArray reprint = printed();
-            const bool offLine = c.slipMark == 2;
-            const QString offLineLine = QStringLiteral("오프라인에서 계산한 영수증");
-            const QString pointsLine = QStringLiteral("현 재 점 수 : ");
-            EXPECT_EQ(reprint.contains(zem::toKoreanBytes(offLineLine)), offLine);
-            EXPECT_EQ(reprint.contains(zem::toKoreanBytes(pointsLine)), !offLine);
         }
         EXPECT_EQ(
             count(PosCn, QStringLiteral("Select Count(*) From PanMoneyCs Where PmoYear<>0")), 2);
@@ -1060,6 +1135,27 @@ TEST_P(WaitingSlipMarks, MainRefusedTheCommit)
 TEST_P(WaitingSlipMarks, MainRefusedTheRows)
 {
     payBoth([] { savetest::refuseMainSaleRows(); });
+}
+
+// The other way round: the main database refused the credit sale's commit, and takes the
+// repayment, whose save sends the credit sale ahead of it. The credit slip is on-line now,
+// and its reprint prints the points main holds.
+TEST_P(WaitingSlipMarks, RepaymentTakenAfterTheCreditSaleWaited)
+{
+    if (!online())
+        GTEST_SKIP() << "needs a main database of its own";
+    savetest::holdMainSaleFault();
+    storeCreditSale();
+    ASSERT_TRUE(zem::lastSaveWaits());
+    EXPECT_EQ(count(PosCn, QStringLiteral("Select PctOnLineChk From PanChitCs")), 2);
+    savetest::dropMainSaleFault();
+    const QByteArray receipt = payWithCashReceipt(true);
+    ASSERT_FALSE(zem::lastSaveWaits());
+    expectSlip(gPanChitCs.Date, gPanChitCs.ChtNo, 1, receipt);
+    const Money onMain
+        = won(count(MainCn, QStringLiteral("Select Cast(CcdJumsu As Integer) From CstCode")));
+    EXPECT_TRUE(receipt.contains(zem::toKoreanBytes(
+        zem::prtLabelLine(QStringLiteral("현 재 점 수 : "), zem::prtAmount(onMain)))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, WaitingSlipMarks,
