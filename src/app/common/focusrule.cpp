@@ -176,7 +176,7 @@ private:
             lookWhereFocusWent();
             return;
         }
-        if (!tillWindow(event.event))
+        if (!madeHere(event.event))
             return;
         if (!in) {
             if (event.detail != XCB_NOTIFY_DETAIL_INFERIOR)
@@ -209,12 +209,20 @@ private:
         m_looking = false;
     }
 
+    // A window the till made, also one Qt has let go already (a window just closed): its id
+    // is among those the display gave this connection.
+    bool madeHere(xcb_window_t id) const
+    {
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        return (id & ~setup->resource_id_mask) == setup->resource_id_base;
+    }
+
     // Not the till's, nor none, the root or the window manager's own, where a manager leaves
     // the focus between two windows.
     bool isAnotherProgram(xcb_window_t focus)
     {
         if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == m_root
-            || tillWindow(focus))
+            || madeHere(focus))
             return false;
         return focus != managerWindow();
     }
