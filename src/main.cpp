@@ -1,3 +1,4 @@
+#include "app/common/focusrule.h"
 #include "app/common/ui.h"
 #include "app/logonfrm.h"
 #include "cardwindows/vanwaitfrm.h"
@@ -45,9 +46,9 @@ int main(int argc, char *argv[])
         QObject::connect(mainWindow.get(), &SdiMainFrm::endProgram, &app, [&] { app.exit(0); });
         mainWindow->show();
         // Nobody else activates it on a screen without a window manager.
-        mainWindow->activateWindow();
+        zem::ui::activateTillWindow(mainWindow.get());
     });
     logOn.show();
-    logOn.activateWindow();
+    zem::ui::activateTillWindow(&logOn);
     return app.exec();
 }

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -59,6 +61,7 @@ const QString PaymentTitle = QStringLiteral("^계산하기$");
 const QString CardTitle = QStringLiteral("^카드승인");
 const QString PrintChoiceTitle = QStringLiteral("^영수증 출력 선택$");
 const QString HeldListTitle = QStringLiteral("^대기 전표 조회$");
+const QString ApprovalWaitTitle = QStringLiteral("^카드승인 \\(IC\\)$");
 
 // Action-log kinds (PosLogs.PlgSel) the steps wait on.
 constexpr int LogSale = 1;
@@ -112,15 +115,28 @@ protected:
         // The card network's stand-in on a free port, and the settings pointed at it.
         if (!m_ownAgent)
             return;
-        m_agent.start(
-            QStringLiteral(ZEM_KICCAGENT_PROGRAM), {QStringLiteral("--port"), QStringLiteral("0")});
+        ASSERT_NO_FATAL_FAILURE(startAgent({QStringLiteral("--port"), QStringLiteral("0")}));
+        ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+            {{QStringLiteral("giSetKiccPort"), m_agentPort},
+                {QStringLiteral("giSetVanWait"), QStringLiteral("30")}}));
+    }
+
+    // The card network's stand-in with these options; the port it took is kept.
+    void startAgent(const QStringList &options)
+    {
+        m_agent.start(QStringLiteral(ZEM_KICCAGENT_PROGRAM), options);
         ASSERT_TRUE(m_agent.waitForStarted(10000));
         ASSERT_TRUE(waitForLine(m_agent)) << "the KICC stand-in names no port";
-        const QByteArray port = m_agent.readLine().trimmed().split(' ').value(1);
-        ASSERT_FALSE(port.isEmpty());
-        ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
-            {{QStringLiteral("giSetKiccPort"), QString::fromLatin1(port)},
-                {QStringLiteral("giSetVanWait"), QStringLiteral("30")}}));
+        m_agentPort = QString::fromLatin1(m_agent.readLine().trimmed().split(' ').value(1));
+        ASSERT_FALSE(m_agentPort.isEmpty());
+    }
+
+    // The stand-in answers on the same port from now on as the options say.
+    void restartAgent(const QStringList &options)
+    {
+        m_agent.terminate();
+        ASSERT_TRUE(m_agent.waitForFinished(10000));
+        ASSERT_NO_FATAL_FAILURE(startAgent(QStringList {QStringLiteral("--port"), m_agentPort} + options));
     }
 
     void TearDown() override
@@ -496,6 +512,7 @@ protected:
 
     // False: the demo shop's settings stay as made, and the case starts its agent itself.
     bool m_ownAgent = true;
+    QString m_agentPort;
     QTemporaryDir m_home;
     QProcess m_server;
     QProcess m_agent;
@@ -725,6 +742,60 @@ protected:
         QThread::msleep(300);
         click(388, 726);
     }
+
+    // Logged on, the customer registration up (form), its name and mobile number typed.
+    void registrationToItsMobileNumber(QString &form)
+    {
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        clickCustomerRegistration();
+        form = waitWindow(QStringLiteral("^고객신규등록$"));
+        ASSERT_FALSE(form.isEmpty()) << "no customer registration";
+        type(QStringLiteral("Kim"));
+        for (int i = 0; i < 4; ++i) // to the mobile number
+            key(QStringLiteral("Return"));
+        type(QStringLiteral("010-1234-0000"));
+    }
+
+    // The customer registration filled in by clicks into its boxes, each click followed at
+    // once by its text at 1 ms a key: every key reaches the box clicked, and the customer is
+    // stored so.
+    void clickIntoBoxesThenKeysAtOnce()
+    {
+        QString form;
+        ASSERT_NO_FATAL_FAILURE(registrationToItsMobileNumber(form));
+        // The boxes' places in the window (the till's layout), from the mobile number's box.
+        const struct
+        {
+            const char *box;
+            int x, y;
+            const char *text;
+        } clicks[] = {{"address", 400, 352, "suwon"}, {"telephone", 400, 260, "0311234"},
+            {"address", 400, 352, "12"}};
+        for (const auto &c : clicks) {
+            SCOPED_TRACE(c.box);
+            QStringList keys {QStringLiteral("mousemove"), QStringLiteral("--window"), form,
+                QString::number(c.x), QString::number(c.y), QStringLiteral("click"),
+                QStringLiteral("1"), QStringLiteral("key"), QStringLiteral("--delay"),
+                QStringLiteral("1")};
+            for (const char *character = c.text; *character; ++character)
+                keys << QString(QLatin1Char(*character));
+            bool ok = false;
+            xdotool(keys, StepWaitMs, &ok);
+            ASSERT_TRUE(ok);
+        }
+        // "확인"
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), form,
+            QStringLiteral("390"), QStringLiteral("557"), QStringLiteral("click"),
+            QStringLiteral("1")});
+        EXPECT_TRUE(waitGone(QStringLiteral("^고객신규등록$"))) << "the registration stays";
+        shot(QStringLiteral("registration-clicked-and-typed"));
+        EXPECT_EQ(number("main.db",
+                      QStringLiteral("Select Count(*) From CstCode Where CcdName='Kim' And "
+                                     "CcdHp='010-1234-0000' And CcdTel='0311234' And "
+                                     "CcdJuso='suwon12'")),
+            1)
+            << "a key typed behind a click reached another box";
+    }
 };
 
 const QString RemoteSupportTitle = QStringLiteral("^원격제어$");
@@ -940,14 +1011,8 @@ TEST_F(XDisplayKeys, ScanIsRungUpWholeWhenTheKeyboardIsTakenAwayAMoment)
 // stored with the customer, not refused as missing.
 TEST_F(XDisplayKeys, ClickOnRegisterAfterTheKeyboardWasTakenAwayStoresTheLastBox)
 {
-    ASSERT_NO_FATAL_FAILURE(logOn());
-    clickCustomerRegistration();
-    const QString form = waitWindow(QStringLiteral("^고객신규등록$"));
-    ASSERT_FALSE(form.isEmpty()) << "no customer registration";
-    type(QStringLiteral("Kim"));
-    for (int i = 0; i < 4; ++i) // to the mobile number
-        key(QStringLiteral("Return"));
-    type(QStringLiteral("010-1234-0000"));
+    QString form;
+    ASSERT_NO_FATAL_FAILURE(registrationToItsMobileNumber(form));
     key(QStringLiteral("Return"));
     type(QStringLiteral("Suwon 12"));
     QThread::msleep(300);
@@ -969,6 +1034,18 @@ TEST_F(XDisplayKeys, ClickOnRegisterAfterTheKeyboardWasTakenAwayStoresTheLastBox
                   QStringLiteral("Select Count(*) From CstCode Where CcdName='Kim' And "
                                  "CcdHp='010-1234-0000' And CcdJuso='Suwon 12'")),
         1);
+}
+
+TEST_F(XDisplayKeys, KeysTypedRightAfterAClickReachTheBoxClicked)
+{
+    clickIntoBoxesThenKeysAtOnce();
+}
+
+TEST_F(XDisplayKeys, KeysTypedRightAfterAClickReachTheBoxClickedUnderAWindowManager)
+{
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
+    ASSERT_FALSE(HasFailure());
+    clickIntoBoxesThenKeysAtOnce();
 }
 
 // Three of the same goods then another in one stream at a scanner's pace: the fourth scan's
@@ -1441,6 +1518,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_scanner >= 0)
+            ::close(m_scanner);
         if (m_stopped)
             ::kill(pid_t(m_program.processId()), SIGCONT);
         if (m_other.state() != QProcess::NotRunning) {
@@ -1571,10 +1650,179 @@ protected:
         EXPECT_EQ(otherText(), QLatin1String("777")) << "the till's scan reached the other program";
     }
 
+    // The till's scanner on a serial port: a pseudo-terminal whose other end the case writes.
+    void useSerialScanner()
+    {
+        m_scanner = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(m_scanner, 0);
+        ASSERT_EQ(::grantpt(m_scanner), 0);
+        ASSERT_EQ(::unlockpt(m_scanner), 0);
+        ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+            {{QStringLiteral("giSetHandScaner"), QStringLiteral("0")},
+                {QStringLiteral("giSetScanPort"), QStringLiteral("1")},
+                {QStringLiteral("gsSetScan"), QStringLiteral("9600,N,8,1")},
+                {QStringLiteral("gsSetScanDevice"),
+                    QString::fromLocal8Bit(::ptsname(m_scanner))}}));
+    }
+
+    void scanSerially(const QString &code)
+    {
+        const QByteArray sent = code.toLatin1() + '\r';
+        ASSERT_EQ(::write(m_scanner, sent.constData(), size_t(sent.size())), sent.size());
+    }
+
+    // The window up: with another program on the screen a manager places it around that one,
+    // so its place is not checked.
+    bool waitShown(const QString &title)
+    {
+        return waitFor([&] { return visible(title); }, WindowWaitMs);
+    }
+
+    // A window the till opens by itself while the cashier types into another program.
+    struct ByItself
+    {
+        const char *what;
+        // The card stand-in's options from this case on; none: as it is.
+        QStringList agent;
+        // At the till, before the cashier goes to the other program.
+        std::function<void()> atTheTill;
+        // With the other program in front: what brings the window up, until it is there.
+        std::function<void()> meanwhile;
+        // Typed once the cashier is back at the till, and what it must leave.
+        std::function<void()> back;
+    };
+
+    // The other program, typed into before and after the window comes up, keeps the focus
+    // and every key; the till rings none of them up. Back at the till (its sales window
+    // activated), the window that came up takes the keys typed at once.
+    void windowsOpenedByThemselves(const std::vector<ByItself> &cases)
+    {
+        ASSERT_NO_FATAL_FAILURE(useSerialScanner());
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        const QString main = waitWindow(MainTitle);
+        ASSERT_FALSE(main.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(startOtherClient());
+        QString typed;
+        for (const ByItself &c : cases) {
+            SCOPED_TRACE(c.what);
+            if (!c.agent.isEmpty()) {
+                ASSERT_NO_FATAL_FAILURE(restartAgent(c.agent));
+            }
+            ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+            ASSERT_NO_FATAL_FAILURE(c.atTheTill());
+            ASSERT_NO_FATAL_FAILURE(giveFocus(m_otherWindow));
+            type(QStringLiteral("12345"));
+            ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+            // Past the till's wait for an activation the display never gave.
+            QThread::msleep(1300);
+            type(QStringLiteral("67890"));
+            typed += QStringLiteral("1234567890");
+            EXPECT_TRUE(waitFor([&] { return otherText() == typed; }, StepWaitMs))
+                << "the other program got \"" << otherText().toStdString() << "\" of \""
+                << typed.toStdString() << "\"";
+            EXPECT_EQ(QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).trimmed()),
+                m_otherWindow)
+                << "a window of the till took the focus";
+            ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+            ASSERT_NO_FATAL_FAILURE(c.back());
+            EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
+                << "a window stays";
+            EXPECT_EQ(number("main.db",
+                          QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And "
+                                         "(PlgText1 Like '%12345%' Or PlgText1 Like '%67890%')")),
+                0)
+                << "the till rang up keys typed into the other program";
+            if (HasFailure())
+                return;
+        }
+    }
+
+    void windowsOpenedByThemselvesCases()
+    {
+        using zemtest::Tender;
+        const QString unknown = QStringLiteral("8809999999990");
+        const QString third = QStringLiteral("8801000000036");
+        const QString fourth = QStringLiteral("8801000000043");
+        // The card road to its request (Space, card, the amount and its Enter), until the
+        // till waits on the answer.
+        const auto requestApproval = [&] {
+            typeFast(zemtest::paymentKeys(Tender::Card, false).chopped(1));
+            ASSERT_TRUE(waitShown(ApprovalWaitTitle)) << "no approval wait";
+        };
+        const auto rungUp = [&](const QString &code) {
+            const qint64 lines = logCount(LogSale) + 1;
+            typeFast(code + u'\r');
+            EXPECT_TRUE(waitLog(LogSale, lines)) << "the scan typed back at the till was lost";
+            EXPECT_EQ(number("main.db",
+                          QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And "
+                                         "PlgText1 Like '%%1%'")
+                              .arg(code)),
+                1)
+                << "the scan was not rung up whole";
+        };
+        windowsOpenedByThemselves({
+            {"a serial scan of an unknown code: its notice", {}, [] {},
+                [&] {
+                    ASSERT_NO_FATAL_FAILURE(scanSerially(unknown));
+                    ASSERT_TRUE(waitShown(NoticeTitle)) << "no notice";
+                },
+                [&] {
+                    // The next scan closes the notice and is rung up.
+                    rungUp(other);
+                    EXPECT_TRUE(waitGone(NoticeTitle)) << "the notice stays";
+                }},
+            {"a serial scan of goods in the sale: the merge question", {}, [] {},
+                [&] {
+                    ASSERT_NO_FATAL_FAILURE(scanSerially(other));
+                    ASSERT_TRUE(waitShown(QuestionTitle)) << "no question";
+                },
+                [&] {
+                    key(QStringLiteral("Return"));
+                    EXPECT_TRUE(waitFor([&] { return merges() == 1; }, StepWaitMs))
+                        << "the Enter did not merge";
+                }},
+            {"the till stopped with an unknown code typed before the switch", {},
+                [&] {
+                    ASSERT_NO_FATAL_FAILURE(stopProgram(SIGSTOP));
+                    typeFast(unknown + u'\r');
+                },
+                [&] {
+                    ASSERT_NO_FATAL_FAILURE(stopProgram(SIGCONT));
+                    ASSERT_TRUE(waitShown(NoticeTitle)) << "no notice";
+                },
+                [&] { rungUp(third); }},
+            {"a card approved after the stand-in's delay: the receipt choice",
+                {QStringLiteral("--delay"), QStringLiteral("3000")},
+                [&] { ASSERT_NO_FATAL_FAILURE(requestApproval()); },
+                [&] {
+                    ASSERT_TRUE(waitShown(PrintChoiceTitle)) << "no receipt choice";
+                },
+                [&] {
+                    key(QStringLiteral("Escape"));
+                    EXPECT_TRUE(waitSales(1)) << "the card payment was not stored";
+                    expectTenders(1, 0);
+                    rungUp(fourth);
+                }},
+            {"a card declined after the stand-in's delay: the card window",
+                {QStringLiteral("--delay"), QStringLiteral("3000"), QStringLiteral("--mode"),
+                    QStringLiteral("decline")},
+                [&] { ASSERT_NO_FATAL_FAILURE(requestApproval()); },
+                [&] { ASSERT_TRUE(waitGone(ApprovalWaitTitle)) << "no answer"; },
+                [&] {
+                    key(QStringLiteral("Escape"));
+                    key(QStringLiteral("Escape"));
+                    EXPECT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
+                    EXPECT_EQ(mainSales(), 1);
+                    expectTenders(1, 0);
+                }},
+        });
+    }
+
     QProcess m_other;
     QString m_otherWindow;
     QByteArray m_otherSaid;
     bool m_stopped = false;
+    int m_scanner = -1;
 };
 
 } // namespace
@@ -1606,6 +1854,54 @@ TEST_F(XDisplayAnotherProgram,
     ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     keysTypedIntoAnotherProgram(Till::Stopped);
+}
+
+// Windows the till opens by itself while the cashier types into another program: by a serial
+// scan, a card network's answer and the end of a stop.
+TEST_F(XDisplayAnotherProgram, WindowsOpenedByThemselvesLeaveAnotherProgramItsKeys)
+{
+    windowsOpenedByThemselvesCases();
+}
+
+TEST_F(XDisplayAnotherProgram, WindowsOpenedByThemselvesLeaveAnotherProgramItsKeysUnderAWindowManager)
+{
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
+    ASSERT_FALSE(HasFailure());
+    windowsOpenedByThemselvesCases();
+}
+
+// Under a window manager Alt+Tab leaves the till for another program and comes back: the keys
+// typed there are that program's, and back at the till a scan is rung up whole.
+TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAltTabLeavesTheTillAndComesBack)
+{
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const QString main = waitWindow(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ringUp(repeated, 0));
+    ASSERT_NO_FATAL_FAILURE(startOtherClient());
+    ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+    const auto focused = [&] {
+        return QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).trimmed());
+    };
+    key(QStringLiteral("alt+Tab"));
+    ASSERT_TRUE(waitFor([&] { return focused() == m_otherWindow; }, StepWaitMs))
+        << "Alt+Tab did not reach the other program";
+    type(QStringLiteral("777"));
+    EXPECT_TRUE(waitFor([&] { return otherText() == QLatin1String("777"); }, StepWaitMs))
+        << "the other program got \"" << otherText().toStdString() << "\" of 777";
+    key(QStringLiteral("alt+Tab"));
+    ASSERT_TRUE(waitFor([&] { return focused() == main; }, StepWaitMs))
+        << "Alt+Tab did not come back to the till";
+    typeFast(other + u'\r');
+    EXPECT_TRUE(waitLog(LogSale, 2)) << "the scan typed back at the till was lost";
+    EXPECT_FALSE(visible(NoticeTitle)) << "the scan was split";
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 "
+                                 "Like '%777%'")),
+        0);
+    EXPECT_EQ(otherText(), QLatin1String("777")) << "the till's keys reached the other program";
 }
 
 // A screen locker takes the keyboard within a second while the till is in front: idle, busy

@@ -1,6 +1,7 @@
 #include "app/common/keystream.h"
 
 #include "app/common/commandguard.h"
+#include "app/common/focusrule.h"
 #include "app/common/formevents.h"
 #include "app/common/tillfilters.h"
 #include "app/common/xkeyboard.h"
@@ -12,6 +13,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -27,6 +29,9 @@ namespace zem::ui {
 namespace {
 
 using Key = TypedKey;
+
+// How long keys wait behind a click read from the display that Qt never hands on.
+constexpr int ClickWaitMs = 300;
 
 // What a window of the till says of its keys before it is shown.
 struct Traits
@@ -84,7 +89,8 @@ public:
                         return nativeKey(key, menuKey, modifierOnly);
                     },
             [this](QWidget *typedInto) { nativeAltAlone(typedInto); },
-            [this]() -> QWidget * { return m_entry; }});
+            [this] { nativeClick(); }});
+        watchFocus([this]() -> QWidget * { return m_entry; });
     }
 
     // What a window of the till says of its keys, before it is shown.
@@ -161,7 +167,7 @@ public:
             return false;
         // An open menu's keys go through the queue too: an item they choose may open a window
         // before Qt hands on a key passed to it, and the keys typed behind would pass it.
-        if (m_queue.empty() && !QApplication::activePopupWidget()) {
+        if (m_queue.empty() && !m_clicks && !QApplication::activePopupWidget()) {
             if (menuKey)
                 return false;
             QWidget *modal = QApplication::activeModalWidget();
@@ -186,6 +192,32 @@ public:
             enqueue({Qt::Key_Alt, Qt::NoModifier, {}, window});
     }
 
+    // Offered to each parent of the control in turn while not taken: counted once.
+    void clickHandedOn(const QMouseEvent *press)
+    {
+        if (press == m_pressSeen && press->timestamp() == m_pressSeenAt)
+            return;
+        m_pressSeen = press;
+        m_pressSeenAt = press->timestamp();
+        --m_clicks;
+        schedulePump();
+    }
+
+    // A click read from the display: the keys read after it wait until Qt has handed on its
+    // press (the focus moved to the box clicked), or ClickWaitMs for one it never hands on.
+    void nativeClick()
+    {
+        if (!m_entry)
+            return;
+        ++m_clicks;
+        QTimer::singleShot(ClickWaitMs, this, [this, click = ++m_lastClick] {
+            if (click == m_lastClick && m_clicks) {
+                m_clicks = 0;
+                schedulePump();
+            }
+        });
+    }
+
     // A command of the sales window that another way than its keys started (a menu item):
     // the keys behind it wait until it is done or for the window it opens.
     void runCommand(const std::function<void()> &command)
@@ -202,6 +234,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress && event->spontaneous() && m_clicks
+            && watched->isWidgetType())
+            clickHandedOn(static_cast<QMouseEvent *>(event));
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
             windowEvent(watched, type);
             return false;
@@ -223,7 +258,7 @@ protected:
         }
         Key typed {key->key(), key->modifiers(), key->text(), widget->window()};
         bool forEntry = false;
-        if (m_queue.empty()) {
+        if (m_queue.empty() && !m_clicks) {
             const Taker taker = takerOf(widget->window());
             forEntry = heldByMenuBar(typed, taker);
             // An open menu hands its keys on to the bar itself.
@@ -382,16 +417,16 @@ private:
 
     // A window's controls learn they have the focus while it is active (a payment box takes
     // its amount then): it is asked for once, and keys wait for it, unless it never comes (a
-    // manager that keeps the keyboard elsewhere).
+    // manager that keeps the keyboard elsewhere). While the cashier works in another program
+    // they wait for the return.
     void askActivation(const Taker &taker)
     {
         if (!taker.activationOwed)
             return;
         Window &tracked = *taker.window;
         tracked.state = Window::Activating;
-        if (!focusOnAnotherProgram())
-            tracked.window->activateWindow();
-        QTimer::singleShot(ActivationWaitMs, this, [this, window = tracked.window] {
+        activateTillWindow(tracked.window);
+        afterActivationWait(this, ActivationWaitMs, [this, window = tracked.window] {
             Window *late = trackedOf(window);
             if (late && late->state == Window::Activating) {
                 late->state = Window::Active;
@@ -584,7 +619,7 @@ private:
     {
         m_pumpScheduled = false;
         std::erase_if(m_windows, [](const Window &tracked) { return !tracked.window; });
-        while (!m_queue.empty()) {
+        while (!m_queue.empty() && !m_clicks) {
             Taker taker = takerOf(m_queue.front().window);
             if (heldByMenuBar(m_queue.front(), taker)) {
                 letGoMenus();
@@ -678,6 +713,11 @@ private:
     size_t m_nextPassing = 0;
     bool m_pumpScheduled = false;
     bool m_scanOwed = false;
+    // Clicks read from the display whose press Qt has not handed on yet.
+    int m_clicks = 0;
+    quint64 m_lastClick = 0;
+    const QEvent *m_pressSeen = nullptr;
+    quint64 m_pressSeenAt = 0;
 };
 
 } // namespace

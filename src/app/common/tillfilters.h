@@ -15,6 +15,8 @@ enum class TillFilter {
     KeyboardAway,
     // The window under a closed modal one made active again (ui.h).
     WindowActivation,
+    // A window shown while the cashier works in another program takes no focus (focusrule.h).
+    FocusRule,
 };
 
 void installTillFilter(TillFilter which, QObject *filter);

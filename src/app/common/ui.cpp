@@ -1,5 +1,6 @@
 #include "app/common/ui.h"
 
+#include "app/common/focusrule.h"
 #include "app/common/tillfilters.h"
 #include "app/common/windowcaption.h"
 
@@ -57,7 +58,7 @@ protected:
             // the input focus, or Qt deactivates it a moment later and its box loses what
             // the cashier typed meanwhile.
             if (next && next->isVisible())
-                next->activateWindow();
+                activateTillWindow(next);
         });
         return false;
     }

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QSet>
-#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -17,25 +16,6 @@ namespace zem::ui {
 
 #ifdef ZEM_HAVE_XCB
 namespace {
-
-// The till's window of an X window id; null for another program's.
-QWindow *tillWindow(xcb_window_t id)
-{
-    for (QWindow *window : QGuiApplication::allWindows()) {
-        if (window->handle() && xcb_window_t(window->winId()) == id)
-            return window;
-    }
-    return nullptr;
-}
-
-xcb_window_t inputFocus(xcb_connection_t *connection)
-{
-    xcb_get_input_focus_reply_t *reply
-        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
-    std::free(reply);
-    return focus;
-}
 
 // On X the keys are read in batches and handed on later, after keys read before them may have
 // opened a modal window: Qt drops a key whose window that one blocks before any filter sees
@@ -55,8 +35,14 @@ public:
             return false;
         auto *event = static_cast<xcb_generic_event_t *>(message);
         const uint8_t kind = event->response_type & 0x7f;
-        if (kind == XCB_MAP_NOTIFY) {
-            watchClose(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+            // A grab (a manager's Alt+Tab) or a focus move between Alt's press and release
+            // makes no Alt alone of it.
+            m_altAlone = false;
+            return false;
+        }
+        if (kind == XCB_BUTTON_PRESS) {
+            pressed(reinterpret_cast<xcb_button_press_event_t *>(event));
             return false;
         }
         if (kind == XCB_MAPPING_NOTIFY) {
@@ -108,43 +94,18 @@ public:
     }
 
 private:
-    // A window of the till just mapped: its close is watched from now on.
-    void watchClose(xcb_window_t id)
+    void pressed(const xcb_button_press_event_t *press)
     {
-        QWindow *window = tillWindow(id);
-        if (!window || window->type() == Qt::Popup || window->type() == Qt::ToolTip
-            || m_watched.contains(window))
+        constexpr xcb_button_t FirstWheel = 4, LastWheel = 7;
+        QWidget *window = QWidget::find(WId(press->event));
+        if (!window || (press->detail >= FirstWheel && press->detail <= LastWheel))
             return;
-        m_watched.insert(window);
-        QObject::connect(
-            window, &QObject::destroyed, qApp, [this, window] { m_watched.remove(window); });
-        // Emitted before the window is unmapped: the display still gives it the keys.
-        QObject::connect(
-            window, &QWindow::visibleChanged, qApp,
-            [this, window](bool shown) {
-                if (!shown)
-                    handOver(window);
-            },
-            Qt::DirectConnection);
-    }
-
-    // The closing window has the display's focus: it goes to the till's window that takes
-    // the keys next, before the display reverts it to none, the root or the window under the
-    // pointer (another program's, maybe), and before a window manager moves it in its time.
-    void handOver(QWindow *closing)
-    {
-        if (inputFocus(m_connection) != xcb_window_t(closing->winId()))
+        // Qt drops a press on a window that a modal one blocks.
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!QApplication::activePopupWidget() && modal && window->window() != modal
+            && !modal->isAncestorOf(window))
             return;
-        QWindow *next = closing->transientParent();
-        if (!next || !next->isVisible()) {
-            QWidget *entry = m_taker.entry ? m_taker.entry() : nullptr;
-            next = entry && entry->isVisible() ? entry->windowHandle() : nullptr;
-        }
-        if (!next || next == closing || !next->handle())
-            return;
-        xcb_set_input_focus(
-            m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()), XCB_CURRENT_TIME);
-        xcb_flush(m_connection);
+        m_taker.click();
     }
 
     // The key of an X key code as the keyboard map gives it. False for a code without one.
@@ -243,7 +204,6 @@ private:
 
     xcb_connection_t *m_connection;
     XKeyTaker m_taker;
-    QSet<QWindow *> m_watched;
     QList<xcb_keysym_t> m_keysyms;
     xcb_keycode_t m_firstCode = 0;
     uint8_t m_perCode = 0;
@@ -253,57 +213,9 @@ private:
     xcb_keycode_t m_altCode = 0;
     QPointer<QWidget> m_altWindow;
 };
-xcb_connection_t *tillConnection = nullptr;
-
-// The window a manager names on the root window as its own; none without a manager.
-xcb_window_t managerWindow(xcb_connection_t *connection, xcb_window_t root)
-{
-    static xcb_atom_t checkAtom = XCB_NONE;
-    if (checkAtom == XCB_NONE) {
-        static const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
-        checkAtom = atom ? atom->atom : XCB_NONE;
-        std::free(atom);
-    }
-    xcb_get_property_reply_t *property = xcb_get_property_reply(connection,
-        xcb_get_property(connection, 0, root, checkAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    xcb_window_t manager = XCB_NONE;
-    if (property && xcb_get_property_value_length(property) >= int(sizeof(xcb_window_t)))
-        manager = *static_cast<xcb_window_t *>(xcb_get_property_value(property));
-    std::free(property);
-    return manager;
-}
 
 } // namespace
 #endif
-
-bool focusOnAnotherProgram()
-{
-#ifdef ZEM_HAVE_XCB
-    xcb_connection_t *connection = tillConnection;
-    if (!connection)
-        return false;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t root = screen ? screen->root : XCB_NONE;
-    xcb_window_t focus = inputFocus(connection);
-    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == root
-        || focus == managerWindow(connection, root))
-        return false;
-    // The window or one of its parents below the root is one of the till's.
-    for (int depth = 0; depth < 8 && focus != XCB_NONE && focus != root; ++depth) {
-        if (tillWindow(focus))
-            return false;
-        xcb_query_tree_reply_t *tree
-            = xcb_query_tree_reply(connection, xcb_query_tree(connection, focus), nullptr);
-        focus = tree ? tree->parent : XCB_NONE;
-        std::free(tree);
-    }
-    return true;
-#else
-    return false;
-#endif
-}
 
 void watchXKeys(XKeyTaker taker)
 {
@@ -315,7 +227,6 @@ void watchXKeys(XKeyTaker taker)
     if (watching || !connection)
         return;
     watching = true;
-    tillConnection = connection;
     QCoreApplication::instance()->installNativeEventFilter(
         new NativeKeys(connection, std::move(taker)));
 #else

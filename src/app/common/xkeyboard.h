@@ -29,21 +29,13 @@ struct XKeyTaker
     std::function<bool(const TypedKey &key, bool menuKey, bool modifierOnly)> key;
     // Alt pressed and let go with no key between, its press taken.
     std::function<void(QWidget *window)> altAlone;
-    // The window that takes the keys when no other window of the till is up.
-    std::function<QWidget *()> entry;
+    // A mouse button pressed on a window of the till that it does not block: Qt hands the
+    // press on later than the keys read after it are taken.
+    std::function<void()> click;
 };
 
-// On X only (nothing elsewhere): the keys read for the till go to taker, and as a window of
-// the till closes while it has the display's focus, the focus goes to the till's window under
-// it before the display sees it close, so no key typed meanwhile reaches another program's
-// window, or none, while a window manager catches up.
+// On X only (nothing elsewhere): the keys read for the till go to taker.
 void watchXKeys(XKeyTaker taker);
-
-// True when the display has given its focus to another program's window (not one of the
-// till's, nor none, the root or the window manager's own, where a manager leaves it between
-// two windows): the till then asks for no activation, which would take the keyboard from it.
-// False off X.
-bool focusOnAnotherProgram();
 
 // Alt with a letter: the way a menu of the bar is opened.
 inline bool isAltLetter(int key, Qt::KeyboardModifiers modifiers)

@@ -1,5 +1,6 @@
 #include "app/common/zemform.h"
 
+#include "app/common/focusrule.h"
 #include "app/common/keystream.h"
 #include "app/common/ui.h"
 #include "app/common/windowcaption.h"
@@ -54,7 +55,7 @@ void ZemForm::showEvent(QShowEvent *event)
         if (isActiveWindow())
             activateOnce();
     });
-    QTimer::singleShot(ActivationWaitMs, this, [this] { activateOnce(); });
+    afterActivationWait(this, ActivationWaitMs, [this] { activateOnce(); });
 }
 
 bool ZemForm::event(QEvent *event)

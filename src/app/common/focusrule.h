@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QObject;
+
+// Where the display's keyboard focus goes: every move of it to a window of the till is made
+// here. While the cashier works in another program's window, no window of the till takes the
+// focus, however it comes up (a serial scan, a card network's answer, a timer, the end of a
+// long call, a window closing, Qt's own activation of a modal window): it is shown, asks for
+// attention, and the keys typed for that program stay there. Once the cashier comes back to
+// any window of the till, the window on top of the till takes the focus and the waits for an
+// activation put off meanwhile run.
+namespace zem::ui {
+
+// On X only (nothing elsewhere): follows the display's focus from now on. entry is the window
+// that takes the keys when no other window of the till is up.
+void watchFocus(std::function<QWidget *()> entry);
+
+// True from the cashier's going to another program's window (decided once, as the focus
+// leaves the till) until the focus comes back to one of the till's windows. False off X.
+bool cashierElsewhere();
+
+// Gives window the display's focus, as QWidget::activateWindow does, while the cashier is at
+// the till; otherwise it only asks for attention. True when asked for the focus.
+bool activateTillWindow(QWidget *window);
+
+// Runs then after waitMs within context: the wait for an activation that the display may
+// never give. While the cashier is elsewhere it waits on until the cashier comes back.
+void afterActivationWait(QObject *context, int waitMs, std::function<void()> then);
+
+} // namespace zem::ui
