@@ -1815,6 +1815,19 @@ protected:
                     EXPECT_EQ(mainSales(), 1);
                     expectTenders(1, 0);
                 }},
+            {"the payment window opened by Space, another program activated 0.1 s later", {},
+                [&] {
+                    key(QStringLiteral("space"));
+                    QThread::msleep(100);
+                },
+                [&] { ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window"; },
+                [&] {
+                    // Esc in the received box goes to 기록, the next one closes.
+                    key(QStringLiteral("Escape"));
+                    key(QStringLiteral("Escape"));
+                    EXPECT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
+                    rungUp(QStringLiteral("8801000000050"));
+                }},
         });
     }
 
@@ -1857,7 +1870,8 @@ TEST_F(XDisplayAnotherProgram,
 }
 
 // Windows the till opens by itself while the cashier types into another program: by a serial
-// scan, a card network's answer and the end of a stop.
+// scan, a card network's answer, the end of a stop, and one the cashier's key opened just
+// before the switch.
 TEST_F(XDisplayAnotherProgram, WindowsOpenedByThemselvesLeaveAnotherProgramItsKeys)
 {
     windowsOpenedByThemselvesCases();
