@@ -1570,6 +1570,24 @@ protected:
         ASSERT_TRUE(ok) << "window " << id.toStdString() << " does not get the focus";
     }
 
+    // The cashier activates the till's sales window again: the focus goes to the till's
+    // window on top of it, which under a manager need not be the sales window.
+    void comeBack(const QString &main)
+    {
+        const bool manager = m_manager.state() == QProcess::Running;
+        xdotool({manager ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus"), main});
+        const QString till = QString::number(m_program.processId());
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return QString::fromLatin1(
+                           xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowpid")})
+                               .trimmed())
+                    == till;
+            },
+            StepWaitMs))
+            << "the till did not get the focus back";
+    }
+
     void stopProgram(int signal)
     {
         ASSERT_EQ(::kill(pid_t(m_program.processId()), signal), 0);
@@ -1723,7 +1741,7 @@ protected:
             EXPECT_EQ(QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).trimmed()),
                 m_otherWindow)
                 << "a window of the till took the focus";
-            ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+            ASSERT_NO_FATAL_FAILURE(comeBack(main));
             ASSERT_NO_FATAL_FAILURE(c.back());
             EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
                 << "a window stays";
