@@ -1902,8 +1902,9 @@ TEST_F(XDisplayAnotherProgram, WindowsOpenedByThemselvesLeaveAnotherProgramItsKe
     windowsOpenedByThemselvesCases();
 }
 
-// Under a window manager Alt+Tab leaves the till for another program and comes back: the keys
-// typed there are that program's, and back at the till a scan is rung up whole.
+// Under a window manager Alt+Tab leaves the till for another program and comes back, from the
+// sales window, a notice and the payment window: the keys typed there are that program's, back
+// at the till the window left takes its keys, and a scan typed at once is rung up whole.
 TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAltTabLeavesTheTillAndComesBack)
 {
     ZEM_START_WINDOW_MANAGER_OR_SKIP();
@@ -1917,23 +1918,65 @@ TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAltTabLeavesTheTillAndComesBac
     const auto focused = [&] {
         return QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).trimmed());
     };
-    key(QStringLiteral("alt+Tab"));
-    ASSERT_TRUE(waitFor([&] { return focused() == m_otherWindow; }, StepWaitMs))
-        << "Alt+Tab did not reach the other program";
-    type(QStringLiteral("777"));
-    EXPECT_TRUE(waitFor([&] { return otherText() == QLatin1String("777"); }, StepWaitMs))
-        << "the other program got \"" << otherText().toStdString() << "\" of 777";
-    key(QStringLiteral("alt+Tab"));
-    ASSERT_TRUE(waitFor([&] { return focused() == main; }, StepWaitMs))
-        << "Alt+Tab did not come back to the till";
-    typeFast(other + u'\r');
-    EXPECT_TRUE(waitLog(LogSale, 2)) << "the scan typed back at the till was lost";
-    EXPECT_FALSE(visible(NoticeTitle)) << "the scan was split";
-    EXPECT_EQ(number("main.db",
-                  QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 "
-                                 "Like '%777%'")),
-        0);
-    EXPECT_EQ(otherText(), QLatin1String("777")) << "the till's keys reached the other program";
+    const struct
+    {
+        const char *what;
+        // The window left, up at the till, and the keys that leave it typed before the scan
+        // back at the till; a notice is closed by the scan itself.
+        QString title;
+        std::function<void()> open;
+        QString leave;
+        QString scan;
+    } cases[] = {
+        {"the sales window", MainTitle, [] {}, {}, other},
+        {"a notice: an unknown code's", NoticeTitle,
+            [&] {
+                type(QStringLiteral("8809999999990"));
+                key(QStringLiteral("Return"));
+            },
+            {}, QStringLiteral("8801000000036")},
+        // Esc to the write button, Esc at it.
+        {"the payment window", PaymentTitle, [&] { key(QStringLiteral("space")); },
+            QString(2, QChar(zemtest::EscKey)), QStringLiteral("8801000000043")},
+    };
+    qint64 lines = 1;
+    QString typed;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        ASSERT_TRUE(waitShown(c.title)) << "the window is not up";
+        const QString left = QString::fromLatin1(
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), c.title})
+                .trimmed());
+        key(QStringLiteral("alt+Tab"));
+        ASSERT_TRUE(waitFor([&] { return focused() == m_otherWindow; }, StepWaitMs))
+            << "Alt+Tab did not reach the other program";
+        type(QStringLiteral("777"));
+        typed += QStringLiteral("777");
+        EXPECT_TRUE(waitFor([&] { return otherText() == typed; }, StepWaitMs))
+            << "the other program got \"" << otherText().toStdString() << "\" of "
+            << typed.toStdString();
+        key(QStringLiteral("alt+Tab"));
+        // Typed once the focus is there: openbox lets its grab go before it moves the focus,
+        // and a key typed in between reaches the window left, the other program's.
+        ASSERT_TRUE(waitFor([&] { return focused() == left; }, StepWaitMs))
+            << "Alt+Tab did not come back to the window left";
+        typeFast(c.leave + c.scan + u'\r');
+        if (c.title != MainTitle) {
+            EXPECT_TRUE(waitGone(c.title)) << "the window left stays";
+        }
+        EXPECT_TRUE(waitLog(LogSale, ++lines)) << "the scan typed back at the till was lost";
+        shot(QStringLiteral("back-by-alt-tab"));
+        EXPECT_FALSE(visible(NoticeTitle)) << "the scan was split";
+        const QString linesOf = QStringLiteral(
+            "Select Count(*) From PosLogs Where PlgSel=1 And PlgText1 Like '%%1%'");
+        EXPECT_EQ(number("main.db", linesOf.arg(c.scan)), 1) << "the scan was not rung up whole";
+        EXPECT_EQ(number("main.db", linesOf.arg(QLatin1String("777"))), 0);
+        EXPECT_EQ(otherText(), typed) << "the till's keys reached the other program";
+        if (HasFailure())
+            return;
+    }
 }
 
 // A screen locker takes the keyboard within a second while the till is in front: idle, busy
