@@ -123,6 +123,9 @@ struct KeyModel
     Open open = Open::Nothing;
     int merges = 0;
     int rungUp = 0;
+    int notices = 0;
+    int menus = 0;
+    int menuItems = 0;
     QString typed; // the stream as typed, for a failure's message
 
     void scan(const QString &code, bool known)
@@ -130,6 +133,7 @@ struct KeyModel
         typed += code + QStringLiteral("⏎ ");
         open = Open::Nothing;
         if (!known) {
+            ++notices;
             open = Open::Notice;
             return;
         }
@@ -179,10 +183,15 @@ struct KeyModel
         }
         return printed;
     }
-    void menu(QChar letter) { typed += QStringLiteral("[Alt+") + letter + QStringLiteral("] "); }
+    void menu(QChar letter)
+    {
+        ++menus;
+        typed += QStringLiteral("[Alt+") + letter + QStringLiteral("] ");
+    }
     void menuItem(const MenuItemKeys &item)
     {
-        menu(item.menu);
+        ++menuItems;
+        typed += QStringLiteral("[Alt+") + item.menu + QStringLiteral("] ");
         for (const QChar key : item.keys)
             typed += keyText(key);
     }

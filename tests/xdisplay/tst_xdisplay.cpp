@@ -1291,7 +1291,11 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
     qint64 sales = 0;
     qint64 cards = 0;
     qint64 cashReceipts = 0;
+    qint64 notices = 0;
+    qint64 menus = 0;
+    qint64 menuItems = 0;
     std::vector<zemtest::KeyModel::Line> open;
+    int typedStreams = 0;
     for (int stream = 0; stream < streams; ++stream) {
         std::mt19937 random(seed + unsigned(stream));
         zemtest::KeyModel model;
@@ -1334,9 +1338,18 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
         EXPECT_EQ(text.count(QStringLiteral("환영합니다! 행복마트\r\n")), receipts);
         EXPECT_EQ(zemtest::printedLines(text, printed), zemtest::countedLines(printed));
         open = model.lines;
+        notices += model.notices;
+        menus += model.menus;
+        menuItems += model.menuItems;
+        ++typedStreams;
         if (HasFailure())
             break;
     }
+    std::cout << "key streams typed: " << typedStreams << "; scans rung up " << rungUp
+              << " (merged " << merged << "), unknown-code notices " << notices << ", menus "
+              << menus << ", menu items " << menuItems << ", sales " << sales << " (cash "
+              << sales - cards - cashReceipts << ", card " << cards << ", cash receipt "
+              << cashReceipts << ")" << std::endl;
 }
 
 // The keys that lost a scan or a payment at windows the till opens and closes, each typed
