@@ -350,4 +350,12 @@ inline int keyStreamCount(int byDefault)
     return ok && count > 0 ? count : byDefault;
 }
 
+// The first stream's seed: ZEMPOS_KEY_STREAM_SEED=N, else byDefault.
+inline unsigned keyStreamSeed(unsigned byDefault)
+{
+    bool ok = false;
+    const uint seed = qEnvironmentVariable("ZEMPOS_KEY_STREAM_SEED").toUInt(&ok);
+    return ok ? seed : byDefault;
+}
+
 } // namespace zemtest

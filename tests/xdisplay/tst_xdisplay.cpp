@@ -1279,9 +1279,11 @@ TEST_F(XDisplayScans, SecondQuestionIsClosedByTheScanBehindItWhileMainIsHeld)
 // window the keys behind it close, and payments in cash, by card or with a cash receipt typed
 // ahead to the receipt choice's answer with the next sale's scans right behind. Every scan is
 // rung up, every sale stored with its tender, the receipts printed are those PageUp asked
-// for, each once, and no window stays up. ZEMPOS_KEY_STREAMS=N runs N of them.
+// for, each once, and no window stays up. ZEMPOS_KEY_STREAMS=N runs N of them, and
+// ZEMPOS_KEY_STREAM_SEED=N starts them from another seed.
 void XDisplayScans::typeRandomStreams(unsigned seed)
 {
+    seed = zemtest::keyStreamSeed(seed);
     ASSERT_NO_FATAL_FAILURE(logOn());
     const int streams = zemtest::keyStreamCount(4);
     std::cout << "key streams on X: " << streams << ", seed " << seed << std::endl;

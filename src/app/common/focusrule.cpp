@@ -103,12 +103,15 @@ public:
         return false;
     }
 
-    // A window shown while the cashier is elsewhere: a window manager is told not to focus
-    // it as it maps it (a user time of 0 on the window itself, where managers read it).
+    // A window shown: its close is watched from now on, as it may close before its map is
+    // read here. While the cashier is elsewhere a window manager is told not to focus it as
+    // it maps it (a user time of 0 on the window itself, where managers read it).
     void shown(QWindow *window)
     {
-        if (!window->handle() || window->type() == Qt::Popup || window->type() == Qt::ToolTip
-            || !elsewhere())
+        if (!window->handle() || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+            return;
+        watchClose(window);
+        if (!elsewhere())
             return;
         window->setProperty(KeptFromFocus, true);
         const uint32_t never = 0;
@@ -136,26 +139,28 @@ public:
         m_putOff.push_back({context, std::move(then)});
     }
 
-    // The closing window has the display's focus: it goes to the till's window that takes
-    // the keys next, before the display reverts it to none, the root or the window under the
-    // pointer (another program's, maybe), and before a window manager moves it in its time.
+    // A closing window is unmapped here, with the display grabbed from the look at the focus
+    // on: a window manager's focus on it (a new window's) cannot land between the look and the
+    // unmap, where the display would revert the focus to the window under the pointer (the
+    // manager's frame, maybe) and the keys typed then were lost; after the unmap it fails.
+    // With the focus, the window hands it first to the till's window that takes the keys next.
+    // Qt's own unmap, which follows, finds it unmapped.
     void handOver(QWindow *closing)
     {
+        if (!closing->handle())
+            return;
+        const auto id = xcb_window_t(closing->winId());
+        xcb_grab_server(m_connection);
         xcb_get_input_focus_reply_t *reply
             = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-        const bool focused = reply && reply->focus == xcb_window_t(closing->winId());
+        const bool focused = reply && reply->focus == id;
         std::free(reply);
-        if (!focused)
-            return;
-        QWindow *next = closing->transientParent();
-        if (!next || !next->isVisible()) {
-            QWidget *entry = m_entry ? m_entry() : nullptr;
-            next = entry && entry->isVisible() ? entry->windowHandle() : nullptr;
+        if (QWindow *next = focused ? nextOf(closing) : nullptr) {
+            const auto nextId = xcb_window_t(next->winId());
+            xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, nextId, XCB_CURRENT_TIME);
         }
-        if (!next || next == closing || !next->handle())
-            return;
-        xcb_set_input_focus(
-            m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()), XCB_CURRENT_TIME);
+        xcb_unmap_window(m_connection, id);
+        xcb_ungrab_server(m_connection);
         xcb_flush(m_connection);
     }
 
@@ -165,6 +170,17 @@ private:
         QPointer<QObject> context;
         std::function<void()> then;
     };
+
+    // The till's window that takes the keys once closing has gone; null for none.
+    QWindow *nextOf(QWindow *closing) const
+    {
+        QWindow *next = closing->transientParent();
+        if (!next || !next->isVisible()) {
+            QWidget *entry = m_entry ? m_entry() : nullptr;
+            next = entry && entry->isVisible() ? entry->windowHandle() : nullptr;
+        }
+        return next && next != closing && next->handle() ? next : nullptr;
+    }
 
     void focusMoved(const xcb_focus_in_event_t &event, bool in)
     {
@@ -239,15 +255,13 @@ private:
         return manager;
     }
 
-    // A window of the till just mapped. Its close is watched from now on; while the cashier
-    // is elsewhere it asks for attention, and Qt's activation of it, which follows the map,
-    // is left undone.
+    // A window of the till just mapped. While the cashier is elsewhere it asks for attention,
+    // and Qt's activation of it, which follows the map, is left undone.
     void mapped(xcb_window_t id)
     {
         QWindow *window = tillWindow(id);
         if (!window || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
             return;
-        watchClose(window);
         if (!elsewhere())
             return;
         // Qt sets the focus itself for a window that bypasses the manager (rather than asking
