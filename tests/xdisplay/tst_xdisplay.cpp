@@ -1777,7 +1777,9 @@ protected:
         const QString third = QStringLiteral("8801000000036");
         const QString fourth = QStringLiteral("8801000000043");
         // The card road to its request (Space, card, the amount and its Enter), until the
-        // till waits on the answer.
+        // till waits on the answer. The stand-in answers after answerDelay: long enough for
+        // a loaded machine to show the wait before the answer closes it.
+        const QString answerDelay = QStringLiteral("6000");
         const auto requestApproval = [&] {
             typeFast(zemtest::paymentKeys(Tender::Card, false).chopped(1));
             ASSERT_TRUE(waitShown(ApprovalWaitTitle)) << "no approval wait";
@@ -1825,7 +1827,7 @@ protected:
                 },
                 [&] { rungUp(third); }},
             {"a card approved after the stand-in's delay: the receipt choice",
-                {QStringLiteral("--delay"), QStringLiteral("3000")},
+                {QStringLiteral("--delay"), answerDelay},
                 [&] { ASSERT_NO_FATAL_FAILURE(requestApproval()); },
                 [&] {
                     ASSERT_TRUE(waitShown(PrintChoiceTitle)) << "no receipt choice";
@@ -1837,7 +1839,7 @@ protected:
                     rungUp(fourth);
                 }},
             {"a card declined after the stand-in's delay: the card window",
-                {QStringLiteral("--delay"), QStringLiteral("3000"), QStringLiteral("--mode"),
+                {QStringLiteral("--delay"), answerDelay, QStringLiteral("--mode"),
                     QStringLiteral("decline")},
                 [&] { ASSERT_NO_FATAL_FAILURE(requestApproval()); },
                 [&] { ASSERT_TRUE(waitGone(ApprovalWaitTitle)) << "no answer"; },
