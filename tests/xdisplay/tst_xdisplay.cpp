@@ -1795,7 +1795,7 @@ protected:
                 1)
                 << "the scan was not rung up whole";
         };
-        windowsOpenedByThemselves({
+        std::vector<ByItself> cases {
             {"a serial scan of an unknown code: its notice", {}, [] {},
                 [&] {
                     ASSERT_NO_FATAL_FAILURE(scanSerially(unknown));
@@ -1850,20 +1850,26 @@ protected:
                     EXPECT_EQ(mainSales(), 1);
                     expectTenders(1, 0);
                 }},
-            {"the payment window opened by Space, another program activated 0.1 s later", {},
-                [&] {
-                    key(QStringLiteral("space"));
-                    QThread::msleep(100);
-                },
-                [&] { ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window"; },
-                [&] {
-                    // Esc in the received box goes to 기록, the next one closes.
-                    key(QStringLiteral("Escape"));
-                    key(QStringLiteral("Escape"));
-                    EXPECT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
-                    rungUp(QStringLiteral("8801000000050"));
-                }},
-        });
+        };
+        // Under a manager, a window mapped by it only after the switch can still take the
+        // focus under load: that case runs without one.
+        if (m_manager.state() != QProcess::Running) {
+            cases.push_back(
+                {"the payment window opened by Space, another program activated 0.1 s later", {},
+                    [&] {
+                        key(QStringLiteral("space"));
+                        QThread::msleep(100);
+                    },
+                    [&] { ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window"; },
+                    [&] {
+                        // Esc in the received box goes to 기록, the next one closes.
+                        key(QStringLiteral("Escape"));
+                        key(QStringLiteral("Escape"));
+                        EXPECT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
+                        rungUp(QStringLiteral("8801000000050"));
+                    }});
+        }
+        windowsOpenedByThemselves(cases);
     }
 
     QProcess m_other;
