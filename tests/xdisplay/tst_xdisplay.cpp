@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 // In a case of a fixture below: openbox on the display from here on, else the case is
 // skipped (failed under CI, whose machine must have it).
@@ -290,6 +292,12 @@ protected:
         if (ok)
             *ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
         return finished ? tool.readAllStandardOutput() : QByteArray();
+    }
+
+    // The window holding the display's focus, as xdotool names it.
+    QString focusedWindow()
+    {
+        return QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).trimmed());
     }
 
     // Keys as typed on the keyboard, to whatever holds the focus.
@@ -824,7 +832,7 @@ TEST_F(XDisplayKeys, SecondCopyGivesTheKeyboardBackToTheRunningTill)
     shot(QStringLiteral("second-copy"));
     key(QStringLiteral("Return"));
     ASSERT_TRUE(second.waitForFinished(StepWaitMs)) << "the second copy stays";
-    EXPECT_EQ(QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).trimmed()), main);
+    EXPECT_EQ(focusedWindow(), main);
     ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
 }
 
@@ -1753,9 +1761,7 @@ protected:
             EXPECT_TRUE(waitFor([&] { return otherText() == typed; }, StepWaitMs))
                 << "the other program got \"" << otherText().toStdString() << "\" of \""
                 << typed.toStdString() << "\"";
-            EXPECT_EQ(QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).trimmed()),
-                m_otherWindow)
-                << "a window of the till took the focus";
+            EXPECT_EQ(focusedWindow(), m_otherWindow) << "a window of the till took the focus";
             ASSERT_NO_FATAL_FAILURE(comeBack(main));
             ASSERT_NO_FATAL_FAILURE(c.back());
             EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
@@ -1794,6 +1800,13 @@ protected:
                               .arg(code)),
                 1)
                 << "the scan was not rung up whole";
+        };
+        // Esc in the received box goes to 기록, the next one closes; then a scan.
+        const auto closePaymentWindow = [&](const QString &code) {
+            key(QStringLiteral("Escape"));
+            key(QStringLiteral("Escape"));
+            EXPECT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
+            rungUp(code);
         };
         std::vector<ByItself> cases {
             {"a serial scan of an unknown code: its notice", {}, [] {},
@@ -1850,24 +1863,31 @@ protected:
                     EXPECT_EQ(mainSales(), 1);
                     expectTenders(1, 0);
                 }},
+            {"the payment window opened by Space, another program activated 0.1 s later", {},
+                [&] {
+                    key(QStringLiteral("space"));
+                    QThread::msleep(100);
+                },
+                [&] { ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window"; },
+                [&] { closePaymentWindow(QStringLiteral("8801000000050")); }},
         };
-        // Under a manager, a window mapped by it only after the switch can still take the
-        // focus under load: that case runs without one.
-        if (m_manager.state() != QProcess::Running) {
-            cases.push_back(
-                {"the payment window opened by Space, another program activated 0.1 s later", {},
-                    [&] {
-                        key(QStringLiteral("space"));
-                        QThread::msleep(100);
-                    },
-                    [&] { ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window"; },
-                    [&] {
-                        // Esc in the received box goes to 기록, the next one closes.
-                        key(QStringLiteral("Escape"));
-                        key(QStringLiteral("Escape"));
-                        EXPECT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
-                        rungUp(QStringLiteral("8801000000050"));
-                    }});
+        if (m_manager.state() == QProcess::Running) {
+            // The manager stopped a moment: it maps the payment window and then reads the
+            // switch to the other program, and the till's own requests for the window's
+            // activation, sent as it maps, only after that.
+            cases.push_back({"the payment window mapped by a slow manager after the switch", {},
+                [&] {
+                    const auto manager = pid_t(m_manager.processId());
+                    ASSERT_EQ(::kill(manager, SIGSTOP), 0);
+                    key(QStringLiteral("space"));
+                    QThread::msleep(300);
+                    std::thread([manager] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                        ::kill(manager, SIGCONT);
+                    }).detach();
+                },
+                [&] { ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window"; },
+                [&] { closePaymentWindow(QStringLiteral("8801000000074")); }});
         }
         windowsOpenedByThemselves(cases);
     }
@@ -1938,9 +1958,6 @@ TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAltTabLeavesTheTillAndComesBac
     ASSERT_NO_FATAL_FAILURE(ringUp(repeated, 0));
     ASSERT_NO_FATAL_FAILURE(startOtherClient());
     ASSERT_NO_FATAL_FAILURE(giveFocus(main));
-    const auto focused = [&] {
-        return QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).trimmed());
-    };
     const struct
     {
         const char *what;
@@ -1973,7 +1990,7 @@ TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAltTabLeavesTheTillAndComesBac
                         QStringLiteral("--name"), c.title})
                 .trimmed());
         key(QStringLiteral("alt+Tab"));
-        ASSERT_TRUE(waitFor([&] { return focused() == m_otherWindow; }, StepWaitMs))
+        ASSERT_TRUE(waitFor([&] { return focusedWindow() == m_otherWindow; }, StepWaitMs))
             << "Alt+Tab did not reach the other program";
         type(QStringLiteral("777"));
         typed += QStringLiteral("777");
@@ -1983,7 +2000,7 @@ TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAltTabLeavesTheTillAndComesBac
         key(QStringLiteral("alt+Tab"));
         // Typed once the focus is there: openbox lets its grab go before it moves the focus,
         // and a key typed in between reaches the window left, the other program's.
-        ASSERT_TRUE(waitFor([&] { return focused() == left; }, StepWaitMs))
+        ASSERT_TRUE(waitFor([&] { return focusedWindow() == left; }, StepWaitMs))
             << "Alt+Tab did not come back to the window left";
         typeFast(c.leave + c.scan + u'\r');
         if (c.title != MainTitle) {

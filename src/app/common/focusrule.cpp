@@ -12,6 +12,8 @@
 
 #ifdef ZEM_HAVE_XCB
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 
 #include <xcb/xcb.h>
@@ -64,6 +66,8 @@ public:
         m_activeAtom = internAtom(connection, "_NET_ACTIVE_WINDOW");
         m_checkAtom = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
         m_userTimeAtom = internAtom(connection, "_NET_WM_USER_TIME");
+        m_clientListAtom = internAtom(connection, "_NET_CLIENT_LIST");
+        m_clock.start();
         // Focus moves through the root (from none, to another program's window under none)
         // and a manager's active window are told on the root; Qt's own mask stays.
         xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
@@ -75,6 +79,7 @@ public:
             xcb_flush(connection);
             std::free(attributes);
         }
+        followOtherPrograms();
     }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
@@ -84,14 +89,31 @@ public:
         auto *event = static_cast<xcb_generic_event_t *>(message);
         switch (event->response_type & 0x7f) {
         case XCB_FOCUS_IN:
-        case XCB_FOCUS_OUT:
-            focusMoved(*reinterpret_cast<xcb_focus_in_event_t *>(event),
-                (event->response_type & 0x7f) == XCB_FOCUS_IN);
+        case XCB_FOCUS_OUT: {
+            const auto &focus = *reinterpret_cast<xcb_focus_in_event_t *>(event);
+            const bool in = (event->response_type & 0x7f) == XCB_FOCUS_IN;
+            if (m_others.contains(focus.event)) {
+                if (in)
+                    wentTo(focus);
+                break;
+            }
+            // Qt asks for the modal window's activation as a window it blocks gains or loses
+            // the focus.
+            const QWindow *modal = QGuiApplication::modalWindow();
+            if (modal && modal->handle() && madeHere(focus.event)
+                && xcb_window_t(modal->winId()) != focus.event)
+                askedFor(xcb_window_t(modal->winId()));
+            focusMoved(focus, in);
             break;
+        }
         case XCB_PROPERTY_NOTIFY: {
             const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
-            if (property->window == m_root && property->atom == m_activeAtom)
+            if (property->window != m_root)
+                break;
+            if (property->atom == m_activeAtom)
                 lookWhereFocusWent();
+            else if (property->atom == m_clientListAtom)
+                followOtherPrograms();
             break;
         }
         case XCB_MAP_NOTIFY:
@@ -133,6 +155,11 @@ public:
         }
         return m_elsewhere;
     }
+
+    // Qt asks a manager by itself for the activation of a window of the till: as a modal
+    // window maps, as a window it blocks gains or loses the focus, on activateWindow. The
+    // manager grants it whenever it reads it, also after the cashier went to another program.
+    void askedFor(xcb_window_t id) { m_asked.insert(id, m_clock.elapsed()); }
 
     void putOff(QObject *context, std::function<void()> then)
     {
@@ -200,7 +227,7 @@ private:
             return;
         }
         dropLook();
-        if (!m_elsewhere)
+        if (handingBack() || !m_elsewhere)
             return;
         m_elsewhere = false;
         QMetaObject::invokeMethod(
@@ -223,6 +250,109 @@ private:
         if (m_looking)
             xcb_discard_reply(m_connection, m_look.sequence);
         m_looking = false;
+    }
+
+    // The focus went to another program's window, as the display told it in order: a look
+    // at the focus made later may find it back on a window of the till already. A request
+    // for the activation of a till window asked just before may reach the manager after the
+    // cashier's switch, and be granted: the other program's window is asked for again at
+    // once, which the manager reads after those.
+    void wentTo(const xcb_focus_in_event_t &event)
+    {
+        if (event.mode == XCB_NOTIFY_MODE_GRAB || event.mode == XCB_NOTIFY_MODE_UNGRAB
+            || event.detail == XCB_NOTIFY_DETAIL_POINTER)
+            return;
+        dropLook();
+        m_elsewhere = true;
+        m_wentTo = event.event;
+        if (m_wentTo == m_handingBackTo) {
+            m_handingBackTo = XCB_NONE;
+            return;
+        }
+        const qint64 now = m_clock.elapsed();
+        m_asked.removeIf([now](const auto &asked) { return now - asked.value() > AskedMs; });
+        if (!m_asked.isEmpty())
+            handBack();
+    }
+
+    // The other program's window asked for again, as a task bar would.
+    void handBack()
+    {
+        for (auto asked = m_asked.cbegin(); asked != m_asked.cend(); ++asked) {
+            if (QWindow *window = tillWindow(asked.key()))
+                window->alert(0);
+        }
+        m_asked.clear();
+        m_handingBackTo = m_wentTo;
+        m_handingBackSince = m_clock.elapsed();
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = m_wentTo;
+        message.type = m_activeAtom;
+        message.data.data32[0] = 2; // from the user
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, 0, m_root,
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char *>(&message));
+        xcb_flush(m_connection);
+        QTimer::singleShot(HandBackMs + 1, qApp, [this] { handingBack(); });
+    }
+
+    // Until the other program's window has the focus back, a till window's focus is a grant
+    // asked before the switch.
+    bool handingBack()
+    {
+        if (m_handingBackTo == XCB_NONE)
+            return false;
+        if (m_clock.elapsed() - m_handingBackSince <= HandBackMs)
+            return true;
+        m_handingBackTo = XCB_NONE;
+        // It did not come back (closed, refused, or the cashier came back at once): where
+        // the focus is decides.
+        dropLook();
+        xcb_get_input_focus_reply_t *reply
+            = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        if (reply && madeHere(reply->focus) && m_elsewhere) {
+            m_elsewhere = false;
+            QMetaObject::invokeMethod(
+                qApp, [this, id = reply->focus] { cameBack(id); }, Qt::QueuedConnection);
+        } else if (reply) {
+            m_elsewhere = isAnotherProgram(reply->focus);
+        }
+        std::free(reply);
+        return false;
+    }
+
+    // Other programs' windows, as a manager lists them: their focus is followed too.
+    void followOtherPrograms()
+    {
+        if (m_clientListAtom == XCB_NONE)
+            return;
+        xcb_get_property_reply_t *list = xcb_get_property_reply(m_connection,
+            xcb_get_property(m_connection, 0, m_root, m_clientListAtom, XCB_ATOM_WINDOW, 0, 4096),
+            nullptr);
+        QSet<xcb_window_t> others;
+        if (list) {
+            const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(list));
+            const int count = xcb_get_property_value_length(list) / int(sizeof(xcb_window_t));
+            for (int i = 0; i < count; ++i) {
+                if (madeHere(ids[i]))
+                    continue;
+                others.insert(ids[i]);
+                if (m_others.contains(ids[i]))
+                    continue;
+                // One gone meanwhile answers with an error, which is let go.
+                const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+                xcb_discard_reply(m_connection,
+                    xcb_change_window_attributes_checked(
+                        m_connection, ids[i], XCB_CW_EVENT_MASK, &mask)
+                        .sequence);
+            }
+            std::free(list);
+        }
+        m_others.swap(others);
+        xcb_flush(m_connection);
     }
 
     // A window the till made, also one Qt has let go already (a window just closed): its id
@@ -262,6 +392,8 @@ private:
         QWindow *window = tillWindow(id);
         if (!window || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
             return;
+        // Qt asks for the activation of a modal window as it reads its map.
+        askedFor(id);
         if (!elsewhere())
             return;
         // Qt sets the focus itself for a window that bypasses the manager (rather than asking
@@ -316,6 +448,7 @@ private:
         if (front && front->isVisible() && front->windowHandle()
             && xcb_window_t(front->winId()) != focused) {
             if (managerWindow() != XCB_NONE) {
+                askedFor(xcb_window_t(front->winId()));
                 front->activateWindow();
             } else {
                 const uint32_t above = XCB_STACK_MODE_ABOVE;
@@ -343,6 +476,17 @@ private:
     bool m_looking = false;
     bool m_elsewhere = false;
     QSet<QWindow *> m_watched;
+    // A request asked this long before the cashier's switch is read may still be granted
+    // after it; the other program's window is back this soon after it is asked for again.
+    static constexpr qint64 AskedMs = 1000;
+    static constexpr qint64 HandBackMs = 500;
+    xcb_atom_t m_clientListAtom = XCB_NONE;
+    QSet<xcb_window_t> m_others;
+    QElapsedTimer m_clock;
+    QHash<xcb_window_t, qint64> m_asked;
+    xcb_window_t m_wentTo = XCB_NONE;
+    xcb_window_t m_handingBackTo = XCB_NONE;
+    qint64 m_handingBackSince = 0;
     std::vector<PutOff> m_putOff;
 };
 
@@ -400,6 +544,10 @@ bool activateTillWindow(QWidget *window)
         QApplication::alert(window);
         return false;
     }
+#ifdef ZEM_HAVE_XCB
+    if (focusWatch && window->windowHandle())
+        focusWatch->askedFor(xcb_window_t(window->winId()));
+#endif
     window->activateWindow();
     return true;
 }
