@@ -1872,9 +1872,10 @@ protected:
                 [&] { closePaymentWindow(QStringLiteral("8801000000050")); }},
         };
         if (m_manager.state() == QProcess::Running) {
-            // The manager stopped a moment: it maps the payment window and then reads the
-            // switch to the other program, and the till's own requests for the window's
-            // activation, sent as it maps, only after that.
+            // The manager stopped a moment: it maps the payment window, then reads the switch
+            // to the other program, and the till's own requests for the window's activation,
+            // sent as it maps, only after that. The other program has the focus back once the
+            // till has read the switch; keys typed before that can still reach the till.
             cases.push_back({"the payment window mapped by a slow manager after the switch", {},
                 [&] {
                     const auto manager = pid_t(m_manager.processId());
@@ -1885,9 +1886,13 @@ protected:
                         std::this_thread::sleep_for(std::chrono::milliseconds(300));
                         ::kill(manager, SIGCONT);
                     }).detach();
+                    ASSERT_NO_FATAL_FAILURE(giveFocus(m_otherWindow));
+                    ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
+                    QThread::msleep(1500);
+                    ASSERT_EQ(focusedWindow(), m_otherWindow)
+                        << "the payment window took the focus";
                 },
-                [&] { ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window"; },
-                [&] { closePaymentWindow(QStringLiteral("8801000000074")); }});
+                [] {}, [&] { closePaymentWindow(QStringLiteral("8801000000074")); }});
         }
         windowsOpenedByThemselves(cases);
     }
