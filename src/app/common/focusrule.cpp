@@ -159,7 +159,19 @@ public:
     // Qt asks a manager by itself for the activation of a window of the till: as a modal
     // window maps, as a window it blocks gains or loses the focus, on activateWindow. The
     // manager grants it whenever it reads it, also after the cashier went to another program.
-    void askedFor(xcb_window_t id) { m_asked.insert(id, m_clock.elapsed()); }
+    void askedFor(xcb_window_t id)
+    {
+        // Dropped here too: without a manager no switch is seen that would drop them.
+        dropOldAsks();
+        m_asked.insert(id, m_clock.elapsed());
+    }
+
+    // Only a request of the last second can still be granted after a switch.
+    void dropOldAsks()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_asked.removeIf([now](const auto &asked) { return now - asked.value() > AskedMs; });
+    }
 
     void putOff(QObject *context, std::function<void()> then)
     {
@@ -269,8 +281,7 @@ private:
             m_handingBackTo = XCB_NONE;
             return;
         }
-        const qint64 now = m_clock.elapsed();
-        m_asked.removeIf([now](const auto &asked) { return now - asked.value() > AskedMs; });
+        dropOldAsks();
         if (!m_asked.isEmpty())
             handBack();
     }
