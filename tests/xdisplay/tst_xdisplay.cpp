@@ -2188,9 +2188,11 @@ protected:
             [](const QRect &frame) { return TillScreen.contains(frame); });
     }
 
-    // Each frame on the screen, and the window it holds, lies wholly on it.
+    // Each frame on the screen, and the window it holds, lies wholly on it, once the manager
+    // has framed and placed them.
     void checkFrames()
     {
+        (void)waitFor([&] { return framesFit(); }, 5000);
         const QList<QRect> shown = frames();
         for (const QRect &frame : shown)
             EXPECT_TRUE(TillScreen.contains(frame))
@@ -2444,8 +2446,6 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     // narrowed by the frame's edges.
     key(QStringLiteral("space"));
     ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
-    // Fitted once the manager has framed it.
-    (void)waitFor([&] { return framesFit(); }, 5000);
     shot(QStringLiteral("wm-payment"));
     checkFrames();
     key(QStringLiteral("Escape")); // to the write button
@@ -2457,8 +2457,6 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
         key(QStringLiteral("F1")); // the lookup panel
         key(QStringLiteral("F1")); // its goods lookup
         ASSERT_TRUE(waitShown(QStringLiteral("^상품 코드 조회$"))) << "no goods lookup";
-        // Fitted once the manager has framed it.
-        (void)waitFor([&] { return framesFit(); }, 5000);
         shot(QStringLiteral("wm-code-lookup"));
         checkFrames();
         key(QStringLiteral("Escape")); // to its close button
@@ -2475,8 +2473,6 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     key(QStringLiteral("Return"));
     openCustomerHistory();
     ASSERT_TRUE(waitShown(CustomerHistoryTitle)) << "no customer history window";
-    // Fitted once the manager has framed it.
-    (void)waitFor([&] { return framesFit(); }, 5000);
     shot(QStringLiteral("wm-customer-history"));
     checkFrames();
 }

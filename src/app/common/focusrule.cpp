@@ -364,7 +364,7 @@ private:
             m_handedOnCodes.insert(key.detail);
         xcb_key_press_event_t copy = key;
         copy.response_type &= 0x7f;
-        copy.event = m_handingBackTo == XCB_NONE ? m_wentTo : m_handingBackTo;
+        copy.event = m_wentTo;
         copy.child = XCB_NONE;
         // With no mask it goes to the program that made the window; one gone meanwhile
         // answers with an error, which is let go.
