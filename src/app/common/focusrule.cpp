@@ -356,7 +356,7 @@ private:
         if (press
             && (!m_granted || m_handingBackTo == XCB_NONE || !madeHere(key.event)
                 || !handingBack())) {
-            // A key held across the switch: its release is the till's.
+            // A press the till takes: its release is the till's too.
             m_handedOnCodes.remove(key.detail);
             return false;
         }
