@@ -36,7 +36,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <utility>
 
 // In a case of a fixture below: openbox on the display from here on, else the case is
 // skipped (failed under CI, whose machine must have it).
@@ -1755,7 +1754,7 @@ protected:
             // Past the till's wait for an activation the display never gave.
             QThread::msleep(1300);
             type(QStringLiteral("67890"));
-            typed += std::exchange(m_typedAway, QString()) + QStringLiteral("1234567890");
+            typed += QStringLiteral("1234567890");
             EXPECT_TRUE(waitFor([&] { return otherText() == typed; }, StepWaitMs))
                 << "the other program got \"" << otherText().toStdString() << "\" of \""
                 << typed.toStdString() << "\"";
@@ -1891,33 +1890,6 @@ protected:
                         << "the payment window took the focus";
                 },
                 [] {}, [&] { closePaymentWindow(QStringLiteral("8801000000074")); }});
-            // The manager gives the payment window the focus after the switch, and keys are
-            // typed into it, all before the till has read its map (the till stopped meanwhile):
-            // they are the other program's.
-            cases.push_back({"keys typed into the payment window the manager gave the focus after "
-                             "the switch",
-                {},
-                [&] {
-                    const auto manager = pid_t(m_manager.processId());
-                    ASSERT_EQ(::kill(manager, SIGSTOP), 0);
-                    key(QStringLiteral("space"));
-                    QThread::msleep(300);
-                    ASSERT_NO_FATAL_FAILURE(stopProgram(SIGSTOP));
-                    ASSERT_EQ(::kill(manager, SIGCONT), 0);
-                    ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
-                    const QString payment = windowNamed(PaymentTitle);
-                    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                        m_otherWindow, QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                        payment, QStringLiteral("key"), QStringLiteral("--delay"),
-                        QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
-                        QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("0")});
-                    ASSERT_NO_FATAL_FAILURE(stopProgram(SIGCONT));
-                    m_typedAway = QStringLiteral("24680");
-                    EXPECT_TRUE(
-                        waitFor([&] { return otherText().endsWith(m_typedAway); }, StepWaitMs))
-                        << "the other program got \"" << otherText().toStdString() << "\"";
-                },
-                [] {}, [&] { closePaymentWindow(QStringLiteral("8801000000081")); }});
         }
         windowsOpenedByThemselves(cases);
     }
@@ -1925,8 +1897,6 @@ protected:
     QProcess m_other;
     QString m_otherWindow;
     QByteArray m_otherSaid;
-    // Typed into the other program by a case itself, before the loop's keys.
-    QString m_typedAway;
     bool m_stopped = false;
     int m_scanner = -1;
 };

@@ -119,9 +119,6 @@ public:
         case XCB_MAP_NOTIFY:
             mapped(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
             break;
-        case XCB_KEY_PRESS:
-        case XCB_KEY_RELEASE:
-            return handedOn(*reinterpret_cast<xcb_key_press_event_t *>(event));
         default:
             break;
         }
@@ -242,13 +239,7 @@ private:
             return;
         }
         dropLook();
-        if (handingBack()) {
-            // This soon after the switch was read it is the manager's grant of a request asked
-            // before; later, the cashier's own return, whose keys are the till's.
-            m_granted = m_clock.elapsed() - m_handingBackSince <= GrantMs;
-            return;
-        }
-        if (!m_elsewhere)
+        if (handingBack() || !m_elsewhere)
             return;
         m_elsewhere = false;
         QMetaObject::invokeMethod(
@@ -303,7 +294,6 @@ private:
                 window->alert(0);
         }
         m_asked.clear();
-        m_granted = false;
         m_handingBackTo = m_wentTo;
         m_handingBackSince = m_clock.elapsed();
         xcb_client_message_event_t message {};
@@ -343,37 +333,6 @@ private:
         }
         std::free(reply);
         return false;
-    }
-
-    // A key typed into a till window while it holds a grant that the manager gave after the
-    // cashier's switch was typed for the other program: it is sent there as it is read, so in
-    // the order typed, and its release with it. True when sent on.
-    bool handedOn(const xcb_key_press_event_t &key)
-    {
-        const bool press = (key.response_type & 0x7f) == XCB_KEY_PRESS;
-        if (!press && !m_handedOnCodes.remove(key.detail))
-            return false;
-        if (press
-            && (!m_granted || m_handingBackTo == XCB_NONE || !madeHere(key.event)
-                || !handingBack())) {
-            // A press the till takes: its release is the till's too.
-            m_handedOnCodes.remove(key.detail);
-            return false;
-        }
-        if (press)
-            m_handedOnCodes.insert(key.detail);
-        xcb_key_press_event_t copy = key;
-        copy.response_type &= 0x7f;
-        copy.event = m_wentTo;
-        copy.child = XCB_NONE;
-        // With no mask it goes to the program that made the window; one gone meanwhile
-        // answers with an error, which is let go.
-        xcb_discard_reply(m_connection,
-            xcb_send_event_checked(m_connection, 0, copy.event, XCB_EVENT_MASK_NO_EVENT,
-                reinterpret_cast<const char *>(&copy))
-                .sequence);
-        xcb_flush(m_connection);
-        return true;
     }
 
     // Other programs' windows, as a manager lists them: their focus is followed too.
@@ -532,9 +491,6 @@ private:
     // after it; the other program's window is back this soon after it is asked for again.
     static constexpr qint64 AskedMs = 1000;
     static constexpr qint64 HandBackMs = 500;
-    // The manager grants a request it read before the switch right after it, so the grant is
-    // read this soon after the switch; the cashier takes longer to come back.
-    static constexpr qint64 GrantMs = 250;
     xcb_atom_t m_clientListAtom = XCB_NONE;
     QSet<xcb_window_t> m_others;
     QElapsedTimer m_clock;
@@ -542,8 +498,6 @@ private:
     xcb_window_t m_wentTo = XCB_NONE;
     xcb_window_t m_handingBackTo = XCB_NONE;
     qint64 m_handingBackSince = 0;
-    bool m_granted = false;
-    QSet<xcb_keycode_t> m_handedOnCodes;
     std::vector<PutOff> m_putOff;
 };
 
