@@ -2159,15 +2159,32 @@ protected:
     }
 
     // Each frame on the screen, and the window it holds, lies wholly on it, once the manager
-    // has framed and placed them.
-    void checkFrames()
+    // has framed and placed them. On a failure the windows and their states are told.
+    void checkFrames(const char *step)
     {
+        SCOPED_TRACE(step);
         (void)waitFor([&] { return framesFit(); }, 5000);
         const QList<QRect> shown = frames();
-        for (const QRect &frame : shown)
+        bool fit = true;
+        for (const QRect &frame : shown) {
+            fit = fit && TillScreen.contains(frame);
             EXPECT_TRUE(TillScreen.contains(frame))
                 << "frame at " << text(frame) << " does not fit 1024x768";
+        }
         EXPECT_GE(shown.size(), 1);
+        if (fit)
+            return;
+        for (const XWindow &window : windows()) {
+            QProcess xprop;
+            xprop.setProcessEnvironment(displayEnvironment());
+            xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window.id, QStringLiteral("_NET_WM_STATE"),
+                    QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("WM_NORMAL_HINTS")});
+            xprop.waitForFinished(5000);
+            ADD_FAILURE() << "window \"" << window.title.toStdString() << "\" at "
+                          << text(window.geometry) << ": "
+                          << xprop.readAllStandardOutput().simplified().toStdString();
+        }
     }
 
     void logOn()
@@ -2400,7 +2417,7 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitShown(SettingsTitle)) << "no settings window";
     shot(QStringLiteral("wm-settings"));
-    checkFrames();
+    checkFrames("the settings window");
     key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitProgramEnd()) << "Esc did not leave the settings window";
 
@@ -2410,14 +2427,14 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     shot(QStringLiteral("wm-main"));
     // Full screen: no frame, so xdotool tells its place right.
     EXPECT_EQ(place(MainTitle), text(TillScreen));
-    checkFrames();
+    checkFrames("the sales window");
 
     // The payment window and the code lookups are as wide as the screen: framed, they are
     // narrowed by the frame's edges.
     key(QStringLiteral("space"));
     ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
     shot(QStringLiteral("wm-payment"));
-    checkFrames();
+    checkFrames("the payment window");
     key(QStringLiteral("Escape")); // to the write button
     key(QStringLiteral("Escape"));
     ASSERT_TRUE(waitGone(PaymentTitle)) << "Esc did not leave the payment window";
@@ -2428,7 +2445,7 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
         key(QStringLiteral("F1")); // its goods lookup
         ASSERT_TRUE(waitShown(QStringLiteral("^상품 코드 조회$"))) << "no goods lookup";
         shot(QStringLiteral("wm-code-lookup"));
-        checkFrames();
+        checkFrames("the goods lookup");
         key(QStringLiteral("Escape")); // to its close button
         key(QStringLiteral("Escape"));
         ASSERT_TRUE(waitGone(QStringLiteral("^상품 코드 조회$"))) << "Esc did not leave the lookup";
@@ -2444,7 +2461,7 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     openCustomerHistory();
     ASSERT_TRUE(waitShown(CustomerHistoryTitle)) << "no customer history window";
     shot(QStringLiteral("wm-customer-history"));
-    checkFrames();
+    checkFrames("the customer history");
 }
 
 // With no window manager a lookup that centres itself over the sales window opens under

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 
 #ifdef ZEM_HAVE_XCB
 #include <xcb/xcb.h>
@@ -162,17 +163,29 @@ protected:
                 m_shown = false;
             else if (type == QEvent::ShowToParent)
                 m_shown = true;
-            if (m_shown
+            auto *window = static_cast<QWidget *>(watched);
+            if (m_shown && !placedByManager(window)
                 && (type == QEvent::ShowToParent || type == QEvent::Move
                     || type == QEvent::WindowActivate)) {
-                fitFrameOnScreen(static_cast<QWidget *>(watched));
-                keepOffBandBelow(static_cast<QWidget *>(watched));
+                fitFrameOnScreen(window);
+                keepOffBandBelow(window);
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // A maximized or full-screen window: the manager fits it to the screen. Qt takes a window
+    // out of that state to move or resize it, and the place it read may be older than the
+    // frame, so it is left alone.
+    static bool placedByManager(const QWidget *window)
+    {
+        const QWindow *handle = window->windowHandle();
+        const Qt::WindowStates states
+            = window->windowState() | (handle ? handle->windowStates() : Qt::WindowNoState);
+        return states & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    }
+
     bool m_shown = false;
 };
 
