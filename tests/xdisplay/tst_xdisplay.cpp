@@ -281,9 +281,16 @@ protected:
     // xdotool on the display: its output, empty when it failed or ran out of time.
     QByteArray xdotool(const QStringList &arguments, int timeoutMs = 10000, bool *ok = nullptr)
     {
+        return onDisplay(m_xdotool, arguments, timeoutMs, ok);
+    }
+
+    // A tool run on the display: its output, empty when it failed or ran out of time.
+    QByteArray onDisplay(const QString &program, const QStringList &arguments,
+        int timeoutMs = 10000, bool *ok = nullptr)
+    {
         QProcess tool;
         tool.setProcessEnvironment(displayEnvironment());
-        tool.start(m_xdotool, arguments);
+        tool.start(program, arguments);
         const bool finished = tool.waitForFinished(timeoutMs);
         if (!finished) {
             tool.kill();
@@ -416,14 +423,12 @@ protected:
         const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
         if (import.isEmpty())
             return;
-        QProcess picture;
-        picture.setProcessEnvironment(displayEnvironment());
-        picture.start(import,
+        onDisplay(import,
             {QStringLiteral("-window"), QStringLiteral("root"),
                 QDir(m_shots).filePath(QStringLiteral("XDisplay-%1-%2.png")
                                            .arg(++m_shot, 2, 10, QLatin1Char('0'))
-                                           .arg(step))});
-        picture.waitForFinished(20000);
+                                           .arg(step))},
+            20000);
     }
 
     void startProgram()
@@ -2151,12 +2156,12 @@ protected:
         return found;
     }
 
-    bool framesFit()
+    static bool fit(const QList<QRect> &shown)
     {
-        const QList<QRect> shown = frames();
         return std::all_of(shown.cbegin(), shown.cend(),
             [](const QRect &frame) { return TillScreen.contains(frame); });
     }
+    bool framesFit() { return fit(frames()); }
 
     // Each frame on the screen, and the window it holds, lies wholly on it, once the manager
     // has framed and placed them. On a failure the windows and their states are told.
@@ -2165,25 +2170,18 @@ protected:
         SCOPED_TRACE(step);
         (void)waitFor([&] { return framesFit(); }, 5000);
         const QList<QRect> shown = frames();
-        bool fit = true;
-        for (const QRect &frame : shown) {
-            fit = fit && TillScreen.contains(frame);
+        for (const QRect &frame : shown)
             EXPECT_TRUE(TillScreen.contains(frame))
                 << "frame at " << text(frame) << " does not fit 1024x768";
-        }
         EXPECT_GE(shown.size(), 1);
-        if (fit)
+        if (fit(shown))
             return;
         for (const XWindow &window : windows()) {
-            QProcess xprop;
-            xprop.setProcessEnvironment(displayEnvironment());
-            xprop.start(QStringLiteral("xprop"),
+            const QByteArray states = onDisplay(QStringLiteral("xprop"),
                 {QStringLiteral("-id"), window.id, QStringLiteral("_NET_WM_STATE"),
                     QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("WM_NORMAL_HINTS")});
-            xprop.waitForFinished(5000);
             ADD_FAILURE() << "window \"" << window.title.toStdString() << "\" at "
-                          << text(window.geometry) << ": "
-                          << xprop.readAllStandardOutput().simplified().toStdString();
+                          << text(window.geometry) << ": " << states.simplified().toStdString();
         }
     }
 
@@ -2256,15 +2254,12 @@ protected:
         if (import.isEmpty())
             return false;
         const QRect place = geometry(id);
-        QProcess picture;
-        picture.setProcessEnvironment(displayEnvironment());
-        picture.start(import,
+        return onDisplay(import,
             {QStringLiteral("-window"), id, QStringLiteral("-crop"),
                 QStringLiteral("1x1+%1+10").arg(place.width() - 8), QStringLiteral("-depth"),
-                QStringLiteral("8"), QStringLiteral("txt:-")});
-        if (!picture.waitForFinished(20000))
-            return false;
-        return picture.readAllStandardOutput().contains("#000080");
+                QStringLiteral("8"), QStringLiteral("txt:-")},
+            20000)
+            .contains("#000080");
     }
 
     // The window with that title shows one caption: the program's strip with no window

@@ -164,9 +164,10 @@ protected:
             else if (type == QEvent::ShowToParent)
                 m_shown = true;
             auto *window = static_cast<QWidget *>(watched);
-            if (m_shown && !placedByManager(window)
+            if (m_shown
                 && (type == QEvent::ShowToParent || type == QEvent::Move
-                    || type == QEvent::WindowActivate)) {
+                    || type == QEvent::WindowActivate)
+                && !placedByManager(window)) {
                 fitFrameOnScreen(window);
                 keepOffBandBelow(window);
             }
