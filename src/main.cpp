@@ -1,4 +1,4 @@
-#include "app/common/focusrule.h"
+#include "desktop/focusrule.h"
 #include "app/common/ui.h"
 #include "app/logonfrm.h"
 #include "cardwindows/vanwaitfrm.h"

@@ -1,6 +1,6 @@
 #include "app/datarecsendfrm.h"
 
-#include "app/common/keystream.h"
+#include "desktop/keystream.h"
 #include "app/common/ui.h"
 #include "foundation/answerwatch.h"
 #include "foundation/connections.h"

@@ -2,6 +2,7 @@
 
 #include "app/common/openers.h"
 #include "app/common/ui.h"
+#include "desktop/focusrule.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
@@ -27,57 +28,9 @@
 
 #include <memory>
 
-#ifdef ZEM_HAVE_XCB
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#endif
-
 using namespace zem::ui;
 
 namespace {
-
-// Without a window manager nobody gives the X input focus back when a window of this copy
-// closes: the window that had it before gets it again (the running copy's, after the
-// refusal of a second copy).
-class XFocusReturn
-{
-public:
-    XFocusReturn()
-    {
-#ifdef ZEM_HAVE_XCB
-        const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        m_connection = x11 ? x11->connection() : nullptr;
-        if (!m_connection)
-            return;
-        xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(
-            m_connection, xcb_get_input_focus(m_connection), nullptr);
-        if (reply) {
-            m_window = reply->focus;
-            std::free(reply);
-        }
-#endif
-    }
-    ~XFocusReturn()
-    {
-#ifdef ZEM_HAVE_XCB
-        // None and PointerRoot are no window to return to.
-        if (!m_connection || m_window <= XCB_INPUT_FOCUS_POINTER_ROOT)
-            return;
-        xcb_set_input_focus(
-            m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
-        xcb_flush(m_connection);
-#endif
-    }
-    XFocusReturn(const XFocusReturn &) = delete;
-    XFocusReturn &operator=(const XFocusReturn &) = delete;
-
-private:
-#ifdef ZEM_HAVE_XCB
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_window = 0;
-#endif
-};
 
 // Held for the whole run; the system lets go of it when the process ends in any way.
 // Kept per home folder, as each home folder is a till of its own.
@@ -182,7 +135,7 @@ bool LogOnFrm::Form_Load()
         const QString failure = instanceLock().failure();
         // No window of this copy is shown: the box stands alone, in the screen's middle,
         // and the running copy has the keyboard again once it closes.
-        const XFocusReturn focusBack;
+        const FocusGivenBack focusBack;
         messageBox(nullptr,
             failure.isEmpty() ? QStringLiteral("* [ZemPosIC] 프로그램이 이미 실행 중 !") : failure,
             windowTitle());

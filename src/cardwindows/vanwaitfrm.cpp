@@ -1,6 +1,6 @@
 #include "cardwindows/vanwaitfrm.h"
 
-#include "app/common/keystream.h"
+#include "desktop/keystream.h"
 #include "app/common/ui.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"

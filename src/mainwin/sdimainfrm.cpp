@@ -1,7 +1,7 @@
 #include "mainwin/sdimainfrm.h"
 
 #include "app/common/datalabel.h"
-#include "app/common/keystream.h"
+#include "desktop/keystream.h"
 #include "app/common/ui.h"
 #include "app/datarecsendfrm.h"
 #include "foundation/cardnetworks.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/common/commandguard.h"
+#include "desktop/commandguard.h"
 #include "app/common/formevents.h"
 #include "app/common/ui.h"
 #include "entry/keymap.h"

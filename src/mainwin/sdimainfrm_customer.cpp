@@ -3,7 +3,7 @@
 #include "mainwin/sdimainfrm_controls.h"
 
 #include "app/common/datalabel.h"
-#include "app/common/keystream.h"
+#include "desktop/keystream.h"
 #include "app/common/ui.h"
 #include "app/common/wholetext.h"
 #include "entry/saleparties.h"

@@ -2,7 +2,7 @@
 #include "mainwin/sdimainfrm.h"
 
 #include "app/common/datalabel.h"
-#include "app/common/keystream.h"
+#include "desktop/keystream.h"
 #include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "entry/keymap.h"

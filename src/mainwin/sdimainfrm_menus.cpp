@@ -2,7 +2,7 @@
 // held-slip marker and the customer display.
 #include "mainwin/sdimainfrm_controls.h"
 
-#include "app/common/keystream.h"
+#include "desktop/keystream.h"
 #include "app/common/openers.h"
 #include "app/common/ui.h"
 #include "entry/saleparties.h"

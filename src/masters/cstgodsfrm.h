@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/common/commandguard.h"
+#include "desktop/commandguard.h"
 #include "app/common/zemform.h"
 #include "foundation/money.h"
 #include "masters/logic/cstgodslist.h"

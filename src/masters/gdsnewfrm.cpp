@@ -1,7 +1,7 @@
 #include "masters/gdsnewfrm.h"
 
 #include "app/common/datalabel.h"
-#include "app/common/keystream.h"
+#include "desktop/keystream.h"
 #include "app/common/ui.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"

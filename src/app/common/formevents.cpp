@@ -1,6 +1,6 @@
 #include "app/common/formevents.h"
 
-#include "app/common/tillfilters.h"
+#include "desktop/tillfilters.h"
 
 #include <QApplication>
 #include <QKeyEvent>

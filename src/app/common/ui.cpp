@@ -1,7 +1,6 @@
 #include "app/common/ui.h"
 
-#include "app/common/focusrule.h"
-#include "app/common/tillfilters.h"
+#include "desktop/focusrule.h"
 #include "app/common/windowcaption.h"
 
 #include <QApplication>
@@ -31,36 +30,6 @@ public:
         if (hint == SH_LineEdit_PasswordCharacter)
             return '*';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-// Without a window manager nobody activates the window under a modal one that closes: the
-// keys would reach it, but no focus event would. It is activated here, as a manager would.
-class ActivationKeeper : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Hide || !watched->isWidgetType())
-            return false;
-        auto *window = static_cast<QWidget *>(watched);
-        if (!window->isWindow() || !window->isModal())
-            return false;
-        QPointer<QWidget> below = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-        QTimer::singleShot(0, this, [below] {
-            QWidget *next = QApplication::activeModalWidget();
-            if (!next)
-                next = below;
-            // Asked even when Qt counts it active already: the display still has to give it
-            // the input focus, or Qt deactivates it a moment later and its box loses what
-            // the cashier typed meanwhile.
-            if (next && next->isVisible())
-                activateTillWindow(next);
-        });
-        return false;
     }
 };
 
@@ -96,11 +65,6 @@ void setupTillApplication(QApplication &app)
         qWarning("Qt's Korean translation is missing: its own texts stay in English");
     app.setStyleSheet(FocusStyleSheet);
     keepWindowsActive(app);
-}
-
-void keepWindowsActive(QApplication &app)
-{
-    installTillFilter(TillFilter::WindowActivation, new ActivationKeeper(&app));
 }
 
 void fillWorkArea(QWidget *window)

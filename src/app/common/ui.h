@@ -36,8 +36,6 @@ inline constexpr quint32 ColorBlue = 0xFF0000;
 void setupTillApplication(QApplication &app);
 // Qt's own Korean texts; false when the translation file is not installed.
 bool loadKoreanTranslation(QApplication &app);
-// The window under a modal one that closes is activated again, as a window manager does.
-void keepWindowsActive(QApplication &app);
 // The style sheet that shows the focus on every control.
 extern const QString FocusStyleSheet;
 QFont tillFont(int pointSize = 12, bool bold = false);

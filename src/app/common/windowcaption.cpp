@@ -1,6 +1,7 @@
 #include "app/common/windowcaption.h"
 
 #include "app/common/ui.h"
+#include "desktop/windowmanager.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -13,50 +14,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#ifdef ZEM_HAVE_XCB
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#endif
 
 namespace zem::ui {
 
 namespace {
-
-#ifdef ZEM_HAVE_XCB
-// The window a window's _NET_SUPPORTING_WM_CHECK names; none when it has none.
-xcb_window_t checkWindowOf(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t atom)
-{
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection,
-        xcb_get_property(connection, 0, window, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    xcb_window_t named = XCB_WINDOW_NONE;
-    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32
-        && xcb_get_property_value_length(reply) >= int(sizeof(xcb_window_t)))
-        named = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
-    std::free(reply);
-    return named;
-}
-
-// A manager that follows the window-manager hints names its check window on the root
-// window, and the check window names itself while the manager runs.
-bool xWindowManagerRuns()
-{
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return false;
-    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t *atomReply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr);
-    const xcb_atom_t atom = atomReply ? atomReply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(atomReply);
-    if (atom == XCB_ATOM_NONE)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_window_t check = checkWindowOf(connection, root, atom);
-    return check != XCB_WINDOW_NONE && checkWindowOf(connection, check, atom) == check;
-}
-#endif
 
 constexpr quint32 CaptionBack = 0x800000; // navy, as a title bar
 constexpr int CaptionPadding = 6;
@@ -112,32 +73,6 @@ void keepOffBandBelow(QWidget *window)
     window->move(frame.x(), top + titleBar);
 }
 
-// The frame a window manager draws adds its edges and title bar around the window: a window
-// as wide or as tall as the screen is made smaller by them, and its frame moved onto the
-// screen. Nothing before the window is framed.
-void fitFrameOnScreen(QWidget *window)
-{
-    const QRect frame = window->frameGeometry();
-    if (!window->isWindow() || frame == window->geometry())
-        return;
-    const QRect screen = window->screen()->availableGeometry();
-    const QSize edges = frame.size() - window->size();
-    const QSize room = screen.size() - edges;
-    const QSize fits = window->size().boundedTo(room);
-    if (fits != window->size()) {
-        // Also its largest size: a manager that places it again holds to that, and a
-        // resize it passed over while it placed the window is not left standing.
-        window->setMaximumSize(
-            window->maximumSize().boundedTo(room).expandedTo(window->minimumSize()));
-        window->resize(fits);
-    }
-    const QSize framed = window->size() + edges;
-    const QPoint onScreen(qBound(screen.left(), frame.left(), screen.right() + 1 - framed.width()),
-        qBound(screen.top(), frame.top(), screen.bottom() + 1 - framed.height()));
-    if (onScreen != frame.topLeft())
-        window->move(onScreen);
-}
-
 // Under a window manager: its title bar is the caption; the window is only kept on the
 // screen and off what the window below must show, also once the manager has framed and
 // placed it (the frame is not known at the show).
@@ -176,17 +111,6 @@ protected:
     }
 
 private:
-    // A maximized or full-screen window: the manager fits it to the screen. Qt takes a window
-    // out of that state to move or resize it, and the place it read may be older than the
-    // frame, so it is left alone.
-    static bool placedByManager(const QWidget *window)
-    {
-        const QWindow *handle = window->windowHandle();
-        const Qt::WindowStates states
-            = window->windowState() | (handle ? handle->windowStates() : Qt::WindowNoState);
-        return states & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    }
-
     bool m_shown = false;
 };
 
@@ -281,18 +205,6 @@ private:
 };
 
 } // namespace
-
-bool windowManagerDrawsCaptions()
-{
-    const QString platform = QGuiApplication::platformName();
-#ifdef ZEM_HAVE_XCB
-    if (platform == QLatin1String("xcb"))
-        return xWindowManagerRuns();
-#endif
-    // These always frame a window; offscreen, framebuffer and the like never do.
-    return platform.startsWith(QLatin1String("wayland")) || platform == QLatin1String("windows")
-        || platform == QLatin1String("cocoa");
-}
 
 void showCaptionInside(QWidget *window)
 {

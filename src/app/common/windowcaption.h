@@ -4,9 +4,6 @@ class QWidget;
 
 namespace zem::ui {
 
-// Whether a window manager draws the windows' title bars (on X: one runs now).
-bool windowManagerDrawsCaptions();
-
 // Shows the window's caption inside the window too, as a strip above its controls, and keeps
 // it in step with the caption: without a window manager no title bar is drawn, and the
 // caption of such a window says what it holds (a lookup's mode, the customer's history, an

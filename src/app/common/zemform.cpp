@@ -1,7 +1,7 @@
 #include "app/common/zemform.h"
 
-#include "app/common/focusrule.h"
-#include "app/common/keystream.h"
+#include "desktop/focusrule.h"
+#include "desktop/keystream.h"
 #include "app/common/ui.h"
 #include "app/common/windowcaption.h"
 

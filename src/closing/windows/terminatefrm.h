@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/common/commandguard.h"
+#include "desktop/commandguard.h"
 #include "app/common/zemlistform.h"
 #include "foundation/money.h"
 

@@ -1,8 +1,9 @@
 // What every window shares: Korean on Qt's own buttons, a focus that shows, and focus
 // handlers that run on a window no window manager ever activated.
-#include "app/common/commandguard.h"
+#include "desktop/commandguard.h"
 #include "app/common/formevents.h"
 #include "app/common/ui.h"
+#include "desktop/focusrule.h"
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 

@@ -2,6 +2,7 @@
 // box's Esc, the check boxes, the cheque inquiry and cancel; with one, an amount refused.
 #include "app/common/openers.h"
 #include "app/common/ui.h"
+#include "desktop/focusrule.h"
 #include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"

@@ -1,4 +1,4 @@
-#include "app/common/tillfilters.h"
+#include "desktop/tillfilters.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,10 +1,9 @@
-#include "app/common/keystream.h"
+#include "desktop/keystream.h"
 
-#include "app/common/commandguard.h"
-#include "app/common/focusrule.h"
-#include "app/common/formevents.h"
-#include "app/common/tillfilters.h"
-#include "app/common/xkeyboard.h"
+#include "desktop/commandguard.h"
+#include "desktop/focusrule.h"
+#include "desktop/tillfilters.h"
+#include "desktop/xkeyboard.h"
 
 #include <QApplication>
 #include <QAction>

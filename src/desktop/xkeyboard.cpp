@@ -1,15 +1,11 @@
-#include "app/common/xkeyboard.h"
+#include "desktop/xkeyboard.h"
 
 #ifdef ZEM_HAVE_XCB
-#include <QAbstractNativeEventFilter>
+#include "desktop/xdisplay.h"
+
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMenuBar>
 #include <QSet>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #endif
 
 namespace zem::ui {
@@ -20,20 +16,18 @@ namespace {
 // On X the keys are read in batches and handed on later, after keys read before them may have
 // opened a modal window: Qt drops a key whose window that one blocks before any filter sees
 // it. The keys for the sales window and for the windows over it are taken as they are read.
-class NativeKeys : public QAbstractNativeEventFilter
+class NativeKeys
 {
 public:
-    NativeKeys(xcb_connection_t *connection, XKeyTaker taker)
-        : m_connection(connection)
+    NativeKeys(XDisplay &display, XKeyTaker taker)
+        : m_display(display)
         , m_taker(std::move(taker))
     {
     }
 
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    // True for a key taken here (Qt does not see it).
+    bool read(xcb_generic_event_t *event)
     {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        auto *event = static_cast<xcb_generic_event_t *>(message);
         const uint8_t kind = event->response_type & 0x7f;
         if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
             // A grab (a manager's Alt+Tab) or a focus move between Alt's press and release
@@ -184,25 +178,24 @@ private:
         return true;
     }
 
+    // Once, and again after the keyboard's map changed.
     void loadKeyboardMap()
     {
-        xcb_connection_t *connection = m_connection;
+        xcb_connection_t *connection = m_display.connection();
         const xcb_setup_t *setup = xcb_get_setup(connection);
         m_firstCode = setup->min_keycode;
-        xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(connection,
+        const auto reply = m_display.wait(xcb_get_keyboard_mapping_reply,
             xcb_get_keyboard_mapping(
-                connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
-            nullptr);
+                connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1));
         if (!reply)
             return;
         m_perCode = reply->keysyms_per_keycode;
-        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(reply);
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(reply.get());
         m_keysyms = QList<xcb_keysym_t>(
-            symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply));
-        std::free(reply);
+            symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
     }
 
-    xcb_connection_t *m_connection;
+    XDisplay &m_display;
     XKeyTaker m_taker;
     QList<xcb_keysym_t> m_keysyms;
     xcb_keycode_t m_firstCode = 0;
@@ -220,15 +213,11 @@ private:
 void watchXKeys(XKeyTaker taker)
 {
 #ifdef ZEM_HAVE_XCB
-    static bool watching = false;
-    const auto *x11
-        = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (watching || !connection)
+    XDisplay *display = XDisplay::instance();
+    if (!display || display->keyboard)
         return;
-    watching = true;
-    QCoreApplication::instance()->installNativeEventFilter(
-        new NativeKeys(connection, std::move(taker)));
+    display->keyboard = [keys = std::make_shared<NativeKeys>(*display, std::move(taker))](
+                            xcb_generic_event_t *event) { return keys->read(event); };
 #else
     Q_UNUSED(taker);
 #endif

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QApplication;
 class QObject;
 
 // Where the display's keyboard focus goes: every move of it to a window of the till is made
@@ -21,6 +22,7 @@ void watchFocus(std::function<QWidget *()> entry);
 
 // True from the cashier's going to another program's window (decided once, as the focus
 // leaves the till) until the focus comes back to one of the till's windows. False off X.
+// Waits for the display's answer to a look at the focus still under way.
 bool cashierElsewhere();
 
 // Gives window the display's focus, as QWidget::activateWindow does, while the cashier is at
@@ -30,5 +32,25 @@ bool activateTillWindow(QWidget *window);
 // Runs then after waitMs within context: the wait for an activation that the display may
 // never give. While the cashier is elsewhere it waits on until the cashier comes back.
 void afterActivationWait(QObject *context, int waitMs, std::function<void()> then);
+
+// Without a window manager nobody activates the window under a modal one that closes: the
+// keys would reach it, but no focus event would. It is activated from now on, as a manager
+// would.
+void keepWindowsActive(QApplication &app);
+
+// Notes which window has the display's focus and gives it back to it when destroyed: without
+// a window manager nobody does as a window of this program closes (the running copy's, after
+// the refusal of a second copy).
+class FocusGivenBack
+{
+public:
+    FocusGivenBack();
+    ~FocusGivenBack();
+    FocusGivenBack(const FocusGivenBack &) = delete;
+    FocusGivenBack &operator=(const FocusGivenBack &) = delete;
+
+private:
+    quint32 m_window = 0;
+};
 
 } // namespace zem::ui

@@ -1,0 +1,369 @@
+#ifdef ZEM_HAVE_XCB
+
+#include "desktop/focuswatch.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace zem::ui {
+
+namespace {
+
+// The till's window of an X window id; null for another program's.
+QWindow *tillWindow(xcb_window_t id)
+{
+    for (QWindow *window : QGuiApplication::allWindows()) {
+        if (window->handle() && xcb_window_t(window->winId()) == id)
+            return window;
+    }
+    return nullptr;
+}
+
+bool byGrab(const xcb_focus_in_event_t &event)
+{
+    return event.mode == XCB_NOTIFY_MODE_GRAB || event.mode == XCB_NOTIFY_MODE_UNGRAB
+        || event.detail == XCB_NOTIFY_DETAIL_POINTER;
+}
+
+} // namespace
+
+FocusWatch::FocusWatch(XDisplay &display, std::function<QWidget *()> entry)
+    : m_display(display)
+    , m_connection(display.connection())
+    , m_entry(std::move(entry))
+{
+    m_clock.start();
+    followOtherPrograms();
+}
+
+void FocusWatch::read(xcb_generic_event_t *event)
+{
+    switch (event->response_type & 0x7f) {
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: {
+        const auto &focus = *reinterpret_cast<xcb_focus_in_event_t *>(event);
+        const bool in = (event->response_type & 0x7f) == XCB_FOCUS_IN;
+        if (m_others.contains(focus.event)) {
+            if (in)
+                wentTo(focus);
+            break;
+        }
+        // Qt asks for the modal window's activation as a window it blocks gains or loses
+        // the focus.
+        const QWindow *modal = QGuiApplication::modalWindow();
+        if (modal && modal->handle() && m_display.madeHere(focus.event)
+            && xcb_window_t(modal->winId()) != focus.event)
+            askedFor(xcb_window_t(modal->winId()));
+        focusMoved(focus, in);
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+        if (property->window != m_display.root())
+            break;
+        if (property->atom == m_display.activeWindowAtom())
+            lookWhereFocusWent();
+        else if (property->atom == m_display.clientListAtom())
+            followOtherPrograms();
+        break;
+    }
+    case XCB_MAP_NOTIFY:
+        mapped(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
+        break;
+    default:
+        break;
+    }
+}
+
+// A window about to be shown: its close is watched from now on, as it may close before its
+// map is read here.
+void FocusWatch::showing(QWindow *window)
+{
+    if (!window->handle() || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+        return;
+    watchClose(window);
+}
+
+bool FocusWatch::settleElsewhere()
+{
+    if (m_looking) {
+        m_looking = false;
+        const auto reply = m_display.wait(xcb_get_input_focus_reply, m_look);
+        // No answer is no news: the cashier is where last known.
+        if (reply)
+            m_elsewhere = isAnotherProgram(reply->focus);
+    }
+    return m_elsewhere;
+}
+
+void FocusWatch::askedFor(xcb_window_t id)
+{
+    // Dropped here too: without a manager no switch is seen that would drop them.
+    dropOldAsks();
+    m_asked.insert(id, m_clock.elapsed());
+}
+
+// Only a request of the last second can still be granted after a switch.
+void FocusWatch::dropOldAsks()
+{
+    const qint64 now = m_clock.elapsed();
+    m_asked.removeIf([now](const auto &asked) { return now - asked.value() > AskedMs; });
+}
+
+void FocusWatch::putOff(QObject *context, std::function<void()> then)
+{
+    m_putOff.push_back({context, std::move(then)});
+}
+
+// A closing window is unmapped here, with the display grabbed from the look at the focus
+// on: a window manager's focus on it (a new window's) cannot land between the look and the
+// unmap, where the display would revert the focus to the window under the pointer (the
+// manager's frame, maybe) and the keys typed then were lost; after the unmap it fails.
+// With the focus, the window hands it first to the till's window that takes the keys next.
+// Qt's own unmap, which follows, finds it unmapped.
+void FocusWatch::handOver(QWindow *closing)
+{
+    if (!closing->handle())
+        return;
+    const auto id = xcb_window_t(closing->winId());
+    xcb_grab_server(m_connection);
+    const auto reply = m_display.wait(xcb_get_input_focus_reply, xcb_get_input_focus(m_connection));
+    const bool focused = reply && reply->focus == id;
+    if (QWindow *next = focused ? nextOf(closing) : nullptr)
+        xcb_set_input_focus(
+            m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()), XCB_CURRENT_TIME);
+    xcb_unmap_window(m_connection, id);
+    xcb_ungrab_server(m_connection);
+    xcb_flush(m_connection);
+}
+
+// The till's window that takes the keys once closing has gone; null for none.
+QWindow *FocusWatch::nextOf(QWindow *closing) const
+{
+    QWindow *next = closing->transientParent();
+    if (!next || !next->isVisible()) {
+        QWidget *entry = m_entry ? m_entry() : nullptr;
+        next = entry && entry->isVisible() ? entry->windowHandle() : nullptr;
+    }
+    return next && next != closing && next->handle() ? next : nullptr;
+}
+
+void FocusWatch::focusMoved(const xcb_focus_in_event_t &event, bool in)
+{
+    // A grab takes the keys for a moment (a menu, a screen locker): the focus stays.
+    if (byGrab(event))
+        return;
+    if (event.event == m_display.root()) {
+        lookWhereFocusWent();
+        return;
+    }
+    if (!m_display.madeHere(event.event))
+        return;
+    if (!in) {
+        if (event.detail != XCB_NOTIFY_DETAIL_INFERIOR)
+            lookWhereFocusWent();
+        return;
+    }
+    dropLook();
+    if (handingBack() || !m_elsewhere)
+        return;
+    m_elsewhere = false;
+    QMetaObject::invokeMethod(
+        qApp, [this, id = event.event] { cameBack(id); }, Qt::QueuedConnection);
+}
+
+void FocusWatch::lookWhereFocusWent()
+{
+    dropLook();
+    m_look = xcb_get_input_focus(m_connection);
+    m_looking = true;
+    xcb_flush(m_connection);
+    // Read once its answer is in, unless a window needs it before.
+    QMetaObject::invokeMethod(
+        qApp, [this] { settleElsewhere(); }, Qt::QueuedConnection);
+}
+
+void FocusWatch::dropLook()
+{
+    if (m_looking)
+        xcb_discard_reply(m_connection, m_look.sequence);
+    m_looking = false;
+}
+
+// The focus went to another program's window, as the display told it in order: a look at
+// the focus made later may find it back on a window of the till already. A request for the
+// activation of a till window asked just before may reach the manager after the cashier's
+// switch, and be granted: the other program's window is asked for again at once, which the
+// manager reads after those.
+void FocusWatch::wentTo(const xcb_focus_in_event_t &event)
+{
+    if (byGrab(event))
+        return;
+    dropLook();
+    m_elsewhere = true;
+    m_wentTo = event.event;
+    if (m_wentTo == m_handingBackTo) {
+        m_handingBackTo = XCB_NONE;
+        return;
+    }
+    dropOldAsks();
+    if (!m_asked.isEmpty())
+        handBack();
+}
+
+// The other program's window asked for again, as a task bar would.
+void FocusWatch::handBack()
+{
+    for (auto asked = m_asked.cbegin(); asked != m_asked.cend(); ++asked) {
+        if (QWindow *window = tillWindow(asked.key()))
+            window->alert(0);
+    }
+    m_asked.clear();
+    m_handingBackTo = m_wentTo;
+    m_handingBackSince = m_clock.elapsed();
+    m_display.askManagerToActivate(m_wentTo);
+    QTimer::singleShot(HandBackMs + 1, qApp, [this] { endHandBack(); });
+}
+
+// Until the other program's window has the focus back, a till window's focus is a grant
+// asked before the switch.
+bool FocusWatch::handingBack() const
+{
+    return m_handingBackTo != XCB_NONE && m_clock.elapsed() - m_handingBackSince <= HandBackMs;
+}
+
+// The other program's window did not come back (closed, refused, or the cashier came back at
+// once): where the focus is decides. Waits for the display's answer.
+void FocusWatch::endHandBack()
+{
+    if (m_handingBackTo == XCB_NONE || handingBack())
+        return;
+    m_handingBackTo = XCB_NONE;
+    dropLook();
+    const auto reply = m_display.wait(xcb_get_input_focus_reply, xcb_get_input_focus(m_connection));
+    if (reply && m_display.madeHere(reply->focus) && m_elsewhere) {
+        m_elsewhere = false;
+        QMetaObject::invokeMethod(
+            qApp, [this, id = reply->focus] { cameBack(id); }, Qt::QueuedConnection);
+    } else if (reply) {
+        m_elsewhere = isAnotherProgram(reply->focus);
+    }
+}
+
+// Other programs' windows, as a manager lists them: their focus is followed too.
+void FocusWatch::followOtherPrograms()
+{
+    const xcb_atom_t clientList = m_display.clientListAtom();
+    if (clientList == XCB_NONE)
+        return;
+    const auto list = m_display.wait(xcb_get_property_reply,
+        xcb_get_property(
+            m_connection, 0, m_display.root(), clientList, XCB_ATOM_WINDOW, 0, 4096));
+    QSet<xcb_window_t> others;
+    if (list) {
+        const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(list.get()));
+        const int count = xcb_get_property_value_length(list.get()) / int(sizeof(xcb_window_t));
+        for (int i = 0; i < count; ++i) {
+            if (m_display.madeHere(ids[i]))
+                continue;
+            others.insert(ids[i]);
+            if (m_others.contains(ids[i]))
+                continue;
+            // One gone meanwhile answers with an error, which is let go.
+            const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
+            xcb_discard_reply(m_connection,
+                xcb_change_window_attributes_checked(m_connection, ids[i], XCB_CW_EVENT_MASK, &mask)
+                    .sequence);
+        }
+    }
+    m_others.swap(others);
+    xcb_flush(m_connection);
+}
+
+// Not the till's, nor none, the root or the window manager's own, where a manager leaves
+// the focus between two windows.
+bool FocusWatch::isAnotherProgram(xcb_window_t focus) const
+{
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == m_display.root()
+        || m_display.madeHere(focus))
+        return false;
+    return focus != m_display.managerWindow();
+}
+
+// A window of the till just mapped. While the cashier is elsewhere it asks for attention,
+// and Qt's activation of it, which follows the map, is left undone.
+void FocusWatch::mapped(xcb_window_t id)
+{
+    QWindow *window = tillWindow(id);
+    if (!window || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+        return;
+    // Qt asks for the activation of a modal window as it reads its map.
+    askedFor(id);
+    if (!settleElsewhere())
+        return;
+    // Qt sets the focus itself for a window that bypasses the manager (rather than asking
+    // the manager for an activation), with the time of the last event it read: the focus
+    // set again where it is, one past that time, leaves Qt's request undone.
+    const Qt::WindowFlags flags = window->flags();
+    window->setFlags(flags | Qt::X11BypassWindowManagerHint);
+    QTimer::singleShot(0, window, [window, flags] {
+        window->setFlags(flags);
+        window->alert(0);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto reply = m_display.wait(xcb_get_input_focus_reply, xcb_get_input_focus(m_connection));
+    if (reply && isAnotherProgram(reply->focus))
+        m_display.setFocus(reply->focus, reply->revert_to);
+}
+
+void FocusWatch::watchClose(QWindow *window)
+{
+    if (m_watched.contains(window))
+        return;
+    m_watched.insert(window);
+    QObject::connect(
+        window, &QObject::destroyed, qApp, [this, window] { m_watched.remove(window); });
+    // Emitted before the window is unmapped: the display still gives it the keys.
+    QObject::connect(
+        window, &QWindow::visibleChanged, qApp,
+        [this, window](bool shown) {
+            if (!shown)
+                handOver(window);
+        },
+        Qt::DirectConnection);
+}
+
+// The cashier is back at the till: the window on top of it takes the focus, and the waits
+// put off meanwhile run.
+void FocusWatch::cameBack(xcb_window_t focused)
+{
+    QWidget *front = QApplication::activeModalWidget();
+    if (front && front->isVisible() && front->windowHandle()
+        && xcb_window_t(front->winId()) != focused) {
+        if (m_display.managerWindow() != XCB_NONE) {
+            askedFor(xcb_window_t(front->winId()));
+            front->activateWindow();
+        } else {
+            const uint32_t above = XCB_STACK_MODE_ABOVE;
+            const auto id = xcb_window_t(front->winId());
+            xcb_configure_window(m_connection, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+            m_display.setFocus(id, XCB_INPUT_FOCUS_PARENT);
+        }
+    }
+    std::vector<PutOff> waits;
+    waits.swap(m_putOff);
+    for (PutOff &wait : waits) {
+        if (wait.context)
+            QMetaObject::invokeMethod(wait.context, std::move(wait.then), Qt::QueuedConnection);
+    }
+}
+
+} // namespace zem::ui
+
+#endif

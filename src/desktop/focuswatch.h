@@ -1,0 +1,93 @@
+#pragma once
+
+// Where the display's keyboard focus is, as the till follows it on X, and the moves the till
+// makes of it. Only the desktop code includes this, and only on X.
+#ifdef ZEM_HAVE_XCB
+
+#include "desktop/xdisplay.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+class QWindow;
+
+namespace zem::ui {
+
+// The cashier's place is looked up once as the focus leaves the till or moves on the root (or
+// a manager names another active window), by a request whose reply is read when next needed:
+// never a guess per window.
+class FocusWatch
+{
+public:
+    FocusWatch(XDisplay &display, std::function<QWidget *()> entry);
+
+    // An event of the display, in the order sent.
+    void read(xcb_generic_event_t *event);
+
+    // A window about to be shown (Qt has not mapped it yet).
+    void showing(QWindow *window);
+
+    // True while the cashier works in another program's window. Reads the answer of a look at
+    // the focus under way first, waiting for it when it is not in yet.
+    bool settleElsewhere();
+
+    // Qt asks a manager by itself for the activation of a window of the till: as a modal
+    // window maps, as a window it blocks gains or loses the focus, on activateWindow. The
+    // manager grants it whenever it reads it, also after the cashier went to another program.
+    void askedFor(xcb_window_t id);
+
+    // Runs then within context once the cashier is back at the till.
+    void putOff(QObject *context, std::function<void()> then);
+
+private:
+    struct PutOff
+    {
+        QPointer<QObject> context;
+        std::function<void()> then;
+    };
+
+    void dropOldAsks();
+    void handOver(QWindow *closing);
+    QWindow *nextOf(QWindow *closing) const;
+    void focusMoved(const xcb_focus_in_event_t &event, bool in);
+    void lookWhereFocusWent();
+    void dropLook();
+    void wentTo(const xcb_focus_in_event_t &event);
+    void handBack();
+    bool handingBack() const;
+    void endHandBack();
+    void followOtherPrograms();
+    bool isAnotherProgram(xcb_window_t focus) const;
+    void mapped(xcb_window_t id);
+    void watchClose(QWindow *window);
+    void cameBack(xcb_window_t focused);
+
+    XDisplay &m_display;
+    xcb_connection_t *m_connection;
+    std::function<QWidget *()> m_entry;
+    xcb_get_input_focus_cookie_t m_look {};
+    bool m_looking = false;
+    bool m_elsewhere = false;
+    QSet<QWindow *> m_watched;
+    // A request asked this long before the cashier's switch is read may still be granted
+    // after it; the other program's window is back this soon after it is asked for again.
+    static constexpr qint64 AskedMs = 1000;
+    static constexpr qint64 HandBackMs = 500;
+    QSet<xcb_window_t> m_others;
+    QElapsedTimer m_clock;
+    QHash<xcb_window_t, qint64> m_asked;
+    xcb_window_t m_wentTo = XCB_NONE;
+    xcb_window_t m_handingBackTo = XCB_NONE;
+    qint64 m_handingBackSince = 0;
+    std::vector<PutOff> m_putOff;
+};
+
+} // namespace zem::ui
+
+#endif

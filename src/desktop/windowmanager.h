@@ -1,0 +1,21 @@
+#pragma once
+
+class QWidget;
+
+// What a window manager does to the till's windows: whether one frames them, and where the
+// frame it draws must stay.
+namespace zem::ui {
+
+// Whether a window manager draws the windows' title bars (on X: one runs now). On X it is
+// known from the program's start and followed by the display's events: no wait.
+bool windowManagerDrawsCaptions();
+
+// A maximized or full-screen window: the manager fits it to the work area itself.
+bool placedByManager(const QWidget *window);
+
+// The frame a window manager draws adds its edges and title bar around the window: a window
+// as wide or as tall as the screen is made smaller by them, and its frame moved onto the
+// screen. Nothing before the window is framed, nor a window the manager places itself.
+void fitFrameOnScreen(QWidget *window);
+
+} // namespace zem::ui

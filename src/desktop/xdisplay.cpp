@@ -1,0 +1,142 @@
+#ifdef ZEM_HAVE_XCB
+
+#include "desktop/xdisplay.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstring>
+
+namespace zem::ui {
+
+XDisplay *XDisplay::instance()
+{
+    static XDisplay *display = nullptr;
+    if (display)
+        return display;
+    const auto *x11
+        = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return nullptr;
+    display = new XDisplay(connection);
+    QCoreApplication::instance()->installNativeEventFilter(display);
+    return display;
+}
+
+XDisplay::XDisplay(xcb_connection_t *connection)
+    : m_connection(connection)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    m_root = screen ? screen->root : XCB_NONE;
+    m_activeAtom = intern("_NET_ACTIVE_WINDOW");
+    m_clientListAtom = intern("_NET_CLIENT_LIST");
+    m_checkAtom = intern("_NET_SUPPORTING_WM_CHECK");
+    // Focus moves through the root (from none, to another program's window under none), a
+    // manager's active window and its coming and going are told on the root; Qt's own mask
+    // stays.
+    auto attributes = wait(xcb_get_window_attributes_reply,
+        xcb_get_window_attributes(connection, m_root));
+    if (attributes) {
+        const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_FOCUS_CHANGE
+            | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    }
+    lookUpManager();
+}
+
+xcb_atom_t XDisplay::intern(const char *name)
+{
+    auto reply = wait(xcb_intern_atom_reply,
+        xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name));
+    return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+}
+
+bool XDisplay::madeHere(xcb_window_t id) const
+{
+    const xcb_setup_t *setup = xcb_get_setup(m_connection);
+    return (id & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+xcb_window_t XDisplay::checkWindowOf(xcb_window_t window)
+{
+    auto reply = wait(xcb_get_property_reply,
+        xcb_get_property(m_connection, 0, window, m_checkAtom, XCB_ATOM_WINDOW, 0, 1));
+    if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32
+        && xcb_get_property_value_length(reply.get()) >= int(sizeof(xcb_window_t)))
+        return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+    return XCB_NONE;
+}
+
+// A manager that follows the window-manager hints names its check window on the root, and
+// the check window names itself while the manager runs: a name left behind by a manager
+// that stopped names a window gone. The check window's end is followed from then on.
+void XDisplay::lookUpManager()
+{
+    m_manager = XCB_NONE;
+    if (m_checkAtom == XCB_NONE)
+        return;
+    const xcb_window_t check = checkWindowOf(m_root);
+    if (check == XCB_NONE || checkWindowOf(check) != check)
+        return;
+    m_manager = check;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // Gone meanwhile: an error, let go; its end was then told already.
+    xcb_discard_reply(m_connection,
+        xcb_change_window_attributes_checked(m_connection, check, XCB_CW_EVENT_MASK, &mask)
+            .sequence);
+    xcb_flush(m_connection);
+}
+
+void XDisplay::setFocus(xcb_window_t window, uint8_t revertTo, xcb_timestamp_t time)
+{
+    xcb_set_input_focus(m_connection, revertTo, window, time);
+    xcb_flush(m_connection);
+}
+
+void XDisplay::askManagerToActivate(xcb_window_t window)
+{
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = m_activeAtom;
+    message.data.data32[0] = 2; // from the user
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, m_root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&message));
+    xcb_flush(m_connection);
+}
+
+bool XDisplay::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+        if (property->window == m_root && property->atom == m_checkAtom)
+            lookUpManager();
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        if (m_manager != XCB_NONE
+            && reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window == m_manager)
+            m_manager = XCB_NONE;
+        break;
+    default:
+        break;
+    }
+    // The focus is followed first: a key read after a switch is judged by where the focus
+    // went.
+    if (focus)
+        focus(event);
+    return keyboard && keyboard(event);
+}
+
+} // namespace zem::ui
+
+#endif

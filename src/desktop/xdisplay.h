@@ -1,0 +1,80 @@
+#pragma once
+
+// The X display as the till's own connection sees it: one native event filter reads every
+// event the desktop code acts on, in the order the display sent them, and hands it to the
+// keyboard and the focus watch; the window manager is looked up once and then followed by
+// its events. Only the desktop code includes this, and only on X.
+#ifdef ZEM_HAVE_XCB
+
+#include <QAbstractNativeEventFilter>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace zem::ui {
+
+class XDisplay : public QAbstractNativeEventFilter
+{
+public:
+    // Null off X. Made on first use, with the till's application.
+    static XDisplay *instance();
+
+    xcb_connection_t *connection() const { return m_connection; }
+    xcb_window_t root() const { return m_root; }
+    xcb_atom_t activeWindowAtom() const { return m_activeAtom; }
+    xcb_atom_t clientListAtom() const { return m_clientListAtom; }
+
+    // A window the till made, also one Qt has let go already (a window just closed): its id
+    // is among those the display gave this connection.
+    bool madeHere(xcb_window_t id) const;
+
+    // The window a running manager names as its own (where it leaves the focus between two
+    // windows); none without a manager. Known from the start and followed by events: no
+    // round trip.
+    xcb_window_t managerWindow() const { return m_manager; }
+
+    // The one place the till itself moves the display's focus. time CurrentTime takes it from
+    // whoever has it; an event's time leaves a move made after that event in place.
+    void setFocus(xcb_window_t window, uint8_t revertTo, xcb_timestamp_t time = XCB_CURRENT_TIME);
+    // Asks the manager for window's activation, as a task bar does (the cashier's own choice).
+    void askManagerToActivate(xcb_window_t window);
+
+    // A reply read: the GUI thread waits for the display. Counted, so the waits on the way of
+    // a key, a window's show and close stay the ones needed.
+    template <typename Reply, typename Cookie>
+    std::unique_ptr<Reply, decltype(&std::free)> wait(
+        Reply *(*read)(xcb_connection_t *, Cookie, xcb_generic_error_t **), Cookie cookie)
+    {
+        ++m_waits;
+        return {read(m_connection, cookie, nullptr), &std::free};
+    }
+    int waits() const { return m_waits; }
+
+    // Who reads the events after the display: each takes the ones it acts on. A key or
+    // press returned true is taken (Qt does not see it).
+    std::function<bool(xcb_generic_event_t *)> keyboard;
+    std::function<void(xcb_generic_event_t *)> focus;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
+
+private:
+    explicit XDisplay(xcb_connection_t *connection);
+    xcb_atom_t intern(const char *name);
+    void lookUpManager();
+    xcb_window_t checkWindowOf(xcb_window_t window);
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_atom_t m_activeAtom = XCB_NONE;
+    xcb_atom_t m_clientListAtom = XCB_NONE;
+    xcb_atom_t m_checkAtom = XCB_NONE;
+    xcb_window_t m_manager = XCB_NONE;
+    int m_waits = 0;
+};
+
+} // namespace zem::ui
+
+#endif
