@@ -7,8 +7,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <chrono>
-#include <thread>
 #include <utility>
 
 namespace zem::ui {
@@ -76,13 +74,13 @@ void FocusWatch::read(xcb_generic_event_t *event)
     case XCB_MAP_NOTIFY:
         mapped(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
         break;
+
     default:
         break;
     }
 }
 
-// A window about to be shown: its close is watched from now on, as it may close before its
-// map is read here.
+// Its close is watched from now on, as it may close before its map is read here.
 void FocusWatch::showing(QWindow *window)
 {
     if (!window->handle() || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
@@ -96,8 +94,11 @@ bool FocusWatch::settleElsewhere()
         m_looking = false;
         const auto reply = m_display.wait(xcb_get_input_focus_reply, m_look);
         // No answer is no news: the cashier is where last known.
-        if (reply)
+        if (reply) {
             m_elsewhere = isAnotherProgram(reply->focus);
+            m_focus = reply->focus;
+            m_focusRevert = reply->revert_to;
+        }
     }
     return m_elsewhere;
 }
@@ -121,25 +122,22 @@ void FocusWatch::putOff(QObject *context, std::function<void()> then)
     m_putOff.push_back({context, std::move(then)});
 }
 
-// A closing window is unmapped here, with the display grabbed from the look at the focus
-// on: a window manager's focus on it (a new window's) cannot land between the look and the
-// unmap, where the display would revert the focus to the window under the pointer (the
-// manager's frame, maybe) and the keys typed then were lost; after the unmap it fails.
-// With the focus, the window hands it first to the till's window that takes the keys next.
-// Qt's own unmap, which follows, finds it unmapped.
+// A closing window hands the focus to the till's window that takes the keys next, and is
+// unmapped here right behind it: unmapped with the focus, the display would give the focus to
+// the window under the pointer (the manager's frame, maybe) until someone moves it, and the
+// keys typed meanwhile were lost. The move is stamped with the time of the last event read:
+// a switch to another program made after it stands. Qt's own unmap, which follows, finds
+// the window unmapped.
 void FocusWatch::handOver(QWindow *closing)
 {
     if (!closing->handle())
         return;
-    const auto id = xcb_window_t(closing->winId());
-    xcb_grab_server(m_connection);
-    const auto reply = m_display.wait(xcb_get_input_focus_reply, xcb_get_input_focus(m_connection));
-    const bool focused = reply && reply->focus == id;
-    if (QWindow *next = focused ? nextOf(closing) : nullptr)
-        xcb_set_input_focus(
-            m_connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(next->winId()), XCB_CURRENT_TIME);
-    xcb_unmap_window(m_connection, id);
-    xcb_ungrab_server(m_connection);
+    if (!settleElsewhere()) {
+        if (QWindow *next = nextOf(closing))
+            m_display.setFocus(xcb_window_t(next->winId()), XCB_INPUT_FOCUS_PARENT,
+                m_display.lastEventTime());
+    }
+    xcb_unmap_window(m_connection, xcb_window_t(closing->winId()));
     xcb_flush(m_connection);
 }
 
@@ -208,6 +206,8 @@ void FocusWatch::wentTo(const xcb_focus_in_event_t &event)
     dropLook();
     m_elsewhere = true;
     m_wentTo = event.event;
+    m_focus = event.event;
+    m_focusRevert = XCB_INPUT_FOCUS_POINTER_ROOT;
     if (m_wentTo == m_handingBackTo) {
         m_handingBackTo = XCB_NONE;
         return;
@@ -253,6 +253,8 @@ void FocusWatch::endHandBack()
             qApp, [this, id = reply->focus] { cameBack(id); }, Qt::QueuedConnection);
     } else if (reply) {
         m_elsewhere = isAnotherProgram(reply->focus);
+        m_focus = reply->focus;
+        m_focusRevert = reply->revert_to;
     }
 }
 
@@ -296,8 +298,17 @@ bool FocusWatch::isAnotherProgram(xcb_window_t focus) const
     return focus != m_display.managerWindow();
 }
 
-// A window of the till just mapped. While the cashier is elsewhere it asks for attention,
-// and Qt's activation of it, which follows the map, is left undone.
+// A window of the till just mapped. While the cashier is elsewhere it asks for attention and
+// takes no focus. Qt (6.4) offers no way to show a modal window without activating it on X:
+// its X plugin activates a modal window as it reads the window's map, right after this, and
+// neither the zero user time of Qt::WA_ShowWithoutActivating (Qt writes the time anew as it
+// activates) nor a window that takes no focus (the manager's offers of it then come alike
+// for Qt's request and for the cashier's return) keeps the focus away. Qt asks the manager
+// (_NET_ACTIVE_WINDOW), which grants it whenever it reads it; for a window that bypasses the
+// manager, and without a manager, it sets the focus itself, stamped with the time of the last
+// event it read. So the window bypasses the manager until Qt has read its map, and the focus
+// is set where it is first, stamped later than Qt's stamp: the display ignores a focus
+// request older than the last move.
 void FocusWatch::mapped(xcb_window_t id)
 {
     QWindow *window = tillWindow(id);
@@ -305,21 +316,15 @@ void FocusWatch::mapped(xcb_window_t id)
         return;
     // Qt asks for the activation of a modal window as it reads its map.
     askedFor(id);
-    if (!settleElsewhere())
+    if (!settleElsewhere() || m_focus == XCB_NONE)
         return;
-    // Qt sets the focus itself for a window that bypasses the manager (rather than asking
-    // the manager for an activation), with the time of the last event it read: the focus
-    // set again where it is, one past that time, leaves Qt's request undone.
     const Qt::WindowFlags flags = window->flags();
     window->setFlags(flags | Qt::X11BypassWindowManagerHint);
     QTimer::singleShot(0, window, [window, flags] {
         window->setFlags(flags);
         window->alert(0);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const auto reply = m_display.wait(xcb_get_input_focus_reply, xcb_get_input_focus(m_connection));
-    if (reply && isAnotherProgram(reply->focus))
-        m_display.setFocus(reply->focus, reply->revert_to);
+    m_display.setFocusAfter(m_display.lastEventTime(), m_focus, m_focusRevert);
 }
 
 void FocusWatch::watchClose(QWindow *window)

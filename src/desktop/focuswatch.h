@@ -74,6 +74,9 @@ private:
     xcb_get_input_focus_cookie_t m_look {};
     bool m_looking = false;
     bool m_elsewhere = false;
+    // Where the focus went, as last looked up or told (another program's window).
+    xcb_window_t m_focus = XCB_NONE;
+    uint8_t m_focusRevert = XCB_INPUT_FOCUS_POINTER_ROOT;
     QSet<QWindow *> m_watched;
     // A request asked this long before the cashier's switch is read may still be granted
     // after it; the other program's window is back this soon after it is asked for again.

@@ -2,16 +2,13 @@
 
 #include "desktop/commandguard.h"
 #include "desktop/focusrule.h"
+#include "desktop/keymenus.h"
 #include "desktop/tillfilters.h"
 #include "desktop/xkeyboard.h"
 
 #include <QApplication>
-#include <QAction>
 #include <QHash>
 #include <QKeyEvent>
-#include <QKeySequence>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
@@ -43,17 +40,6 @@ struct Traits
     // The next scan closes it by this path.
     std::function<void()> cancel;
 };
-
-// A scanner sends printable characters other than a space, and Enter at the end.
-bool sentByScanner(const Key &key)
-{
-    if (key.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    if (key.text.size() != 1)
-        return false;
-    const QChar character = key.text.at(0);
-    return character.isPrint() && !character.isSpace();
-}
 
 QWidget *focusIn(QWidget *window)
 {
@@ -259,14 +245,14 @@ protected:
         bool forEntry = false;
         if (m_queue.empty() && !m_clicks) {
             const Taker taker = takerOf(widget->window());
-            forEntry = heldByMenuBar(typed, taker);
+            forEntry = m_letGoMenuBar && heldByMenuBar(typed, taker.to, m_entry);
             // An open menu hands its keys on to the bar itself.
             const bool menu = QApplication::activePopupWidget() != nullptr;
             if (taker.to && !forEntry && takesAsTyped(taker, typed)
                 && (menu || taker.to->window() == widget->window())) {
                 if (isEntry(taker)) {
                     m_scanOwed = false;
-                    if (openMenuOf(typed))
+                    if (openMenuOf(typed, m_entry))
                         return true;
                 }
                 // Handed on here, so that its window counts as busy until it is handled.
@@ -495,90 +481,6 @@ private:
         return {focusIn(m_entry)};
     }
 
-    // True for a key of the sales entry's that the sales window's menus would take: at the
-    // bar holding the keyboard with no menu open (Alt pressed alone), any key but a letter
-    // that picks a menu, the arrows, Esc and the modifiers; at one of its menus open, a
-    // digit, the first of a scan. The menus are let go and the key goes to the entry.
-    bool heldByMenuBar(const Key &key, const Taker &taker) const
-    {
-        if (!m_letGoMenuBar || !taker.to
-            || (key.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return false;
-        const bool digit = key.key >= Qt::Key_0 && key.key <= Qt::Key_9;
-        if (qobject_cast<QMenu *>(taker.to))
-            return digit && sentByScanner(key) && menuOfEntry(taker.to);
-        if (!qobject_cast<QMenuBar *>(taker.to) || taker.to->window() != m_entry)
-            return false;
-        switch (key.key) {
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Escape:
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Meta:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
-            return false;
-        default:
-            return !(key.text.size() == 1 && key.text.at(0).isLetter());
-        }
-    }
-
-    // A menu of the sales window's bar, or one opened from such a menu.
-    bool menuOfEntry(const QWidget *menu) const
-    {
-        for (const QWidget *parent = menu->parentWidget(); parent;
-             parent = parent->parentWidget()) {
-            if (qobject_cast<const QMenuBar *>(parent))
-                return parent->window() == m_entry;
-            if (!qobject_cast<const QMenu *>(parent))
-                return false;
-        }
-        return false;
-    }
-
-    // Alt with a menu's letter, handed on after keys that waited (the shortcut it would have
-    // been is past): opens that menu of the sales window's bar, as typed at once would.
-    bool openMenuOf(const Key &key)
-    {
-        if (!isAltLetter(key.key, key.modifiers))
-            return false;
-        auto *bar = m_entry ? m_entry->findChild<QMenuBar *>() : nullptr;
-        if (!bar || !bar->isVisible())
-            return false;
-        const QKeySequence typed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key)));
-        for (QAction *title : bar->actions()) {
-            if (title->menu() && title->isEnabled() && title->isVisible()
-                && QKeySequence::mnemonic(title->text()) == typed) {
-                bar->setActiveAction(title);
-                // As the letter's shortcut opens it: on its first item, so that Enter or
-                // Down starts from there.
-                for (QAction *item : title->menu()->actions()) {
-                    if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
-                        title->menu()->setActiveAction(item);
-                        break;
-                    }
-                }
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Closes the sales window's open menus and takes the keyboard from its bar.
-    void letGoMenus()
-    {
-        while (QWidget *popup = QApplication::activePopupWidget()) {
-            if (!qobject_cast<QMenu *>(popup) || !menuOfEntry(popup) || !popup->close())
-                break;
-        }
-        m_letGoMenuBar();
-    }
-
     // The taker is the sales entry.
     bool isEntry(const Taker &taker) const
     {
@@ -620,8 +522,9 @@ private:
         std::erase_if(m_windows, [](const Window &tracked) { return !tracked.window; });
         while (!m_queue.empty() && !m_clicks) {
             Taker taker = takerOf(m_queue.front().window);
-            if (heldByMenuBar(m_queue.front(), taker)) {
-                letGoMenus();
+            if (m_letGoMenuBar && heldByMenuBar(m_queue.front(), taker.to, m_entry)) {
+                letGoMenus(m_entry);
+                m_letGoMenuBar();
                 taker = takerOf(m_queue.front().window);
             }
             askActivation(taker);
@@ -639,7 +542,7 @@ private:
             m_queue.pop_front();
             if (isEntry(taker)) {
                 m_scanOwed = false;
-                if (openMenuOf(key))
+                if (openMenuOf(key, m_entry))
                     continue;
             }
             deliver(taker.to, key);

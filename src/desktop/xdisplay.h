@@ -7,6 +7,7 @@
 #ifdef ZEM_HAVE_XCB
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 
 #include <xcb/xcb.h>
 
@@ -27,6 +28,7 @@ public:
     xcb_atom_t activeWindowAtom() const { return m_activeAtom; }
     xcb_atom_t clientListAtom() const { return m_clientListAtom; }
 
+
     // A window the till made, also one Qt has let go already (a window just closed): its id
     // is among those the display gave this connection.
     bool madeHere(xcb_window_t id) const;
@@ -36,9 +38,17 @@ public:
     // round trip.
     xcb_window_t managerWindow() const { return m_manager; }
 
+    // The time of the latest event read that has one (a key, a click, a property's change):
+    // what Qt stamps its own focus requests with.
+    xcb_timestamp_t lastEventTime() const { return m_lastTime; }
+
     // The one place the till itself moves the display's focus. time CurrentTime takes it from
     // whoever has it; an event's time leaves a move made after that event in place.
     void setFocus(xcb_window_t window, uint8_t revertTo, xcb_timestamp_t time = XCB_CURRENT_TIME);
+    // Sets the focus stamped later than stamp, the time of an event read: a focus request of
+    // Qt's stamped with it, which follows, is ignored then. Waits for the display's clock to
+    // pass stamp (a millisecond at most) when that event was read just now.
+    void setFocusAfter(xcb_timestamp_t stamp, xcb_window_t window, uint8_t revertTo);
     // Asks the manager for window's activation, as a task bar does (the cashier's own choice).
     void askManagerToActivate(xcb_window_t window);
 
@@ -71,8 +81,12 @@ private:
     xcb_atom_t m_activeAtom = XCB_NONE;
     xcb_atom_t m_clientListAtom = XCB_NONE;
     xcb_atom_t m_checkAtom = XCB_NONE;
+
     xcb_window_t m_manager = XCB_NONE;
     int m_waits = 0;
+    xcb_timestamp_t m_lastTime = XCB_CURRENT_TIME;
+    // When the event with that time was read, on the till's clock.
+    QElapsedTimer m_lastTimeRead;
 };
 
 } // namespace zem::ui
