@@ -96,8 +96,10 @@ bool activateTillWindow(QWidget *window)
         return false;
     }
 #ifdef ZEM_HAVE_XCB
-    if (focusWatch && window->windowHandle())
-        focusWatch->askedFor(xcb_window_t(window->winId()));
+    if (focusWatch) {
+        focusWatch->activate(window);
+        return true;
+    }
 #endif
     window->activateWindow();
     return true;

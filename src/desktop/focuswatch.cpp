@@ -103,6 +103,13 @@ bool FocusWatch::settleElsewhere()
     return m_elsewhere;
 }
 
+void FocusWatch::activate(QWidget *window)
+{
+    if (window->windowHandle())
+        askedFor(xcb_window_t(window->winId()));
+    window->activateWindow();
+}
+
 void FocusWatch::askedFor(xcb_window_t id)
 {
     // Dropped here too: without a manager no switch is seen that would drop them.
@@ -352,8 +359,7 @@ void FocusWatch::cameBack(xcb_window_t focused)
     if (front && front->isVisible() && front->windowHandle()
         && xcb_window_t(front->winId()) != focused) {
         if (m_display.managerWindow() != XCB_NONE) {
-            askedFor(xcb_window_t(front->winId()));
-            front->activateWindow();
+            activate(front);
         } else {
             const uint32_t above = XCB_STACK_MODE_ABOVE;
             const auto id = xcb_window_t(front->winId());

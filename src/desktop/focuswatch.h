@@ -37,6 +37,9 @@ public:
     // the focus under way first, waiting for it when it is not in yet.
     bool settleElsewhere();
 
+    // Asks Qt for the window's activation, which a manager may grant late.
+    void activate(QWidget *window);
+
     // Qt asks a manager by itself for the activation of a window of the till: as a modal
     // window maps, as a window it blocks gains or loses the focus, on activateWindow. The
     // manager grants it whenever it reads it, also after the cashier went to another program.
