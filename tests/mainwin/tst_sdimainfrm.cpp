@@ -3,6 +3,7 @@
 #include "foundation/dates.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "foundation/shopzone.h"
 #include "foundation/utilities.h"
 #include "mainwin/sdimainfrm.h"
 #include "mainwintest.h"
@@ -122,37 +123,60 @@ TEST_P(MainWindow, StartUpShowsTheCashierAndLogsTheStart)
             QStringLiteral("Ver")}));
 }
 
-// A till whose clock runs in another zone than the shop's logs on: the sales window shows it
-// in red beside the banner, whole, on the till's screen.
+// A till whose clock runs in another zone than the shop's, or whose shop's zone setting is
+// refused, logs on: the sales window shows it in red beside the banner, whole, on the till's
+// screen, and the banner, too long for what is left, gives way a whole word at a time.
 TEST_P(MainWindow, StartUpShowsATillClockInAnotherZone)
 {
     zemtest::runSql(
         MainCn, u"Insert Into PsnCode (PcdKey, PcdNo, PcdName) Values (7, 7, 'Kim')"_qs);
     zemtest::runSql(
         MainCn, u"Insert Into LogOn (LogID, LogPwd, LogPsnKey) Values ('demo', '1234', 7)"_qs);
-    const zemtest::TimeZoneScope clock("Asia/Seoull");
-    zem::closeConnections();
-    ASSERT_EQ(zem::connectAndLogOn(true, u"demo"_qs, u"1234"_qs), zem::LogOnStep::Passed);
-    ASSERT_FALSE(zem::tillZoneNotice().isEmpty());
-    SdiMainFrm window;
-    start(window);
-    const auto *notice = control<QLabel>(&window, "ZemZoneLbl");
-    EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(notice->text(), zem::tillZoneNotice());
-    EXPECT_TRUE(control<QLabel>(&window, "toolStripStatusLabel")->isVisible());
-    EXPECT_LE(window.minimumSizeHint().width(), 1024);
-    window.resize(1024, 768);
-    EXPECT_GE(notice->width(), notice->sizeHint().width());
-    // The banner gives way a whole word at a time, never through a character.
-    const auto *banner = control<zem::ui::DataLabel>(&window, "toolStripStatusLabel");
-    const QString shown = banner->shownText();
-    EXPECT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(banner->text().startsWith(shown));
-    const QString whole = banner->text();
-    EXPECT_TRUE(shown.size() == whole.size() || whole.at(shown.size()) == QLatin1Char(' '))
-        << shown.toStdString();
-    EXPECT_LE(QFontMetrics(banner->drawnFont()).horizontalAdvance(shown),
-        banner->contentsRect().width());
+    const struct
+    {
+        const char *name;
+        const char *setting; // the shop's zone, none when empty
+        QByteArray zone;
+    } tills[] = {
+        {"a clock in another zone", "", "Asia/Seoull"},
+        // The longest warning the status line shows.
+        {"a long setting refused", "Asia/Seoul/Gangnam/Yeoksam-dong", "Asia/Seoul"},
+    };
+    for (const auto &till : tills) {
+        SCOPED_TRACE(till.name);
+        zemtest::runSql(MainCn, u"Delete From ZemRegistry"_qs);
+        if (*till.setting) {
+            zemtest::runSql(MainCn,
+                u"Insert Into ZemRegistry (RegKey, RegChar) Values (?, ?)"_qs,
+                {zem::ShopTimeZoneKey, QString::fromUtf8(till.setting)});
+        }
+        const zemtest::TimeZoneScope clock(till.zone);
+        zem::closeConnections();
+        ASSERT_EQ(zem::connectAndLogOn(true, u"demo"_qs, u"1234"_qs), zem::LogOnStep::Passed);
+        ASSERT_FALSE(zem::tillZoneNotice().isEmpty());
+        SdiMainFrm window;
+        start(window);
+        const auto *notice = control<QLabel>(&window, "ZemZoneLbl");
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text(), zem::tillZoneNotice());
+        EXPECT_TRUE(control<QLabel>(&window, "toolStripStatusLabel")->isVisible());
+        EXPECT_LE(window.minimumSizeHint().width(), 1024);
+        window.resize(1024, 768);
+        EXPECT_GE(notice->width(), notice->sizeHint().width());
+        const auto *banner = control<zem::ui::DataLabel>(&window, "toolStripStatusLabel");
+        const QString whole = banner->text();
+        const QFontMetrics metrics(banner->drawnFont());
+        const int room = banner->contentsRect().width();
+        ASSERT_GT(metrics.horizontalAdvance(whole), room) << "the banner is not cut";
+        // Cut a whole word at a time, never through a character, and no dash left at the cut.
+        const QString shown = banner->shownText();
+        EXPECT_FALSE(shown.isEmpty());
+        ASSERT_LT(shown.size(), whole.size()) << shown.toStdString();
+        EXPECT_TRUE(whole.startsWith(shown)) << shown.toStdString();
+        EXPECT_EQ(whole.at(shown.size()), u' ') << shown.toStdString();
+        EXPECT_FALSE(shown.endsWith(u'-')) << shown.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), room);
+    }
 }
 
 // A card request whose answer a stopped run never stored: the start shows it and logs it.

@@ -5,10 +5,30 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace zem::ui {
+
+namespace {
+
+// The longest start of text that fits in room, cut between characters and never through
+// one: a syllable typed as its letters stays whole.
+QString fittingStart(const QFontMetrics &metrics, const QString &text, int room)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype fits = 0;
+    for (qsizetype end = characters.toNextBoundary(); end > 0;
+         end = characters.toNextBoundary()) {
+        if (metrics.horizontalAdvance(text.left(end)) > room)
+            break;
+        fits = end;
+    }
+    return text.left(fits);
+}
+
+} // namespace
 
 DataLabel::DataLabel(QWidget *parent)
     : QLabel(parent)
@@ -79,6 +99,9 @@ QString DataLabel::shownText() const
     const QFontMetrics metrics(drawnFont());
     if (!m_cutAtWords)
         return metrics.elidedText(whole, Qt::ElideRight, room);
+    // With no word to give way, what fits is still shown rather than nothing.
+    if (!whole.contains(QLatin1Char(' ')))
+        return fittingStart(metrics, whole, room);
     QString shown = whole;
     const auto dropLastWord = [&shown] {
         qsizetype space = shown.lastIndexOf(QLatin1Char(' '));

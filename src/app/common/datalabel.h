@@ -17,7 +17,7 @@ public:
     // label's own.
     void setFitWhole(bool fit);
     // A line too long for the place is cut after its last whole word that fits, with no
-    // ellipsis: a banner, not data.
+    // ellipsis: a banner, not data. A line without a space is cut between its characters.
     void setCutAtWords(bool cut);
     // The font the text is drawn in.
     QFont drawnFont() const;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -118,6 +119,50 @@ TEST(DataLabel, WrappedLongTextNeverMakesTheWindowTaller)
     QApplication::processEvents();
     EXPECT_EQ(window.size(), QSize(200, 100));
     EXPECT_LT(window.minimumSizeHint().height(), 100);
+}
+
+// A banner too long for its place gives way a whole word at a time; a text without a space
+// shows what fits of it, cut between characters, never through one, and never nothing.
+TEST(DataLabel, BannerCutShowsWhatFits)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool atWord;
+    } cases[] = {
+        {"words", QStringList(12, QStringLiteral("판매관리")).join(u' '), true},
+        {"Korean without a space", QStringLiteral("든든판매관리프로그램").repeated(6), false},
+        {"Latin without a space", QStringLiteral("ZemPos").repeated(20), false},
+        // A letter and the vowel sign after it are one character: no cut between them.
+        {"letters with vowel signs", QStringLiteral("\u0E01\u0E33").repeated(60), false},
+    };
+    DataLabel label;
+    label.setCutAtWords(true);
+    label.resize(150, 30);
+    const int room = label.contentsRect().width();
+    const QFontMetrics metrics(label.drawnFont());
+    for (const auto &banner : cases) {
+        SCOPED_TRACE(banner.name);
+        ASSERT_GT(metrics.horizontalAdvance(banner.text), 2 * room);
+        label.setText(banner.text);
+        const QString shown = label.shownText();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_LT(shown.size(), banner.text.size());
+        EXPECT_TRUE(banner.text.startsWith(shown)) << shown.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
+        if (banner.atWord) {
+            EXPECT_EQ(banner.text.at(shown.size()), u' ') << shown.toStdString();
+            continue;
+        }
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, banner.text);
+        characters.setPosition(shown.size());
+        EXPECT_TRUE(characters.isAtBoundary()) << shown.toStdString();
+        // As much as fits: one character more would not.
+        const qsizetype next = characters.toNextBoundary();
+        EXPECT_GT(metrics.horizontalAdvance(banner.text.left(next)), room)
+            << shown.toStdString();
+    }
 }
 
 // Stored text is shown as it is: a name holding markup is no markup.
