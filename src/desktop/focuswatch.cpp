@@ -132,20 +132,25 @@ void FocusWatch::putOff(QObject *context, std::function<void()> then)
 // A closing window hands the focus to the till's window that takes the keys next, and is
 // unmapped here right behind it: unmapped with the focus, the display would give the focus to
 // the window under the pointer (the manager's frame, maybe) until someone moves it, and the
-// keys typed meanwhile were lost. The move is stamped with the time of the last event read:
-// a switch to another program made after it stands. Qt's own unmap, which follows, finds
-// the window unmapped.
+// keys typed meanwhile were lost. Qt's own unmap, which follows, finds the window unmapped.
+// The move is stamped with the time of the last event read, so a switch to another program
+// made after it stands. But a manager may still grant the activation Qt asked for the window
+// within the last second, stamped later: the grant would land on the closing window between
+// the move and the unmap, or the move would be refused as older (traced under openbox: an
+// About box closed by the key behind the one that opened it). Then the display is held for
+// the two requests alone, and the focus handed on outright; a switch made just before is
+// given back as for any late grant (handBack). Nothing waits for the display here.
 void FocusWatch::handOver(QWindow *closing)
 {
     if (!closing->handle())
         return;
-    if (!settleElsewhere()) {
-        if (QWindow *next = nextOf(closing))
-            m_display.setFocus(xcb_window_t(next->winId()), XCB_INPUT_FOCUS_PARENT,
-                m_display.lastEventTime());
-    }
-    xcb_unmap_window(m_connection, xcb_window_t(closing->winId()));
-    xcb_flush(m_connection);
+    const auto id = xcb_window_t(closing->winId());
+    QWindow *next = settleElsewhere() ? nullptr : nextOf(closing);
+    dropOldAsks();
+    const bool grantMayCome = next && m_display.managerWindow() != XCB_NONE
+        && m_asked.contains(id);
+    m_display.unmapWithFocusOn(id, next ? xcb_window_t(next->winId()) : xcb_window_t(XCB_NONE),
+        grantMayCome ? XCB_CURRENT_TIME : m_display.lastEventTime(), grantMayCome);
 }
 
 // The till's window that takes the keys once closing has gone; null for none.

@@ -98,6 +98,19 @@ void XDisplay::setFocus(xcb_window_t window, uint8_t revertTo, xcb_timestamp_t t
     xcb_flush(m_connection);
 }
 
+void XDisplay::unmapWithFocusOn(
+    xcb_window_t closing, xcb_window_t next, xcb_timestamp_t time, bool held)
+{
+    if (held)
+        xcb_grab_server(m_connection);
+    if (next != XCB_NONE)
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, next, time);
+    xcb_unmap_window(m_connection, closing);
+    if (held)
+        xcb_ungrab_server(m_connection);
+    xcb_flush(m_connection);
+}
+
 void XDisplay::setFocusAfter(xcb_timestamp_t stamp, xcb_window_t window, uint8_t revertTo)
 {
     // The display takes a request stamped with the very millisecond of the last move as a

@@ -45,6 +45,10 @@ public:
     // The one place the till itself moves the display's focus. time CurrentTime takes it from
     // whoever has it; an event's time leaves a move made after that event in place.
     void setFocus(xcb_window_t window, uint8_t revertTo, xcb_timestamp_t time = XCB_CURRENT_TIME);
+    // Unmaps closing with the focus set on next first (none: no move), in one write; held,
+    // no other client's request comes between the two.
+    void unmapWithFocusOn(
+        xcb_window_t closing, xcb_window_t next, xcb_timestamp_t time, bool held);
     // Sets the focus stamped later than stamp, the time of an event read: a focus request of
     // Qt's stamped with it, which follows, is ignored then. Waits for the display's clock to
     // pass stamp (a millisecond at most) when that event was read just now.
