@@ -319,8 +319,8 @@ bool FocusWatch::isAnotherProgram(xcb_window_t focus) const
 // (_NET_ACTIVE_WINDOW), which grants it whenever it reads it; for a window that bypasses the
 // manager, and without a manager, it sets the focus itself, stamped with the time of the last
 // event it read. So the window bypasses the manager until Qt has read its map, and the focus
-// is set where it is first, stamped later than Qt's stamp: the display ignores a focus
-// request older than the last move.
+// is set where it is first, stamped now: the display ignores a focus request older than the
+// last move, and Qt's stamp is that of an event read already.
 void FocusWatch::mapped(xcb_window_t id)
 {
     QWindow *window = tillWindow(id);
@@ -336,7 +336,7 @@ void FocusWatch::mapped(xcb_window_t id)
         window->setFlags(flags);
         window->alert(0);
     });
-    m_display.setFocusAfter(m_display.lastEventTime(), m_focus, m_focusRevert);
+    m_display.setFocus(m_focus, m_focusRevert);
 }
 
 void FocusWatch::watchClose(QWindow *window)

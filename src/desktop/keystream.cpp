@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -25,9 +24,6 @@ namespace zem::ui {
 namespace {
 
 using Key = TypedKey;
-
-// How long keys wait behind a click read from the display that Qt never hands on.
-constexpr int ClickWaitMs = 300;
 
 // What a window of the till says of its keys before it is shown.
 struct Traits
@@ -73,8 +69,7 @@ public:
         watchXKeys({[this](const Key &key, bool menuKey, bool modifierOnly) {
                         return nativeKey(key, menuKey, modifierOnly);
                     },
-            [this](QWidget *typedInto) { nativeAltAlone(typedInto); },
-            [this] { nativeClick(); }});
+            [this](QWidget *typedInto) { nativeAltAlone(typedInto); }});
         watchFocus([this]() -> QWidget * { return m_entry; });
     }
 
@@ -152,7 +147,7 @@ public:
             return false;
         // An open menu's keys go through the queue too: an item they choose may open a window
         // before Qt hands on a key passed to it, and the keys typed behind would pass it.
-        if (m_queue.empty() && !m_clicks && !QApplication::activePopupWidget()) {
+        if (m_queue.empty() && !QApplication::activePopupWidget()) {
             if (menuKey)
                 return false;
             QWidget *modal = QApplication::activeModalWidget();
@@ -177,32 +172,6 @@ public:
             enqueue({Qt::Key_Alt, Qt::NoModifier, {}, window});
     }
 
-    // Offered to each parent of the control in turn while not taken: counted once.
-    void clickHandedOn(const QMouseEvent *press)
-    {
-        if (press == m_pressSeen && press->timestamp() == m_pressSeenAt)
-            return;
-        m_pressSeen = press;
-        m_pressSeenAt = press->timestamp();
-        --m_clicks;
-        schedulePump();
-    }
-
-    // A click read from the display: the keys read after it wait until Qt has handed on its
-    // press (the focus moved to the box clicked), or ClickWaitMs for one it never hands on.
-    void nativeClick()
-    {
-        if (!m_entry)
-            return;
-        ++m_clicks;
-        QTimer::singleShot(ClickWaitMs, this, [this, click = ++m_lastClick] {
-            if (click == m_lastClick && m_clicks) {
-                m_clicks = 0;
-                schedulePump();
-            }
-        });
-    }
-
     // A command of the sales window that another way than its keys started (a menu item):
     // the keys behind it wait until it is done or for the window it opens.
     void runCommand(const std::function<void()> &command)
@@ -219,9 +188,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress && event->spontaneous() && m_clicks
-            && watched->isWidgetType())
-            clickHandedOn(static_cast<QMouseEvent *>(event));
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
             windowEvent(watched, type);
             return false;
@@ -243,7 +209,7 @@ protected:
         }
         Key typed {key->key(), key->modifiers(), key->text(), widget->window()};
         bool forEntry = false;
-        if (m_queue.empty() && !m_clicks) {
+        if (m_queue.empty()) {
             const Taker taker = takerOf(widget->window());
             forEntry = m_letGoMenuBar && heldByMenuBar(typed, taker.to, m_entry);
             // An open menu hands its keys on to the bar itself.
@@ -520,7 +486,7 @@ private:
     {
         m_pumpScheduled = false;
         std::erase_if(m_windows, [](const Window &tracked) { return !tracked.window; });
-        while (!m_queue.empty() && !m_clicks) {
+        while (!m_queue.empty()) {
             Taker taker = takerOf(m_queue.front().window);
             if (m_letGoMenuBar && heldByMenuBar(m_queue.front(), taker.to, m_entry)) {
                 letGoMenus(m_entry);
@@ -615,11 +581,6 @@ private:
     size_t m_nextPassing = 0;
     bool m_pumpScheduled = false;
     bool m_scanOwed = false;
-    // Clicks read from the display whose press Qt has not handed on yet.
-    int m_clicks = 0;
-    quint64 m_lastClick = 0;
-    const QEvent *m_pressSeen = nullptr;
-    quint64 m_pressSeenAt = 0;
 };
 
 } // namespace

@@ -9,8 +9,7 @@ class QWidget;
 // taker at a time: the window that is up and ready, or the sales entry (the focus control of
 // the sales window). While a window opens or a command of the sales window runs, keys wait;
 // they are never dropped, sent elsewhere or typed again. A key passes at once when nothing
-// waits and its taker is ready. A click read from the display goes before the keys read after
-// it: they wait until Qt has handed its press on (the focus in the box clicked).
+// waits and its taker is ready.
 //
 // Every modal window counts, whoever opens it: one that says when it is ready (the till's
 // dialogs, once their activation has run) takes keys from then on, any other from its show,

@@ -6,9 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace zem::ui {
 
@@ -111,19 +109,6 @@ void XDisplay::unmapWithFocusOn(
     xcb_flush(m_connection);
 }
 
-void XDisplay::setFocusAfter(xcb_timestamp_t stamp, xcb_window_t window, uint8_t revertTo)
-{
-    // The display takes a request stamped with the very millisecond of the last move as a
-    // later one: its clock has to be past the stamp. It is, a millisecond after the event was
-    // read.
-    if (stamp != XCB_CURRENT_TIME && m_lastTimeRead.isValid() && stamp == m_lastTime) {
-        const qint64 left = 1'000'000 - m_lastTimeRead.nsecsElapsed();
-        if (left > 0)
-            std::this_thread::sleep_for(std::chrono::nanoseconds(left));
-    }
-    setFocus(window, revertTo);
-}
-
 void XDisplay::askManagerToActivate(xcb_window_t window)
 {
     xcb_client_message_event_t message {};
@@ -151,17 +136,14 @@ bool XDisplay::nativeEventFilter(const QByteArray &eventType, void *message, qin
     case XCB_BUTTON_RELEASE:
     case XCB_MOTION_NOTIFY:
         m_lastTime = reinterpret_cast<xcb_key_press_event_t *>(event)->time;
-        m_lastTimeRead.start();
         break;
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY:
         m_lastTime = reinterpret_cast<xcb_enter_notify_event_t *>(event)->time;
-        m_lastTimeRead.start();
         break;
     case XCB_PROPERTY_NOTIFY: {
         const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
         m_lastTime = property->time;
-        m_lastTimeRead.start();
         if (property->window == m_root && property->atom == m_checkAtom)
             lookUpManager();
         break;

@@ -7,7 +7,6 @@
 #ifdef ZEM_HAVE_XCB
 
 #include <QAbstractNativeEventFilter>
-#include <QElapsedTimer>
 
 #include <xcb/xcb.h>
 
@@ -49,10 +48,6 @@ public:
     // no other client's request comes between the two.
     void unmapWithFocusOn(
         xcb_window_t closing, xcb_window_t next, xcb_timestamp_t time, bool held);
-    // Sets the focus stamped later than stamp, the time of an event read: a focus request of
-    // Qt's stamped with it, which follows, is ignored then. Waits for the display's clock to
-    // pass stamp (a millisecond at most) when that event was read just now.
-    void setFocusAfter(xcb_timestamp_t stamp, xcb_window_t window, uint8_t revertTo);
     // Asks the manager for window's activation, as a task bar does (the cashier's own choice).
     void askManagerToActivate(xcb_window_t window);
 
@@ -89,8 +84,6 @@ private:
     xcb_window_t m_manager = XCB_NONE;
     int m_waits = 0;
     xcb_timestamp_t m_lastTime = XCB_CURRENT_TIME;
-    // When the event with that time was read, on the till's clock.
-    QElapsedTimer m_lastTimeRead;
 };
 
 } // namespace zem::ui

@@ -35,10 +35,6 @@ public:
             m_altAlone = false;
             return false;
         }
-        if (kind == XCB_BUTTON_PRESS) {
-            pressed(reinterpret_cast<xcb_button_press_event_t *>(event));
-            return false;
-        }
         if (kind == XCB_MAPPING_NOTIFY) {
             m_keysyms.clear();
             return false;
@@ -88,20 +84,6 @@ public:
     }
 
 private:
-    void pressed(const xcb_button_press_event_t *press)
-    {
-        constexpr xcb_button_t FirstWheel = 4, LastWheel = 7;
-        QWidget *window = QWidget::find(WId(press->event));
-        if (!window || (press->detail >= FirstWheel && press->detail <= LastWheel))
-            return;
-        // Qt drops a press on a window that a modal one blocks.
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!QApplication::activePopupWidget() && modal && window->window() != modal
-            && !modal->isAncestorOf(window))
-            return;
-        m_taker.click();
-    }
-
     // The key of an X key code as the keyboard map gives it. False for a code without one.
     bool convert(xcb_keycode_t code, uint16_t state, TypedKey &key, bool &modifierOnly) const
     {

@@ -29,9 +29,6 @@ struct XKeyTaker
     std::function<bool(const TypedKey &key, bool menuKey, bool modifierOnly)> key;
     // Alt pressed and let go with no key between, its press taken.
     std::function<void(QWidget *window)> altAlone;
-    // A mouse button pressed on a window of the till that it does not block: Qt hands the
-    // press on later than the keys read after it are taken.
-    std::function<void()> click;
 };
 
 // On X only (nothing elsewhere): the keys read for the till go to taker.
