@@ -131,13 +131,18 @@ zem::CstUseGrant useOnMainDay(const CountOnMain &count, qint32 limit)
 
 } // namespace
 
-bool zem::cstUseCountBelow(Money key, qint32 limit, const CstUsesWaiting &waiting)
+bool zem::cstUseCountBelow(
+    Money key, qint32 limit, const CstUsesWaiting &waiting, QDate *mainDay)
 {
+    if (mainDay)
+        *mainDay = QDate();
     CountOnMain count;
     if (!readCountOnMain(key, count))
         return false;
     qint32 uses = 0;
     const QDate today(count.today / 10000, count.today / 100 % 100, count.today % 100);
+    if (mainDay)
+        *mainDay = today;
     if (waiting && today.isValid() && !waiting(key, today, uses))
         return false;
     return useOnMainDay(count, limit - uses) == CstUseGrant::Granted;

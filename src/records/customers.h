@@ -106,9 +106,10 @@ using CstUsesWaiting = std::function<bool(Money key, const QDate &day, qint32 &u
 // Whether main's day (the main database's date) has a use of the point-up rule left for the
 // customer under limit (false also when the count cannot be read): the payment's look before
 // it offers the grade premium. A count whose date (CcdSss3) tells it is of another year
-// counts none. The uses waiting of main's day count against the limit too.
-[[nodiscard]] bool cstUseCountBelow(
-    Money key, qint32 limit, const CstUsesWaiting &waiting = CstUsesWaiting());
+// counts none. The uses waiting of main's day count against the limit too. mainDay, when
+// given, gets the day read as main's (invalid when none was read).
+[[nodiscard]] bool cstUseCountBelow(Money key, qint32 limit,
+    const CstUsesWaiting &waiting = CstUsesWaiting(), QDate *mainDay = nullptr);
 // One use of the point-up rule on main's day, granted and counted in one statement only
 // while that day's count is below limit and no count of the next day stands: of two
 // checkouts at the last use, the one that waits for the other's commit is refused. Any

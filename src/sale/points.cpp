@@ -295,8 +295,11 @@ void CstPointDegreeAdd()
         // Main's day, as the save's grant counts it: this till's clock has no say. The uses
         // of this till's sales that main did not take yet are that day's too: the send adds
         // them to its count.
-        if (!zem::cstUseCountBelow(head.CstKey, rule.dailyLimit, zem::pointUpUsesWaiting))
+        QDate mainDay;
+        if (!zem::cstUseCountBelow(
+                head.CstKey, rule.dailyLimit, zem::pointUpUsesWaiting, &mainDay))
             return;
+        zem::keepPointUpDayForSave(head.CstKey, mainDay);
     }
     head.CstPntUpCnt = bonus;
 }

@@ -46,6 +46,25 @@ void forgetBank()
 }
 ZEM_MODULE_RESET(forgetBank);
 
+// Main's day whose count the payment read for the customer's grade premium.
+struct PointUpDay
+{
+    Money key;
+    QDate day;
+};
+
+PointUpDay &pointUpDayForSave()
+{
+    static PointUpDay read;
+    return read;
+}
+
+void forgetPointUpDay()
+{
+    pointUpDayForSave() = {};
+}
+ZEM_MODULE_RESET(forgetPointUpDay);
+
 // The grade premium the last sale's save withdrew.
 zem::PointUpWithdrawal &withdrawnPremium()
 {
@@ -120,8 +139,8 @@ QString approvalStamp(const QString &approvalDate)
     return now;
 }
 
-// The day of a use of the point-up rule: its sale's write date ("yyyymmdd"); a record of an
-// earlier version keeps "mmdd" only, of its slip's year.
+// The day of a use of the point-up rule ("yyyymmdd"): main's day its payment read, or its
+// sale's write date; a record of an earlier version keeps "mmdd" only, of its slip's year.
 QDate useDay(const zem::SideWrite &write)
 {
     const QString text = write.text.size() == 4
@@ -224,6 +243,11 @@ bool keepSaleSideWrites(bool hasMoney, bool ofSale, OutboxCopy &copy)
     return keepSideWrite(mark, copy);
 }
 
+void keepPointUpDayForSave(Money key, const QDate &day)
+{
+    pointUpDayForSave() = {key, day};
+}
+
 bool keepPointUpUse(OutboxCopy &copy)
 {
     ChitHead &head = gPanChitCs;
@@ -232,9 +256,14 @@ bool keepPointUpUse(OutboxCopy &copy)
         return true;
     SideWrite use = sideWrite(Rewrite::UseCount, head.Year, head.Mon, head.Day, head.ChtNo);
     use.cstKey = head.CstKey;
-    use.text = head.WrtDate;
+    // Under the day the payment counted it against, so the waiting count and the send count
+    // it there too: the sale's write date is this till's clock, whose day may not be main's.
+    const PointUpDay &read = pointUpDayForSave();
+    use.text = read.key == head.CstKey && read.day.isValid()
+        ? read.day.toString(QStringLiteral("yyyyMMdd"))
+        : head.WrtDate;
     // Off-line, or after the main database did not take the attempt, the payment's look at
-    // the count granted it: the use is added when it arrives, under the sale's day.
+    // the count granted it: the use is added when it arrives.
     if (mainSharesLocal())
         return keepSideWrite(use, copy);
     // On-line the use goes under main's day, whatever this till's clock says.
@@ -276,6 +305,8 @@ PointUpWithdrawal pointUpWithdrawn()
 void savedSideWrites(bool ofSale)
 {
     forgetBank();
+    if (ofSale)
+        forgetPointUpDay();
     std::optional<TakenHeldSlip> &taken = takenHeldSlip();
     if (ofSale && taken)
         taken->markKept = true;

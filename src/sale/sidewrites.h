@@ -30,11 +30,16 @@ void forgetCstBankForSave();
 // The number kept for that customer's next save; empty when none.
 [[nodiscard]] QString cstBankForSave(Money key);
 
+// Main's day, whose count the payment read before it offered the customer key the grade
+// premium: the use that sale's save keeps goes under it. Forgotten once a sale is saved.
+void keepPointUpDayForSave(Money key, const QDate &day);
+
 // The use of the point-up rule the sale in gPanChitCs (payment mode giCashMode) takes, ahead
 // of its rows. On-line it is granted on the main database in the save's attempt, in one
 // statement under the limit of main's day; refused there (the limit reached, or a count of
 // the next day stands), the sale goes without its grade premium (its points figures
-// without it). Otherwise it is kept for the send, under the sale's day.
+// without it). Otherwise it is kept for the send, under the day whose count the payment read
+// (the sale's day when none was read).
 [[nodiscard]] bool keepPointUpUse(OutboxCopy &copy);
 // The grade premium the main database refused in the last attempt of a sale's save (0:
 // none) and why, for the cashier to be told.

@@ -1,6 +1,7 @@
 #include "paytest.h"
 
 #include "foundation/connections.h"
+#include "foundation/dates.h"
 #include "foundation/dialect.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -30,6 +31,7 @@
 #include <QSqlQuery>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <future>
 #include <thread>
@@ -941,13 +943,14 @@ TEST_P(Payment, PremiumWithdrawnAtTheSaveIsTold)
 // on-line. The first sale's grade premium, printed on its receipt, waits with its use for
 // the send and counts against the day's limit as main's own uses do: the second sale gets
 // the premium only below the limit, and its receipt says so. After the send main holds
-// every premium given, never more than the limit.
+// every premium given, never more than the limit, under main's day also where the till's
+// clock runs in another zone (UTC at 08:16 in Seoul: a day before main's) or a day ahead,
+// and a sale main takes then gets none.
 TEST_P(Payment, WaitingPremiumsCountAgainstTheDayLimit)
 {
     if (!online())
         GTEST_SKIP() << "off-line no sale gets the grade premium";
-    const QDate day(2024, 1, 15); // the sales' day, main's too
-    zem::setServerDateForTest(day);
+    const QDate day(2024, 1, 15); // the sales' day, by the till's clock
     savetest::exec(MainCn,
         QStringLiteral("Insert Into CstCode (CcdKey, CcdNo, CcdName, CcdJumsu) "
                        "Values (5, 5, '홍길동', 0)"));
@@ -959,36 +962,50 @@ TEST_P(Payment, WaitingPremiumsCountAgainstTheDayLimit)
         qint32 limit;
         qint32 usedOnMain; // the day's uses main held before (another checkout's)
         bool secondPremium;
+        QDate mainDay;
     } cases[] = {
-        {"once a day", 1, 0, false},
-        {"twice a day", 2, 0, true},
-        {"twice a day, one used on main", 2, 1, false},
+        {"once a day", 1, 0, false, day},
+        {"twice a day", 2, 0, true, day},
+        {"twice a day, one used on main", 2, 1, false, day},
+        {"once a day, the till's clock in UTC, main's in Seoul", 1, 0, false, day.addDays(1)},
+        {"once a day, the till's clock a day ahead", 1, 0, false, day.addDays(-1)},
     };
     const QString premiumLine = QStringLiteral("추가점수{+} : ");
+    const auto pay = [&](bool premium) {
+        host.closed = 0;
+        sale({1}, 9999);
+        gPanChitCs.CstKey = won(5);
+        QFile::remove(gsSetPrnPort);
+        open();
+        payCash(QStringLiteral("10000"));
+        ASSERT_EQ(host.closed, 1);
+        EXPECT_EQ(gPanChitCs.CstPntUpCnt, premium ? won(100) : Money());
+        EXPECT_EQ(printed().contains(zem::toKoreanBytes(premiumLine)), premium);
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        zem::setClockForTest(QDateTime(day, QTime(23, 16), QTimeZone::utc()));
+        zem::setServerDateForTest(c.mainDay);
+        const qint32 mainDate = c.mainDay.toString(u"yyyyMMdd").toInt();
+        const qint32 mainPeriod = mainDate % 10000 * 100;
         PosCstPointUpCnt00 = c.limit;
         savetest::exec(MainCn, QStringLiteral("Update CstCode Set CcdSss2=?, CcdSss3=?"),
-            {c.usedOnMain == 0 ? 0 : 11500 + c.usedOnMain, 20240115});
+            {c.usedOnMain == 0 ? 0 : mainPeriod + c.usedOnMain, mainDate});
         savetest::holdMainSaleFault();
         for (const bool premium : {true, c.secondPremium}) {
-            host.closed = 0;
-            sale({1}, 9999);
-            gPanChitCs.CstKey = won(5);
-            QFile::remove(gsSetPrnPort);
-            open();
-            payCash(QStringLiteral("10000"));
-            ASSERT_EQ(host.closed, 1);
-            ASSERT_TRUE(zem::lastSaveWaits());
-            EXPECT_EQ(gPanChitCs.CstPntUpCnt, premium ? won(100) : Money());
-            EXPECT_EQ(printed().contains(zem::toKoreanBytes(premiumLine)), premium);
+            pay(premium);
+            EXPECT_TRUE(zem::lastSaveWaits());
         }
         EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
         savetest::dropMainSaleFault();
         EXPECT_TRUE(zem::sendWaiting());
         EXPECT_EQ(count(MainCn, QStringLiteral("Select CcdSss2 From CstCode")),
-            11500 + c.usedOnMain + 1 + (c.secondPremium ? 1 : 0));
+            mainPeriod + c.usedOnMain + 1 + (c.secondPremium ? 1 : 0));
+        EXPECT_EQ(count(MainCn, QStringLiteral("Select CcdSss3 From CstCode")), mainDate);
         EXPECT_EQ(count(PosCn, QStringLiteral("Select Count(*) From PctWaitCs")), 0);
+        // The day's limit reached on main.
+        pay(false);
+        EXPECT_FALSE(zem::lastSaveWaits());
     }
 }
 

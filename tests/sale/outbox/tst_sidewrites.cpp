@@ -517,17 +517,19 @@ TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
         {"a December day before a January use", "20240102", 123102, 10201},
         {"a day seven months before", "20240115", 61502, 11501},
     };
-    // Sent days later: a count of a day up to the main database's date may have been
-    // written meanwhile.
-    zem::setServerDateForTest(QDate(2024, 1, 20));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exec(MainCn, "Update CstCode Set CcdSss2=0 Where CcdKey=?", {Customer});
         buildSale({1, 2});
         gPanChitCs.CstKey = won(Customer);
         gPanChitCs.WrtDate = QString::fromLatin1(c.saleDate);
+        // The payment looks on its sale's day, main's then.
+        zem::setServerDateForTest(QDate::fromString(gPanChitCs.WrtDate, u"yyyyMMdd"));
         CstPointCalc();
         ASSERT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "the bonus is granted";
+        // Sent days later: a count of a day up to the main database's date may have been
+        // written meanwhile.
+        zem::setServerDateForTest(QDate(2024, 1, 20));
         stopMain();
         EXPECT_TRUE(PanSaleSave());
         (void)CheckMainDb();
@@ -647,7 +649,10 @@ TEST_P(SideWrites, UseOfADayArrivingAfterTheNextDaysLeavesTheLaterCount)
         buildSale({1, 2});
         gPanChitCs.CstKey = won(Customer);
         gPanChitCs.WrtDate = yesterday.toString(dayForm);
+        // The payment looks before midnight, in main's yesterday.
+        zem::setServerDateForTest(yesterday);
         CstPointCalc();
+        zem::setServerDateForTest(QDate());
         ASSERT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "offered: none yet";
         exec(MainCn, "Update CstCode Set CcdSss2=? Where CcdKey=?", {countOf(today, 1), Customer});
         if (!c.online)
@@ -676,13 +681,14 @@ TEST_P(SideWrites, UseOfADayArrivingAfterTheNextDaysLeavesTheLaterCount)
 // whatever the sale's day: a count of the same day a year back is not today's; a date
 // another program left behind when it stepped the count is not believed; a count of the
 // next day (a till ahead sent it late) stands, one further ahead does not. By the send (the
-// payment looked before the count changed) a later day's count stays as it is.
+// payment looked on its sale's day, before the count changed) a later day's count stays as
+// it is.
 TEST_P(SideWrites, UseCountGoesByTheYearItsDateTells)
 {
     if (!online())
         GTEST_SKIP() << "the payment's look needs the main database";
     PosCstPointUpCnt00 = 1;
-    zem::setServerDateForTest(QDate(2026, 12, 17));
+    const QDate mainDay(2026, 12, 17);
     using Answer = zem::CstUseGrant;
     const struct
     {
@@ -726,7 +732,10 @@ TEST_P(SideWrites, UseCountGoesByTheYearItsDateTells)
         buildSale({1, 2});
         gPanChitCs.CstKey = won(Customer);
         gPanChitCs.WrtDate = QString::fromLatin1(c.saleDate);
+        zem::setServerDateForTest(
+            c.online ? mainDay : QDate::fromString(gPanChitCs.WrtDate, u"yyyyMMdd"));
         CstPointCalc();
+        zem::setServerDateForTest(mainDay);
         const bool offered = c.answer == Answer::Granted;
         EXPECT_EQ(gPanChitCs.CstPntUpCnt, offered ? won(100) : Money()) << "offered";
         if (!c.online) {
@@ -823,7 +832,7 @@ TEST_P(SideWrites, PremiumOncePerMainDayWhateverTheTillsClock)
 TEST_P(SideWrites, PremiumOncePerShopDayWhateverTheTillsZone)
 {
     if (!online())
-        GTEST_SKIP() << "off-line the payment's look grants it, sent under the sale's day";
+        GTEST_SKIP() << "off-line no sale gets the grade premium";
     PosCstPointUpCnt00 = 1;
     zem::setServerDateForTest(QDate());
     const QByteArray shopZone = zemtest::zoneOffTheUtcDate();
