@@ -74,7 +74,6 @@ void FocusWatch::read(xcb_generic_event_t *event)
     case XCB_MAP_NOTIFY:
         mapped(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
         break;
-
     default:
         break;
     }
