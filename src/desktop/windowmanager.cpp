@@ -62,7 +62,7 @@ QRect frameOnScreen(const QWidget *window)
     return handle ? window->geometry().marginsAdded(handle->frameMargins()) : window->geometry();
 }
 
-void fitFrameOnScreen(QWidget *window)
+void fitFrameOnScreen(QWidget *window, LargestSize largest)
 {
     const QRect frame = frameOnScreen(window);
     if (!window->isWindow() || frame == window->geometry() || placedByManager(window))
@@ -75,8 +75,10 @@ void fitFrameOnScreen(QWidget *window)
     if (fits != window->size()) {
         // Also its largest size: a manager that places it again holds to that, and a
         // resize it passed over while it placed the window is not left standing.
-        window->setMaximumSize(
-            window->maximumSize().boundedTo(room).expandedTo(window->minimumSize()));
+        if (largest == LargestSize::Narrowed) {
+            window->setMaximumSize(
+                window->maximumSize().boundedTo(room).expandedTo(window->minimumSize()));
+        }
         window->resize(fits);
     }
     const QSize framed = window->size() + edges;

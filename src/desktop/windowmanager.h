@@ -26,9 +26,17 @@ QEvent::Type frameEdgesChangeEvent();
 // manager frames it.
 QRect frameOnScreen(const QWidget *window);
 
+// What a fit that makes a window smaller does to its largest size.
+enum class LargestSize {
+    // Narrowed to the room: a manager that places the window again holds to that.
+    Narrowed,
+    // Left as it is: a window the manager maximizes must fill the work area again.
+    Kept,
+};
+
 // The frame a window manager draws adds its edges and title bar around the window: a window
 // as wide or as tall as the screen is made smaller by them, and its frame moved onto the
 // screen. Nothing before the window is framed, nor a window the manager places itself.
-void fitFrameOnScreen(QWidget *window);
+void fitFrameOnScreen(QWidget *window, LargestSize largest = LargestSize::Narrowed);
 
 } // namespace zem::ui

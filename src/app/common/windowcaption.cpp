@@ -78,7 +78,8 @@ void keepOffBandBelow(QWidget *window)
 
 // Under a window manager: its title bar is the caption; the window is only kept on the
 // screen and off what the window below must show, also once the manager has framed and
-// placed it (the frame is not known at the show).
+// placed it (the frame is not known at the show), and once the manager has taken it out of
+// maximized or full screen: the size it gets back may be the whole screen, too large framed.
 class BandKeeper : public QObject
 {
 public:
@@ -92,10 +93,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Placed once shown, where a dialog has centred itself, and at each move after: a
-        // move before the show would keep it from centring. Again once the manager has
-        // activated it (a busy manager can place it after the moves Qt reported) or told its
-        // frame's edges, which it does last.
+        // Placed once shown, where a dialog has centred itself, and at each move or resize
+        // after: a move before the show would keep it from centring. Again once the manager
+        // has activated it (a busy manager can place it after the moves Qt reported),
+        // changed its state (a restore may neither move nor resize it) or told its frame's
+        // edges, which it does last.
         if (watched == parent()) {
             const QEvent::Type type = event->type();
             if (type == QEvent::HideToParent)
@@ -104,10 +106,14 @@ protected:
                 m_shown = true;
             auto *window = static_cast<QWidget *>(watched);
             if (m_shown
-                && (type == QEvent::ShowToParent || type == QEvent::Move
-                    || type == QEvent::WindowActivate || type == m_frameEdgesChange)
-                && !placedByManager(window))
-                fit(window);
+                && (type == QEvent::ShowToParent || type == QEvent::Move || type == QEvent::Resize
+                    || type == QEvent::WindowActivate || type == QEvent::WindowStateChange
+                    || type == m_frameEdgesChange)) {
+                if (placedByManager(window))
+                    leaveLargestSize(window);
+                else
+                    fit(window);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -119,14 +125,31 @@ private:
         if (m_fitting)
             return;
         m_fitting = true;
-        fitFrameOnScreen(window);
+        const QSize largest = window->maximumSize();
+        fitFrameOnScreen(window, m_maximizes ? LargestSize::Kept : LargestSize::Narrowed);
+        if (!m_largest.isValid() && window->maximumSize() != largest)
+            m_largest = largest;
         keepOffBandBelow(window);
         m_fitting = false;
+    }
+
+    // Maximized or full screen: a manager holds such a window to its largest size too, so a
+    // largest size the fit narrowed is given back (larger: no resize that would take the
+    // window out of that state) and no later fit narrows it again.
+    void leaveLargestSize(QWidget *window)
+    {
+        m_maximizes = true;
+        if (m_largest.isValid())
+            window->setMaximumSize(m_largest);
+        m_largest = QSize();
     }
 
     const QEvent::Type m_frameEdgesChange = frameEdgesChangeEvent();
     bool m_shown = false;
     bool m_fitting = false;
+    bool m_maximizes = false;
+    // The window's largest size before a fit narrowed it; invalid when none did.
+    QSize m_largest;
 };
 
 // The strip follows the window's caption and width. Its close box at the right end does
