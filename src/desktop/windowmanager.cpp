@@ -1,5 +1,6 @@
 #include "desktop/windowmanager.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -35,11 +36,38 @@ bool placedByManager(const QWidget *window)
     return states & (Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
-void fitFrameOnScreen(QWidget *window)
+QEvent::Type frameEdgesChangeEvent()
 {
-    const QRect frame = window->frameGeometry();
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+#ifdef ZEM_HAVE_XCB
+    static const bool followed = [] {
+        XDisplay *display = XDisplay::instance();
+        if (display) {
+            // Posted: Qt reads the new edges only after this filter has seen the event.
+            display->frameEdges = [](xcb_window_t id) {
+                if (QWidget *window = QWidget::find(WId(id)))
+                    QCoreApplication::postEvent(window, new QEvent(type));
+            };
+        }
+        return display != nullptr;
+    }();
+    Q_UNUSED(followed);
+#endif
+    return type;
+}
+
+QRect frameOnScreen(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? window->geometry().marginsAdded(handle->frameMargins()) : window->geometry();
+}
+
+void fitFrameOnScreen(QWidget *window, LargestSize largest)
+{
+    const QRect frame = frameOnScreen(window);
     if (!window->isWindow() || frame == window->geometry() || placedByManager(window))
         return;
+    const QPoint inFrame = window->geometry().topLeft() - frame.topLeft();
     const QRect screen = window->screen()->availableGeometry();
     const QSize edges = frame.size() - window->size();
     const QSize room = screen.size() - edges;
@@ -47,15 +75,18 @@ void fitFrameOnScreen(QWidget *window)
     if (fits != window->size()) {
         // Also its largest size: a manager that places it again holds to that, and a
         // resize it passed over while it placed the window is not left standing.
-        window->setMaximumSize(
-            window->maximumSize().boundedTo(room).expandedTo(window->minimumSize()));
+        if (largest == LargestSize::Narrowed) {
+            window->setMaximumSize(
+                window->maximumSize().boundedTo(room).expandedTo(window->minimumSize()));
+        }
         window->resize(fits);
     }
     const QSize framed = window->size() + edges;
     const QPoint onScreen(qBound(screen.left(), frame.left(), screen.right() + 1 - framed.width()),
         qBound(screen.top(), frame.top(), screen.bottom() + 1 - framed.height()));
+    // The window's own place: a move would count the frame's edges the widget kept.
     if (onScreen != frame.topLeft())
-        window->move(onScreen);
+        window->setGeometry(QRect(onScreen + inFrame, window->size()));
 }
 
 } // namespace zem::ui

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QEvent>
+#include <QRect>
+
 class QWidget;
 
 // What a window manager does to the till's windows: whether one frames them, and where the
@@ -13,9 +16,27 @@ bool windowManagerDrawsCaptions();
 // A maximized or full-screen window: the manager fits it to the work area itself.
 bool placedByManager(const QWidget *window);
 
+// The event a till window is sent once the manager has changed the edges of its frame: on X
+// it does so after it moved or resized the window, as the last step of a restore or of its
+// placing, with no move or resize for Qt to report.
+QEvent::Type frameEdgesChangeEvent();
+
+// The window's frame on the screen with its edges as the manager last told them (the frame
+// a widget keeps is the one read at its last move or resize); the window itself while no
+// manager frames it.
+QRect frameOnScreen(const QWidget *window);
+
+// What a fit that makes a window smaller does to its largest size.
+enum class LargestSize {
+    // Narrowed to the room: a manager that places the window again holds to that.
+    Narrowed,
+    // Left as it is: a window the manager maximizes must fill the work area again.
+    Kept,
+};
+
 // The frame a window manager draws adds its edges and title bar around the window: a window
 // as wide or as tall as the screen is made smaller by them, and its frame moved onto the
 // screen. Nothing before the window is framed, nor a window the manager places itself.
-void fitFrameOnScreen(QWidget *window);
+void fitFrameOnScreen(QWidget *window, LargestSize largest = LargestSize::Narrowed);
 
 } // namespace zem::ui

@@ -33,7 +33,7 @@ XDisplay::XDisplay(xcb_connection_t *connection)
     m_activeAtom = intern("_NET_ACTIVE_WINDOW");
     m_clientListAtom = intern("_NET_CLIENT_LIST");
     m_checkAtom = intern("_NET_SUPPORTING_WM_CHECK");
-
+    m_frameExtentsAtom = intern("_NET_FRAME_EXTENTS");
     // Focus moves through the root (from none, to another program's window under none), a
     // manager's active window and its coming and going are told on the root; Qt's own mask
     // stays.
@@ -146,6 +146,8 @@ bool XDisplay::nativeEventFilter(const QByteArray &eventType, void *message, qin
         m_lastTime = property->time;
         if (property->window == m_root && property->atom == m_checkAtom)
             lookUpManager();
+        else if (property->atom == m_frameExtentsAtom && frameEdges)
+            frameEdges(property->window);
         break;
     }
     case XCB_DESTROY_NOTIFY:

@@ -2,8 +2,8 @@
 
 // The X display as the till's own connection sees it: one native event filter reads every
 // event the desktop code acts on, in the order the display sent them, and hands it to the
-// keyboard and the focus watch; the window manager is looked up once and then followed by
-// its events. Only the desktop code includes this, and only on X.
+// keyboard, the focus watch and the frame fit; the window manager is looked up once and then
+// followed by its events. Only the desktop code includes this, and only on X.
 #ifdef ZEM_HAVE_XCB
 
 #include <QAbstractNativeEventFilter>
@@ -66,6 +66,9 @@ public:
     // press returned true is taken (Qt does not see it).
     std::function<bool(xcb_generic_event_t *)> keyboard;
     std::function<void(xcb_generic_event_t *)> focus;
+    // A window whose frame's edges the manager changed. It tells them after it has moved
+    // and resized the window, so nothing that Qt reports follows them.
+    std::function<void(xcb_window_t)> frameEdges;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
 
@@ -80,7 +83,7 @@ private:
     xcb_atom_t m_activeAtom = XCB_NONE;
     xcb_atom_t m_clientListAtom = XCB_NONE;
     xcb_atom_t m_checkAtom = XCB_NONE;
-
+    xcb_atom_t m_frameExtentsAtom = XCB_NONE;
     xcb_window_t m_manager = XCB_NONE;
     int m_waits = 0;
     xcb_timestamp_t m_lastTime = XCB_CURRENT_TIME;

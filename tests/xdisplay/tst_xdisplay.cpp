@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QLockFile>
+#include <QMargins>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRect>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -384,24 +386,25 @@ protected:
     // A window's place as xdotool tells it; null when the window is gone.
     QRect geometry(const QString &id)
     {
-        int x = 0, y = 0, width = 0, height = 0;
-        const QByteArray shell
-            = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-        for (const QByteArray &line : shell.split('\n')) {
-            const QList<QByteArray> pair = line.trimmed().split('=');
-            if (pair.size() != 2)
-                continue;
-            const int value = pair[1].toInt();
-            if (pair[0] == "X")
-                x = value;
-            else if (pair[0] == "Y")
-                y = value;
-            else if (pair[0] == "WIDTH")
-                width = value;
-            else if (pair[0] == "HEIGHT")
-                height = value;
+        return placeFrom(
+            xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}), '=',
+            {"X", "Y", "WIDTH", "HEIGHT"});
+    }
+
+    // A place read from a tool's lines "name<separator>value", given the names of its x, y,
+    // width and height; null when it tells no size.
+    static QRect placeFrom(
+        const QByteArray &text, char separator, const std::array<QByteArray, 4> &names)
+    {
+        std::array<int, 4> values {};
+        for (const QByteArray &line : text.split('\n')) {
+            const QList<QByteArray> pair = line.trimmed().split(separator);
+            const auto name = std::find(names.cbegin(), names.cend(), pair.value(0));
+            if (pair.size() == 2 && name != names.cend())
+                values[std::size_t(name - names.cbegin())] = pair[1].trimmed().toInt();
         }
-        return width == 0 && height == 0 ? QRect() : QRect(x, y, width, height);
+        return values[2] == 0 && values[3] == 0 ? QRect()
+                                                : QRect(values[0], values[1], values[2], values[3]);
     }
 
     // Each window on the screen now lies wholly on it.
@@ -2185,6 +2188,19 @@ protected:
         }
     }
 
+    // The supervisor's way to the settings window: from the log-on window's ID box along its
+    // tab order to the settings button "S", then the supervisor code.
+    void openSettings()
+    {
+        ASSERT_TRUE(waitShown(LogOnTitle)) << "no log-on window";
+        for (int i = 0; i < 5; ++i)
+            key(QStringLiteral("Tab"));
+        key(QStringLiteral("space"));
+        ASSERT_TRUE(waitShown(CodeBoxTitle)) << "no box for the supervisor code";
+        type(QStringLiteral("5218806"));
+        key(QStringLiteral("Return"));
+    }
+
     void logOn()
     {
         ASSERT_TRUE(waitShown(LogOnTitle)) << "no log-on window";
@@ -2211,6 +2227,101 @@ protected:
             .arg(r.width())
             .arg(r.height())
             .toStdString();
+    }
+
+    // A framed window as the server and its manager tell it: the client's place on the
+    // screen (xwininfo; xdotool counts its offset in the frame twice), the frame's edges
+    // around it and whether it is maximized both ways. A null client when the window is gone.
+    struct Framed
+    {
+        QRect client;
+        QMargins edges;
+        bool maximized = false;
+        QRect frame() const { return client.marginsAdded(edges); }
+    };
+    Framed framed(const QString &id)
+    {
+        Framed window;
+        window.client
+            = placeFrom(onDisplay(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}), ':',
+                {"Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"});
+        if (window.client.isNull())
+            return window;
+        const QByteArray properties = onDisplay(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE"),
+                QStringLiteral("_NET_FRAME_EXTENTS")});
+        window.maximized = properties.contains("_NET_WM_STATE_MAXIMIZED_VERT")
+            && properties.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+        // Left, right, top, bottom.
+        const QRegularExpressionMatch extents
+            = QRegularExpression(QStringLiteral("_NET_FRAME_EXTENTS\\(CARDINAL\\) = "
+                                                "(\\d+), (\\d+), (\\d+), (\\d+)"))
+                  .match(QString::fromLatin1(properties));
+        if (extents.hasMatch()) {
+            window.edges = QMargins(extents.captured(1).toInt(), extents.captured(3).toInt(),
+                extents.captured(2).toInt(), extents.captured(4).toInt());
+        }
+        return window;
+    }
+
+    // Maximized, the window fills the work area under its title bar: the screen's width, and
+    // its height less the title bar, with no edge.
+    static bool fillsWorkArea(const Framed &window)
+    {
+        return window.maximized && window.edges.top() > 0
+            && window.client
+            == QRect(0, window.edges.top(), TillScreen.width(),
+                TillScreen.height() - window.edges.top());
+    }
+
+    // Restored, the window's frame lies on the screen, and so does the window with the row
+    // of buttons at its bottom.
+    static bool restoredOnScreen(const Framed &window)
+    {
+        return !window.maximized && !window.client.isNull() && TillScreen.contains(window.frame())
+            && TillScreen.contains(window.client);
+    }
+
+    // A double click on the window's title bar, above its client's middle: openbox's
+    // toggle between maximized and the window's own size.
+    void doubleClickTitleBar(const Framed &window)
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(window.client.center().x()),
+            QString::number(window.client.top() - window.edges.top() / 2), QStringLiteral("click"),
+            QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    }
+
+    // The window with that title, opened maximized, is restored and maximized again twice
+    // by its title bar: restored on the screen, maximized over the work area.
+    void restoreAndMaximize(const char *what, const QString &title)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(waitShown(title)) << "no window";
+        const QString id = windowNamed(title);
+        Framed window;
+        ASSERT_TRUE(waitFor([&] { return fillsWorkArea(window = framed(id)); }, StepWaitMs))
+            << "opened at " << text(window.client) << ", not maximized over the work area";
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            doubleClickTitleBar(window);
+            (void)waitFor(
+                [&] {
+                    window = framed(id);
+                    return restoredOnScreen(window);
+                },
+                5000);
+            ASSERT_FALSE(window.maximized) << "the double click did not restore it";
+            shot(QStringLiteral("restored"));
+            EXPECT_TRUE(TillScreen.contains(window.client))
+                << "restored at " << text(window.client) << ", its bottom is below the screen";
+            checkFrames("restored");
+            doubleClickTitleBar(window);
+            EXPECT_TRUE(waitFor([&] { return fillsWorkArea(window = framed(id)); }, 5000))
+                << "maximized again at " << text(window.client) << " (title bar "
+                << window.edges.top() << "), not over the work area";
+            shot(QStringLiteral("maximized-again"));
+            ASSERT_TRUE(window.maximized) << "the double click did not maximize it";
+        }
     }
 
     // Each menu opened by its Alt key (or reached along the bar) and closed by Esc: the scan
@@ -2403,13 +2514,7 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     ASSERT_FALSE(HasFailure());
 
     startProgram();
-    ASSERT_TRUE(waitShown(LogOnTitle)) << "no log-on window";
-    for (int i = 0; i < 5; ++i)
-        key(QStringLiteral("Tab"));
-    key(QStringLiteral("space"));
-    ASSERT_TRUE(waitShown(CodeBoxTitle)) << "no box for the supervisor code";
-    type(QStringLiteral("5218806"));
-    key(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(openSettings());
     ASSERT_TRUE(waitShown(SettingsTitle)) << "no settings window";
     shot(QStringLiteral("wm-settings"));
     checkFrames("the settings window");
@@ -2457,6 +2562,57 @@ TEST_F(XDisplayLayout, UnderAWindowManagerTheWindowsFitTheScreen)
     ASSERT_TRUE(waitShown(CustomerHistoryTitle)) << "no customer history window";
     shot(QStringLiteral("wm-customer-history"));
     checkFrames("the customer history");
+}
+
+// Under a window manager the windows that open maximized are restored by a double click on
+// the title bar and maximized again by another: restored, each lies on the screen with its
+// bottom row of buttons; maximized again, each fills the work area.
+TEST_F(XDisplayLayout, UnderAWindowManagerRestoredWindowsFitAndMaximizedOnesFillTheWorkArea)
+{
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
+    ASSERT_FALSE(HasFailure());
+    if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        ZEM_SKIP_OR_FAIL_IN_CI("xwininfo or xprop missing (Debian: apt-get install x11-utils)");
+
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_NO_FATAL_FAILURE(restoreAndMaximize("the settings window", SettingsTitle));
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitProgramEnd()) << "Esc did not leave the settings window";
+
+    startProgram();
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    // The customer history opens on the customer chosen (card barcode).
+    type(QStringLiteral("2700000000014"));
+    key(QStringLiteral("Return"));
+    // Each opened by its menu (작업 or 유틸) and the item that many places down.
+    const struct
+    {
+        const char *what;
+        QString title;
+        const char *menu;
+        int item;
+    } windows[] = {
+        {"the closing window", QStringLiteral("^마감 정산 작업$"), "alt+m", 1},
+        {"the closing wait list", QStringLiteral("^마감 대기 조회$"), "alt+m", 2},
+        {"the sales list", QStringLiteral("^판매 조회 작업$"), "alt+m", 3},
+        {"the slip list", QStringLiteral("^판매 전표 조회$"), "alt+m", 4},
+        {"the sold goods", QStringLiteral("^판매 상세 조회$"), "alt+m", 5},
+        {"the customer history", CustomerHistoryTitle, "alt+m", 6},
+        {"the sales by the hour", QStringLiteral("^시간 판매 조회$"), "alt+m", 7},
+        {"the calendar", QStringLiteral("^달력$"), "alt+u", 3},
+    };
+    for (const auto &window : windows) {
+        key(QString::fromLatin1(window.menu));
+        for (int i = 0; i < window.item; ++i)
+            key(QStringLiteral("Down"));
+        key(QStringLiteral("Return"));
+        ASSERT_NO_FATAL_FAILURE(restoreAndMaximize(window.what, window.title));
+        // Closed by the manager, as its close box would.
+        key(QStringLiteral("alt+F4"));
+        ASSERT_TRUE(waitGone(window.title)) << window.what << " stays after Alt+F4";
+    }
 }
 
 // With no window manager a lookup that centres itself over the sales window opens under

@@ -38,7 +38,7 @@ QRect readableBand(const QWidget *below, bool *isStrip)
     const QWidget *bar = main ? main->menuWidget() : nullptr;
     if (bar && bar->isVisible())
         return {bar->mapToGlobal(QPoint(0, 0)), bar->size()};
-    const QRect frame = below->frameGeometry();
+    const QRect frame = frameOnScreen(below);
     const int titleBar = below->geometry().top() - frame.top();
     return titleBar > 0 ? QRect(frame.left(), frame.top(), frame.width(), titleBar) : QRect();
 }
@@ -54,13 +54,16 @@ void keepOffBandBelow(QWidget *window)
     bool isStrip = false;
     const QWidget *below = window->parentWidget()->window();
     const QRect band = readableBand(below, &isStrip);
-    QRect frame = window->frameGeometry();
+    QRect frame = frameOnScreen(window);
+    // Where the window itself lies in its frame.
+    const QPoint inFrame = window->geometry().topLeft() - frame.topLeft();
     // Not framed yet: the manager will give it a title bar as high as the one below has,
     // above the place the window itself is given.
     const bool framed = frame != window->geometry();
-    const int titleBar = framed ? 0 : below->geometry().top() - below->frameGeometry().top();
+    const QRect belowFrame = frameOnScreen(below);
+    const int titleBar = framed ? 0 : below->geometry().top() - belowFrame.top();
     if (!framed)
-        frame.adjust(0, -titleBar, 0, below->frameGeometry().height() - below->height() - titleBar);
+        frame.adjust(0, -titleBar, 0, belowFrame.height() - below->height() - titleBar);
     if (band.isNull() || !frame.intersects(band) || (isStrip && frame.top() < band.top())
         || (!isStrip && frame.contains(band)))
         return;
@@ -70,12 +73,13 @@ void keepOffBandBelow(QWidget *window)
     if (room < window->height())
         window->resize(window->width(), qMax(room, window->minimumHeight()));
     // Unframed, the place given is the window's own, its title bar to come above it.
-    window->move(frame.x(), top + titleBar);
+    window->setGeometry(QRect(QPoint(frame.x(), top + titleBar) + inFrame, window->size()));
 }
 
 // Under a window manager: its title bar is the caption; the window is only kept on the
 // screen and off what the window below must show, also once the manager has framed and
-// placed it (the frame is not known at the show).
+// placed it (the frame is not known at the show), and once the manager has taken it out of
+// maximized or full screen: the size it gets back may be the whole screen, too large framed.
 class BandKeeper : public QObject
 {
 public:
@@ -89,9 +93,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Placed once shown, where a dialog has centred itself, and at each move after: a
-        // move before the show would keep it from centring. Again once the manager has
-        // activated it: a busy manager can place it after the moves Qt reported.
+        // Placed once shown, where a dialog has centred itself, and at each move or resize
+        // after: a move before the show would keep it from centring. Again once the manager
+        // has activated it (a busy manager can place it after the moves Qt reported),
+        // changed its state (a restore may neither move nor resize it) or told its frame's
+        // edges, which it does last.
         if (watched == parent()) {
             const QEvent::Type type = event->type();
             if (type == QEvent::HideToParent)
@@ -100,18 +106,50 @@ protected:
                 m_shown = true;
             auto *window = static_cast<QWidget *>(watched);
             if (m_shown
-                && (type == QEvent::ShowToParent || type == QEvent::Move
-                    || type == QEvent::WindowActivate)
-                && !placedByManager(window)) {
-                fitFrameOnScreen(window);
-                keepOffBandBelow(window);
+                && (type == QEvent::ShowToParent || type == QEvent::Move || type == QEvent::Resize
+                    || type == QEvent::WindowActivate || type == QEvent::WindowStateChange
+                    || type == m_frameEdgesChange)) {
+                if (placedByManager(window))
+                    leaveLargestSize(window);
+                else
+                    fit(window);
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The fit's own moves and resizes come back at once: the fit under way finishes them.
+    void fit(QWidget *window)
+    {
+        if (m_fitting)
+            return;
+        m_fitting = true;
+        const QSize largest = window->maximumSize();
+        fitFrameOnScreen(window, m_maximizes ? LargestSize::Kept : LargestSize::Narrowed);
+        if (!m_largest.isValid() && window->maximumSize() != largest)
+            m_largest = largest;
+        keepOffBandBelow(window);
+        m_fitting = false;
+    }
+
+    // Maximized or full screen: a manager holds such a window to its largest size too, so a
+    // largest size the fit narrowed is given back (larger: no resize that would take the
+    // window out of that state) and no later fit narrows it again.
+    void leaveLargestSize(QWidget *window)
+    {
+        m_maximizes = true;
+        if (m_largest.isValid())
+            window->setMaximumSize(m_largest);
+        m_largest = QSize();
+    }
+
+    const QEvent::Type m_frameEdgesChange = frameEdgesChangeEvent();
     bool m_shown = false;
+    bool m_fitting = false;
+    bool m_maximizes = false;
+    // The window's largest size before a fit narrowed it; invalid when none did.
+    QSize m_largest;
 };
 
 // The strip follows the window's caption and width. Its close box at the right end does
