@@ -8,7 +8,7 @@ ZEM_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     libicu-dev libxlsxwriter-dev libxcb1-dev
     unzip
-    xvfb xdotool openbox imagemagick x11-utils
+    xvfb xdotool openbox imagemagick x11-utils xtrace
     postgresql-15
 )
 

@@ -47,8 +47,11 @@ void FocusWatch::read(xcb_generic_event_t *event)
     case XCB_FOCUS_OUT: {
         const auto &focus = *reinterpret_cast<xcb_focus_in_event_t *>(event);
         const bool in = (event->response_type & 0x7f) == XCB_FOCUS_IN;
-        if (m_others.contains(focus.event)) {
-            if (in)
+        // Another program's window, followed while the manager lists it.
+        if (focus.event != m_display.root() && !m_display.madeHere(focus.event)) {
+            if (!in)
+                leftOtherProgram(focus);
+            else if (m_others.contains(focus.event))
                 wentTo(focus);
             break;
         }
@@ -65,10 +68,13 @@ void FocusWatch::read(xcb_generic_event_t *event)
         const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
         if (property->window != m_display.root())
             break;
-        if (property->atom == m_display.activeWindowAtom())
-            lookWhereFocusWent();
-        else if (property->atom == m_display.clientListAtom())
+        if (property->atom == m_display.activeWindowAtom()) {
+            // With the focus on a window followed here, a move away is told by its focus-out.
+            if (!m_focusKnown)
+                lookWhereFocusWent(property->sequence);
+        } else if (property->atom == m_display.clientListAtom()) {
             followOtherPrograms();
+        }
         break;
     }
     case XCB_MAP_NOTIFY:
@@ -89,6 +95,8 @@ void FocusWatch::showing(QWindow *window)
 
 bool FocusWatch::settleElsewhere()
 {
+    if (m_lookDue)
+        sendLook();
     if (m_looking) {
         m_looking = false;
         const auto reply = m_display.wait(xcb_get_input_focus_reply, m_look);
@@ -169,16 +177,20 @@ void FocusWatch::focusMoved(const xcb_focus_in_event_t &event, bool in)
     if (byGrab(event))
         return;
     if (event.event == m_display.root()) {
-        lookWhereFocusWent();
+        m_focusKnown = false;
+        lookWhereFocusWent(event.sequence);
         return;
     }
     if (!m_display.madeHere(event.event))
         return;
     if (!in) {
-        if (event.detail != XCB_NOTIFY_DETAIL_INFERIOR)
-            lookWhereFocusWent();
+        if (event.detail != XCB_NOTIFY_DETAIL_INFERIOR) {
+            m_focusKnown = false;
+            lookWhereFocusWent(event.sequence);
+        }
         return;
     }
+    m_focusKnown = true;
     dropLook();
     if (handingBack() || !m_elsewhere)
         return;
@@ -187,11 +199,29 @@ void FocusWatch::focusMoved(const xcb_focus_in_event_t &event, bool in)
         qApp, [this, id = event.event] { cameBack(id); }, Qt::QueuedConnection);
 }
 
-void FocusWatch::lookWhereFocusWent()
+// Asked once the events read with this one are handled: a move between the till's own
+// windows brings the focus-in that makes the look needless in the same read. A look the
+// display answers after the event was sent (its number is past the event's) tells already
+// where the focus went: a manager names the window it activated a moment after the move.
+void FocusWatch::lookWhereFocusWent(uint16_t eventSequence)
 {
+    if (m_lookDue || (m_lookCounts && int16_t(uint16_t(m_lookSequence - eventSequence)) > 0))
+        return;
     dropLook();
+    m_lookDue = true;
+    QMetaObject::invokeMethod(
+        qApp, [this] { sendLook(); }, Qt::QueuedConnection);
+}
+
+void FocusWatch::sendLook()
+{
+    if (!m_lookDue)
+        return;
+    m_lookDue = false;
     m_look = xcb_get_input_focus(m_connection);
     m_looking = true;
+    m_lookCounts = true;
+    m_lookSequence = uint16_t(m_look.sequence);
     xcb_flush(m_connection);
     // Read once its answer is in, unless a window needs it before.
     QMetaObject::invokeMethod(
@@ -200,9 +230,21 @@ void FocusWatch::lookWhereFocusWent()
 
 void FocusWatch::dropLook()
 {
+    m_lookDue = false;
+    m_lookCounts = false;
     if (m_looking)
         xcb_discard_reply(m_connection, m_look.sequence);
     m_looking = false;
+}
+
+// The focus left another program's window: where to is looked up, unless a window followed
+// here tells it with its focus-in.
+void FocusWatch::leftOtherProgram(const xcb_focus_in_event_t &event)
+{
+    if (byGrab(event) || event.detail == XCB_NOTIFY_DETAIL_INFERIOR)
+        return;
+    m_focusKnown = false;
+    lookWhereFocusWent(event.sequence);
 }
 
 // The focus went to another program's window, as the display told it in order: a look at
@@ -215,6 +257,7 @@ void FocusWatch::wentTo(const xcb_focus_in_event_t &event)
     if (byGrab(event))
         return;
     dropLook();
+    m_focusKnown = true;
     m_elsewhere = true;
     m_wentTo = event.event;
     m_focus = event.event;

@@ -19,9 +19,11 @@ class QWindow;
 
 namespace zem::ui {
 
-// The cashier's place is looked up once as the focus leaves the till or moves on the root (or
-// a manager names another active window), by a request whose reply is read when next needed:
-// never a guess per window.
+// The cashier's place is looked up once as the focus leaves a window followed here (the till's,
+// another program's that a manager lists) or moves on the root, or a manager names another
+// active window while the focus is on none of those, by a request whose reply is read when
+// next needed: never a guess per window. A focus-in on a followed window read with the
+// focus-out tells it without a look.
 class FocusWatch
 {
 public:
@@ -59,8 +61,12 @@ private:
     void handOver(QWindow *closing);
     QWindow *nextOf(QWindow *closing) const;
     void focusMoved(const xcb_focus_in_event_t &event, bool in);
-    void lookWhereFocusWent();
+    // eventSequence: the number of the last request the display had read when it sent the
+    // event that calls for the look.
+    void lookWhereFocusWent(uint16_t eventSequence);
+    void sendLook();
     void dropLook();
+    void leftOtherProgram(const xcb_focus_in_event_t &event);
     void wentTo(const xcb_focus_in_event_t &event);
     void handBack();
     bool handingBack() const;
@@ -75,7 +81,15 @@ private:
     xcb_connection_t *m_connection;
     std::function<QWidget *()> m_entry;
     xcb_get_input_focus_cookie_t m_look {};
+    // A look wanted, not asked yet.
+    bool m_lookDue = false;
     bool m_looking = false;
+    // The last look asked, by its request's number, until a focus event told more.
+    bool m_lookCounts = false;
+    uint16_t m_lookSequence = 0;
+    // The last focus event told the focus on a window whose focus-out is told here: the
+    // till's or another program's the manager lists.
+    bool m_focusKnown = false;
     bool m_elsewhere = false;
     // Where the focus went, as last looked up or told (another program's window).
     xcb_window_t m_focus = XCB_NONE;

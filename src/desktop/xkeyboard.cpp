@@ -23,6 +23,8 @@ public:
         : m_display(display)
         , m_taker(std::move(taker))
     {
+        // Read with the sales window, not on the way of the cashier's first key.
+        loadKeyboardMap();
     }
 
     // True for a key taken here (Qt does not see it).
@@ -160,7 +162,7 @@ private:
         return true;
     }
 
-    // Once, and again after the keyboard's map changed.
+    // At the start, and again at the first key after the keyboard's map changed.
     void loadKeyboardMap()
     {
         xcb_connection_t *connection = m_display.connection();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QLockFile>
 #include <QMargins>
@@ -34,10 +35,13 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // In a case of a fixture below: openbox on the display from here on, else the case is
 // skipped (failed under CI, whose machine must have it).
@@ -436,7 +440,9 @@ protected:
 
     void startProgram()
     {
-        m_program.setProcessEnvironment(displayEnvironment());
+        QProcessEnvironment environment = displayEnvironment();
+        environment.insert(m_programEnvironment);
+        m_program.setProcessEnvironment(environment);
         m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_program.start(QStringLiteral(ZEM_PROGRAM), {});
         ASSERT_TRUE(m_program.waitForStarted(20000)) << "the program does not start";
@@ -525,6 +531,8 @@ protected:
 
     // False: the demo shop's settings stay as made, and the case starts its agent itself.
     bool m_ownAgent = true;
+    // What the program's environment has besides the display's (another display, say).
+    QProcessEnvironment m_programEnvironment;
     QString m_agentPort;
     QTemporaryDir m_home;
     QProcess m_server;
@@ -2107,6 +2115,342 @@ TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAScanTypedRightAfterARestoreIs
                           .arg(code)),
             1);
     }
+}
+
+namespace {
+
+// The requests of the till that the display answers, each a wait of the till's GUI thread on
+// the display, read from the log of xtrace (Debian's X protocol tracer): the till connects to
+// xtrace's display, which hands every request on to the test's own.
+class ProtocolLog
+{
+public:
+    struct Counted
+    {
+        // By request, "Extension:Request" for an extension's.
+        std::map<std::string, int> roundTrips;
+        // Requests that stop every other client of the display until let go.
+        int serverGrabs = 0;
+    };
+
+    explicit ProtocolLog(QString path)
+        : m_path(std::move(path))
+    {
+    }
+
+    // Where the log ends now: counted from, by since().
+    qint64 mark()
+    {
+        read();
+        return m_read;
+    }
+
+    Counted since(qint64 mark)
+    {
+        read();
+        Counted counted;
+        for (const Entry &entry : m_entries) {
+            if (entry.at < mark)
+                continue;
+            if (entry.grab)
+                ++counted.serverGrabs;
+            else
+                ++counted.roundTrips[entry.request];
+        }
+        return counted;
+    }
+
+    // Once no request was answered for quietMs: the step's last waits are in, also on a
+    // loaded machine.
+    bool settle(int quietMs = 2500, int timeoutMs = StepWaitMs)
+    {
+        QElapsedTimer quiet;
+        quiet.start();
+        size_t known = m_entries.size();
+        return waitFor(
+            [&] {
+                read();
+                if (m_entries.size() != known) {
+                    known = m_entries.size();
+                    quiet.restart();
+                }
+                return quiet.elapsed() >= quietMs;
+            },
+            timeoutMs);
+    }
+
+    static std::string describe(const Counted &counted)
+    {
+        std::string text;
+        for (const auto &[request, count] : counted.roundTrips)
+            text += (text.empty() ? "" : ", ") + request + " " + std::to_string(count);
+        if (counted.serverGrabs)
+            text += (text.empty() ? "" : ", ") + std::string("GrabServer ")
+                + std::to_string(counted.serverGrabs);
+        return text.empty() ? std::string("none") : text;
+    }
+
+private:
+    struct Entry
+    {
+        qint64 at; // offset of its line in the log
+        std::string request;
+        bool grab = false;
+    };
+
+    // Whole lines only: xtrace may be writing the last one.
+    void read()
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_read))
+            return;
+        const QByteArray text = file.readAll();
+        const qsizetype end = text.lastIndexOf('\n') + 1;
+        qsizetype from = 0;
+        while (from < end) {
+            const qsizetype to = text.indexOf('\n', from);
+            readLine(QString::fromUtf8(text.constData() + from, to - from), m_read + from);
+            from = to + 1;
+        }
+        m_read += end;
+    }
+
+    // "001:<:002a: 4: Request(43): GetInputFocus" from the till, "001:>:002a:32: Reply to
+    // GetInputFocus: ..." or "001:>:002a:Error ..." to it, by connection and sequence number.
+    void readLine(const QString &line, qint64 at)
+    {
+        static const QRegularExpression request(
+            QStringLiteral("^(\\d+):<:([0-9a-f]+): *\\d+: (?:(.+)-)?Request\\([0-9,]+\\): (\\w+)"));
+        static const QRegularExpression answer(QStringLiteral(
+            "^(\\d+):>:([0-9a-f]+):(?:\\d+: (?:Reply to|unexpected Reply)|(Error))"));
+        // A property read is named with the property: the till's own are told from Qt's.
+        static const QRegularExpression property(
+            QStringLiteral(" property=0x[0-9a-f]+\\(\"(\\w+)\"\\)"));
+        QRegularExpressionMatch match = request.match(line);
+        if (match.hasMatch()) {
+            const QString extension = match.captured(3);
+            QString name = (extension.isEmpty() ? QString() : extension + u':') + match.captured(4);
+            if (name == QLatin1String("GetProperty"))
+                name += u'(' + property.match(line).captured(1) + u')';
+            m_requests[match.captured(1) + u':' + match.captured(2)] = name.toStdString();
+            if (name == QLatin1String("GrabServer"))
+                m_entries.push_back({at, name.toStdString(), true});
+            return;
+        }
+        match = answer.match(line);
+        if (!match.hasMatch())
+            return;
+        const std::string name = m_requests.value(match.captured(1) + u':' + match.captured(2));
+        // An error answers a request that has no reply too; in a reply's place it was waited on.
+        if (match.captured(3).isEmpty() || RepliedRequests.count(name.substr(0, name.find('('))))
+            m_entries.push_back({at, name.empty() ? std::string("unknown") : name});
+    }
+
+    // The core requests the display answers.
+    inline static const std::set<std::string> RepliedRequests = {"GetWindowAttributes",
+        "GetGeometry", "QueryTree", "InternAtom", "GetAtomName", "GetProperty", "ListProperties",
+        "GetSelectionOwner", "GrabPointer", "GrabKeyboard", "QueryPointer", "GetMotionEvents",
+        "TranslateCoordinates", "GetInputFocus", "QueryKeymap", "QueryFont", "QueryTextExtents",
+        "ListFonts", "ListFontsWithInfo", "GetFontPath", "GetImage", "ListInstalledColormaps",
+        "AllocColor", "AllocNamedColor", "AllocColorCells", "AllocColorPlanes", "QueryColors",
+        "LookupColor", "QueryBestSize", "QueryExtension", "ListExtensions", "GetKeyboardMapping",
+        "GetKeyboardControl", "GetPointerControl", "GetScreenSaver", "ListHosts",
+        "SetPointerMapping", "GetPointerMapping", "SetModifierMapping", "GetModifierMapping"};
+
+    QString m_path;
+    qint64 m_read = 0;
+    QHash<QString, std::string> m_requests;
+    std::vector<Entry> m_entries;
+};
+
+// The till behind xtrace: what it waits on the display for on the cashier's way.
+class XDisplayRoundTrips : public XDisplayAnotherProgram
+{
+protected:
+    // Round trips allowed in a step, by request; any other is a fault.
+    using Allowed = std::map<std::string, int>;
+
+    struct Steps
+    {
+        Allowed scan; // 13 digits and Enter typed, the line rung up
+        Allowed open; // Space: the payment window up
+        Allowed close; // Esc, Esc: back at the sales window
+        Allowed away; // another program's window given the focus
+        Allowed back; // the till's sales window given it again
+    };
+
+    void SetUp() override
+    {
+        XDisplayAnotherProgram::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        const QString xtrace = QStandardPaths::findExecutable(QStringLiteral("xtrace"));
+        if (xtrace.isEmpty())
+            ZEM_SKIP_OR_FAIL_IN_CI("xtrace missing (Debian: apt-get install xtrace)");
+        ASSERT_TRUE(startTrace(xtrace)) << "xtrace does not offer a display";
+        m_programEnvironment.insert(QStringLiteral("DISPLAY"), m_traceDisplay);
+        // Qt's shared-memory images wait on the display (GetInputFocus) before painting over
+        // a part shown last: at each key, and at each blink of the cursor and tick of the
+        // clock, so the count would follow the clock. Put whole, the images need no answer.
+        m_programEnvironment.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
+    }
+
+    void TearDown() override
+    {
+        XDisplayAnotherProgram::TearDown();
+        if (m_trace.state() != QProcess::NotRunning) {
+            m_trace.terminate();
+            if (!m_trace.waitForFinished(10000)) {
+                m_trace.kill();
+                m_trace.waitForFinished(5000);
+            }
+        }
+        // xtrace leaves its socket behind; it was not there before.
+        if (!m_traceSocket.isEmpty())
+            QFile::remove(m_traceSocket);
+    }
+
+    // xtrace on a display number of its own, once its socket is there.
+    bool startTrace(const QString &xtrace)
+    {
+        m_log = std::make_unique<ProtocolLog>(m_home.filePath(QStringLiteral("x11.log")));
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            const int number = QRandomGenerator::global()->bounded(200, 2000);
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+                || QFile::exists(socket))
+                continue;
+            m_traceDisplay = u':' + QString::number(number);
+            m_trace.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_trace.setStandardOutputFile(QProcess::nullDevice());
+            m_trace.start(xtrace,
+                {QStringLiteral("-d"), m_display, QStringLiteral("-D"), m_traceDisplay,
+                    QStringLiteral("-n"), QStringLiteral("-k"), QStringLiteral("-o"),
+                    m_home.filePath(QStringLiteral("x11.log"))});
+            if (!m_trace.waitForStarted(10000))
+                continue;
+            m_traceSocket = socket;
+            if (waitFor(
+                    [&] { return m_trace.state() != QProcess::Running || QFile::exists(socket); },
+                    StepWaitMs)
+                && m_trace.state() == QProcess::Running)
+                return true;
+            // Another server took the number meanwhile: its socket is not ours to remove.
+            m_traceSocket.clear();
+            m_trace.kill();
+            m_trace.waitForFinished(5000);
+        }
+        return false;
+    }
+
+    // The step's round trips, each one of those allowed and no more often; never a grab.
+    void expectRoundTrips(const char *step, qint64 from, const Allowed &allowed)
+    {
+        ASSERT_TRUE(m_log->settle()) << step << ": the till never stops asking the display";
+        const ProtocolLog::Counted counted = m_log->since(from);
+        const std::string all = ProtocolLog::describe(counted);
+        std::cout << "round trips, " << step << ": " << all << std::endl;
+        EXPECT_EQ(counted.serverGrabs, 0) << step << ": the display was grabbed (" << all << ")";
+        for (const auto &[request, count] : counted.roundTrips) {
+            const auto bound = allowed.find(request);
+            EXPECT_LE(count, bound == allowed.end() ? 0 : bound->second)
+                << step << ": " << request << " (" << all << ")";
+        }
+    }
+
+    // Logged on, a scan, the payment window opened and closed, and a switch to another program
+    // and back, each step counted on its own.
+    void cashierWay(const Steps &steps)
+    {
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        const QString main = waitWindow(MainTitle);
+        ASSERT_FALSE(main.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(startOtherClient());
+        // A manager gives the new window the focus.
+        ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+        ASSERT_TRUE(m_log->settle()) << "the till never stops asking the display";
+
+        qint64 from = m_log->mark();
+        ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+        expectRoundTrips("a scan by keys", from, steps.scan);
+
+        from = m_log->mark();
+        key(QStringLiteral("space"));
+        ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
+        expectRoundTrips("the payment window opened", from, steps.open);
+        from = m_log->mark();
+        // Esc in the received box goes to 기록, the next one closes.
+        key(QStringLiteral("Escape"));
+        key(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
+        expectRoundTrips("the payment window closed", from, steps.close);
+
+        from = m_log->mark();
+        ASSERT_NO_FATAL_FAILURE(giveFocus(m_otherWindow));
+        expectRoundTrips("a switch to another program", from, steps.away);
+        from = m_log->mark();
+        ASSERT_NO_FATAL_FAILURE(comeBack(main));
+        expectRoundTrips("back at the till", from, steps.back);
+        // Still the till's keys.
+        ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000029"), 1));
+    }
+
+    QProcess m_trace;
+    QString m_traceDisplay;
+    QString m_traceSocket;
+    std::unique_ptr<ProtocolLog> m_log;
+};
+
+} // namespace
+
+// The till waits on the display only where Qt does or where it must know where the focus went:
+// a key waits on nothing, a window closes without a grab of the display nor a look at the focus,
+// and a switch costs one look at the focus. The bounds are what Qt 6.4 does on its own, named.
+TEST_F(XDisplayRoundTrips, CashierWayWaitsOnTheDisplayOnlyWhereNeeded)
+{
+    Steps steps;
+    // A scan: none. Qt reads the keys and puts the box's and the grid's pictures with no
+    // answer; the till reads the keyboard's map with the sales window, not at a key.
+    // The payment window opened. Qt: an error check of the window's input events, a sync as
+    // it makes and as it maps the window, one as the map is read (it activates the modal
+    // window) and one as the sales window loses the focus (it sends the focus on to the
+    // modal window): 5 GetInputFocus; it reads WM_HINTS as it makes it and _NET_WM_STATE
+    // before the map and as it changes; the pointer's scroll devices as it enters the window.
+    steps.open = {{"GetInputFocus", 5}, {"GetProperty(WM_HINTS)", 1},
+        {"GetProperty(_NET_WM_STATE)", 2}, {"XInputExtension:XIQueryDevice", 2}};
+    // Closed. Qt: the pointer and the window under it as it hides the window, the sync of the
+    // activation the till asks for the sales window, the scroll devices as the pointer enters
+    // the sales window.
+    steps.close = {{"GetInputFocus", 1}, {"QueryPointer", 1}, {"TranslateCoordinates", 1},
+        {"XInputExtension:XIQueryDevice", 2}};
+    // The till's one look at where the focus went; back, the sales window's focus-in tells it.
+    steps.away = {{"GetInputFocus", 1}};
+    cashierWay(steps);
+}
+
+// Under a manager Qt reads more of its windows' state, and the till the manager's list of
+// windows (_NET_CLIENT_LIST) as one comes or goes.
+TEST_F(XDisplayRoundTrips, CashierWayWaitsOnTheDisplayOnlyWhereNeededUnderAWindowManager)
+{
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
+    ASSERT_FALSE(HasFailure());
+    Steps steps;
+    // Qt's as without a manager, and the frame's extents and the window's state as the manager
+    // frames and maps it (how many depends on when Qt reads the manager's changes), a
+    // coordinate's translation at times; the till's read of the manager's list.
+    steps.open = {{"GetInputFocus", 5}, {"GetProperty(WM_HINTS)", 1}, {"GetProperty(WM_STATE)", 1},
+        {"GetProperty(_NET_WM_STATE)", 4}, {"GetProperty(_NET_FRAME_EXTENTS)", 3},
+        {"TranslateCoordinates", 1}, {"XInputExtension:XIQueryDevice", 2},
+        {"GetProperty(_NET_CLIENT_LIST)", 1}};
+    // Qt's as without a manager, the window under the pointer through the frames; the till's
+    // read of the manager's list.
+    steps.close = {{"GetInputFocus", 1}, {"QueryPointer", 1}, {"TranslateCoordinates", 4},
+        {"XInputExtension:XIQueryDevice", 2}, {"GetProperty(_NET_CLIENT_LIST)", 1}};
+    // The focus-in of the window the focus went to tells the till where it is; a look at the
+    // focus when that comes in a later read than the focus-out.
+    steps.away = {{"GetInputFocus", 1}};
+    steps.back = {{"GetInputFocus", 1}};
+    cashierWay(steps);
 }
 
 namespace {
