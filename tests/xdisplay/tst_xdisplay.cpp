@@ -2,6 +2,7 @@
 #include "support/keymodel.h"
 #include "support/testsupport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -2308,39 +2309,84 @@ protected:
         // xtrace leaves its socket behind; it was not there before.
         if (!m_traceSocket.isEmpty())
             QFile::remove(m_traceSocket);
+        unlockDisplay();
     }
 
-    // xtrace on a display number of its own, once its socket is there.
+    // xtrace on a display number of its own, once its socket is there. The number's lock is
+    // taken first, as an X server takes it: xtrace takes no lock and replaces a socket it
+    // finds, and a server started there meanwhile would take the till's connection.
     bool startTrace(const QString &xtrace)
     {
         m_log = std::make_unique<ProtocolLog>(m_home.filePath(QStringLiteral("x11.log")));
         for (int attempt = 0; attempt < 12; ++attempt) {
             const int number = QRandomGenerator::global()->bounded(200, 2000);
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-                || QFile::exists(socket))
+            if (QFile::exists(socket) || !lockDisplay(number)) {
+                unlockDisplay();
                 continue;
+            }
             m_traceDisplay = u':' + QString::number(number);
+            // A server whose socket files are not in this /tmp answers by its abstract socket.
+            if (answers(m_traceDisplay)) {
+                unlockDisplay();
+                continue;
+            }
             m_trace.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             m_trace.setStandardOutputFile(QProcess::nullDevice());
             m_trace.start(xtrace,
                 {QStringLiteral("-d"), m_display, QStringLiteral("-D"), m_traceDisplay,
                     QStringLiteral("-n"), QStringLiteral("-k"), QStringLiteral("-o"),
                     m_home.filePath(QStringLiteral("x11.log"))});
-            if (!m_trace.waitForStarted(10000))
+            if (!m_trace.waitForStarted(10000)) {
+                unlockDisplay();
                 continue;
+            }
             m_traceSocket = socket;
             if (waitFor(
                     [&] { return m_trace.state() != QProcess::Running || QFile::exists(socket); },
                     StepWaitMs)
                 && m_trace.state() == QProcess::Running)
                 return true;
-            // Another server took the number meanwhile: its socket is not ours to remove.
-            m_traceSocket.clear();
             m_trace.kill();
             m_trace.waitForFinished(5000);
+            QFile::remove(m_traceSocket);
+            m_traceSocket.clear();
+            unlockDisplay();
         }
         return false;
+    }
+
+    // The lock file an X server holds for its display number, naming this process.
+    bool lockDisplay(int number)
+    {
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+        if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+        m_traceLock = lock.fileName();
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+        return lock.write(pid.rightJustified(10, ' ') + '\n') == 11;
+    }
+
+    void unlockDisplay()
+    {
+        if (!m_traceLock.isEmpty())
+            QFile::remove(m_traceLock);
+        m_traceLock.clear();
+    }
+
+    bool answers(const QString &display)
+    {
+        QProcessEnvironment environment = displayEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(m_xdotool, {QStringLiteral("getdisplaygeometry")});
+        if (!probe.waitForFinished(5000)) {
+            probe.kill();
+            probe.waitForFinished(5000);
+            return true;
+        }
+        return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
     }
 
     // The step's round trips, each one of those allowed and no more often; never a grab.
@@ -2363,6 +2409,7 @@ protected:
     void cashierWay(const Steps &steps)
     {
         ASSERT_NO_FATAL_FAILURE(logOn());
+        ASSERT_GT(m_log->mark(), 0) << "the till did not connect through xtrace";
         const QString main = waitWindow(MainTitle);
         ASSERT_FALSE(main.isEmpty());
         ASSERT_NO_FATAL_FAILURE(startOtherClient());
@@ -2398,6 +2445,7 @@ protected:
     QProcess m_trace;
     QString m_traceDisplay;
     QString m_traceSocket;
+    QString m_traceLock;
     std::unique_ptr<ProtocolLog> m_log;
 };
 
