@@ -56,37 +56,48 @@ QEvent::Type frameEdgesChangeEvent()
     return type;
 }
 
+QRect placeOnScreen(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->geometry() : window->geometry();
+}
+
 QRect frameOnScreen(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    return handle ? window->geometry().marginsAdded(handle->frameMargins()) : window->geometry();
+    return handle ? handle->frameGeometry() : window->frameGeometry();
+}
+
+void setPlaceOnScreen(QWidget *window, const QRect &place)
+{
+    if (QWindow *handle = window->windowHandle())
+        handle->setGeometry(place);
+    else
+        window->setGeometry(place);
 }
 
 void fitFrameOnScreen(QWidget *window, LargestSize largest)
 {
+    const QRect place = placeOnScreen(window);
     const QRect frame = frameOnScreen(window);
-    if (!window->isWindow() || frame == window->geometry() || placedByManager(window))
+    if (!window->isWindow() || frame == place || placedByManager(window))
         return;
-    const QPoint inFrame = window->geometry().topLeft() - frame.topLeft();
     const QRect screen = window->screen()->availableGeometry();
-    const QSize edges = frame.size() - window->size();
+    const QSize edges = frame.size() - place.size();
     const QSize room = screen.size() - edges;
-    const QSize fits = window->size().boundedTo(room);
-    if (fits != window->size()) {
-        // Also its largest size: a manager that places it again holds to that, and a
-        // resize it passed over while it placed the window is not left standing.
-        if (largest == LargestSize::Narrowed) {
-            window->setMaximumSize(
-                window->maximumSize().boundedTo(room).expandedTo(window->minimumSize()));
-        }
-        window->resize(fits);
+    const QSize fits = place.size().boundedTo(room).expandedTo(window->minimumSize());
+    // Also its largest size: a manager that places it again holds to that, and a resize it
+    // passed over while it placed the window is not left standing.
+    if (fits != place.size() && largest == LargestSize::Narrowed) {
+        window->setMaximumSize(
+            window->maximumSize().boundedTo(room).expandedTo(window->minimumSize()));
     }
-    const QSize framed = window->size() + edges;
+    const QSize framed = fits + edges;
     const QPoint onScreen(qBound(screen.left(), frame.left(), screen.right() + 1 - framed.width()),
         qBound(screen.top(), frame.top(), screen.bottom() + 1 - framed.height()));
-    // The window's own place: a move would count the frame's edges the widget kept.
-    if (onScreen != frame.topLeft())
-        window->setGeometry(QRect(onScreen + inFrame, window->size()));
+    const QRect fitted(onScreen + (place.topLeft() - frame.topLeft()), fits);
+    if (fitted != placeOnScreen(window))
+        setPlaceOnScreen(window, fitted);
 }
 
 } // namespace zem::ui

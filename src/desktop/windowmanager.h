@@ -21,10 +21,15 @@ bool placedByManager(const QWidget *window);
 // placing, with no move or resize for Qt to report.
 QEvent::Type frameEdgesChangeEvent();
 
-// The window's frame on the screen with its edges as the manager last told them (the frame
-// a widget keeps is the one read at its last move or resize); the window itself while no
-// manager frames it.
+// The window itself and its frame on the screen as the display last told them or the till
+// last asked, the frame's edges as the manager last told them. A widget keeps the edges it
+// read at its last move or resize, and a place it asked for until the display reports a
+// move, which it does not to the place it reported last: a place the window may not have.
+// Without a manager's frame the frame is the window itself.
+QRect placeOnScreen(const QWidget *window);
 QRect frameOnScreen(const QWidget *window);
+// Moves and resizes the window itself (not its frame) from where the display has it.
+void setPlaceOnScreen(QWidget *window, const QRect &place);
 
 // What a fit that makes a window smaller does to its largest size.
 enum class LargestSize {

@@ -39,7 +39,7 @@ QRect readableBand(const QWidget *below, bool *isStrip)
     if (bar && bar->isVisible())
         return {bar->mapToGlobal(QPoint(0, 0)), bar->size()};
     const QRect frame = frameOnScreen(below);
-    const int titleBar = below->geometry().top() - frame.top();
+    const int titleBar = placeOnScreen(below).top() - frame.top();
     return titleBar > 0 ? QRect(frame.left(), frame.top(), frame.width(), titleBar) : QRect();
 }
 
@@ -54,26 +54,28 @@ void keepOffBandBelow(QWidget *window)
     bool isStrip = false;
     const QWidget *below = window->parentWidget()->window();
     const QRect band = readableBand(below, &isStrip);
+    const QRect place = placeOnScreen(window);
     QRect frame = frameOnScreen(window);
-    // Where the window itself lies in its frame.
-    const QPoint inFrame = window->geometry().topLeft() - frame.topLeft();
+    const QPoint inFrame = place.topLeft() - frame.topLeft();
     // Not framed yet: the manager will give it a title bar as high as the one below has,
     // above the place the window itself is given.
-    const bool framed = frame != window->geometry();
+    const bool framed = frame != place;
+    const QRect belowPlace = placeOnScreen(below);
     const QRect belowFrame = frameOnScreen(below);
-    const int titleBar = framed ? 0 : below->geometry().top() - belowFrame.top();
+    const int titleBar = framed ? 0 : belowPlace.top() - belowFrame.top();
     if (!framed)
-        frame.adjust(0, -titleBar, 0, belowFrame.height() - below->height() - titleBar);
+        frame.adjust(0, -titleBar, 0, belowFrame.height() - belowPlace.height() - titleBar);
     if (band.isNull() || !frame.intersects(band) || (isStrip && frame.top() < band.top())
         || (!isStrip && frame.contains(band)))
         return;
     const int top = band.bottom() + 1;
-    const int frameExtra = frame.height() - window->height();
+    const int frameExtra = frame.height() - place.height();
     const int room = window->screen()->availableGeometry().bottom() + 1 - top - frameExtra;
-    if (room < window->height())
-        window->resize(window->width(), qMax(room, window->minimumHeight()));
+    QSize size = place.size();
+    if (room < size.height())
+        size.setHeight(qMax(room, window->minimumHeight()));
     // Unframed, the place given is the window's own, its title bar to come above it.
-    window->setGeometry(QRect(QPoint(frame.x(), top + titleBar) + inFrame, window->size()));
+    setPlaceOnScreen(window, QRect(QPoint(frame.x(), top + titleBar) + inFrame, size));
 }
 
 // Under a window manager: its title bar is the caption; the window is only kept on the
@@ -119,7 +121,8 @@ protected:
     }
 
 private:
-    // The fit's own moves and resizes come back at once: the fit under way finishes them.
+    // A resize the fit causes itself (a narrowed largest size) comes back at once: the fit
+    // under way finishes it.
     void fit(QWidget *window)
     {
         if (m_fitting)
