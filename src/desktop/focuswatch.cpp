@@ -259,10 +259,9 @@ void FocusWatch::wentTo(const xcb_focus_in_event_t &event)
     dropLook();
     m_focusKnown = true;
     m_elsewhere = true;
-    m_wentTo = event.event;
     m_focus = event.event;
     m_focusRevert = XCB_INPUT_FOCUS_POINTER_ROOT;
-    if (m_wentTo == m_handingBackTo) {
+    if (m_focus == m_handingBackTo) {
         m_handingBackTo = XCB_NONE;
         return;
     }
@@ -279,9 +278,9 @@ void FocusWatch::handBack()
             window->alert(0);
     }
     m_asked.clear();
-    m_handingBackTo = m_wentTo;
+    m_handingBackTo = m_focus;
     m_handingBackSince = m_clock.elapsed();
-    m_display.askManagerToActivate(m_wentTo);
+    m_display.askManagerToActivate(m_focus);
     QTimer::singleShot(HandBackMs + 1, qApp, [this] { endHandBack(); });
 }
 
@@ -408,10 +407,10 @@ void FocusWatch::cameBack(xcb_window_t focused)
         if (m_display.managerWindow() != XCB_NONE) {
             activate(front);
         } else {
-            const uint32_t above = XCB_STACK_MODE_ABOVE;
-            const auto id = xcb_window_t(front->winId());
-            xcb_configure_window(m_connection, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-            m_display.setFocus(id, XCB_INPUT_FOCUS_PARENT);
+            // Qt's own activation is stamped with the last event it read, older than a
+            // return made by another program (a task bar): the display would ignore it.
+            front->raise();
+            m_display.setFocus(xcb_window_t(front->winId()), XCB_INPUT_FOCUS_PARENT);
         }
     }
     std::vector<PutOff> waits;

@@ -102,7 +102,6 @@ private:
     QSet<xcb_window_t> m_others;
     QElapsedTimer m_clock;
     QHash<xcb_window_t, qint64> m_asked;
-    xcb_window_t m_wentTo = XCB_NONE;
     xcb_window_t m_handingBackTo = XCB_NONE;
     qint64 m_handingBackSince = 0;
     std::vector<PutOff> m_putOff;

@@ -90,9 +90,9 @@ void XDisplay::lookUpManager()
     xcb_flush(m_connection);
 }
 
-void XDisplay::setFocus(xcb_window_t window, uint8_t revertTo, xcb_timestamp_t time)
+void XDisplay::setFocus(xcb_window_t window, uint8_t revertTo)
 {
-    xcb_set_input_focus(m_connection, revertTo, window, time);
+    xcb_set_input_focus(m_connection, revertTo, window, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
 }
 

@@ -27,7 +27,6 @@ public:
     xcb_atom_t activeWindowAtom() const { return m_activeAtom; }
     xcb_atom_t clientListAtom() const { return m_clientListAtom; }
 
-
     // A window the till made, also one Qt has let go already (a window just closed): its id
     // is among those the display gave this connection.
     bool madeHere(xcb_window_t id) const;
@@ -41,9 +40,9 @@ public:
     // what Qt stamps its own focus requests with.
     xcb_timestamp_t lastEventTime() const { return m_lastTime; }
 
-    // The one place the till itself moves the display's focus. time CurrentTime takes it from
-    // whoever has it; an event's time leaves a move made after that event in place.
-    void setFocus(xcb_window_t window, uint8_t revertTo, xcb_timestamp_t time = XCB_CURRENT_TIME);
+    // The one place the till itself moves the display's focus, stamped now: it takes it from
+    // whoever has it.
+    void setFocus(xcb_window_t window, uint8_t revertTo);
     // Unmaps closing with the focus set on next first (none: no move), in one write; held,
     // no other client's request comes between the two.
     void unmapWithFocusOn(
@@ -51,16 +50,13 @@ public:
     // Asks the manager for window's activation, as a task bar does (the cashier's own choice).
     void askManagerToActivate(xcb_window_t window);
 
-    // A reply read: the GUI thread waits for the display. Counted, so the waits on the way of
-    // a key, a window's show and close stay the ones needed.
+    // A reply read: the GUI thread waits for the display.
     template <typename Reply, typename Cookie>
     std::unique_ptr<Reply, decltype(&std::free)> wait(
         Reply *(*read)(xcb_connection_t *, Cookie, xcb_generic_error_t **), Cookie cookie)
     {
-        ++m_waits;
         return {read(m_connection, cookie, nullptr), &std::free};
     }
-    int waits() const { return m_waits; }
 
     // Who reads the events after the display: each takes the ones it acts on. A key or
     // press returned true is taken (Qt does not see it).
@@ -85,7 +81,6 @@ private:
     xcb_atom_t m_checkAtom = XCB_NONE;
     xcb_atom_t m_frameExtentsAtom = XCB_NONE;
     xcb_window_t m_manager = XCB_NONE;
-    int m_waits = 0;
     xcb_timestamp_t m_lastTime = XCB_CURRENT_TIME;
 };
 
