@@ -192,9 +192,13 @@ void FocusWatch::focusMoved(const xcb_focus_in_event_t &event, bool in)
     }
     m_focusKnown = true;
     dropLook();
-    if (handingBack() || !m_elsewhere)
+    if (!m_elsewhere)
         return;
+    // The keys come here now, a late grant's or the cashier's: a window that closes hands
+    // them on. Whether the cashier came back waits for the end of a hand-back.
     m_elsewhere = false;
+    if (handingBack())
+        return;
     QMetaObject::invokeMethod(
         qApp, [this, id = event.event] { cameBack(id); }, Qt::QueuedConnection);
 }
@@ -284,8 +288,8 @@ void FocusWatch::handBack()
     QTimer::singleShot(HandBackMs + 1, qApp, [this] { endHandBack(); });
 }
 
-// Until the other program's window has the focus back, a till window's focus is a grant
-// asked before the switch.
+// Until the other program's window has the focus back, a till window's focus may be a grant
+// asked before the switch: the cashier is not taken as back before then.
 bool FocusWatch::handingBack() const
 {
     return m_handingBackTo != XCB_NONE && m_clock.elapsed() - m_handingBackSince <= HandBackMs;
@@ -300,7 +304,7 @@ void FocusWatch::endHandBack()
     m_handingBackTo = XCB_NONE;
     dropLook();
     const auto reply = m_display.wait(xcb_get_input_focus_reply, xcb_get_input_focus(m_connection));
-    if (reply && m_display.madeHere(reply->focus) && m_elsewhere) {
+    if (reply && m_display.madeHere(reply->focus)) {
         m_elsewhere = false;
         QMetaObject::invokeMethod(
             qApp, [this, id = reply->focus] { cameBack(id); }, Qt::QueuedConnection);
