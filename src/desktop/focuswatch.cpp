@@ -3,6 +3,7 @@
 #include "desktop/focuswatch.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -365,7 +366,11 @@ bool FocusWatch::isAnotherProgram(xcb_window_t focus) const
 // manager, and without a manager, it sets the focus itself, stamped with the time of the last
 // event it read. So the window bypasses the manager until Qt has read its map, and the focus
 // is set where it is first, stamped now: the display ignores a focus request older than the
-// last move, and Qt's stamp is that of an event read already.
+// last move, and Qt's stamp is that of an event read already. But the display's clock counts
+// milliseconds, and a request stamped in the millisecond of the last move is not older: with
+// the map read within the millisecond of the event that stamped Qt's time, Qt's request won
+// (a receipt choice took the focus in 2 of 80 tries without a manager). The move waits one
+// millisecond, which puts it past every event read before the map.
 void FocusWatch::mapped(xcb_window_t id)
 {
     QWindow *window = tillWindow(id);
@@ -381,6 +386,7 @@ void FocusWatch::mapped(xcb_window_t id)
         window->setFlags(flags);
         window->alert(0);
     });
+    QThread::usleep(1000);
     m_display.setFocus(m_focus, m_focusRevert);
 }
 
