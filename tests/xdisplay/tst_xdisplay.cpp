@@ -1605,6 +1605,10 @@ protected:
                     QStringLiteral("--sync"), id},
             StepWaitMs, &ok);
         ASSERT_TRUE(ok) << "window " << id.toStdString() << " does not get the focus";
+        // A manager's active window can still name the window from before it was minimized,
+        // which --sync takes as done: the keys are typed once the display's focus is there.
+        ASSERT_TRUE(waitFor([&] { return focusedWindow() == id; }, StepWaitMs))
+            << "window " << id.toStdString() << " does not get the display's focus";
     }
 
     // The cashier activates the till's sales window again: the focus goes to the till's
