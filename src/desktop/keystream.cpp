@@ -16,6 +16,7 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct Traits
     // The next scan closes it by this path.
     std::function<void()> cancel;
 };
+
+// One press of the keyboard: the same key at the same time of the display.
+bool samePress(const TypedKey &a, const TypedKey &b)
+{
+    return a.key == b.key && a.modifiers == b.modifiers && a.time == b.time;
+}
 
 QWidget *focusIn(QWidget *window)
 {
@@ -62,6 +69,8 @@ public:
             m_queue.clear();
             m_releaseTaken.clear();
             m_scanOwed = false;
+            m_withQt.reset();
+            m_takenBack.reset();
             return;
         }
         if (commands)
@@ -147,9 +156,12 @@ public:
             return false;
         // An open menu's keys go through the queue too: an item they choose may open a window
         // before Qt hands on a key passed to it, and the keys typed behind would pass it.
-        if (m_queue.empty() && !QApplication::activePopupWidget()) {
+        // One key at a time is left to Qt: Qt hands a key on only once the event loop runs
+        // again, and drops it if the key before it opened a modal window meanwhile (traced:
+        // a receipt choice's PageUp typed right behind the Enter that asked for the approval).
+        if (m_queue.empty() && !QApplication::activePopupWidget() && !m_withQt) {
             if (menuKey)
-                return false;
+                return leaveToQt(key);
             QWidget *modal = QApplication::activeModalWidget();
             const Window *typedInto = trackedOf(key.window);
             // A key read for a window gone meanwhile (a menu just closed) would be dropped.
@@ -158,11 +170,27 @@ public:
                 || (modal && key.window && key.window != modal) || !key.window
                 || !key.window->isVisible();
             if (!ours && takerOf(key.window).to)
-                return false;
+                return leaveToQt(key);
         }
         if (!modifierOnly)
             enqueue(key);
         return true;
+    }
+
+    // Qt hands the key on, or takes it for a shortcut, as its event loop runs next; should
+    // it do neither, the key is let go then.
+    bool leaveToQt(const Key &key)
+    {
+        m_withQt = key;
+        const quint64 left = ++m_leftToQt;
+        QMetaObject::invokeMethod(
+            this,
+            [this, left] {
+                if (m_leftToQt == left)
+                    m_withQt.reset();
+            },
+            Qt::QueuedConnection);
+        return false;
     }
 
     // Alt pressed and let go with no key between, its press taken: Alt alone, in its place.
@@ -188,6 +216,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        // The key left to Qt chose a shortcut (a menu's letter): no press follows.
+        if (type == QEvent::Shortcut)
+            m_withQt.reset();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
             windowEvent(watched, type);
             return false;
@@ -207,7 +238,16 @@ protected:
             pass(event, widget);
             return false;
         }
-        Key typed {key->key(), key->modifiers(), key->text(), widget->window()};
+        Key typed {key->key(), key->modifiers(), key->text(), widget->window(), key->timestamp()};
+        // Known by the display's time of its press: the key left to Qt, whose followers wait
+        // in the queue, or one the stream took back from Qt, in the queue already.
+        const bool leftToQt = m_withQt && samePress(*m_withQt, typed);
+        if (leftToQt)
+            m_withQt.reset();
+        if (m_takenBack && samePress(*m_takenBack, typed)) {
+            m_takenBack.reset();
+            return true;
+        }
         bool forEntry = false;
         if (m_queue.empty()) {
             const Taker taker = takerOf(widget->window());
@@ -233,7 +273,12 @@ protected:
         }
         if (!key->isAutoRepeat())
             m_releaseTaken.insert(key->key());
-        enqueue(std::move(typed));
+        if (leftToQt) {
+            m_queue.push_front(std::move(typed));
+            schedulePump();
+        } else {
+            enqueue(std::move(typed));
+        }
         // The bar lets go at once: the keys typed behind this one reach the sales entry.
         if (forEntry)
             pump();
@@ -347,6 +392,13 @@ private:
     // does not say so itself (its activation is asked for when keys wait for it).
     void windowShown(QWidget *window, Window *tracked)
     {
+        // Qt drops a key for a window a modal window blocks: the key left to Qt is the
+        // stream's again, first in line.
+        if (m_withQt && m_withQt->window != window) {
+            m_queue.push_front(*m_withQt);
+            m_takenBack = std::move(m_withQt);
+            m_withQt.reset();
+        }
         const auto traits = m_traits.constFind(window);
         const bool saysReady = traits != m_traits.constEnd() && traits->saysReady;
         if (!tracked) {
@@ -581,6 +633,11 @@ private:
     size_t m_nextPassing = 0;
     bool m_pumpScheduled = false;
     bool m_scanOwed = false;
+    // The key read from the display and left to Qt, until Qt hands it on.
+    std::optional<Key> m_withQt;
+    quint64 m_leftToQt = 0;
+    // One left to Qt that the stream took back, should Qt still hand it on.
+    std::optional<Key> m_takenBack;
 };
 
 } // namespace

@@ -62,6 +62,7 @@ public:
             return false;
         QWidget *window = QWidget::find(WId(xkey->event));
         key.window = window ? window->window() : nullptr;
+        key.time = xkey->time;
         // Alt and Alt with a letter take their place in the stream, so that the menu they open
         // opens after the keys typed before them and before those typed behind. An open menu
         // and the bar holding the keyboard keep their own keys, as do other keys with Alt.

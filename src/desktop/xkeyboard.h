@@ -19,6 +19,8 @@ struct TypedKey
     Qt::KeyboardModifiers modifiers;
     QString text;
     QPointer<QWidget> window;
+    // The display's time of the press; none for a key the program makes.
+    quint64 time = 0;
 };
 
 struct XKeyTaker
