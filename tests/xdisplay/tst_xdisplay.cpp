@@ -2468,7 +2468,9 @@ TEST_F(XDisplayRoundTrips, CashierWayWaitsOnTheDisplayOnlyWhereNeeded)
     // window) and one as the sales window loses the focus (it sends the focus on to the
     // modal window): 5 GetInputFocus; it reads WM_HINTS as it makes it and _NET_WM_STATE
     // before the map and as it changes; the pointer's scroll devices as it enters the window.
-    steps.open = {{"GetInputFocus", 5}, {"GetProperty(WM_HINTS)", 1},
+    // The till: one look at where the focus went when the sales window's focus-out is read
+    // apart from the payment window's focus-in (seen at a load of 24).
+    steps.open = {{"GetInputFocus", 6}, {"GetProperty(WM_HINTS)", 1},
         {"GetProperty(_NET_WM_STATE)", 2}, {"XInputExtension:XIQueryDevice", 2}};
     // Closed. Qt: the pointer and the window under it as it hides the window, the sync of the
     // activation the till asks for the sales window, the scroll devices as the pointer enters
@@ -2489,8 +2491,9 @@ TEST_F(XDisplayRoundTrips, CashierWayWaitsOnTheDisplayOnlyWhereNeededUnderAWindo
     Steps steps;
     // Qt's as without a manager, and the frame's extents and the window's state as the manager
     // frames and maps it (how many depends on when Qt reads the manager's changes), a
-    // coordinate's translation at times; the till's read of the manager's list.
-    steps.open = {{"GetInputFocus", 5}, {"GetProperty(WM_HINTS)", 1}, {"GetProperty(WM_STATE)", 1},
+    // coordinate's translation at times; the till's read of the manager's list and its look
+    // at the focus as without a manager.
+    steps.open = {{"GetInputFocus", 6}, {"GetProperty(WM_HINTS)", 1}, {"GetProperty(WM_STATE)", 1},
         {"GetProperty(_NET_WM_STATE)", 4}, {"GetProperty(_NET_FRAME_EXTENTS)", 3},
         {"TranslateCoordinates", 1}, {"XInputExtension:XIQueryDevice", 2},
         {"GetProperty(_NET_CLIENT_LIST)", 1}};
