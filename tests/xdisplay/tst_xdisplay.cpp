@@ -1608,7 +1608,9 @@ protected:
         // A manager's active window can still name the window from before it was minimized,
         // which --sync takes as done: the keys are typed once the display's focus is there.
         ASSERT_TRUE(waitFor([&] { return focusedWindow() == id; }, StepWaitMs))
-            << "window " << id.toStdString() << " does not get the display's focus";
+            << "window " << id.toStdString() << " does not get the display's focus, which is on "
+            << focusedWindow().toStdString() << " (the other program's window: "
+            << m_otherWindow.toStdString() << ")";
     }
 
     // The cashier activates the till's sales window again: the focus goes to the till's
