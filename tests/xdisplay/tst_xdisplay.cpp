@@ -2491,13 +2491,13 @@ TEST_F(XDisplayRoundTrips, CashierWayWaitsOnTheDisplayOnlyWhereNeededUnderAWindo
     ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     Steps steps;
-    // Qt's as without a manager, and the frame's extents and the window's state as the manager
-    // frames and maps it (how many depends on when Qt reads the manager's changes), a
-    // coordinate's translation at times; the till's read of the manager's list and its look
-    // at the focus as without a manager.
+    // Qt's as without a manager, and the frame's extents, the window's state and its place's
+    // translation as the manager frames and maps it (how many depends on when Qt reads the
+    // manager's changes: 2 translations seen at a load of 6); the till's read of the
+    // manager's list and its look at the focus as without a manager.
     steps.open = {{"GetInputFocus", 6}, {"GetProperty(WM_HINTS)", 1}, {"GetProperty(WM_STATE)", 1},
         {"GetProperty(_NET_WM_STATE)", 4}, {"GetProperty(_NET_FRAME_EXTENTS)", 3},
-        {"TranslateCoordinates", 1}, {"XInputExtension:XIQueryDevice", 2},
+        {"TranslateCoordinates", 2}, {"XInputExtension:XIQueryDevice", 2},
         {"GetProperty(_NET_CLIENT_LIST)", 1}};
     // Qt's as without a manager, the window under the pointer through the frames; the till's
     // read of the manager's list.
