@@ -182,11 +182,10 @@ public:
     bool leaveToQt(const Key &key)
     {
         m_withQt = key;
-        const quint64 left = ++m_leftToQt;
         QMetaObject::invokeMethod(
             this,
-            [this, left] {
-                if (m_leftToQt == left)
+            [this, key] {
+                if (m_withQt && samePress(*m_withQt, key))
                     m_withQt.reset();
             },
             Qt::QueuedConnection);
@@ -635,7 +634,6 @@ private:
     bool m_scanOwed = false;
     // The key read from the display and left to Qt, until Qt hands it on.
     std::optional<Key> m_withQt;
-    quint64 m_leftToQt = 0;
     // One left to Qt that the stream took back, should Qt still hand it on.
     std::optional<Key> m_takenBack;
 };
