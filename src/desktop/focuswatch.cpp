@@ -122,14 +122,28 @@ void FocusWatch::askedFor(xcb_window_t id)
 {
     // Dropped here too: without a manager no switch is seen that would drop them.
     dropOldAsks();
-    m_asked.insert(id, m_clock.elapsed());
+    // A no-op marks where in the stream of requests Qt's own follows; it waits for nothing.
+    m_asked.insert(id, {m_clock.elapsed(), uint16_t(xcb_no_operation(m_connection).sequence)});
 }
 
 // Only a request of the last second can still be granted after a switch.
 void FocusWatch::dropOldAsks()
 {
     const qint64 now = m_clock.elapsed();
-    m_asked.removeIf([now](const auto &asked) { return now - asked.value() > AskedMs; });
+    m_asked.removeIf([now](const auto &asked) { return now - asked.value().at > AskedMs; });
+}
+
+// The window had the focus after the manager was sent the request for it: the request was
+// read, and a switch read after this came later. Without this a till that reads the switch
+// late (stopped, or busy) took a request answered before it for one still to come, and gave
+// the focus away again once the cashier was back (traced under openbox: a request 0.9 s
+// before a stop of the till; 144 hand-backs in 150 tries, 2 of them after the return). The
+// hand-over at close still counts the request: Qt may ask again unseen.
+void FocusWatch::answered(const xcb_focus_in_event_t &event)
+{
+    const auto asked = m_asked.find(event.event);
+    if (asked != m_asked.end() && int16_t(uint16_t(event.sequence - asked->after)) > 0)
+        asked->granted = true;
 }
 
 void FocusWatch::putOff(QObject *context, std::function<void()> then)
@@ -193,6 +207,7 @@ void FocusWatch::focusMoved(const xcb_focus_in_event_t &event, bool in)
     }
     m_focusKnown = true;
     dropLook();
+    answered(event);
     if (!m_elsewhere)
         return;
     // The keys come here now, a late grant's or the cashier's: a window that closes hands
@@ -254,9 +269,9 @@ void FocusWatch::leftOtherProgram(const xcb_focus_in_event_t &event)
 
 // The focus went to another program's window, as the display told it in order: a look at
 // the focus made later may find it back on a window of the till already. A request for the
-// activation of a till window asked just before may reach the manager after the cashier's
-// switch, and be granted: the other program's window is asked for again at once, which the
-// manager reads after those.
+// activation of a till window asked just before, and not answered by the focus since, may
+// reach the manager after the cashier's switch, and be granted: the other program's window
+// is asked for again at once, which the manager reads after those.
 void FocusWatch::wentTo(const xcb_focus_in_event_t &event)
 {
     if (byGrab(event))
@@ -271,8 +286,20 @@ void FocusWatch::wentTo(const xcb_focus_in_event_t &event)
         return;
     }
     dropOldAsks();
-    if (!m_asked.isEmpty())
+    if (grantMayCome())
         handBack();
+}
+
+// A request of the last second still open, for a window still shown: a manager activates
+// only a mapped window, and a closing one hands the focus on itself (handOver).
+bool FocusWatch::grantMayCome() const
+{
+    for (auto asked = m_asked.cbegin(); asked != m_asked.cend(); ++asked) {
+        const QWindow *window = tillWindow(asked.key());
+        if (!asked->granted && window && window->isVisible())
+            return true;
+    }
+    return false;
 }
 
 // The other program's window asked for again, as a task bar would.

@@ -58,6 +58,7 @@ private:
     };
 
     void dropOldAsks();
+    void answered(const xcb_focus_in_event_t &event);
     void handOver(QWindow *closing);
     QWindow *nextOf(QWindow *closing) const;
     void focusMoved(const xcb_focus_in_event_t &event, bool in);
@@ -68,6 +69,7 @@ private:
     void dropLook();
     void leftOtherProgram(const xcb_focus_in_event_t &event);
     void wentTo(const xcb_focus_in_event_t &event);
+    bool grantMayCome() const;
     void handBack();
     bool handingBack() const;
     void endHandBack();
@@ -101,7 +103,16 @@ private:
     static constexpr qint64 HandBackMs = 500;
     QSet<xcb_window_t> m_others;
     QElapsedTimer m_clock;
-    QHash<xcb_window_t, qint64> m_asked;
+    struct Ask
+    {
+        qint64 at = 0;
+        // The number of the request just before Qt's own: a focus event the display sent
+        // past it came after the manager was sent the request.
+        uint16_t after = 0;
+        // The window had the focus since: no switch to come can be undone by it.
+        bool granted = false;
+    };
+    QHash<xcb_window_t, Ask> m_asked;
     xcb_window_t m_handingBackTo = XCB_NONE;
     qint64 m_handingBackSince = 0;
     std::vector<PutOff> m_putOff;
