@@ -286,14 +286,15 @@ protected:
     }
 
     // xdotool on the display: its output, empty when it failed or ran out of time.
-    QByteArray xdotool(const QStringList &arguments, int timeoutMs = 10000, bool *ok = nullptr)
+    QByteArray xdotool(const QStringList &arguments, int timeoutMs = 10000, bool *ok = nullptr,
+        QByteArray *errors = nullptr)
     {
-        return onDisplay(m_xdotool, arguments, timeoutMs, ok);
+        return onDisplay(m_xdotool, arguments, timeoutMs, ok, errors);
     }
 
     // A tool run on the display: its output, empty when it failed or ran out of time.
     QByteArray onDisplay(const QString &program, const QStringList &arguments,
-        int timeoutMs = 10000, bool *ok = nullptr)
+        int timeoutMs = 10000, bool *ok = nullptr, QByteArray *errors = nullptr)
     {
         QProcess tool;
         tool.setProcessEnvironment(displayEnvironment());
@@ -305,6 +306,8 @@ protected:
         }
         if (ok)
             *ok = finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        if (errors)
+            *errors = tool.readAllStandardError();
         return finished ? tool.readAllStandardOutput() : QByteArray();
     }
 
@@ -353,11 +356,33 @@ protected:
     bool visible(const QString &title) { return !windowNamed(title).isEmpty(); }
 
     // The program's windows on the screen, an open menu among them.
-    qint64 programWindows()
+    qint64 programWindows() { return programWindowIds().size(); }
+
+    QList<QByteArray> programWindowIds()
     {
-        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-            QStringLiteral("--class"), QStringLiteral("^ZemPos$")});
-        return ids.trimmed().isEmpty() ? 0 : ids.trimmed().split('\n').size();
+        return visibleWindows({QStringLiteral("--class"), QStringLiteral("^ZemPos$")});
+    }
+
+    // The visible windows xdotool's search finds. The search dies of an X error, with
+    // nothing found, when any window of the display goes while it looks (a manager's frame of
+    // a window just closed): then it looks again.
+    QList<QByteArray> visibleWindows(const QStringList &what)
+    {
+        QByteArray ids;
+        QByteArray errors;
+        for (int tries = 0; tries < 5; ++tries) {
+            ids = xdotool(QStringList {QStringLiteral("search"), QStringLiteral("--onlyvisible")}
+                    + what,
+                10000, nullptr, &errors);
+            if (!errors.contains("X Error"))
+                break;
+        }
+        QList<QByteArray> found;
+        for (const QByteArray &id : ids.split('\n')) {
+            if (!id.trimmed().isEmpty())
+                found << id.trimmed();
+        }
+        return found;
     }
 
     bool waitGone(const QString &title, int timeoutMs = StepWaitMs)
@@ -370,13 +395,10 @@ protected:
     {
         // Nothing but the program shows windows on this display.
         QList<XWindow> found;
-        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-            QStringLiteral("--name"), QStringLiteral(".")});
-        for (const QByteArray &id : ids.split('\n')) {
-            if (id.trimmed().isEmpty())
-                continue;
+        for (const QByteArray &id :
+            visibleWindows({QStringLiteral("--name"), QStringLiteral(".")})) {
             XWindow window;
-            window.id = QString::fromLatin1(id.trimmed());
+            window.id = QString::fromLatin1(id);
             window.title = QString::fromUtf8(
                 xdotool({QStringLiteral("getwindowname"), window.id}).trimmed());
             window.geometry = geometry(window.id);
@@ -386,6 +408,23 @@ protected:
             found << window;
         }
         return found;
+    }
+
+    // For a failure's message: the program's windows on the screen (a menu has no title)
+    // and the window with the focus.
+    std::string shownNow()
+    {
+        QStringList shown;
+        for (const QByteArray &id : programWindowIds()) {
+            shown << QStringLiteral("%1 \"%2\"")
+                         .arg(QString::fromLatin1(id),
+                             QString::fromUtf8(
+                                 xdotool({QStringLiteral("getwindowname"), QString::fromLatin1(id)})
+                                     .trimmed()));
+        }
+        return QStringLiteral("; shown: %1; the focus on %2")
+            .arg(shown.join(QStringLiteral(", ")), focusedWindow())
+            .toStdString();
     }
 
     // A window's place as xdotool tells it; null when the window is gone.
@@ -1161,6 +1200,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(XDisplayKeys::logOn());
         m_mainWindows = programWindows();
+        m_mainWindowsShown = shownNow();
     }
 
     // The receipt file's text printed since it held that many bytes.
@@ -1258,6 +1298,8 @@ protected:
     const QString other = QStringLiteral("8801000000029");
     // The program's windows on the screen with the sales window alone up.
     qint64 m_mainWindows = 0;
+    // What they were, for a failure's message.
+    std::string m_mainWindowsShown;
     QSqlDatabase m_holder;
 };
 
@@ -1350,7 +1392,8 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
         EXPECT_TRUE(waitLog(LogSale, rungUp)) << "a scan was lost";
         EXPECT_TRUE(waitSales(sales)) << "a payment was not stored";
         EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
-            << "a window or a menu stays";
+            << "a window or a menu stays" << shownNow() << " (after the log-on"
+            << m_mainWindowsShown << ")";
         EXPECT_TRUE(waitFor([&] { return merges() == merged; }, 3000));
         EXPECT_EQ(logCount(LogSale), rungUp);
         EXPECT_EQ(mainSales(), sales);
@@ -1497,7 +1540,8 @@ void XDisplayScans::typeAhead(const std::vector<TypedAhead> &cases)
         EXPECT_TRUE(waitLog(LogSale, lines)) << "a scan was lost";
         EXPECT_TRUE(waitSales(sales)) << "the payment was not stored";
         EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
-            << "a window or a menu stays";
+            << "a window or a menu stays" << shownNow() << " (after the log-on"
+            << m_mainWindowsShown << ")";
         EXPECT_EQ(logCount(LogSale), lines);
         EXPECT_EQ(mainSales(), sales);
         expectTenders(cards, cashReceipts);
@@ -1576,9 +1620,7 @@ protected:
         ASSERT_TRUE(waitFor(
             [&] {
                 m_otherWindow = QString::fromLatin1(
-                    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--name"), OtherClientTitle})
-                        .trimmed());
+                    visibleWindows({QStringLiteral("--name"), OtherClientTitle}).value(0));
                 return !m_otherWindow.isEmpty();
             },
             WindowWaitMs))
@@ -1785,7 +1827,8 @@ protected:
             ASSERT_NO_FATAL_FAILURE(comeBack(main));
             ASSERT_NO_FATAL_FAILURE(c.back());
             EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
-                << "a window stays";
+                << "a window stays" << shownNow() << " (after the log-on" << m_mainWindowsShown
+                << ")";
             EXPECT_EQ(number("main.db",
                           QStringLiteral("Select Count(*) From PosLogs Where PlgSel=1 And "
                                          "(PlgText1 Like '%12345%' Or PlgText1 Like '%67890%')")),
@@ -2010,10 +2053,8 @@ TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAltTabLeavesTheTillAndComesBac
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(c.open());
         ASSERT_TRUE(waitShown(c.title)) << "the window is not up";
-        const QString left = QString::fromLatin1(
-            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--name"), c.title})
-                .trimmed());
+        const QString left
+            = QString::fromLatin1(visibleWindows({QStringLiteral("--name"), c.title}).value(0));
         key(QStringLiteral("alt+Tab"));
         ASSERT_TRUE(waitFor([&] { return focusedWindow() == m_otherWindow; }, StepWaitMs))
             << "Alt+Tab did not reach the other program";
@@ -2547,12 +2588,10 @@ protected:
     // The places of the frames on the screen, the root window's children.
     QList<QRect> frames()
     {
-        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
-            QStringLiteral("1"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-            QString()});
         QList<QRect> found;
-        for (const QByteArray &id : ids.split('\n')) {
-            const QRect frame = geometry(QString::fromLatin1(id.trimmed()));
+        for (const QByteArray &id : visibleWindows({QStringLiteral("--maxdepth"),
+                 QStringLiteral("1"), QStringLiteral("--name"), QString()})) {
+            const QRect frame = geometry(QString::fromLatin1(id));
             // The manager's own 1x1 check window stands off the screen.
             if (frame.width() > 1 && frame.height() > 1)
                 found << frame;
@@ -2741,13 +2780,14 @@ protected:
             {"along the bar", {QStringLiteral("alt+m"), QStringLiteral("Right")}, "8801000000036"}};
         // An open menu is one more window of the program on the screen.
         const qint64 shown = programWindows();
+        const std::string atStart = shownNow();
         qint64 lines = 0;
         for (const auto &menu : menus) {
             SCOPED_TRACE(menu.what);
             for (const QString &keys : menu.keys)
                 key(keys);
             ASSERT_TRUE(waitFor([&] { return programWindows() == shown + 1; }, StepWaitMs))
-                << "no menu open";
+                << "no menu open" << shownNow() << " (at the start" << atStart << ")";
             shot(QStringLiteral("menu-open"));
             key(QStringLiteral("Escape"));
             ASSERT_TRUE(waitFor([&] { return programWindows() == shown; }, StepWaitMs))
