@@ -412,10 +412,13 @@ protected:
 
     // For a failure's message: the program's windows on the screen (a menu has no title)
     // and the window with the focus.
-    std::string shownNow()
+    std::string shownNow() { return shownOf(programWindowIds()); }
+
+    // The same of windows already searched, so that a count and its listing agree.
+    std::string shownOf(const QList<QByteArray> &ids)
     {
         QStringList shown;
-        for (const QByteArray &id : programWindowIds()) {
+        for (const QByteArray &id : ids) {
             shown << QStringLiteral("%1 \"%2\"")
                          .arg(QString::fromLatin1(id),
                              QString::fromUtf8(
@@ -1199,8 +1202,9 @@ protected:
     void logOn()
     {
         ASSERT_NO_FATAL_FAILURE(XDisplayKeys::logOn());
-        m_mainWindows = programWindows();
-        m_mainWindowsShown = shownNow();
+        const QList<QByteArray> ids = programWindowIds();
+        m_mainWindows = ids.size();
+        m_mainWindowsShown = shownOf(ids);
     }
 
     // The receipt file's text printed since it held that many bytes.
@@ -2779,8 +2783,9 @@ protected:
             {"utilities menu", {QStringLiteral("alt+u")}, "8801000000029"},
             {"along the bar", {QStringLiteral("alt+m"), QStringLiteral("Right")}, "8801000000036"}};
         // An open menu is one more window of the program on the screen.
-        const qint64 shown = programWindows();
-        const std::string atStart = shownNow();
+        const QList<QByteArray> ids = programWindowIds();
+        const qint64 shown = ids.size();
+        const std::string atStart = shownOf(ids);
         qint64 lines = 0;
         for (const auto &menu : menus) {
             SCOPED_TRACE(menu.what);
