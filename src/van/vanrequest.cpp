@@ -112,6 +112,8 @@ void zem::VanRequest::start()
     if (m_running)
         return;
     vanSetResult(m_kind, 0);
+    // Rows logged before are no trace of this request.
+    vanForgetLoggedApproval(m_kind);
     m_askedAmount = requestAmount(m_kind);
     m_viaHelper = usesHelper();
     if (m_viaHelper) {
@@ -174,11 +176,11 @@ void zem::VanRequest::pollHelper()
     if (flag == 1 && (m_kind == VanKind::Card || m_kind == VanKind::Money)
         && requestAmount(m_kind) != m_askedAmount) {
         const bool card = m_kind == VanKind::Card;
-        keepAskUnlessLogged(vanLogUnusedApproval(m_kind, QStringLiteral("다른요청의 응답"),
+        vanLogUnusedApproval(m_kind, QStringLiteral("다른요청의 응답"),
             card ? giSetVanCardNo : giSetVanMoneyNo,
             card ? giSetVanCardCmitNo : giSetVanMoneyCmitNo,
             card ? giSetVanCardCmitDate : giSetVanMoneyCmitDate,
-            CurToStr(requestAmount(m_kind), 0, 0)));
+            CurToStr(requestAmount(m_kind), 0, 0));
         (card ? giSetVanCardHab : giSetVanMoneyHab) = m_askedAmount;
         vanSetResult(m_kind, 2);
         vanSetLines(m_kind, QStringLiteral("?"), QStringLiteral("다른 요청의 응답"),
@@ -202,25 +204,9 @@ void zem::VanRequest::timedOut()
         m_driver->abort();
         if (Money *tax = taxPart(m_kind))
             *tax = m_keptTax;
-        // The agent may still approve after we stopped listening: leave a trace to check
-        // against the network's list. A late mailbox answer is caught when a dialog opens.
-        if (m_kind == VanKind::Card || m_kind == VanKind::Money) {
-            m_askLogged = vanLogUnusedApproval(m_kind, QStringLiteral("응답시간 초과"),
-                m_kind == VanKind::Card ? giSetVanCardNo : QString(), QString(), QString(),
-                CurToStr(m_askedAmount, 0, 0));
-            keepAskUnlessLogged(m_askLogged);
-        }
     }
     vanSetTimedOut(m_kind);
     finish();
-}
-
-// A possible approval that the action log could not take stays kept, so the next start
-// shows and logs it.
-void zem::VanRequest::keepAskUnlessLogged(bool logged)
-{
-    if (!logged)
-        m_askNo = 0;
 }
 
 bool zem::VanRequest::keepAsk()
@@ -240,7 +226,6 @@ bool zem::VanRequest::keepAsk()
         ask.orgCmitNo = card ? giSetVanCardOrgCmitNo : giSetVanMoneyOrgCmitNo;
         ask.orgCmitDate = card ? giSetVanCardOrgCmitDate : giSetVanMoneyOrgCmitDate;
     }
-    m_askLogged = false;
     m_askCancel = ask.cancel;
     if (keepApprovalAsk(ask)) {
         m_askNo = ask.no;
@@ -254,24 +239,50 @@ bool zem::VanRequest::keepAsk()
     return false;
 }
 
+// Only an answer read settles a request. A granted one stays kept until its answer is
+// stored; a decline needs no trace. Without an answer (the wait ran out, whichever timer
+// ended it first, or the answer could not be read) the network may still have granted it:
+// the action log takes it, and it stays kept for the next start when the log could not.
+void zem::VanRequest::settleAsk()
+{
+    if (m_askNo == 0)
+        return;
+    const std::array<QString, 3> lines = vanLines(m_kind);
+    const bool unanswered = (m_kind == VanKind::Card || m_kind == VanKind::Money)
+        && vanResult(m_kind) != 1
+        && (lines[0] == QStringLiteral("-9") || lines[0] == QStringLiteral("-98")
+            || lines[0] == QStringLiteral("?"));
+    // The driver may have logged an approval it could not use already.
+    if (unanswered && !vanApprovalLogged(m_kind)) {
+        const QString why
+            = lines[0] == QStringLiteral("-9") ? QStringLiteral("응답시간 초과") : lines[1];
+        vanLogUnusedApproval(m_kind, why, m_kind == VanKind::Card ? giSetVanCardNo : QString(),
+            QString(), QString(), CurToStr(m_askedAmount, 0, 0));
+    }
+    const bool logged = vanApprovalLogged(m_kind);
+    if (vanResult(m_kind) == 1) {
+        noteAnsweredAsk(m_askNo);
+    } else if (cancelMayHaveGoneThrough(m_kind, m_askCancel)) {
+        // Logged already: the next start has nothing new to report.
+        if (logged && !markAskShown(m_askNo))
+            qWarning("cancel request %d not marked: it will be reported at the next start",
+                m_askNo);
+    } else if (unanswered && !logged) {
+        qWarning("approval request %d unanswered and not logged: it will be reported at the "
+                 "next start",
+            m_askNo);
+    } else if (!dropApprovalAsk(m_askNo)) {
+        qWarning("approval request %d not dropped: it will be reported at the next start", m_askNo);
+    }
+    m_askNo = 0;
+}
+
 void zem::VanRequest::finish()
 {
     m_poll.stop();
     m_deadline.stop();
     m_running = false;
-    // An approval stays kept until its answer is stored; anything else needs no trace
-    // (a request given up was logged when it was).
-    if (m_askNo != 0 && vanResult(m_kind) == 1) {
-        noteAnsweredAsk(m_askNo);
-    } else if (m_askNo != 0 && cancelMayHaveGoneThrough(m_kind, m_askCancel)) {
-        // Logged as it timed out: the next start has nothing new to report.
-        if (m_askLogged && !markAskShown(m_askNo))
-            qWarning("cancel request %d not marked: it will be reported at the next start",
-                m_askNo);
-    } else if (m_askNo != 0 && !dropApprovalAsk(m_askNo)) {
-        qWarning("approval request %d not dropped: it will be reported at the next start", m_askNo);
-    }
-    m_askNo = 0;
+    settleAsk();
     if (m_driver) {
         m_driver->disconnect(this);
         // The driver may be the sender of this very call.

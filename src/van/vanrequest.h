@@ -24,10 +24,12 @@ namespace zem {
 // caller's event loop (a modal window's exec()) runs meanwhile.
 //
 // A card or cash-receipt approval or cancel is kept on the local database before it goes
-// out (store/approvalasks.h) and dropped when it ends without an approval; an approval
-// stays kept until the recovery slip or the sale that stores its answer drops it. A card
+// out (store/approvalasks.h) and dropped when the network declines it; an approval stays
+// kept until the recovery slip or the sale that stores its answer drops it. One that got
+// no answer (the wait ran out, whichever side ended it, or the answer could not be read)
+// is written to the action log and stays kept when the log could not take it. A card
 // cancel that ended without the network's own answer (time-out, agent gone, unreadable
-// answer) stays kept as well: it may have refunded. When it
+// answer) stays kept either way: it may have refunded. When it
 // cannot be kept, nothing goes out and the request ends as a decline.
 //
 // A wait window calls prepare() when it loads (showing only its exit button when that is
@@ -67,7 +69,7 @@ private:
     void timedOut();
     void finish();
     bool keepAsk();
-    void keepAskUnlessLogged(bool logged);
+    void settleAsk();
 
     VanKind m_kind;
     std::unique_ptr<VanDriver> m_driver;
@@ -79,7 +81,6 @@ private:
     bool m_viaHelper = false;
     qint32 m_askNo = 0;
     bool m_askCancel = false;
-    bool m_askLogged = false; // the action log has it (a request given up)
 };
 
 // At start: every approval or cancel request left kept by a run that stopped before its

@@ -315,7 +315,8 @@ TEST_P(MailboxLog, LateApprovalIsReportedAndLoggedWhenTheNextDialogOpens)
     EXPECT_EQ(giSetVanCardHab, won(7000));
     EXPECT_TRUE(giSetVanCardCmitNo.isEmpty());
     EXPECT_EQ(VanCardDanFlgGet(), -1);
-    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 1);
+    // The time-out's row, then the approval's.
+    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 2);
     const QString detail = vantest::logDetail(QStringLiteral("카드승인미처리"));
     EXPECT_TRUE(detail.contains(QStringLiteral("949094******1234")));
     EXPECT_TRUE(detail.contains(approvalNo));
@@ -323,7 +324,7 @@ TEST_P(MailboxLog, LateApprovalIsReportedAndLoggedWhenTheNextDialogOpens)
 
     // Once reported it is not reported again.
     EXPECT_TRUE(zem::VanCardDialogLoad().orphanMessage.isEmpty());
-    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 1);
+    EXPECT_EQ(vantest::logRows(QStringLiteral("카드승인미처리")), 2);
 }
 
 TEST_P(MailboxLog, AnswerForAnotherAmountIsNotTakenAsThisApproval)

@@ -15,6 +15,7 @@
 #include "van/smartro/smartrodriver.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,67 @@ TEST_F(VanRequestTest, SilentNetworkEndsAsADeclineWhenTheWaitRunsOut)
         EXPECT_LT(took, 15000);
         EXPECT_EQ(keptRequests(), 0);
         endCase();
+    }
+}
+
+// A request without an answer may have been granted: whether the wait ran out (whichever
+// timer ends it first, the till's or the network link's own) or the answer could not be
+// read, it stays kept when neither database takes its action-log row, outlives the sales
+// after it and is reported at the next start.
+TEST_F(VanRequestTest, UnansweredRequestTheLogRefusesIsKeptAndReported)
+{
+    const auto db = vantest::openDatabases(zemtest::MainEngine::SQLite);
+    ASSERT_TRUE(db);
+    std::vector<NetworkCase> networks = silentNetworks();
+    // The link ends these itself, before the till's wait runs out.
+    for (const char *mode : {"malformed", "long"}) {
+        networks.push_back({mode, [mode] {
+            giSetVan = 1;
+            return vantest::startAgent(vantest::agentMode(mode));
+        }});
+    }
+    // A network's two rows apart: an FDK request given up ends on its own thread later.
+    for (const VanKind kind : {VanKind::Card, VanKind::Money}) {
+        for (const NetworkCase &network : networks) {
+            const bool card = kind == VanKind::Card;
+            SCOPED_TRACE(std::string(network.name) + (card ? " card" : " cash receipt"));
+            const auto running = network.start();
+            for (QSqlDatabase side : {MainCn, PosCn}) {
+                QSqlQuery refuse(side);
+                ASSERT_TRUE(refuse.exec(
+                    QStringLiteral("Create Trigger RefuseLog Before Insert On %1 Begin "
+                                   "Select Raise(Abort, 'refused'); End")
+                        .arg(side.connectionName() == PosCn.connectionName()
+                                ? QStringLiteral("PlgWaitCs")
+                                : QStringLiteral("PosLogs"))))
+                    << refuse.lastError().text().toStdString();
+            }
+            {
+                const zemtest::TimingsScope shortWait({.cardWaitMs = zemtest::ShortCardWaitMs});
+                (card ? giSetVanCardHab : giSetVanMoneyHab) = won(card ? 15000 : 8000);
+                giSetVanMoneyNo = QStringLiteral("01012345678");
+                EXPECT_EQ(vantest::startAndWait(kind, 60000), 2);
+            }
+            const QString code = card ? giSetVanCardMsg1 : giSetVanMoneyMsg1;
+            EXPECT_TRUE(code == QStringLiteral("-9") || code == QStringLiteral("?"))
+                << code.toStdString();
+            EXPECT_EQ(keptRequests(), 1);
+            // The sales after it drop only the requests they stored.
+            zem::forgetAnsweredAsks();
+            EXPECT_TRUE(zem::dropApprovalAsks());
+            EXPECT_EQ(keptRequests(), 1);
+            for (QSqlDatabase side : {MainCn, PosCn})
+                EXPECT_TRUE(QSqlQuery(side).exec(QStringLiteral("Drop Trigger RefuseLog")));
+            const QString report = zem::vanAsksLeftOver();
+            EXPECT_TRUE(report.startsWith(
+                QStringLiteral("* 응답을 받기 전에 종료된 승인요청이 있습니다 !")))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains(card ? QStringLiteral("카드승인  15,000원")
+                                             : QStringLiteral("현금영수증승인  8,000원")))
+                << report.toStdString();
+            EXPECT_EQ(keptRequests(), 0);
+            endCase();
+        }
     }
 }
 
@@ -401,8 +463,9 @@ TEST_F(VanRequestTest, CardCancelWithoutTheNetworksAnswerStaysKept)
             EXPECT_EQ(asks[0].orgCmitNo, QStringLiteral("12345678"));
             EXPECT_EQ(asks[0].orgCmitDate, QStringLiteral("20240114"));
             // Not logged when the agent went: the next start reports it.
-            if (c.kill)
+            if (c.kill) {
                 EXPECT_FALSE(asks[0].shown);
+            }
             qint32 found = 0;
             ASSERT_TRUE(zem::findUnansweredCardCancel(
                 QStringLiteral("12345678"), QStringLiteral("20240114"), won(-1950), found));

@@ -1,6 +1,7 @@
 #include "van/common/vandriver.h"
 
 #include "foundation/numbers.h"
+#include "foundation/resets.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
 #include "foundation/text.h"
@@ -8,6 +9,20 @@
 #include "records/poslogs.h"
 #include "sale/actionlog.h"
 #include "van/common/vantranrec.h"
+
+#include <array>
+
+namespace {
+
+std::array<bool, 4> approvalLogged {};
+
+void forgetLoggedApprovals()
+{
+    approvalLogged.fill(false);
+}
+ZEM_MODULE_RESET(forgetLoggedApprovals);
+
+} // namespace
 
 qint32 zem::vanWaitMs()
 {
@@ -108,5 +123,17 @@ bool zem::vanLogUnusedApproval(VanKind kind, const QString &why, const QString &
                                                   : QStringLiteral("카드승인미처리");
     const QString detail = QStringLiteral("%1 %2 %3 %4")
                                .arg(maskCardNumber(cardNo), approvalNo, approvalDate, amountText);
-    return PosLogWrite(zem::PlgState, action, StrTrim(detail), gsPanDay, 0, 0, why);
+    const bool logged = PosLogWrite(zem::PlgState, action, StrTrim(detail), gsPanDay, 0, 0, why);
+    approvalLogged[size_t(kind)] = approvalLogged[size_t(kind)] || logged;
+    return logged;
+}
+
+bool zem::vanApprovalLogged(VanKind kind)
+{
+    return approvalLogged[size_t(kind)];
+}
+
+void zem::vanForgetLoggedApproval(VanKind kind)
+{
+    approvalLogged[size_t(kind)] = false;
 }

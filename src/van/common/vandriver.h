@@ -62,5 +62,9 @@ void vanSetUnreadable(VanKind kind);
 // False when the row could not be written.
 bool vanLogUnusedApproval(VanKind kind, const QString &why, const QString &cardNo,
     const QString &approvalNo, const QString &approvalDate, const QString &amountText);
+// Whether such a row was written for the kind since vanForgetLoggedApproval(kind): a
+// request that ended without a usable answer needs no second one.
+bool vanApprovalLogged(VanKind kind);
+void vanForgetLoggedApproval(VanKind kind);
 
 } // namespace zem

@@ -261,7 +261,8 @@ void zem::KiccDriver::replyDone()
         return;
     m_reply = nullptr;
     reply->deleteLater();
-    const QByteArray body = reply->read(KiccReplyLimit + 1);
+    // An aborted reply (its time-out) is closed: nothing to read.
+    const QByteArray body = reply->isOpen() ? reply->read(KiccReplyLimit + 1) : QByteArray();
     switch (reply->error()) {
     case QNetworkReply::NoError:
         KiccReplyTake(m_kind, body);
