@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QEvent>
 #include <QRect>
+
+#include <functional>
 
 class QWidget;
 
@@ -16,11 +17,6 @@ bool windowManagerDrawsCaptions();
 // A maximized or full-screen window: the manager fits it to the work area itself.
 bool placedByManager(const QWidget *window);
 
-// The event a till window is sent once the manager has changed the edges of its frame: on X
-// it does so after it moved or resized the window, as the last step of a restore or of its
-// placing, with no move or resize for Qt to report.
-QEvent::Type frameEdgesChangeEvent();
-
 // The window itself and its frame on the screen as the display last told them or the till
 // last asked, the frame's edges as the manager last told them. A widget keeps the edges it
 // read at its last move or resize, and a place it asked for until the display reports a
@@ -31,17 +27,15 @@ QRect frameOnScreen(const QWidget *window);
 // Moves and resizes the window itself (not its frame) from where the display has it.
 void setPlaceOnScreen(QWidget *window, const QRect &place);
 
-// What a fit that makes a window smaller does to its largest size.
-enum class LargestSize {
-    // Narrowed to the room: a manager that places the window again holds to that.
-    Narrowed,
-    // Left as it is: a window the manager maximizes must fill the work area again.
-    Kept,
-};
-
-// The frame a window manager draws adds its edges and title bar around the window: a window
-// as wide or as tall as the screen is made smaller by them, and its frame moved onto the
-// screen. Nothing before the window is framed, nor a window the manager places itself.
-void fitFrameOnScreen(QWidget *window, LargestSize largest = LargestSize::Narrowed);
+// Under a window manager, keeps the window's frame on the screen from its show on: the frame
+// the manager draws adds its edges and title bar around the window, so a window as wide or
+// as tall as the screen is made smaller by them and its frame moved onto the screen. Fitted
+// at each move or resize, and again once the manager has activated it (a busy manager can
+// place it after the moves Qt reported), changed its state (a restore may neither move nor
+// resize it) or told its frame's edges, which it does last. A window the manager maximizes
+// or shows full screen is its to place: the largest size a fit narrowed is given back, so
+// maximized again it fills the work area. afterFit runs after each fit. On X this follows
+// the manager's frame edges from the first call on. Once per window.
+void keepFrameOnScreen(QWidget *window, std::function<void(QWidget *)> afterFit = {});
 
 } // namespace zem::ui

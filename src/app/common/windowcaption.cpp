@@ -78,83 +78,6 @@ void keepOffBandBelow(QWidget *window)
     setPlaceOnScreen(window, QRect(QPoint(frame.x(), top + titleBar) + inFrame, size));
 }
 
-// Under a window manager: its title bar is the caption; the window is only kept on the
-// screen and off what the window below must show, also once the manager has framed and
-// placed it (the frame is not known at the show), and once the manager has taken it out of
-// maximized or full screen: the size it gets back may be the whole screen, too large framed.
-class BandKeeper : public QObject
-{
-public:
-    explicit BandKeeper(QWidget *window)
-        : QObject(window)
-    {
-        setObjectName(QStringLiteral("FormBandKeeper"));
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Placed once shown, where a dialog has centred itself, and at each move or resize
-        // after: a move before the show would keep it from centring. Again once the manager
-        // has activated it (a busy manager can place it after the moves Qt reported),
-        // changed its state (a restore may neither move nor resize it) or told its frame's
-        // edges, which it does last.
-        if (watched == parent()) {
-            const QEvent::Type type = event->type();
-            if (type == QEvent::HideToParent)
-                m_shown = false;
-            else if (type == QEvent::ShowToParent)
-                m_shown = true;
-            auto *window = static_cast<QWidget *>(watched);
-            if (m_shown
-                && (type == QEvent::ShowToParent || type == QEvent::Move || type == QEvent::Resize
-                    || type == QEvent::WindowActivate || type == QEvent::WindowStateChange
-                    || type == m_frameEdgesChange)) {
-                if (placedByManager(window))
-                    leaveLargestSize(window);
-                else
-                    fit(window);
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // A resize the fit causes itself (a narrowed largest size) comes back at once: the fit
-    // under way finishes it.
-    void fit(QWidget *window)
-    {
-        if (m_fitting)
-            return;
-        m_fitting = true;
-        const QSize largest = window->maximumSize();
-        fitFrameOnScreen(window, m_maximizes ? LargestSize::Kept : LargestSize::Narrowed);
-        if (!m_largest.isValid() && window->maximumSize() != largest)
-            m_largest = largest;
-        keepOffBandBelow(window);
-        m_fitting = false;
-    }
-
-    // Maximized or full screen: a manager holds such a window to its largest size too, so a
-    // largest size the fit narrowed is given back (larger: no resize that would take the
-    // window out of that state) and no later fit narrows it again.
-    void leaveLargestSize(QWidget *window)
-    {
-        m_maximizes = true;
-        if (m_largest.isValid())
-            window->setMaximumSize(m_largest);
-        m_largest = QSize();
-    }
-
-    const QEvent::Type m_frameEdgesChange = frameEdgesChangeEvent();
-    bool m_shown = false;
-    bool m_fitting = false;
-    bool m_maximizes = false;
-    // The window's largest size before a fit narrowed it; invalid when none did.
-    QSize m_largest;
-};
-
 // The strip follows the window's caption and width. Its close box at the right end does
 // what a title bar's does: the window is closed as by its frame (in most windows what Esc
 // does; the receipt choice so closed keeps its opener's answer and prints).
@@ -249,12 +172,12 @@ private:
 
 void showCaptionInside(QWidget *window)
 {
-    if (window->findChild<QLabel *>(QStringLiteral("FormCaptionLbl"), Qt::FindDirectChildrenOnly)
-        || window->findChild<QObject *>(
-            QStringLiteral("FormBandKeeper"), Qt::FindDirectChildrenOnly))
+    if (window->findChild<QLabel *>(QStringLiteral("FormCaptionLbl"), Qt::FindDirectChildrenOnly))
         return;
+    // Under a window manager its title bar is the caption: the window is only kept on the
+    // screen and off what the window below must show.
     if (windowManagerDrawsCaptions())
-        new BandKeeper(window);
+        keepFrameOnScreen(window, keepOffBandBelow);
     else
         new CaptionStrip(window);
 }
