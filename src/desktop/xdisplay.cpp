@@ -45,6 +45,11 @@ XDisplay::XDisplay(xcb_connection_t *connection)
         xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &mask);
     }
     lookUpManager();
+    const char input[] = "XInputExtension";
+    const auto extension = wait(xcb_query_extension_reply,
+        xcb_query_extension(connection, uint16_t(sizeof input - 1), input));
+    if (extension && extension->present)
+        m_inputOpcode = extension->major_opcode;
     m_clock = xcb_generate_id(connection);
     const uint32_t clockValues[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_clock, m_root, -1, -1, 1, 1, 0,
@@ -157,6 +162,18 @@ bool XDisplay::nativeEventFilter(const QByteArray &eventType, void *message, qin
     case XCB_MOTION_NOTIFY:
         m_lastTime = reinterpret_cast<xcb_motion_notify_event_t *>(event)->time;
         break;
+    case XCB_GE_GENERIC: {
+        // XInput 2's key and button presses and releases (2 to 5) carry the time after the
+        // device.
+        const auto *generic = reinterpret_cast<xcb_ge_generic_event_t *>(event);
+        if (m_inputOpcode != 0 && generic->extension == m_inputOpcode && generic->event_type >= 2
+            && generic->event_type <= 5) {
+            std::memcpy(&m_inputTime, reinterpret_cast<const char *>(event) + 12,
+                sizeof m_inputTime);
+            m_lastTime = m_inputTime;
+        }
+        break;
+    }
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY:
         m_lastTime = reinterpret_cast<xcb_enter_notify_event_t *>(event)->time;

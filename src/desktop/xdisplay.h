@@ -90,6 +90,8 @@ private:
     xcb_window_t m_manager = XCB_NONE;
     xcb_timestamp_t m_lastTime = XCB_CURRENT_TIME;
     xcb_timestamp_t m_inputTime = XCB_CURRENT_TIME;
+    // Qt reads clicks as events of XInput 2.
+    uint8_t m_inputOpcode = 0;
     // A window of its own, never shown, whose property changes tell the display's time.
     xcb_window_t m_clock = XCB_NONE;
 };
