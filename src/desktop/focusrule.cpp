@@ -143,7 +143,7 @@ FocusGivenBack::~FocusGivenBack()
     XDisplay *display = XDisplay::instance();
     // None and PointerRoot are no window to give it back to.
     if (display && m_window > XCB_INPUT_FOCUS_POINTER_ROOT)
-        display->setFocus(m_window, XCB_INPUT_FOCUS_POINTER_ROOT);
+        display->setFocus(m_window, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
 #endif
 }
 

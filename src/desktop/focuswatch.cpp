@@ -30,6 +30,16 @@ bool byGrab(const xcb_focus_in_event_t &event)
         || event.detail == XCB_NOTIFY_DETAIL_POINTER;
 }
 
+// The display's clock counts milliseconds and wraps.
+xcb_timestamp_t later(xcb_timestamp_t a, xcb_timestamp_t b)
+{
+    if (a == XCB_CURRENT_TIME)
+        return b;
+    if (b == XCB_CURRENT_TIME)
+        return a;
+    return int32_t(a - b) >= 0 ? a : b;
+}
+
 } // namespace
 
 FocusWatch::FocusWatch(XDisplay &display, std::function<QWidget *()> entry)
@@ -38,6 +48,7 @@ FocusWatch::FocusWatch(XDisplay &display, std::function<QWidget *()> entry)
     , m_entry(std::move(entry))
 {
     m_clock.start();
+    m_display.timeTold = [this](xcb_timestamp_t time) { timeTold(time); };
     followOtherPrograms();
 }
 
@@ -48,6 +59,9 @@ void FocusWatch::read(xcb_generic_event_t *event)
     case XCB_FOCUS_OUT: {
         const auto &focus = *reinterpret_cast<xcb_focus_in_event_t *>(event);
         const bool in = (event->response_type & 0x7f) == XCB_FOCUS_IN;
+        // The focus moved before the till's own move was read: that may have been ignored.
+        if (m_ownMove.to != XCB_NONE && int16_t(uint16_t(focus.sequence - m_ownMove.sequence)) < 0)
+            m_ownMove = {};
         // Another program's window, followed while the manager lists it.
         if (focus.event != m_display.root() && !m_display.madeHere(focus.event)) {
             if (!in)
@@ -155,13 +169,16 @@ void FocusWatch::putOff(QObject *context, std::function<void()> then)
 // unmapped here right behind it: unmapped with the focus, the display would give the focus to
 // the window under the pointer (the manager's frame, maybe) until someone moves it, and the
 // keys typed meanwhile were lost. Qt's own unmap, which follows, finds the window unmapped.
-// The move is stamped with the time of the last event read, so a switch to another program
-// made after it stands. But a manager may still grant the activation Qt asked for the window
-// within the last second, stamped later: the grant would land on the closing window between
-// the move and the unmap, or the move would be refused as older (traced under openbox: an
-// About box closed by the key behind the one that opened it). Then the display is held for
-// the two requests alone, and the focus handed on outright; a switch made just before is
-// given back as for any late grant (handBack). Nothing waits for the display here.
+// The move is stamped with the till's own time (ownTime), so a switch to another program made
+// before it stands, also one not read here yet: stamped with the latest event read, it won
+// over a switch made in that event's millisecond, and windows close in a burst of events (the
+// receipt choice after a card's approval took the keys typed into the other program). But a
+// manager may still grant the activation Qt asked for the window within the last second,
+// stamped later: the grant would land on the closing window between the move and the unmap,
+// or the move would be refused as older (traced under openbox: an About box closed by the key
+// behind the one that opened it). Then the display is held for the two requests alone, and
+// the focus handed on outright; a switch made just before is given back as for any late
+// grant (handBack). Nothing waits for the display here.
 void FocusWatch::handOver(QWindow *closing)
 {
     if (!closing->handle())
@@ -171,8 +188,49 @@ void FocusWatch::handOver(QWindow *closing)
     dropOldAsks();
     const bool grantMayCome = next && m_display.managerWindow() != XCB_NONE
         && m_asked.contains(id);
-    m_display.unmapWithFocusOn(id, next ? xcb_window_t(next->winId()) : xcb_window_t(XCB_NONE),
-        grantMayCome ? XCB_CURRENT_TIME : m_display.lastEventTime(), grantMayCome);
+    const auto to = next ? xcb_window_t(next->winId()) : xcb_window_t(XCB_NONE);
+    const xcb_timestamp_t time = grantMayCome ? XCB_CURRENT_TIME : ownTime();
+    const uint16_t sequence = m_display.unmapWithFocusOn(id, to, time, grantMayCome);
+    if (to != XCB_NONE && !grantMayCome)
+        ownMove(to, time, sequence);
+}
+
+xcb_timestamp_t FocusWatch::ownTime() const
+{
+    // The display's time is asked after a focus-in and not told yet: the latest event read
+    // bounds the focus's coming as before.
+    const xcb_timestamp_t came
+        = m_timesAsked > 0 ? later(m_focusTime, m_display.lastEventTime()) : m_focusTime;
+    const xcb_timestamp_t time = later(m_display.inputTime(), came);
+    return time != XCB_CURRENT_TIME ? time : m_display.lastEventTime();
+}
+
+// The display stamps the focus's coming with the move's own time: if the move is not ignored,
+// the focus-in that follows tells it.
+void FocusWatch::ownMove(xcb_window_t to, xcb_timestamp_t time, uint16_t sequence)
+{
+    m_ownMove = {to, time, sequence};
+}
+
+// The focus came to a window of the till: by the till's own move, whose stamp the display
+// keeps, or by another's (Qt's, a manager's, the cashier's return), stamped later than any
+// event read before it: the display's time asked now is as late.
+void FocusWatch::focusCame(const xcb_focus_in_event_t &event)
+{
+    const OwnMove own = std::exchange(m_ownMove, {});
+    if (own.to == event.event && int16_t(uint16_t(event.sequence - own.sequence)) >= 0) {
+        m_focusTime = later(m_focusTime, own.time);
+        return;
+    }
+    ++m_timesAsked;
+    m_display.askTime();
+}
+
+void FocusWatch::timeTold(xcb_timestamp_t time)
+{
+    m_focusTime = later(m_focusTime, time);
+    if (m_timesAsked > 0)
+        --m_timesAsked;
 }
 
 // The till's window that takes the keys once closing has gone; null for none.
@@ -208,6 +266,7 @@ void FocusWatch::focusMoved(const xcb_focus_in_event_t &event, bool in)
     m_focusKnown = true;
     dropLook();
     answered(event);
+    focusCame(event);
     if (!m_elsewhere)
         return;
     // The keys come here now, a late grant's or the cashier's: a window that closes hands
@@ -414,7 +473,7 @@ void FocusWatch::mapped(xcb_window_t id)
         window->alert(0);
     });
     QThread::usleep(1000);
-    m_display.setFocus(m_focus, m_focusRevert);
+    m_display.setFocus(m_focus, m_focusRevert, XCB_CURRENT_TIME);
 }
 
 void FocusWatch::watchClose(QWindow *window)
@@ -447,7 +506,8 @@ void FocusWatch::cameBack(xcb_window_t focused)
             // Qt's own activation is stamped with the last event it read, older than a
             // return made by another program (a task bar): the display would ignore it.
             front->raise();
-            m_display.setFocus(xcb_window_t(front->winId()), XCB_INPUT_FOCUS_PARENT);
+            m_display.setFocus(
+                xcb_window_t(front->winId()), XCB_INPUT_FOCUS_PARENT, XCB_CURRENT_TIME);
         }
     }
     std::vector<PutOff> waits;

@@ -57,6 +57,14 @@ private:
         std::function<void()> then;
     };
 
+    // The time the till's own moves of the focus are stamped with: that of the cashier's last
+    // key or click, or of the focus's coming to the till's window if later. A switch made
+    // since is later than both, and the display ignores the move; one made in the very
+    // millisecond of an event read last (as the stamp of the latest event read could be) is not.
+    xcb_timestamp_t ownTime() const;
+    void ownMove(xcb_window_t to, xcb_timestamp_t time, uint16_t sequence);
+    void focusCame(const xcb_focus_in_event_t &event);
+    void timeTold(xcb_timestamp_t time);
     void dropOldAsks();
     void answered(const xcb_focus_in_event_t &event);
     void handOver(QWindow *closing);
@@ -97,6 +105,18 @@ private:
     xcb_window_t m_focus = XCB_NONE;
     uint8_t m_focusRevert = XCB_INPUT_FOCUS_POINTER_ROOT;
     QSet<QWindow *> m_watched;
+    // The focus's coming to the till's window, as the display stamped it or later: that of the
+    // till's own move, or the display's time told after the focus-in; none before.
+    xcb_timestamp_t m_focusTime = XCB_CURRENT_TIME;
+    int m_timesAsked = 0;
+    // The till's own move not yet seen arrive, by the number of its request.
+    struct OwnMove
+    {
+        xcb_window_t to = XCB_NONE;
+        xcb_timestamp_t time = XCB_CURRENT_TIME;
+        uint16_t sequence = 0;
+    };
+    OwnMove m_ownMove;
     // A request asked this long before the cashier's switch is read may still be granted
     // after it; the other program's window is back this soon after it is asked for again.
     static constexpr qint64 AskedMs = 1000;

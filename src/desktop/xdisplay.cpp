@@ -45,6 +45,17 @@ XDisplay::XDisplay(xcb_connection_t *connection)
         xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &mask);
     }
     lookUpManager();
+    const char input[] = "XInputExtension";
+    const auto extension = wait(xcb_query_extension_reply,
+        xcb_query_extension(connection, uint16_t(sizeof input - 1), input));
+    if (extension && extension->present)
+        m_inputOpcode = extension->major_opcode;
+    m_clock = xcb_generate_id(connection);
+    const uint32_t clockValues[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_clock, m_root, -1, -1, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+        XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, clockValues);
+    xcb_flush(connection);
 }
 
 xcb_atom_t XDisplay::intern(const char *name)
@@ -90,22 +101,33 @@ void XDisplay::lookUpManager()
     xcb_flush(m_connection);
 }
 
-void XDisplay::setFocus(xcb_window_t window, uint8_t revertTo)
+void XDisplay::setFocus(xcb_window_t window, uint8_t revertTo, xcb_timestamp_t time)
 {
-    xcb_set_input_focus(m_connection, revertTo, window, XCB_CURRENT_TIME);
+    xcb_set_input_focus(m_connection, revertTo, window, time);
     xcb_flush(m_connection);
 }
 
-void XDisplay::unmapWithFocusOn(
+uint16_t XDisplay::unmapWithFocusOn(
     xcb_window_t closing, xcb_window_t next, xcb_timestamp_t time, bool held)
 {
     if (held)
         xcb_grab_server(m_connection);
+    uint16_t sequence = 0;
     if (next != XCB_NONE)
-        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, next, time);
+        sequence = uint16_t(
+            xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, next, time).sequence);
     xcb_unmap_window(m_connection, closing);
     if (held)
         xcb_ungrab_server(m_connection);
+    xcb_flush(m_connection);
+    return sequence;
+}
+
+// An empty append changes nothing but is told with the display's time.
+void XDisplay::askTime()
+{
+    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_clock, XCB_ATOM_WM_NAME,
+        XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(m_connection);
 }
 
@@ -134,9 +156,24 @@ bool XDisplay::nativeEventFilter(const QByteArray &eventType, void *message, qin
     case XCB_KEY_RELEASE:
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
-    case XCB_MOTION_NOTIFY:
-        m_lastTime = reinterpret_cast<xcb_key_press_event_t *>(event)->time;
+        m_inputTime = reinterpret_cast<xcb_key_press_event_t *>(event)->time;
+        m_lastTime = m_inputTime;
         break;
+    case XCB_MOTION_NOTIFY:
+        m_lastTime = reinterpret_cast<xcb_motion_notify_event_t *>(event)->time;
+        break;
+    case XCB_GE_GENERIC: {
+        // XInput 2's key and button presses and releases (2 to 5) carry the time after the
+        // device.
+        const auto *generic = reinterpret_cast<xcb_ge_generic_event_t *>(event);
+        if (m_inputOpcode != 0 && generic->extension == m_inputOpcode && generic->event_type >= 2
+            && generic->event_type <= 5) {
+            std::memcpy(&m_inputTime, reinterpret_cast<const char *>(event) + 12,
+                sizeof m_inputTime);
+            m_lastTime = m_inputTime;
+        }
+        break;
+    }
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY:
         m_lastTime = reinterpret_cast<xcb_enter_notify_event_t *>(event)->time;
@@ -144,6 +181,11 @@ bool XDisplay::nativeEventFilter(const QByteArray &eventType, void *message, qin
     case XCB_PROPERTY_NOTIFY: {
         const auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
         m_lastTime = property->time;
+        if (property->window == m_clock) {
+            if (timeTold)
+                timeTold(property->time);
+            return false;
+        }
         if (property->window == m_root && property->atom == m_checkAtom)
             lookUpManager();
         else if (property->atom == m_frameExtentsAtom && frameEdges)

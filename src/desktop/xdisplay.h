@@ -39,14 +39,20 @@ public:
     // The time of the latest event read that has one (a key, a click, a property's change):
     // what Qt stamps its own focus requests with.
     xcb_timestamp_t lastEventTime() const { return m_lastTime; }
+    // The time the display gave the last key or button pressed or let go that was read here;
+    // none before the first.
+    xcb_timestamp_t inputTime() const { return m_inputTime; }
 
-    // The one place the till itself moves the display's focus, stamped now: it takes it from
-    // whoever has it.
-    void setFocus(xcb_window_t window, uint8_t revertTo);
+    // The two places the till itself moves the display's focus. Stamped with an event's time,
+    // the display ignores the move when the focus moved since; stamped now (XCB_CURRENT_TIME),
+    // the move takes the focus from whoever has it.
+    void setFocus(xcb_window_t window, uint8_t revertTo, xcb_timestamp_t time);
     // Unmaps closing with the focus set on next first (none: no move), in one write; held,
-    // no other client's request comes between the two.
-    void unmapWithFocusOn(
+    // no other client's request comes between the two. The number of the focus request.
+    uint16_t unmapWithFocusOn(
         xcb_window_t closing, xcb_window_t next, xcb_timestamp_t time, bool held);
+    // The display's time now, told to timeTold once its event is read: nothing waits for it.
+    void askTime();
     // Asks the manager for window's activation, as a task bar does (the cashier's own choice).
     void askManagerToActivate(xcb_window_t window);
 
@@ -65,6 +71,7 @@ public:
     // A window whose frame's edges the manager changed. It tells them after it has moved
     // and resized the window, so nothing that Qt reports follows them.
     std::function<void(xcb_window_t)> frameEdges;
+    std::function<void(xcb_timestamp_t)> timeTold;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
 
@@ -82,6 +89,11 @@ private:
     xcb_atom_t m_frameExtentsAtom = XCB_NONE;
     xcb_window_t m_manager = XCB_NONE;
     xcb_timestamp_t m_lastTime = XCB_CURRENT_TIME;
+    xcb_timestamp_t m_inputTime = XCB_CURRENT_TIME;
+    // Qt reads clicks as events of XInput 2.
+    uint8_t m_inputOpcode = 0;
+    // A window of its own, never shown, whose property changes tell the display's time.
+    xcb_window_t m_clock = XCB_NONE;
 };
 
 } // namespace zem::ui
