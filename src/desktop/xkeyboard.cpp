@@ -13,6 +13,23 @@ namespace zem::ui {
 #ifdef ZEM_HAVE_XCB
 namespace {
 
+// The head of an XInput 2 pointer event as xcb lays it out: where the display has XInput 2,
+// Qt reads the mouse through it and the core button events never come.
+struct XInputPointerEvent
+{
+    uint8_t response_type;
+    uint8_t extension;
+    uint16_t sequence;
+    uint32_t length;
+    uint16_t event_type;
+    uint16_t deviceid;
+    uint32_t time;
+    uint32_t detail;
+    uint32_t root;
+    uint32_t event;
+};
+constexpr uint16_t XInputButtonPress = 4;
+
 // On X the keys are read in batches and handed on later, after keys read before them may have
 // opened a modal window: Qt drops a key whose window that one blocks before any filter sees
 // it. The keys for the sales window and for the windows over it are taken as they are read.
@@ -25,6 +42,12 @@ public:
     {
         // Read with the sales window, not on the way of the cashier's first key.
         loadKeyboardMap();
+        static const char InputExtension[] = "XInputExtension";
+        const auto input = m_display.wait(xcb_query_extension_reply,
+            xcb_query_extension(
+                m_display.connection(), sizeof(InputExtension) - 1, InputExtension));
+        if (input && input->present)
+            m_inputOpcode = input->major_opcode;
     }
 
     // True for a key taken here (Qt does not see it).
@@ -39,6 +62,18 @@ public:
         }
         if (kind == XCB_MAPPING_NOTIFY) {
             m_keysyms.clear();
+            return false;
+        }
+        if (kind == XCB_BUTTON_PRESS) {
+            const auto *press = reinterpret_cast<xcb_button_press_event_t *>(event);
+            pressed(press->event, press->detail, press->time);
+            return false;
+        }
+        if (kind == XCB_GE_GENERIC) {
+            const auto *press = reinterpret_cast<XInputPointerEvent *>(event);
+            if (m_inputOpcode && press->extension == m_inputOpcode
+                && press->event_type == XInputButtonPress)
+                pressed(press->event, press->detail, press->time);
             return false;
         }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
@@ -87,6 +122,18 @@ public:
     }
 
 private:
+    void pressed(xcb_window_t id, uint32_t button, xcb_timestamp_t time)
+    {
+        // The wheel's turns, which Qt makes no press of; each device of the pointer (the
+        // pointer and the one under it) tells the same press.
+        constexpr uint32_t FirstWheel = 4, LastWheel = 7;
+        if ((button >= FirstWheel && button <= LastWheel) || time == m_lastPress)
+            return;
+        m_lastPress = time;
+        if (QWidget *window = QWidget::find(WId(id)))
+            m_taker.click(window->window(), time);
+    }
+
     // The key of an X key code as the keyboard map gives it. False for a code without one.
     bool convert(xcb_keycode_t code, uint16_t state, TypedKey &key, bool &modifierOnly) const
     {
@@ -185,6 +232,8 @@ private:
     QList<xcb_keysym_t> m_keysyms;
     xcb_keycode_t m_firstCode = 0;
     uint8_t m_perCode = 0;
+    uint8_t m_inputOpcode = 0;
+    xcb_timestamp_t m_lastPress = XCB_CURRENT_TIME;
     QSet<xcb_keycode_t> m_passedCodes;
     QSet<xcb_keycode_t> m_takenCodes;
     bool m_altAlone = false;

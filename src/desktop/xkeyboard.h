@@ -31,6 +31,9 @@ struct XKeyTaker
     std::function<bool(const TypedKey &key, bool menuKey, bool modifierOnly)> key;
     // Alt pressed and let go with no key between, its press taken.
     std::function<void(QWidget *window)> altAlone;
+    // A mouse button pressed on a window of the till, read between the keys; time is the
+    // display's time of the press, which Qt's press carries too.
+    std::function<void(QWidget *window, quint64 time)> click;
 };
 
 // On X only (nothing elsewhere): the keys read for the till go to taker.

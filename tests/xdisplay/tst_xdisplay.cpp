@@ -71,6 +71,7 @@ const QString CardTitle = QStringLiteral("^카드승인");
 const QString PrintChoiceTitle = QStringLiteral("^영수증 출력 선택$");
 const QString HeldListTitle = QStringLiteral("^대기 전표 조회$");
 const QString ApprovalWaitTitle = QStringLiteral("^카드승인 \\(IC\\)$");
+const QString GoodsRegistrationTitle = QStringLiteral("^상품신규등록$");
 
 // Action-log kinds (PosLogs.PlgSel) the steps wait on.
 constexpr int LogSale = 1;
@@ -501,8 +502,9 @@ protected:
         return QStringLiteral("xdisplay") + QLatin1String(file);
     }
 
-    // A number read from a database of the home folder (local.db or main.db); -1 when not read.
-    qint64 number(const char *file, const QString &sql)
+    // The first value read from a database of the home folder (local.db or main.db); invalid
+    // when not read.
+    QVariant value(const char *file, const QString &sql)
     {
         const QString name = connectionName(file);
         QSqlDatabase db = QSqlDatabase::contains(name)
@@ -512,12 +514,19 @@ protected:
             db.setDatabaseName(m_home.filePath(QLatin1String(file)));
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
             if (!db.open())
-                return -1;
+                return {};
         }
         QSqlQuery query(db);
         if (!query.exec(sql) || !query.next())
-            return -1;
-        return query.value(0).toLongLong();
+            return {};
+        return query.value(0);
+    }
+
+    // A number read from a database of the home folder; -1 when not read.
+    qint64 number(const char *file, const QString &sql)
+    {
+        const QVariant read = value(file, sql);
+        return read.isValid() ? read.toLongLong() : -1;
     }
 
     // On-line the action log is kept on the main database.
@@ -860,6 +869,81 @@ protected:
             1)
             << "a key typed behind a click reached another box";
     }
+
+    // The goods registration filled in by clicks, box after box and on to "확인", each click
+    // followed at once by its text at 1 ms a key, all in one stream: with no pause or 0.3 s
+    // between boxes, and with the till stopped while the whole stream is typed (a loaded
+    // machine), so that it reads the clicks and the keys before and behind them at once.
+    // Every key reaches the box clicked before it, and the goods is stored as typed.
+    void goodsRegistrationByClicks()
+    {
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        click(997, 41); // the tool buttons
+        const struct
+        {
+            const char *name;
+            int pauseMs;
+            bool tillStopped;
+        } cases[] = {{"no pause", 0, false}, {"0.3 s between boxes", 300, false},
+            {"no pause, the till stopped", 0, true},
+            {"0.3 s between boxes, the till stopped", 300, true}};
+        int made = 0;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            ++made;
+            QThread::msleep(300);
+            click(559, 726); // "GI"
+            const QString form = waitWindow(GoodsRegistrationTitle);
+            ASSERT_FALSE(form.isEmpty()) << "no goods registration";
+            const QString barcode = QStringLiteral("880999908630%1").arg(made);
+            const QString name = QStringLiteral("goods%1n").arg(made);
+            const QString spec = QStringLiteral("s%1").arg(made);
+            // The boxes' places in the window (the till's layout), not all in their order.
+            const struct
+            {
+                int x, y;
+                QString text;
+            } boxes[] = {{213, 85, barcode}, {348, 131, name}, {348, 223, QStringLiteral("6")},
+                {348, 315, QStringLiteral("2500")}, {348, 177, spec}};
+            QStringList stream;
+            const auto clickAt = [&](int x, int y) {
+                stream << QStringLiteral("mousemove") << QStringLiteral("--window") << form
+                       << QString::number(x) << QString::number(y) << QStringLiteral("click")
+                       << QStringLiteral("1");
+            };
+            for (const auto &box : boxes) {
+                clickAt(box.x, box.y);
+                stream << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("1");
+                for (const QChar character : box.text)
+                    stream << QString(character);
+                if (c.pauseMs)
+                    stream << QStringLiteral("sleep") << QString::number(c.pauseMs / 1000.0);
+            }
+            clickAt(391, 667); // "확인"
+            if (c.tillStopped) {
+                ASSERT_EQ(::kill(pid_t(m_program.processId()), SIGSTOP), 0);
+            }
+            bool ok = false;
+            xdotool(stream, StepWaitMs, &ok);
+            if (c.tillStopped) {
+                ASSERT_EQ(::kill(pid_t(m_program.processId()), SIGCONT), 0);
+            }
+            ASSERT_TRUE(ok);
+            const bool closed = waitGone(GoodsRegistrationTitle);
+            shot(QStringLiteral("goods-registration-clicked-and-typed"));
+            const QString stored = QStringLiteral("%1|%2|%3|%4|%5").arg(barcode, name, spec,
+                QStringLiteral("6"), QStringLiteral("2500"));
+            EXPECT_EQ(value("main.db",
+                          QStringLiteral("Select GcdBarcode || '|' || GcdName || '|' || GcdKyg || "
+                                         "'|' || GcdBoxSu || '|' || GcdMech From GdsCode Where "
+                                         "rowid = (Select Max(rowid) From GdsCode)"))
+                          .toString()
+                          .toStdString(),
+                stored.toStdString())
+                << "a key typed before or behind a click reached another box";
+            ASSERT_TRUE(closed) << "the registration stays (a box it needs was left empty)";
+        }
+    }
 };
 
 const QString RemoteSupportTitle = QStringLiteral("^원격제어$");
@@ -1110,6 +1194,18 @@ TEST_F(XDisplayKeys, KeysTypedRightAfterAClickReachTheBoxClickedUnderAWindowMana
     ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     clickIntoBoxesThenKeysAtOnce();
+}
+
+TEST_F(XDisplayKeys, GoodsRegistrationFilledByClicksIsStoredAsTyped)
+{
+    goodsRegistrationByClicks();
+}
+
+TEST_F(XDisplayKeys, GoodsRegistrationFilledByClicksIsStoredAsTypedUnderAWindowManager)
+{
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
+    ASSERT_FALSE(HasFailure());
+    goodsRegistrationByClicks();
 }
 
 // Three of the same goods then another in one stream at a scanner's pace: the fourth scan's
