@@ -31,8 +31,12 @@ namespace {
 using Key = TypedKey;
 
 // How long a click read from the display holds the keys read after it back when Qt never
-// hands its press on (dropped on its way).
+// hands its press on: once Qt has it, dropped on its way (a window a modal one blocks); before,
+// kept by a window manager that holds the pointer to act on a click first (openbox focuses and
+// raises the window, then lets the press go on: late on a loaded machine) with no event of
+// the pointer after it to tell that the manager kept it.
 constexpr int ClickWaitMs = 300;
+constexpr int ClickWithManagerWaitMs = 3000;
 
 // A mouse event of the display's as Qt made it, held. Qt changes the place in the event it
 // made last as it makes the next one: the event is made again from these when let go.
@@ -73,7 +77,8 @@ public:
 struct Click
 {
     quint64 time = 0;
-    // Qt has handed its press on.
+    // Qt has its press (read from the display), and has handed it on.
+    bool withQt = false;
     bool handed = false;
     // Held until the keys before it are handed on: the window Qt gave it to and its events
     // there (press, double click, moves, release).
@@ -146,7 +151,10 @@ public:
                         return nativeKey(key, menuKey, modifierOnly);
                     },
             [this](QWidget *typedInto) { nativeAltAlone(typedInto); },
-            [this](QWidget *window, quint64 time) { nativeClick(window, time); }});
+            [this](QWidget *window, quint64 time, bool withQt) {
+                nativeClick(window, time, withQt);
+            },
+            [this](quint64 time, bool comes) { nativeClickForQt(time, comes); }});
         watchFocus([this]() -> QWidget * { return m_entry; });
     }
 
@@ -270,7 +278,7 @@ public:
     // A click read from the display takes its place in the queue: the keys read after it
     // wait until Qt has handed its press on (the focus in the box clicked), and it waits for
     // the keys read before it (mouseEvent).
-    void nativeClick(QWidget *window, quint64 time)
+    void nativeClick(QWidget *window, quint64 time, bool withQt)
     {
         if (!m_entry)
             return;
@@ -282,9 +290,43 @@ public:
         auto click = std::make_shared<Click>();
         click->time = time;
         m_queue.emplace_back(Key {0, Qt::NoModifier, {}, window, time}, click);
-        QTimer::singleShot(ClickWaitMs, this, [this, weak = std::weak_ptr<Click>(click)] {
+        if (withQt)
+            clickWithQt(click);
+        else
+            dropUnhanded(click, ClickWithManagerWaitMs);
+    }
+
+    // Qt's event of a click told first by another device: read now, or never to come.
+    void nativeClickForQt(quint64 time, bool comes)
+    {
+        const auto told = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued &q) {
+            return q.click && q.click->time == time && !q.click->withQt;
+        });
+        if (told == m_queue.end())
+            return;
+        if (comes) {
+            clickWithQt(told->click);
+            return;
+        }
+        m_queue.erase(told);
+        schedulePump();
+    }
+
+    void clickWithQt(const std::shared_ptr<Click> &click)
+    {
+        click->withQt = true;
+        dropUnhanded(click, ClickWaitMs);
+    }
+
+    // The click's press not handed on by Qt after waitMs: it never comes, and the keys read
+    // after it go on.
+    void dropUnhanded(const std::shared_ptr<Click> &click, int waitMs)
+    {
+        const bool withQt = click->withQt;
+        QTimer::singleShot(waitMs, this, [this, withQt, weak = std::weak_ptr<Click>(click)] {
             const std::shared_ptr<Click> late = weak.lock();
-            if (!late || late->handed)
+            // Qt's press came meanwhile: its own wait counts from then.
+            if (!late || late->handed || late->withQt != withQt)
                 return;
             std::erase_if(m_queue, [&](const Queued &queued) { return queued.click == late; });
             schedulePump();

@@ -871,24 +871,31 @@ protected:
     }
 
     // The goods registration filled in by clicks, box after box and on to "확인", each click
-    // followed at once by its text at 1 ms a key, all in one stream: with no pause or 0.3 s
-    // between boxes, and with the till stopped while the whole stream is typed (a loaded
-    // machine), so that it reads the clicks and the keys before and behind them at once.
-    // Every key reaches the box clicked before it, and the goods is stored as typed.
+    // followed at once by its text at 1 ms a key: with no pause or 0.3 s between boxes; with
+    // the till stopped while the whole form is typed (a loaded machine), so that it reads the
+    // clicks and the keys before and behind them at once; under a manager, with the manager
+    // stopped a moment at each click, which holds the till's press back (openbox acts on a
+    // click first) while the keys behind it reach the till. Every key reaches the box clicked
+    // before it, and the goods is stored as typed.
     void goodsRegistrationByClicks()
     {
         ASSERT_NO_FATAL_FAILURE(logOn());
         click(997, 41); // the tool buttons
+        enum class Stopped { None, Till, Manager };
         const struct
         {
             const char *name;
             int pauseMs;
-            bool tillStopped;
-        } cases[] = {{"no pause", 0, false}, {"0.3 s between boxes", 300, false},
-            {"no pause, the till stopped", 0, true},
-            {"0.3 s between boxes, the till stopped", 300, true}};
+            Stopped stopped;
+        } cases[] = {{"no pause", 0, Stopped::None}, {"0.3 s between boxes", 300, Stopped::None},
+            {"no pause, the till stopped", 0, Stopped::Till},
+            {"0.3 s between boxes, the till stopped", 300, Stopped::Till},
+            {"the manager stopped 0.5 s at each click", 0, Stopped::Manager}};
+        const bool manager = m_manager.state() == QProcess::Running;
         int made = 0;
         for (const auto &c : cases) {
+            if (c.stopped == Stopped::Manager && !manager)
+                continue;
             SCOPED_TRACE(c.name);
             ++made;
             QThread::msleep(300);
@@ -898,37 +905,58 @@ protected:
             const QString barcode = QStringLiteral("880999908630%1").arg(made);
             const QString name = QStringLiteral("goods%1n").arg(made);
             const QString spec = QStringLiteral("s%1").arg(made);
-            // The boxes' places in the window (the till's layout), not all in their order.
+            // The boxes' places in the window (the till's layout), not all in their order,
+            // and "확인".
             const struct
             {
                 int x, y;
                 QString text;
             } boxes[] = {{213, 85, barcode}, {348, 131, name}, {348, 223, QStringLiteral("6")},
-                {348, 315, QStringLiteral("2500")}, {348, 177, spec}};
-            QStringList stream;
-            const auto clickAt = [&](int x, int y) {
-                stream << QStringLiteral("mousemove") << QStringLiteral("--window") << form
-                       << QString::number(x) << QString::number(y) << QStringLiteral("click")
-                       << QStringLiteral("1");
-            };
+                {348, 315, QStringLiteral("2500")}, {348, 177, spec}, {391, 667, QString()}};
+            QList<QStringList> steps;
             for (const auto &box : boxes) {
-                clickAt(box.x, box.y);
-                stream << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("1");
+                QStringList step {QStringLiteral("mousemove"), QStringLiteral("--window"), form,
+                    QString::number(box.x), QString::number(box.y), QStringLiteral("click"),
+                    QStringLiteral("1")};
+                if (!box.text.isEmpty())
+                    step << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("1");
                 for (const QChar character : box.text)
-                    stream << QString(character);
-                if (c.pauseMs)
-                    stream << QStringLiteral("sleep") << QString::number(c.pauseMs / 1000.0);
+                    step << QString(character);
+                if (c.pauseMs && !box.text.isEmpty())
+                    step << QStringLiteral("sleep") << QString::number(c.pauseMs / 1000.0);
+                steps << step;
             }
-            clickAt(391, 667); // "확인"
-            if (c.tillStopped) {
-                ASSERT_EQ(::kill(pid_t(m_program.processId()), SIGSTOP), 0);
+            const auto typed = [&](const QStringList &stream) {
+                bool ok = false;
+                xdotool(stream, StepWaitMs, &ok);
+                return ok;
+            };
+            if (c.stopped == Stopped::Manager) {
+                const pid_t openbox = pid_t(m_manager.processId());
+                for (const QStringList &step : steps) {
+                    ASSERT_EQ(::kill(openbox, SIGSTOP), 0);
+                    const bool ok = typed(step);
+                    QThread::msleep(500);
+                    ASSERT_EQ(::kill(openbox, SIGCONT), 0);
+                    ASSERT_TRUE(ok);
+                    // The press let go before the pointer is moved on: a press the display
+                    // holds takes the pointer's place at its letting go.
+                    QThread::msleep(1000);
+                }
+            } else {
+                QStringList stream;
+                for (const QStringList &step : steps)
+                    stream << step;
+                const pid_t till = pid_t(m_program.processId());
+                if (c.stopped == Stopped::Till) {
+                    ASSERT_EQ(::kill(till, SIGSTOP), 0);
+                }
+                const bool ok = typed(stream);
+                if (c.stopped == Stopped::Till) {
+                    ASSERT_EQ(::kill(till, SIGCONT), 0);
+                }
+                ASSERT_TRUE(ok);
             }
-            bool ok = false;
-            xdotool(stream, StepWaitMs, &ok);
-            if (c.tillStopped) {
-                ASSERT_EQ(::kill(pid_t(m_program.processId()), SIGCONT), 0);
-            }
-            ASSERT_TRUE(ok);
             const bool closed = waitGone(GoodsRegistrationTitle);
             shot(QStringLiteral("goods-registration-clicked-and-typed"));
             const QString stored = QStringLiteral("%1|%2|%3|%4|%5").arg(barcode, name, spec,
