@@ -9,13 +9,17 @@
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +29,73 @@ namespace zem::ui {
 namespace {
 
 using Key = TypedKey;
+
+// How long a click read from the display holds the keys read after it back when Qt never
+// hands its press on: once Qt has it, dropped on its way (a window a modal one blocks); before,
+// kept by a window manager that holds the pointer to act on a click first (openbox focuses and
+// raises the window, then lets the press go on: late on a loaded machine) with no event of
+// the pointer after it to tell that the manager kept it.
+constexpr int ClickWaitMs = 300;
+constexpr int ClickWithManagerWaitMs = 3000;
+
+// A mouse event of the display's as Qt made it, held. Qt changes the place in the event it
+// made last as it makes the next one: the event is made again from these when let go.
+struct HeldMouse
+{
+    explicit HeldMouse(const QMouseEvent &made)
+        : made(made.clone())
+        , position(made.position())
+        , scenePosition(made.scenePosition())
+        , globalPosition(made.globalPosition())
+    {
+    }
+    // For its type, time and flags.
+    std::unique_ptr<QMouseEvent> made;
+    QPointF position;
+    QPointF scenePosition;
+    QPointF globalPosition;
+};
+
+// A held mouse event made again, as from the display: Qt gives the focus to the box clicked
+// for a press from the display only, so sendEvent (the program's own) is not the way.
+class DisplayMouseEvent : public QMouseEvent
+{
+public:
+    explicit DisplayMouseEvent(const HeldMouse &held)
+        : QMouseEvent(held.made->type(), held.position, held.scenePosition, held.globalPosition,
+            held.made->button(), held.made->buttons(), held.made->modifiers(),
+            held.made->source(), held.made->pointingDevice())
+    {
+        setTimestamp(held.made->timestamp());
+        // Its type and flags, spontaneous among them.
+        QEvent::operator=(*held.made);
+    }
+};
+
+// A click read from the display between the keys: Qt hands its press on after the keys read
+// before it were read, and before the stream hands them on.
+struct Click
+{
+    quint64 time = 0;
+    // Qt has its press (read from the display), and has handed it on.
+    bool withQt = false;
+    bool handed = false;
+    // Held until the keys before it are handed on: the window Qt gave it to and its events
+    // there (press, double click, moves, release).
+    QPointer<QWindow> target;
+    std::vector<HeldMouse> events;
+};
+
+// A key or a click in the queue, in the order read.
+struct Queued : Key
+{
+    Queued(Key key, std::shared_ptr<Click> click = {})
+        : Key(std::move(key))
+        , click(std::move(click))
+    {
+    }
+    std::shared_ptr<Click> click;
+};
 
 // What a window of the till says of its keys before it is shown.
 struct Traits
@@ -67,6 +138,7 @@ public:
         if (!window) {
             // The sales window goes with the program: what waits for it goes too.
             m_queue.clear();
+            m_holding.reset();
             m_releaseTaken.clear();
             m_scanOwed = false;
             m_withQt.reset();
@@ -78,7 +150,11 @@ public:
         watchXKeys({[this](const Key &key, bool menuKey, bool modifierOnly) {
                         return nativeKey(key, menuKey, modifierOnly);
                     },
-            [this](QWidget *typedInto) { nativeAltAlone(typedInto); }});
+            [this](QWidget *typedInto) { nativeAltAlone(typedInto); },
+            [this](QWidget *window, quint64 time, bool withQt) {
+                nativeClick(window, time, withQt);
+            },
+            [this](quint64 time, bool comes) { nativeClickForQt(time, comes); }});
         watchFocus([this]() -> QWidget * { return m_entry; });
     }
 
@@ -199,6 +275,64 @@ public:
             enqueue({Qt::Key_Alt, Qt::NoModifier, {}, window});
     }
 
+    // A click read from the display takes its place in the queue: the keys read after it
+    // wait until Qt has handed its press on (the focus in the box clicked), and it waits for
+    // the keys read before it (mouseEvent).
+    void nativeClick(QWidget *window, quint64 time, bool withQt)
+    {
+        if (!m_entry)
+            return;
+        // Qt drops a press on a window that a modal one blocks.
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!QApplication::activePopupWidget() && modal && window != modal
+            && !modal->isAncestorOf(window))
+            return;
+        auto click = std::make_shared<Click>();
+        click->time = time;
+        m_queue.emplace_back(Key {0, Qt::NoModifier, {}, window, time}, click);
+        if (withQt)
+            clickWithQt(click);
+        else
+            dropUnhanded(click, ClickWithManagerWaitMs);
+    }
+
+    // Qt's event of a click told first by another device: read now, or never to come.
+    void nativeClickForQt(quint64 time, bool comes)
+    {
+        const auto told = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued &q) {
+            return q.click && q.click->time == time && !q.click->withQt;
+        });
+        if (told == m_queue.end())
+            return;
+        if (comes) {
+            clickWithQt(told->click);
+            return;
+        }
+        m_queue.erase(told);
+        schedulePump();
+    }
+
+    void clickWithQt(const std::shared_ptr<Click> &click)
+    {
+        click->withQt = true;
+        dropUnhanded(click, ClickWaitMs);
+    }
+
+    // The click's press not handed on by Qt after waitMs: it never comes, and the keys read
+    // after it go on.
+    void dropUnhanded(const std::shared_ptr<Click> &click, int waitMs)
+    {
+        const bool withQt = click->withQt;
+        QTimer::singleShot(waitMs, this, [this, withQt, weak = std::weak_ptr<Click>(click)] {
+            const std::shared_ptr<Click> late = weak.lock();
+            // Qt's press came meanwhile: its own wait counts from then.
+            if (!late || late->handed || late->withQt != withQt)
+                return;
+            std::erase_if(m_queue, [&](const Queued &queued) { return queued.click == late; });
+            schedulePump();
+        });
+    }
+
     // A command of the sales window that another way than its keys started (a menu item):
     // the keys behind it wait until it is done or for the window it opens.
     void runCommand(const std::function<void()> &command)
@@ -218,6 +352,9 @@ protected:
         // The key left to Qt chose a shortcut (a menu's letter): no press follows.
         if (type == QEvent::Shortcut)
             m_withQt.reset();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove)
+            return mouseEvent(watched, static_cast<QMouseEvent *>(event));
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
             windowEvent(watched, type);
             return false;
@@ -522,6 +659,74 @@ private:
         schedulePump();
     }
 
+    // The mouse's events as Qt hands them to a window of the till, before any control sees
+    // them: the press of a click read while keys before it wait is held with the events
+    // behind it, until those keys are handed on. True when held.
+    bool mouseEvent(QObject *watched, QMouseEvent *event)
+    {
+        if (m_queue.empty() && !m_holding)
+            return false;
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (!window || !event->spontaneous() || event == m_replaying)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto read = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued &q) {
+                return q.click && !q.click->handed && q.click->time == event->timestamp();
+            });
+            if (read == m_queue.end())
+                return false;
+            read->click->handed = true;
+            if (read == m_queue.begin() && !opening(read->window)) {
+                m_queue.pop_front();
+                // The keys behind it once it has moved the focus.
+                schedulePump();
+                return false;
+            }
+            m_holding = read->click;
+            m_holding->target = window;
+        }
+        if (!m_holding || m_holding->target != window)
+            return false;
+        m_holding->events.emplace_back(*event);
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_holding.reset();
+        schedulePump();
+        return true;
+    }
+
+    // A click held behind keys, its turn come: its events go to its window as Qt made them,
+    // unless its window is gone or one opened since (by those keys) blocks it: Qt would have
+    // dropped it then.
+    void replay(const std::shared_ptr<Click> &click, QWidget *clicked)
+    {
+        if (m_holding == click)
+            m_holding.reset();
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!clicked || !clicked->isVisible()
+            || (!QApplication::activePopupWidget() && modal && clicked != modal
+                && !modal->isAncestorOf(clicked)))
+            return;
+        for (const HeldMouse &held : click->events) {
+            if (!click->target)
+                return;
+            DisplayMouseEvent event(held);
+            m_replaying = &event;
+            // Not sendEvent, which makes it the program's own.
+            QCoreApplication::instance()->notify(click->target, &event);
+        }
+        m_replaying = nullptr;
+    }
+
+    // A window of the till on its way up: the keys for it wait for its activation, which
+    // sets its first box, and a click into it waits with them, so that the box clicked stays.
+    bool opening(const QWidget *window)
+    {
+        const Window *tracked = trackedOf(window);
+        return tracked
+            && (tracked->state == Window::Made || tracked->state == Window::Opening
+                || tracked->state == Window::CloseOnReady);
+    }
+
     void schedulePump()
     {
         if (m_pumpScheduled)
@@ -538,6 +743,15 @@ private:
         m_pumpScheduled = false;
         std::erase_if(m_windows, [](const Window &tracked) { return !tracked.window; });
         while (!m_queue.empty()) {
+            if (const std::shared_ptr<Click> click = m_queue.front().click) {
+                // Its press still on its way through Qt, or its window opening.
+                if (!click->handed || opening(m_queue.front().window))
+                    return;
+                const QPointer<QWidget> clicked = m_queue.front().window;
+                m_queue.pop_front();
+                replay(click, clicked);
+                continue;
+            }
             Taker taker = takerOf(m_queue.front().window);
             if (m_letGoMenuBar && heldByMenuBar(m_queue.front(), taker.to, m_entry)) {
                 letGoMenus(m_entry);
@@ -626,7 +840,11 @@ private:
     std::function<void()> m_letGoMenuBar;
     std::vector<Window> m_windows;
     std::vector<QPointer<QWidget>> m_busy;
-    std::deque<Key> m_queue;
+    std::deque<Queued> m_queue;
+    // The click whose events are held, until its release.
+    std::shared_ptr<Click> m_holding;
+    // The held event handed on now, which the stream lets pass.
+    const QEvent *m_replaying = nullptr;
     QSet<int> m_releaseTaken;
     std::array<Passing, 8> m_passing;
     size_t m_nextPassing = 0;

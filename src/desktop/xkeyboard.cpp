@@ -6,12 +6,40 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QSet>
+
+#include <algorithm>
 #endif
 
 namespace zem::ui {
 
 #ifdef ZEM_HAVE_XCB
 namespace {
+
+// The head of an XInput 2 pointer event as xcb lays it out: where the display has XInput 2,
+// Qt reads the mouse through it and the core button events never come.
+struct XInputPointerEvent
+{
+    uint8_t response_type;
+    uint8_t extension;
+    uint16_t sequence;
+    uint32_t length;
+    uint16_t event_type;
+    uint16_t deviceid;
+    uint32_t time;
+    uint32_t detail;
+    uint32_t root;
+    uint32_t event;
+    uint32_t child;
+    uint32_t full_sequence;
+    int32_t root_x;
+    int32_t root_y;
+    int32_t event_x;
+    int32_t event_y;
+    uint16_t buttons_len;
+    uint16_t valuators_len;
+    uint16_t sourceid;
+};
+constexpr uint16_t XInputButtonPress = 4, XInputButtonRelease = 5, XInputMotion = 6;
 
 // On X the keys are read in batches and handed on later, after keys read before them may have
 // opened a modal window: Qt drops a key whose window that one blocks before any filter sees
@@ -25,6 +53,12 @@ public:
     {
         // Read with the sales window, not on the way of the cashier's first key.
         loadKeyboardMap();
+        static const char InputExtension[] = "XInputExtension";
+        const auto input = m_display.wait(xcb_query_extension_reply,
+            xcb_query_extension(
+                m_display.connection(), sizeof(InputExtension) - 1, InputExtension));
+        if (input && input->present)
+            m_inputOpcode = input->major_opcode;
     }
 
     // True for a key taken here (Qt does not see it).
@@ -39,6 +73,26 @@ public:
         }
         if (kind == XCB_MAPPING_NOTIFY) {
             m_keysyms.clear();
+            return false;
+        }
+        if (kind == XCB_BUTTON_PRESS) {
+            const auto *press = reinterpret_cast<xcb_button_press_event_t *>(event);
+            pressed(press->event, press->detail, press->time, true);
+            return false;
+        }
+        if (kind == XCB_GE_GENERIC) {
+            // Told by the pointer Qt reads (a master device) and by the device under it (a
+            // slave), whose events a manager's grab of the pointer does not hold back.
+            const auto *pointer = reinterpret_cast<XInputPointerEvent *>(event);
+            if (!m_inputOpcode || pointer->extension != m_inputOpcode)
+                return false;
+            const bool withQt = pointer->deviceid != pointer->sourceid;
+            if (pointer->event_type == XInputButtonPress)
+                pressed(pointer->event, pointer->detail, pointer->time, withQt);
+            else if (withQt
+                && (pointer->event_type == XInputButtonRelease
+                    || pointer->event_type == XInputMotion))
+                pointerWentOn(pointer->time);
             return false;
         }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
@@ -87,6 +141,50 @@ public:
     }
 
 private:
+    // A press as a device tells it; withQt for Qt's.
+    void pressed(xcb_window_t id, uint32_t button, xcb_timestamp_t time, bool withQt)
+    {
+        // The wheel's turns, which Qt makes no press of.
+        constexpr uint32_t FirstWheel = 4, LastWheel = 7;
+        if (button >= FirstWheel && button <= LastWheel)
+            return;
+        if (withQt) {
+            const auto told = std::find(m_forQt.begin(), m_forQt.end(), time);
+            if (told != m_forQt.end()) {
+                m_forQt.erase(told);
+                m_taker.clickForQt(time, true);
+                return;
+            }
+            pointerWentOn(time);
+        }
+        // Told by the other device already.
+        if (time == m_lastPress)
+            return;
+        m_lastPress = time;
+        QWidget *window = QWidget::find(WId(id));
+        if (!window)
+            return;
+        if (!withQt) {
+            // Qt's event of it is to come; a few at most are ever awaited.
+            if (m_forQt.size() == 8) {
+                m_taker.clickForQt(m_forQt.front(), false);
+                m_forQt.pop_front();
+            }
+            m_forQt.push_back(time);
+        }
+        m_taker.click(window->window(), time, withQt);
+    }
+
+    // An event of the pointer Qt reads, later than a press Qt's event of which was awaited:
+    // the pointer went on without it (the manager kept the click).
+    void pointerWentOn(xcb_timestamp_t time)
+    {
+        while (!m_forQt.isEmpty() && m_forQt.front() < time) {
+            m_taker.clickForQt(m_forQt.front(), false);
+            m_forQt.pop_front();
+        }
+    }
+
     // The key of an X key code as the keyboard map gives it. False for a code without one.
     bool convert(xcb_keycode_t code, uint16_t state, TypedKey &key, bool &modifierOnly) const
     {
@@ -185,6 +283,11 @@ private:
     QList<xcb_keysym_t> m_keysyms;
     xcb_keycode_t m_firstCode = 0;
     uint8_t m_perCode = 0;
+    uint8_t m_inputOpcode = 0;
+    // The presses told by the device under the pointer whose event from the pointer (Qt's)
+    // is still to come, oldest first; the last press told.
+    QList<xcb_timestamp_t> m_forQt;
+    xcb_timestamp_t m_lastPress = XCB_CURRENT_TIME;
     QSet<xcb_keycode_t> m_passedCodes;
     QSet<xcb_keycode_t> m_takenCodes;
     bool m_altAlone = false;

@@ -31,6 +31,13 @@ struct XKeyTaker
     std::function<bool(const TypedKey &key, bool menuKey, bool modifierOnly)> key;
     // Alt pressed and let go with no key between, its press taken.
     std::function<void(QWidget *window)> altAlone;
+    // A mouse button pressed on a window of the till, read between the keys from the first
+    // device that tells it; time is the display's time of the press, which Qt's press carries
+    // too. withQt: Qt has the press now; else a window manager's grab holds Qt's back while
+    // it acts on the click, and clickForQt tells later whether it comes (read now) or not
+    // (the manager kept it: the pointer went on without it).
+    std::function<void(QWidget *window, quint64 time, bool withQt)> click;
+    std::function<void(quint64 time, bool comes)> clickForQt;
 };
 
 // On X only (nothing elsewhere): the keys read for the till go to taker.

@@ -71,6 +71,7 @@ const QString CardTitle = QStringLiteral("^카드승인");
 const QString PrintChoiceTitle = QStringLiteral("^영수증 출력 선택$");
 const QString HeldListTitle = QStringLiteral("^대기 전표 조회$");
 const QString ApprovalWaitTitle = QStringLiteral("^카드승인 \\(IC\\)$");
+const QString GoodsRegistrationTitle = QStringLiteral("^상품신규등록$");
 
 // Action-log kinds (PosLogs.PlgSel) the steps wait on.
 constexpr int LogSale = 1;
@@ -501,8 +502,9 @@ protected:
         return QStringLiteral("xdisplay") + QLatin1String(file);
     }
 
-    // A number read from a database of the home folder (local.db or main.db); -1 when not read.
-    qint64 number(const char *file, const QString &sql)
+    // The first value read from a database of the home folder (local.db or main.db); invalid
+    // when not read.
+    QVariant value(const char *file, const QString &sql)
     {
         const QString name = connectionName(file);
         QSqlDatabase db = QSqlDatabase::contains(name)
@@ -512,12 +514,19 @@ protected:
             db.setDatabaseName(m_home.filePath(QLatin1String(file)));
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
             if (!db.open())
-                return -1;
+                return {};
         }
         QSqlQuery query(db);
         if (!query.exec(sql) || !query.next())
-            return -1;
-        return query.value(0).toLongLong();
+            return {};
+        return query.value(0);
+    }
+
+    // A number read from a database of the home folder; -1 when not read.
+    qint64 number(const char *file, const QString &sql)
+    {
+        const QVariant read = value(file, sql);
+        return read.isValid() ? read.toLongLong() : -1;
     }
 
     // On-line the action log is kept on the main database.
@@ -860,6 +869,109 @@ protected:
             1)
             << "a key typed behind a click reached another box";
     }
+
+    // The goods registration filled in by clicks, box after box and on to "확인", each click
+    // followed at once by its text at 1 ms a key: with no pause or 0.3 s between boxes; with
+    // the till stopped while the whole form is typed (a loaded machine), so that it reads the
+    // clicks and the keys before and behind them at once; under a manager, with the manager
+    // stopped a moment at each click, which holds the till's press back (openbox acts on a
+    // click first) while the keys behind it reach the till. Every key reaches the box clicked
+    // before it, and the goods is stored as typed.
+    void goodsRegistrationByClicks()
+    {
+        ASSERT_NO_FATAL_FAILURE(logOn());
+        click(997, 41); // the tool buttons
+        enum class Stopped { None, Till, Manager };
+        const struct
+        {
+            const char *name;
+            int pauseMs;
+            Stopped stopped;
+        } cases[] = {{"no pause", 0, Stopped::None}, {"0.3 s between boxes", 300, Stopped::None},
+            {"no pause, the till stopped", 0, Stopped::Till},
+            {"0.3 s between boxes, the till stopped", 300, Stopped::Till},
+            {"the manager stopped 0.5 s at each click", 0, Stopped::Manager}};
+        const bool manager = m_manager.state() == QProcess::Running;
+        int made = 0;
+        for (const auto &c : cases) {
+            if (c.stopped == Stopped::Manager && !manager)
+                continue;
+            SCOPED_TRACE(c.name);
+            ++made;
+            QThread::msleep(300);
+            click(559, 726); // "GI"
+            const QString form = waitWindow(GoodsRegistrationTitle);
+            ASSERT_FALSE(form.isEmpty()) << "no goods registration";
+            const QString barcode = QStringLiteral("880999908630%1").arg(made);
+            const QString name = QStringLiteral("goods%1n").arg(made);
+            const QString spec = QStringLiteral("s%1").arg(made);
+            // The boxes' places in the window (the till's layout), not all in their order,
+            // and "확인".
+            const struct
+            {
+                int x, y;
+                QString text;
+            } boxes[] = {{213, 85, barcode}, {348, 131, name}, {348, 223, QStringLiteral("6")},
+                {348, 315, QStringLiteral("2500")}, {348, 177, spec}, {391, 667, QString()}};
+            QList<QStringList> steps;
+            for (const auto &box : boxes) {
+                QStringList step {QStringLiteral("mousemove"), QStringLiteral("--window"), form,
+                    QString::number(box.x), QString::number(box.y), QStringLiteral("click"),
+                    QStringLiteral("1")};
+                if (!box.text.isEmpty())
+                    step << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("1");
+                for (const QChar character : box.text)
+                    step << QString(character);
+                if (c.pauseMs && !box.text.isEmpty())
+                    step << QStringLiteral("sleep") << QString::number(c.pauseMs / 1000.0);
+                steps << step;
+            }
+            const auto typed = [&](const QStringList &stream) {
+                bool ok = false;
+                xdotool(stream, StepWaitMs, &ok);
+                return ok;
+            };
+            if (c.stopped == Stopped::Manager) {
+                const pid_t openbox = pid_t(m_manager.processId());
+                for (const QStringList &step : steps) {
+                    ASSERT_EQ(::kill(openbox, SIGSTOP), 0);
+                    const bool ok = typed(step);
+                    QThread::msleep(500);
+                    ASSERT_EQ(::kill(openbox, SIGCONT), 0);
+                    ASSERT_TRUE(ok);
+                    // The press let go before the pointer is moved on: a press the display
+                    // holds takes the pointer's place at its letting go.
+                    QThread::msleep(1000);
+                }
+            } else {
+                QStringList stream;
+                for (const QStringList &step : steps)
+                    stream << step;
+                const pid_t till = pid_t(m_program.processId());
+                if (c.stopped == Stopped::Till) {
+                    ASSERT_EQ(::kill(till, SIGSTOP), 0);
+                }
+                const bool ok = typed(stream);
+                if (c.stopped == Stopped::Till) {
+                    ASSERT_EQ(::kill(till, SIGCONT), 0);
+                }
+                ASSERT_TRUE(ok);
+            }
+            const bool closed = waitGone(GoodsRegistrationTitle);
+            shot(QStringLiteral("goods-registration-clicked-and-typed"));
+            const QString stored = QStringLiteral("%1|%2|%3|%4|%5").arg(barcode, name, spec,
+                QStringLiteral("6"), QStringLiteral("2500"));
+            EXPECT_EQ(value("main.db",
+                          QStringLiteral("Select GcdBarcode || '|' || GcdName || '|' || GcdKyg || "
+                                         "'|' || GcdBoxSu || '|' || GcdMech From GdsCode Where "
+                                         "rowid = (Select Max(rowid) From GdsCode)"))
+                          .toString()
+                          .toStdString(),
+                stored.toStdString())
+                << "a key typed before or behind a click reached another box";
+            ASSERT_TRUE(closed) << "the registration stays (a box it needs was left empty)";
+        }
+    }
 };
 
 const QString RemoteSupportTitle = QStringLiteral("^원격제어$");
@@ -1110,6 +1222,18 @@ TEST_F(XDisplayKeys, KeysTypedRightAfterAClickReachTheBoxClickedUnderAWindowMana
     ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     clickIntoBoxesThenKeysAtOnce();
+}
+
+TEST_F(XDisplayKeys, GoodsRegistrationFilledByClicksIsStoredAsTyped)
+{
+    goodsRegistrationByClicks();
+}
+
+TEST_F(XDisplayKeys, GoodsRegistrationFilledByClicksIsStoredAsTypedUnderAWindowManager)
+{
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
+    ASSERT_FALSE(HasFailure());
+    goodsRegistrationByClicks();
 }
 
 // Three of the same goods then another in one stream at a scanner's pace: the fourth scan's
