@@ -676,7 +676,7 @@ private:
             if (read == m_queue.end())
                 return false;
             read->click->handed = true;
-            if (read == m_queue.begin() && !opening(read->window)) {
+            if (read == m_queue.begin()) {
                 m_queue.pop_front();
                 // The keys behind it once it has moved the focus.
                 schedulePump();
@@ -717,16 +717,6 @@ private:
         m_replaying = nullptr;
     }
 
-    // A window of the till on its way up: the keys for it wait for its activation, which
-    // sets its first box, and a click into it waits with them, so that the box clicked stays.
-    bool opening(const QWidget *window)
-    {
-        const Window *tracked = trackedOf(window);
-        return tracked
-            && (tracked->state == Window::Made || tracked->state == Window::Opening
-                || tracked->state == Window::CloseOnReady);
-    }
-
     void schedulePump()
     {
         if (m_pumpScheduled)
@@ -744,8 +734,8 @@ private:
         std::erase_if(m_windows, [](const Window &tracked) { return !tracked.window; });
         while (!m_queue.empty()) {
             if (const std::shared_ptr<Click> click = m_queue.front().click) {
-                // Its press still on its way through Qt, or its window opening.
-                if (!click->handed || opening(m_queue.front().window))
+                // Its press still on its way through Qt.
+                if (!click->handed)
                     return;
                 const QPointer<QWidget> clicked = m_queue.front().window;
                 m_queue.pop_front();

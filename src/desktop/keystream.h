@@ -14,9 +14,8 @@ class QWidget;
 // A click read from the display (a mouse button's press on a window of the till) takes its
 // place among the keys: the keys read after it wait until Qt has handed its press on (the
 // focus in the box clicked), and a press Qt hands on while keys read before it still wait is
-// held, with the rest of the click, until they are handed on. A click into a window still
-// opening waits with its keys for its activation, which would set its first box over the one
-// clicked. A click whose window a window opened meanwhile blocks is dropped, as Qt drops it.
+// held, with the rest of the click, until they are handed on. A click whose window a window
+// opened meanwhile blocks is dropped, as Qt drops it.
 // A window manager that acts on a click first (openbox) holds Qt's press back a while, not
 // the keys typed behind it: the click takes its place when the device under the pointer tells
 // it, and its keys wait for Qt's press until the pointer goes on without it (3 s at most).
