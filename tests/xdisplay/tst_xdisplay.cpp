@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -103,6 +104,7 @@ class XDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
+        startLoad();
         m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         if (m_xvfb.isEmpty() || m_xdotool.isEmpty())
@@ -165,6 +167,30 @@ protected:
                 QSqlDatabase::removeDatabase(name);
         }
         qunsetenv("ZEMPOS_HOME");
+        stopLoad();
+    }
+
+    // ZEMPOS_X_LOAD=N: N busy loops beside the case for its whole length, as on a loaded till,
+    // where the races between the till, the display and another program show.
+    void startLoad()
+    {
+        const int loops = qEnvironmentVariableIntValue("ZEMPOS_X_LOAD");
+        m_loadStop = false;
+        for (int i = 0; i < loops; ++i) {
+            m_load.emplace_back([this] {
+                volatile unsigned spin = 0;
+                while (!m_loadStop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+        }
+    }
+
+    void stopLoad()
+    {
+        m_loadStop = true;
+        for (std::thread &loop : m_load)
+            loop.join();
+        m_load.clear();
     }
 
     // Openbox on the display, as a till with a desktop runs it; false when not installed.
@@ -588,6 +614,8 @@ protected:
     QString m_shots;
     int m_shot = 0;
     std::set<std::string> m_seen;
+    std::vector<std::thread> m_load;
+    std::atomic<bool> m_loadStop {false};
 };
 
 } // namespace
