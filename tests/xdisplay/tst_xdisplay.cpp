@@ -2755,12 +2755,25 @@ protected:
     }
 
     // A double click on the window's title bar, above its client's middle: openbox's
-    // toggle between maximized and the window's own size.
-    void doubleClickTitleBar(const Framed &window)
+    // toggle between maximized and the window's own size. The window as it is then. On a
+    // loaded machine openbox may read the two clicks further apart than its double-click
+    // time, as two single clicks that leave the window as it was: then they are clicked again.
+    Framed toggleByTitleBar(const QString &id, Framed window)
     {
-        xdotool({QStringLiteral("mousemove"), QString::number(window.client.center().x()),
-            QString::number(window.client.top() - window.edges.top() / 2), QStringLiteral("click"),
-            QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        const bool maximized = window.maximized;
+        for (int tries = 0; tries < 3 && window.maximized == maximized; ++tries) {
+            xdotool({QStringLiteral("mousemove"), QString::number(window.client.center().x()),
+                QString::number(window.client.top() - window.edges.top() / 2),
+                QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                QStringLiteral("1")});
+            (void)waitFor(
+                [&] {
+                    window = framed(id);
+                    return window.maximized != maximized;
+                },
+                5000);
+        }
+        return window;
     }
 
     // The window with that title, opened maximized, is restored and maximized again twice
@@ -2768,27 +2781,27 @@ protected:
     void restoreAndMaximize(const char *what, const QString &title)
     {
         SCOPED_TRACE(what);
-        ASSERT_TRUE(waitShown(title)) << "no window";
+        ASSERT_TRUE(waitShown(title)) << "no window" << shownNow();
         const QString id = windowNamed(title);
         Framed window;
         ASSERT_TRUE(waitFor([&] { return fillsWorkArea(window = framed(id)); }, StepWaitMs))
             << "opened at " << text(window.client) << ", not maximized over the work area";
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
-            doubleClickTitleBar(window);
+            window = toggleByTitleBar(id, window);
             (void)waitFor(
                 [&] {
                     window = framed(id);
                     return restoredOnScreen(window);
                 },
-                5000);
+                StepWaitMs);
             ASSERT_FALSE(window.maximized) << "the double click did not restore it";
             shot(QStringLiteral("restored"));
             EXPECT_TRUE(TillScreen.contains(window.client))
                 << "restored at " << text(window.client) << ", its bottom is below the screen";
             checkFrames("restored");
-            doubleClickTitleBar(window);
-            EXPECT_TRUE(waitFor([&] { return fillsWorkArea(window = framed(id)); }, 5000))
+            window = toggleByTitleBar(id, window);
+            EXPECT_TRUE(waitFor([&] { return fillsWorkArea(window = framed(id)); }, StepWaitMs))
                 << "maximized again at " << text(window.client) << " (title bar "
                 << window.edges.top() << "), not over the work area";
             shot(QStringLiteral("maximized-again"));
