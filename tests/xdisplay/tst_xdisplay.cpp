@@ -1210,6 +1210,11 @@ protected:
         qint64 receipts; // sales receipts printed
         qint64 cards; // of the sales, paid by card
         qint64 cashReceipts; // cash receipts issued
+        // Once the keys above have opened that window: these keys typed into the till
+        // stopped (as a busy one), so that it reads them all at once as it runs on, each
+        // behind a key that opens a window before that window is up.
+        QString windowUp = QString();
+        QStringList intoStopped = QStringList();
     };
     void typeAhead(const std::vector<TypedAhead> &cases);
 
@@ -1284,8 +1289,17 @@ protected:
 
     void TearDown() override
     {
+        if (m_stopped)
+            ::kill(pid_t(m_program.processId()), SIGCONT);
         letMainDatabaseGo();
         XDisplayKeys::TearDown();
+    }
+
+    // The till stopped (SIGSTOP) as a hung or a busy one, or let go on (SIGCONT).
+    void stopProgram(int signal)
+    {
+        ASSERT_EQ(::kill(pid_t(m_program.processId()), signal), 0);
+        m_stopped = signal == SIGSTOP;
     }
 
     // The sales paid wholly by card, and the cash receipts issued, once the main database
@@ -1333,6 +1347,7 @@ protected:
     // What they were, for a failure's message.
     std::string m_mainWindowsShown;
     QSqlDatabase m_holder;
+    bool m_stopped = false;
 };
 
 } // namespace
@@ -1538,6 +1553,10 @@ void XDisplayScans::approvalAndMenuItemCases()
             menuItem(zemtest::AboutBoxKeys) + scan(other), 0, 1, 0, 0, 0, 0},
         {"the first utility by Enter, closed by Esc, a scan behind",
             menuItem(zemtest::FirstUtilityKeys) + scan(third), 0, 1, 0, 0, 0, 0},
+        {"by card: the approval's Enter, the next Enter and PageUp read at once, a scan behind",
+            {QStringLiteral("space"), QStringLiteral("F2")}, 0, 1, 1, 1, 1, 0, PaymentTitle,
+            QStringList {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Prior")}
+                + scan(repeated)},
     });
 }
 
@@ -1553,18 +1572,31 @@ void XDisplayScans::typeAhead(const std::vector<TypedAhead> &cases)
     ASSERT_NO_FATAL_FAILURE(ringUp(other, lines++));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList keys;
-        for (const QString &key : c.keys) {
-            const bool code = !key.isEmpty() && key.at(0).isDigit();
-            if (code) {
-                for (const QChar digit : key)
-                    keys << QString(digit);
-            } else {
-                keys << key;
+        const auto keysOf = [](const QStringList &typed) {
+            QStringList keys;
+            for (const QString &key : typed) {
+                const bool code = !key.isEmpty() && key.at(0).isDigit();
+                if (code) {
+                    for (const QChar digit : key)
+                        keys << QString(digit);
+                } else {
+                    keys << key;
+                }
             }
-        }
+            return keys;
+        };
         const qint64 printedBefore = receipt.exists() ? receipt.size() : 0;
-        typeFast(keys, c.holdMs);
+        typeFast(keysOf(c.keys), c.holdMs);
+        if (!c.windowUp.isEmpty()) {
+            // Not yet placed under a manager: where it lies is not asked.
+            ASSERT_TRUE(waitFor([&] { return visible(c.windowUp); }, WindowWaitMs))
+                << "no window" << shownNow();
+            // Its keys read meanwhile on a quiet machine.
+            QThread::msleep(1000);
+            ASSERT_NO_FATAL_FAILURE(stopProgram(SIGSTOP));
+            typeFast(keysOf(c.intoStopped));
+            ASSERT_NO_FATAL_FAILURE(stopProgram(SIGCONT));
+        }
         lines += c.lines;
         sales += c.sales;
         cards += c.cards;
@@ -1633,8 +1665,6 @@ protected:
     {
         if (m_scanner >= 0)
             ::close(m_scanner);
-        if (m_stopped)
-            ::kill(pid_t(m_program.processId()), SIGCONT);
         if (m_other.state() != QProcess::NotRunning) {
             m_other.kill();
             m_other.waitForFinished(5000);
@@ -1703,12 +1733,6 @@ protected:
             },
             StepWaitMs))
             << "the till did not get the focus back";
-    }
-
-    void stopProgram(int signal)
-    {
-        ASSERT_EQ(::kill(pid_t(m_program.processId()), signal), 0);
-        m_stopped = signal == SIGSTOP;
     }
 
     // Another program's active grab of the whole keyboard, tried for 3 s: what it said.
@@ -1995,7 +2019,6 @@ protected:
     QProcess m_other;
     QString m_otherWindow;
     QByteArray m_otherSaid;
-    bool m_stopped = false;
     int m_scanner = -1;
 };
 
