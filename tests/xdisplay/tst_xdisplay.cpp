@@ -216,6 +216,19 @@ protected:
         return true;
     }
 
+    // The log-on window of a till just started holds the display's focus, which it gets as it
+    // maps: keys typed before that (a while on a loaded machine) reach no window of the till.
+    void waitLogOnFocus()
+    {
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const QString id = windowNamed(LogOnTitle);
+                return !id.isEmpty() && focusedWindow() == id;
+            },
+            WindowWaitMs))
+            << "the log-on window does not get the display's focus" << shownNow();
+    }
+
     // The demo cashier's log-on typed from the ID box: the ID, the password, then "확인".
     void typeLogOn()
     {
@@ -631,6 +644,7 @@ TEST_F(XDisplay, SettingsWindowFitsAndEscLeavesIt)
 
     startProgram();
     ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
     shot(QStringLiteral("logon"));
     // From the ID box along the tab order (password, the on-line/off-line choice, "확인",
     // "취소") to the settings button "S".
@@ -658,6 +672,7 @@ TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
 {
     startProgram();
     ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
     shot(QStringLiteral("logon"));
     typeLogOn();
     ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
@@ -757,6 +772,7 @@ TEST_F(XDisplay, BusyMainDatabaseLosesNoTypedKeyNorActionRow)
 {
     startProgram();
     ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
     typeLogOn();
     ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
     ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
@@ -809,7 +825,7 @@ protected:
     void logOnFromIdBox()
     {
         typeLogOn();
-        ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
+        ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window" << shownNow();
         ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
     }
 
@@ -817,6 +833,7 @@ protected:
     {
         startProgram();
         ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+        ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
         logOnFromIdBox();
     }
 
@@ -926,6 +943,7 @@ TEST_F(XDisplayKeys, WrongSupervisorCodeThenLogOnByKeys)
 {
     startProgram();
     ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
     // From the ID box along the tab order to the settings button "S".
     for (int i = 0; i < 5; ++i)
         key(QStringLiteral("Tab"));
@@ -2688,6 +2706,7 @@ protected:
     void openSettings()
     {
         ASSERT_TRUE(waitShown(LogOnTitle)) << "no log-on window";
+        ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
         for (int i = 0; i < 5; ++i)
             key(QStringLiteral("Tab"));
         key(QStringLiteral("space"));
@@ -2699,8 +2718,9 @@ protected:
     void logOn()
     {
         ASSERT_TRUE(waitShown(LogOnTitle)) << "no log-on window";
+        ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
         typeLogOn();
-        ASSERT_TRUE(waitShown(MainTitle)) << "no main window";
+        ASSERT_TRUE(waitShown(MainTitle)) << "no main window" << shownNow();
         ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
     }
 
