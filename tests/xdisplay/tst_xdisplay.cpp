@@ -3145,6 +3145,19 @@ TEST_F(XDisplayLayout, UnderAWindowManagerRestoredWindowsFitAndMaximizedOnesFill
         key(QStringLiteral("alt+F4"));
         ASSERT_TRUE(waitGone(window.title)) << window.what << " stays after Alt+F4";
     }
+    // The payment window opens at its own size, narrowed so that its frame fits the screen:
+    // maximized by its title bar it still fills the work area.
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+    key(QStringLiteral("space"));
+    ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
+    const QString id = windowNamed(PaymentTitle);
+    Framed payment;
+    ASSERT_TRUE(waitFor([&] { return restoredOnScreen(payment = framed(id)); }, StepWaitMs))
+        << "the payment window opened at " << text(payment.client);
+    payment = toggleByTitleBar(id, payment);
+    EXPECT_TRUE(waitFor([&] { return fillsWorkArea(payment = framed(id)); }, StepWaitMs))
+        << "the payment window maximized at " << text(payment.client) << " (title bar "
+        << payment.edges.top() << "), not over the work area";
 }
 
 // With no window manager a lookup that centres itself over the sales window opens under
