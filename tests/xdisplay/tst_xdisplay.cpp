@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -104,6 +105,7 @@ class XDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
+        startLoad();
         m_xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         if (m_xvfb.isEmpty() || m_xdotool.isEmpty())
@@ -166,6 +168,30 @@ protected:
                 QSqlDatabase::removeDatabase(name);
         }
         qunsetenv("ZEMPOS_HOME");
+        stopLoad();
+    }
+
+    // ZEMPOS_X_LOAD=N: N busy loops beside the case for its whole length, as on a loaded till,
+    // where the races between the till, the display and another program show.
+    void startLoad()
+    {
+        const int loops = qEnvironmentVariableIntValue("ZEMPOS_X_LOAD");
+        m_loadStop = false;
+        for (int i = 0; i < loops; ++i) {
+            m_load.emplace_back([this] {
+                volatile unsigned spin = 0;
+                while (!m_loadStop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+        }
+    }
+
+    void stopLoad()
+    {
+        m_loadStop = true;
+        for (std::thread &loop : m_load)
+            loop.join();
+        m_load.clear();
     }
 
     // Openbox on the display, as a till with a desktop runs it; false when not installed.
@@ -189,6 +215,19 @@ protected:
             StepWaitMs))
             << "openbox does not manage the display";
         return true;
+    }
+
+    // The log-on window of a till just started holds the display's focus, which it gets as it
+    // maps: keys typed before that (a while on a loaded machine) reach no window of the till.
+    void waitLogOnFocus()
+    {
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const QString id = windowNamed(LogOnTitle);
+                return !id.isEmpty() && focusedWindow() == id;
+            },
+            WindowWaitMs))
+            << "the log-on window does not get the display's focus" << shownNow();
     }
 
     // The demo cashier's log-on typed from the ID box: the ID, the password, then "확인".
@@ -225,10 +264,12 @@ protected:
                 continue;
             m_server.setProgram(m_xvfb);
             // No reset when the last client leaves: a program connecting meanwhile (after
-            // a probe here) would find no display.
+            // a probe here) would find no display. No auto-repeat: on a loaded machine
+            // xdotool can hold a key longer than the repeat delay, and the display typed it
+            // again (the other program got "34444567" of "34567").
             m_server.setArguments({m_display, QStringLiteral("-screen"), QStringLiteral("0"),
                 QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                QStringLiteral("-noreset")});
+                QStringLiteral("-noreset"), QStringLiteral("-r")});
             m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             m_server.start();
             if (!m_server.waitForStarted(10000))
@@ -597,6 +638,8 @@ protected:
     QString m_shots;
     int m_shot = 0;
     std::set<std::string> m_seen;
+    std::vector<std::thread> m_load;
+    std::atomic<bool> m_loadStop {false};
 };
 
 } // namespace
@@ -612,6 +655,7 @@ TEST_F(XDisplay, SettingsWindowFitsAndEscLeavesIt)
 
     startProgram();
     ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
     shot(QStringLiteral("logon"));
     // From the ID box along the tab order (password, the on-line/off-line choice, "확인",
     // "취소") to the settings button "S".
@@ -639,6 +683,7 @@ TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
 {
     startProgram();
     ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
     shot(QStringLiteral("logon"));
     typeLogOn();
     ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
@@ -738,6 +783,7 @@ TEST_F(XDisplay, BusyMainDatabaseLosesNoTypedKeyNorActionRow)
 {
     startProgram();
     ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
     typeLogOn();
     ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
     ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
@@ -790,7 +836,7 @@ protected:
     void logOnFromIdBox()
     {
         typeLogOn();
-        ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window";
+        ASSERT_FALSE(waitWindow(MainTitle).isEmpty()) << "no main window" << shownNow();
         ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
     }
 
@@ -798,6 +844,7 @@ protected:
     {
         startProgram();
         ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+        ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
         logOnFromIdBox();
     }
 
@@ -1010,6 +1057,7 @@ TEST_F(XDisplayKeys, WrongSupervisorCodeThenLogOnByKeys)
 {
     startProgram();
     ASSERT_FALSE(waitWindow(LogOnTitle).isEmpty()) << "no log-on window";
+    ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
     // From the ID box along the tab order to the settings button "S".
     for (int i = 0; i < 5; ++i)
         key(QStringLiteral("Tab"));
@@ -1306,6 +1354,11 @@ protected:
         qint64 receipts; // sales receipts printed
         qint64 cards; // of the sales, paid by card
         qint64 cashReceipts; // cash receipts issued
+        // Once the keys above have opened that window: these keys typed into the till
+        // stopped (as a busy one), so that it reads them all at once as it runs on, each
+        // behind a key that opens a window before that window is up.
+        QString windowUp = QString();
+        QStringList intoStopped = QStringList();
     };
     void typeAhead(const std::vector<TypedAhead> &cases);
 
@@ -1380,8 +1433,17 @@ protected:
 
     void TearDown() override
     {
+        if (m_stopped)
+            ::kill(pid_t(m_program.processId()), SIGCONT);
         letMainDatabaseGo();
         XDisplayKeys::TearDown();
+    }
+
+    // The till stopped (SIGSTOP) as a hung or a busy one, or let go on (SIGCONT).
+    void stopProgram(int signal)
+    {
+        ASSERT_EQ(::kill(pid_t(m_program.processId()), signal), 0);
+        m_stopped = signal == SIGSTOP;
     }
 
     // The sales paid wholly by card, and the cash receipts issued, once the main database
@@ -1429,6 +1491,7 @@ protected:
     // What they were, for a failure's message.
     std::string m_mainWindowsShown;
     QSqlDatabase m_holder;
+    bool m_stopped = false;
 };
 
 } // namespace
@@ -1634,6 +1697,10 @@ void XDisplayScans::approvalAndMenuItemCases()
             menuItem(zemtest::AboutBoxKeys) + scan(other), 0, 1, 0, 0, 0, 0},
         {"the first utility by Enter, closed by Esc, a scan behind",
             menuItem(zemtest::FirstUtilityKeys) + scan(third), 0, 1, 0, 0, 0, 0},
+        {"by card: the approval's Enter, the next Enter and PageUp read at once, a scan behind",
+            {QStringLiteral("space"), QStringLiteral("F2")}, 0, 1, 1, 1, 1, 0, PaymentTitle,
+            QStringList {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Prior")}
+                + scan(repeated)},
     });
 }
 
@@ -1649,18 +1716,31 @@ void XDisplayScans::typeAhead(const std::vector<TypedAhead> &cases)
     ASSERT_NO_FATAL_FAILURE(ringUp(other, lines++));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList keys;
-        for (const QString &key : c.keys) {
-            const bool code = !key.isEmpty() && key.at(0).isDigit();
-            if (code) {
-                for (const QChar digit : key)
-                    keys << QString(digit);
-            } else {
-                keys << key;
+        const auto keysOf = [](const QStringList &typed) {
+            QStringList keys;
+            for (const QString &key : typed) {
+                const bool code = !key.isEmpty() && key.at(0).isDigit();
+                if (code) {
+                    for (const QChar digit : key)
+                        keys << QString(digit);
+                } else {
+                    keys << key;
+                }
             }
-        }
+            return keys;
+        };
         const qint64 printedBefore = receipt.exists() ? receipt.size() : 0;
-        typeFast(keys, c.holdMs);
+        typeFast(keysOf(c.keys), c.holdMs);
+        if (!c.windowUp.isEmpty()) {
+            // Not yet placed under a manager: where it lies is not asked.
+            ASSERT_TRUE(waitFor([&] { return visible(c.windowUp); }, WindowWaitMs))
+                << "no window" << shownNow();
+            // Its keys read meanwhile on a quiet machine.
+            QThread::msleep(1000);
+            ASSERT_NO_FATAL_FAILURE(stopProgram(SIGSTOP));
+            typeFast(keysOf(c.intoStopped));
+            ASSERT_NO_FATAL_FAILURE(stopProgram(SIGCONT));
+        }
         lines += c.lines;
         sales += c.sales;
         cards += c.cards;
@@ -1729,8 +1809,6 @@ protected:
     {
         if (m_scanner >= 0)
             ::close(m_scanner);
-        if (m_stopped)
-            ::kill(pid_t(m_program.processId()), SIGCONT);
         if (m_other.state() != QProcess::NotRunning) {
             m_other.kill();
             m_other.waitForFinished(5000);
@@ -1799,12 +1877,6 @@ protected:
             },
             StepWaitMs))
             << "the till did not get the focus back";
-    }
-
-    void stopProgram(int signal)
-    {
-        ASSERT_EQ(::kill(pid_t(m_program.processId()), signal), 0);
-        m_stopped = signal == SIGSTOP;
     }
 
     // Another program's active grab of the whole keyboard, tried for 3 s: what it said.
@@ -2091,7 +2163,6 @@ protected:
     QProcess m_other;
     QString m_otherWindow;
     QByteArray m_otherSaid;
-    bool m_stopped = false;
     int m_scanner = -1;
 };
 
@@ -2761,6 +2832,7 @@ protected:
     void openSettings()
     {
         ASSERT_TRUE(waitShown(LogOnTitle)) << "no log-on window";
+        ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
         for (int i = 0; i < 5; ++i)
             key(QStringLiteral("Tab"));
         key(QStringLiteral("space"));
@@ -2772,8 +2844,9 @@ protected:
     void logOn()
     {
         ASSERT_TRUE(waitShown(LogOnTitle)) << "no log-on window";
+        ASSERT_NO_FATAL_FAILURE(waitLogOnFocus());
         typeLogOn();
-        ASSERT_TRUE(waitShown(MainTitle)) << "no main window";
+        ASSERT_TRUE(waitShown(MainTitle)) << "no main window" << shownNow();
         ASSERT_TRUE(waitLog(LogStart, 1)) << "the main window did not start";
     }
 
@@ -2851,12 +2924,25 @@ protected:
     }
 
     // A double click on the window's title bar, above its client's middle: openbox's
-    // toggle between maximized and the window's own size.
-    void doubleClickTitleBar(const Framed &window)
+    // toggle between maximized and the window's own size. The window as it is then. On a
+    // loaded machine openbox may read the two clicks further apart than its double-click
+    // time, as two single clicks that leave the window as it was: then they are clicked again.
+    Framed toggleByTitleBar(const QString &id, Framed window)
     {
-        xdotool({QStringLiteral("mousemove"), QString::number(window.client.center().x()),
-            QString::number(window.client.top() - window.edges.top() / 2), QStringLiteral("click"),
-            QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        const bool maximized = window.maximized;
+        for (int tries = 0; tries < 3 && window.maximized == maximized; ++tries) {
+            xdotool({QStringLiteral("mousemove"), QString::number(window.client.center().x()),
+                QString::number(window.client.top() - window.edges.top() / 2),
+                QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                QStringLiteral("1")});
+            (void)waitFor(
+                [&] {
+                    window = framed(id);
+                    return window.maximized != maximized;
+                },
+                5000);
+        }
+        return window;
     }
 
     // The window with that title, opened maximized, is restored and maximized again twice
@@ -2864,27 +2950,27 @@ protected:
     void restoreAndMaximize(const char *what, const QString &title)
     {
         SCOPED_TRACE(what);
-        ASSERT_TRUE(waitShown(title)) << "no window";
+        ASSERT_TRUE(waitShown(title)) << "no window" << shownNow();
         const QString id = windowNamed(title);
         Framed window;
         ASSERT_TRUE(waitFor([&] { return fillsWorkArea(window = framed(id)); }, StepWaitMs))
             << "opened at " << text(window.client) << ", not maximized over the work area";
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
-            doubleClickTitleBar(window);
+            window = toggleByTitleBar(id, window);
             (void)waitFor(
                 [&] {
                     window = framed(id);
                     return restoredOnScreen(window);
                 },
-                5000);
+                StepWaitMs);
             ASSERT_FALSE(window.maximized) << "the double click did not restore it";
             shot(QStringLiteral("restored"));
             EXPECT_TRUE(TillScreen.contains(window.client))
                 << "restored at " << text(window.client) << ", its bottom is below the screen";
             checkFrames("restored");
-            doubleClickTitleBar(window);
-            EXPECT_TRUE(waitFor([&] { return fillsWorkArea(window = framed(id)); }, 5000))
+            window = toggleByTitleBar(id, window);
+            EXPECT_TRUE(waitFor([&] { return fillsWorkArea(window = framed(id)); }, StepWaitMs))
                 << "maximized again at " << text(window.client) << " (title bar "
                 << window.edges.top() << "), not over the work area";
             shot(QStringLiteral("maximized-again"));
@@ -3183,6 +3269,19 @@ TEST_F(XDisplayLayout, UnderAWindowManagerRestoredWindowsFitAndMaximizedOnesFill
         key(QStringLiteral("alt+F4"));
         ASSERT_TRUE(waitGone(window.title)) << window.what << " stays after Alt+F4";
     }
+    // The payment window opens at its own size, narrowed so that its frame fits the screen:
+    // maximized by its title bar it still fills the work area.
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000012"), 0));
+    key(QStringLiteral("space"));
+    ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
+    const QString id = windowNamed(PaymentTitle);
+    Framed payment;
+    ASSERT_TRUE(waitFor([&] { return restoredOnScreen(payment = framed(id)); }, StepWaitMs))
+        << "the payment window opened at " << text(payment.client);
+    payment = toggleByTitleBar(id, payment);
+    EXPECT_TRUE(waitFor([&] { return fillsWorkArea(payment = framed(id)); }, StepWaitMs))
+        << "the payment window maximized at " << text(payment.client) << " (title bar "
+        << payment.edges.top() << "), not over the work area";
 }
 
 // With no window manager a lookup that centres itself over the sales window opens under

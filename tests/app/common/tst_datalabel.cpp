@@ -148,7 +148,8 @@ TEST(DataLabel, BannerCutShowsWhatFits)
         label.setText(banner.text);
         const QString shown = label.shownText();
         EXPECT_FALSE(shown.isEmpty());
-        EXPECT_LT(shown.size(), banner.text.size());
+        // Uncut, there is no place of the cut to look at.
+        ASSERT_LT(shown.size(), banner.text.size());
         EXPECT_TRUE(banner.text.startsWith(shown)) << shown.toStdString();
         EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
         if (banner.atWord) {

@@ -499,7 +499,8 @@ TEST_P(SideWrites, HeldSlipHeldOnLineLeavesNothingWaiting)
 
 // A use of the point-up rule sent late (the main database stopped under its sale) adds to
 // its own day's count as it stands then, and leaves a later day's count as it is: the
-// customer gets no premium past the limit of that later day.
+// customer gets no premium past the limit of that later day. Its day is main's as the
+// payment read it, also where the till's clock shows another.
 TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
 {
     const struct
@@ -508,6 +509,7 @@ TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
         const char *saleDate;
         qint32 meanwhile; // the count another checkout left on main before the send
         qint32 after;
+        const char *mainDay = nullptr; // main's as the payment looks; else the sale's
     } cases[] = {
         {"a later day's count", "20240115", 11603, 11603},
         {"another use of the same day", "20240115", 11501, 11502},
@@ -516,6 +518,8 @@ TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
         {"New Year's Day after a December use", "20231231", 10101, 10101},
         {"a December day before a January use", "20240102", 123102, 10201},
         {"a day seven months before", "20240115", 61502, 11501},
+        {"the till's clock a day behind main's", "20240114", 0, 11501, "20240115"},
+        {"the till's clock a day ahead of main's", "20240116", 11501, 11502, "20240115"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -523,8 +527,8 @@ TEST_P(SideWrites, LateUseCountChangesOnlyItsOwnDay)
         buildSale({1, 2});
         gPanChitCs.CstKey = won(Customer);
         gPanChitCs.WrtDate = QString::fromLatin1(c.saleDate);
-        // The payment looks on its sale's day, main's then.
-        zem::setServerDateForTest(QDate::fromString(gPanChitCs.WrtDate, u"yyyyMMdd"));
+        zem::setServerDateForTest(
+            QDate::fromString(QString::fromLatin1(c.mainDay ? c.mainDay : c.saleDate), u"yyyyMMdd"));
         CstPointCalc();
         ASSERT_EQ(gPanChitCs.CstPntUpCnt, won(100)) << "the bonus is granted";
         // Sent days later: a count of a day up to the main database's date may have been
