@@ -142,9 +142,11 @@ protected:
                 && (type == QEvent::ShowToParent || type == QEvent::Move || type == QEvent::Resize
                     || type == QEvent::WindowActivate || type == QEvent::WindowStateChange
                     || type == m_frameEdgesChange)) {
+                // A restore is fitted at its move, resize or frame edges; its state's change
+                // alone calls for none.
                 if (placedByManager(window))
                     leaveLargestSize(window);
-                else
+                else if (type != QEvent::WindowStateChange)
                     fit(window);
             }
         }

@@ -31,8 +31,7 @@ void setPlaceOnScreen(QWidget *window, const QRect &place);
 // the manager draws adds its edges and title bar around the window, so a window as wide or
 // as tall as the screen is made smaller by them and its frame moved onto the screen. Fitted
 // at each move or resize, and again once the manager has activated it (a busy manager can
-// place it after the moves Qt reported), changed its state (a restore may neither move nor
-// resize it) or told its frame's edges, which it does last. A window the manager maximizes
+// place it after the moves Qt reported) or told its frame's edges, which it does last. A window the manager maximizes
 // or shows full screen is its to place: the largest size a fit narrowed is given back, so
 // maximized again it fills the work area. afterFit runs after each fit. On X this follows
 // the manager's frame edges from the first call on. Once per window.
