@@ -224,10 +224,12 @@ protected:
                 continue;
             m_server.setProgram(m_xvfb);
             // No reset when the last client leaves: a program connecting meanwhile (after
-            // a probe here) would find no display.
+            // a probe here) would find no display. No auto-repeat: on a loaded machine
+            // xdotool may let a key go later than the repeat's delay, and the display would
+            // type it twice.
             m_server.setArguments({m_display, QStringLiteral("-screen"), QStringLiteral("0"),
                 QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                QStringLiteral("-noreset")});
+                QStringLiteral("-noreset"), QStringLiteral("-r")});
             m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             m_server.start();
             if (!m_server.waitForStarted(10000))
