@@ -127,6 +127,15 @@ void afterActivationWait(QObject *context, int waitMs, std::function<void()> the
     });
 }
 
+void takeKeysUnactivated(QWidget *window)
+{
+    if (!window || !window->isVisible() || window->isActiveWindow())
+        return;
+    if (keyTraceOn())
+        traceKeys(tracedName(window) + QStringLiteral(" made Qt's active window"));
+    QApplication::setActiveWindow(window);
+}
+
 void keepWindowsActive(QApplication &app)
 {
     installTillFilter(TillFilter::WindowActivation, new ActivationKeeper(&app));

@@ -483,6 +483,7 @@ private:
                     traceKeys(QStringLiteral("%1 not made active in time: takes keys")
                                   .arg(tracedName(window)));
                 late->state = Window::Active;
+                takeKeysUnactivated(window);
                 schedulePump();
             }
         });

@@ -1184,6 +1184,9 @@ protected:
         qint64 receipts; // sales receipts printed
         qint64 cards; // of the sales, paid by card
         qint64 cashReceipts; // cash receipts issued
+        // Under a manager, it is stopped that long from the first key: a loaded one maps and
+        // activates the windows the keys open late.
+        int managerStoppedMs = 0;
     };
     void typeAhead(const std::vector<TypedAhead> &cases);
 
@@ -1429,7 +1432,8 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
 // ahead at 1 ms a key: two menus opened by Alt and their letter in one burst, a scan behind
 // each; a payment to its receipt choice's answer with the next sale's scan right behind it,
 // also behind a scan while the main database is held; a scan right behind a menu opened by
-// Alt and its letter; a scan across two questions and one behind Esc at a question.
+// Alt and its letter; a scan across two questions and one behind Esc at a question; a payment
+// whose windows a loaded manager maps and activates only after the till's wait for it.
 void XDisplayScans::typeAheadCases()
 {
     ASSERT_NO_FATAL_FAILURE(logOn());
@@ -1469,6 +1473,10 @@ void XDisplayScans::typeAheadCases()
             {repeated, QStringLiteral("Return"), QStringLiteral("Escape"), unknown,
                 QStringLiteral("Return"), fourth, QStringLiteral("Return")},
             0, 2, 0, 0, 0, 0},
+        {"a cash payment to its receipt choice's answer while the manager is slow, a scan behind",
+            {QStringLiteral("space"), QStringLiteral("500000"), QStringLiteral("Return"),
+                QStringLiteral("Return"), QStringLiteral("Prior"), other, QStringLiteral("Return")},
+            0, 1, 1, 1, 0, 0, 2500},
     });
     if (HasFailure())
         return;
@@ -1538,7 +1546,16 @@ void XDisplayScans::typeAhead(const std::vector<TypedAhead> &cases)
             }
         }
         const qint64 printedBefore = receipt.exists() ? receipt.size() : 0;
+        const bool stopped = c.managerStoppedMs > 0 && m_manager.state() == QProcess::Running;
+        QElapsedTimer held;
+        held.start();
+        if (stopped)
+            ::kill(pid_t(m_manager.processId()), SIGSTOP);
         typeFast(keys, c.holdMs);
+        if (stopped) {
+            QThread::msleep(ulong(std::max<qint64>(0, c.managerStoppedMs - held.elapsed())));
+            ::kill(pid_t(m_manager.processId()), SIGCONT);
+        }
         lines += c.lines;
         sales += c.sales;
         cards += c.cards;
