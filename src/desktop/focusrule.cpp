@@ -1,5 +1,6 @@
 #include "desktop/focusrule.h"
 
+#include "desktop/keytrace.h"
 #include "desktop/tillfilters.h"
 
 #include <QApplication>
@@ -92,6 +93,9 @@ bool activateTillWindow(QWidget *window)
     if (!window)
         return false;
     if (cashierElsewhere()) {
+        if (keyTraceOn())
+            traceKeys(QStringLiteral("%1 not made active: the cashier works in another program")
+                          .arg(tracedName(window)));
         QApplication::alert(window);
         return false;
     }
@@ -110,6 +114,9 @@ void afterActivationWait(QObject *context, int waitMs, std::function<void()> the
     QTimer::singleShot(waitMs, context, [context, then = std::move(then)]() mutable {
 #ifdef ZEM_HAVE_XCB
         if (focusWatch && focusWatch->settleElsewhere()) {
+            if (keyTraceOn())
+                traceKeys(QStringLiteral("%1 waits for the cashier back from another program")
+                              .arg(tracedName(context)));
             focusWatch->putOff(context, std::move(then));
             return;
         }
@@ -118,6 +125,15 @@ void afterActivationWait(QObject *context, int waitMs, std::function<void()> the
 #endif
         then();
     });
+}
+
+void takeKeysUnactivated(QWidget *window)
+{
+    if (!window || !window->isVisible() || window->isActiveWindow())
+        return;
+    if (keyTraceOn())
+        traceKeys(tracedName(window) + QStringLiteral(" made Qt's active window"));
+    QApplication::setActiveWindow(window);
 }
 
 void keepWindowsActive(QApplication &app)

@@ -33,6 +33,11 @@ bool activateTillWindow(QWidget *window);
 // never give. While the cashier is elsewhere it waits on until the cashier comes back.
 void afterActivationWait(QObject *context, int waitMs, std::function<void()> then);
 
+// A window that takes its keys though the display has not made it active (the wait above ran
+// out) is Qt's active window all the same: its controls learn of the focus only while it is,
+// and the keys move the focus among them (a payment box hands its amount on as it is left).
+void takeKeysUnactivated(QWidget *window);
+
 // Without a window manager nobody activates the window under a modal one that closes: the
 // keys would reach it, but no focus event would. It is activated from now on, as a manager
 // would.

@@ -3,6 +3,7 @@
 #include "desktop/commandguard.h"
 #include "desktop/focusrule.h"
 #include "desktop/keymenus.h"
+#include "desktop/keytrace.h"
 #include "desktop/tillfilters.h"
 #include "desktop/xkeyboard.h"
 
@@ -137,6 +138,9 @@ public:
         m_letGoMenuBar = std::move(letGoMenuBar);
         if (!window) {
             // The sales window goes with the program: what waits for it goes too.
+            if (keyTraceOn() && !m_queue.empty())
+                traceKeys(QStringLiteral("the sales window goes: %1 waiting keys dropped")
+                              .arg(m_queue.size()));
             m_queue.clear();
             m_holding.reset();
             m_releaseTaken.clear();
@@ -211,6 +215,10 @@ public:
     // A key of the program's own, not the cashier's: it reaches to at once, past the queue.
     void sendPast(QWidget *to, QKeyEvent *key)
     {
+        if (keyTraceOn())
+            traceKeys(QStringLiteral("the program's own %1 to %2")
+                          .arg(tracedText(to, key->key(), key->modifiers(), key->text()),
+                              tracedPlace(to)));
         pass(key, to, true);
         QCoreApplication::sendEvent(to, key);
     }
@@ -228,8 +236,11 @@ public:
     // key: its effect is in the state of the key it goes with.
     bool nativeKey(const Key &key, bool menuKey, bool modifierOnly)
     {
-        if (!m_entry)
+        if (!m_entry) {
+            if (keyTraceOn())
+                traceKey(key, QStringLiteral("to Qt: no sales window yet"));
             return false;
+        }
         // An open menu's keys go through the queue too: an item they choose may open a window
         // before Qt hands on a key passed to it, and the keys typed behind would pass it.
         // One key at a time is left to Qt: Qt hands a key on only once the event loop runs
@@ -250,6 +261,8 @@ public:
         }
         if (!modifierOnly)
             enqueue(key);
+        else if (keyTraceOn() && key.traced)
+            traceKey(key, QStringLiteral("taken: alone it counts only as let go"));
         return true;
     }
 
@@ -257,12 +270,17 @@ public:
     // it do neither, the key is let go then.
     bool leaveToQt(const Key &key)
     {
+        if (keyTraceOn())
+            traceKey(key, QStringLiteral("left to Qt"));
         m_withQt = key;
         QMetaObject::invokeMethod(
             this,
             [this, key] {
-                if (m_withQt && samePress(*m_withQt, key))
+                if (m_withQt && samePress(*m_withQt, key)) {
+                    if (keyTraceOn())
+                        traceKey(key, QStringLiteral("let go: Qt did not hand it on"));
                     m_withQt.reset();
+                }
             },
             Qt::QueuedConnection);
         return false;
@@ -272,7 +290,8 @@ public:
     void nativeAltAlone(QWidget *window)
     {
         if (m_entry)
-            enqueue({Qt::Key_Alt, Qt::NoModifier, {}, window});
+            enqueue({Qt::Key_Alt, Qt::NoModifier, {}, window, 0,
+                keyTraceOn() ? nextTracedKey() : 0});
     }
 
     // A click read from the display takes its place in the queue: the keys read after it
@@ -350,8 +369,11 @@ protected:
     {
         const QEvent::Type type = event->type();
         // The key left to Qt chose a shortcut (a menu's letter): no press follows.
-        if (type == QEvent::Shortcut)
+        if (type == QEvent::Shortcut && m_withQt) {
+            if (keyTraceOn())
+                traceKey(*m_withQt, QStringLiteral("a shortcut of %1").arg(tracedPlace(watched)));
             m_withQt.reset();
+        }
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
             || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove)
             return mouseEvent(watched, static_cast<QMouseEvent *>(event));
@@ -378,12 +400,18 @@ protected:
         // Known by the display's time of its press: the key left to Qt, whose followers wait
         // in the queue, or one the stream took back from Qt, in the queue already.
         const bool leftToQt = m_withQt && samePress(*m_withQt, typed);
-        if (leftToQt)
+        if (leftToQt) {
+            typed.traced = m_withQt->traced;
             m_withQt.reset();
+        }
         if (m_takenBack && samePress(*m_takenBack, typed)) {
+            if (keyTraceOn())
+                traceKey(*m_takenBack, QStringLiteral("handed on by Qt once taken back: waits"));
             m_takenBack.reset();
             return true;
         }
+        if (keyTraceOn())
+            traceHandedOn(typed, widget);
         bool forEntry = false;
         if (m_queue.empty()) {
             const Taker taker = takerOf(widget->window());
@@ -394,9 +422,14 @@ protected:
                 && (menu || taker.to->window() == widget->window())) {
                 if (isEntry(taker)) {
                     m_scanOwed = false;
-                    if (openMenuOf(typed, m_entry))
+                    if (openMenuOf(typed, m_entry)) {
+                        if (keyTraceOn())
+                            traceKey(typed, QStringLiteral("opens a menu"));
                         return true;
+                    }
                 }
+                if (keyTraceOn())
+                    traceKey(typed, QStringLiteral("taken by ") + tracedPlace(widget, &typed));
                 // Handed on here, so that its window counts as busy until it is handled.
                 const Busy busy(*this, taker.to->window());
                 pass(event, widget, true);
@@ -410,6 +443,8 @@ protected:
         if (!key->isAutoRepeat())
             m_releaseTaken.insert(key->key());
         if (leftToQt) {
+            if (keyTraceOn())
+                traceKey(typed, QStringLiteral("waits, first in line"));
             m_queue.push_front(std::move(typed));
             schedulePump();
         } else {
@@ -450,6 +485,8 @@ private:
         Window *window = nullptr;
         // Keys wait until the window is active, and it is not asked yet.
         bool activationOwed = false;
+        // For the trace: why keys wait.
+        const char *why = nullptr;
     };
 
     // A window is busy while a key handed to it is being handled: a window that key opened
@@ -496,6 +533,8 @@ private:
         if (!widget->isWindow())
             return;
         Window *tracked = trackedOf(widget);
+        if (keyTraceOn() && tracked && type != QEvent::Show)
+            traceWindow(widget, type);
         switch (type) {
         case QEvent::Show:
             if (widget->windowModality() != Qt::NonModal && widget->windowType() != Qt::Popup)
@@ -531,6 +570,10 @@ private:
         // Qt drops a key for a window a modal window blocks: the key left to Qt is the
         // stream's again, first in line.
         if (m_withQt && m_withQt->window != window) {
+            if (keyTraceOn())
+                traceKey(*m_withQt,
+                    QStringLiteral("taken back from Qt as %1 shows: waits, first in line")
+                        .arg(tracedName(window)));
             m_queue.push_front(*m_withQt);
             m_takenBack = std::move(m_withQt);
             m_withQt.reset();
@@ -551,6 +594,8 @@ private:
                 tracked->state
                     = tracked->role == Window::ClosedByScan ? Window::Active : Window::Ready;
         }
+        if (keyTraceOn())
+            traceWindow(window, QEvent::Show);
         schedulePump();
     }
 
@@ -564,11 +609,18 @@ private:
             return;
         Window &tracked = *taker.window;
         tracked.state = Window::Activating;
+        if (keyTraceOn())
+            traceKeys(QStringLiteral("keys wait for %1 to be made active")
+                          .arg(tracedName(tracked.window)));
         activateTillWindow(tracked.window);
         afterActivationWait(this, ActivationWaitMs, [this, window = tracked.window] {
             Window *late = trackedOf(window);
             if (late && late->state == Window::Activating) {
+                if (keyTraceOn())
+                    traceKeys(QStringLiteral("%1 not made active in time: takes keys")
+                                  .arg(tracedName(window)));
                 late->state = Window::Active;
+                takeKeysUnactivated(window);
                 schedulePump();
             }
         });
@@ -605,33 +657,34 @@ private:
         for (const Window &tracked : m_windows) {
             if (tracked.window && tracked.role == Window::ClosedByScan
                 && tracked.state != Window::Active)
-                return {};
+                return {.why = "a window a scan closes is opening or closing"};
         }
         if (QWidget *popup = QApplication::activePopupWidget())
             return {focusIn(popup)};
         if (QWidget *modal = QApplication::activeModalWidget()) {
             Window *tracked = trackedOf(modal);
             if (busy(modal))
-                return {};
+                return {.why = "the modal window handles a key"};
             if (tracked) {
                 if (tracked->state == Window::Ready && !modal->isActiveWindow())
-                    return {nullptr, tracked, true};
+                    return {nullptr, tracked, true, "the modal window is not active"};
                 if (tracked->state != Window::Active && tracked->state != Window::Ready)
-                    return {};
+                    return {.why = "the modal window is not ready or not active"};
                 if (tracked->role != Window::Answers)
                     return {focusIn(modal), tracked};
             }
             // The keys of a scan that closed a window are the sales entry's.
             if (m_scanOwed)
-                return {};
+                return {.why = "a scan's keys wait for the sales entry"};
             return {focusIn(modal), tracked};
         }
         if (typedInto && typedInto != m_entry && typedInto->isVisible())
-            return m_scanOwed ? Taker() : Taker {focusIn(typedInto)};
+            return m_scanOwed ? Taker {.why = "a scan's keys wait for the sales entry"}
+                              : Taker {focusIn(typedInto)};
         if (!m_entry)
             return {QApplication::focusWidget()};
         if ((m_commands && m_commands->running()) || busy(m_entry))
-            return {};
+            return {.why = "a command of the sales window runs"};
         return {focusIn(m_entry)};
     }
 
@@ -655,6 +708,8 @@ private:
 
     void enqueue(Key key)
     {
+        if (keyTraceOn())
+            traceKey(key, QStringLiteral("waits, %1 in line before it").arg(m_queue.size()));
         m_queue.push_back(std::move(key));
         schedulePump();
     }
@@ -749,23 +804,38 @@ private:
                 taker = takerOf(m_queue.front().window);
             }
             askActivation(taker);
-            if (!taker.to)
+            if (!taker.to) {
+                if (keyTraceOn())
+                    traceWait(m_queue.front(), taker.why);
                 return;
+            }
             if (taker.window && taker.window->role == Window::ClosedByScan
                 && sentByScanner(m_queue.front())) {
+                if (keyTraceOn())
+                    traceKey(m_queue.front(),
+                        QStringLiteral("closes %1, then waits")
+                            .arg(tracedName(taker.window->window)));
                 closeByScan(*taker.window);
                 continue;
             }
             // Keys that waited behind a window that only waits are for the windows after it.
-            if (taker.window && taker.window->role == Window::WaitsOnly)
+            if (taker.window && taker.window->role == Window::WaitsOnly) {
+                if (keyTraceOn())
+                    traceWait(m_queue.front(), "a window that only waits is up");
                 return;
+            }
             const Key key = std::move(m_queue.front());
             m_queue.pop_front();
             if (isEntry(taker)) {
                 m_scanOwed = false;
-                if (openMenuOf(key, m_entry))
+                if (openMenuOf(key, m_entry)) {
+                    if (keyTraceOn())
+                        traceKey(key, QStringLiteral("opens a menu"));
                     continue;
+                }
             }
+            if (keyTraceOn())
+                traceKey(key, QStringLiteral("taken by ") + tracedPlace(taker.to, &key));
             deliver(taker.to, key);
         }
     }
@@ -785,6 +855,8 @@ private:
         QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
         pass(&press, to, true);
         QCoreApplication::sendEvent(to, &press);
+        if (keyTraceOn() && !press.isAccepted())
+            traceKey(key, QStringLiteral("ignored by every control it reached"));
         if (!target)
             return;
         // Space presses a button on its release.
@@ -817,6 +889,55 @@ private:
         return false;
     }
 
+    // The key trace (keytrace.h): call only when it is on.
+    static void traceKey(const Key &key, const QString &what)
+    {
+        traceKeys(u'#' + QString::number(key.traced) + u' ' + what);
+    }
+    // Where a key goes: the window, the control and the key as it reaches it.
+    static QString tracedPlace(const QObject *to, const Key *key = nullptr)
+    {
+        if (!to || !to->isWidgetType())
+            return tracedName(to);
+        const auto *widget = static_cast<const QWidget *>(to);
+        QString place = tracedName(widget->window());
+        if (widget != widget->window())
+            place += QStringLiteral(" at ") + tracedName(widget);
+        if (key)
+            place += u' ' + tracedText(widget, key->key, key->modifiers, key->text);
+        return place;
+    }
+    // A key Qt hands on: one left to it, or one the display's reader never saw.
+    void traceHandedOn(Key &key, QWidget *widget)
+    {
+        if (key.traced) {
+            traceKey(key, QStringLiteral("handed on by Qt to ") + tracedPlace(widget));
+            return;
+        }
+        key.traced = nextTracedKey();
+        traceKey(key,
+            QStringLiteral("from Qt: %1 to %2")
+                .arg(tracedKey(key.key, key.modifiers, key.text), tracedPlace(widget)));
+    }
+    // A key that waits, once for each reason.
+    void traceWait(const Key &key, const char *why)
+    {
+        if (m_tracedWait.first == key.traced && m_tracedWait.second == why)
+            return;
+        m_tracedWait = {key.traced, why};
+        traceKey(key, QStringLiteral("waits: ") + QLatin1String(why ? why : "no taker"));
+    }
+    static void traceWindow(QWidget *window, QEvent::Type type)
+    {
+        const char *what = type == QEvent::Show ? "shown"
+            : type == QEvent::Hide              ? "hidden"
+            : type == QEvent::WindowActivate    ? "made active"
+            : type == QEvent::WindowDeactivate  ? "no longer active"
+                                                : nullptr;
+        if (what)
+            traceKeys(tracedName(window) + u' ' + QLatin1String(what));
+    }
+
     struct Passing
     {
         const QEvent *event = nullptr;
@@ -844,6 +965,7 @@ private:
     std::optional<Key> m_withQt;
     // One left to Qt that the stream took back, should Qt still hand it on.
     std::optional<Key> m_takenBack;
+    std::pair<quint32, const char *> m_tracedWait {0, nullptr};
 };
 
 } // namespace

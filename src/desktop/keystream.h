@@ -22,7 +22,8 @@ class QWidget;
 //
 // Every modal window counts, whoever opens it: one that says when it is ready (the till's
 // dialogs, once their activation has run) takes keys from then on, any other from its show,
-// once the display has made it active (ActivationWaitMs at most). A window goes with its hide.
+// once the display has made it active (ActivationWaitMs at most; Qt's active window then, made
+// so by the till). A window goes with its hide.
 // A window that only waits (a card approval) takes none but its own. A window is busy while a key handed to it is handled: keys
 // typed behind a key that opened and closed a window over it wait until that key is done, so
 // they reach the window that is on top then (the sales entry after the payment's receipt

@@ -1,6 +1,7 @@
 #include "desktop/xkeyboard.h"
 
 #ifdef ZEM_HAVE_XCB
+#include "desktop/keytrace.h"
 #include "desktop/xdisplay.h"
 
 #include <QApplication>
@@ -69,6 +70,8 @@ public:
             // A grab (a manager's Alt+Tab) or a focus move between Alt's press and release
             // makes no Alt alone of it.
             m_altAlone = false;
+            if (keyTraceOn())
+                traceFocus(event);
             return false;
         }
         if (kind == XCB_MAPPING_NOTIFY) {
@@ -112,11 +115,23 @@ public:
             loadKeyboardMap();
         TypedKey key;
         bool modifierOnly = false;
-        if (!convert(xkey->detail, xkey->state, key, modifierOnly))
+        if (!convert(xkey->detail, xkey->state, key, modifierOnly)) {
+            if (keyTraceOn())
+                traceKeys(QStringLiteral("read code %1, none in the keyboard map: to Qt")
+                              .arg(xkey->detail));
             return false;
+        }
         QWidget *window = QWidget::find(WId(xkey->event));
         key.window = window ? window->window() : nullptr;
         key.time = xkey->time;
+        if (keyTraceOn() && !modifierOnly) {
+            key.traced = nextTracedKey();
+            traceKeys(QStringLiteral("#%1 read %2 at %3 for %4")
+                          .arg(key.traced)
+                          .arg(tracedKey(key.key, key.modifiers, key.text))
+                          .arg(key.time)
+                          .arg(tracedName(key.window)));
+        }
         // Alt and Alt with a letter take their place in the stream, so that the menu they open
         // opens after the keys typed before them and before those typed behind. An open menu
         // and the bar holding the keyboard keep their own keys, as do other keys with Alt.
@@ -183,6 +198,19 @@ private:
             m_taker.clickForQt(m_forQt.front(), false);
             m_forQt.pop_front();
         }
+    }
+
+    static void traceFocus(xcb_generic_event_t *event)
+    {
+        auto *focus = reinterpret_cast<xcb_focus_in_event_t *>(event);
+        const bool in = (event->response_type & 0x7f) == XCB_FOCUS_IN;
+        QWidget *window = QWidget::find(WId(focus->event));
+        traceKeys(QStringLiteral("display focus %1 %2 (0x%3, mode %4, detail %5)")
+                      .arg(in ? QStringLiteral("in") : QStringLiteral("out"))
+                      .arg(tracedName(window ? window->window() : nullptr))
+                      .arg(focus->event, 0, 16)
+                      .arg(focus->mode)
+                      .arg(focus->detail));
     }
 
     // The key of an X key code as the keyboard map gives it. False for a code without one.

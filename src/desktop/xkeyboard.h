@@ -21,6 +21,8 @@ struct TypedKey
     QPointer<QWidget> window;
     // The display's time of the press; none for a key the program makes.
     quint64 time = 0;
+    // Its number in the key trace (keytrace.h); 0 when not traced.
+    quint32 traced = 0;
 };
 
 struct XKeyTaker

@@ -1359,6 +1359,9 @@ protected:
         // behind a key that opens a window before that window is up.
         QString windowUp = QString();
         QStringList intoStopped = QStringList();
+        // Under a manager, it is stopped that long from the first key: a loaded one maps and
+        // activates the windows the keys open late.
+        int managerStoppedMs = 0;
     };
     void typeAhead(const std::vector<TypedAhead> &cases);
 
@@ -1614,7 +1617,8 @@ void XDisplayScans::typeRandomStreams(unsigned seed)
 // ahead at 1 ms a key: two menus opened by Alt and their letter in one burst, a scan behind
 // each; a payment to its receipt choice's answer with the next sale's scan right behind it,
 // also behind a scan while the main database is held; a scan right behind a menu opened by
-// Alt and its letter; a scan across two questions and one behind Esc at a question.
+// Alt and its letter; a scan across two questions and one behind Esc at a question; a payment
+// whose windows a loaded manager maps and activates only after the till's wait for it.
 void XDisplayScans::typeAheadCases()
 {
     ASSERT_NO_FATAL_FAILURE(logOn());
@@ -1654,6 +1658,10 @@ void XDisplayScans::typeAheadCases()
             {repeated, QStringLiteral("Return"), QStringLiteral("Escape"), unknown,
                 QStringLiteral("Return"), fourth, QStringLiteral("Return")},
             0, 2, 0, 0, 0, 0},
+        {"a cash payment to its receipt choice's answer while the manager is slow, a scan behind",
+            {QStringLiteral("space"), QStringLiteral("500000"), QStringLiteral("Return"),
+                QStringLiteral("Return"), QStringLiteral("Prior"), other, QStringLiteral("Return")},
+            0, 1, 1, 1, 0, 0, QString(), {}, 2500},
     });
     if (HasFailure())
         return;
@@ -1730,7 +1738,17 @@ void XDisplayScans::typeAhead(const std::vector<TypedAhead> &cases)
             return keys;
         };
         const qint64 printedBefore = receipt.exists() ? receipt.size() : 0;
+        const bool managerStopped
+            = c.managerStoppedMs > 0 && m_manager.state() == QProcess::Running;
+        QElapsedTimer held;
+        held.start();
+        if (managerStopped)
+            ::kill(pid_t(m_manager.processId()), SIGSTOP);
         typeFast(keysOf(c.keys), c.holdMs);
+        if (managerStopped) {
+            QThread::msleep(ulong(std::max<qint64>(0, c.managerStoppedMs - held.elapsed())));
+            ::kill(pid_t(m_manager.processId()), SIGCONT);
+        }
         if (!c.windowUp.isEmpty()) {
             // Not yet placed under a manager: where it lies is not asked.
             ASSERT_TRUE(waitFor([&] { return visible(c.windowUp); }, WindowWaitMs))

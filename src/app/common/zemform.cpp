@@ -55,7 +55,11 @@ void ZemForm::showEvent(QShowEvent *event)
         if (isActiveWindow())
             activateOnce();
     });
-    afterActivationWait(this, ActivationWaitMs, [this] { activateOnce(); });
+    afterActivationWait(this, ActivationWaitMs, [this] {
+        if (m_activationOwed)
+            takeKeysUnactivated(this);
+        activateOnce();
+    });
 }
 
 bool ZemForm::event(QEvent *event)
