@@ -26,6 +26,8 @@ public:
     xcb_window_t root() const { return m_root; }
     xcb_atom_t activeWindowAtom() const { return m_activeAtom; }
     xcb_atom_t clientListAtom() const { return m_clientListAtom; }
+    // XInput 2's events (Qt reads clicks as those) carry this; 0 without the extension.
+    uint8_t inputOpcode() const { return m_inputOpcode; }
 
     // A window the till made, also one Qt has let go already (a window just closed): its id
     // is among those the display gave this connection.

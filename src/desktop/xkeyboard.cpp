@@ -54,12 +54,6 @@ public:
     {
         // Read with the sales window, not on the way of the cashier's first key.
         loadKeyboardMap();
-        static const char InputExtension[] = "XInputExtension";
-        const auto input = m_display.wait(xcb_query_extension_reply,
-            xcb_query_extension(
-                m_display.connection(), sizeof(InputExtension) - 1, InputExtension));
-        if (input && input->present)
-            m_inputOpcode = input->major_opcode;
     }
 
     // True for a key taken here (Qt does not see it).
@@ -87,7 +81,7 @@ public:
             // Told by the pointer Qt reads (a master device) and by the device under it (a
             // slave), whose events a manager's grab of the pointer does not hold back.
             const auto *pointer = reinterpret_cast<XInputPointerEvent *>(event);
-            if (!m_inputOpcode || pointer->extension != m_inputOpcode)
+            if (!m_display.inputOpcode() || pointer->extension != m_display.inputOpcode())
                 return false;
             const bool withQt = pointer->deviceid != pointer->sourceid;
             if (pointer->event_type == XInputButtonPress)
@@ -311,7 +305,6 @@ private:
     QList<xcb_keysym_t> m_keysyms;
     xcb_keycode_t m_firstCode = 0;
     uint8_t m_perCode = 0;
-    uint8_t m_inputOpcode = 0;
     // The presses told by the device under the pointer whose event from the pointer (Qt's)
     // is still to come, oldest first; the last press told.
     QList<xcb_timestamp_t> m_forQt;
