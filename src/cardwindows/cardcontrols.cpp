@@ -2,6 +2,7 @@
 
 #include "app/common/ui.h"
 #include "app/common/windowcaption.h"
+#include "desktop/keytrace.h"
 #include "foundation/text.h"
 
 #include <QLabel>
@@ -18,6 +19,8 @@ QLineEdit *vanDigitBox(QWidget *window, FormEvents &events, const char *name)
     box->setFont(tillFont(14));
     box->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    // Card and identity numbers.
+    hideFromKeyTrace(box);
     events.onGotFocus(box, [box] { setBackColor(box, ColorLightYellow); });
     events.onLostFocus(box, [box] { setBackColor(box, ColorWhite); });
     return box;

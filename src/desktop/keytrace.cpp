@@ -60,13 +60,21 @@ bool character(const QString &text)
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
+const char *const HiddenFromTrace = "zemHiddenFromKeyTrace";
+
 bool hidesText(const QWidget *widget)
 {
     const auto *box = qobject_cast<const QLineEdit *>(widget);
-    return box && box->echoMode() != QLineEdit::Normal;
+    return (box && box->echoMode() != QLineEdit::Normal)
+        || (widget && widget->property(HiddenFromTrace).toBool());
 }
 
 } // namespace
+
+void hideFromKeyTrace(QWidget *box)
+{
+    box->setProperty(HiddenFromTrace, true);
+}
 
 QString tracedKey(int key, Qt::KeyboardModifiers modifiers, const QString &text)
 {

@@ -35,7 +35,11 @@ QString tracedName(const QObject *object);
 // A key as read, before anyone knows where it goes: its name, no text for a character.
 QString tracedKey(int key, Qt::KeyboardModifiers modifiers, const QString &text);
 
-// A key as handed to a control: its text, masked at a box that hides what is typed.
+// A box whose text the trace masks although it shows it (a card or identity number).
+void hideFromKeyTrace(QWidget *box);
+
+// A key as handed to a control: its text, masked at a box that hides what is typed or was
+// hidden from the trace.
 QString tracedText(
     const QWidget *to, int key, Qt::KeyboardModifiers modifiers, const QString &text);
 

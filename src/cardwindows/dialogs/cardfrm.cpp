@@ -4,6 +4,7 @@
 #include "cardwindows/dialogs/tenderdialogs.h"
 #include "cardwindows/vanedtfrm.h"
 #include "cardwindows/cardcontrols.h"
+#include "desktop/keytrace.h"
 #include "foundation/cardnetworks.h"
 #include "foundation/numbers.h"
 #include "foundation/runstate.h"
@@ -224,6 +225,7 @@ KzScanFrm::KzScanFrm(QWidget *parent)
     ZemTitleLbl->setFont(tillFont(16, true));
     ZemTitleLbl->setAlignment(Qt::AlignCenter);
     BarScanTxt = make<QLineEdit>(this, "BarScanTxt");
+    hideFromKeyTrace(BarScanTxt); // a payment barcode
     BarScanTxt->setFont(tillFont(14));
     BarScanTxt->setMinimumHeight(40);
     BarDispLbl = make<QLabel>(this, "BarDispLbl");

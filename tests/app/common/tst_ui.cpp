@@ -4,6 +4,7 @@
 #include "app/common/formevents.h"
 #include "app/common/ui.h"
 #include "desktop/focusrule.h"
+#include "desktop/keytrace.h"
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
@@ -340,6 +341,26 @@ TEST(TillScreen, AWindowRunsOneCommandAtATime)
     EXPECT_FALSE(guard.running());
     command(QStringLiteral("third"), [] { });
     EXPECT_EQ(ran, (QStringList {QStringLiteral("first"), QStringLiteral("third")}));
+}
+
+// The key trace writes what a box shows, never what it hides: a password box's keys, or a
+// card or identity number's, are masked.
+TEST(TillScreen, KeyTraceMasksHiddenBoxes)
+{
+    QWidget window;
+    auto *plain = new QLineEdit(&window);
+    auto *password = new QLineEdit(&window);
+    zem::ui::maskPassword(password);
+    auto *cardNumber = new QLineEdit(&window);
+    zem::ui::hideFromKeyTrace(cardNumber);
+    const auto traced = [](const QWidget *box) {
+        return zem::ui::tracedText(box, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    };
+    EXPECT_EQ(traced(plain), QStringLiteral("'7'"));
+    EXPECT_EQ(traced(password), QStringLiteral("'*'"));
+    EXPECT_EQ(traced(cardNumber), QStringLiteral("'*'"));
+    EXPECT_EQ(zem::ui::tracedText(cardNumber, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")),
+        QStringLiteral("Return"));
 }
 
 } // namespace
