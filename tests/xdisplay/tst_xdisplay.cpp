@@ -2302,6 +2302,51 @@ TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAltTabLeavesTheTillAndComesBac
     }
 }
 
+// A notice up, the focus goes to the sales window a moment (the till asks for the notice's
+// activation again), to another program, and back to the notice, where Esc closes it. The till,
+// stopped meanwhile, reads it all at once: it hands the focus back to the other program for the
+// open request, and the return and the Esc fall within the half second it waits for that. The
+// manager, stopped too, grants neither late. The notice hands the focus on to the sales window,
+// and the scan typed next is rung up there.
+TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAWindowClosedDuringAHandBackHandsTheFocusOn)
+{
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const QString main = waitWindow(MainTitle);
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOtherClient());
+    ASSERT_NO_FATAL_FAILURE(giveFocus(main));
+    typeFast(QStringLiteral("8809999999990\r"));
+    ASSERT_TRUE(waitShown(NoticeTitle)) << "no notice";
+    const QString notice = windowNamed(NoticeTitle);
+    ASSERT_TRUE(waitFor([&] { return focusedWindow() == notice; }, StepWaitMs))
+        << "the notice does not get the focus";
+    const pid_t openbox = pid_t(m_manager.processId());
+    ASSERT_EQ(::kill(openbox, SIGSTOP), 0);
+    // Going on at the case's end, also a failed one's.
+    const struct GoesOn
+    {
+        pid_t pid;
+        ~GoesOn() { ::kill(pid, SIGCONT); }
+    } managerGoesOn {openbox};
+    ASSERT_NO_FATAL_FAILURE(stopProgram(SIGSTOP));
+    for (const QString &id : {main, m_otherWindow, notice}) {
+        bool ok = false;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}, StepWaitMs, &ok);
+        ASSERT_TRUE(ok) << "window " << id.toStdString() << " does not get the focus";
+    }
+    key(QStringLiteral("Escape"));
+    ASSERT_NO_FATAL_FAILURE(stopProgram(SIGCONT));
+    EXPECT_TRUE(waitGone(NoticeTitle)) << "Esc did not close the notice";
+    type(other);
+    key(QStringLiteral("Return"));
+    EXPECT_TRUE(waitLog(LogSale, 1))
+        << "the scan typed after the notice's close was lost: the focus on "
+        << focusedWindow().toStdString() << " (the sales window: " << main.toStdString() << ")";
+    EXPECT_EQ(otherText(), QString()) << "the till's scan reached the other program";
+}
+
 // A screen locker takes the keyboard within a second while the till is in front: idle, busy
 // on a held main database, and with a form up.
 TEST_F(XDisplayAnotherProgram,
