@@ -79,7 +79,7 @@ void watchFocus(std::function<QWidget *()> entry)
 #endif
 }
 
-bool cashierElsewhere()
+bool settleCashierElsewhere()
 {
 #ifdef ZEM_HAVE_XCB
     return focusWatch && focusWatch->settleElsewhere();
@@ -92,7 +92,7 @@ bool activateTillWindow(QWidget *window)
 {
     if (!window)
         return false;
-    if (cashierElsewhere()) {
+    if (settleCashierElsewhere()) {
         if (keyTraceOn())
             traceKeys(QStringLiteral("%1 not made active: the cashier works in another program")
                           .arg(tracedName(window)));

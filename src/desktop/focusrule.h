@@ -22,8 +22,8 @@ void watchFocus(std::function<QWidget *()> entry);
 
 // True from the cashier's going to another program's window (decided once, as the focus
 // leaves the till) until the focus comes back to one of the till's windows. False off X.
-// Waits for the display's answer to a look at the focus still under way.
-bool cashierElsewhere();
+// Settles it first: waits for the display's answer to a look at the focus still under way.
+bool settleCashierElsewhere();
 
 // Gives window the display's focus, as QWidget::activateWindow does, while the cashier is at
 // the till; otherwise it only asks for attention. True when asked for the focus.

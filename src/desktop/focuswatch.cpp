@@ -49,7 +49,7 @@ FocusWatch::FocusWatch(XDisplay &display, std::function<QWidget *()> entry)
 {
     m_clock.start();
     m_display.timeTold = [this](xcb_timestamp_t time) { timeTold(time); };
-    followOtherPrograms();
+    waitForClientListAndFollow();
 }
 
 void FocusWatch::read(xcb_generic_event_t *event)
@@ -88,7 +88,7 @@ void FocusWatch::read(xcb_generic_event_t *event)
             if (!m_focusKnown)
                 lookWhereFocusWent(property->sequence);
         } else if (property->atom == m_display.clientListAtom()) {
-            followOtherPrograms();
+            waitForClientListAndFollow();
         }
         break;
     }
@@ -402,8 +402,9 @@ void FocusWatch::endHandBack()
     }
 }
 
-// Other programs' windows, as a manager lists them: their focus is followed too.
-void FocusWatch::followOtherPrograms()
+// Other programs' windows, as a manager lists them: their focus is followed too. Waits for
+// the manager's list, at the start and at each change of it.
+void FocusWatch::waitForClientListAndFollow()
 {
     const xcb_atom_t clientList = m_display.clientListAtom();
     if (clientList == XCB_NONE)
