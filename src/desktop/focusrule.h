@@ -17,7 +17,8 @@ class QObject;
 namespace zem::ui {
 
 // On X only (nothing elsewhere): follows the display's focus from now on. entry is the window
-// that takes the keys when no other window of the till is up.
+// that takes the keys when no other window of the till is up, made active again after a modal
+// window closes on any platform.
 void watchFocus(std::function<QWidget *()> entry);
 
 // True from the cashier's going to another program's window (decided once, as the focus

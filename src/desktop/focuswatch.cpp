@@ -2,6 +2,8 @@
 
 #include "desktop/focuswatch.h"
 
+#include "desktop/nextwindow.h"
+
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
@@ -233,15 +235,10 @@ void FocusWatch::timeTold(xcb_timestamp_t time)
         --m_timesAsked;
 }
 
-// The till's window that takes the keys once closing has gone; null for none.
+// The till's window that takes the keys once closing has gone (nextwindow.h); null for none.
 QWindow *FocusWatch::nextOf(QWindow *closing) const
 {
-    QWindow *next = closing->transientParent();
-    if (!next || !next->isVisible()) {
-        QWidget *entry = m_entry ? m_entry() : nullptr;
-        next = entry && entry->isVisible() ? entry->windowHandle() : nullptr;
-    }
-    return next && next != closing && next->handle() ? next : nullptr;
+    return windowAfterClose(closing, closing->transientParent(), m_entry ? m_entry() : nullptr);
 }
 
 void FocusWatch::focusMoved(const xcb_focus_in_event_t &event, bool in)
