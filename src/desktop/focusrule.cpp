@@ -1,12 +1,15 @@
 #include "desktop/focusrule.h"
 
 #include "desktop/keytrace.h"
+#include "desktop/nextwindow.h"
 #include "desktop/tillfilters.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 #ifdef ZEM_HAVE_XCB
 #include "desktop/focuswatch.h"
@@ -15,6 +18,18 @@
 namespace zem::ui {
 
 namespace {
+
+// The sales entry's window, once the key stream has one.
+std::function<QWidget *()> tillEntry;
+
+// The window of the till that a window of the till is.
+QWidget *widgetOf(const QWindow *window)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::find_if(windows.cbegin(), windows.cend(),
+        [window](const QWidget *widget) { return window && widget->windowHandle() == window; });
+    return found != windows.cend() ? *found : nullptr;
+}
 
 #ifdef ZEM_HAVE_XCB
 FocusWatch *focusWatch = nullptr;
@@ -48,15 +63,16 @@ protected:
         auto *window = static_cast<QWidget *>(watched);
         if (!window->isWindow() || !window->isModal())
             return false;
-        QPointer<QWidget> below = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        QPointer<QWindow> below
+            = window->parentWidget() ? window->parentWidget()->window()->windowHandle() : nullptr;
         QTimer::singleShot(0, this, [below] {
-            QWidget *next = QApplication::activeModalWidget();
-            if (!next)
-                next = below;
+            // Its hide is done: it counts no longer.
+            QWidget *next = widgetOf(
+                windowAfterClose(nullptr, below, tillEntry ? tillEntry() : nullptr));
             // Asked even when Qt counts it active already: the display still has to give it
             // the input focus, or Qt deactivates it a moment later and its box loses what
             // the cashier typed meanwhile.
-            if (next && next->isVisible())
+            if (next)
                 activateTillWindow(next);
         });
         return false;
@@ -67,6 +83,7 @@ protected:
 
 void watchFocus(std::function<QWidget *()> entry)
 {
+    tillEntry = entry;
 #ifdef ZEM_HAVE_XCB
     XDisplay *display = XDisplay::instance();
     if (focusWatch || !display)
@@ -79,7 +96,7 @@ void watchFocus(std::function<QWidget *()> entry)
 #endif
 }
 
-bool cashierElsewhere()
+bool settleCashierElsewhere()
 {
 #ifdef ZEM_HAVE_XCB
     return focusWatch && focusWatch->settleElsewhere();
@@ -92,7 +109,7 @@ bool activateTillWindow(QWidget *window)
 {
     if (!window)
         return false;
-    if (cashierElsewhere()) {
+    if (settleCashierElsewhere()) {
         if (keyTraceOn())
             traceKeys(QStringLiteral("%1 not made active: the cashier works in another program")
                           .arg(tracedName(window)));

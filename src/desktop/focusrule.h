@@ -17,13 +17,14 @@ class QObject;
 namespace zem::ui {
 
 // On X only (nothing elsewhere): follows the display's focus from now on. entry is the window
-// that takes the keys when no other window of the till is up.
+// that takes the keys when no other window of the till is up, made active again after a modal
+// window closes on any platform.
 void watchFocus(std::function<QWidget *()> entry);
 
 // True from the cashier's going to another program's window (decided once, as the focus
 // leaves the till) until the focus comes back to one of the till's windows. False off X.
-// Waits for the display's answer to a look at the focus still under way.
-bool cashierElsewhere();
+// Settles it first: waits for the display's answer to a look at the focus still under way.
+bool settleCashierElsewhere();
 
 // Gives window the display's focus, as QWidget::activateWindow does, while the cashier is at
 // the till; otherwise it only asks for attention. True when asked for the focus.

@@ -2,6 +2,8 @@
 
 #include "desktop/focuswatch.h"
 
+#include "desktop/nextwindow.h"
+
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
@@ -49,7 +51,7 @@ FocusWatch::FocusWatch(XDisplay &display, std::function<QWidget *()> entry)
 {
     m_clock.start();
     m_display.timeTold = [this](xcb_timestamp_t time) { timeTold(time); };
-    followOtherPrograms();
+    waitForClientListAndFollow();
 }
 
 void FocusWatch::read(xcb_generic_event_t *event)
@@ -88,7 +90,7 @@ void FocusWatch::read(xcb_generic_event_t *event)
             if (!m_focusKnown)
                 lookWhereFocusWent(property->sequence);
         } else if (property->atom == m_display.clientListAtom()) {
-            followOtherPrograms();
+            waitForClientListAndFollow();
         }
         break;
     }
@@ -233,15 +235,10 @@ void FocusWatch::timeTold(xcb_timestamp_t time)
         --m_timesAsked;
 }
 
-// The till's window that takes the keys once closing has gone; null for none.
+// The till's window that takes the keys once closing has gone (nextwindow.h); null for none.
 QWindow *FocusWatch::nextOf(QWindow *closing) const
 {
-    QWindow *next = closing->transientParent();
-    if (!next || !next->isVisible()) {
-        QWidget *entry = m_entry ? m_entry() : nullptr;
-        next = entry && entry->isVisible() ? entry->windowHandle() : nullptr;
-    }
-    return next && next != closing && next->handle() ? next : nullptr;
+    return windowAfterClose(closing, closing->transientParent(), m_entry ? m_entry() : nullptr);
 }
 
 void FocusWatch::focusMoved(const xcb_focus_in_event_t &event, bool in)
@@ -402,8 +399,9 @@ void FocusWatch::endHandBack()
     }
 }
 
-// Other programs' windows, as a manager lists them: their focus is followed too.
-void FocusWatch::followOtherPrograms()
+// Other programs' windows, as a manager lists them: their focus is followed too. Waits for
+// the manager's list, at the start and at each change of it.
+void FocusWatch::waitForClientListAndFollow()
 {
     const xcb_atom_t clientList = m_display.clientListAtom();
     if (clientList == XCB_NONE)

@@ -81,7 +81,7 @@ private:
     void handBack();
     bool handingBack() const;
     void endHandBack();
-    void followOtherPrograms();
+    void waitForClientListAndFollow();
     bool isAnotherProgram(xcb_window_t focus) const;
     void mapped(xcb_window_t id);
     void watchClose(QWindow *window);

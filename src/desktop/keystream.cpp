@@ -2,24 +2,23 @@
 
 #include "desktop/commandguard.h"
 #include "desktop/focusrule.h"
+#include "desktop/keyclicks.h"
 #include "desktop/keymenus.h"
+#include "desktop/keyqueue.h"
 #include "desktop/keytrace.h"
+#include "desktop/keywindows.h"
 #include "desktop/tillfilters.h"
 #include "desktop/xkeyboard.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -30,85 +29,6 @@ namespace zem::ui {
 namespace {
 
 using Key = TypedKey;
-
-// How long a click read from the display holds the keys read after it back when Qt never
-// hands its press on: once Qt has it, dropped on its way (a window a modal one blocks); before,
-// kept by a window manager that holds the pointer to act on a click first (openbox focuses and
-// raises the window, then lets the press go on: late on a loaded machine) with no event of
-// the pointer after it to tell that the manager kept it.
-constexpr int ClickWaitMs = 300;
-constexpr int ClickWithManagerWaitMs = 3000;
-
-// A mouse event of the display's as Qt made it, held. Qt changes the place in the event it
-// made last as it makes the next one: the event is made again from these when let go.
-struct HeldMouse
-{
-    explicit HeldMouse(const QMouseEvent &made)
-        : made(made.clone())
-        , position(made.position())
-        , scenePosition(made.scenePosition())
-        , globalPosition(made.globalPosition())
-    {
-    }
-    // For its type, time and flags.
-    std::unique_ptr<QMouseEvent> made;
-    QPointF position;
-    QPointF scenePosition;
-    QPointF globalPosition;
-};
-
-// A held mouse event made again, as from the display: Qt gives the focus to the box clicked
-// for a press from the display only, so sendEvent (the program's own) is not the way.
-class DisplayMouseEvent : public QMouseEvent
-{
-public:
-    explicit DisplayMouseEvent(const HeldMouse &held)
-        : QMouseEvent(held.made->type(), held.position, held.scenePosition, held.globalPosition,
-            held.made->button(), held.made->buttons(), held.made->modifiers(),
-            held.made->source(), held.made->pointingDevice())
-    {
-        setTimestamp(held.made->timestamp());
-        // Its type and flags, spontaneous among them.
-        QEvent::operator=(*held.made);
-    }
-};
-
-// A click read from the display between the keys: Qt hands its press on after the keys read
-// before it were read, and before the stream hands them on.
-struct Click
-{
-    quint64 time = 0;
-    // Qt has its press (read from the display), and has handed it on.
-    bool withQt = false;
-    bool handed = false;
-    // Held until the keys before it are handed on: the window Qt gave it to and its events
-    // there (press, double click, moves, release).
-    QPointer<QWindow> target;
-    std::vector<HeldMouse> events;
-};
-
-// A key or a click in the queue, in the order read.
-struct Queued : Key
-{
-    Queued(Key key, std::shared_ptr<Click> click = {})
-        : Key(std::move(key))
-        , click(std::move(click))
-    {
-    }
-    std::shared_ptr<Click> click;
-};
-
-// What a window of the till says of its keys before it is shown.
-struct Traits
-{
-    // It says when it is ready to take keys (keysWindowReady); until then they wait.
-    bool saysReady = false;
-    // It only waits on something else: keys wait behind it, but own ones typed while it is up.
-    bool waitsOnly = false;
-    std::function<bool(int key)> own;
-    // The next scan closes it by this path.
-    std::function<void()> cancel;
-};
 
 // One press of the keyboard: the same key at the same time of the display.
 bool samePress(const TypedKey &a, const TypedKey &b)
@@ -142,9 +62,9 @@ public:
                 traceKeys(QStringLiteral("the sales window goes: %1 waiting keys dropped")
                               .arg(m_queue.size()));
             m_queue.clear();
-            m_holding.reset();
+            m_clicks.dropHeld();
             m_releaseTaken.clear();
-            m_scanOwed = false;
+            m_windows.scanTaken();
             m_withQt.reset();
             m_takenBack.reset();
             return;
@@ -156,61 +76,17 @@ public:
                     },
             [this](QWidget *typedInto) { nativeAltAlone(typedInto); },
             [this](QWidget *window, quint64 time, bool withQt) {
-                nativeClick(window, time, withQt);
+                if (m_entry)
+                    m_clicks.nativeClick(window, time, withQt);
             },
-            [this](quint64 time, bool comes) { nativeClickForQt(time, comes); }});
+            [this](quint64 time, bool comes) { m_clicks.nativeClickForQt(time, comes); }});
         watchFocus([this]() -> QWidget * { return m_entry; });
     }
 
-    // What a window of the till says of its keys, before it is shown.
-    void setTraits(QWidget *window, std::function<void(Traits &)> change)
-    {
-        if (!m_traits.contains(window))
-            connect(window, &QObject::destroyed, this, [this](QObject *gone) {
-                m_traits.remove(gone);
-                schedulePump();
-            });
-        change(m_traits[window]);
-    }
+    // The windows it hands keys to, and what each says of its keys.
+    KeyWindows &windows() { return m_windows; }
 
-    void closeOnScan(QWidget *window, std::function<void()> cancel)
-    {
-        setTraits(window, [&](Traits &traits) { traits.cancel = std::move(cancel); });
-        // Counted from its making: a scan typed while it is on its way up waits for it.
-        m_windows.push_back({window, Window::ClosedByScan, Window::Made});
-    }
-
-    void windowReady(QWidget *window)
-    {
-        Window *tracked = trackedOf(window);
-        if (!tracked)
-            return;
-        if (tracked->state == Window::CloseOnReady)
-            closeByScan(*tracked);
-        else if (tracked->state == Window::Made || tracked->state == Window::Opening)
-            tracked->state = Window::Active;
-        schedulePump();
-    }
-
-    bool closeForScan()
-    {
-        for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
-            if (!it->window || it->role != Window::ClosedByScan)
-                continue;
-            if (it->state == Window::Active) {
-                closeByScan(*it);
-                return true;
-            }
-            if (it->state == Window::Made || it->state == Window::Opening) {
-                it->state = Window::CloseOnReady;
-                m_scanOwed = true;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool scanWaiting() const { return m_scanOwed; }
+    bool scanWaiting() const { return m_windows.scanOwed(); }
 
     // A key of the program's own, not the cashier's: it reaches to at once, past the queue.
     void sendPast(QWidget *to, QKeyEvent *key)
@@ -227,7 +103,7 @@ public:
     {
         if (!m_queue.empty() || !isEntry(takerOf(nullptr)))
             return false;
-        m_scanOwed = false;
+        m_windows.scanTaken();
         return true;
     }
 
@@ -250,10 +126,10 @@ public:
             if (menuKey)
                 return leaveToQt(key);
             QWidget *modal = QApplication::activeModalWidget();
-            const Window *typedInto = trackedOf(key.window);
+            const KeyWindow *typedInto = m_windows.trackedOf(key.window);
             // A key read for a window gone meanwhile (a menu just closed) would be dropped.
             const bool ours = key.window == m_entry
-                || (typedInto && typedInto->role == Window::ClosedByScan)
+                || (typedInto && typedInto->role == KeyWindow::ClosedByScan)
                 || (modal && key.window && key.window != modal) || !key.window
                 || !key.window->isVisible();
             if (!ours && takerOf(key.window).to)
@@ -294,64 +170,6 @@ public:
                 keyTraceOn() ? nextTracedKey() : 0});
     }
 
-    // A click read from the display takes its place in the queue: the keys read after it
-    // wait until Qt has handed its press on (the focus in the box clicked), and it waits for
-    // the keys read before it (mouseEvent).
-    void nativeClick(QWidget *window, quint64 time, bool withQt)
-    {
-        if (!m_entry)
-            return;
-        // Qt drops a press on a window that a modal one blocks.
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!QApplication::activePopupWidget() && modal && window != modal
-            && !modal->isAncestorOf(window))
-            return;
-        auto click = std::make_shared<Click>();
-        click->time = time;
-        m_queue.emplace_back(Key {0, Qt::NoModifier, {}, window, time}, click);
-        if (withQt)
-            clickWithQt(click);
-        else
-            dropUnhanded(click, ClickWithManagerWaitMs);
-    }
-
-    // Qt's event of a click told first by another device: read now, or never to come.
-    void nativeClickForQt(quint64 time, bool comes)
-    {
-        const auto told = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued &q) {
-            return q.click && q.click->time == time && !q.click->withQt;
-        });
-        if (told == m_queue.end())
-            return;
-        if (comes) {
-            clickWithQt(told->click);
-            return;
-        }
-        m_queue.erase(told);
-        schedulePump();
-    }
-
-    void clickWithQt(const std::shared_ptr<Click> &click)
-    {
-        click->withQt = true;
-        dropUnhanded(click, ClickWaitMs);
-    }
-
-    // The click's press not handed on by Qt after waitMs: it never comes, and the keys read
-    // after it go on.
-    void dropUnhanded(const std::shared_ptr<Click> &click, int waitMs)
-    {
-        const bool withQt = click->withQt;
-        QTimer::singleShot(waitMs, this, [this, withQt, weak = std::weak_ptr<Click>(click)] {
-            const std::shared_ptr<Click> late = weak.lock();
-            // Qt's press came meanwhile: its own wait counts from then.
-            if (!late || late->handed || late->withQt != withQt)
-                return;
-            std::erase_if(m_queue, [&](const Queued &queued) { return queued.click == late; });
-            schedulePump();
-        });
-    }
-
     // A command of the sales window that another way than its keys started (a menu item):
     // the keys behind it wait until it is done or for the window it opens.
     void runCommand(const std::function<void()> &command)
@@ -376,9 +194,9 @@ protected:
         }
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
             || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove)
-            return mouseEvent(watched, static_cast<QMouseEvent *>(event));
+            return m_clicks.mouseEvent(watched, static_cast<QMouseEvent *>(event));
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
-            windowEvent(watched, type);
+            m_windows.windowEvent(watched, type);
             return false;
         }
         if (!watched->isWidgetType() || !active())
@@ -421,7 +239,7 @@ protected:
             if (taker.to && !forEntry && takesAsTyped(taker, typed)
                 && (menu || taker.to->window() == widget->window())) {
                 if (isEntry(taker)) {
-                    m_scanOwed = false;
+                    m_windows.scanTaken();
                     if (openMenuOf(typed, m_entry)) {
                         if (keyTraceOn())
                             traceKey(typed, QStringLiteral("opens a menu"));
@@ -457,32 +275,11 @@ protected:
     }
 
 private:
-    // A modal window of the till from its show (one a scan closes from its making) to its
-    // hide. Its keys go to it in state Active only.
-    struct Window
-    {
-        QPointer<QWidget> window;
-        enum Role {
-            Answers, // takes the keys typed for it
-            ClosedByScan, // the next scan closes it by its cancel path and goes on behind it
-            WaitsOnly, // waits on something else: keys wait behind it but its own
-        } role = Answers;
-        enum State {
-            Made, // not shown yet
-            Opening, // shown; keys wait until it says it is ready
-            CloseOnReady, // opening, and a scan came for it: closed as soon as it is ready
-            Ready, // ready, not active: keys ask the display to make it so
-            Activating, // asked to be made active: keys wait for it, ActivationWaitMs at most
-            Active, // takes its keys (active, or waited for long enough)
-            Closing, // closed by a scan, on its way out
-        } state = Made;
-    };
-
     // Where the next key goes: to null while keys wait.
     struct Taker
     {
         QWidget *to = nullptr;
-        Window *window = nullptr;
+        KeyWindow *window = nullptr;
         // Keys wait until the window is active, and it is not asked yet.
         bool activationOwed = false;
         // For the trace: why keys wait.
@@ -518,54 +315,19 @@ private:
 
     explicit KeyStream(QObject *parent)
         : QObject(parent)
+        , m_windows(
+              this, [this] { schedulePump(); },
+              [this](QWidget *window) { takeBackFromQt(window); },
+              [this] { return m_entry != nullptr; })
+        , m_clicks(this, m_queue, [this] { schedulePump(); })
     {
         installTillFilter(TillFilter::KeyStream, this);
     }
 
     bool active() const { return m_entry || !m_windows.empty() || !m_queue.empty(); }
 
-    // The windows' way through the states, from the events the application sends them.
-    void windowEvent(QObject *watched, QEvent::Type type)
-    {
-        if (!watched->isWidgetType())
-            return;
-        auto *widget = static_cast<QWidget *>(watched);
-        if (!widget->isWindow())
-            return;
-        Window *tracked = trackedOf(widget);
-        if (keyTraceOn() && tracked && type != QEvent::Show)
-            traceWindow(widget, type);
-        switch (type) {
-        case QEvent::Show:
-            if (widget->windowModality() != Qt::NonModal && widget->windowType() != Qt::Popup)
-                windowShown(widget, tracked);
-            break;
-        case QEvent::Hide:
-            if (tracked) {
-                std::erase_if(m_windows, [widget](const Window &w) { return w.window == widget; });
-                schedulePump();
-            }
-            break;
-        case QEvent::WindowActivate:
-            if (tracked && tracked->state == Window::Activating)
-                tracked->state = Window::Active;
-            if (tracked)
-                schedulePump();
-            break;
-        case QEvent::WindowDeactivate:
-            // Another window took the activation: asked for again when keys wait for it.
-            if (tracked && tracked->role != Window::ClosedByScan
-                && (tracked->state == Window::Active || tracked->state == Window::Activating))
-                tracked->state = Window::Ready;
-            break;
-        default:
-            break;
-        }
-    }
-
-    // A modal window of the till comes up: keys wait until it is ready, at once for one that
-    // does not say so itself (its activation is asked for when keys wait for it).
-    void windowShown(QWidget *window, Window *tracked)
+    // A modal window of the till comes up.
+    void takeBackFromQt(QWidget *window)
     {
         // Qt drops a key for a window a modal window blocks: the key left to Qt is the
         // stream's again, first in line.
@@ -578,25 +340,6 @@ private:
             m_takenBack = std::move(m_withQt);
             m_withQt.reset();
         }
-        const auto traits = m_traits.constFind(window);
-        const bool saysReady = traits != m_traits.constEnd() && traits->saysReady;
-        if (!tracked) {
-            if (!m_entry)
-                return;
-            const bool waits = traits != m_traits.constEnd() && traits->waitsOnly;
-            m_windows.push_back({window, waits ? Window::WaitsOnly : Window::Answers});
-            tracked = &m_windows.back();
-        }
-        if (tracked->state == Window::Made) {
-            if (saysReady)
-                tracked->state = Window::Opening;
-            else
-                tracked->state
-                    = tracked->role == Window::ClosedByScan ? Window::Active : Window::Ready;
-        }
-        if (keyTraceOn())
-            traceWindow(window, QEvent::Show);
-        schedulePump();
     }
 
     // A window's controls learn they have the focus while it is active (a payment box takes
@@ -607,32 +350,23 @@ private:
     {
         if (!taker.activationOwed)
             return;
-        Window &tracked = *taker.window;
-        tracked.state = Window::Activating;
+        KeyWindow &tracked = *taker.window;
+        tracked.state = KeyWindow::Activating;
         if (keyTraceOn())
             traceKeys(QStringLiteral("keys wait for %1 to be made active")
                           .arg(tracedName(tracked.window)));
         activateTillWindow(tracked.window);
         afterActivationWait(this, ActivationWaitMs, [this, window = tracked.window] {
-            Window *late = trackedOf(window);
-            if (late && late->state == Window::Activating) {
+            KeyWindow *late = m_windows.trackedOf(window);
+            if (late && late->state == KeyWindow::Activating) {
                 if (keyTraceOn())
                     traceKeys(QStringLiteral("%1 not made active in time: takes keys")
                                   .arg(tracedName(window)));
-                late->state = Window::Active;
+                late->state = KeyWindow::Active;
                 takeKeysUnactivated(window);
                 schedulePump();
             }
         });
-    }
-
-    Window *trackedOf(const QObject *object)
-    {
-        for (Window &tracked : m_windows) {
-            if (tracked.window == object)
-                return &tracked;
-        }
-        return nullptr;
     }
 
     // A key the taker takes as it comes: not a scan's first character at a window a scan
@@ -641,11 +375,11 @@ private:
     {
         if (!taker.window)
             return true;
-        if (taker.window->role == Window::ClosedByScan)
+        if (taker.window->role == KeyWindow::ClosedByScan)
             return !sentByScanner(key);
-        if (taker.window->role == Window::WaitsOnly) {
-            const auto traits = m_traits.constFind(taker.window->window.data());
-            return traits != m_traits.constEnd() && traits->own && traits->own(key.key);
+        if (taker.window->role == KeyWindow::WaitsOnly) {
+            const Traits *traits = m_windows.traitsOf(taker.window->window.data());
+            return traits && traits->own && traits->own(key.key);
         }
         return true;
     }
@@ -653,33 +387,29 @@ private:
     // Where the next key goes now; a question only.
     Taker takerOf(QWidget *typedInto)
     {
-        // A scan window on its way up, or one a scan closed that is still there.
-        for (const Window &tracked : m_windows) {
-            if (tracked.window && tracked.role == Window::ClosedByScan
-                && tracked.state != Window::Active)
-                return {.why = "a window a scan closes is opening or closing"};
-        }
+        if (m_windows.scanWindowOpeningOrClosing())
+            return {.why = "a window a scan closes is opening or closing"};
         if (QWidget *popup = QApplication::activePopupWidget())
             return {focusIn(popup)};
         if (QWidget *modal = QApplication::activeModalWidget()) {
-            Window *tracked = trackedOf(modal);
+            KeyWindow *tracked = m_windows.trackedOf(modal);
             if (busy(modal))
                 return {.why = "the modal window handles a key"};
             if (tracked) {
-                if (tracked->state == Window::Ready && !modal->isActiveWindow())
+                if (tracked->state == KeyWindow::Ready && !modal->isActiveWindow())
                     return {nullptr, tracked, true, "the modal window is not active"};
-                if (tracked->state != Window::Active && tracked->state != Window::Ready)
+                if (tracked->state != KeyWindow::Active && tracked->state != KeyWindow::Ready)
                     return {.why = "the modal window is not ready or not active"};
-                if (tracked->role != Window::Answers)
+                if (tracked->role != KeyWindow::Answers)
                     return {focusIn(modal), tracked};
             }
             // The keys of a scan that closed a window are the sales entry's.
-            if (m_scanOwed)
+            if (m_windows.scanOwed())
                 return {.why = "a scan's keys wait for the sales entry"};
             return {focusIn(modal), tracked};
         }
         if (typedInto && typedInto != m_entry && typedInto->isVisible())
-            return m_scanOwed ? Taker {.why = "a scan's keys wait for the sales entry"}
+            return m_windows.scanOwed() ? Taker {.why = "a scan's keys wait for the sales entry"}
                               : Taker {focusIn(typedInto)};
         if (!m_entry)
             return {QApplication::focusWidget()};
@@ -694,82 +424,12 @@ private:
         return taker.to && !taker.window && m_entry && taker.to->window() == m_entry;
     }
 
-    void closeByScan(Window &scanWindow)
-    {
-        scanWindow.state = Window::Closing;
-        m_scanOwed = true;
-        const auto traits = m_traits.constFind(scanWindow.window.data());
-        if (traits != m_traits.constEnd() && traits->cancel) {
-            const std::function<void()> cancel = traits->cancel;
-            cancel();
-        }
-        schedulePump();
-    }
-
     void enqueue(Key key)
     {
         if (keyTraceOn())
             traceKey(key, QStringLiteral("waits, %1 in line before it").arg(m_queue.size()));
         m_queue.push_back(std::move(key));
         schedulePump();
-    }
-
-    // The mouse's events as Qt hands them to a window of the till, before any control sees
-    // them: the press of a click read while keys before it wait is held with the events
-    // behind it, until those keys are handed on. True when held.
-    bool mouseEvent(QObject *watched, QMouseEvent *event)
-    {
-        if (m_queue.empty() && !m_holding)
-            return false;
-        auto *window = qobject_cast<QWindow *>(watched);
-        if (!window || !event->spontaneous() || event == m_replaying)
-            return false;
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto read = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued &q) {
-                return q.click && !q.click->handed && q.click->time == event->timestamp();
-            });
-            if (read == m_queue.end())
-                return false;
-            read->click->handed = true;
-            if (read == m_queue.begin()) {
-                m_queue.pop_front();
-                // The keys behind it once it has moved the focus.
-                schedulePump();
-                return false;
-            }
-            m_holding = read->click;
-            m_holding->target = window;
-        }
-        if (!m_holding || m_holding->target != window)
-            return false;
-        m_holding->events.emplace_back(*event);
-        if (event->type() == QEvent::MouseButtonRelease)
-            m_holding.reset();
-        schedulePump();
-        return true;
-    }
-
-    // A click held behind keys, its turn come: its events go to its window as Qt made them,
-    // unless its window is gone or one opened since (by those keys) blocks it: Qt would have
-    // dropped it then.
-    void replay(const std::shared_ptr<Click> &click, QWidget *clicked)
-    {
-        if (m_holding == click)
-            m_holding.reset();
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!clicked || !clicked->isVisible()
-            || (!QApplication::activePopupWidget() && modal && clicked != modal
-                && !modal->isAncestorOf(clicked)))
-            return;
-        for (const HeldMouse &held : click->events) {
-            if (!click->target)
-                return;
-            DisplayMouseEvent event(held);
-            m_replaying = &event;
-            // Not sendEvent, which makes it the program's own.
-            QCoreApplication::instance()->notify(click->target, &event);
-        }
-        m_replaying = nullptr;
     }
 
     void schedulePump()
@@ -786,7 +446,7 @@ private:
     void pump()
     {
         m_pumpScheduled = false;
-        std::erase_if(m_windows, [](const Window &tracked) { return !tracked.window; });
+        m_windows.dropGone();
         while (!m_queue.empty()) {
             if (const std::shared_ptr<Click> click = m_queue.front().click) {
                 // Its press still on its way through Qt.
@@ -794,7 +454,7 @@ private:
                     return;
                 const QPointer<QWidget> clicked = m_queue.front().window;
                 m_queue.pop_front();
-                replay(click, clicked);
+                m_clicks.replay(click, clicked);
                 continue;
             }
             Taker taker = takerOf(m_queue.front().window);
@@ -809,17 +469,17 @@ private:
                     traceWait(m_queue.front(), taker.why);
                 return;
             }
-            if (taker.window && taker.window->role == Window::ClosedByScan
+            if (taker.window && taker.window->role == KeyWindow::ClosedByScan
                 && sentByScanner(m_queue.front())) {
                 if (keyTraceOn())
                     traceKey(m_queue.front(),
                         QStringLiteral("closes %1, then waits")
                             .arg(tracedName(taker.window->window)));
-                closeByScan(*taker.window);
+                m_windows.closeByScan(*taker.window);
                 continue;
             }
             // Keys that waited behind a window that only waits are for the windows after it.
-            if (taker.window && taker.window->role == Window::WaitsOnly) {
+            if (taker.window && taker.window->role == KeyWindow::WaitsOnly) {
                 if (keyTraceOn())
                     traceWait(m_queue.front(), "a window that only waits is up");
                 return;
@@ -827,7 +487,7 @@ private:
             const Key key = std::move(m_queue.front());
             m_queue.pop_front();
             if (isEntry(taker)) {
-                m_scanOwed = false;
+                m_windows.scanTaken();
                 if (openMenuOf(key, m_entry)) {
                     if (keyTraceOn())
                         traceKey(key, QStringLiteral("opens a menu"));
@@ -927,16 +587,6 @@ private:
         m_tracedWait = {key.traced, why};
         traceKey(key, QStringLiteral("waits: ") + QLatin1String(why ? why : "no taker"));
     }
-    static void traceWindow(QWidget *window, QEvent::Type type)
-    {
-        const char *what = type == QEvent::Show ? "shown"
-            : type == QEvent::Hide              ? "hidden"
-            : type == QEvent::WindowActivate    ? "made active"
-            : type == QEvent::WindowDeactivate  ? "no longer active"
-                                                : nullptr;
-        if (what)
-            traceKeys(tracedName(window) + u' ' + QLatin1String(what));
-    }
 
     struct Passing
     {
@@ -946,21 +596,16 @@ private:
     };
 
     QPointer<QWidget> m_entry;
-    QHash<const QObject *, Traits> m_traits;
     CommandGuard *m_commands = nullptr;
     std::function<void()> m_letGoMenuBar;
-    std::vector<Window> m_windows;
     std::vector<QPointer<QWidget>> m_busy;
-    std::deque<Queued> m_queue;
-    // The click whose events are held, until its release.
-    std::shared_ptr<Click> m_holding;
-    // The held event handed on now, which the stream lets pass.
-    const QEvent *m_replaying = nullptr;
+    KeyQueue m_queue;
+    KeyWindows m_windows;
+    ClickOrder m_clicks;
     QSet<int> m_releaseTaken;
     std::array<Passing, 8> m_passing;
     size_t m_nextPassing = 0;
     bool m_pumpScheduled = false;
-    bool m_scanOwed = false;
     // The key read from the display and left to Qt, until Qt hands it on.
     std::optional<Key> m_withQt;
     // One left to Qt that the stream took back, should Qt still hand it on.
@@ -982,17 +627,17 @@ void sendPastKeyStream(QWidget *to, QKeyEvent *key)
 
 void closeOnScan(QWidget *window, std::function<void()> cancel)
 {
-    KeyStream::instance().closeOnScan(window, std::move(cancel));
+    KeyStream::instance().windows().closeOnScan(window, std::move(cancel));
 }
 
 void keysWaitForReady(QWidget *window)
 {
-    KeyStream::instance().setTraits(window, [](Traits &traits) { traits.saysReady = true; });
+    KeyStream::instance().windows().setTraits(window, [](Traits &traits) { traits.saysReady = true; });
 }
 
 void keysPassOver(QWidget *window, std::function<bool(int key)> own)
 {
-    KeyStream::instance().setTraits(window, [&](Traits &traits) {
+    KeyStream::instance().windows().setTraits(window, [&](Traits &traits) {
         traits.waitsOnly = true;
         traits.own = std::move(own);
     });
@@ -1005,12 +650,12 @@ void runCommandOfEntry(const std::function<void()> &command)
 
 void keysWindowReady(QWidget *window)
 {
-    KeyStream::instance().windowReady(window);
+    KeyStream::instance().windows().windowReady(window);
 }
 
 bool closeForScan()
 {
-    return KeyStream::instance().closeForScan();
+    return KeyStream::instance().windows().closeForScan();
 }
 
 bool scanKeysWaiting()

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <vector>
 
+#ifdef ZEM_HAVE_XCB
+#include "desktop/xdisplay.h"
+#endif
+
 namespace zem::ui {
 
 namespace {
@@ -48,6 +52,13 @@ void removeTillFilter(QObject *filter)
     auto &filters = installed();
     std::erase_if(filters, [filter](const Installed &i) { return i.filter == filter; });
     QCoreApplication::instance()->removeEventFilter(filter);
+}
+
+void installDisplayFilter()
+{
+#ifdef ZEM_HAVE_XCB
+    XDisplay::install();
+#endif
 }
 
 } // namespace zem::ui

@@ -22,4 +22,9 @@ enum class TillFilter {
 void installTillFilter(TillFilter which, QObject *filter);
 void removeTillFilter(QObject *filter);
 
+// On X, the filter of the display's own events that the desktop code reads them through (the
+// keys, the focus, the frames' edges); nothing elsewhere. Once, at start-up, before the till's
+// first window: without it the till follows nothing of the display.
+void installDisplayFilter();
+
 } // namespace zem::ui

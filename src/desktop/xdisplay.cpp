@@ -10,19 +10,18 @@
 
 namespace zem::ui {
 
-XDisplay *XDisplay::instance()
+XDisplay *XDisplay::install()
 {
-    static XDisplay *display = nullptr;
-    if (display)
-        return display;
+    if (s_instance)
+        return s_instance;
     const auto *x11
         = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return nullptr;
-    display = new XDisplay(connection);
-    QCoreApplication::instance()->installNativeEventFilter(display);
-    return display;
+    s_instance = new XDisplay(connection);
+    QCoreApplication::instance()->installNativeEventFilter(s_instance);
+    return s_instance;
 }
 
 XDisplay::XDisplay(xcb_connection_t *connection)

@@ -19,8 +19,11 @@ namespace zem::ui {
 class XDisplay : public QAbstractNativeEventFilter
 {
 public:
-    // Null off X. Made on first use, with the till's application.
-    static XDisplay *instance();
+    // Makes the till's own view of the display and installs its event filter: once, at
+    // start-up, with the till's application. Null off X.
+    static XDisplay *install();
+    // The one install made; null before it and off X.
+    static XDisplay *instance() { return s_instance; }
 
     xcb_connection_t *connection() const { return m_connection; }
     xcb_window_t root() const { return m_root; }
@@ -79,6 +82,7 @@ public:
 
 private:
     explicit XDisplay(xcb_connection_t *connection);
+    static inline XDisplay *s_instance = nullptr;
     xcb_atom_t intern(const char *name);
     void lookUpManager();
     xcb_window_t checkWindowOf(xcb_window_t window);

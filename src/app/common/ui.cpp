@@ -1,6 +1,7 @@
 #include "app/common/ui.h"
 
 #include "desktop/focusrule.h"
+#include "desktop/tillfilters.h"
 #include "app/common/windowcaption.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ void setupTillApplication(QApplication &app)
     if (!loadKoreanTranslation(app))
         qWarning("Qt's Korean translation is missing: its own texts stay in English");
     app.setStyleSheet(FocusStyleSheet);
+    installDisplayFilter();
     keepWindowsActive(app);
 }
 

@@ -31,8 +31,9 @@ inline constexpr quint32 ColorRed = 0x0000FF;
 inline constexpr quint32 ColorBlack = 0x000000;
 inline constexpr quint32 ColorBlue = 0xFF0000;
 
-// Korean text in NanumGothic where installed, Qt's Korean translation, the visible focus and
-// the activation of the window under a modal one that closes, application-wide.
+// Korean text in NanumGothic where installed, Qt's Korean translation, the visible focus, the
+// activation of the window under a modal one that closes and, on X, the reading of the
+// display's own events, application-wide.
 void setupTillApplication(QApplication &app);
 // Qt's own Korean texts; false when the translation file is not installed.
 bool loadKoreanTranslation(QApplication &app);

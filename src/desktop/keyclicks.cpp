@@ -1,0 +1,151 @@
+#include "desktop/keyclicks.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+namespace zem::ui {
+
+namespace {
+
+// How long a click read from the display holds the keys read after it back when Qt never
+// hands its press on: once Qt has it, dropped on its way (a window a modal one blocks); before,
+// kept by a window manager that holds the pointer to act on a click first (openbox focuses and
+// raises the window, then lets the press go on: late on a loaded machine) with no event of
+// the pointer after it to tell that the manager kept it.
+constexpr int ClickWaitMs = 300;
+constexpr int ClickWithManagerWaitMs = 3000;
+
+// A held mouse event made again, as from the display: Qt gives the focus to the box clicked
+// for a press from the display only, so sendEvent (the program's own) is not the way.
+class DisplayMouseEvent : public QMouseEvent
+{
+public:
+    explicit DisplayMouseEvent(const HeldMouse &held)
+        : QMouseEvent(held.made->type(), held.position, held.scenePosition, held.globalPosition,
+            held.made->button(), held.made->buttons(), held.made->modifiers(),
+            held.made->source(), held.made->pointingDevice())
+    {
+        setTimestamp(held.made->timestamp());
+        // Its type and flags, spontaneous among them.
+        QEvent::operator=(*held.made);
+    }
+};
+
+} // namespace
+
+ClickOrder::ClickOrder(QObject *context, KeyQueue &queue, std::function<void()> schedulePump)
+    : m_context(context)
+    , m_queue(queue)
+    , m_schedulePump(std::move(schedulePump))
+{
+}
+
+void ClickOrder::nativeClick(QWidget *window, quint64 time, bool withQt)
+{
+    // Qt drops a press on a window that a modal one blocks.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!QApplication::activePopupWidget() && modal && window != modal
+        && !modal->isAncestorOf(window))
+        return;
+    auto click = std::make_shared<Click>();
+    click->time = time;
+    m_queue.emplace_back(TypedKey {0, Qt::NoModifier, {}, window, time}, click);
+    if (withQt)
+        clickWithQt(click);
+    else
+        dropUnhanded(click, ClickWithManagerWaitMs);
+}
+
+void ClickOrder::nativeClickForQt(quint64 time, bool comes)
+{
+    const auto told = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued &q) {
+        return q.click && q.click->time == time && !q.click->withQt;
+    });
+    if (told == m_queue.end())
+        return;
+    if (comes) {
+        clickWithQt(told->click);
+        return;
+    }
+    m_queue.erase(told);
+    m_schedulePump();
+}
+
+void ClickOrder::clickWithQt(const std::shared_ptr<Click> &click)
+{
+    click->withQt = true;
+    dropUnhanded(click, ClickWaitMs);
+}
+
+// The click's press not handed on by Qt after waitMs: it never comes, and the keys read
+// after it go on.
+void ClickOrder::dropUnhanded(const std::shared_ptr<Click> &click, int waitMs)
+{
+    const bool withQt = click->withQt;
+    QTimer::singleShot(waitMs, m_context, [this, withQt, weak = std::weak_ptr<Click>(click)] {
+        const std::shared_ptr<Click> late = weak.lock();
+        // Qt's press came meanwhile: its own wait counts from then.
+        if (!late || late->handed || late->withQt != withQt)
+            return;
+        std::erase_if(m_queue, [&](const Queued &queued) { return queued.click == late; });
+        m_schedulePump();
+    });
+}
+
+bool ClickOrder::mouseEvent(QObject *watched, QMouseEvent *event)
+{
+    if (m_queue.empty() && !m_holding)
+        return false;
+    auto *window = qobject_cast<QWindow *>(watched);
+    if (!window || !event->spontaneous() || event == m_replaying)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto read = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued &q) {
+            return q.click && !q.click->handed && q.click->time == event->timestamp();
+        });
+        if (read == m_queue.end())
+            return false;
+        read->click->handed = true;
+        if (read == m_queue.begin()) {
+            m_queue.pop_front();
+            // The keys behind it once it has moved the focus.
+            m_schedulePump();
+            return false;
+        }
+        m_holding = read->click;
+        m_holding->target = window;
+    }
+    if (!m_holding || m_holding->target != window)
+        return false;
+    m_holding->events.emplace_back(*event);
+    if (event->type() == QEvent::MouseButtonRelease)
+        m_holding.reset();
+    m_schedulePump();
+    return true;
+}
+
+void ClickOrder::replay(const std::shared_ptr<Click> &click, QWidget *clicked)
+{
+    if (m_holding == click)
+        m_holding.reset();
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!clicked || !clicked->isVisible()
+        || (!QApplication::activePopupWidget() && modal && clicked != modal
+            && !modal->isAncestorOf(clicked)))
+        return;
+    for (const HeldMouse &held : click->events) {
+        if (!click->target)
+            return;
+        DisplayMouseEvent event(held);
+        m_replaying = &event;
+        // Not sendEvent, which makes it the program's own.
+        QCoreApplication::instance()->notify(click->target, &event);
+    }
+    m_replaying = nullptr;
+}
+
+} // namespace zem::ui
