@@ -5,14 +5,10 @@
 #include "desktop/nextwindow.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
-#include <QtGui/private/qwindow_p.h>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <utility>
 
@@ -30,9 +26,6 @@ QWindow *tillWindow(xcb_window_t id)
     return nullptr;
 }
 
-// Qt's X plugin maps a window with this set with a user time of none.
-constexpr const char *QuietProperty = "_q_showWithoutActivating";
-
 bool byGrab(const xcb_focus_in_event_t &event)
 {
     return event.mode == XCB_NOTIFY_MODE_GRAB || event.mode == XCB_NOTIFY_MODE_UNGRAB
@@ -47,36 +40,6 @@ xcb_timestamp_t later(xcb_timestamp_t a, xcb_timestamp_t b)
     if (b == XCB_CURRENT_TIME)
         return a;
     return int32_t(a - b) >= 0 ? a : b;
-}
-
-// The time Qt stamps its requests with, which its X plugin lets set only forward; none off X.
-xcb_timestamp_t qtTime()
-{
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!native || !screen)
-        return XCB_CURRENT_TIME;
-    return xcb_timestamp_t(quintptr(native->nativeResourceForScreen("apptime", screen)));
-}
-
-// Set to time, also an earlier one (back): Qt takes only a time less than half the clock's
-// turn ahead, so an earlier one is reached the long way round.
-void setQtTime(xcb_timestamp_t time, bool back)
-{
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    QScreen *screen = QGuiApplication::primaryScreen();
-    // Handed out as a function of another type, as the plugin keeps it.
-    const auto set = native ? reinterpret_cast<void (*)(QScreen *, xcb_timestamp_t)>(
-                         reinterpret_cast<void *>(native->nativeResourceFunctionForScreen("setapptime")))
-                            : nullptr;
-    if (!set || !screen || time == XCB_CURRENT_TIME)
-        return;
-    xcb_timestamp_t at = qtTime();
-    while (back && at != XCB_CURRENT_TIME && at != time && int32_t(time - at) <= 0) {
-        at += 0x40000000u;
-        set(screen, at);
-    }
-    set(screen, time);
 }
 
 } // namespace
@@ -111,16 +74,10 @@ void FocusWatch::read(xcb_generic_event_t *event)
         }
         // Qt asks for the modal window's activation as a window it blocks gains or loses
         // the focus.
-        // As the focus leaves it, for the modal window the focus may have just gone to, or
-        // left for another program: stamped (activateStamped).
-        QWindow *modal = QGuiApplication::modalWindow();
+        const QWindow *modal = QGuiApplication::modalWindow();
         if (modal && modal->handle() && m_display.madeHere(focus.event)
-            && xcb_window_t(modal->winId()) != focus.event) {
-            if (!in && m_display.managerWindow() != XCB_NONE)
-                activateStamped(modal);
-            else
-                askedFor(xcb_window_t(modal->winId()));
-        }
+            && xcb_window_t(modal->winId()) != focus.event)
+            askedFor(xcb_window_t(modal->winId()));
         focusMoved(focus, in);
         break;
     }
@@ -150,19 +107,6 @@ void FocusWatch::showing(QWindow *window)
 {
     if (!window->handle() || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
         return;
-    m_shownAfter.insert(window, m_display.lastEventTime());
-    // A manager gives a window the focus as it maps it unless its user time is none (openbox
-    // judges it against the last user time it knows, which a switch alone does not move): a
-    // window shown while the cashier works elsewhere would take the focus a moment.
-    const bool quiet = m_display.managerWindow() != XCB_NONE && settleElsewhere();
-    if (quiet)
-        window->setProperty(QuietProperty, true);
-    else if (m_quiet.contains(window))
-        window->setProperty(QuietProperty, QVariant());
-    if (quiet)
-        m_quiet.insert(window);
-    else
-        m_quiet.remove(window);
     watchClose(window);
 }
 
@@ -516,14 +460,10 @@ void FocusWatch::mapped(xcb_window_t id)
     QWindow *window = tillWindow(id);
     if (!window || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
         return;
-    if (!settleElsewhere() || m_focus == XCB_NONE) {
-        if (m_display.managerWindow() != XCB_NONE)
-            activateStamped(window);
-        else
-            askedFor(id);
-        return;
-    }
+    // Qt asks for the activation of a modal window as it reads its map.
     askedFor(id);
+    if (!settleElsewhere() || m_focus == XCB_NONE)
+        return;
     const Qt::WindowFlags flags = window->flags();
     window->setFlags(flags | Qt::X11BypassWindowManagerHint);
     QTimer::singleShot(0, window, [window, flags] {
@@ -534,44 +474,13 @@ void FocusWatch::mapped(xcb_window_t id)
     m_display.setFocus(m_focus, m_focusRevert, XCB_CURRENT_TIME);
 }
 
-// Qt activates a modal window as it reads its map, and again as a window it blocks loses the
-// focus. Asked of a manager, the activation is granted whenever the manager reads it, also
-// after the cashier's switch to another program made meanwhile: openbox takes an application's
-// request as the user's own, never compares its time, and stamps the focus it sets with a time
-// of its own (event.c, _NET_ACTIVE_WINDOW; client_activate; client_can_steal_focus). So Qt takes
-// the window for one that bypasses the manager and sets the focus itself, stamped just before
-// the window was shown: any move of the focus since (the manager's own as it maps the window,
-// a switch) makes the display ignore it. Not the cashier's last input: openbox stamps its moves
-// with the first event it finds queued, which after a stall of the manager can be older than
-// that (the payment window took the focus for good). Costs no request of its own.
-void FocusWatch::activateStamped(QWindow *window)
-{
-    const xcb_timestamp_t shown = m_shownAfter.value(window, XCB_CURRENT_TIME);
-    Qt::WindowFlags &flags = QWindowPrivate::get(window)->windowFlags;
-    if (flags & Qt::X11BypassWindowManagerHint || shown == XCB_CURRENT_TIME || shown == 1) {
-        askedFor(xcb_window_t(window->winId()));
-        return;
-    }
-    flags |= Qt::X11BypassWindowManagerHint;
-    const xcb_timestamp_t qt = qtTime();
-    setQtTime(shown - 1, true);
-    // Once Qt has read the events read with this one; its time moved on with them.
-    QTimer::singleShot(0, window, [window, qt] {
-        QWindowPrivate::get(window)->windowFlags &= ~Qt::X11BypassWindowManagerHint;
-        setQtTime(qt, false);
-    });
-}
-
 void FocusWatch::watchClose(QWindow *window)
 {
     if (m_watched.contains(window))
         return;
     m_watched.insert(window);
-    QObject::connect(window, &QObject::destroyed, qApp, [this, window] {
-        m_watched.remove(window);
-        m_shownAfter.remove(window);
-        m_quiet.remove(window);
-    });
+    QObject::connect(
+        window, &QObject::destroyed, qApp, [this, window] { m_watched.remove(window); });
     // Emitted before the window is unmapped: the display still gives it the keys.
     QObject::connect(
         window, &QWindow::visibleChanged, qApp,

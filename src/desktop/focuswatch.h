@@ -84,7 +84,6 @@ private:
     void waitForClientListAndFollow();
     bool isAnotherProgram(xcb_window_t focus) const;
     void mapped(xcb_window_t id);
-    void activateStamped(QWindow *window);
     void watchClose(QWindow *window);
     void cameBack(xcb_window_t focused);
 
@@ -106,11 +105,6 @@ private:
     xcb_window_t m_focus = XCB_NONE;
     uint8_t m_focusRevert = XCB_INPUT_FOCUS_POINTER_ROOT;
     QSet<QWindow *> m_watched;
-    // The time of the latest event read as the window was last shown: the display's time
-    // before the map was asked, so before any move of the focus the map brought.
-    QHash<QWindow *, xcb_timestamp_t> m_shownAfter;
-    // Shown with a user time of none.
-    QSet<QWindow *> m_quiet;
     // The focus's coming to the till's window, as the display stamped it or later: that of the
     // till's own move, or the display's time told after the focus-in; none before.
     xcb_timestamp_t m_focusTime = XCB_CURRENT_TIME;

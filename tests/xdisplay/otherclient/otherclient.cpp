@@ -2,15 +2,11 @@
 // own keys.
 // - no argument: a window "other-client" with one entry box; each change of its text is
 //   printed as one line.
-// - ZEMPOS_OTHER_FOCUS_LOG=file: besides, each time its window gets or loses the display's
-//   focus ("in", "out") is written there as X tells it, so even a moment's loss shows.
 // - --grab MS: an active grab of the whole keyboard (the root window), as a screen locker
 //   takes it, tried every 20 ms for MS milliseconds: "grabbed <ms>" once it succeeded (then
 //   let go, exit 0), "refused" when it never did (exit 1), "unsupported" without X (exit 2).
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,39 +50,6 @@ bool grabKeyboard()
 }
 #endif
 
-#ifdef ZEM_HAVE_XCB
-class FocusLog : public QAbstractNativeEventFilter
-{
-public:
-    explicit FocusLog(const QString &path)
-        : m_file(path)
-    {
-        m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
-    }
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        const uint8_t kind = event->response_type & 0x7f;
-        if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT)
-            return false;
-        const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
-        // A grab's (a manager's key binding) and moves within the window are no loss.
-        if (focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB
-            || focus->detail == XCB_NOTIFY_DETAIL_INFERIOR
-            || focus->detail == XCB_NOTIFY_DETAIL_POINTER)
-            return false;
-        m_file.write(kind == XCB_FOCUS_IN ? "in\n" : "out\n");
-        return false;
-    }
-
-private:
-    QFile m_file;
-};
-#endif
-
 int tryGrab(QApplication &application, int forMs)
 {
 #ifdef ZEM_HAVE_XCB
@@ -127,12 +90,6 @@ int main(int argc, char **argv)
     if (arguments.value(1) == QLatin1String("--grab"))
         return tryGrab(application, arguments.value(2).toInt());
 
-#ifdef ZEM_HAVE_XCB
-    const QString focusLog = qEnvironmentVariable("ZEMPOS_OTHER_FOCUS_LOG");
-    FocusLog log(focusLog);
-    if (!focusLog.isEmpty())
-        application.installNativeEventFilter(&log);
-#endif
     QWidget window;
     window.setWindowTitle(QStringLiteral("other-client"));
     auto *layout = new QVBoxLayout(&window);
