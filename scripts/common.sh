@@ -2,13 +2,13 @@
 
 ZEM_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-serialport-dev qt6-multimedia-dev
     libqt6widgets6 libqt6test6 fonts-nanum qt6-translations-l10n
     libqt6sql6-sqlite libqt6sql6-psql libpq-dev
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     libicu-dev libxlsxwriter-dev libxcb1-dev
     unzip
-    xvfb xdotool openbox imagemagick x11-utils xtrace
+    xvfb xdotool openbox imagemagick x11-utils xtrace faketime
     postgresql-15
 )
 

@@ -5,7 +5,6 @@
 #include "desktop/nextwindow.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -453,8 +452,10 @@ bool FocusWatch::isAnotherProgram(xcb_window_t focus) const
 // last move, and Qt's stamp is that of an event read already. But the display's clock counts
 // milliseconds, and a request stamped in the millisecond of the last move is not older: with
 // the map read within the millisecond of the event that stamped Qt's time, Qt's request won
-// (a receipt choice took the focus in 2 of 80 tries without a manager). The move waits one
-// millisecond, which puts it past every event read before the map.
+// (a receipt choice took the focus in 2 of 80 tries without a manager; a pause of a
+// millisecond before the move does not help where the display's millisecond lasts longer: 6 of
+// 6 notices took it with its clock slowed). So Qt's stamp is put back behind that event first,
+// older than the move whatever the clock does.
 void FocusWatch::mapped(xcb_window_t id)
 {
     QWindow *window = tillWindow(id);
@@ -470,7 +471,7 @@ void FocusWatch::mapped(xcb_window_t id)
         window->setFlags(flags);
         window->alert(0);
     });
-    QThread::usleep(1000);
+    m_display.putQtStampBack();
     m_display.setFocus(m_focus, m_focusRevert, XCB_CURRENT_TIME);
 }
 

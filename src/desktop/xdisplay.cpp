@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <cstring>
 
@@ -128,6 +130,28 @@ void XDisplay::askTime()
     xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_clock, XCB_ATOM_WM_NAME,
         XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(m_connection);
+}
+
+// Qt moves its stamp only forward on the display's clock, which wraps: two moves of less than
+// half the clock's round each take it back.
+void XDisplay::putQtStampBack()
+{
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!native || !screen)
+        return;
+    using SetTime = void (*)(QScreen *, xcb_timestamp_t);
+    const auto setTime
+        = reinterpret_cast<SetTime>(native->nativeResourceFunctionForScreen("setapptime"));
+    const auto now
+        = xcb_timestamp_t(quintptr(native->nativeResourceForScreen("apptime", screen)));
+    if (!setTime || now == XCB_CURRENT_TIME)
+        return;
+    xcb_timestamp_t back = now - 2;
+    if (back == XCB_CURRENT_TIME)
+        --back;
+    setTime(screen, back + 0x80000001u);
+    setTime(screen, back);
 }
 
 void XDisplay::askManagerToActivate(xcb_window_t window)

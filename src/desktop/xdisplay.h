@@ -58,6 +58,10 @@ public:
         xcb_window_t closing, xcb_window_t next, xcb_timestamp_t time, bool held);
     // The display's time now, told to timeTold once its event is read: nothing waits for it.
     void askTime();
+    // Qt's own stamp for its requests (the time of the last event it read) put two
+    // milliseconds back, older than any move made from now on; the next event it reads with
+    // a time sets it again.
+    void putQtStampBack();
     // Asks the manager for window's activation, as a task bar does (the cashier's own choice).
     void askManagerToActivate(xcb_window_t window);
 

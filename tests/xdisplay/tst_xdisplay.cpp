@@ -271,6 +271,8 @@ protected:
                 QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                 QStringLiteral("-noreset"), QStringLiteral("-r")});
             m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            if (!m_serverEnvironment.isEmpty())
+                m_server.setProcessEnvironment(m_serverEnvironment);
             m_server.start();
             if (!m_server.waitForStarted(10000))
                 continue;
@@ -626,6 +628,8 @@ protected:
     bool m_ownAgent = true;
     // What the program's environment has besides the display's (another display, say).
     QProcessEnvironment m_programEnvironment;
+    // Set before SetUp: Xvfb runs with this environment (a clock of its own, say).
+    QProcessEnvironment m_serverEnvironment;
     QString m_agentPort;
     QTemporaryDir m_home;
     QProcess m_server;
@@ -2425,6 +2429,66 @@ TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAScanTypedRightAfterARestoreIs
                           .arg(code)),
             1);
     }
+}
+
+namespace {
+
+// The display's clock slowed a thousandfold (Xvfb under libfaketime, its monotonic clock too):
+// a millisecond of the display's lasts a second, and as a window of the till maps,
+// the last event Qt read and the till's move of the focus back to another program fall in one
+// millisecond, where the display does not take Qt's activation of the window, stamped with
+// that event's time, for older than the move.
+class XDisplaySlowClock : public XDisplayAnotherProgram
+{
+protected:
+    void SetUp() override
+    {
+        const QString library = fakeTimeLibrary();
+        if (library.isEmpty())
+            ZEM_SKIP_OR_FAIL_IN_CI("libfaketime missing (Debian: apt-get install faketime)");
+        m_serverEnvironment = QProcessEnvironment::systemEnvironment();
+        m_serverEnvironment.insert(QStringLiteral("LD_PRELOAD"), library);
+        m_serverEnvironment.insert(QStringLiteral("FAKETIME"), QStringLiteral("+0 x0.001"));
+        m_serverEnvironment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("0"));
+        XDisplayAnotherProgram::SetUp();
+    }
+
+    static QString fakeTimeLibrary()
+    {
+        QStringList folders {QStringLiteral("/usr/lib/faketime"),
+            QStringLiteral("/usr/local/lib/faketime"), QStringLiteral("/usr/lib64/faketime")};
+        for (const QString &folder :
+            QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            folders.prepend(QStringLiteral("/usr/lib/%1/faketime").arg(folder));
+        for (const QString &folder : folders) {
+            const QString library = QDir(folder).filePath(QStringLiteral("libfaketime.so.1"));
+            if (QFile::exists(library))
+                return library;
+        }
+        return QString();
+    }
+};
+
+} // namespace
+
+// A serial scan's notice maps while the cashier types into another program, in the
+// millisecond of the display's in which Qt read its last event: the other program keeps the
+// focus and every key.
+TEST_F(XDisplaySlowClock, AWindowOpenedByItselfInTheMillisecondOfQtsLastEventLeavesAnotherProgramItsKeys)
+{
+    const QString unknown = QStringLiteral("8809999999990");
+    windowsOpenedByThemselves({{"a serial scan of an unknown code: its notice", {}, [] {},
+        [&] {
+            ASSERT_NO_FATAL_FAILURE(scanSerially(unknown));
+            ASSERT_TRUE(waitShown(NoticeTitle)) << "no notice";
+        },
+        [&] {
+            // The next scan closes the notice and is rung up.
+            const qint64 lines = logCount(LogSale) + 1;
+            typeFast(other + u'\r');
+            EXPECT_TRUE(waitLog(LogSale, lines)) << "the scan typed back at the till was lost";
+            EXPECT_TRUE(waitGone(NoticeTitle)) << "the notice stays";
+        }}});
 }
 
 namespace {
