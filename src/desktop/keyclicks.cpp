@@ -1,5 +1,7 @@
 #include "desktop/keyclicks.h"
 
+#include "desktop/keytrace.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -44,15 +46,36 @@ ClickOrder::ClickOrder(QObject *context, KeyQueue &queue, std::function<void()> 
 {
 }
 
-void ClickOrder::nativeClick(QWidget *window, quint64 time, bool withQt)
+static void traceClick(quint64 time, const QString &what)
+{
+    traceKeys(QStringLiteral("click at %1 %2").arg(time).arg(what));
+}
+
+void ClickOrder::nativeClick(QWidget *window, quint64 time, bool withQt, QPointF place)
 {
     // Qt drops a press on a window that a modal one blocks.
     QWidget *modal = QApplication::activeModalWidget();
     if (!QApplication::activePopupWidget() && modal && window != modal
-        && !modal->isAncestorOf(window))
+        && !modal->isAncestorOf(window)) {
+        if (keyTraceOn())
+            traceClick(time,
+                QStringLiteral("read for %1, blocked by %2")
+                    .arg(tracedName(window), tracedName(modal)));
         return;
+    }
+    if (keyTraceOn())
+        traceClick(time,
+            QStringLiteral("read for %1 at %2,%3 %4, %5 in line before it")
+                .arg(tracedName(window))
+                .arg(place.x())
+                .arg(place.y())
+                .arg(withQt ? QStringLiteral("from Qt's pointer")
+                            : QStringLiteral("from the device, Qt's to come"))
+                .arg(m_queue.size()));
     auto click = std::make_shared<Click>();
     click->time = time;
+    if (!withQt)
+        click->devicePlace = place;
     m_queue.emplace_back(TypedKey {0, Qt::NoModifier, {}, window, time}, click);
     if (withQt)
         clickWithQt(click);
@@ -67,6 +90,10 @@ void ClickOrder::nativeClickForQt(quint64 time, bool comes)
     });
     if (told == m_queue.end())
         return;
+    if (keyTraceOn())
+        traceClick(time,
+            comes ? QStringLiteral("read from Qt's pointer")
+                  : QStringLiteral("dropped: Qt's pointer went on without it"));
     if (comes) {
         clickWithQt(told->click);
         return;
@@ -91,6 +118,10 @@ void ClickOrder::dropUnhanded(const std::shared_ptr<Click> &click, int waitMs)
         // Qt's press came meanwhile: its own wait counts from then.
         if (!late || late->handed || late->withQt != withQt)
             return;
+        if (keyTraceOn())
+            traceClick(late->time,
+                QStringLiteral("dropped: Qt handed no press on in %1 ms")
+                    .arg(withQt ? ClickWaitMs : ClickWithManagerWaitMs));
         std::erase_if(m_queue, [&](const Queued &queued) { return queued.click == late; });
         m_schedulePump();
     });
@@ -104,48 +135,98 @@ bool ClickOrder::mouseEvent(QObject *watched, QMouseEvent *event)
     if (!window || !event->spontaneous() || event == m_replaying)
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
+        // A click made again whose release never came here is over.
+        if (m_holding && m_holding->replayed)
+            m_holding.reset();
         const auto read = std::find_if(m_queue.begin(), m_queue.end(), [&](const Queued &q) {
             return q.click && !q.click->handed && q.click->time == event->timestamp();
         });
-        if (read == m_queue.end())
+        if (read == m_queue.end()) {
+            if (keyTraceOn())
+                traceClick(
+                    event->timestamp(), QStringLiteral("pressed by Qt, none in line: handed on"));
             return false;
-        read->click->handed = true;
-        if (read == m_queue.begin()) {
+        }
+        const std::shared_ptr<Click> &click = read->click;
+        click->handed = true;
+        // Less than a pixel apart is the same place.
+        if (click->devicePlace
+            && (*click->devicePlace - event->globalPosition()).manhattanLength() >= 1)
+            click->shift = *click->devicePlace - event->globalPosition();
+        if (keyTraceOn())
+            traceClick(click->time,
+                QStringLiteral("pressed by Qt at %1,%2 (%3)%4, %5")
+                    .arg(event->globalPosition().x())
+                    .arg(event->globalPosition().y())
+                    .arg(tracedName(QApplication::widgetAt(event->globalPosition().toPoint())))
+                    .arg(click->shift.isNull() ? QString()
+                                               : QStringLiteral(", made again where pressed"))
+                    .arg(read == m_queue.begin() ? QStringLiteral("handed on")
+                                                 : QStringLiteral("held behind %1 in line")
+                                                       .arg(std::distance(m_queue.begin(), read))));
+        if (read == m_queue.begin() && click->shift.isNull()) {
             m_queue.pop_front();
             // The keys behind it once it has moved the focus.
             m_schedulePump();
             return false;
         }
-        m_holding = read->click;
+        m_holding = click;
         m_holding->target = window;
     }
     if (!m_holding || m_holding->target != window)
         return false;
-    m_holding->events.emplace_back(*event);
-    if (event->type() == QEvent::MouseButtonRelease)
+    const bool released = event->type() == QEvent::MouseButtonRelease;
+    if (m_holding->replayed) {
+        // Its turn has come: the rest of a click made again goes on as it comes.
+        const std::shared_ptr<Click> click = m_holding;
+        if (released)
+            m_holding.reset();
+        handOn(click, HeldMouse(*event, click->shift));
+        return true;
+    }
+    m_holding->events.emplace_back(*event, m_holding->shift);
+    if (released)
         m_holding.reset();
     m_schedulePump();
     return true;
 }
 
+void ClickOrder::handOn(const std::shared_ptr<Click> &click, const HeldMouse &held)
+{
+    DisplayMouseEvent event(held);
+    m_replaying = &event;
+    // Not sendEvent, which makes it the program's own.
+    QCoreApplication::instance()->notify(click->target, &event);
+    m_replaying = nullptr;
+}
+
 void ClickOrder::replay(const std::shared_ptr<Click> &click, QWidget *clicked)
 {
-    if (m_holding == click)
+    click->replayed = true;
+    // Made again at another place: so are its events still to come.
+    if (m_holding == click && click->shift.isNull())
         m_holding.reset();
     QWidget *modal = QApplication::activeModalWidget();
     if (!clicked || !clicked->isVisible()
         || (!QApplication::activePopupWidget() && modal && clicked != modal
-            && !modal->isAncestorOf(clicked)))
+            && !modal->isAncestorOf(clicked))) {
+        if (keyTraceOn())
+            traceClick(click->time, QStringLiteral("held, dropped: its window is gone or blocked"));
+        if (m_holding == click)
+            m_holding.reset();
         return;
-    for (const HeldMouse &held : click->events) {
+    }
+    if (keyTraceOn())
+        traceClick(
+            click->time, QStringLiteral("held, handed on (%1 events)").arg(click->events.size()));
+    // Its events may open a window whose event loop reads more of them meanwhile.
+    const std::vector<HeldMouse> events = std::move(click->events);
+    click->events.clear();
+    for (const HeldMouse &held : events) {
         if (!click->target)
             return;
-        DisplayMouseEvent event(held);
-        m_replaying = &event;
-        // Not sendEvent, which makes it the program's own.
-        QCoreApplication::instance()->notify(click->target, &event);
+        handOn(click, held);
     }
-    m_replaying = nullptr;
 }
 
 } // namespace zem::ui

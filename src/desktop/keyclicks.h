@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QEvent;
@@ -24,11 +25,11 @@ namespace zem::ui {
 // made last as it makes the next one: the event is made again from these when let go.
 struct HeldMouse
 {
-    explicit HeldMouse(const QMouseEvent &made)
+    HeldMouse(const QMouseEvent &made, QPointF shift)
         : made(made.clone())
-        , position(made.position())
-        , scenePosition(made.scenePosition())
-        , globalPosition(made.globalPosition())
+        , position(made.position() + shift)
+        , scenePosition(made.scenePosition() + shift)
+        , globalPosition(made.globalPosition() + shift)
     {
     }
     // For its type, time and flags.
@@ -43,9 +44,15 @@ struct HeldMouse
 struct Click
 {
     quint64 time = 0;
-    // Qt has its press (read from the display), and has handed it on.
+    // Where the device pressed, on the screen, told before Qt's press (which the display may
+    // hand on at another place), and how far Qt's events of it lie from there.
+    std::optional<QPointF> devicePlace;
+    QPointF shift;
+    // Qt has its press (read from the display), and has handed it on; its held events have
+    // been handed on.
     bool withQt = false;
     bool handed = false;
+    bool replayed = false;
     // Held until the keys before it are handed on: the window Qt gave it to and its events
     // there (press, double click, moves, release).
     QPointer<QWindow> target;
@@ -61,14 +68,17 @@ public:
 
     // A click read from the display takes its place in the queue: the keys read after it
     // wait until Qt has handed its press on (the focus in the box clicked), and it waits for
-    // the keys read before it (mouseEvent).
-    void nativeClick(QWidget *window, quint64 time, bool withQt);
+    // the keys read before it (mouseEvent). place: where on the screen, as the device told it.
+    void nativeClick(QWidget *window, quint64 time, bool withQt, QPointF place);
     // Qt's event of a click told first by another device: read now, or never to come.
     void nativeClickForQt(quint64 time, bool comes);
 
     // The mouse's events as Qt hands them to a window of the till, before any control sees
     // them: the press of a click read while keys before it wait is held with the events
-    // behind it, until those keys are handed on. True when held.
+    // behind it, until those keys are handed on. A click the display held and handed on at
+    // the pointer's later place (openbox slow to let a press go, the pointer moved on) is
+    // made again at the place the device pressed, with its events to its release. True when
+    // held or made again.
     bool mouseEvent(QObject *watched, QMouseEvent *event);
 
     // A click held behind keys, its turn come: its events go to its window as Qt made them,
@@ -80,6 +90,7 @@ public:
     void dropHeld() { m_holding.reset(); }
 
 private:
+    void handOn(const std::shared_ptr<Click> &click, const HeldMouse &held);
     void clickWithQt(const std::shared_ptr<Click> &click);
     void dropUnhanded(const std::shared_ptr<Click> &click, int waitMs);
 

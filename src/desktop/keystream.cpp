@@ -75,9 +75,9 @@ public:
                         return nativeKey(key, menuKey, modifierOnly);
                     },
             [this](QWidget *typedInto) { nativeAltAlone(typedInto); },
-            [this](QWidget *window, quint64 time, bool withQt) {
+            [this](QWidget *window, quint64 time, bool withQt, QPointF place) {
                 if (m_entry)
-                    m_clicks.nativeClick(window, time, withQt);
+                    m_clicks.nativeClick(window, time, withQt, place);
             },
             [this](quint64 time, bool comes) { m_clicks.nativeClickForQt(time, comes); }});
         watchFocus([this]() -> QWidget * { return m_entry; });

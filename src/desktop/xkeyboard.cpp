@@ -74,7 +74,8 @@ public:
         }
         if (kind == XCB_BUTTON_PRESS) {
             const auto *press = reinterpret_cast<xcb_button_press_event_t *>(event);
-            pressed(press->event, press->detail, press->time, true);
+            pressed(press->event, press->detail, press->time, true,
+                QPointF(press->root_x, press->root_y));
             return false;
         }
         if (kind == XCB_GE_GENERIC) {
@@ -84,8 +85,11 @@ public:
             if (!m_display.inputOpcode() || pointer->extension != m_display.inputOpcode())
                 return false;
             const bool withQt = pointer->deviceid != pointer->sourceid;
+            // The place in 16.16 fixed point.
+            constexpr double Fixed = 65536.0;
             if (pointer->event_type == XInputButtonPress)
-                pressed(pointer->event, pointer->detail, pointer->time, withQt);
+                pressed(pointer->event, pointer->detail, pointer->time, withQt,
+                    QPointF(pointer->root_x / Fixed, pointer->root_y / Fixed));
             else if (withQt
                 && (pointer->event_type == XInputButtonRelease
                     || pointer->event_type == XInputMotion))
@@ -150,8 +154,8 @@ public:
     }
 
 private:
-    // A press as a device tells it; withQt for Qt's.
-    void pressed(xcb_window_t id, uint32_t button, xcb_timestamp_t time, bool withQt)
+    // A press as a device tells it, at its place on the screen; withQt for Qt's.
+    void pressed(xcb_window_t id, uint32_t button, xcb_timestamp_t time, bool withQt, QPointF place)
     {
         // The wheel's turns, which Qt makes no press of.
         constexpr uint32_t FirstWheel = 4, LastWheel = 7;
@@ -181,7 +185,8 @@ private:
             }
             m_forQt.push_back(time);
         }
-        m_taker.click(window->window(), time, withQt);
+        // The display's pixels as Qt's.
+        m_taker.click(window->window(), time, withQt, place / window->devicePixelRatio());
     }
 
     // An event of the pointer Qt reads, later than a press Qt's event of which was awaited:

@@ -37,8 +37,9 @@ struct XKeyTaker
     // device that tells it; time is the display's time of the press, which Qt's press carries
     // too. withQt: Qt has the press now; else a window manager's grab holds Qt's back while
     // it acts on the click, and clickForQt tells later whether it comes (read now) or not
-    // (the manager kept it: the pointer went on without it).
-    std::function<void(QWidget *window, quint64 time, bool withQt)> click;
+    // (the manager kept it: the pointer went on without it). place: where the device pressed,
+    // on the screen; the display hands a press it held on at the pointer's place when let go.
+    std::function<void(QWidget *window, quint64 time, bool withQt, QPointF place)> click;
     std::function<void(quint64 time, bool comes)> clickForQt;
 };
 

@@ -926,13 +926,14 @@ protected:
     // the till stopped while the whole form is typed (a loaded machine), so that it reads the
     // clicks and the keys before and behind them at once; under a manager, with the manager
     // stopped a moment at each click, which holds the till's press back (openbox acts on a
-    // click first) while the keys behind it reach the till. Every key reaches the box clicked
-    // before it, and the goods is stored as typed.
+    // click first) while the keys behind it reach the till, or while the whole form is typed,
+    // so that the display hands the presses it held on at the pointer's last place ("확인").
+    // Every key reaches the box clicked before it, and the goods is stored as typed.
     void goodsRegistrationByClicks()
     {
         ASSERT_NO_FATAL_FAILURE(logOn());
         click(997, 41); // the tool buttons
-        enum class Stopped { None, Till, Manager };
+        enum class Stopped { None, Till, Manager, ManagerWhole };
         const struct
         {
             const char *name;
@@ -941,11 +942,12 @@ protected:
         } cases[] = {{"no pause", 0, Stopped::None}, {"0.3 s between boxes", 300, Stopped::None},
             {"no pause, the till stopped", 0, Stopped::Till},
             {"0.3 s between boxes, the till stopped", 300, Stopped::Till},
-            {"the manager stopped 0.5 s at each click", 0, Stopped::Manager}};
+            {"the manager stopped 0.5 s at each click", 0, Stopped::Manager},
+            {"the manager stopped while the whole form is typed", 0, Stopped::ManagerWhole}};
         const bool manager = m_manager.state() == QProcess::Running;
         int made = 0;
         for (const auto &c : cases) {
-            if (c.stopped == Stopped::Manager && !manager)
+            if ((c.stopped == Stopped::Manager || c.stopped == Stopped::ManagerWhole) && !manager)
                 continue;
             SCOPED_TRACE(c.name);
             ++made;
@@ -998,13 +1000,16 @@ protected:
                 QStringList stream;
                 for (const QStringList &step : steps)
                     stream << step;
-                const pid_t till = pid_t(m_program.processId());
-                if (c.stopped == Stopped::Till) {
-                    ASSERT_EQ(::kill(till, SIGSTOP), 0);
+                const pid_t stopped = c.stopped == Stopped::Till
+                    ? pid_t(m_program.processId())
+                    : c.stopped == Stopped::ManagerWhole ? pid_t(m_manager.processId()) : 0;
+                if (stopped) {
+                    ASSERT_EQ(::kill(stopped, SIGSTOP), 0);
                 }
                 const bool ok = typed(stream);
-                if (c.stopped == Stopped::Till) {
-                    ASSERT_EQ(::kill(till, SIGCONT), 0);
+                if (stopped) {
+                    QThread::msleep(300);
+                    ASSERT_EQ(::kill(stopped, SIGCONT), 0);
                 }
                 ASSERT_TRUE(ok);
             }
