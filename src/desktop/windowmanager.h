@@ -29,12 +29,17 @@ void setPlaceOnScreen(QWidget *window, const QRect &place);
 
 // Under a window manager, keeps the window's frame on the screen from its show on: the frame
 // the manager draws adds its edges and title bar around the window, so a window as wide or
-// as tall as the screen is made smaller by them and its frame moved onto the screen. Fitted
-// at each move or resize, and again once the manager has activated it (a busy manager can
-// place it after the moves Qt reported) or told its frame's edges, which it does last. A window the manager maximizes
-// or shows full screen is its to place: the largest size a fit narrowed is given back, so
-// maximized again it fills the work area. afterFit runs after each fit. On X this follows
-// the manager's frame edges from the first call on. Once per window.
-void keepFrameOnScreen(QWidget *window, std::function<void(QWidget *)> afterFit = {});
+// as tall as the screen is made smaller by them and its frame moved onto the screen. A window
+// the manager maximizes or shows full screen is its to place: the largest size a fit narrowed
+// is given back, so maximized again it fills the work area. placeRule, given the window's
+// place and frame as fitted, gives the place it is asked for instead (the same: none); the
+// fit and the rule are one request. Fitted at its show, and on X at each batch of the
+// manager's reports on the window (a move or resize, its map, its frame's edges) once it is
+// mapped, on the place the latest one tells, unless that report is older than the place the
+// fit last asked for: the manager's answer is still to come. Elsewhere at each move or
+// resize and at its activation. Once per window.
+using PlaceRule
+    = std::function<QRect(const QWidget *window, const QRect &place, const QRect &frame)>;
+void keepFrameOnScreen(QWidget *window, PlaceRule placeRule = {});
 
 } // namespace zem::ui

@@ -154,6 +154,11 @@ void XDisplay::putQtStampBack()
     setTime(screen, back);
 }
 
+uint16_t XDisplay::lastRequest()
+{
+    return uint16_t(xcb_no_operation(m_connection).sequence - 1);
+}
+
 void XDisplay::askManagerToActivate(xcb_window_t window)
 {
     xcb_client_message_event_t message {};
@@ -211,8 +216,20 @@ bool XDisplay::nativeEventFilter(const QByteArray &eventType, void *message, qin
         }
         if (property->window == m_root && property->atom == m_checkAtom)
             lookUpManager();
-        else if (property->atom == m_frameExtentsAtom && frameEdges)
-            frameEdges(property->window);
+        else if (property->atom == m_frameExtentsAtom && framing)
+            framing(property->window, property->sequence, true);
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+        if (configure->event == configure->window && framing)
+            framing(configure->window, configure->sequence, false);
+        break;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+        if (map->event == map->window && framing)
+            framing(map->window, map->sequence, false);
         break;
     }
     case XCB_DESTROY_NOTIFY:

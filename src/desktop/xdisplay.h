@@ -64,6 +64,9 @@ public:
     void putQtStampBack();
     // Asks the manager for window's activation, as a task bar does (the cashier's own choice).
     void askManagerToActivate(xcb_window_t window);
+    // The number of the last request sent: an event numbered as that or later was sent after
+    // the display had read it. Costs a request that needs no answer.
+    uint16_t lastRequest();
 
     // A reply read: the GUI thread waits for the display.
     template <typename Reply, typename Cookie>
@@ -77,9 +80,11 @@ public:
     // press returned true is taken (Qt does not see it).
     std::function<bool(xcb_generic_event_t *)> keyboard;
     std::function<void(xcb_generic_event_t *)> focus;
-    // A window whose frame's edges the manager changed. It tells them after it has moved
-    // and resized the window, so nothing that Qt reports follows them.
-    std::function<void(xcb_window_t)> frameEdges;
+    // A report on a window itself of how the manager frames it: its place (moved or
+    // resized), its map, or its frame's edges, which the manager tells after it has moved and
+    // resized the window. With the number of the till's last request the display had read
+    // when it sent the report, and whether it tells the edges.
+    std::function<void(xcb_window_t, uint16_t sequence, bool edges)> framing;
     std::function<void(xcb_timestamp_t)> timeTold;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;

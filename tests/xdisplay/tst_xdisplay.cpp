@@ -2510,6 +2510,8 @@ public:
         std::map<std::string, int> roundTrips;
         // Requests that stop every other client of the display until let go.
         int serverGrabs = 0;
+        // Requests with no answer that the manager answers (a window's place asked for).
+        std::map<std::string, int> asked;
     };
 
     explicit ProtocolLog(QString path)
@@ -2533,6 +2535,8 @@ public:
                 continue;
             if (entry.grab)
                 ++counted.serverGrabs;
+            else if (entry.asked)
+                ++counted.asked[entry.request];
             else
                 ++counted.roundTrips[entry.request];
         }
@@ -2566,6 +2570,8 @@ public:
         if (counted.serverGrabs)
             text += (text.empty() ? "" : ", ") + std::string("GrabServer ")
                 + std::to_string(counted.serverGrabs);
+        for (const auto &[request, count] : counted.asked)
+            text += (text.empty() ? "" : ", ") + request + " " + std::to_string(count) + " asked";
         return text.empty() ? std::string("none") : text;
     }
 
@@ -2575,6 +2581,7 @@ private:
         qint64 at; // offset of its line in the log
         std::string request;
         bool grab = false;
+        bool asked = false;
     };
 
     // Whole lines only: xtrace may be writing the last one.
@@ -2614,6 +2621,8 @@ private:
             m_requests[match.captured(1) + u':' + match.captured(2)] = name.toStdString();
             if (name == QLatin1String("GrabServer"))
                 m_entries.push_back({at, name.toStdString(), true});
+            else if (name == QLatin1String("ConfigureWindow"))
+                m_entries.push_back({at, name.toStdString(), false, true});
             return;
         }
         match = answer.match(line);
@@ -2656,6 +2665,11 @@ protected:
         Allowed close; // Esc, Esc: back at the sales window
         Allowed away; // another program's window given the focus
         Allowed back; // the till's sales window given it again
+        // Places the till asks for as the payment window opens (the manager answers each).
+        Allowed openAsked;
+        // The manager stopped this long as the payment window opens: its reports on the
+        // window's framing pile up, and its answers come late, after older reports.
+        int managerStopMs = 0;
     };
 
     void SetUp() override
@@ -2768,7 +2782,8 @@ protected:
     }
 
     // The step's round trips, each one of those allowed and no more often; never a grab.
-    void expectRoundTrips(const char *step, qint64 from, const Allowed &allowed)
+    void expectRoundTrips(
+        const char *step, qint64 from, const Allowed &allowed, const Allowed &asked = {})
     {
         ASSERT_TRUE(m_log->settle()) << step << ": the till never stops asking the display";
         const ProtocolLog::Counted counted = m_log->since(from);
@@ -2779,6 +2794,11 @@ protected:
             const auto bound = allowed.find(request);
             EXPECT_LE(count, bound == allowed.end() ? 0 : bound->second)
                 << step << ": " << request << " (" << all << ")";
+        }
+        for (const auto &[request, bound] : asked) {
+            const auto count = counted.asked.find(request);
+            EXPECT_LE(count == counted.asked.end() ? 0 : count->second, bound)
+                << step << ": " << request << " asked (" << all << ")";
         }
     }
 
@@ -2800,9 +2820,22 @@ protected:
         expectRoundTrips("a scan by keys", from, steps.scan);
 
         from = m_log->mark();
-        key(QStringLiteral("space"));
+        if (steps.managerStopMs > 0) {
+            const pid_t openbox = pid_t(m_manager.processId());
+            ASSERT_EQ(::kill(openbox, SIGSTOP), 0);
+            // Going on also after a failed step.
+            const struct GoesOn
+            {
+                pid_t pid;
+                ~GoesOn() { ::kill(pid, SIGCONT); }
+            } managerGoesOn {openbox};
+            key(QStringLiteral("space"));
+            QThread::msleep(steps.managerStopMs);
+        } else {
+            key(QStringLiteral("space"));
+        }
         ASSERT_TRUE(waitShown(PaymentTitle)) << "no payment window";
-        expectRoundTrips("the payment window opened", from, steps.open);
+        expectRoundTrips("the payment window opened", from, steps.open, steps.openAsked);
         from = m_log->mark();
         // Esc in the received box goes to 기록, the next one closes.
         key(QStringLiteral("Escape"));
@@ -2818,6 +2851,33 @@ protected:
         expectRoundTrips("back at the till", from, steps.back);
         // Still the till's keys.
         ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000029"), 1));
+    }
+
+    // Qt's as without a manager, and the frame's extents, the window's state and its place's
+    // translation as the manager frames and maps it (how many depends on when Qt reads the
+    // manager's changes: 2 translations seen at a load of 6); the till's read of the
+    // manager's list and its look at the focus as without a manager.
+    static Steps underAManager()
+    {
+        Steps steps;
+        steps.open = {{"GetInputFocus", 6}, {"GetProperty(WM_HINTS)", 1},
+            {"GetProperty(WM_STATE)", 1}, {"GetProperty(_NET_WM_STATE)", 4},
+            {"GetProperty(_NET_FRAME_EXTENTS)", 3}, {"TranslateCoordinates", 2},
+            {"XInputExtension:XIQueryDevice", 2}, {"GetProperty(_NET_CLIENT_LIST)", 1}};
+        // The frame fit asks for the window's place once it is mapped: narrowed by the
+        // frame's edges and under the sales window's menu bar in one request. The manager
+        // answers each request in a batch of its own at worst, and Qt reads the frame's
+        // extents again at each batch that moves the window.
+        steps.openAsked = {{"ConfigureWindow", 1}};
+        // Qt's as without a manager, the window under the pointer through the frames; the
+        // till's read of the manager's list.
+        steps.close = {{"GetInputFocus", 1}, {"QueryPointer", 1}, {"TranslateCoordinates", 4},
+            {"XInputExtension:XIQueryDevice", 2}, {"GetProperty(_NET_CLIENT_LIST)", 1}};
+        // The focus-in of the window the focus went to tells the till where it is; a look at
+        // the focus when that comes in a later read than the focus-out.
+        steps.away = {{"GetInputFocus", 1}};
+        steps.back = {{"GetInputFocus", 1}};
+        return steps;
     }
 
     QProcess m_trace;
@@ -2862,23 +2922,17 @@ TEST_F(XDisplayRoundTrips, CashierWayWaitsOnTheDisplayOnlyWhereNeededUnderAWindo
 {
     ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
-    Steps steps;
-    // Qt's as without a manager, and the frame's extents, the window's state and its place's
-    // translation as the manager frames and maps it (how many depends on when Qt reads the
-    // manager's changes: 2 translations seen at a load of 6); the till's read of the
-    // manager's list and its look at the focus as without a manager.
-    steps.open = {{"GetInputFocus", 6}, {"GetProperty(WM_HINTS)", 1}, {"GetProperty(WM_STATE)", 1},
-        {"GetProperty(_NET_WM_STATE)", 4}, {"GetProperty(_NET_FRAME_EXTENTS)", 3},
-        {"TranslateCoordinates", 2}, {"XInputExtension:XIQueryDevice", 2},
-        {"GetProperty(_NET_CLIENT_LIST)", 1}};
-    // Qt's as without a manager, the window under the pointer through the frames; the till's
-    // read of the manager's list.
-    steps.close = {{"GetInputFocus", 1}, {"QueryPointer", 1}, {"TranslateCoordinates", 4},
-        {"XInputExtension:XIQueryDevice", 2}, {"GetProperty(_NET_CLIENT_LIST)", 1}};
-    // The focus-in of the window the focus went to tells the till where it is; a look at the
-    // focus when that comes in a later read than the focus-out.
-    steps.away = {{"GetInputFocus", 1}};
-    steps.back = {{"GetInputFocus", 1}};
+    cashierWay(underAManager());
+}
+
+// The manager stopped a second as the payment window opens, as a busy one: its reports on the
+// window's framing come at once, and its answers to the till after older reports.
+TEST_F(XDisplayRoundTrips, CashierWayWaitsOnTheDisplayOnlyWhereNeededUnderAStalledWindowManager)
+{
+    ZEM_START_WINDOW_MANAGER_OR_SKIP();
+    ASSERT_FALSE(HasFailure());
+    Steps steps = underAManager();
+    steps.managerStopMs = 1000;
     cashierWay(steps);
 }
 

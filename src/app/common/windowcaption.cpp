@@ -46,16 +46,15 @@ QRect readableBand(const QWidget *below, bool *isStrip)
 // A window whose top edge falls on the readable band of the window below (its caption
 // strip, menu bar or title bar) moves down under it, as far as the screen lets it; so does
 // one over part of a menu or title bar. One that starts above a strip stays where it is,
-// and so does one over a menu or title bar whole.
-void keepOffBandBelow(QWidget *window)
+// and so does one over a menu or title bar whole. The place the window is to have, given its
+// place and its frame (the window itself before the manager frames it).
+QRect offBandBelow(const QWidget *window, const QRect &place, QRect frame)
 {
     if (!window->isWindow() || !window->parentWidget())
-        return;
+        return place;
     bool isStrip = false;
     const QWidget *below = window->parentWidget()->window();
     const QRect band = readableBand(below, &isStrip);
-    const QRect place = placeOnScreen(window);
-    QRect frame = frameOnScreen(window);
     const QPoint inFrame = place.topLeft() - frame.topLeft();
     // Not framed yet: the manager will give it a title bar as high as the one below has,
     // above the place the window itself is given.
@@ -67,7 +66,7 @@ void keepOffBandBelow(QWidget *window)
         frame.adjust(0, -titleBar, 0, belowFrame.height() - belowPlace.height() - titleBar);
     if (band.isNull() || !frame.intersects(band) || (isStrip && frame.top() < band.top())
         || (!isStrip && frame.contains(band)))
-        return;
+        return place;
     const int top = band.bottom() + 1;
     const int frameExtra = frame.height() - place.height();
     const int room = window->screen()->availableGeometry().bottom() + 1 - top - frameExtra;
@@ -75,7 +74,15 @@ void keepOffBandBelow(QWidget *window)
     if (room < size.height())
         size.setHeight(qMax(room, window->minimumHeight()));
     // Unframed, the place given is the window's own, its title bar to come above it.
-    setPlaceOnScreen(window, QRect(QPoint(frame.x(), top + titleBar) + inFrame, size));
+    return {QPoint(frame.x(), top + titleBar) + inFrame, size};
+}
+
+void keepOffBandBelow(QWidget *window)
+{
+    const QRect place = placeOnScreen(window);
+    const QRect wanted = offBandBelow(window, place, frameOnScreen(window));
+    if (wanted != place)
+        setPlaceOnScreen(window, wanted);
 }
 
 // The strip follows the window's caption and width. Its close box at the right end does
@@ -177,7 +184,7 @@ void showCaptionInside(QWidget *window)
     // Under a window manager its title bar is the caption: the window is only kept on the
     // screen and off what the window below must show.
     if (windowManagerDrawsCaptions())
-        keepFrameOnScreen(window, keepOffBandBelow);
+        keepFrameOnScreen(window, offBandBelow);
     else
         new CaptionStrip(window);
 }
