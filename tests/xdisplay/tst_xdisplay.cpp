@@ -62,6 +62,13 @@ const QRect TillScreen(0, 0, 1024, 768);
 constexpr int WindowWaitMs = 30000;
 constexpr int StepWaitMs = 20000;
 
+// A process stopped (SIGSTOP) for a step goes on at the step's end, a failed one's too.
+struct GoesOnAtEnd
+{
+    pid_t pid;
+    ~GoesOnAtEnd() { ::kill(pid, SIGCONT); }
+};
+
 // The program's window titles.
 const QString LogOnTitle = QStringLiteral("로그온 \\[1\\]");
 const QString MainTitle = QStringLiteral("^ZemPos ");
@@ -2333,12 +2340,7 @@ TEST_F(XDisplayAnotherProgram, UnderAWindowManagerAWindowClosedDuringAHandBackHa
         << "the notice does not get the focus";
     const pid_t openbox = pid_t(m_manager.processId());
     ASSERT_EQ(::kill(openbox, SIGSTOP), 0);
-    // Going on at the case's end, also a failed one's.
-    const struct GoesOn
-    {
-        pid_t pid;
-        ~GoesOn() { ::kill(pid, SIGCONT); }
-    } managerGoesOn {openbox};
+    const GoesOnAtEnd managerGoesOn {openbox};
     ASSERT_NO_FATAL_FAILURE(stopProgram(SIGSTOP));
     for (const QString &id : {main, m_otherWindow, notice}) {
         bool ok = false;
@@ -2823,12 +2825,7 @@ protected:
         if (steps.managerStopMs > 0) {
             const pid_t openbox = pid_t(m_manager.processId());
             ASSERT_EQ(::kill(openbox, SIGSTOP), 0);
-            // Going on also after a failed step.
-            const struct GoesOn
-            {
-                pid_t pid;
-                ~GoesOn() { ::kill(pid, SIGCONT); }
-            } managerGoesOn {openbox};
+            const GoesOnAtEnd managerGoesOn {openbox};
             key(QStringLiteral("space"));
             QThread::msleep(steps.managerStopMs);
         } else {
