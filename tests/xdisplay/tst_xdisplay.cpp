@@ -2922,14 +2922,16 @@ TEST_F(XDisplayRoundTrips, CashierWayWaitsOnTheDisplayOnlyWhereNeededUnderAWindo
     cashierWay(underAManager());
 }
 
-// The manager stopped a second as the payment window opens, as a busy one: its reports on the
-// window's framing come at once, and its answers to the till after older reports.
+// The manager stopped half a second as the payment window opens, as a busy one: its reports on
+// the window's framing come at once, and its answers to the till after older reports. Less
+// than the till's wait for the window's activation (1 s): a stop as long makes the wait's end
+// race the manager's answer, and Qt's looks at the focus vary (7 GetInputFocus in 2 of 7 runs).
 TEST_F(XDisplayRoundTrips, CashierWayWaitsOnTheDisplayOnlyWhereNeededUnderAStalledWindowManager)
 {
     ZEM_START_WINDOW_MANAGER_OR_SKIP();
     ASSERT_FALSE(HasFailure());
     Steps steps = underAManager();
-    steps.managerStopMs = 1000;
+    steps.managerStopMs = 500;
     cashierWay(steps);
 }
 
