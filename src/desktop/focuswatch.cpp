@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QtGui/private/qwindow_p.h>
 #include <QWidget>
 #include <QWindow>
 
@@ -55,6 +56,7 @@ FocusWatch::FocusWatch(XDisplay &display, std::function<QWidget *()> entry)
 
 void FocusWatch::read(xcb_generic_event_t *event)
 {
+    endQtsActivationOff();
     switch (event->response_type & 0x7f) {
     case XCB_FOCUS_IN:
     case XCB_FOCUS_OUT: {
@@ -72,11 +74,16 @@ void FocusWatch::read(xcb_generic_event_t *event)
             break;
         }
         // Qt asks for the modal window's activation as a window it blocks gains or loses
-        // the focus.
-        const QWindow *modal = QGuiApplication::modalWindow();
+        // the focus. Under a manager a loss is not followed: the focus went to the modal
+        // window, or the cashier to another program, which the manager's grant would undo.
+        QWindow *modal = QGuiApplication::modalWindow();
         if (modal && modal->handle() && m_display.madeHere(focus.event)
-            && xcb_window_t(modal->winId()) != focus.event)
-            askedFor(xcb_window_t(modal->winId()));
+            && xcb_window_t(modal->winId()) != focus.event) {
+            if (!in && m_display.managerWindow() != XCB_NONE)
+                keepQtsActivationOff(modal);
+            else
+                askedFor(xcb_window_t(modal->winId()));
+        }
         focusMoved(focus, in);
         break;
     }
@@ -439,40 +446,76 @@ bool FocusWatch::isAnotherProgram(xcb_window_t focus) const
     return focus != m_display.managerWindow();
 }
 
-// A window of the till just mapped. While the cashier is elsewhere it asks for attention and
-// takes no focus. Qt (6.4) offers no way to show a modal window without activating it on X:
-// its X plugin activates a modal window as it reads the window's map, right after this, and
-// neither the zero user time of Qt::WA_ShowWithoutActivating (Qt writes the time anew as it
-// activates) nor a window that takes no focus (the manager's offers of it then come alike
-// for Qt's request and for the cashier's return) keeps the focus away. Qt asks the manager
-// (_NET_ACTIVE_WINDOW), which grants it whenever it reads it; for a window that bypasses the
-// manager, and without a manager, it sets the focus itself, stamped with the time of the last
-// event it read. So the window bypasses the manager until Qt has read its map, and the focus
-// is set where it is first, stamped now: the display ignores a focus request older than the
-// last move, and Qt's stamp is that of an event read already. But the display's clock counts
-// milliseconds, and a request stamped in the millisecond of the last move is not older: with
-// the map read within the millisecond of the event that stamped Qt's time, Qt's request won
-// (a receipt choice took the focus in 2 of 80 tries without a manager; a pause of a
-// millisecond before the move does not help where the display's millisecond lasts longer: 6 of
-// 6 notices took it with its clock slowed). So Qt's stamp is put back behind that event first,
-// older than the move whatever the clock does.
+// A window of the till just mapped. Qt (6.4) offers no way to show a modal window without
+// activating it on X: its X plugin activates a modal window as it reads the window's map,
+// right after this, and neither the zero user time of Qt::WA_ShowWithoutActivating (Qt writes
+// the time anew as it activates) nor a window that takes no focus (the manager's offers of it
+// then come alike for Qt's request and for the cashier's return) keeps the focus away. Qt asks
+// the manager (_NET_ACTIVE_WINDOW), which grants it whenever it reads it, also after a switch
+// the cashier made meanwhile; for a window that bypasses the manager, and without a manager,
+// it sets the focus itself, stamped with the time of the last event it read.
+//
+// While the cashier is elsewhere the window asks for attention and takes no focus: it bypasses
+// the manager until Qt has read its map, and the focus is set where it is first, stamped now:
+// the display ignores a focus request older than the last move, and Qt's stamp is that of an
+// event read already. But the display's clock counts milliseconds, and a request stamped in
+// the millisecond of the last move is not older: with the map read within the millisecond of
+// the event that stamped Qt's time, Qt's request won (a receipt choice took the focus in 2 of
+// 80 tries without a manager; a pause of a millisecond before the move does not help where
+// the display's millisecond lasts longer: 6 of 6 notices took it with its clock slowed). So
+// Qt's stamp is put back behind that event first, older than the move whatever the clock does.
+//
+// With the cashier at the till, under a manager, the manager has focused the window as it
+// mapped it, as it does a new window of the program it gives the keys to, in the order of the
+// cashier's own moves: Qt's request, read after a switch made since, took the focus from the
+// other program until the till read the switch (a payment window mapped by a manager stopped
+// a moment). So Qt's request goes to the display instead, stamped days back, and is ignored.
+// A manager that focuses no new window leaves it to the first key typed at it: the key stream
+// asks for its activation then.
 void FocusWatch::mapped(xcb_window_t id)
 {
     QWindow *window = tillWindow(id);
     if (!window || window->type() == Qt::Popup || window->type() == Qt::ToolTip)
         return;
-    // Qt asks for the activation of a modal window as it reads its map.
-    askedFor(id);
-    if (!settleElsewhere() || m_focus == XCB_NONE)
+    if (!settleElsewhere() || m_focus == XCB_NONE) {
+        if (m_display.managerWindow() != XCB_NONE && window->isModal())
+            keepQtsActivationOff(window);
+        else
+            askedFor(id);
         return;
+    }
+    askedFor(id);
     const Qt::WindowFlags flags = window->flags();
     window->setFlags(flags | Qt::X11BypassWindowManagerHint);
     QTimer::singleShot(0, window, [window, flags] {
         window->setFlags(flags);
         window->alert(0);
     });
-    m_display.putQtStampBack();
+    m_display.putQtStampBack(2);
     m_display.setFocus(m_focus, m_focusRevert, XCB_CURRENT_TIME);
+}
+
+// Qt asks for window's activation as it handles the event read now: for a window that
+// bypasses the manager it sets the focus itself, stamped with its own time, here days back,
+// and the display ignores that. Qt alone is told the window bypasses the manager: the manager
+// is not. Both are undone as the next event is read, or once the events read with this one
+// are handled.
+void FocusWatch::keepQtsActivationOff(QWindow *window)
+{
+    endQtsActivationOff();
+    QWindowPrivate *qt = QWindowPrivate::get(window);
+    m_keptOff = {window, qt->windowFlags, m_display.putQtStampBack(DaysBackMs)};
+    qt->windowFlags |= Qt::X11BypassWindowManagerHint;
+    QTimer::singleShot(0, qApp, [this] { endQtsActivationOff(); });
+}
+
+void FocusWatch::endQtsActivationOff()
+{
+    if (m_keptOff.window)
+        QWindowPrivate::get(m_keptOff.window)->windowFlags = m_keptOff.flags;
+    if (m_keptOff.stamp != XCB_CURRENT_TIME)
+        m_display.restoreQtStamp(m_keptOff.stamp);
+    m_keptOff = {};
 }
 
 void FocusWatch::watchClose(QWindow *window)

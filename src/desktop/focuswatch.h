@@ -84,6 +84,8 @@ private:
     void waitForClientListAndFollow();
     bool isAnotherProgram(xcb_window_t focus) const;
     void mapped(xcb_window_t id);
+    void keepQtsActivationOff(QWindow *window);
+    void endQtsActivationOff();
     void watchClose(QWindow *window);
     void cameBack(xcb_window_t focused);
 
@@ -121,6 +123,8 @@ private:
     // after it; the other program's window is back this soon after it is asked for again.
     static constexpr qint64 AskedMs = 1000;
     static constexpr qint64 HandBackMs = 500;
+    // Older than any move of the focus the display keeps: a request stamped so is ignored.
+    static constexpr xcb_timestamp_t DaysBackMs = 0x40000000;
     QSet<xcb_window_t> m_others;
     QElapsedTimer m_clock;
     struct Ask
@@ -136,6 +140,14 @@ private:
     xcb_window_t m_handingBackTo = XCB_NONE;
     qint64 m_handingBackSince = 0;
     std::vector<PutOff> m_putOff;
+    // Qt's activation of a window kept off while it handles the event read last.
+    struct KeptOff
+    {
+        QPointer<QWindow> window;
+        Qt::WindowFlags flags;
+        xcb_timestamp_t stamp = XCB_CURRENT_TIME;
+    };
+    KeptOff m_keptOff;
 };
 
 } // namespace zem::ui

@@ -9,6 +9,7 @@
 #include <qpa/qplatformnativeinterface.h>
 
 #include <cstring>
+#include <utility>
 
 namespace zem::ui {
 
@@ -132,26 +133,46 @@ void XDisplay::askTime()
     xcb_flush(m_connection);
 }
 
-// Qt moves its stamp only forward on the display's clock, which wraps: two moves of less than
-// half the clock's round each take it back.
-void XDisplay::putQtStampBack()
+namespace {
+
+using SetQtTime = void (*)(QScreen *, xcb_timestamp_t);
+
+// Qt's stamp and its setter, which moves the stamp only forward on the display's clock.
+std::pair<xcb_timestamp_t, SetQtTime> qtStamp(QScreen *screen)
 {
     QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    QScreen *screen = QGuiApplication::primaryScreen();
     if (!native || !screen)
-        return;
-    using SetTime = void (*)(QScreen *, xcb_timestamp_t);
-    const auto setTime
-        = reinterpret_cast<SetTime>(native->nativeResourceFunctionForScreen("setapptime"));
-    const auto now
-        = xcb_timestamp_t(quintptr(native->nativeResourceForScreen("apptime", screen)));
+        return {XCB_CURRENT_TIME, nullptr};
+    return {xcb_timestamp_t(quintptr(native->nativeResourceForScreen("apptime", screen))),
+        // Qt hands its functions out under one type; through void (*)() the cast is plain.
+        reinterpret_cast<SetQtTime>(reinterpret_cast<void (*)()>(
+            native->nativeResourceFunctionForScreen("setapptime")))};
+}
+
+} // namespace
+
+// The display's clock wraps: two moves forward of less than half its round each take the
+// stamp back.
+xcb_timestamp_t XDisplay::putQtStampBack(xcb_timestamp_t back)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const auto [now, setTime] = qtStamp(screen);
     if (!setTime || now == XCB_CURRENT_TIME)
-        return;
-    xcb_timestamp_t back = now - 2;
-    if (back == XCB_CURRENT_TIME)
-        --back;
-    setTime(screen, back + 0x80000001u);
-    setTime(screen, back);
+        return XCB_CURRENT_TIME;
+    xcb_timestamp_t earlier = now - back;
+    if (earlier == XCB_CURRENT_TIME)
+        --earlier;
+    setTime(screen, earlier + 0x80000001u);
+    setTime(screen, earlier);
+    return now;
+}
+
+void XDisplay::restoreQtStamp(xcb_timestamp_t stamp)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const SetQtTime setTime = qtStamp(screen).second;
+    if (setTime && stamp != XCB_CURRENT_TIME)
+        setTime(screen, stamp);
 }
 
 uint16_t XDisplay::lastRequest()

@@ -58,10 +58,12 @@ public:
         xcb_window_t closing, xcb_window_t next, xcb_timestamp_t time, bool held);
     // The display's time now, told to timeTold once its event is read: nothing waits for it.
     void askTime();
-    // Qt's own stamp for its requests (the time of the last event it read) put two
-    // milliseconds back, older than any move made from now on; the next event it reads with
-    // a time sets it again.
-    void putQtStampBack();
+    // Qt's own stamp for its requests (the time of the last event it read) put back by
+    // `back` milliseconds, older than any move made from now on; the next event it reads with
+    // a time sets it again. Returns the stamp it had (none without one).
+    xcb_timestamp_t putQtStampBack(xcb_timestamp_t back);
+    // Qt's stamp back to one it had, unless an event read since set a later one.
+    void restoreQtStamp(xcb_timestamp_t stamp);
     // Asks the manager for window's activation, as a task bar does (the cashier's own choice).
     void askManagerToActivate(xcb_window_t window);
     // The number of the last request sent: an event numbered as that or later was sent after

@@ -1867,14 +1867,48 @@ protected:
             << "no window of the other program";
     }
 
-    // The other program's entry box as it last said it.
-    QString otherText()
+    // What the other program said, line by line; the text after the last line end is not
+    // said whole yet.
+    QList<QByteArray> otherLines()
     {
         m_other.waitForReadyRead(0);
         m_otherSaid += m_other.readAllStandardOutput();
-        const QList<QByteArray> lines = m_otherSaid.split('\n');
-        // The text after the last line end is not said whole yet.
-        return lines.size() < 2 ? QString() : QString::fromUtf8(lines.at(lines.size() - 2));
+        QList<QByteArray> lines = m_otherSaid.split('\n');
+        lines.removeLast();
+        return lines;
+    }
+
+    // The other program's entry box as it last said it.
+    QString otherText()
+    {
+        const QList<QByteArray> lines = otherLines();
+        const auto text = std::find_if(lines.crbegin(), lines.crend(),
+            [](const QByteArray &line) { return !line.startsWith('#'); });
+        return text == lines.crend() ? QString() : QString::fromUtf8(*text);
+    }
+
+    bool otherSaysItHasTheFocus()
+    {
+        const QList<QByteArray> lines = otherLines();
+        const auto said = std::find_if(lines.crbegin(), lines.crend(),
+            [](const QByteArray &line) { return line.startsWith("#focus"); });
+        return said != lines.crend() && *said == "#focus in";
+    }
+
+    // The times the other program's window lost the display's focus after it had it, among the
+    // lines it said from mark on; it has it at mark, or gains it after.
+    qsizetype otherFocusLossesSince(qsizetype mark, bool hasItAtMark)
+    {
+        const QList<QByteArray> lines = otherLines();
+        qsizetype losses = 0;
+        bool hadIt = hasItAtMark;
+        for (qsizetype i = mark; i < lines.size(); ++i) {
+            if (lines.at(i) == "#focus in")
+                hadIt = true;
+            else if (lines.at(i) == "#focus out" && hadIt)
+                ++losses;
+        }
+        return losses;
     }
 
     // The focus on the window as the cashier gives it: activated under a manager, set
@@ -2048,6 +2082,10 @@ protected:
             ASSERT_NO_FATAL_FAILURE(giveFocus(main));
             ASSERT_NO_FATAL_FAILURE(c.atTheTill());
             ASSERT_NO_FATAL_FAILURE(giveFocus(m_otherWindow));
+            // From its own word of the focus on: a loss told late is one from before.
+            ASSERT_TRUE(waitFor([&] { return otherSaysItHasTheFocus(); }, StepWaitMs))
+                << "the other program does not tell the focus came";
+            const qsizetype mark = otherLines().size();
             type(QStringLiteral("12345"));
             ASSERT_NO_FATAL_FAILURE(c.meanwhile());
             // Past the till's wait for an activation the display never gave.
@@ -2058,6 +2096,8 @@ protected:
                 << "the other program got \"" << otherText().toStdString() << "\" of \""
                 << typed.toStdString() << "\"";
             EXPECT_EQ(focusedWindow(), m_otherWindow) << "a window of the till took the focus";
+            EXPECT_EQ(otherFocusLossesSince(mark, true), 0)
+                << "a window of the till took the focus a moment";
             ASSERT_NO_FATAL_FAILURE(comeBack(main));
             ASSERT_NO_FATAL_FAILURE(c.back());
             EXPECT_TRUE(waitFor([&] { return programWindows() == m_mainWindows; }, StepWaitMs))
@@ -2169,13 +2209,13 @@ protected:
                 [&] { closePaymentWindow(QStringLiteral("8801000000050")); }},
         };
         if (m_manager.state() == QProcess::Running) {
-            // The manager stopped a moment: it maps the payment window, then reads the switch
-            // to the other program, and the till's own requests for the window's activation,
-            // sent as it maps, only after that. The other program has the focus back once the
-            // till has read the switch; keys typed before that can still reach the till.
+            // The manager stopped a moment: it maps the payment window and gives it the focus,
+            // then reads the switch to the other program, and the till reads the map only after
+            // that. From the switch on the other program keeps the focus, not a moment lost.
             cases.push_back({"the payment window mapped by a slow manager after the switch", {},
                 [&] {
                     const auto manager = pid_t(m_manager.processId());
+                    const qsizetype mark = otherLines().size();
                     ASSERT_EQ(::kill(manager, SIGSTOP), 0);
                     key(QStringLiteral("space"));
                     QThread::msleep(300);
@@ -2188,6 +2228,8 @@ protected:
                     QThread::msleep(1500);
                     ASSERT_EQ(focusedWindow(), m_otherWindow)
                         << "the payment window took the focus";
+                    EXPECT_EQ(otherFocusLossesSince(mark, false), 0)
+                        << "the payment window took the focus a moment";
                 },
                 [] {}, [&] { closePaymentWindow(QStringLiteral("8801000000074")); }});
         }

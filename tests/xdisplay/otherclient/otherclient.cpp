@@ -1,10 +1,12 @@
 // Another program on the till's display, for the tests that check the till takes only its
 // own keys.
 // - no argument: a window "other-client" with one entry box; each change of its text is
-//   printed as one line.
+//   printed as one line, and each time its window gains or loses the display's focus
+//   "#focus in" or "#focus out".
 // - --grab MS: an active grab of the whole keyboard (the root window), as a screen locker
 //   takes it, tried every 20 ms for MS milliseconds: "grabbed <ms>" once it succeeded (then
 //   let go, exit 0), "refused" when it never did (exit 1), "unsupported" without X (exit 2).
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -50,6 +52,32 @@ bool grabKeyboard()
 }
 #endif
 
+#ifdef ZEM_HAVE_XCB
+// Read from the display itself: Qt reports a loss of the focus only once it lasted a while,
+// and a window that takes the focus for a few milliseconds could take keys typed here.
+class FocusSayer : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT)
+            return false;
+        const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event);
+        // A grab takes the keys for a moment (a manager's key binding) and gives them back.
+        const bool grab
+            = focus->mode == XCB_NOTIFY_MODE_GRAB || focus->mode == XCB_NOTIFY_MODE_UNGRAB;
+        if (!grab && focus->detail != XCB_NOTIFY_DETAIL_INFERIOR
+            && focus->detail != XCB_NOTIFY_DETAIL_POINTER)
+            say(kind == XCB_FOCUS_IN ? QStringLiteral("#focus in") : QStringLiteral("#focus out"));
+        return false;
+    }
+};
+#endif
+
 int tryGrab(QApplication &application, int forMs)
 {
 #ifdef ZEM_HAVE_XCB
@@ -90,6 +118,10 @@ int main(int argc, char **argv)
     if (arguments.value(1) == QLatin1String("--grab"))
         return tryGrab(application, arguments.value(2).toInt());
 
+#ifdef ZEM_HAVE_XCB
+    FocusSayer focusSayer;
+    application.installNativeEventFilter(&focusSayer);
+#endif
     QWidget window;
     window.setWindowTitle(QStringLiteral("other-client"));
     auto *layout = new QVBoxLayout(&window);
