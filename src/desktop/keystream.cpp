@@ -123,16 +123,17 @@ public:
         // again, and drops it if the key before it opened a modal window meanwhile (traced:
         // a receipt choice's PageUp typed right behind the Enter that asked for the approval).
         if (m_queue.empty() && !QApplication::activePopupWidget() && !m_withQt) {
-            if (menuKey)
+            // A key read for a window gone meanwhile would be dropped by Qt: one typed into a
+            // menu before the Esc that closed it, for the bar that holds the keyboard now.
+            const bool gone = !key.window || !key.window->isVisible();
+            if (menuKey && !gone)
                 return leaveToQt(key);
             QWidget *modal = QApplication::activeModalWidget();
             const KeyWindow *typedInto = m_windows.trackedOf(key.window);
-            // A key read for a window gone meanwhile (a menu just closed) would be dropped.
             const bool ours = key.window == m_entry
                 || (typedInto && typedInto->role == KeyWindow::ClosedByScan)
-                || (modal && key.window && key.window != modal) || !key.window
-                || !key.window->isVisible();
-            if (!ours && takerOf(key.window).to)
+                || (modal && key.window && key.window != modal) || gone;
+            if (!menuKey && !ours && takerOf(key.window).to)
                 return leaveToQt(key);
         }
         if (!modifierOnly)

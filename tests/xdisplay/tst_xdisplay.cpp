@@ -1721,6 +1721,13 @@ void XDisplayScans::approvalAndMenuItemCases()
             menuItem(zemtest::AboutBoxKeys) + scan(other), 0, 1, 0, 0, 0, 0},
         {"the first utility by Enter, closed by Esc, a scan behind",
             menuItem(zemtest::FirstUtilityKeys) + scan(third), 0, 1, 0, 0, 0, 0},
+        // The scan's first keys can be read for the menu after its Esc closed it.
+        {"two menus by their letters, each left by Esc, a scan behind each",
+            QStringList {QStringLiteral("alt+m"), QStringLiteral("Escape")}
+                + scan(QStringLiteral("8801000000050"))
+                + QStringList {QStringLiteral("alt+u"), QStringLiteral("Escape")}
+                + scan(QStringLiteral("8801000000074")),
+            0, 2, 0, 0, 0, 0},
         {"by card: the approval's Enter, the next Enter and PageUp read at once, a scan behind",
             {QStringLiteral("space"), QStringLiteral("F2")}, 0, 1, 1, 1, 1, 0, PaymentTitle,
             QStringList {QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Prior")}
