@@ -45,6 +45,7 @@ public:
     // Qt asks a manager by itself for the activation of a window of the till: as a modal
     // window maps, as a window it blocks gains or loses the focus, on activateWindow. The
     // manager grants it whenever it reads it, also after the cashier went to another program.
+    // Under a manager the map's, with the cashier at the till, and a loss's are kept off.
     void askedFor(xcb_window_t id);
 
     // Runs then within context once the cashier is back at the till.
