@@ -45,7 +45,8 @@ public:
     // Qt asks a manager by itself for the activation of a window of the till: as a modal
     // window maps, as a window it blocks gains or loses the focus, on activateWindow. The
     // manager grants it whenever it reads it, also after the cashier went to another program.
-    // Under a manager the map's, with the cashier at the till, and a loss's are kept off.
+    // Under a manager, a map's request while the cashier is at the till and every loss's
+    // request are kept off (keepQtsActivationOff).
     void askedFor(xcb_window_t id);
 
     // Runs then within context once the cashier is back at the till.
