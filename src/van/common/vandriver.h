@@ -12,10 +12,19 @@ namespace zem {
 // The four kinds of request of the request/reply block.
 enum class VanKind { Card, Money, Supyo, Sign };
 
+// How a request ended, as far as the till can know: nothing of it left the till; an
+// answer (approval or decline) was read; or it went out and no usable answer came back,
+// so the network may have granted it.
+enum class VanAskEnd { NotSent, Answered, SentNoAnswer };
+
 // One card-payment network's agent as a request drives it. start() reads the request of
 // the kind from the block (VanTranRec) and returns at once; the driver writes the result
 // and reply fields of the kind and then emits finished() once. abort() stops a request
 // still running without touching the block; finished() does not follow.
+//
+// askEnd() is how the request ended, or, read after abort(), how far it had got. A driver
+// says NotSent until the step that may put the request on the wire and Answered only once
+// it has read an answer it can use; whatever it cannot tell stays SentNoAnswer.
 class VanDriver : public QObject
 {
     Q_OBJECT
@@ -25,9 +34,16 @@ public:
     virtual bool serves(VanKind kind) const { return kind != VanKind::Sign; }
     virtual void start(VanKind kind) = 0;
     virtual void abort() = 0;
+    VanAskEnd askEnd() const { return m_end; }
 
 signals:
     void finished();
+
+protected:
+    void setAskEnd(VanAskEnd end) { m_end = end; }
+
+private:
+    VanAskEnd m_end = VanAskEnd::SentNoAnswer;
 };
 
 // Settings of the card-payment layer (per-POS store), read by LoadVanSetup.
