@@ -42,10 +42,13 @@ const QString CancelUnreadText
     = QStringLiteral("* 카드취소 요청기록을 읽을 수 없습니다 - 다시 기록하세요 !");
 const QString LimitText = QStringLiteral("* 입력금액 한도초과 !");
 
+// Digits with group commas and blanks, a minus only in front: "1-2" is no number, and
+// must not be read as 12.
 bool typedNumber(const QString &text)
 {
-    for (const QChar c : text) {
-        if (!(c.isDigit() || c == u'-' || c == u',' || c == u' '))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!(c.isDigit() || c == u',' || c == u' ' || (c == u'-' && i == 0)))
             return false;
     }
     return true;

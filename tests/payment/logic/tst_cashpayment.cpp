@@ -445,6 +445,15 @@ TEST_P(Payment, BoxRules)
         EXPECT_EQ(pay->amount(PayBox::Recv), Money()) << text;
         EXPECT_EQ(host.messages.size(), 1) << text;
     }
+    // A card box reads its figure by the same rule: no card is asked for 12 won of "1-2".
+    host.cardAmounts.clear();
+    for (const char *text : {"1-2", "5-", "--5"}) {
+        host.messages.clear();
+        type(PayFocus::Card1, QString::fromLatin1(text));
+        EXPECT_EQ(pay->amount(PayBox::Card1), Money()) << text;
+        EXPECT_EQ(host.messages.size(), 1) << text;
+    }
+    EXPECT_TRUE(host.cardAmounts.isEmpty());
     pay->KeyF04Oisang();
     EXPECT_EQ(pay->amount(PayBox::Oisang), Money());
 }
