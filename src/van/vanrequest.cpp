@@ -14,6 +14,8 @@
 #include "van/common/vantranrec.h"
 #include "van/vannetworks.h"
 
+#include <utility>
+
 namespace {
 
 Money *taxPart(zem::VanKind kind)
@@ -38,17 +40,6 @@ QString askNetwork(const zem::ApprovalAsk &ask)
 {
     return ask.viaHelper ? QStringLiteral("카드프로그램")
                          : zem::cardNetwork(zem::vanNetwork(ask.network)).displayName();
-}
-
-// A card cancel that ended without the network's own answer (no answer in time, the agent
-// gone, an answer that cannot be read) may have refunded: its request stays kept, so that a
-// return of the same approval asks the cashier before a second cancel goes out.
-bool cancelMayHaveGoneThrough(zem::VanKind kind, bool cancel)
-{
-    if (kind != zem::VanKind::Card || !cancel || zem::vanResult(kind) == 1)
-        return false;
-    const QString code = zem::vanLines(kind)[0];
-    return code.startsWith(u'-') || code == QStringLiteral("?");
 }
 
 QString askWhat(const zem::ApprovalAsk &ask)
@@ -132,6 +123,7 @@ void zem::VanRequest::start()
             return;
         }
         m_running = true;
+        m_helperEnd = VanAskEnd::SentNoAnswer;
         m_poll.start();
         m_deadline.start(vanWaitMs());
         return;
@@ -171,6 +163,7 @@ void zem::VanRequest::pollHelper()
     vanMailboxLoad(m_kind, vanTran);
     vanFlagIdle(m_kind);
     vanSetResult(m_kind, flag);
+    m_helperEnd = VanAskEnd::Answered;
     // An answer for some other amount belongs to an earlier request that was given up:
     // it is logged for the cashier and this request counts as failed.
     if (flag == 1 && (m_kind == VanKind::Card || m_kind == VanKind::Money)
@@ -185,6 +178,7 @@ void zem::VanRequest::pollHelper()
         vanSetResult(m_kind, 2);
         vanSetLines(m_kind, QStringLiteral("?"), QStringLiteral("다른 요청의 응답"),
             QStringLiteral("다시 승인하세요"));
+        m_helperEnd = VanAskEnd::SentNoAnswer;
     }
     finish();
 }
@@ -240,41 +234,48 @@ bool zem::VanRequest::keepAsk()
 }
 
 // Only an answer read settles a request. A granted one stays kept until its answer is
-// stored; a decline needs no trace. Without an answer (the wait ran out, whichever timer
-// ended it first, or the answer could not be read) the network may still have granted it:
-// the action log takes it, and it stays kept for the next start when the log could not.
-void zem::VanRequest::settleAsk()
+// stored; a decline, or a request that never left the till, needs no trace. One that went
+// out without an answer read (a time-out of either side, a connection ended after the
+// request, an answer that could not be read or used) may have been granted: the action log
+// takes it, and it stays kept for the next start when the log could not. A card cancel of
+// that kind may have refunded: it stays kept either way, for the return that settles it.
+void zem::VanRequest::settleAsk(VanAskEnd end)
 {
     if (m_askNo == 0)
         return;
-    const std::array<QString, 3> lines = vanLines(m_kind);
-    const bool unanswered = (m_kind == VanKind::Card || m_kind == VanKind::Money)
-        && vanResult(m_kind) != 1
-        && (lines[0] == QStringLiteral("-9") || lines[0] == QStringLiteral("-98")
-            || lines[0] == QStringLiteral("?"));
-    // The driver may have logged an approval it could not use already.
-    if (unanswered && !vanApprovalLogged(m_kind)) {
-        const QString why
-            = lines[0] == QStringLiteral("-9") ? QStringLiteral("응답시간 초과") : lines[1];
+    const qint32 askNo = std::exchange(m_askNo, 0);
+    if (vanResult(m_kind) == 1) {
+        noteAnsweredAsk(askNo);
+        return;
+    }
+    if (end != VanAskEnd::SentNoAnswer) {
+        if (!dropApprovalAsk(askNo))
+            qWarning("approval request %d not dropped: it will be reported at the next start",
+                askNo);
+        return;
+    }
+    // A driver that logged an approval it could not use has written this request's row.
+    if (!vanApprovalLogged(m_kind)) {
+        const std::array<QString, 3> lines = vanLines(m_kind);
+        const QString why = lines[0] == QStringLiteral("-9") ? QStringLiteral("응답시간 초과")
+            : lines[1].isEmpty()                             ? lines[0]
+                                                             : lines[1];
         vanLogUnusedApproval(m_kind, why, m_kind == VanKind::Card ? giSetVanCardNo : QString(),
             QString(), QString(), CurToStr(m_askedAmount, 0, 0));
     }
     const bool logged = vanApprovalLogged(m_kind);
-    if (vanResult(m_kind) == 1) {
-        noteAnsweredAsk(m_askNo);
-    } else if (cancelMayHaveGoneThrough(m_kind, m_askCancel)) {
+    if (m_kind == VanKind::Card && m_askCancel) {
         // Logged already: the next start has nothing new to report.
-        if (logged && !markAskShown(m_askNo))
+        if (logged && !markAskShown(askNo))
             qWarning("cancel request %d not marked: it will be reported at the next start",
-                m_askNo);
-    } else if (unanswered && !logged) {
+                askNo);
+    } else if (!logged) {
         qWarning("approval request %d unanswered and not logged: it will be reported at the "
                  "next start",
-            m_askNo);
-    } else if (!dropApprovalAsk(m_askNo)) {
-        qWarning("approval request %d not dropped: it will be reported at the next start", m_askNo);
+            askNo);
+    } else if (!dropApprovalAsk(askNo)) {
+        qWarning("approval request %d not dropped: it will be reported at the next start", askNo);
     }
-    m_askNo = 0;
 }
 
 void zem::VanRequest::finish()
@@ -282,7 +283,7 @@ void zem::VanRequest::finish()
     m_poll.stop();
     m_deadline.stop();
     m_running = false;
-    settleAsk();
+    settleAsk(m_driver ? m_driver->askEnd() : m_helperEnd);
     if (m_driver) {
         m_driver->disconnect(this);
         // The driver may be the sender of this very call.

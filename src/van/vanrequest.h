@@ -24,13 +24,13 @@ namespace zem {
 // caller's event loop (a modal window's exec()) runs meanwhile.
 //
 // A card or cash-receipt approval or cancel is kept on the local database before it goes
-// out (store/approvalasks.h) and dropped when the network declines it; an approval stays
-// kept until the recovery slip or the sale that stores its answer drops it. One that got
-// no answer (the wait ran out, whichever side ended it, or the answer could not be read)
-// is written to the action log and stays kept when the log could not take it. A card
-// cancel that ended without the network's own answer (time-out, agent gone, unreadable
-// answer) stays kept either way: it may have refunded. When it
-// cannot be kept, nothing goes out and the request ends as a decline.
+// out (store/approvalasks.h) and dropped when the network declines it or it never left
+// the till (VanDriver::askEnd()); an approval stays kept until the recovery slip or the
+// sale that stores its answer drops it. One that went out and got no answer read (the
+// wait ran out, whichever side ended it, the connection ended after the request, or the
+// answer could not be read or used) is written to the action log and stays kept when the
+// log could not take it. A card cancel of that kind stays kept either way: it may have
+// refunded. When it cannot be kept, nothing goes out and the request ends as a decline.
 //
 // A wait window calls prepare() when it loads (showing only its exit button when that is
 // false), start() at its first activation and closes on finished(). A dialog in helper
@@ -69,7 +69,7 @@ private:
     void timedOut();
     void finish();
     bool keepAsk();
-    void settleAsk();
+    void settleAsk(VanAskEnd end);
 
     VanKind m_kind;
     std::unique_ptr<VanDriver> m_driver;
@@ -79,6 +79,8 @@ private:
     Money m_askedAmount;
     bool m_running = false;
     bool m_viaHelper = false;
+    // How a request through the card helper ended; a driver's says itself.
+    VanAskEnd m_helperEnd = VanAskEnd::SentNoAnswer;
     qint32 m_askNo = 0;
     bool m_askCancel = false;
 };

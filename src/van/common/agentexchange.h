@@ -43,6 +43,9 @@ public:
     // Drops the exchange still running; no signal follows.
     void abort();
     bool isRunning() const { return m_running; }
+    // Whether the last exchange's request may have reached the agent: it was written once
+    // connected. Still told after the exchange ended or was dropped.
+    bool requestSent() const { return m_connected; }
 
 signals:
     void answered(const QMap<int, QString> &reply);

@@ -140,6 +140,18 @@ void zem::resetFdkReplyBlock()
 }
 ZEM_MODULE_RESET(zem::resetFdkReplyBlock);
 
+zem::VanAskEnd zem::fdkAskEnd(const FdkOutcome &outcome)
+{
+    // Every step before Execute stays on this PC; Execute hands the message to the agent.
+    if (!outcome.ok() && outcome.failed != FdkStep::Execute)
+        return VanAskEnd::NotSent;
+    // A reply without its code is no answer either.
+    if (!outcome.ok() || !outcome.unreadableKey.isEmpty()
+        || StrTrim(outcome.reply(QStringLiteral("응답코드"))).isEmpty())
+        return VanAskEnd::SentNoAnswer;
+    return VanAskEnd::Answered;
+}
+
 bool zem::fdkApproved(const QString &replyCode)
 {
     const QString code = StrTrim(replyCode);
@@ -336,31 +348,32 @@ zem::FdkDriver::~FdkDriver()
 void zem::FdkDriver::start(VanKind kind)
 {
     m_kind = kind;
+    setAskEnd(VanAskEnd::NotSent);
     switch (kind) {
     case VanKind::Card:
         clearHandBack();
         if (giVanCardCancel == 0 && isKakao()) {
-            run(fdkKakaoInquiryMessage(), FdkKakaoInquiryTake, [this](qint32 answered) {
+            run(fdkKakaoInquiryMessage(), false, FdkKakaoInquiryTake, [this](qint32 answered) {
                 if (answered != 1) {
                     handBack(0);
                     return;
                 }
                 clearHandBack();
                 m_pause.callOnTimeout(this, [this] {
-                    run(fdkCardMessage(), FdkCardTake, [this](qint32 r) { handBack(r); });
+                    run(fdkCardMessage(), true, FdkCardTake, [this](qint32 r) { handBack(r); });
                 });
                 m_pause.start(qMax(0, FdkKakaoPauseMs));
             });
             return;
         }
-        run(fdkCardMessage(), FdkCardTake, [this](qint32 r) { handBack(r); });
+        run(fdkCardMessage(), true, FdkCardTake, [this](qint32 r) { handBack(r); });
         return;
     case VanKind::Money:
         clearHandBack();
-        run(fdkMoneyMessage(), FdkMoneyTake, [this](qint32 r) { handBack(r); });
+        run(fdkMoneyMessage(), true, FdkMoneyTake, [this](qint32 r) { handBack(r); });
         return;
     case VanKind::Supyo:
-        run(fdkSupyoMessage(), FdkSupyoTake, [this](qint32 r) { handBack(r); });
+        run(fdkSupyoMessage(), true, FdkSupyoTake, [this](qint32 r) { handBack(r); });
         return;
     case VanKind::Sign:
         break;
@@ -378,14 +391,19 @@ void zem::FdkDriver::abort()
     }
 }
 
-void zem::FdkDriver::run(const FdkMessage &message, std::function<qint32(const FdkOutcome &)> take,
-    std::function<void(qint32)> then)
+void zem::FdkDriver::run(const FdkMessage &message, bool payment,
+    std::function<qint32(const FdkOutcome &)> take, std::function<void(qint32)> then)
 {
     auto outcome = std::make_shared<FdkOutcome>();
     const QString path = fdkLibraryPath();
+    // Given up while the library works, the request may be past its Execute.
+    if (payment)
+        setAskEnd(VanAskEnd::SentNoAnswer);
     m_job = FdkJob::start([outcome, message, path] { *outcome = FdkExchange(message, path); },
-        [this, outcome, take = std::move(take), then = std::move(then)] {
+        [this, outcome, payment, take = std::move(take), then = std::move(then)] {
             m_job.reset();
+            if (payment)
+                setAskEnd(fdkAskEnd(*outcome));
             then(take(*outcome));
         });
 }

@@ -52,6 +52,11 @@ FdkMessage fdkKakaoInquiryMessage();
 FdkMessage fdkMoneyMessage();
 FdkMessage fdkSupyoMessage();
 
+// How a payment message ended: not sent when a step before Execute failed, sent with no
+// answer read when Execute failed, a reply value could not be read or the reply has no
+// code, else answered.
+VanAskEnd fdkAskEnd(const FdkOutcome &outcome);
+
 // An approval needs a reply code of digits only, all of them 0; an empty code declines.
 bool fdkApproved(const QString &replyCode);
 
@@ -77,8 +82,9 @@ public:
     void abort() override;
 
 private:
-    void run(const FdkMessage &message, std::function<qint32(const FdkOutcome &)> take,
-        std::function<void(qint32)> then);
+    // A payment's end follows its message; a Kakao Pay inquiry before it moves no money.
+    void run(const FdkMessage &message, bool payment,
+        std::function<qint32(const FdkOutcome &)> take, std::function<void(qint32)> then);
     void handBack(qint32 approved);
 
     VanKind m_kind = VanKind::Card;

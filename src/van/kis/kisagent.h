@@ -30,6 +30,9 @@ public:
     virtual qint32 invoke(int id) = 0;
     // Drops a request still running; no notification follows.
     virtual void abort() = 0;
+    // Whether the last request run may have reached the agent; true when the control
+    // cannot tell.
+    virtual bool requestSent() const { return true; }
 
 signals:
     void exchangeDone();
@@ -51,6 +54,7 @@ public:
     QVariant value(int id) const override;
     qint32 invoke(int id) override;
     void abort() override;
+    bool requestSent() const override { return m_exchange.requestSent(); }
 
 private:
     void done();

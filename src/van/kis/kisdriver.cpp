@@ -54,6 +54,7 @@ zem::KisDriver::~KisDriver()
 void zem::KisDriver::start(VanKind kind)
 {
     m_kind = kind;
+    setAskEnd(VanAskEnd::NotSent);
     m_replyMark.clear();
     m_requestCode.clear();
     m_agent = agentFactory ? agentFactory() : std::make_unique<KisAgentLink>();
@@ -70,6 +71,10 @@ void zem::KisDriver::start(VanKind kind)
 
 void zem::KisDriver::abort()
 {
+    // Given up while the request was on its way: it went out once the agent took the
+    // connection. A follow-up stands on a request that went out.
+    if (m_agent && (m_phase == Phase::Reply || m_phase == Phase::PayReply))
+        setAskEnd(m_agent->requestSent() ? VanAskEnd::SentNoAnswer : VanAskEnd::NotSent);
     m_phase = Phase::Idle;
     if (m_capture) {
         m_capture->disconnect(this);
@@ -273,7 +278,7 @@ void zem::KisDriver::exchangeDone()
         KisReadReply(false);
         break;
     case Phase::FollowUp:
-        // The follow-up's own outcome is not read.
+        // The follow-up's own outcome is not read: the request keeps its end.
         m_agent->invoke(33);
         finishRequest();
         break;
@@ -294,6 +299,10 @@ void zem::KisDriver::exchangeOutcome(VanKind kind, qint32 rc)
 {
     // A decline until the reply says otherwise; an error of the exchange by its number.
     vanSetResult(kind, 2);
+    if (rc == 0)
+        setAskEnd(VanAskEnd::Answered);
+    else
+        setAskEnd(m_agent->requestSent() ? VanAskEnd::SentNoAnswer : VanAskEnd::NotSent);
     if (rc == -9)
         vanSetTimedOut(kind);
     else
@@ -327,6 +336,7 @@ void zem::KisDriver::KisReadReply(bool inEvent)
             vanLogUnusedApproval(m_kind, QStringLiteral("응답전문오류"), reply(14), reply(20),
                 reply(21), kisAmount(m_kind == VanKind::Card ? giSetVanCardHab : giSetVanMoneyHab));
             vanSetUnreadable(m_kind);
+            setAskEnd(VanAskEnd::SentNoAnswer);
         } else if (approved) {
             vanSetResult(m_kind, 1);
             if (m_kind == VanKind::Card) {
@@ -339,7 +349,12 @@ void zem::KisDriver::KisReadReply(bool inEvent)
                 giSetVanMoneyCmitDate = reply(21);
             }
         } else if (code == QLatin1String("77FB")) {
+            // The follow-up's own outcome is not read: the request may have gone through.
             followUp = true;
+            setAskEnd(VanAskEnd::SentNoAnswer);
+        } else if (kind == QLatin1String("ST") || kind == QLatin1String("RI")) {
+            // A reply that is no approval and no decline says nothing of the request.
+            setAskEnd(VanAskEnd::SentNoAnswer);
         }
     }
     if (followUp) {
@@ -365,6 +380,7 @@ void zem::KisDriver::KisReadPayReply()
             vanLogUnusedApproval(VanKind::Card, QStringLiteral("응답전문오류"),
                 giSetVanKakaoZeroBar, reply(20), reply(21), kisAmount(giSetVanCardHab));
             vanSetUnreadable(VanKind::Card);
+            setAskEnd(VanAskEnd::SentNoAnswer);
         } else if (code == QLatin1String("0000")) {
             giVanCardResult = 1;
             takeCardApproval(StrLeft(reply(21), 8));

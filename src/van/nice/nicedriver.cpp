@@ -19,6 +19,8 @@ using zem::VanKind;
 
 const QString Approved = QStringLiteral("0000");
 
+using zem::VanAskEnd;
+
 // The library gave nothing to parse: the lines say why. True when the reply is to be read.
 bool replyToRead(VanKind kind, const NiceCall &call)
 {
@@ -44,13 +46,15 @@ bool replyToRead(VanKind kind, const NiceCall &call)
     return true;
 }
 
-// A refusal or a reply without its packet: the lines say which. True on approval.
-bool approvedCode(VanKind kind, const QString &code, const NiceRecord &rec, const NiceCall &call)
+// A refusal or a reply without its packet: the lines and the end say which. True on approval.
+bool approvedCode(VanKind kind, const QString &code, const NiceRecord &rec, const NiceCall &call,
+    VanAskEnd &end)
 {
     const QString trimmed = StrTrim(code);
     if (trimmed == Approved)
         return true;
     if (trimmed.isEmpty()) {
+        end = VanAskEnd::SentNoAnswer;
         zem::vanSetLines(kind, QStringLiteral("E"), QStringLiteral("응답전문에러발생"),
             StrTrim(call.reply));
     } else {
@@ -61,10 +65,12 @@ bool approvedCode(VanKind kind, const QString &code, const NiceRecord &rec, cons
 
 // An approval the terminal cut short is not taken: a card or cash-receipt one may have
 // gone through at the network, so it is logged for a cancel by hand. True when the reply is whole.
-bool wholeReply(VanKind kind, NiceLayout layout, const NiceCall &call, const QString &cardNo)
+bool wholeReply(VanKind kind, NiceLayout layout, const NiceCall &call, const QString &cardNo,
+    VanAskEnd &end)
 {
     if (call.replyBytes.size() >= zem::niceLastByte(layout))
         return true;
+    end = VanAskEnd::SentNoAnswer;
     if (kind != VanKind::Supyo) {
         const Money amount = kind == VanKind::Money ? giSetVanMoneyHab : giSetVanCardHab;
         zem::vanLogUnusedApproval(kind, QStringLiteral("응답전문길이오류"), cardNo,
@@ -75,11 +81,12 @@ bool wholeReply(VanKind kind, NiceLayout layout, const NiceCall &call, const QSt
     return false;
 }
 
-// An approval with its whole reply.
+// An approval with its whole reply. End stays answered for a refusal read.
 bool approvedWhole(VanKind kind, const QString &code, const NiceRecord &rec, const NiceCall &call,
-    const QString &cardNo)
+    const QString &cardNo, VanAskEnd &end)
 {
-    return approvedCode(kind, code, rec, call) && wholeReply(kind, rec.layout, call, cardNo);
+    return approvedCode(kind, code, rec, call, end)
+        && wholeReply(kind, rec.layout, call, cardNo, end);
 }
 
 void takeCommon(const NiceRecord &rec)
@@ -101,15 +108,17 @@ void takeCardLayout(const NiceRecord &rec)
     giSetVanCardGamyNo = rec.trimmed("GamyNo");
 }
 
-void cardTake(const NiceCall &call)
+VanAskEnd cardTake(const NiceCall &call)
 {
+    VanAskEnd end = VanAskEnd::Answered;
     NiceRecord rec;
     const QString code = NiceCardReplyParse(call.reply, rec);
-    if (!approvedWhole(VanKind::Card, code, rec, call, gsNiceCardNo))
-        return;
+    if (!approvedWhole(VanKind::Card, code, rec, call, gsNiceCardNo, end))
+        return end;
     takeCardLayout(rec);
     giSetVanCardNo = zem::maskCardNumber(StrTrim(gsNiceCardNo));
     giVanCardResult = 1;
+    return end;
 }
 
 // The card number of a barcode payment: the scanned barcode, or the one the terminal read.
@@ -121,76 +130,85 @@ QString kakaoCardNo(const QString &entryKind, const QString &terminalBarcode)
     return QStringLiteral("KQ") + StrLeftB(terminalBarcode, 12);
 }
 
-void kakaoTake(const NiceCall &call)
+VanAskEnd kakaoTake(const NiceCall &call)
 {
+    VanAskEnd end = VanAskEnd::Answered;
     const QString entryKind = zem::niceEntryKind(1, giSetVanKakaoZeroBar);
     NiceRecord rec;
     QString code = NiceCardReplyParse(call.reply, rec);
     const QString replyMsgType = StrLeft(rec.value("MsgType"), 4);
     if (replyMsgType == QLatin1String("1010") || replyMsgType == QLatin1String("1050")) {
-        if (!approvedWhole(VanKind::Card, code, rec, call, gsNiceCardNo))
-            return;
+        if (!approvedWhole(VanKind::Card, code, rec, call, gsNiceCardNo, end))
+            return end;
         takeCardLayout(rec);
         giSetVanCardNo = kakaoCardNo(entryKind, StrTrim(StrMid(rec.value("PayBar"), 5, 0)));
         giVanCardResult = 1;
-        return;
+        return end;
     }
     if (replyMsgType == QLatin1String("8042") || replyMsgType == QLatin1String("8043")) {
         code = NiceKakaoReplyParse(call.reply, rec);
-        if (!approvedWhole(VanKind::Card, code, rec, call, gsNiceCardNo))
-            return;
+        if (!approvedWhole(VanKind::Card, code, rec, call, gsNiceCardNo, end))
+            return end;
         zem::vanSetLines(VanKind::Card, rec.trimmed("Msg"), QString(), QString());
         takeCommon(rec);
         giSetVanCardNo = kakaoCardNo(entryKind, rec.trimmed("PayBar"));
         giSetVanCardGamyNo = QStringLiteral("-");
         giVanCardResult = 1;
-        return;
+        return end;
     }
+    // A reply of a kind we do not know says nothing of the payment.
     zem::vanSetLines(VanKind::Card, QStringLiteral("R(?)"), QStringLiteral("카카오승인오류(미상)"),
         QString());
+    return VanAskEnd::SentNoAnswer;
 }
 
-void zeroTake(const NiceCall &call)
+VanAskEnd zeroTake(const NiceCall &call)
 {
+    VanAskEnd end = VanAskEnd::Answered;
     const QString entryKind = zem::niceEntryKind(2, giSetVanKakaoZeroBar);
     NiceRecord rec;
     const QString code = NiceZeroReplyParse(call.reply, rec);
-    if (!approvedWhole(VanKind::Card, code, rec, call, gsNiceCardNo))
-        return;
+    if (!approvedWhole(VanKind::Card, code, rec, call, gsNiceCardNo, end))
+        return end;
     takeCardLayout(rec);
     giSetVanCardNo = entryKind.isEmpty()
         ? QStringLiteral("ZN") + StrTrim(gsNiceCardNo)
         : u'Z' + entryKind + StrLeftB(giSetVanKakaoZeroBar, 12);
     giVanCardResult = 1;
+    return end;
+}
+
+// The end of a call whose reply is not to be read.
+VanAskEnd unreadEnd(const NiceCall &call)
+{
+    return call.called ? VanAskEnd::SentNoAnswer : VanAskEnd::NotSent;
 }
 
 } // namespace
 
-void zem::NiceCardTake(const NiceCall &call)
+zem::VanAskEnd zem::NiceCardTake(const NiceCall &call)
 {
     if (!replyToRead(VanKind::Card, call))
-        return;
+        return unreadEnd(call);
     switch (giSetVanKaKaoZero) {
     case 1:
-        kakaoTake(call);
-        break;
+        return kakaoTake(call);
     case 2:
-        zeroTake(call);
-        break;
+        return zeroTake(call);
     default:
-        cardTake(call);
-        break;
+        return cardTake(call);
     }
 }
 
-void zem::NiceMoneyTake(const NiceCall &call)
+zem::VanAskEnd zem::NiceMoneyTake(const NiceCall &call)
 {
     if (!replyToRead(VanKind::Money, call))
-        return;
+        return unreadEnd(call);
+    VanAskEnd end = VanAskEnd::Answered;
     NiceRecord rec;
     const QString code = NiceMoneyReplyParse(call.reply, rec);
-    if (!approvedWhole(VanKind::Money, code, rec, call, giSetVanMoneyNo))
-        return;
+    if (!approvedWhole(VanKind::Money, code, rec, call, giSetVanMoneyNo, end))
+        return end;
     vanSetLines(VanKind::Money, rec.trimmed("Msg1"), rec.trimmed("Msg2"), rec.trimmed("Msg3"));
     giVanMoneyResult = 1;
     giSetVanMoneyDanID = rec.trimmed("SiteID");
@@ -198,18 +216,21 @@ void zem::NiceMoneyTake(const NiceCall &call)
         giSetVanMoneyNo = rec.trimmed("IdNo");
     giSetVanMoneyCmitNo = StrTrim(gsNiceCmitNo);
     giSetVanMoneyCmitDate = StrTrim(gsNiceCmitDate);
+    return end;
 }
 
-void zem::NiceSupyoTake(const NiceCall &call)
+zem::VanAskEnd zem::NiceSupyoTake(const NiceCall &call)
 {
     if (!replyToRead(VanKind::Supyo, call))
-        return;
+        return unreadEnd(call);
+    VanAskEnd end = VanAskEnd::Answered;
     NiceRecord rec;
     const QString code = NiceSupyoReplyParse(call.reply, rec);
-    if (!approvedWhole(VanKind::Supyo, code, rec, call, QString()))
-        return;
+    if (!approvedWhole(VanKind::Supyo, code, rec, call, QString(), end))
+        return end;
     vanSetLines(VanKind::Supyo, rec.trimmed("RepMsg"), QString(), QString());
     giVanSupyoResult = 1;
+    return end;
 }
 
 void zem::NicePadTake(const QString &returned)
@@ -250,6 +271,7 @@ QString zem::niceRequestText(VanKind kind, const NiceStamp &stamp)
 void zem::NiceDriver::start(VanKind kind)
 {
     m_kind = kind;
+    setAskEnd(VanAskEnd::NotSent);
     if (kind == VanKind::Sign) {
         giSetVanSignNo.clear();
         giVanSignResult = 0;
@@ -262,7 +284,10 @@ void zem::NiceDriver::start(VanKind kind)
         return finishLater();
     connect(&m_exchange, &NiceExchange::finished, this, &NiceDriver::answered,
         Qt::UniqueConnection);
-    m_exchange.start(kind == VanKind::Sign ? NiceFunction::Ability : NiceFunction::AuthReq, request);
+    // Once the library has the request it may reach the network, answer or not.
+    if (m_exchange.start(
+            kind == VanKind::Sign ? NiceFunction::Ability : NiceFunction::AuthReq, request))
+        setAskEnd(VanAskEnd::SentNoAnswer);
 }
 
 void zem::NiceDriver::abort()
@@ -274,13 +299,13 @@ void zem::NiceDriver::answered(const NiceCall &call)
 {
     switch (m_kind) {
     case VanKind::Card:
-        NiceCardTake(call);
+        setAskEnd(NiceCardTake(call));
         break;
     case VanKind::Money:
-        NiceMoneyTake(call);
+        setAskEnd(NiceMoneyTake(call));
         break;
     case VanKind::Supyo:
-        NiceSupyoTake(call);
+        setAskEnd(NiceSupyoTake(call));
         break;
     case VanKind::Sign:
         if (call.error.isEmpty() && call.result == 1)

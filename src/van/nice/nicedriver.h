@@ -14,9 +14,11 @@ namespace zem {
 // could not be made "Err" and its reason (result unchanged); a reply without its packet
 // "E"; a refusal its code and message. An approval whose reply is shorter than its layout
 // or not in the Korean code page is a decline, logged for a cancel by hand.
-void NiceCardTake(const NiceCall &call); // card, Kakao Pay or Zero Pay by giSetVanKaKaoZero
-void NiceMoneyTake(const NiceCall &call);
-void NiceSupyoTake(const NiceCall &call);
+// Each says how the request ended: answered only for an approval or a refusal read; a call
+// not made was not sent; every other end of a call made went out with no answer read.
+VanAskEnd NiceCardTake(const NiceCall &call); // card, Kakao Pay or Zero Pay by giSetVanKaKaoZero
+VanAskEnd NiceMoneyTake(const NiceCall &call);
+VanAskEnd NiceSupyoTake(const NiceCall &call);
 // The pad number from the text NiceInputSno returns: its digit count at bytes 6-7 and the
 // digits from byte 8, when the text begins with "#".
 void NicePadTake(const QString &returned);

@@ -52,6 +52,7 @@ zem::NiceCall readReply(qint32 result, const QByteArray &buffer)
 {
     zem::NiceCall call;
     call.result = result;
+    call.called = true;
     const qsizetype end = buffer.indexOf('\0');
     call.replyBytes = buffer.left(end < 0 ? zem::NiceReplySize : end);
     call.reply = zem::fromKoreanBytes(call.replyBytes);
@@ -95,7 +96,7 @@ zem::NiceExchange::~NiceExchange()
     abandon();
 }
 
-void zem::NiceExchange::start(NiceFunction function, const QString &request)
+bool zem::NiceExchange::start(NiceFunction function, const QString &request)
 {
     abandon();
     m_shared = std::make_shared<Shared>();
@@ -107,6 +108,7 @@ void zem::NiceExchange::start(NiceFunction function, const QString &request)
             if (shared->receiver == this)
                 emit finished(call);
         });
+        return false;
     };
     QString error;
     const LibraryFunction entry = resolveNice(function, &error);
@@ -131,6 +133,7 @@ void zem::NiceExchange::start(NiceFunction function, const QString &request)
                 Qt::QueuedConnection);
         }
     }).detach();
+    return true;
 }
 
 void zem::NiceExchange::abandon()

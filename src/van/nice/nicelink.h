@@ -35,6 +35,7 @@ struct NiceCall
     QByteArray replyBytes; // the same as the library wrote it
     bool decoded = true; // false when the reply was not text of the Korean code page
     QString error; // set when no call was made or no answer came: the reason
+    bool called = false; // the library was called: the request may have left the PC
 };
 
 // One call on a thread of its own; finished() follows on the thread of this object,
@@ -47,7 +48,8 @@ public:
     explicit NiceExchange(QObject *parent = nullptr);
     ~NiceExchange() override;
 
-    void start(NiceFunction function, const QString &request);
+    // False when the call could not be made (finished() still follows, with the reason).
+    bool start(NiceFunction function, const QString &request);
     void abandon();
 
 signals:

@@ -34,6 +34,9 @@ public:
     virtual QVariant invoke(int id, QVariantList &arguments) = 0;
     // Drops an exchange still running; no notification follows.
     virtual void abort() = 0;
+    // Whether the last exchange's request may have reached the agent; true when the
+    // control cannot tell.
+    virtual bool requestSent() const { return true; }
 
 signals:
     void exchanged(qint16 result);
@@ -134,6 +137,7 @@ public:
     SmtAgentLink();
     ~SmtAgentLink() override;
     void abort() override;
+    bool requestSent() const override { return m_exchange.requestSent(); }
 
 protected:
     void exchange(const QString &host, const QVariant &port, bool notify) override;

@@ -156,6 +156,7 @@ void zem::SmartroDriver::start(VanKind kind)
 {
     abort();
     m_kind = kind;
+    setAskEnd(VanAskEnd::NotSent);
     SmtWorkKey.clear();
     SmtKeyIndex.clear();
     SmtRequestCode.clear();
@@ -189,6 +190,8 @@ void zem::SmartroDriver::start(VanKind kind)
 
 void zem::SmartroDriver::abort()
 {
+    if (m_control && m_phase == Phase::Exchange)
+        paymentEnd(m_control->requestSent() ? VanAskEnd::SentNoAnswer : VanAskEnd::NotSent);
     m_phase = Phase::Idle;
     m_pause.stop();
     m_afterExchange = nullptr;
@@ -432,6 +435,13 @@ void zem::SmartroDriver::exchangeEnded()
         then();
 }
 
+void zem::SmartroDriver::paymentEnd(VanAskEnd end)
+{
+    // A Kakao Pay inquiry or a working key moves no money: the payment is not out yet.
+    if (!m_inquiry && SmtRequestCode != KeyRequest)
+        setAskEnd(end);
+}
+
 bool zem::SmartroDriver::readReply(VanKind kind)
 {
     vanSetResult(kind, 2);
@@ -440,8 +450,10 @@ bool zem::SmartroDriver::readReply(VanKind kind)
         // No code at all: a decline that ends the wait.
         vanSetUnreadable(kind);
         SmtReplyCode = QStringLiteral("?");
+        paymentEnd(VanAskEnd::SentNoAnswer);
         return false;
     }
+    paymentEnd(VanAskEnd::Answered);
     vanSetLines(kind, StrTrim(code), StrTrim(field(18)), QString());
     return code == QLatin1String("00");
 }
@@ -460,6 +472,7 @@ void zem::SmartroDriver::SmartroCardReply()
             vanLogUnusedApproval(VanKind::Card, QStringLiteral("응답전문오류"), StrTrim(field(3)),
                 approvalNo, approvalDate, smartroAmount(giSetVanCardHab));
             vanSetUnreadable(VanKind::Card);
+            paymentEnd(VanAskEnd::SentNoAnswer);
         } else {
             giVanCardResult = 1;
             giSetVanCardMsg3 = StrTrim(field(20));
@@ -506,6 +519,7 @@ void zem::SmartroDriver::SmartroMoneyReply()
             vanLogUnusedApproval(VanKind::Money, QStringLiteral("응답전문오류"), QString(),
                 approvalNo, approvalDate, smartroAmount(giSetVanMoneyHab));
             vanSetUnreadable(VanKind::Money);
+            paymentEnd(VanAskEnd::SentNoAnswer);
         } else {
             giVanMoneyResult = 1;
             giSetVanMoneyMsg3 = StrTrim(field(20));
@@ -543,6 +557,7 @@ void zem::SmartroDriver::readError(VanKind kind)
     vanSetResult(kind, 2);
     vanSetLines(kind, text, VanErrMsg(text), QString());
     SmtReplyCode = text;
+    paymentEnd(m_control->requestSent() ? VanAskEnd::SentNoAnswer : VanAskEnd::NotSent);
 }
 
 void zem::SmartroDriver::SmartroCardError()

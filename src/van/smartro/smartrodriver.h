@@ -76,6 +76,8 @@ private:
     // The reply fields shared by the three windows; false for a key-request reply.
     bool readReply(VanKind kind);
     void readError(VanKind kind);
+    // The end of the payment request itself, not of an inquiry or key request before it.
+    void paymentEnd(VanAskEnd end);
     QString field(int number) const;
     void setField(int number, const QString &value);
     void exchangeEnded();
