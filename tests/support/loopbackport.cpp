@@ -62,4 +62,28 @@ ClosedPort::~ClosedPort()
         ::close(m_socket);
 }
 
+// A queue of no length still holds one connection; the kernel drops the handshake of any
+// further one while it is full, and the connecting side waits and tries again.
+FullPort::FullPort()
+    : m_socket(bindLoopback(0, false))
+    , m_port(boundPort(m_socket))
+{
+    EXPECT_NE(m_port, 0);
+    EXPECT_EQ(::listen(m_socket, 0), 0);
+    m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(m_port);
+    EXPECT_EQ(::connect(m_filler, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+}
+
+FullPort::~FullPort()
+{
+    if (m_filler >= 0)
+        ::close(m_filler);
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
 } // namespace zemtest

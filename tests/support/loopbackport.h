@@ -29,4 +29,21 @@ private:
     quint16 m_port = 0;
 };
 
+// A port of this PC whose queue of connections is full for as long as the object lives: a
+// connection to it is never refused nor taken, it stays connecting.
+class FullPort
+{
+public:
+    FullPort();
+    ~FullPort();
+    FullPort(const FullPort &) = delete;
+    FullPort &operator=(const FullPort &) = delete;
+    quint16 port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_filler = -1;
+    quint16 m_port = 0;
+};
+
 } // namespace zemtest

@@ -8,14 +8,20 @@
 #include "van/common/vantranrec.h"
 #include "van/kicc/kiccdriver.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace {
 
+using zem::VanAskEnd;
 using zem::VanKind;
 
 using vantest::RequestCase;
@@ -38,83 +44,87 @@ protected:
 
 // ---- request texts ---------------------------------------------------------------------
 
+const RequestCase requestCases[] = {
+    {"card approval, lump sum", VanKind::Card,
+        [] {
+            giSetVanCardHab = won(15000);
+            giSetVanCardBuga = won(1364);
+        },
+        "D1^^15000^00^^^^^^^^30^M1364^^"},
+    {"card cancel, eight-digit date", VanKind::Card,
+        [] {
+            giVanCardCancel = 1;
+            giSetVanCardHab = won(-15000);
+            giSetVanCardBuga = won(-1364);
+            giSetVanCardOrgCmitNo = QStringLiteral("12345678");
+            giSetVanCardOrgCmitDate = QStringLiteral("20240115");
+        },
+        "D4^^15000^00^240115^12345678^^^^^^30^M1364^^"},
+    {"card cancel, six-digit date, instalments", VanKind::Card,
+        [] {
+            giVanCardCancel = 1;
+            giSetVanCardHab = won(-240000);
+            giSetVanCardBuga = won(-21818);
+            giSetVanCardHalbu = 12;
+            giSetVanCardOrgCmitNo = QStringLiteral("0077");
+            giSetVanCardOrgCmitDate = QStringLiteral("240115");
+        },
+        "D4^^240000^12^240115^0077^^^^^^30^M21818^^"},
+    {"card approval, three instalments, no tax", VanKind::Card,
+        [] {
+            giSetVanCardHab = won(30000);
+            giSetVanCardHalbu = 3;
+        },
+        "D1^^30000^03^^^^^^^^30^M0^^"},
+    {"cash receipt, personal", VanKind::Money,
+        [] {
+            giSetVanMoneyHab = won(10000);
+            giSetVanMoneyBuga = won(909);
+            giSetVanMoneyNo = QStringLiteral("01012345678"); // never sent
+        },
+        "B1^00^10000^^^^^^^^^30^M909"},
+    {"cash receipt cancel, business", VanKind::Money,
+        [] {
+            giVanMoneyCancel = 1;
+            giSetVanMoneySaupChk = 1;
+            giSetVanMoneyHab = won(-10000);
+            giSetVanMoneyBuga = won(-909);
+            giSetVanMoneyOrgCmitNo = QStringLiteral("12345678");
+            giSetVanMoneyOrgCmitDate = QStringLiteral("240115");
+        },
+        "B2^01^10000^^240115^12345678^^^^^^30^M909"},
+    {"bank cheque of 100,000", VanKind::Supyo,
+        [] {
+            giSetVanSupyoGbn = 1;
+            giSetVanSupyoKwn = 1;
+            giSetVanSupyoDate = QStringLiteral("240115");
+            giSetVanSupyoNo = QStringLiteral("12345678901234");
+            giSetVanSupyoJumin = QStringLiteral("8001011234567"); // never sent
+            giSetVanSupyoHab = won(100000);
+        },
+        "C1^^100000^13^240115^^^^^^^^^^^^^^^12345678901234"},
+    {"cheque of 1,000,000", VanKind::Supyo,
+        [] {
+            giSetVanSupyoKwn = 4;
+            giSetVanSupyoDate = QStringLiteral("240115");
+            giSetVanSupyoNo = QStringLiteral("12345678901234");
+        },
+        "C1^^1000000^16^240115^^^^^^^^^^^^^^^12345678901234"},
+    {"cheque of another amount", VanKind::Supyo,
+        [] {
+            giSetVanSupyoGbn = 2;
+            giSetVanSupyoDate = QStringLiteral("240115");
+            giSetVanSupyoNo = QStringLiteral("12345678901234");
+        },
+        "C1^^^^240115^^^^^^^^^^^^^^^12345678901234"},
+};
+
+// A card approval, a card cancel and a cash receipt: what the exchange is tried with.
+const RequestCase *const exchanged[] = {&requestCases[0], &requestCases[1], &requestCases[4]};
+
 TEST_F(Kicc, RequestTextsByteForByte)
 {
-    const RequestCase cases[] = {
-        {"card approval, lump sum", VanKind::Card,
-            [] {
-                giSetVanCardHab = won(15000);
-                giSetVanCardBuga = won(1364);
-            },
-            "D1^^15000^00^^^^^^^^30^M1364^^"},
-        {"card cancel, eight-digit date", VanKind::Card,
-            [] {
-                giVanCardCancel = 1;
-                giSetVanCardHab = won(-15000);
-                giSetVanCardBuga = won(-1364);
-                giSetVanCardOrgCmitNo = QStringLiteral("12345678");
-                giSetVanCardOrgCmitDate = QStringLiteral("20240115");
-            },
-            "D4^^15000^00^240115^12345678^^^^^^30^M1364^^"},
-        {"card cancel, six-digit date, instalments", VanKind::Card,
-            [] {
-                giVanCardCancel = 1;
-                giSetVanCardHab = won(-240000);
-                giSetVanCardBuga = won(-21818);
-                giSetVanCardHalbu = 12;
-                giSetVanCardOrgCmitNo = QStringLiteral("0077");
-                giSetVanCardOrgCmitDate = QStringLiteral("240115");
-            },
-            "D4^^240000^12^240115^0077^^^^^^30^M21818^^"},
-        {"card approval, three instalments, no tax", VanKind::Card,
-            [] {
-                giSetVanCardHab = won(30000);
-                giSetVanCardHalbu = 3;
-            },
-            "D1^^30000^03^^^^^^^^30^M0^^"},
-        {"cash receipt, personal", VanKind::Money,
-            [] {
-                giSetVanMoneyHab = won(10000);
-                giSetVanMoneyBuga = won(909);
-                giSetVanMoneyNo = QStringLiteral("01012345678"); // never sent
-            },
-            "B1^00^10000^^^^^^^^^30^M909"},
-        {"cash receipt cancel, business", VanKind::Money,
-            [] {
-                giVanMoneyCancel = 1;
-                giSetVanMoneySaupChk = 1;
-                giSetVanMoneyHab = won(-10000);
-                giSetVanMoneyBuga = won(-909);
-                giSetVanMoneyOrgCmitNo = QStringLiteral("12345678");
-                giSetVanMoneyOrgCmitDate = QStringLiteral("240115");
-            },
-            "B2^01^10000^^240115^12345678^^^^^^30^M909"},
-        {"bank cheque of 100,000", VanKind::Supyo,
-            [] {
-                giSetVanSupyoGbn = 1;
-                giSetVanSupyoKwn = 1;
-                giSetVanSupyoDate = QStringLiteral("240115");
-                giSetVanSupyoNo = QStringLiteral("12345678901234");
-                giSetVanSupyoJumin = QStringLiteral("8001011234567"); // never sent
-                giSetVanSupyoHab = won(100000);
-            },
-            "C1^^100000^13^240115^^^^^^^^^^^^^^^12345678901234"},
-        {"cheque of 1,000,000", VanKind::Supyo,
-            [] {
-                giSetVanSupyoKwn = 4;
-                giSetVanSupyoDate = QStringLiteral("240115");
-                giSetVanSupyoNo = QStringLiteral("12345678901234");
-            },
-            "C1^^1000000^16^240115^^^^^^^^^^^^^^^12345678901234"},
-        {"cheque of another amount", VanKind::Supyo,
-            [] {
-                giSetVanSupyoGbn = 2;
-                giSetVanSupyoDate = QStringLiteral("240115");
-                giSetVanSupyoNo = QStringLiteral("12345678901234");
-            },
-            "C1^^^^240115^^^^^^^^^^^^^^^12345678901234"},
-    };
-    for (const RequestCase &c : cases) {
+    for (const RequestCase &c : requestCases) {
         vantest::resetVan();
         c.fill();
         EXPECT_EQ(zem::KiccRequestText(c.kind).toStdString(), std::string(c.expected)) << c.name;
@@ -145,7 +155,7 @@ QByteArray cardApproval(const QString &extra = QString())
 
 TEST_F(Kicc, ApprovalFillsTheBlockWithAMaskedCardNumber)
 {
-    zem::KiccReplyTake(VanKind::Card, cardApproval());
+    EXPECT_EQ(zem::KiccReplyTake(VanKind::Card, cardApproval()), VanAskEnd::Answered);
     EXPECT_EQ(giVanCardResult, 1);
     EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("0000"));
     EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("정상승인"));
@@ -168,8 +178,10 @@ TEST_F(Kicc, ApprovalFillsTheBlockWithAMaskedCardNumber)
 TEST_F(Kicc, DeclineShowsTheAgentsLinesAndKeepsTheFields)
 {
     giSetVanCardCmitNo = QStringLiteral("earlier");
-    zem::KiccReplyTake(VanKind::Card,
-        korean(QStringLiteral("cb({'SUC:00','MSG:한도초과','RS04:8001','RS09:1','RS17:문의'})")));
+    EXPECT_EQ(zem::KiccReplyTake(VanKind::Card,
+                  korean(QStringLiteral(
+                      "cb({'SUC:00','MSG:한도초과','RS04:8001','RS09:1','RS17:문의'})"))),
+        VanAskEnd::Answered);
     EXPECT_EQ(giVanCardResult, 2);
     EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("8001"));
     EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("한도초과"));
@@ -226,7 +238,7 @@ TEST_F(Kicc, UnusableRepliesAreDeclinesWithAClearLine)
     for (const auto &[name, body] : cases) {
         vantest::resetVan();
         giSetVanCardCmitNo = QStringLiteral("earlier");
-        zem::KiccReplyTake(VanKind::Card, body);
+        EXPECT_EQ(zem::KiccReplyTake(VanKind::Card, body), VanAskEnd::SentNoAnswer) << name;
         EXPECT_EQ(giVanCardResult, 2) << name;
         EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("?")) << name;
         EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("알수없는오류")) << name;
@@ -367,6 +379,386 @@ TEST_F(KiccAgent, NoAgentListeningIsAConnectionFailure)
     EXPECT_EQ(vantest::startAndWait(VanKind::Card), 2);
     EXPECT_EQ(giSetVanCardMsg1, QStringLiteral("-30"));
     EXPECT_EQ(giSetVanCardMsg2, QStringLiteral("서버 연결 실패"));
+}
+
+// ---- one exchange, driven directly ------------------------------------------------------
+
+std::array<QString, 3> lines(VanKind kind)
+{
+    return zem::vanLines(kind);
+}
+
+QString approvalNo(VanKind kind)
+{
+    return kind == VanKind::Card ? giSetVanCardCmitNo : giSetVanMoneyCmitNo;
+}
+
+const char *endName(VanAskEnd end)
+{
+    switch (end) {
+    case VanAskEnd::NotSent:
+        return "not sent";
+    case VanAskEnd::Answered:
+        return "answered";
+    case VanAskEnd::SentNoAnswer:
+        return "sent, no answer";
+    }
+    return "?";
+}
+
+// Counts finished() of a driver.
+struct Finishes
+{
+    explicit Finishes(zem::VanDriver &driver)
+    {
+        QObject::connect(&driver, &zem::VanDriver::finished, [this] { ++count; });
+    }
+    bool wait(int ms = 15000) const
+    {
+        return vantest::waitUntil([this] { return count > 0; }, ms);
+    }
+    int count = 0;
+};
+
+TEST_F(KiccAgent, EachEndOfAnExchangeTellsWhetherTheRequestWentOut)
+{
+    enum class Where { Agent, Refused, OutOfRange, Full, Killed };
+    const std::array<QString, 3> noAnswer
+        = {QStringLiteral("-98"), QStringLiteral("서버응답값 오류"), QString()};
+    const std::array<QString, 3> unreadable
+        = {QStringLiteral("?"), QStringLiteral("알수없는오류"), QString()};
+    const std::array<QString, 3> timedOut
+        = {QStringLiteral("-9"), QStringLiteral("TimerOut"), QStringLiteral("응답시간 초과")};
+    const std::array<QString, 3> refused
+        = {QStringLiteral("-30"), QStringLiteral("서버 연결 실패"), QString()};
+    const std::array<QString, 3> declined
+        = {QStringLiteral("8001"), QStringLiteral("한도초과"), QStringLiteral("카드사 문의")};
+    const std::array<QString, 3> approved; // the agent's own, per kind
+    const struct
+    {
+        const char *name;
+        Where where;
+        const char *mode;
+        bool shortWait;
+        int result;
+        std::array<QString, 3> lines;
+        VanAskEnd end;
+    } cases[] = {
+        {"nothing listens", Where::Refused, nullptr, false, 2, refused, VanAskEnd::NotSent},
+        {"port out of range", Where::OutOfRange, nullptr, false, 2, refused, VanAskEnd::NotSent},
+        {"wait runs out while connecting", Where::Full, nullptr, true, 2, timedOut,
+            VanAskEnd::NotSent},
+        {"approval", Where::Agent, "approve", false, 1, approved, VanAskEnd::Answered},
+        {"approval in chunks", Where::Agent, "chunked", false, 1, approved, VanAskEnd::Answered},
+        {"decline", Where::Agent, "decline", false, 2, declined, VanAskEnd::Answered},
+        {"malformed", Where::Agent, "malformed", false, 2, unreadable, VanAskEnd::SentNoAnswer},
+        {"cut", Where::Agent, "cut", false, 2, unreadable, VanAskEnd::SentNoAnswer},
+        {"long", Where::Agent, "long", false, 2, unreadable, VanAskEnd::SentNoAnswer},
+        {"utf8", Where::Agent, "utf8", false, 2, unreadable, VanAskEnd::SentNoAnswer},
+        {"closed", Where::Agent, "close", false, 2, noAnswer, VanAskEnd::SentNoAnswer},
+        {"reset", Where::Agent, "reset", false, 2, noAnswer, VanAskEnd::SentNoAnswer},
+        {"head only", Where::Agent, "headonly", false, 2, noAnswer, VanAskEnd::SentNoAnswer},
+        {"500 without a body", Where::Agent, "error", false, 2, noAnswer, VanAskEnd::SentNoAnswer},
+        {"silent", Where::Agent, "silent", true, 2, timedOut, VanAskEnd::SentNoAnswer},
+        {"agent killed", Where::Killed, nullptr, false, 2, noAnswer, VanAskEnd::SentNoAnswer},
+    };
+    // One driver for all: no end may stay from the request before.
+    zem::KiccDriver driver;
+    Finishes finishes(driver);
+    for (const auto &c : cases) {
+        for (const RequestCase *ask : exchanged) {
+            SCOPED_TRACE(std::string(c.name) + ", " + ask->name);
+            vantest::resetVan();
+            giSetVan = 1;
+            QFile::remove(log);
+            std::optional<zemtest::ClosedPort> refusing;
+            std::optional<zemtest::FullPort> full;
+            std::unique_ptr<vantest::Program> running;
+            switch (c.where) {
+            case Where::Agent:
+                running = agent({QStringLiteral("--mode"), QString::fromLatin1(c.mode)});
+                break;
+            case Where::Killed:
+                running = agent({QStringLiteral("--delay"), QStringLiteral("60000")});
+                break;
+            case Where::Refused:
+                zem::giSetKiccPort = refusing.emplace().port();
+                break;
+            case Where::OutOfRange:
+                // Not the agent's port cut to 16 bits.
+                running = agent();
+                zem::giSetKiccPort += 65536;
+                break;
+            case Where::Full:
+                zem::giSetKiccPort = full.emplace().port();
+                break;
+            }
+            const zemtest::TimingsScope wait(
+                {.cardWaitMs = c.shortWait ? zemtest::ShortCardWaitMs : 10000});
+            ask->fill();
+            finishes.count = 0;
+            driver.start(ask->kind);
+            // Every end comes from the event loop, after start() returned.
+            EXPECT_EQ(finishes.count, 0);
+            if (c.where == Where::Killed) {
+                ASSERT_TRUE(vantest::waitUntil([this] { return !requests().isEmpty(); }, 10000));
+                running.reset();
+            }
+            ASSERT_TRUE(finishes.wait());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(finishes.count, 1);
+            EXPECT_EQ(zem::vanResult(ask->kind), c.result);
+            std::array<QString, 3> expected = c.lines;
+            if (c.result == 1) {
+                expected = {QStringLiteral("0000"), QStringLiteral("정상승인"),
+                    ask->kind == VanKind::Card ? QStringLiteral("감사합니다")
+                                               : QStringLiteral("현금영수증")};
+            }
+            EXPECT_EQ(lines(ask->kind), expected);
+            EXPECT_EQ(approvalNo(ask->kind).isEmpty(), c.result != 1);
+            EXPECT_STREQ(endName(driver.askEnd()), endName(c.end));
+            const QStringList received = c.end == VanAskEnd::NotSent
+                ? QStringList()
+                : QStringList {QString::fromLatin1(ask->expected)};
+            // Read after the agent had time for a second connection.
+            if (running) {
+                vantest::waitUntil([] { return false; }, 100);
+            }
+            EXPECT_EQ(requests(), received);
+        }
+    }
+}
+
+// A one-connection agent inside the test: what the driver wrote, and the answer given back.
+class WireAgent
+{
+public:
+    WireAgent()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        zem::gsSetKiccHost = QStringLiteral("127.0.0.1");
+        zem::giSetKiccPort = m_server.serverPort();
+    }
+
+    // The request as it arrived, once its head is whole; empty when it did not come.
+    QByteArray request()
+    {
+        vantest::waitUntil(
+            [this] {
+                if (!m_peer)
+                    m_peer = m_server.nextPendingConnection();
+                if (m_peer)
+                    m_got += m_peer->readAll();
+                return m_got.contains("\r\n\r\n");
+            },
+            10000);
+        return m_got;
+    }
+
+    void answer(const QByteArray &bytes, bool close)
+    {
+        if (!m_peer)
+            return;
+        m_peer->write(bytes);
+        if (close)
+            m_peer->disconnectFromHost();
+    }
+
+    // Connections and bytes taken after the first request.
+    bool anythingMore()
+    {
+        if (m_peer)
+            m_got += m_peer->readAll();
+        return m_server.hasPendingConnections() || m_got.size() != m_got.indexOf("\r\n\r\n") + 4;
+    }
+
+private:
+    QTcpServer m_server;
+    QTcpSocket *m_peer = nullptr;
+    QByteArray m_got;
+};
+
+QByteArray withLength(const QByteArray &status, const QByteArray &body)
+{
+    return status + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+TEST_F(Kicc, RequestBytesOnTheWire)
+{
+    for (const RequestCase *ask : exchanged) {
+        SCOPED_TRACE(ask->name);
+        vantest::resetVan();
+        giSetVan = 1;
+        ask->fill();
+        WireAgent wire;
+        zem::KiccDriver driver;
+        const Finishes finishes(driver);
+        driver.start(ask->kind);
+        // None of these texts has a character to encode.
+        EXPECT_EQ(wire.request().toStdString(),
+            "POST /?callback=jsonp12345678983543344&REQ=" + std::string(ask->expected)
+                + " HTTP/1.1\r\n"
+                  "Host: 127.0.0.1:"
+                + std::to_string(zem::giSetKiccPort)
+                + "\r\n"
+                  "Content-Type: text/plain\r\n"
+                  "Content-Length: 0\r\n"
+                  "Connection: close\r\n"
+                  "\r\n");
+        wire.answer(withLength("HTTP/1.1 200 OK", cardApproval()), true);
+        ASSERT_TRUE(finishes.wait());
+        EXPECT_FALSE(wire.anythingMore());
+    }
+
+    // A name is sent as the agent was named, a stored value cannot add a header.
+    vantest::resetVan();
+    giSetVan = 1;
+    giVanCardCancel = 1;
+    giSetVanCardHab = won(-15000);
+    giSetVanCardOrgCmitNo = QStringLiteral("1 HTTP/1.1\r\nX: y");
+    WireAgent wire;
+    zem::gsSetKiccHost = QStringLiteral("localhost");
+    zem::KiccDriver driver;
+    driver.start(VanKind::Card);
+    EXPECT_EQ(wire.request().toStdString(),
+        "POST /?callback=jsonp12345678983543344&REQ=D4^^15000^00^^1%20HTTP%2F1.1%0D%0AX%3A%20y"
+        "^^^^^^30^M0^^ HTTP/1.1\r\n"
+        "Host: localhost:"
+            + std::to_string(zem::giSetKiccPort)
+            + "\r\n"
+              "Content-Type: text/plain\r\n"
+              "Content-Length: 0\r\n"
+              "Connection: close\r\n"
+              "\r\n");
+}
+
+TEST_F(Kicc, AnswerFramedAnyWayHttpAllows)
+{
+    const QByteArray approval = cardApproval();
+    const QByteArray decline
+        = korean(QStringLiteral("cb({'SUC:00','MSG:한도초과','RS04:8001','RS17:문의'})"));
+    QByteArray chunks = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (qsizetype at = 0; at < approval.size(); at += 50) {
+        const QByteArray piece = approval.mid(at, 50);
+        chunks += QByteArray::number(piece.size(), 16) + ";part=" + QByteArray::number(at) + "\r\n"
+            + piece + "\r\n";
+    }
+    const QByteArray overLong(zem::KiccReplyLimit + 1, 'x');
+    const QByteArray half(zem::KiccReplyLimit / 2 + 1, 'x');
+    const std::array<QString, 3> noAnswer
+        = {QStringLiteral("-98"), QStringLiteral("서버응답값 오류"), QString()};
+    const std::array<QString, 3> unreadable
+        = {QStringLiteral("?"), QStringLiteral("알수없는오류"), QString()};
+    const std::array<QString, 3> approved
+        = {QStringLiteral("0000"), QStringLiteral("정상승인"), QStringLiteral("감사합니다")};
+    const std::array<QString, 3> declined
+        = {QStringLiteral("8001"), QStringLiteral("한도초과"), QStringLiteral("문의")};
+    const struct
+    {
+        const char *name;
+        QByteArray answer;
+        bool close;
+        int result;
+        std::array<QString, 3> lines;
+        VanAskEnd end;
+    } cases[] = {
+        {"by its length, connection left open", withLength("HTTP/1.1 200 OK", approval), false, 1,
+            approved, VanAskEnd::Answered},
+        {"in chunks with extensions and a trailer", chunks + "0\r\nX-End: 1\r\n\r\n", false, 1,
+            approved, VanAskEnd::Answered},
+        {"up to the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + approval, true, 1,
+            approved, VanAskEnd::Answered},
+        {"after an interim answer",
+            "HTTP/1.1 100 Continue\r\n\r\n" + withLength("HTTP/1.1 200 OK", approval), false, 1,
+            approved, VanAskEnd::Answered},
+        {"lines ended by LF",
+            "HTTP/1.0 200 OK\nContent-Length: " + QByteArray::number(approval.size()) + "\n\n"
+                + approval,
+            false, 1, approved, VanAskEnd::Answered},
+        {"decline with status 500", withLength("HTTP/1.1 500 Internal Server Error", decline),
+            false, 2, declined, VanAskEnd::Answered},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, 2, noAnswer,
+            VanAskEnd::SentNoAnswer},
+        {"length zero", withLength("HTTP/1.1 200 OK", {}), false, 2, noAnswer,
+            VanAskEnd::SentNoAnswer},
+        {"nothing up to the close", "HTTP/1.1 200 OK\r\n\r\n", true, 2, noAnswer,
+            VanAskEnd::SentNoAnswer},
+        {"head cut", "HTTP/1.1 200 OK\r\nContent-Le", true, 2, noAnswer, VanAskEnd::SentNoAnswer},
+        {"not HTTP", "<html>" + approval + "\r\n\r\n", false, 2, noAnswer, VanAskEnd::SentNoAnswer},
+        {"two lengths",
+            "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: "
+                + QByteArray::number(approval.size()) + "\r\n\r\n" + approval,
+            false, 2, noAnswer, VanAskEnd::SentNoAnswer},
+        {"a coding not asked for", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n" + approval,
+            true, 2, noAnswer, VanAskEnd::SentNoAnswer},
+        {"chunk size not hex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false,
+            2, noAnswer, VanAskEnd::SentNoAnswer},
+        {"length past the limit",
+            "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(overLong.size())
+                + "\r\n\r\n",
+            false, 2, unreadable, VanAskEnd::SentNoAnswer},
+        {"chunks past the limit",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                + QByteArray::number(half.size(), 16) + "\r\n" + half + "\r\n"
+                + QByteArray::number(half.size(), 16) + "\r\n" + half + "\r\n",
+            false, 2, unreadable, VanAskEnd::SentNoAnswer},
+        {"past the limit before the close", "HTTP/1.1 200 OK\r\n\r\n" + overLong, false, 2,
+            unreadable, VanAskEnd::SentNoAnswer},
+        {"chunks cut by the close", chunks, true, 2, unreadable, VanAskEnd::SentNoAnswer},
+        {"body short of its length",
+            "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(approval.size() + 10)
+                + "\r\n\r\n" + approval,
+            true, 2, unreadable, VanAskEnd::SentNoAnswer},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        vantest::resetVan();
+        giSetVan = 1;
+        giSetVanCardHab = won(15000);
+        WireAgent wire;
+        zem::KiccDriver driver;
+        const Finishes finishes(driver);
+        driver.start(VanKind::Card);
+        ASSERT_FALSE(wire.request().isEmpty());
+        wire.answer(c.answer, c.close);
+        ASSERT_TRUE(finishes.wait());
+        EXPECT_EQ(giVanCardResult, c.result);
+        EXPECT_EQ(lines(VanKind::Card), c.lines);
+        EXPECT_EQ(giSetVanCardCmitNo.isEmpty(), c.result != 1);
+        EXPECT_STREQ(endName(driver.askEnd()), endName(c.end));
+        EXPECT_FALSE(wire.anythingMore());
+    }
+}
+
+TEST_F(KiccAgent, AbortLeavesTheEndAsFarAsTheRequestGot)
+{
+    // Still connecting: nothing went out.
+    {
+        const zemtest::FullPort full;
+        zem::giSetKiccPort = full.port();
+        zem::KiccDriver driver;
+        const Finishes finishes(driver);
+        giSetVanCardHab = won(15000);
+        driver.start(VanKind::Card);
+        vantest::waitUntil([] { return false; }, 100);
+        driver.abort();
+        EXPECT_STREQ(endName(driver.askEnd()), endName(VanAskEnd::NotSent));
+        vantest::waitUntil([] { return false; }, 100);
+        EXPECT_EQ(finishes.count, 0);
+        EXPECT_EQ(giSetVanCardMsg1, QString());
+    }
+    // The agent has it.
+    const auto running = agent({QStringLiteral("--mode"), QStringLiteral("silent")});
+    zem::KiccDriver driver;
+    const Finishes finishes(driver);
+    driver.start(VanKind::Card);
+    ASSERT_TRUE(vantest::waitUntil([this] { return !requests().isEmpty(); }, 10000));
+    driver.abort();
+    EXPECT_STREQ(endName(driver.askEnd()), endName(VanAskEnd::SentNoAnswer));
+    vantest::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(finishes.count, 0);
+    EXPECT_EQ(giSetVanCardMsg1, QString());
+    EXPECT_EQ(requests().size(), 1);
 }
 
 } // namespace

@@ -12,6 +12,12 @@
 //   long      an approval with a message far longer than any agent sends
 //   utf8      an approval in UTF-8 instead of the Korean code page
 //   extratag  a decline carrying a forged second result code "0000"
+//   chunked   every request approved, the answer sent in chunks (no Content-Length)
+//   close     the connection closed without any answer
+//   reset     the connection reset (RST) without any answer
+//   headonly  the status line and headers of an approval with its length, but no body
+//   error     "500 Internal Server Error" without a body
+// Every mode reads the whole request first; --delay holds back whatever it then does.
 // --log appends each request text (the REQ value, decoded) as one line to FILE.
 // --clock yyMMddhhmmss answers every approval with that time instead of the PC's (tests that
 // compare printed receipts byte for byte).
@@ -25,6 +31,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -129,16 +137,49 @@ bool handle(const Options &options, QTcpSocket *socket, const QByteArray &buffer
     const QString request = query.queryItemValue(QStringLiteral("REQ"), QUrl::FullyDecoded);
     const QString callback = query.queryItemValue(QStringLiteral("callback"), QUrl::FullyDecoded);
     zemtool::logRequest(options.log, request.toUtf8());
-    if (options.mode == QLatin1String("silent"))
+    const QString &mode = options.mode;
+    if (mode == QLatin1String("silent"))
         return true;
+    if (mode == QLatin1String("close") || mode == QLatin1String("reset")) {
+        const bool reset = mode == QLatin1String("reset");
+        QTimer::singleShot(options.delay, socket, [socket, reset] {
+            if (!reset) {
+                socket->disconnectFromHost();
+                return;
+            }
+            // Lingering for no time makes the close a reset.
+            const linger now {1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            socket->abort();
+        });
+        return true;
+    }
+    if (mode == QLatin1String("error")) {
+        zemtool::answerLater(socket, options.delay,
+            QByteArrayLiteral("HTTP/1.1 500 Internal Server Error\r\n"
+                              "Connection: close\r\n"
+                              "Content-Length: 0\r\n\r\n"));
+        return true;
+    }
     const QByteArray body = answerBody(options, callback, request);
-    const bool cut = options.mode == QLatin1String("cut");
-    const QByteArray response = QByteArrayLiteral("HTTP/1.1 200 OK\r\n"
-                                                  "Content-Type: text/javascript\r\n"
-                                                  "Connection: close\r\n"
-                                                  "Content-Length: ")
-        + QByteArray::number(body.size()) + QByteArrayLiteral("\r\n\r\n")
-        + (cut ? body.left(body.size() / 2) : body);
+    QByteArray response = QByteArrayLiteral("HTTP/1.1 200 OK\r\n"
+                                            "Content-Type: text/javascript\r\n"
+                                            "Connection: close\r\n");
+    if (mode == QLatin1String("chunked")) {
+        response += QByteArrayLiteral("Transfer-Encoding: chunked\r\n\r\n");
+        for (qsizetype at = 0; at < body.size(); at += 100) {
+            const QByteArray chunk = body.mid(at, 100);
+            response += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        }
+        response += QByteArrayLiteral("0\r\n\r\n");
+    } else {
+        response += QByteArrayLiteral("Content-Length: ") + QByteArray::number(body.size())
+            + QByteArrayLiteral("\r\n\r\n");
+        if (mode == QLatin1String("cut"))
+            response += body.left(body.size() / 2);
+        else if (mode != QLatin1String("headonly"))
+            response += body;
+    }
     zemtool::answerLater(socket, options.delay, response);
     return true;
 }
@@ -156,7 +197,8 @@ int main(int argc, char **argv)
     Options options;
     static_cast<zemtool::AgentOptions &>(options) = zemtool::parseAgentOptions(parser,
         QStringLiteral("Stand-in KICC payment agent"), QStringLiteral("18080"),
-        QStringLiteral("approve, decline, malformed, silent, cut, long, utf8, extratag."),
+        QStringLiteral("approve, decline, malformed, silent, cut, long, utf8, extratag, chunked, "
+                       "close, reset, headonly, error."),
         {message, clock});
     options.message = parser.value(message);
     fixedClock = parser.value(clock);

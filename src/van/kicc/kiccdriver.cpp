@@ -5,11 +5,10 @@
 #include "van/common/vantranrec.h"
 
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSet>
 #include <QStringConverter>
 #include <QStringList>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <optional>
@@ -145,6 +144,207 @@ bool wellFormed(const QString &text)
 
 } // namespace
 
+namespace zem {
+namespace {
+
+// What KiccReplyTake does; a body that ended before its length (whole false) is never taken
+// as an answer, though an approval in it is logged.
+VanAskEnd takeBody(VanKind kind, const QByteArray &body, bool whole)
+{
+    vanSetResult(kind, 2);
+    const std::optional<QString> text
+        = body.size() > KiccReplyLimit ? std::nullopt : decodeBody(body);
+    const QString suc = VanParseTagged(text.value_or(QString()));
+    const bool shaped = whole && text && wellFormed(*text);
+    const QString code = VanTag(QStringLiteral("RS04"));
+    const QString approvalNo = VanTag(QStringLiteral("RS09"));
+    const bool approved = suc == QLatin1String("00") && code == QLatin1String("0000");
+    const bool needsNumber = kind == VanKind::Card || kind == VanKind::Money;
+    if (approved && (!shaped || (needsNumber && approvalNo.isEmpty()))) {
+        // The agent may have taken the money: keep a trace for a cancel by hand.
+        vanLogUnusedApproval(kind, QStringLiteral("응답전문오류"), VanTag(QStringLiteral("RQ04")),
+            approvalNo, StrLeft(VanTag(QStringLiteral("RS07")), 6), QString());
+    }
+    if (suc != QLatin1String("00") || !shaped
+        || (approved && needsNumber && approvalNo.isEmpty())) {
+        vanSetUnreadable(kind);
+        return VanAskEnd::SentNoAnswer;
+    }
+    vanSetLines(kind, code, VanTag(QStringLiteral("MSG")), VanTag(QStringLiteral("RS17")));
+    if (!approved)
+        return VanAskEnd::Answered;
+    vanSetResult(kind, 1);
+    if (kind == VanKind::Card) {
+        giSetVanCardDanID = VanTag(QStringLiteral("RQ02"));
+        giSetVanCardBalName = VanTag(QStringLiteral("RS12"));
+        giSetVanCardComNo = VanTag(QStringLiteral("RS05"));
+        giSetVanCardComName = VanTag(QStringLiteral("RS14"));
+        giSetVanCardNo = maskCardNumber(VanTag(QStringLiteral("RQ04")));
+        giSetVanCardGamyNo = VanTag(QStringLiteral("RS13"));
+        giSetVanCardCmitNo = approvalNo;
+        giSetVanCardCmitDate = StrLeft(VanTag(QStringLiteral("RS07")), 6);
+    } else if (kind == VanKind::Money) {
+        giSetVanMoneyDanID = VanTag(QStringLiteral("RQ02"));
+        if (giSetVanMoneyNo.isEmpty())
+            giSetVanMoneyNo = VanTag(QStringLiteral("RQ04"));
+        giSetVanMoneyCmitNo = approvalNo;
+        giSetVanMoneyCmitDate = StrLeft(VanTag(QStringLiteral("RS07")), 6);
+    }
+    return VanAskEnd::Answered;
+}
+
+// What of an HTTP answer has arrived.
+enum class Got {
+    More, // not all yet
+    Whole, // the body, all of it
+    Cut, // the connection ended before the body did; what came of it
+    TooLong, // a body past KiccReplyLimit
+    Bad, // a status line or header that is no HTTP
+};
+
+struct Answer
+{
+    Got got;
+    QByteArray body;
+};
+
+// Raw bytes kept at most: the head and the framing of chunks around the body.
+constexpr qsizetype RawLimit = 4 * KiccReplyLimit;
+
+// The line at `at` without its line end, moving `at` past it; nothing while the line end
+// has not arrived. A bare LF ends a line as well.
+std::optional<QByteArrayView> nextLine(QByteArrayView bytes, qsizetype &at)
+{
+    const qsizetype end = bytes.indexOf('\n', at);
+    if (end < 0)
+        return std::nullopt;
+    QByteArrayView line = bytes.sliced(at, end - at);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    at = end + 1;
+    return line;
+}
+
+bool allDigits(QByteArrayView text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool allHex(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
+// A chunked body from `at`: Whole once its last chunk and trailer are in.
+Answer readChunks(QByteArrayView bytes, qsizetype at, bool closed)
+{
+    QByteArray body;
+    for (;;) {
+        const std::optional<QByteArrayView> sizeLine = nextLine(bytes, at);
+        if (!sizeLine)
+            return {closed ? Got::Cut : Got::More, body};
+        QByteArrayView hex = *sizeLine;
+        if (const qsizetype extension = hex.indexOf(';'); extension >= 0)
+            hex = hex.first(extension);
+        hex = hex.trimmed();
+        if (!allHex(hex) || hex.size() > 8)
+            return {Got::Bad, body};
+        const qint64 size = hex.toLongLong(nullptr, 16);
+        if (size == 0) {
+            // The trailer: header lines up to an empty one.
+            for (;;) {
+                const std::optional<QByteArrayView> line = nextLine(bytes, at);
+                if (!line)
+                    return {closed ? Got::Cut : Got::More, body};
+                if (line->isEmpty())
+                    return {Got::Whole, body};
+            }
+        }
+        if (body.size() + size > KiccReplyLimit)
+            return {Got::TooLong, body};
+        if (bytes.size() - at < size) {
+            body += bytes.sliced(at);
+            return {closed ? Got::Cut : Got::More, body};
+        }
+        body += bytes.sliced(at, size);
+        at += size;
+        const std::optional<QByteArrayView> rest = nextLine(bytes, at);
+        if (!rest)
+            return {closed ? Got::Cut : Got::More, body};
+        if (!rest->isEmpty())
+            return {Got::Bad, body};
+    }
+}
+
+// The answer in the bytes so far. `closed`: the agent ended the connection; `orderly`: it
+// closed it rather than reset it, so that a body without a length is whole.
+Answer parseAnswer(QByteArrayView bytes, bool closed, bool orderly)
+{
+    qsizetype at = 0;
+    for (;;) {
+        const std::optional<QByteArrayView> statusLine = nextLine(bytes, at);
+        if (!statusLine)
+            return {closed ? Got::Cut : Got::More, {}};
+        // "HTTP/1.x NNN reason"
+        if (!statusLine->startsWith("HTTP/1.") || statusLine->size() < 12
+            || statusLine->at(8) != ' ' || !allDigits(statusLine->sliced(9, 3))
+            || (statusLine->size() > 12 && statusLine->at(12) != ' '))
+            return {Got::Bad, {}};
+        const int status = statusLine->sliced(9, 3).toInt();
+        std::optional<qint64> length;
+        bool chunked = false;
+        for (;;) {
+            const std::optional<QByteArrayView> line = nextLine(bytes, at);
+            if (!line)
+                return {closed ? Got::Cut : Got::More, {}};
+            if (line->isEmpty())
+                break;
+            const qsizetype colon = line->indexOf(':');
+            if (colon <= 0)
+                return {Got::Bad, {}};
+            const QByteArray name = line->first(colon).trimmed().toByteArray().toLower();
+            const QByteArrayView value = line->sliced(colon + 1).trimmed();
+            if (name == "content-length") {
+                if (!allDigits(value) || value.size() > 12
+                    || (length && *length != value.toLongLong()))
+                    return {Got::Bad, {}};
+                length = value.toLongLong();
+            } else if (name == "transfer-encoding") {
+                // Nothing but chunks was asked for.
+                if (value.toByteArray().toLower() != "chunked")
+                    return {Got::Bad, {}};
+                chunked = true;
+            }
+        }
+        // An interim answer: the real one follows.
+        if (status >= 100 && status < 200)
+            continue;
+        if (status == 204 || status == 304)
+            return {Got::Whole, {}};
+        if (chunked)
+            return readChunks(bytes, at, closed);
+        const QByteArrayView rest = bytes.sliced(at);
+        if (length) {
+            if (*length > KiccReplyLimit)
+                return {Got::TooLong, {}};
+            if (rest.size() >= *length)
+                return {Got::Whole, rest.first(*length).toByteArray()};
+            return {closed ? Got::Cut : Got::More, rest.toByteArray()};
+        }
+        if (rest.size() > KiccReplyLimit)
+            return {Got::TooLong, {}};
+        if (!closed)
+            return {Got::More, {}};
+        return {orderly ? Got::Whole : Got::Cut, rest.toByteArray()};
+    }
+}
+
+} // namespace
+} // namespace zem
+
 QString zem::KiccRequestText(VanKind kind)
 {
     switch (kind) {
@@ -167,53 +367,20 @@ QByteArray zem::KiccUrl(const QString &host, qint32 port, const QString &request
         + QUrl::toPercentEncoding(requestText, "^");
 }
 
-void zem::KiccReplyTake(VanKind kind, const QByteArray &body)
+zem::VanAskEnd zem::KiccReplyTake(VanKind kind, const QByteArray &body)
 {
-    vanSetResult(kind, 2);
-    const std::optional<QString> text
-        = body.size() > KiccReplyLimit ? std::nullopt : decodeBody(body);
-    const QString suc = VanParseTagged(text.value_or(QString()));
-    const bool shaped = text && wellFormed(*text);
-    const QString code = VanTag(QStringLiteral("RS04"));
-    const QString approvalNo = VanTag(QStringLiteral("RS09"));
-    const bool approved = suc == QLatin1String("00") && code == QLatin1String("0000");
-    const bool needsNumber = kind == VanKind::Card || kind == VanKind::Money;
-    if (approved && (!shaped || (needsNumber && approvalNo.isEmpty()))) {
-        // The agent may have taken the money: keep a trace for a cancel by hand.
-        vanLogUnusedApproval(kind, QStringLiteral("응답전문오류"), VanTag(QStringLiteral("RQ04")),
-            approvalNo, StrLeft(VanTag(QStringLiteral("RS07")), 6), QString());
-    }
-    if (suc != QLatin1String("00") || !shaped
-        || (approved && needsNumber && approvalNo.isEmpty())) {
-        vanSetUnreadable(kind);
-        return;
-    }
-    vanSetLines(kind, code, VanTag(QStringLiteral("MSG")), VanTag(QStringLiteral("RS17")));
-    if (!approved)
-        return;
-    vanSetResult(kind, 1);
-    if (kind == VanKind::Card) {
-        giSetVanCardDanID = VanTag(QStringLiteral("RQ02"));
-        giSetVanCardBalName = VanTag(QStringLiteral("RS12"));
-        giSetVanCardComNo = VanTag(QStringLiteral("RS05"));
-        giSetVanCardComName = VanTag(QStringLiteral("RS14"));
-        giSetVanCardNo = maskCardNumber(VanTag(QStringLiteral("RQ04")));
-        giSetVanCardGamyNo = VanTag(QStringLiteral("RS13"));
-        giSetVanCardCmitNo = approvalNo;
-        giSetVanCardCmitDate = StrLeft(VanTag(QStringLiteral("RS07")), 6);
-    } else if (kind == VanKind::Money) {
-        giSetVanMoneyDanID = VanTag(QStringLiteral("RQ02"));
-        if (giSetVanMoneyNo.isEmpty())
-            giSetVanMoneyNo = VanTag(QStringLiteral("RQ04"));
-        giSetVanMoneyCmitNo = approvalNo;
-        giSetVanMoneyCmitDate = StrLeft(VanTag(QStringLiteral("RS07")), 6);
-    }
+    return takeBody(kind, body, true);
 }
 
 zem::KiccDriver::KiccDriver()
 {
-    // Card requests go to the agent on this PC and nowhere else.
-    m_network.setProxy(QNetworkProxy::NoProxy);
+    m_deadline.setSingleShot(true);
+    // The wait set is the wait: a coarse timer may end it a twentieth early.
+    m_deadline.setTimerType(Qt::PreciseTimer);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        vanSetTimedOut(m_kind);
+        end();
+    });
 }
 
 zem::KiccDriver::~KiccDriver()
@@ -223,68 +390,98 @@ zem::KiccDriver::~KiccDriver()
 
 void zem::KiccDriver::start(VanKind kind)
 {
+    abort();
+    setAskEnd(VanAskEnd::NotSent);
     m_kind = kind;
-    m_tooLong = false;
+    m_buffer.clear();
     if (kind == VanKind::Money)
         giSetVanMoneyNo.clear();
-    QNetworkRequest request(
-        QUrl::fromEncoded(KiccUrl(gsSetKiccHost, giSetKiccPort, KiccRequestText(kind))));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain"));
-    request.setTransferTimeout(vanWaitMs());
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_reply = m_network.post(request, QByteArray());
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-        if (received > KiccReplyLimit && m_reply) {
-            m_tooLong = true;
-            m_reply->abort();
-        }
+    const QByteArray url = KiccUrl(gsSetKiccHost, giSetKiccPort, KiccRequestText(kind));
+    // "http://host:port" and the path with its query.
+    const qsizetype path = url.indexOf('/', 7);
+    m_request = QByteArrayLiteral("POST ") + url.mid(path)
+        + QByteArrayLiteral(" HTTP/1.1\r\nHost: ") + url.mid(7, path - 7)
+        + QByteArrayLiteral("\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n"
+                            "Connection: close\r\n\r\n");
+    m_socket = new QTcpSocket(this);
+    // Card requests go to the agent on this PC and nowhere else.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
+    connect(m_socket, &QTcpSocket::connected, this, [this] {
+        // From here on the agent may have the request.
+        setAskEnd(VanAskEnd::SentNoAnswer);
+        if (m_socket->write(m_request) != m_request.size())
+            fail();
     });
-    connect(m_reply, &QNetworkReply::finished, this, &KiccDriver::replyDone);
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { readAnswer(false, false); });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        if (askEnd() == VanAskEnd::NotSent) {
+            vanSetResult(m_kind, 2);
+            vanSetLines(m_kind, QStringLiteral("-30"), VanErrMsg(QStringLiteral("-30")), QString());
+            end();
+            return;
+        }
+        readAnswer(true, e == QAbstractSocket::RemoteHostClosedError);
+    });
+    m_deadline.start(vanWaitMs());
+    // A port out of range goes nowhere else: port 0 is refused.
+    const bool portOk = giSetKiccPort > 0 && giSetKiccPort <= 65535;
+    m_socket->connectToHost(gsSetKiccHost, portOk ? quint16(giSetKiccPort) : 0);
 }
 
 void zem::KiccDriver::abort()
 {
-    if (!m_reply)
+    m_deadline.stop();
+    if (!m_socket)
         return;
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+    QTcpSocket *socket = m_socket;
+    m_socket = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
-void zem::KiccDriver::replyDone()
+void zem::KiccDriver::readAnswer(bool closed, bool orderly)
 {
-    QNetworkReply *reply = m_reply;
-    if (!reply)
+    if (!m_socket)
         return;
-    m_reply = nullptr;
-    reply->deleteLater();
-    // An aborted reply (its time-out) is closed: nothing to read.
-    const QByteArray body = reply->isOpen() ? reply->read(KiccReplyLimit + 1) : QByteArray();
-    switch (reply->error()) {
-    case QNetworkReply::NoError:
-        KiccReplyTake(m_kind, body);
-        break;
-    case QNetworkReply::OperationCanceledError:
-        // Our own abort of an over-long answer, or the transfer time-out.
-        if (m_tooLong)
-            vanSetUnreadable(m_kind);
-        else
-            vanSetTimedOut(m_kind);
-        break;
-    case QNetworkReply::TimeoutError:
-        vanSetTimedOut(m_kind);
-        break;
-    default:
-        if (body.isEmpty()) {
-            vanSetResult(m_kind, 2);
-            vanSetLines(m_kind, QStringLiteral("-30"), VanErrMsg(QStringLiteral("-30")), QString());
-        } else {
-            KiccReplyTake(m_kind, body);
-        }
-        break;
+    m_buffer += m_socket->read(RawLimit + 1 - m_buffer.size());
+    Answer answer = parseAnswer(m_buffer, closed, orderly);
+    if (answer.got == Got::More) {
+        if (m_buffer.size() <= RawLimit)
+            return;
+        answer.got = Got::TooLong;
     }
+    switch (answer.got) {
+    case Got::Whole:
+    case Got::Cut:
+        // An empty body is no answer, whatever the status said.
+        if (answer.body.isEmpty()) {
+            fail();
+            return;
+        }
+        setAskEnd(takeBody(m_kind, answer.body, answer.got == Got::Whole));
+        break;
+    case Got::TooLong:
+        vanSetUnreadable(m_kind);
+        break;
+    case Got::Bad:
+    case Got::More:
+        fail();
+        return;
+    }
+    end();
+}
+
+// The connection ended, or the answer cannot be read, with nothing of it usable.
+void zem::KiccDriver::fail()
+{
+    vanSetResult(m_kind, 2);
+    vanSetLines(m_kind, QStringLiteral("-98"), VanErrMsg(QStringLiteral("-98")), QString());
+    end();
+}
+
+void zem::KiccDriver::end()
+{
+    abort();
     emit finished();
 }

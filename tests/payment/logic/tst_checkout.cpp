@@ -464,7 +464,7 @@ TEST_P(CheckoutTest, InterruptedCardCancelIsSentAgainOnlyWhenConfirmed)
         window.payHost.throughNetwork = true;
         returnSlip(window, checkout, date, number);
         ASSERT_NE(giCashMode, 1);
-        EXPECT_EQ(giSetVanCardMsg1, QString::fromLatin1(killed ? "-30" : "-9"));
+        EXPECT_EQ(giSetVanCardMsg1, QString::fromLatin1(killed ? "-98" : "-9"));
         EXPECT_EQ(cardCancels(), 1);
         EXPECT_EQ(countRows(PosCn, kept), 1) << "it may have refunded";
         agent = vantest::startAgent({QStringLiteral("--log"), log});
