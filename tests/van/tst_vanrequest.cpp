@@ -25,8 +25,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
-#include <string_view>
 #include <utility>
 
 namespace {
@@ -455,7 +453,7 @@ TEST_F(VanRequestTest, CardCancelWithoutTheNetworksAnswerStaysKept)
         {"cancel declined", VanKind::Card, true, vantest::agentMode("decline"), false, "8001", 0},
         {"cancel given up", VanKind::Card, true, vantest::agentMode("silent"), false, "-9", 1},
         {"agent killed", VanKind::Card, true, {QStringLiteral("--delay"), QStringLiteral("60000")},
-            true, "-30", 1},
+            true, "-98", 1},
         {"approval given up", VanKind::Card, false, vantest::agentMode("silent"), false, "-9", 0},
         {"receipt cancel given up", VanKind::Money, true, vantest::agentMode("silent"), false,
             "-9", 0},
@@ -493,10 +491,8 @@ TEST_F(VanRequestTest, CardCancelWithoutTheNetworksAnswerStaysKept)
         if (c.kept == 1) {
             EXPECT_EQ(asks[0].orgCmitNo, QStringLiteral("12345678"));
             EXPECT_EQ(asks[0].orgCmitDate, QStringLiteral("20240114"));
-            // Not logged when the agent went: the next start reports it.
-            if (c.kill) {
-                EXPECT_FALSE(asks[0].shown);
-            }
+            // Logged at once, the agent gone or not: the next start has nothing to add.
+            EXPECT_TRUE(asks[0].shown);
             qint32 found = 0;
             ASSERT_TRUE(zem::findUnansweredCardCancel(
                 QStringLiteral("12345678"), QStringLiteral("20240114"), won(-1950), found));
@@ -571,11 +567,6 @@ const EndNetwork NiceEnds {
         return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\r')) : 0;
     }};
 const EndNetwork HelperEnds {"카드프로그램", nullptr};
-
-// KICC rows that need its driver to say how each request ended and its agent's close, reset,
-// headonly and error modes: DISABLED_KiccRowsToCome runs them until both are in.
-const std::set<std::string_view> KiccRowsToCome = {"not sent", "decline", "connection closed",
-    "connection reset", "head only", "500 without a body"};
 
 class VanRequestEnds : public VanRequestTest
 {
@@ -830,26 +821,13 @@ protected:
             });
     }
 
-    static std::vector<EndRow> kiccRowsIf(const std::vector<EndRow> &rows, bool toCome)
-    {
-        std::vector<EndRow> chosen;
-        std::copy_if(rows.begin(), rows.end(), std::back_inserter(chosen),
-            [toCome](const EndRow &row) { return KiccRowsToCome.contains(row.name) == toCome; });
-        return chosen;
-    }
-
     std::unique_ptr<zemtest::DbFixture> db;
     int m_runs = 0;
 };
 
 TEST_F(VanRequestEnds, Kicc)
 {
-    checkEnds(KiccEnds, kiccRowsIf(kiccRows(), false));
-}
-
-TEST_F(VanRequestEnds, DISABLED_KiccRowsToCome)
-{
-    checkEnds(KiccEnds, kiccRowsIf(kiccRows(), true));
+    checkEnds(KiccEnds, kiccRows());
 }
 
 TEST_F(VanRequestEnds, Kis)

@@ -1043,6 +1043,67 @@ const QString KeyGuideTitle = QStringLiteral("^든든\\(iii\\) 정보$");
 
 } // namespace
 
+// The agent takes a card request and its connection ends before any answer: it closes it,
+// or it is killed once it logged the request. The request went out once, the action log
+// holds it for a cancel by hand and the till keeps nothing; the sale is then paid in cash.
+TEST_F(XDisplayKeys, CardRequestWhoseConnectionEndsIsSentOnceAndLogged)
+{
+    const QString requests = m_home.filePath(QStringLiteral("agent-requests.log"));
+    const auto received = [&requests] {
+        QFile log(requests);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+    };
+    const auto unanswered = [this] {
+        return number("main.db",
+            QStringLiteral("Select Count(*) From PosLogs Where PlgText2='카드승인미처리'"));
+    };
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    const struct
+    {
+        const char *what;
+        QStringList agent;
+        bool kill;
+    } cases[] = {
+        {"the agent closes after reading it", {QStringLiteral("--mode"), QStringLiteral("close")},
+            false},
+        {"the agent killed once it logged it", {QStringLiteral("--delay"), QStringLiteral("60000")},
+            true},
+    };
+    qint64 round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(restartAgent(c.agent + QStringList {QStringLiteral("--log"), requests}));
+        ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000043"), round));
+        ++round;
+        key(QStringLiteral("space"));
+        ASSERT_FALSE(waitWindow(PaymentTitle).isEmpty()) << "no payment window";
+        key(QStringLiteral("F2"));
+        key(QStringLiteral("Return"));
+        ASSERT_FALSE(waitWindow(CardTitle).isEmpty()) << "no card window";
+        key(QStringLiteral("Return")); // no instalments
+        ASSERT_TRUE(waitFor([&] { return received() >= round; }, StepWaitMs))
+            << "the request did not reach the agent";
+        if (c.kill) {
+            m_agent.kill();
+            m_agent.waitForFinished(5000);
+        }
+        ASSERT_TRUE(waitFor([&] { return unanswered() >= round; }, StepWaitMs))
+            << "no action-log row for the request without an answer";
+        ASSERT_TRUE(waitGone(ApprovalWaitTitle)) << "the approval wait stays";
+        shot(QStringLiteral("card-no-answer"));
+        EXPECT_EQ(number("local.db", QStringLiteral("Select Count(*) From VanAskCs")), 0);
+        key(QStringLiteral("Escape"));
+        key(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
+        ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("50000"), round));
+        EXPECT_EQ(received(), round) << "the request went out more than once";
+    }
+    EXPECT_EQ(unanswered(), 2);
+    EXPECT_EQ(number("main.db",
+                  QStringLiteral("Select Count(*) From PanChit Where PctCard<>0")),
+        0);
+}
+
 // A second copy started beside the running till is refused in a box in the screen's middle;
 // once the box is closed by its key the running till has the keyboard again, with no window
 // manager to give it back.
