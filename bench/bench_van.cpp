@@ -1,8 +1,11 @@
 // One card approval through the KICC driver against the stand-in agent over loopback
 // HTTP: the request built, sent, answered, parsed and written into the request/reply
 // block. The agent answers at once, so the time is the checkout's own share.
+#include "foundation/connections.h"
 #include "foundation/runstate.h"
 #include "foundation/settings.h"
+#include "schema/createtables.h"
+#include "store/approvalasks.h"
 #include "van/common/vantranrec.h"
 #include "van/vanrequest.h"
 
@@ -10,6 +13,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -35,6 +40,14 @@ void BM_KiccCardApproval(benchmark::State &state)
         return;
     }
     const QString line = QString::fromUtf8(agent.readLine()).trimmed();
+    // Every request is kept on the local database before it goes out.
+    QTemporaryDir folder;
+    PosCn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), zem::PosConnectionName);
+    PosCn.setDatabaseName(folder.filePath(QStringLiteral("local.db")));
+    if (!PosCn.open() || !zem::createLocalTables(PosCn)) {
+        state.SkipWithError("no local database");
+        return;
+    }
     zem::resetVanTran();
     giTicRun = 0;
     giSetVan = 1;
@@ -51,12 +64,20 @@ void BM_KiccCardApproval(benchmark::State &state)
             loop.quit();
         });
         request.start();
-        loop.exec();
+        // A request that cannot go out has finished already.
+        if (request.isRunning())
+            loop.exec();
+        // The approval's sale would drop it.
+        if (!zem::dropApprovalAsks())
+            state.SkipWithError("an approval stays kept");
     }
     if (approved != state.iterations())
         state.SkipWithError("a request was not approved");
     agent.kill();
     agent.waitForFinished(5000);
+    PosCn.close();
+    PosCn = QSqlDatabase();
+    QSqlDatabase::removeDatabase(zem::PosConnectionName);
 }
 BENCHMARK(BM_KiccCardApproval)->Unit(benchmark::kMillisecond);
 
