@@ -621,6 +621,26 @@ protected:
         printAndStore(sales);
     }
 
+    // Space on the sale, F2 puts the amount in the card box, Enter asks for the approval and
+    // Enter again takes no instalments.
+    void askCardApproval()
+    {
+        key(QStringLiteral("space"));
+        ASSERT_FALSE(waitWindow(PaymentTitle).isEmpty()) << "no payment window";
+        key(QStringLiteral("F2"));
+        key(QStringLiteral("Return"));
+        ASSERT_FALSE(waitWindow(CardTitle).isEmpty()) << "no card window";
+        shot(QStringLiteral("card"));
+        key(QStringLiteral("Return"));
+    }
+
+    // The action-log rows of card requests that got no answer the till could use.
+    qint64 unansweredCardRows()
+    {
+        return number("main.db",
+            QStringLiteral("Select Count(*) From PosLogs Where PlgText2='카드승인미처리'"));
+    }
+
     // A code typed into the barcode box and Enter; the line is rung up.
     void ringUp(const QString &code, qint64 linesBefore)
     {
@@ -716,13 +736,7 @@ TEST_F(XDisplay, CashierRingsUpPaysHoldsAndRecallsByKeys)
 
     // By card: F2 puts the amount in the card box, Enter asks for the approval.
     ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000043"), 3));
-    key(QStringLiteral("space"));
-    ASSERT_FALSE(waitWindow(PaymentTitle).isEmpty()) << "no payment window";
-    key(QStringLiteral("F2"));
-    key(QStringLiteral("Return"));
-    ASSERT_FALSE(waitWindow(CardTitle).isEmpty()) << "no card window";
-    shot(QStringLiteral("card"));
-    key(QStringLiteral("Return")); // no instalments
+    ASSERT_NO_FATAL_FAILURE(askCardApproval());
     ASSERT_NO_FATAL_FAILURE(printAndStore(2));
     shot(QStringLiteral("card-done"));
 
@@ -1053,10 +1067,6 @@ TEST_F(XDisplayKeys, CardRequestWhoseConnectionEndsIsSentOnceAndLogged)
         QFile log(requests);
         return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
     };
-    const auto unanswered = [this] {
-        return number("main.db",
-            QStringLiteral("Select Count(*) From PosLogs Where PlgText2='카드승인미처리'"));
-    };
     ASSERT_NO_FATAL_FAILURE(logOn());
     const struct
     {
@@ -1075,19 +1085,14 @@ TEST_F(XDisplayKeys, CardRequestWhoseConnectionEndsIsSentOnceAndLogged)
         ASSERT_NO_FATAL_FAILURE(restartAgent(c.agent + QStringList {QStringLiteral("--log"), requests}));
         ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000043"), round));
         ++round;
-        key(QStringLiteral("space"));
-        ASSERT_FALSE(waitWindow(PaymentTitle).isEmpty()) << "no payment window";
-        key(QStringLiteral("F2"));
-        key(QStringLiteral("Return"));
-        ASSERT_FALSE(waitWindow(CardTitle).isEmpty()) << "no card window";
-        key(QStringLiteral("Return")); // no instalments
+        ASSERT_NO_FATAL_FAILURE(askCardApproval());
         ASSERT_TRUE(waitFor([&] { return received() >= round; }, StepWaitMs))
             << "the request did not reach the agent";
         if (c.kill) {
             m_agent.kill();
             m_agent.waitForFinished(5000);
         }
-        ASSERT_TRUE(waitFor([&] { return unanswered() >= round; }, StepWaitMs))
+        ASSERT_TRUE(waitFor([&] { return unansweredCardRows() >= round; }, StepWaitMs))
             << "no action-log row for the request without an answer";
         ASSERT_TRUE(waitGone(ApprovalWaitTitle)) << "the approval wait stays";
         shot(QStringLiteral("card-no-answer"));
@@ -1098,11 +1103,119 @@ TEST_F(XDisplayKeys, CardRequestWhoseConnectionEndsIsSentOnceAndLogged)
         ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("50000"), round));
         EXPECT_EQ(received(), round) << "the request went out more than once";
     }
-    EXPECT_EQ(unanswered(), 2);
+    EXPECT_EQ(unansweredCardRows(), 2);
     EXPECT_EQ(number("main.db",
                   QStringLiteral("Select Count(*) From PanChit Where PctCard<>0")),
         0);
 }
+
+// A network of the till's other card drivers, and how its request ends without an answer
+// the till can use.
+struct CardEndRow
+{
+    const char *name;
+    bool fdk; // else the NICE terminal, whose stand-in answers as mode says
+    const char *mode;
+};
+
+// A card request that went out on the NICE terminal or to the FDK agent and got no answer
+// the till can use (a reply not in the code page, the library's failure, a reply without its
+// packet, the agent gone inside Execute): the request went out once and the action log
+// holds it for a cancel by hand; the till keeps nothing and the sale is paid in cash.
+class XDisplayCardEnds : public XDisplayKeys, public ::testing::WithParamInterface<CardEndRow>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_fdkAgent.state() != QProcess::NotRunning) {
+            m_fdkAgent.kill();
+            m_fdkAgent.waitForFinished(5000);
+        }
+        XDisplayKeys::TearDown();
+    }
+
+    // The row's network set up before the program starts; every request logged.
+    void useNetwork(const CardEndRow &row)
+    {
+        m_requests = m_home.filePath(QStringLiteral("requests.log"));
+        if (!row.fdk) {
+            m_programEnvironment.insert(QStringLiteral("ZEMPOS_NICE_STANDIN"),
+                QString::fromLatin1(row.mode));
+            m_programEnvironment.insert(QStringLiteral("ZEMPOS_NICE_STANDIN_LOG"), m_requests);
+            ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+                {{QStringLiteral("giSetVan"), QStringLiteral("9")},
+                    {QStringLiteral("gsSetNiceLib"), QStringLiteral(ZEM_NICELIB)}}));
+            return;
+        }
+        // Execute answered only long after the till's wait: the agent is stopped inside it.
+        m_fdkAgent.start(QStringLiteral(ZEM_FDKAGENT_PROGRAM),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--delay"),
+                QStringLiteral("600000"), QStringLiteral("--log"), m_requests});
+        ASSERT_TRUE(m_fdkAgent.waitForStarted(10000));
+        ASSERT_TRUE(waitForLine(m_fdkAgent)) << "the FDK stand-in names no port";
+        const QString port
+            = QString::fromLatin1(m_fdkAgent.readLine().trimmed().split(' ').value(1));
+        ASSERT_TRUE(SaveSetupValues(zem::SetupApplication, zem::SetupSection,
+            {{QStringLiteral("giSetVan"), QStringLiteral("4")},
+                {QStringLiteral("gsSetFdkLib"), QStringLiteral(ZEM_FDK_LIBRARY)},
+                {QStringLiteral("giSetFdkPort"), port}}));
+    }
+
+    // The requests the network got: NICE's each end in a carriage return, FDK's are the
+    // library's Execute calls.
+    qint64 received(const CardEndRow &row) const
+    {
+        QFile log(m_requests);
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray logged = log.readAll();
+        if (!row.fdk)
+            return logged.count('\r');
+        qint64 executes = 0;
+        for (const QByteArray &line : logged.split('\n'))
+            executes += line.startsWith("Execute") ? 1 : 0;
+        return executes;
+    }
+
+    QProcess m_fdkAgent;
+    QString m_requests;
+};
+
+TEST_P(XDisplayCardEnds, CardRequestWithoutAnAnswerIsSentOnceAndLogged)
+{
+    const CardEndRow &row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(useNetwork(row));
+    ASSERT_NO_FATAL_FAILURE(logOn());
+    ASSERT_NO_FATAL_FAILURE(ringUp(QStringLiteral("8801000000043"), 0));
+    ASSERT_NO_FATAL_FAILURE(askCardApproval());
+    ASSERT_TRUE(waitFor([&] { return received(row) >= 1; }, StepWaitMs))
+        << "the request did not reach the network";
+    if (row.fdk) {
+        m_fdkAgent.kill();
+        m_fdkAgent.waitForFinished(5000);
+    }
+    ASSERT_TRUE(waitFor([this] { return unansweredCardRows() >= 1; }, StepWaitMs))
+        << "no action-log row for the request without an answer";
+    ASSERT_TRUE(waitGone(QStringLiteral("^카드승인 \\(IC\\)"))) << "the approval wait stays";
+    shot(QStringLiteral("card-no-answer"));
+    EXPECT_EQ(number("local.db", QStringLiteral("Select Count(*) From VanAskCs")), 0);
+    key(QStringLiteral("Escape"));
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitGone(PaymentTitle)) << "the payment window stays";
+    ASSERT_NO_FATAL_FAILURE(payCash(QStringLiteral("50000"), 1));
+    EXPECT_EQ(received(row), 1) << "the request went out more than once";
+    EXPECT_EQ(unansweredCardRows(), 1);
+    EXPECT_EQ(number("main.db", QStringLiteral("Select Count(*) From PanChit Where PctCard<>0")),
+        0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, XDisplayCardEnds,
+    ::testing::Values(CardEndRow {"NiceBadCode", false, "badcode"},
+        CardEndRow {"NiceFail", false, "fail"}, CardEndRow {"NiceNoPacket", false, "nopacket"},
+        CardEndRow {"FdkKilledInsideExecute", true, ""}),
+    [](const ::testing::TestParamInfo<CardEndRow> &info) {
+        return std::string(info.param.name);
+    });
 
 // A second copy started beside the running till is refused in a box in the screen's middle;
 // once the box is closed by its key the running till has the keyboard again, with no window
