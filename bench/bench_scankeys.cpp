@@ -1,8 +1,8 @@
 // The key path of a scan alone: one till logged on offscreen to a small demo shop on a SQLite
-// main database, its sales window on the till's 1024x768 screen, and codes typed into the
-// sales window at 1 ms a key, as a hand scanner sends them, through the window's own key
-// handling (the display's path into Qt, the application's filters, the key stream). Every
-// fifth line the sale is paid in cash, untimed.
+// or PostgreSQL main database, its sales window on the till's 1024x768 screen, and codes
+// typed into the sales window at 1 ms a key, as a hand scanner sends them, through the
+// window's own key handling (the display's path into Qt, the application's filters, the key
+// stream). Every fifth line the sale is paid in cash, untimed.
 //
 // Times each key from its press until the event loop has nothing left to do for it:
 // key_us is a digit's median, enter_us the Enter's (the goods read, the line and its totals,
@@ -48,18 +48,26 @@ constexpr int KeyGapMs = 1;
 
 using windowbench::percentile;
 
-void BM_ScanKeysIntoSalesWindow(benchmark::State &state)
+void BM_ScanKeysIntoSalesWindow(benchmark::State &state, zemtest::MainEngine engine)
 {
+    if (engine == zemtest::MainEngine::PostgreSQL && !zemtest::pgDsn()) {
+        state.SkipWithError("ZEMPOS_PG_DSN is not set");
+        return;
+    }
     const int scans = qEnvironmentVariableIntValue("ZEM_BENCH_SCANS") > 0
         ? qEnvironmentVariableIntValue("ZEM_BENCH_SCANS")
         : DefaultScans;
     ResetRunState();
     zemtest::TempHome home;
-    std::unique_ptr<zemtest::PgScratchDatabase> none;
+    std::unique_ptr<zemtest::PgScratchDatabase> scratch;
     QString mainText;
     QStringList codes;
     daytest::makeMainDatabase(
-        zemtest::MainEngine::SQLite, home, none, mainText, {}, [&codes](const QSqlDatabase &db) {
+        engine, home, scratch, mainText,
+        [](const zemtest::PgServer &server) {
+            return QStringLiteral("%1:%2").arg(server.host).arg(server.port);
+        },
+        [&codes](const QSqlDatabase &db) {
             QSqlQuery query(db);
             query.exec(QStringLiteral(
                 "Select BarBarcode From BarCode Where BarBarcode Like '8801%' Order By BarBarcode"));
@@ -71,6 +79,21 @@ void BM_ScanKeysIntoSalesWindow(benchmark::State &state)
         return;
     }
     zemtest::TillDriver::saveSettings(daytest::tillSetup(home, mainText, 0));
+    // A window a scan should not open (a notice) would hold the key path for good: closed,
+    // and the run fails. Seldom enough to cost the timed keys nothing; it outlives the till,
+    // whose exit is refused while a sale is open.
+    QString error;
+    bool scanning = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || (!scanning && error.isEmpty()))
+            return;
+        if (error.isEmpty())
+            error = QStringLiteral("a window opened: ") + modal->objectName();
+        modal->close();
+    });
+    guard.start(5000);
     zemtest::TillDriver till;
     if (!till.logOn(zem::demo::DemoUser, zem::demo::DemoPassword)) {
         state.SkipWithError("log-on failed");
@@ -85,7 +108,6 @@ void BM_ScanKeysIntoSalesWindow(benchmark::State &state)
     std::vector<double> keyUs;
     std::vector<double> enterUs;
     std::vector<double> scanUs;
-    QString error;
     int next = 0;
     // The barcode box has the focus, as the cashier sees it before a scan or the payment.
     const auto atBarcodeBox = [&] {
@@ -110,16 +132,6 @@ void BM_ScanKeysIntoSalesWindow(benchmark::State &state)
         us.push_back(took);
         return took;
     };
-    // A window a scan should not open (a notice) would hold the key path for good: closed,
-    // and the run fails. Seldom enough to cost the timed keys nothing.
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            error = QStringLiteral("a window opened: ") + modal->objectName();
-            modal->close();
-        }
-    });
-    guard.start(5000);
     for (auto _ : state) {
         for (int scan = 0; scan < scans && error.isEmpty(); ++scan) {
             if (PanLineCount() == LinesPerSale && !pay()) {
@@ -131,6 +143,7 @@ void BM_ScanKeysIntoSalesWindow(benchmark::State &state)
                 break;
             }
             const int lines = PanLineCount();
+            scanning = true;
             const QByteArray code = codes[next++ % codes.size()].toLatin1();
             double took = 0;
             for (char digit : code)
@@ -141,10 +154,10 @@ void BM_ScanKeysIntoSalesWindow(benchmark::State &state)
                 && !zemtest::TillDriver::waitFor(
                     [&] { return PanLineCount() == lines + 1; }, 5000))
                 error = QStringLiteral("no line for ") + QString::fromLatin1(code);
+            scanning = false;
         }
         state.SetIterationTime(std::accumulate(scanUs.begin(), scanUs.end(), 0.0) / 1e6);
     }
-    guard.stop();
     if (error.isEmpty() && PanLineCount() > 0 && !pay())
         error = QStringLiteral("sale not completed");
     if (!error.isEmpty()) {
@@ -158,7 +171,12 @@ void BM_ScanKeysIntoSalesWindow(benchmark::State &state)
     state.counters["scan_us_p99"] = percentile(scanUs, 0.99);
     till.exit();
 }
-BENCHMARK(BM_ScanKeysIntoSalesWindow)
+BENCHMARK_CAPTURE(BM_ScanKeysIntoSalesWindow, sqlite, zemtest::MainEngine::SQLite)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Needs ZEMPOS_PG_DSN: each goods read a round trip to the server, as at a shop's till.
+BENCHMARK_CAPTURE(BM_ScanKeysIntoSalesWindow, postgres, zemtest::MainEngine::PostgreSQL)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
