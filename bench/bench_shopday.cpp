@@ -10,6 +10,7 @@
 // the next sale: the save on both databases, the receipt and the drawer included), with the
 // machine's load average beside them.
 #include "demoshop.h"
+#include "windowbench.h"
 
 #include "foundation/runstate.h"
 #include "schema/createtables.h"
@@ -63,13 +64,7 @@ struct Figures
     QString error;
 };
 
-double percentile(std::vector<double> samples, double share)
-{
-    if (samples.empty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    return samples[std::min(samples.size() - 1, size_t(share * double(samples.size())))];
-}
+using windowbench::percentile;
 
 QString samplesText(const std::vector<double> &samples)
 {
@@ -425,33 +420,9 @@ BENCHMARK(BM_ShopDayTwoCheckoutsPostgres)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-// A window step that fails says so on the error stream, as the summary does: the standard
-// output holds the benchmark's report alone (--benchmark_format=json stays JSON).
-class FailuresToErrorStream : public ::testing::EmptyTestEventListener
-{
-    void OnTestPartResult(const ::testing::TestPartResult &result) override
-    {
-        if (result.failed())
-            std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
-                result.line_number(), result.message());
-    }
-};
-
 } // namespace shopday
 
 int main(int argc, char **argv)
 {
-    // The sales window covers the screen: on the platform's 800x600 default it is squeezed
-    // below its size, and every scan repaints a sideways scroll bar the till never shows.
-    zemtest::useTillScreen();
-    QApplication app(argc, argv);
-    ::testing::TestEventListeners &listeners = ::testing::UnitTest::GetInstance()->listeners();
-    delete listeners.Release(listeners.default_result_printer());
-    listeners.Append(new shopday::FailuresToErrorStream);
-    if (qEnvironmentVariableIsSet(shopday::SecondFolderVar))
-        return shopday::runSecondCheckout();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return windowbench::main(argc, argv, shopday::SecondFolderVar, shopday::runSecondCheckout);
 }

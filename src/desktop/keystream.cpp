@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <QtCore/private/qobject_p.h>
+#include <QtCore/private/qthread_p.h>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +42,18 @@ QWidget *focusIn(QWidget *window)
 {
     QWidget *focus = window->focusWidget();
     return focus ? focus : window;
+}
+
+// Hands a key on again as it came. One the display sent stays spontaneous: sent by the
+// program, Qt would look for a shortcut of it a second time, which it found none of as it
+// came, at every key.
+bool sendAsCame(QObject *to, QEvent *event)
+{
+    if (!event->spontaneous())
+        return QCoreApplication::sendEvent(to, event);
+    // As QCoreApplication::sendSpontaneousEvent does, which Qt keeps to itself.
+    const QScopedScopeLevelCounter scope(QObjectPrivate::get(to)->threadData.loadAcquire());
+    return QCoreApplication::instance()->notify(to, event);
 }
 
 class KeyStream : public QObject
@@ -252,7 +266,7 @@ protected:
                 // Handed on here, so that its window counts as busy until it is handled.
                 const Busy busy(*this, taker.to->window());
                 pass(event, widget, true);
-                QCoreApplication::sendEvent(widget, event);
+                sendAsCame(widget, event);
                 // Handled: not offered again to the control's parents.
                 event->accept();
                 return true;
